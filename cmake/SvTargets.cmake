@@ -1,0 +1,53 @@
+# One static library per top-level folder of src/. Sources are picked up by glob so that a new
+# file only needs to be added to its folder; ui/ sub-folders become a separate <name>_ui library.
+function(sv_library name)
+  cmake_parse_arguments(ARG "" "" "LINK;UI_LINK" ${ARGN})
+  file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER core_sources EXCLUDE REGEX "/ui/")
+  list(FILTER core_sources EXCLUDE REGEX "/main\\.cpp$")
+  add_library(${name} STATIC ${core_sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LINK})
+  file(GLOB_RECURSE ui_sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+  if(ui_sources)
+    add_library(${name}_ui STATIC ${ui_sources})
+    target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets ${ARG_UI_LINK})
+  endif()
+endfunction()
+
+# One test program per tests/ folder and label: files ending in _peer_test.cpp form the
+# <name>_peer_tests program (label peer), _ui_test.cpp the <name>_ui_tests program (label ui),
+# every other *_test.cpp the <name>_tests program (label unit).
+function(sv_tests name)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(unit_tests ${all_tests})
+  list(FILTER unit_tests EXCLUDE REGEX "_(peer|ui)_test\\.cpp$")
+  set(peer_tests ${all_tests})
+  list(FILTER peer_tests INCLUDE REGEX "_peer_test\\.cpp$")
+  set(ui_tests ${all_tests})
+  list(FILTER ui_tests INCLUDE REGEX "_ui_test\\.cpp$")
+  foreach(kind unit peer ui)
+    set(files ${${kind}_tests})
+    if(NOT files)
+      continue()
+    endif()
+    if(kind STREQUAL "unit")
+      set(target ${name}_tests)
+    else()
+      set(target ${name}_${kind}_tests)
+    endif()
+    add_executable(${target} ${files})
+    target_link_libraries(${target} PRIVATE sv_test_support ${ARG_LINK} GTest::gtest GTest::gmock)
+    if(kind STREQUAL "ui")
+      target_link_libraries(${target} PRIVATE sv_test_support_widgets)
+    else()
+      target_link_libraries(${target} PRIVATE sv_test_support_main)
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES LABELS ${kind} TIMEOUT 300
+                         ENVIRONMENT "SV_SOURCE_DIR=${PROJECT_SOURCE_DIR};SV_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  endforeach()
+endfunction()

@@ -1,0 +1,55 @@
+#pragma once
+
+// Secrets in the user's keyring. The Linux form is the Secret Service (libsecret, synchronous
+// calls, callable from any thread) with the item attributes "service" and "account", so
+// `secret-tool lookup service S account A` finds them. There is no plaintext fallback: without
+// a keyring every call fails with an Error the caller sees.
+
+#include "platform/Error.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace sv {
+
+class Keyring {
+public:
+    virtual ~Keyring() = default;
+
+    // nullopt when no item exists; an Error when the keyring cannot be reached or is locked.
+    virtual Result<std::optional<QString>> read(const QString& service, const QString& account) = 0;
+    virtual Status write(const QString& service, const QString& account, const QString& secret) = 0;
+    // Removing an item that does not exist succeeds.
+    virtual Status remove(const QString& service, const QString& account) = 0;
+
+    // The keyring the application uses (the Secret Service unless replaced, e.g. by a test).
+    static Keyring& shared();
+    static void setShared(std::shared_ptr<Keyring> keyring);
+};
+
+inline const QString kKeyringService = QStringLiteral("Skyvessel");
+
+class SecretServiceKeyring final : public Keyring {
+public:
+    Result<std::optional<QString>> read(const QString& service, const QString& account) override;
+    Status write(const QString& service, const QString& account, const QString& secret) override;
+    Status remove(const QString& service, const QString& account) override;
+};
+
+// In memory, for tests; can be told to fail.
+class MemoryKeyring final : public Keyring {
+public:
+    MemoryKeyring();
+    ~MemoryKeyring() override;
+    Result<std::optional<QString>> read(const QString& service, const QString& account) override;
+    Status write(const QString& service, const QString& account, const QString& secret) override;
+    Status remove(const QString& service, const QString& account) override;
+    void setFailing(bool failing);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace sv

@@ -1,0 +1,34 @@
+#pragma once
+
+// Levelled logging to the console and to rotating files. Every message carries its source file,
+// function and line. The sink redacts secrets (passwords, tokens, Authorization headers,
+// presigned signatures, SAS tokens, "#dec=" keys, delete hashes) before anything is written.
+
+#include <QString>
+
+namespace sv::log {
+
+enum class Level { Error = 0, Warning = 1, Info = 2, Debug = 3 };
+
+void write(Level level, const char* file, const char* function, int line, const QString& message);
+
+// Starts the file logger in `folder` (created 0700 when missing). Until then only the console
+// is written.
+void setUpFileLogging(const QString& folder);
+// Messages above this level are dropped (default Info: error, warning and info are active).
+void setMaximumLevel(Level level);
+// Mutes the console (svtool keeps its stdout for results).
+void setConsoleEnabled(bool enabled);
+// Replaces every secret that the sink recognises with "<redacted>".
+QString redact(const QString& message);
+// Blocks until every queued message has been written.
+void flush();
+
+} // namespace sv::log
+
+#define SV_LOG_AT(level, message)                                                                  \
+    ::sv::log::write(level, __FILE__, __func__, __LINE__, message)
+#define SV_LOG_ERROR(message) SV_LOG_AT(::sv::log::Level::Error, message)
+#define SV_LOG_WARNING(message) SV_LOG_AT(::sv::log::Level::Warning, message)
+#define SV_LOG_INFO(message) SV_LOG_AT(::sv::log::Level::Info, message)
+#define SV_LOG_DEBUG(message) SV_LOG_AT(::sv::log::Level::Debug, message)

@@ -1,0 +1,33 @@
+#pragma once
+
+// Every named notification of the application, in one place.
+
+#include <QString>
+
+namespace sv::notes {
+
+inline const QString ConnectionsChanged = QStringLiteral("ConnectionsChanged");
+inline const QString ReloadConnectionsTable = QStringLiteral("ReloadConnectionsTable");
+inline const QString uploadStart = QStringLiteral("uploadStart");
+inline const QString uploadQueue = QStringLiteral("uploadQueue");
+inline const QString uploadEnd = QStringLiteral("uploadEnd");
+inline const QString uploadEndDone = QStringLiteral("uploadEndDone");
+inline const QString reloadHistory = QStringLiteral("reloadHistory");
+inline const QString reloadPopover = QStringLiteral("reloadPopover");
+inline const QString setStatus = QStringLiteral("setStatus");
+inline const QString setStatusMenubarIcon = QStringLiteral("setStatusMenubarIcon");
+inline const QString setUploadPercentage = QStringLiteral("setUploadPercentage");
+inline const QString updateMenuBarIcon = QStringLiteral("updateMenuBarIcon");
+inline const QString updateMenuBarIconWithPercentage =
+    QStringLiteral("updateMenuBarIconWithPercentage");
+inline const QString doSync = QStringLiteral("doSync");
+inline const QString ShowHistoryWindow = QStringLiteral("ShowHistoryWindow");
+inline const QString CloseConnectionChooser = QStringLiteral("CloseConnectionChooser");
+inline const QString dismissWhatsNew = QStringLiteral("dismissWhatsNew");
+inline const QString dismissActivityLog = QStringLiteral("dismissActivityLog");
+inline const QString stopiOSCaptureSession = QStringLiteral("stopiOSCaptureSession");
+inline const QString testProgressNotification = QStringLiteral("testProgressNotification");
+// Posted by the user defaults after a value changed; the user info holds "key".
+inline const QString UserDefaultsDidChange = QStringLiteral("UserDefaultsDidChange");
+
+} // namespace sv::notes

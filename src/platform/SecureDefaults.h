@@ -1,0 +1,56 @@
+#pragma once
+
+// Encrypted user defaults. For a key K the store keeps one data value under K in the plain user
+// defaults: the object keyed-archived under the archive key "storedObject", then encrypted with
+// AES-256-CBC/PKCS#7 whose key is bytes 0–31 and IV bytes 32–47 of SHA-384 of the UTF-8 bytes of
+// the application secret. A value that cannot be decrypted or decoded reads as absent (and is
+// logged); it is never overwritten by a read.
+
+#include "platform/Dict.h"
+#include "platform/Error.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace sv {
+
+class UserDefaults;
+
+class SecureDefaults {
+public:
+    static SecureDefaults& standard(); // over UserDefaults::standard()
+    explicit SecureDefaults(UserDefaults& backing);
+    ~SecureDefaults();
+    SecureDefaults(const SecureDefaults&) = delete;
+    SecureDefaults& operator=(const SecureDefaults&) = delete;
+
+    // Must be given before the first read or write; until then reads are absent and writes fail.
+    void setSecret(const QString& applicationSecret);
+    bool hasSecret() const;
+    UserDefaults& backing() const;
+
+    QVariant object(const QString& key) const;
+    bool contains(const QString& key) const; // a value (readable or not) is stored under the key
+    // Typed readers give the value only when it has the expected kind.
+    Dict dictForKey(const QString& key) const;
+    QString stringForKey(const QString& key) const;
+    qint64 integerForKey(const QString& key) const;
+    bool boolForKey(const QString& key) const;
+    List arrayForKey(const QString& key) const;
+
+    Status setObject(const QString& key, const QVariant& value); // invalid QVariant removes
+    Status setBool(const QString& key, bool value) { return setObject(key, value); }
+    Status setInteger(const QString& key, qint64 value) { return setObject(key, value); }
+    Status setString(const QString& key, const QString& value) { return setObject(key, value); }
+    void remove(const QString& key);
+
+    // The decrypted keyed-archive bytes stored under the key (diagnostics).
+    Result<QByteArray> archiveBytes(const QString& key) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace sv

@@ -1,0 +1,63 @@
+#pragma once
+
+// The user defaults: a registration domain kept in memory and a persistent domain stored as an
+// XML property list ($XDG_CONFIG_HOME/Skyvessel 5/net.lumeno.Skyvessel.plist). Thread-safe.
+// Every change is written through atomically (temporary file + rename, mode 0600), and a file
+// changed by another process (svtool, a second instance) is re-read before the next access.
+// Each change posts notes::UserDefaultsDidChange with {"key": key} on the default centre.
+
+#include "platform/Dict.h"
+#include "platform/Error.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace sv {
+
+class UserDefaults {
+public:
+    // The application's defaults, at the standard path (resolved on first use, so tests that set
+    // XDG_CONFIG_HOME before that get their own file).
+    static UserDefaults& standard();
+    explicit UserDefaults(const QString& filePath);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    QString filePath() const;
+
+    // The persistent value when there is one, else the registered one, else an invalid QVariant.
+    QVariant object(const QString& key) const;
+    bool contains(const QString& key) const;
+    // An invalid QVariant removes the key.
+    void setObject(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+
+    bool boolForKey(const QString& key) const;
+    qint64 integerForKey(const QString& key) const;
+    double doubleForKey(const QString& key) const;
+    QString stringForKey(const QString& key) const; // strings and numbers; others give ""
+    QByteArray dataForKey(const QString& key) const;
+    Dict dictForKey(const QString& key) const;
+    List arrayForKey(const QString& key) const;
+
+    void setBool(const QString& key, bool value);
+    void setInteger(const QString& key, qint64 value);
+    void setDouble(const QString& key, double value);
+    void setString(const QString& key, const QString& value);
+    void setData(const QString& key, const QByteArray& value);
+
+    void registerDefaults(const Dict& defaults);
+    // Writes pending changes (nothing is pending with write-through, but a failed write is
+    // retried and its error returned here).
+    Status synchronize();
+    Dict persistentDomain() const;
+    Dict dictionaryRepresentation() const; // registration domain overlaid by the persistent one
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace sv

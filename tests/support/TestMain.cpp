@@ -1,0 +1,18 @@
+// Test main for the headless test programs: a fresh temporary HOME, then a QCoreApplication so
+// that the main queue exists, then GoogleTest.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace sv::test {
+void setUpProcessHome();
+void tearDownProcessHome();
+} // namespace sv::test
+
+int main(int argc, char** argv) {
+    sv::test::setUpProcessHome();
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    sv::test::tearDownProcessHome();
+    return rc;
+}
