@@ -3,6 +3,7 @@
 
 #include "platform/Keyring.h"
 #include "platform/Log.h"
+#include "platform/ui/WidgetAlertService.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Alerts become message boxes unless the environment is headless.
+    sv::WidgetAlertService::install();
 
     // SIGINT and SIGTERM end the event loop through a socket pair, outside the signal handler.
     ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds);

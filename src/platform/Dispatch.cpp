@@ -36,6 +36,7 @@ static QThreadPool& pool(QoS qos) {
     static std::once_flag once;
     std::call_once(once, [] {
         low.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        low.setThreadPriority(QThread::LowPriority);
         normal.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
     });
     return qos == QoS::Low ? low : normal;
@@ -43,7 +44,7 @@ static QThreadPool& pool(QoS qos) {
 
 void global(QoS qos, Job job) {
     QThreadPool& p = pool(qos);
-    p.start([job = std::move(job)] { job(); }, qos == QoS::Low ? QThread::LowPriority : 0);
+    p.start([job = std::move(job)] { job(); });
 }
 
 void waitForGlobalQueues() {
@@ -57,6 +58,7 @@ struct SerialQueue::Impl {
     std::condition_variable cv;
     std::deque<Job> jobs;
     bool stopping = false;
+    bool orphaned = false; // destroyed by one of its own jobs: the worker frees it when drained
     std::thread worker;
 
     void run() {
@@ -77,7 +79,11 @@ struct SerialQueue::Impl {
 
 SerialQueue::SerialQueue(QString label) : m_impl(std::make_unique<Impl>()) {
     m_impl->label = std::move(label);
-    m_impl->worker = std::thread([impl = m_impl.get()] { impl->run(); });
+    m_impl->worker = std::thread([impl = m_impl.get()] {
+        impl->run();
+        if (impl->orphaned)
+            delete impl;
+    });
 }
 
 SerialQueue::~SerialQueue() {
@@ -86,6 +92,13 @@ SerialQueue::~SerialQueue() {
         m_impl->stopping = true;
     }
     m_impl->cv.notify_all();
+    if (std::this_thread::get_id() == m_impl->worker.get_id()) {
+        // A job cannot wait for its own thread: the worker drains the queue and frees it.
+        m_impl->orphaned = true;
+        m_impl->worker.detach();
+        (void)m_impl.release();
+        return;
+    }
     m_impl->worker.join();
 }
 

@@ -8,7 +8,10 @@
 // QVariantList ↔ NSArray/NSMutableArray (NS.objects), QString ↔ a string object,
 // bool/qint64/double ↔ number objects, QByteArray ↔ data, QDateTime ↔ NSDate (NS.time, seconds
 // since 2001-01-01 UTC). A QVariantMap holding the key "$class" (a class name) stands for an
-// object of that class whose encoded fields are the map's other entries.
+// object of that class whose encoded fields are the map's other entries (booleans and numbers
+// inline, every other value as a reference to its own object); decoding gives such maps for the
+// caller's extra classes. A null reference ($null, NSNull) decodes as an invalid QVariant, which
+// containers leave out.
 //
 // Decoding accepts only the classes of the allow-list (the Foundation classes above plus the
 // caller's extra names) and is bounded: object count, nesting depth and every UID are checked,
@@ -23,10 +26,25 @@
 namespace sv::archive {
 
 struct DecodeLimits {
-    int maxObjects = 200000;
-    int maxDepth = 64;
+    int maxObjects = 200000; // entries of $objects
+    int maxDepth = 64;       // objects nested in objects (at most 2000 is honoured)
+    // Values of the decoded tree, a shared object counted at each of its uses, so an archive
+    // cannot multiply itself through shared references.
+    qint64 maxValues = 4'000'000;
     QStringList extraClasses; // class names accepted besides the Foundation ones
 };
+
+enum ErrorCode {
+    Damaged = 1,
+    NotAnArchive = 2,
+    NoRoot = 3,
+    ClassNotAllowed = 4,
+    TooDeep = 5,
+    TooLarge = 6
+};
+
+// The Foundation classes that decoding always accepts.
+const QStringList& foundationClasses();
 
 QByteArray encode(const QVariant& root, const QString& rootKey = QStringLiteral("root"));
 Result<QVariant> decode(const QByteArray& bytes, const QString& rootKey = QStringLiteral("root"),

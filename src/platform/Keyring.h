@@ -24,12 +24,23 @@ public:
     virtual Status remove(const QString& service, const QString& account) = 0;
 
     // The keyring the application uses (the Secret Service unless replaced, e.g. by a test).
+    // Thread-safe. A replaced keyring stays alive, so references handed out earlier stay valid;
+    // setShared(nullptr) goes back to the Secret Service.
     static Keyring& shared();
     static void setShared(std::shared_ptr<Keyring> keyring);
 };
 
 inline const QString kKeyringService = QStringLiteral("Skyvessel");
 
+inline const QString kKeyringErrorDomain = QStringLiteral("net.lumeno.Skyvessel.Keyring");
+enum KeyringErrorCode {
+    KeyringErrorUnavailable = 1, // no Secret Service answers on the session bus
+    KeyringErrorLocked = 2, // the keyring stayed locked (no unlock prompt, or it was dismissed)
+    KeyringErrorFailed = 3, // the keyring answered with an error
+};
+
+// Items are labelled "<service>: <account>" and created in the default collection; writing an
+// existing item replaces its secret in place. Callable from any thread (calls are serialised).
 class SecretServiceKeyring final : public Keyring {
 public:
     Result<std::optional<QString>> read(const QString& service, const QString& account) override;

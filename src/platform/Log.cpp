@@ -1,36 +1,64 @@
 #include "platform/Log.h"
 
-#include <QFileInfo>
-#include <atomic>
-#include <cstdio>
-#include <mutex>
+#include "platform/LogRedactor.h"
+#include "platform/LogSink.h"
 
-// Minimal console logger; the rotating file sink and redaction are filled in by LogSink.
+#include <QCoreApplication>
+#include <QDateTime>
+#include <atomic>
+#include <cstdlib>
+
 namespace sv::log {
 
-static std::atomic<int> g_maxLevel{static_cast<int>(Level::Info)};
-static std::atomic<bool> g_console{true};
-static std::mutex g_mutex;
+namespace {
 
-void write(Level level, const char* file, const char* function, int line, const QString& message) {
-    if (static_cast<int>(level) > g_maxLevel.load())
-        return;
-    static const char* names[] = {"ERROR", "WARN", "INFO", "DEBUG"};
-    const QString text = QStringLiteral("[%1] %2:%3 %4: %5")
-                             .arg(QString::fromLatin1(names[static_cast<int>(level)]),
-                                  QFileInfo(QString::fromUtf8(file)).fileName())
-                             .arg(line)
-                             .arg(QString::fromUtf8(function), redact(message));
-    if (g_console.load()) {
-        std::lock_guard lock(g_mutex);
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-    }
+std::atomic<int> g_maxLevel{static_cast<int>(Level::Info)};
+
+void shutDownSink();
+
+// Never destroyed: code running in static destructors may still log. The writer thread is
+// stopped when the application object goes (before static objects that it might use are
+// destroyed) or, without one, at exit; later messages are written at once by their caller.
+LogSink& sink() {
+    static LogSink* instance = [] {
+        auto* s = new LogSink();
+        qAddPostRoutine(shutDownSink);
+        std::atexit(shutDownSink);
+        return s;
+    }();
+    return *instance;
 }
 
-void setUpFileLogging(const QString&) {}
-void setMaximumLevel(Level level) { g_maxLevel = static_cast<int>(level); }
-void setConsoleEnabled(bool enabled) { g_console = enabled; }
-QString redact(const QString& message) { return message; }
-void flush() {}
+void shutDownSink() {
+    sink().shutdown();
+}
+
+} // namespace
+
+void write(Level level, const char* file, const char* function, int line, const QString& message) {
+    if (static_cast<int>(level) > g_maxLevel.load(std::memory_order_relaxed))
+        return;
+    sink().submit(LogRecord{level, QDateTime::currentMSecsSinceEpoch(), file ? file : "",
+                            function ? function : "", line, message});
+}
+
+void setUpFileLogging(const QString& folder) {
+    RotatingLogFile::Options options;
+    options.folder = folder;
+    sink().setFile(std::make_unique<RotatingLogFile>(std::move(options)));
+}
+
+void setMaximumLevel(Level level) {
+    g_maxLevel = static_cast<int>(level);
+}
+void setConsoleEnabled(bool enabled) {
+    sink().setConsoleEnabled(enabled);
+}
+QString redact(const QString& message) {
+    return LogRedactor::redact(message);
+}
+void flush() {
+    sink().flush();
+}
 
 } // namespace sv::log

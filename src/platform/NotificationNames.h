@@ -9,6 +9,9 @@ namespace sv::notes {
 inline const QString ConnectionsChanged = QStringLiteral("ConnectionsChanged");
 inline const QString ReloadConnectionsTable = QStringLiteral("ReloadConnectionsTable");
 inline const QString uploadStart = QStringLiteral("uploadStart");
+inline const QString abortUpload = QStringLiteral("abortUpload");
+inline const QString updateQueue = QStringLiteral("updateQueue");
+inline const QString resetUploadPercentage = QStringLiteral("resetUploadPercentage");
 inline const QString uploadQueue = QStringLiteral("uploadQueue");
 inline const QString uploadEnd = QStringLiteral("uploadEnd");
 inline const QString uploadEndDone = QStringLiteral("uploadEndDone");

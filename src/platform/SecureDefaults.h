@@ -17,6 +17,9 @@ namespace sv {
 
 class UserDefaults;
 
+// The archive key under which each value is keyed-archived before it is encrypted.
+inline const QString kSecureArchiveKey = QStringLiteral("storedObject");
+
 class SecureDefaults {
 public:
     static SecureDefaults& standard(); // over UserDefaults::standard()

@@ -2,9 +2,13 @@
 
 // The user defaults: a registration domain kept in memory and a persistent domain stored as an
 // XML property list ($XDG_CONFIG_HOME/Skyvessel 5/net.lumeno.Skyvessel.plist). Thread-safe.
-// Every change is written through atomically (temporary file + rename, mode 0600), and a file
-// changed by another process (svtool, a second instance) is re-read before the next access.
-// Each change posts notes::UserDefaultsDidChange with {"key": key} on the default centre.
+// Every change is written through atomically (temporary file + fsync + rename, mode 0600) while
+// an advisory lock on "<file>.lock" is held, and a file changed by another process (svtool, a
+// second instance) is re-read before the next access, so changes made side by side merge.
+// Each change, also one noticed on disk, posts notes::UserDefaultsDidChange with {"key": key} and
+// this object on the default centre, outside the lock. Storing the value already stored is no
+// change. A file that cannot be read counts as empty (and is logged); it is renamed to
+// "<file>.damaged-<UTC time>" before the next write replaces it, so nothing is lost silently.
 
 #include "platform/Dict.h"
 #include "platform/Error.h"

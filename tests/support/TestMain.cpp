@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "platform/Log.h"
+
 namespace sv::test {
 void setUpProcessHome();
 void tearDownProcessHome();
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
+    // Everything logged is written before the statics that the writer uses go away.
+    sv::log::flush();
     sv::test::tearDownProcessHome();
     return rc;
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/Log.h"
+
 namespace sv::test {
 void setUpProcessHome();
 void tearDownProcessHome();
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
+    // Everything logged is written before the statics that the writer uses go away.
+    sv::log::flush();
     sv::test::tearDownProcessHome();
     return rc;
 }

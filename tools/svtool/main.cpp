@@ -80,8 +80,10 @@ int main(int argc, char** argv) {
     using namespace sv::tool;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("svtool"));
-    sv::log::setMaximumLevel(qEnvironmentVariableIsSet("SV_VERBOSE") ? sv::log::Level::Debug
-                                                                      : sv::log::Level::Warning);
+    // stderr carries the one-line errors of the verbs; the log speaks there only when asked.
+    const bool verbose = qEnvironmentVariableIsSet("SV_VERBOSE");
+    sv::log::setMaximumLevel(verbose ? sv::log::Level::Debug : sv::log::Level::Warning);
+    sv::log::setConsoleEnabled(verbose);
     QStringList argsIn = app.arguments().mid(1);
     if (argsIn.isEmpty() || argsIn.first() == QLatin1String("help") ||
         argsIn.first() == QLatin1String("--help"))

@@ -1,0 +1,52 @@
+#include "app/AppStartup.h"
+
+#include "platform/ApplicationSecret.h"
+#include "platform/Keyring.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
+#include "store/VXCoreDataService.h"
+
+namespace sv {
+
+void AppStartup::registerDefaults() {
+    UserDefaults::standard().registerDefaults({
+        {QStringLiteral("prettifyImage_padding"), qint64(125)},
+        {QStringLiteral("prettifyImage_radius"), qint64(8)},
+        {QStringLiteral("prettifyImage_shadow"), qint64(8)},
+        {QStringLiteral("quickdial_captureAnnotate"), true},
+        {QStringLiteral("quickdial_capturePretty"), true},
+        {QStringLiteral("quickdial_captureRecording"), true},
+        {QStringLiteral("quickdial_captureSelection"), true},
+        {QStringLiteral("quickdial_composeNote"), true},
+        {QStringLiteral("quickdial_importDevice"), true},
+    });
+}
+
+Result<StartupReport> AppStartup::run(Keyring& keyring) {
+    // The encrypted store must be keyed before anything reads a connection.
+    auto secret = loadOrCreateApplicationSecret(keyring);
+    if (!secret)
+        return secret.error();
+    SecureDefaults::standard().setSecret(*secret);
+
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setBool(QStringLiteral("isUploading"), false);
+    registerDefaults();
+    // Queued uploads never survive a restart.
+    defaults.remove(QStringLiteral("queue"));
+    defaults.synchronize();
+
+    log::setUpFileLogging(paths::logFolder());
+    SV_LOG_INFO(QStringLiteral("Skyvessel starts"));
+
+    VXCoreDataService::sharedInstance().createSortIndexFromLegacySorting();
+
+    auto folder = paths::applicationFolder();
+    if (!folder)
+        return folder.error();
+    return StartupReport{*folder, defaults.filePath(), paths::logFolder()};
+}
+
+} // namespace sv

@@ -1,0 +1,130 @@
+#include "links/VXLandingPageService.h"
+
+#include "platform/Paths.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
+#include "store/ConnectionDefaults.h"
+
+#include <QFile>
+
+namespace sv {
+
+namespace {
+const QString kLandingPageType = QStringLiteral("LandingPageType");
+const QString kCustomLandingPageType = QStringLiteral("CustomLandingPageType");
+
+QString supportFolder() {
+    auto folder = paths::applicationFolder();
+    return folder ? *folder : QString();
+}
+
+QString readUtf8(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+} // namespace
+
+void VXLandingPageService::setLandingPageType(qint64 type) {
+    UserDefaults::standard().setInteger(kLandingPageType, type);
+    UserDefaults::standard().synchronize();
+}
+
+void VXLandingPageService::setLandingPageType(qint64 type, const QString& connection) {
+    ConnectionDefaults::standard().setInteger(type, kLandingPageType, connection);
+    UserDefaults::standard().synchronize();
+}
+
+qint64 VXLandingPageService::getLandingPageType() {
+    return UserDefaults::standard().integerForKey(kLandingPageType);
+}
+
+qint64 VXLandingPageService::getLandingPageTypeForConnection(const QString& connection) {
+    return ConnectionDefaults::standard().integerForKey(kLandingPageType, connection);
+}
+
+void VXLandingPageService::setCustomLandingPageType(qint64 index) {
+    UserDefaults::standard().setInteger(kCustomLandingPageType, index);
+    UserDefaults::standard().synchronize();
+}
+
+void VXLandingPageService::setCustomLandingPageType(qint64 index, const QString& connection) {
+    ConnectionDefaults::standard().setInteger(index, kCustomLandingPageType, connection);
+    UserDefaults::standard().synchronize();
+}
+
+qint64 VXLandingPageService::getCustomLandingPageType() {
+    return UserDefaults::standard().integerForKey(kCustomLandingPageType);
+}
+
+qint64 VXLandingPageService::getCustomLandingPageType(const QString& connection) {
+    return ConnectionDefaults::standard().integerForKey(kCustomLandingPageType, connection);
+}
+
+void VXLandingPageService::setName(const QString& name, qint64 index) {
+    UserDefaults::standard().setString(QStringLiteral("NameForCustomLandingPageType%1").arg(index), name);
+    UserDefaults::standard().synchronize();
+}
+
+QString VXLandingPageService::nameForCustomLandingPageType(qint64 index) {
+    const QString stored =
+        UserDefaults::standard().stringForKey(QStringLiteral("NameForCustomLandingPageType%1").arg(index));
+    return stored.isEmpty() ? QStringLiteral("Custom Design %1").arg(index + 1) : stored;
+}
+
+QString VXLandingPageService::path() { return supportFolder() + QStringLiteral("CustomLandingPage.html"); }
+
+QString VXLandingPageService::pathWithType(qint64 index) {
+    if (index == 0)
+        return path();
+    return supportFolder() + QStringLiteral("CustomLandingPage-%1.html").arg(index);
+}
+
+void VXLandingPageService::saveCustomLandingPage(const QString& html) { saveCustomLandingPage(html, 0); }
+
+void VXLandingPageService::saveCustomLandingPage(const QString& html, qint64 index) {
+    QFile file(pathWithType(index));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(html.toUtf8());
+}
+
+QString VXLandingPageService::customLandingPage() { return customLandingPageWithType(0); }
+
+QString VXLandingPageService::customLandingPageWithType(qint64 index) {
+    QFile file(pathWithType(index));
+    if (!file.open(QIODevice::ReadOnly))
+        return resource(QStringLiteral("blank_template.html"));
+    return QString::fromUtf8(file.readAll());
+}
+
+QString VXLandingPageService::htmlForTemplate(qint64 type) {
+    if (type < 1 || type > 15)
+        return {};
+    return resource(QStringLiteral("template-%1.html").arg(type));
+}
+
+QString VXLandingPageService::previewImagePathForCustomLandingPage(qint64 index) {
+    return supportFolder() + QStringLiteral("CustomLandingPage-%1-preview.png").arg(index);
+}
+
+QString VXLandingPageService::decryptionScript() {
+    return resource(QStringLiteral("landingpage-decryption-min.js"));
+}
+
+QString VXLandingPageService::codeHighlightMarkup() {
+    QString base = UserDefaults::standard().stringForKey(QStringLiteral("codeHighlightBaseUrl"));
+    if (base.isEmpty())
+        base = QStringLiteral("https://cdnjs.cloudflare.com");
+    const QString root = base + QStringLiteral("/ajax/libs/highlight.js/11.9.0/");
+    return QStringLiteral("<link rel=\"stylesheet\" href=\"%1styles/default.min.css\">"
+                          "<script src=\"%1highlight.min.js\"></script>"
+                          "<script>hljs.highlightAll();</script>")
+        .arg(root);
+}
+
+QString VXLandingPageService::resource(const QString& name) {
+    return readUtf8(QStringLiteral(":/landing/") + name);
+}
+
+} // namespace sv

@@ -1,0 +1,113 @@
+#include "platform/HeadlessAlertService.h"
+
+#include "platform/Log.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace sv {
+
+void HeadlessAlertService::present(const Alert& alert) {
+    const AlertResponse response = answerFor(alert);
+    writeLogLine(alert, response);
+    SV_LOG_INFO(
+        QStringLiteral("Alert \"%1\" answered \"%2\"").arg(alert.title, response.buttonTitle));
+    finishLater(response);
+}
+
+QJsonValue HeadlessAlertService::nextEntry(const Alert& alert) {
+    const QString path = qEnvironmentVariable("SV_ALERT_ANSWERS");
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        SV_LOG_WARNING(QStringLiteral("Cannot read the alert answers file %1").arg(path));
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (!m_loaded || path != m_answersPath || bytes != m_answersBytes) {
+        m_loaded = true;
+        m_answersPath = path;
+        m_answersBytes = bytes;
+        m_nextAnswer = 0;
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        if (doc.isArray())
+            m_answers = doc.array();
+        else if (doc.isObject())
+            m_answers = doc.object();
+        else {
+            m_answers = QJsonValue(QJsonValue::Null);
+            SV_LOG_WARNING(QStringLiteral("The alert answers file %1 is not a JSON list or map: %2")
+                               .arg(path, error.errorString()));
+        }
+    }
+    if (m_answers.isArray()) {
+        const QJsonArray list = m_answers.toArray();
+        return m_nextAnswer < list.size() ? list.at(m_nextAnswer++) : QJsonValue();
+    }
+    if (m_answers.isObject()) {
+        const QJsonObject map = m_answers.toObject();
+        if (!alert.identifier.isEmpty() && map.contains(alert.identifier))
+            return map.value(alert.identifier);
+        return map.value(alert.title);
+    }
+    return {};
+}
+
+AlertResponse HeadlessAlertService::answerFor(const Alert& alert) {
+    AlertResponse response{0, alert.buttons.value(0), false};
+    const QJsonValue entry = nextEntry(alert);
+    if (entry.isUndefined() || entry.isNull())
+        return response;
+    const QJsonValue button =
+        entry.isObject() ? entry.toObject().value(QLatin1String("button")) : entry;
+    int index = -1;
+    if (button.isString())
+        index = static_cast<int>(alert.buttons.indexOf(button.toString()));
+    else if (button.isDouble() && button.toDouble() == static_cast<int>(button.toDouble()))
+        index = button.toInt(-1);
+    if (index < 0 || index >= alert.buttons.size()) {
+        SV_LOG_WARNING(
+            QStringLiteral("The alert answer %1 names no button of \"%2\"; the default "
+                           "button answers")
+                .arg(QString::fromUtf8(
+                         QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact)),
+                     alert.title));
+        return response;
+    }
+    response.buttonIndex = index;
+    response.buttonTitle = alert.buttons.at(index);
+    if (entry.isObject())
+        response.suppressed = entry.toObject().value(QLatin1String("suppressed")).toBool(false);
+    return response;
+}
+
+void HeadlessAlertService::writeLogLine(const Alert& alert, const AlertResponse& response) const {
+    const QString path = qEnvironmentVariable("SV_ALERT_LOG");
+    if (path.isEmpty())
+        return;
+    QJsonObject line{
+        {QStringLiteral("title"), alert.title},
+        {QStringLiteral("text"), alert.text},
+        {QStringLiteral("buttons"), QJsonArray::fromStringList(alert.buttons)},
+        {QStringLiteral("style"), alertStyleName(alert.style)},
+        {QStringLiteral("id"), alert.identifier},
+        {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("answer"), response.buttonTitle},
+    };
+    if (!alert.suppressionText.isEmpty())
+        line.insert(QStringLiteral("suppression"), alert.suppressionText);
+    // One unbuffered append per line, so that lines of several processes never interleave.
+    QFile file(path);
+    const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size())
+        SV_LOG_WARNING(
+            QStringLiteral("Cannot append to the alert log %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace sv

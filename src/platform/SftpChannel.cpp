@@ -1,0 +1,294 @@
+#include "platform/SftpChannel.h"
+
+#include "platform/Log.h"
+#include "platform/SshChannelIo.h"
+#include "platform/SshSessionCore.h"
+
+#include <unistd.h>
+#include <vector>
+
+namespace sv {
+
+namespace {
+
+QString statusText(unsigned long status) {
+    switch (status) {
+    case LIBSSH2_FX_EOF:
+        return QStringLiteral("end of file");
+    case LIBSSH2_FX_NO_SUCH_FILE:
+    case LIBSSH2_FX_NO_SUCH_PATH:
+        return QStringLiteral("no such file or folder");
+    case LIBSSH2_FX_PERMISSION_DENIED:
+    case LIBSSH2_FX_WRITE_PROTECT:
+        return QStringLiteral("permission denied");
+    case LIBSSH2_FX_FAILURE:
+        return QStringLiteral("the server reported a failure");
+    case LIBSSH2_FX_BAD_MESSAGE:
+        return QStringLiteral("bad message");
+    case LIBSSH2_FX_NO_CONNECTION:
+    case LIBSSH2_FX_CONNECTION_LOST:
+        return QStringLiteral("connection lost");
+    case LIBSSH2_FX_OP_UNSUPPORTED:
+        return QStringLiteral("not supported by the server");
+    case LIBSSH2_FX_FILE_ALREADY_EXISTS:
+        return QStringLiteral("it already exists");
+    case LIBSSH2_FX_NO_SPACE_ON_FILESYSTEM:
+    case LIBSSH2_FX_QUOTA_EXCEEDED:
+        return QStringLiteral("no space left on the server");
+    case LIBSSH2_FX_NOT_A_DIRECTORY:
+        return QStringLiteral("not a folder");
+    case LIBSSH2_FX_DIR_NOT_EMPTY:
+        return QStringLiteral("the folder is not empty");
+    case LIBSSH2_FX_INVALID_FILENAME:
+        return QStringLiteral("invalid name");
+    case LIBSSH2_FX_LINK_LOOP:
+        return QStringLiteral("too many symbolic links");
+    default:
+        return QStringLiteral("SFTP status %1").arg(status);
+    }
+}
+
+// The error of a failed SFTP call: the server's status when it answered with one, else what the
+// session knows (time-out, lost connection…).
+Error sftpError(const ssh::SftpState& state, int code, const QString& lead, const QString& path) {
+    if (ssh::lastErrorNumber(state.core->session) != LIBSSH2_ERROR_SFTP_PROTOCOL) {
+        Error e = ssh::sessionError(*state.core, code, lead);
+        e.info.insert(QStringLiteral("path"), path);
+        return e;
+    }
+    const unsigned long status = libssh2_sftp_last_error(state.sftp);
+    return ssh::error(code, QStringLiteral("%1 (%2).").arg(lead, statusText(status)),
+                      {{QStringLiteral("path"), path},
+                       {QStringLiteral("status"), static_cast<qulonglong>(status)}});
+}
+
+bool isMissing(const Error& e) {
+    const qulonglong status = e.info.value(QStringLiteral("status")).toULongLong();
+    return status == LIBSSH2_FX_NO_SUCH_FILE || status == LIBSSH2_FX_NO_SUCH_PATH;
+}
+
+struct HandleCloser {
+    LIBSSH2_SFTP_HANDLE* handle;
+    ~HandleCloser() {
+        if (handle)
+            libssh2_sftp_close_handle(handle);
+    }
+};
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+// Every operation holds the session's lock and checks that both ends are still open.
+#define SV_SFTP_GUARD()                                                                            \
+    if (!m_state)                                                                                  \
+        return ssh::notConnectedError();                                                           \
+    std::lock_guard lock(m_state->core->mutex);                                                    \
+    if (!m_state->sftp || !m_state->core->isOpen())                                                \
+        return ssh::notConnectedError();                                                           \
+    LIBSSH2_SFTP* sftp = m_state->sftp;
+
+SftpChannel::SftpChannel(std::shared_ptr<ssh::SftpState> state)
+    : m_state(std::move(state)) {}
+
+SftpChannel::~SftpChannel() {
+    close();
+}
+
+SftpChannel::SftpChannel(SftpChannel&&) noexcept = default;
+
+SftpChannel& SftpChannel::operator=(SftpChannel&& other) noexcept {
+    if (this != &other) {
+        close();
+        m_state = std::move(other.m_state);
+    }
+    return *this;
+}
+
+void SftpChannel::close() {
+    // The state's destructor shuts the subsystem down under the session's lock.
+    m_state.reset();
+}
+
+Result<SftpAttributes> SftpChannel::stat(const QString& path) {
+    SV_SFTP_GUARD();
+    const QByteArray name = path.toUtf8();
+    LIBSSH2_SFTP_ATTRIBUTES attributes{};
+    if (libssh2_sftp_stat_ex(sftp, name.constData(), static_cast<unsigned>(name.size()),
+                             LIBSSH2_SFTP_STAT, &attributes) != 0)
+        return sftpError(*m_state, SshErrorRemoteFile,
+                         QStringLiteral("%1 could not be looked up on the server").arg(path), path);
+    SftpAttributes result;
+    if (attributes.flags & LIBSSH2_SFTP_ATTR_PERMISSIONS) {
+        result.isDirectory = LIBSSH2_SFTP_S_ISDIR(attributes.permissions);
+        result.isRegularFile = LIBSSH2_SFTP_S_ISREG(attributes.permissions);
+        result.permissions = static_cast<int>(attributes.permissions & 07777);
+    }
+    if (attributes.flags & LIBSSH2_SFTP_ATTR_SIZE)
+        result.size = static_cast<qint64>(attributes.filesize);
+    return result;
+}
+
+Result<bool> SftpChannel::isDirectory(const QString& path) {
+    Result<SftpAttributes> attributes = stat(path);
+    if (attributes)
+        return attributes->isDirectory;
+    if (isMissing(attributes.error()))
+        return false;
+    return attributes.error();
+}
+
+Status SftpChannel::makeDirectory(const QString& path, int mode) {
+    SV_SFTP_GUARD();
+    const QByteArray name = path.toUtf8();
+    if (libssh2_sftp_mkdir_ex(sftp, name.constData(), static_cast<unsigned>(name.size()),
+                              mode & 07777) != 0)
+        return sftpError(
+            *m_state, SshErrorRemoteFile,
+            QStringLiteral("The folder %1 could not be created on the server").arg(path), path);
+    // The server's umask may have taken bits away; the mode is what was asked for.
+    LIBSSH2_SFTP_ATTRIBUTES attributes{};
+    attributes.flags = LIBSSH2_SFTP_ATTR_PERMISSIONS;
+    attributes.permissions = static_cast<unsigned long>(mode & 07777);
+    if (libssh2_sftp_stat_ex(sftp, name.constData(), static_cast<unsigned>(name.size()),
+                             LIBSSH2_SFTP_SETSTAT, &attributes) != 0)
+        SV_LOG_INFO(
+            QStringLiteral("The server kept its own permissions for the folder %1").arg(path));
+    return {};
+}
+
+Status SftpChannel::makePath(const QString& path, int mode) {
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (const QString& part : parts) {
+        if (!current.isEmpty() && !current.endsWith(QLatin1Char('/')))
+            current += QLatin1Char('/');
+        current += part;
+        Result<SftpAttributes> existing = stat(current);
+        if (existing && existing->isDirectory)
+            continue;
+        if (existing)
+            return ssh::error(SshErrorRemoteFile,
+                              QStringLiteral("The folder %1 could not be created on the server (a "
+                                             "file of that name is in the way).")
+                                  .arg(current),
+                              {{QStringLiteral("path"), current}});
+        if (!isMissing(existing.error()))
+            return existing.error();
+        if (Status made = makeDirectory(current, mode); !made) {
+            // Someone else may have made it meanwhile.
+            Result<bool> nowThere = isDirectory(current);
+            if (!nowThere || !*nowThere)
+                return made;
+        }
+    }
+    return {};
+}
+
+Status SftpChannel::upload(const QString& localPath, const QString& remotePath, int mode,
+                           const Progress& progress) {
+    SV_SFTP_GUARD();
+    qint64 size = 0;
+    Error failure;
+    FileCloser file{ssh::openLocalFile(localPath, size, failure)};
+    if (file.fd < 0)
+        return failure;
+
+    const QByteArray name = remotePath.toUtf8();
+    HandleCloser handle{
+        libssh2_sftp_open_ex(sftp, name.constData(), static_cast<unsigned>(name.size()),
+                             LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC,
+                             mode & 07777, LIBSSH2_SFTP_OPENFILE)};
+    if (!handle.handle)
+        return sftpError(
+            *m_state, SshErrorRemoteFile,
+            QStringLiteral("The file %1 could not be created on the server").arg(remotePath),
+            remotePath);
+
+    // Large blocks let libssh2 keep many write requests in flight.
+    std::vector<char> buffer(1024 * 1024);
+    qint64 sent = 0;
+    while (sent < size) {
+        const ssize_t n = ::read(file.fd, buffer.data(),
+                                 static_cast<size_t>(std::min<qint64>(buffer.size(), size - sent)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return ssh::error(
+                SshErrorLocalFile,
+                QStringLiteral("The file %1 could not be read while it was sent.").arg(localPath),
+                {{QStringLiteral("path"), localPath}});
+        for (ssize_t offset = 0; offset < n;) {
+            const ssize_t written = libssh2_sftp_write(handle.handle, buffer.data() + offset,
+                                                       static_cast<size_t>(n - offset));
+            if (written < 0)
+                return sftpError(*m_state, SshErrorTransfer,
+                                 QStringLiteral("Writing %1 on the server failed").arg(remotePath),
+                                 remotePath);
+            offset += written;
+            sent += written;
+            if (progress && !progress(sent, size))
+                return ssh::error(
+                    SshErrorCancelled,
+                    QStringLiteral("The transfer of %1 was cancelled.").arg(remotePath),
+                    {{QStringLiteral("remotePath"), remotePath}});
+        }
+    }
+
+    // An existing file keeps its permissions when opened; the mode is what was asked for.
+    LIBSSH2_SFTP_ATTRIBUTES attributes{};
+    attributes.flags = LIBSSH2_SFTP_ATTR_PERMISSIONS;
+    attributes.permissions = static_cast<unsigned long>(mode & 07777);
+    if (libssh2_sftp_fsetstat(handle.handle, &attributes) != 0)
+        SV_LOG_INFO(
+            QStringLiteral("The server kept its own permissions for the file %1").arg(remotePath));
+
+    LIBSSH2_SFTP_HANDLE* open = std::exchange(handle.handle, nullptr);
+    if (libssh2_sftp_close_handle(open) != 0)
+        return sftpError(*m_state, SshErrorTransfer,
+                         QStringLiteral("The server could not finish writing %1").arg(remotePath),
+                         remotePath);
+    return {};
+}
+
+Status SftpChannel::setPermissions(const QString& path, int mode) {
+    SV_SFTP_GUARD();
+    const QByteArray name = path.toUtf8();
+    LIBSSH2_SFTP_ATTRIBUTES attributes{};
+    attributes.flags = LIBSSH2_SFTP_ATTR_PERMISSIONS;
+    attributes.permissions = static_cast<unsigned long>(mode & 07777);
+    if (libssh2_sftp_stat_ex(sftp, name.constData(), static_cast<unsigned>(name.size()),
+                             LIBSSH2_SFTP_SETSTAT, &attributes) != 0)
+        return sftpError(*m_state, SshErrorRemoteFile,
+                         QStringLiteral("The permissions of %1 could not be changed").arg(path),
+                         path);
+    return {};
+}
+
+Status SftpChannel::remove(const QString& path) {
+    SV_SFTP_GUARD();
+    const QByteArray name = path.toUtf8();
+    if (libssh2_sftp_unlink_ex(sftp, name.constData(), static_cast<unsigned>(name.size())) != 0)
+        return sftpError(
+            *m_state, SshErrorRemoteFile,
+            QStringLiteral("The file %1 could not be removed from the server").arg(path), path);
+    return {};
+}
+
+Status SftpChannel::removeDirectory(const QString& path) {
+    SV_SFTP_GUARD();
+    const QByteArray name = path.toUtf8();
+    if (libssh2_sftp_rmdir_ex(sftp, name.constData(), static_cast<unsigned>(name.size())) != 0)
+        return sftpError(
+            *m_state, SshErrorRemoteFile,
+            QStringLiteral("The folder %1 could not be removed from the server").arg(path), path);
+    return {};
+}
+
+} // namespace sv

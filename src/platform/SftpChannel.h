@@ -1,0 +1,62 @@
+#pragma once
+
+// The SFTP subsystem on an SshSession (SshSession::openSftp()). Blocking, bounded by the
+// session's idle time-out; used from the thread that uses its session. A channel may outlive its
+// session object: once the session is closed every call fails with SshErrorNotConnected.
+
+#include "platform/Error.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace sv {
+
+namespace ssh {
+struct SftpState;
+}
+
+struct SftpAttributes {
+    bool isDirectory = false;
+    bool isRegularFile = false;
+    qint64 size = -1;     // -1 when the server did not say
+    int permissions = -1; // the permission bits (07777), -1 when the server did not say
+};
+
+class SftpChannel {
+public:
+    // Same shape as SshProgress: bytes sent so far and the total; false stops the upload.
+    using Progress = std::function<bool(qint64 sent, qint64 total)>;
+
+    explicit SftpChannel(std::shared_ptr<ssh::SftpState> state);
+    ~SftpChannel();
+    SftpChannel(SftpChannel&&) noexcept;
+    SftpChannel& operator=(SftpChannel&&) noexcept;
+    SftpChannel(const SftpChannel&) = delete;
+    SftpChannel& operator=(const SftpChannel&) = delete;
+
+    // Follows symbolic links. A missing path fails with SshErrorRemoteFile and info "status"
+    // LIBSSH2_FX_NO_SUCH_FILE (2).
+    Result<SftpAttributes> stat(const QString& path);
+    // False when the path is missing or not a folder; an Error when the server cannot answer.
+    Result<bool> isDirectory(const QString& path);
+    // One level, with permission bits `mode`.
+    Status makeDirectory(const QString& path, int mode = 0755);
+    // Every missing folder of `path` ("mkdir -p"); existing ones are left as they are.
+    Status makePath(const QString& path, int mode = 0755);
+    // Creates or replaces the remote file and gives it permission bits `mode` where the server
+    // allows. A cancelled or failed upload is an Error; its partial file stays on the server.
+    Status upload(const QString& localPath, const QString& remotePath, int mode = 0644,
+                  const Progress& progress = {});
+    Status setPermissions(const QString& path, int mode);
+    Status remove(const QString& path); // a file
+    Status removeDirectory(const QString& path);
+
+    // Ends the subsystem; the destructor does it too.
+    void close();
+
+private:
+    std::shared_ptr<ssh::SftpState> m_state;
+};
+
+} // namespace sv

@@ -1,0 +1,239 @@
+#include "platform/SshChannelIo.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace sv::ssh {
+
+namespace {
+
+struct ChannelDeleter {
+    void operator()(LIBSSH2_CHANNEL* channel) const { libssh2_channel_free(channel); }
+};
+using Channel = std::unique_ptr<LIBSSH2_CHANNEL, ChannelDeleter>;
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Switches a session to non-blocking mode for as long as it lives.
+struct NonBlocking {
+    LIBSSH2_SESSION* session;
+    explicit NonBlocking(LIBSSH2_SESSION* s)
+        : session(s) {
+        libssh2_session_set_blocking(session, 0);
+    }
+    ~NonBlocking() { libssh2_session_set_blocking(session, 1); }
+};
+
+void appendCapped(QByteArray& to, const char* data, qint64 length, qint64 cap) {
+    const qint64 room = cap - to.size();
+    if (room > 0)
+        to.append(data, static_cast<qsizetype>(std::min(room, length)));
+}
+
+// Reads stdout and stderr side by side until the command closes them, so that a command filling
+// one stream while the other is being waited on cannot stall.
+Status collectOutput(SessionCore& core, LIBSSH2_CHANNEL* channel, SshCommandResult& result,
+                     qint64 maxOutput) {
+    NonBlocking nonBlocking(core.session);
+    std::vector<char> buffer(32768);
+    const int streams[] = {0, SSH_EXTENDED_DATA_STDERR};
+    auto drain = [&](bool& moved) -> Status {
+        for (const int stream : streams) {
+            QByteArray& to = stream == 0 ? result.standardOutput : result.standardError;
+            for (;;) {
+                const ssize_t n =
+                    libssh2_channel_read_ex(channel, stream, buffer.data(), buffer.size());
+                if (n > 0) {
+                    appendCapped(to, buffer.data(), n, maxOutput);
+                    moved = true;
+                    continue;
+                }
+                if (n == 0 || n == LIBSSH2_ERROR_EAGAIN)
+                    break;
+                return sessionError(core, SshErrorCommand,
+                                    QStringLiteral("The output of the command could not be read"));
+            }
+        }
+        return {};
+    };
+    for (;;) {
+        bool moved = false;
+        if (Status s = drain(moved); !s)
+            return s;
+        if (moved)
+            continue;
+        if (libssh2_channel_eof(channel)) {
+            // Data that arrived with the end-of-file is queued already; take it.
+            bool more = false;
+            return drain(more);
+        }
+        if (!waitSocket(core, core.idleTimeoutMs))
+            return error(SshErrorTimedOut,
+                         QStringLiteral("The server %1 did not answer in time.").arg(core.host),
+                         {{QStringLiteral("host"), core.host}});
+    }
+}
+
+QString fileError(const QString& path) {
+    return QStringLiteral("The file %1 cannot be read (%2).")
+        .arg(path, QString::fromLocal8Bit(::strerror(errno)));
+}
+
+// After the data, the SCP sender marks the end of the file with a zero byte and the receiver
+// answers 0 once the file is written, or 1/2 followed by its error message.
+Status confirmEnd(SessionCore& core, LIBSSH2_CHANNEL* channel, const QString& remotePath) {
+    const char end = '\0';
+    if (libssh2_channel_write(channel, &end, 1) != 1)
+        return sessionError(core, SshErrorTransfer,
+                            QStringLiteral("Sending %1 by SCP broke off").arg(remotePath));
+    char answer = 0;
+    const ssize_t n = libssh2_channel_read(channel, &answer, 1);
+    if (n < 0)
+        return sessionError(
+            core, SshErrorTransfer,
+            QStringLiteral("The server did not confirm receiving %1").arg(remotePath));
+    if (n == 0)
+        return error(SshErrorTransfer,
+                     QStringLiteral("The server closed the transfer of %1 before confirming it.")
+                         .arg(remotePath));
+    if (answer == 0)
+        return {};
+    QByteArray message;
+    char c = 0;
+    while (message.size() < 1024 && libssh2_channel_read(channel, &c, 1) == 1 && c != '\n')
+        message.append(c);
+    return error(SshErrorTransfer,
+                 QStringLiteral("The server could not write %1 (%2).")
+                     .arg(remotePath, QString::fromUtf8(message).trimmed()),
+                 {{QStringLiteral("remotePath"), remotePath}});
+}
+
+} // namespace
+
+int openLocalFile(const QString& path, qint64& size, Error& failure) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0 && !S_ISREG(st.st_mode))
+            errno = EISDIR;
+        failure = error(SshErrorLocalFile, fileError(path), {{QStringLiteral("path"), path}});
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    size = st.st_size;
+    return fd;
+}
+
+Result<SshCommandResult> runCommand(SessionCore& core, const QString& command, qint64 maxOutput) {
+    Channel channel(libssh2_channel_open_session(core.session));
+    if (!channel)
+        return sessionError(core, SshErrorCommand,
+                            QStringLiteral("The server refused to open a command channel"));
+    const QByteArray text = command.toUtf8();
+    if (libssh2_channel_process_startup(channel.get(), "exec", 4, text.constData(),
+                                        static_cast<unsigned>(text.size())) != 0)
+        return sessionError(core, SshErrorCommand,
+                            QStringLiteral("The server refused to run the command"));
+    // Nothing is sent to the command; an end of input lets a command that reads it finish.
+    libssh2_channel_send_eof(channel.get());
+
+    SshCommandResult result;
+    if (Status s = collectOutput(core, channel.get(), result, maxOutput); !s)
+        return s.error();
+    libssh2_channel_close(channel.get());
+    libssh2_channel_wait_closed(channel.get());
+
+    char* signal = nullptr;
+    size_t signalLength = 0;
+    libssh2_channel_get_exit_signal(channel.get(), &signal, &signalLength, nullptr, nullptr,
+                                    nullptr, nullptr);
+    if (signal) {
+        result.exitSignal = QString::fromUtf8(signal, static_cast<qsizetype>(signalLength));
+        libssh2_free(core.session, signal);
+        result.exitStatus = -1;
+    } else {
+        result.exitStatus = libssh2_channel_get_exit_status(channel.get());
+    }
+    return result;
+}
+
+Status sendFile(SessionCore& core, const QString& localPath, const QString& remotePath, int mode,
+                const SshProgress& progress) {
+    // The SCP protocol announces the file on one line.
+    if (remotePath.isEmpty() || remotePath.contains(QLatin1Char('\n')) ||
+        remotePath.contains(QLatin1Char('\r')))
+        return error(SshErrorInvalidArgument,
+                     QStringLiteral("The remote name %1 cannot be sent by SCP.").arg(remotePath));
+    qint64 size = 0;
+    Error failure;
+    FileCloser file{openLocalFile(localPath, size, failure)};
+    if (file.fd < 0)
+        return failure;
+
+    Channel channel(
+        libssh2_scp_send64(core.session, remotePath.toUtf8().constData(), mode & 0777, size, 0, 0));
+    if (!channel)
+        return sessionError(core, SshErrorTransfer,
+                            QStringLiteral("The server refused to receive %1").arg(remotePath));
+
+    std::vector<char> buffer(256 * 1024);
+    qint64 sent = 0;
+    while (sent < size) {
+        const ssize_t n = ::read(file.fd, buffer.data(),
+                                 static_cast<size_t>(std::min<qint64>(buffer.size(), size - sent)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return error(
+                SshErrorLocalFile,
+                n == 0
+                    ? QStringLiteral("The file %1 became shorter while it was sent.").arg(localPath)
+                    : fileError(localPath),
+                {{QStringLiteral("path"), localPath}});
+        }
+        for (ssize_t offset = 0; offset < n;) {
+            const ssize_t written = libssh2_channel_write(channel.get(), buffer.data() + offset,
+                                                          static_cast<size_t>(n - offset));
+            if (written < 0)
+                return sessionError(core, SshErrorTransfer,
+                                    QStringLiteral("Sending %1 by SCP broke off").arg(remotePath));
+            offset += written;
+            sent += written;
+            if (progress && !progress(sent, size))
+                return error(SshErrorCancelled,
+                             QStringLiteral("The transfer of %1 was cancelled.").arg(remotePath),
+                             {{QStringLiteral("remotePath"), remotePath}});
+        }
+    }
+    if (Status s = confirmEnd(core, channel.get(), remotePath); !s)
+        return s;
+    libssh2_channel_send_eof(channel.get());
+    libssh2_channel_wait_eof(channel.get());
+    libssh2_channel_close(channel.get());
+    libssh2_channel_wait_closed(channel.get());
+    const int exitStatus = libssh2_channel_get_exit_status(channel.get());
+    if (exitStatus != 0)
+        return error(SshErrorTransfer,
+                     QStringLiteral("The server reported a failure after receiving %1 (exit "
+                                    "status %2).")
+                         .arg(remotePath)
+                         .arg(exitStatus),
+                     {{QStringLiteral("remotePath"), remotePath}});
+    return {};
+}
+
+} // namespace sv::ssh

@@ -1,0 +1,111 @@
+#pragma once
+
+// One SSH connection over libssh2: connect (with a connect time-out, each address of the host
+// in turn), check the server's host key against a known-hosts file, log in, then run SCP sends,
+// remote commands and SFTP channels on it. Every call blocks; waits are bounded by the idle
+// time-out (nothing received for that long), never by a total time-out, so large transfers
+// run as long as they move. Use a session from one thread at a time; separate sessions may run
+// on separate threads. Passwords and passphrases are never logged.
+
+#include "platform/Error.h"
+#include "platform/SftpChannel.h"
+#include "platform/SshError.h"
+#include "platform/SshKnownHosts.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace sv {
+
+namespace ssh {
+struct SessionCore;
+}
+
+// Called during a transfer after every written block with the bytes sent so far and the file's
+// size; answering false stops the transfer, which then fails with SshErrorCancelled.
+using SshProgress = std::function<bool(qint64 sent, qint64 total)>;
+
+struct SshConnectOptions {
+    int connectTimeoutMs = 10000; // for the TCP connection to each address
+    int idleTimeoutMs = 10000;    // for every wait on the server afterwards (handshake included)
+    QByteArray banner = "SSH-2.0-OpenSSH_6.9"; // the client's identification line
+};
+
+struct SshCredentials {
+    QString user;
+    QString password;       // the account password, or in key mode the key's passphrase
+    QString privateKeyPath; // key mode when set
+    QString publicKeyPath;  // optional in key mode; derived from the private key when empty
+};
+
+struct SshCommandResult {
+    int exitStatus = -1; // -1 when the command ended without one (killed by a signal)
+    QString exitSignal;  // e.g. "KILL", empty when it exited normally
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+class SshSession {
+public:
+    SshSession();
+    ~SshSession(); // disconnects
+    SshSession(const SshSession&) = delete;
+    SshSession& operator=(const SshSession&) = delete;
+    SshSession(SshSession&&) noexcept;
+    SshSession& operator=(SshSession&&) noexcept;
+
+    // Resolves `host` (a name, an IPv4 or an IPv6 address, brackets allowed), connects to each
+    // address in turn until one answers, sends the banner and completes the SSH handshake.
+    Status connect(const QString& host, quint16 port, const SshConnectOptions& options = {});
+    bool isConnected() const;
+    QString host() const; // as given to connect(), without brackets
+    quint16 port() const;
+
+    // Looks the server's key up in `knownHostsPath` (OpenSSH format; a missing file is an empty
+    // one) under "host" for port 22 and "[host]:port" otherwise. An unknown host is appended to
+    // the file unhashed; the file's other lines are never rewritten. A changed key leaves the
+    // file untouched. Logs the outcome.
+    Result<HostKeyOutcome> checkHostKey(const QString& knownHostsPath);
+    // The server's key as a known-hosts key field ("ssh-ed25519 AAAA…"), empty when unavailable.
+    QString hostKeyLine() const;
+
+    // The login methods the server offers `user` ("publickey", "password",
+    // "keyboard-interactive"…). Empty when the server let the user in without any.
+    Result<QStringList> authenticationMethods(const QString& user);
+    Status authenticatePassword(const QString& user, const QString& password);
+    // Answers every prompt of the server with `password`.
+    Status authenticateKeyboardInteractive(const QString& user, const QString& password);
+    // A private key file (OpenSSH or PEM format) with an optional passphrase; the public key file
+    // may be left empty.
+    Status authenticatePublicKey(const QString& user, const QString& privateKeyPath,
+                                 const QString& publicKeyPath = {}, const QString& passphrase = {});
+    // Key mode (a private key is given): public-key login only. Otherwise password login when
+    // the server offers it, then keyboard-interactive when offered and the password failed.
+    Status authenticate(const SshCredentials& credentials);
+    bool isAuthenticated() const;
+
+    // Runs `command` through the user's shell on the server (build it with shellCommand()) and
+    // collects what it prints, at most `maxOutput` bytes per stream (more is read and dropped).
+    Result<SshCommandResult> execute(const QString& command, qint64 maxOutput = 16 << 20);
+
+    // Sends a local file with SCP, creating or replacing the remote file with permission bits
+    // `mode`. A remote write failure reported by the server makes it fail.
+    Status scpSend(const QString& localPath, const QString& remotePath, int mode = 0644,
+                   const SshProgress& progress = {});
+
+    Result<SftpChannel> openSftp();
+
+    // Closes the connection (and its SFTP channels); the session may connect again.
+    void disconnect();
+
+    // libssh2's description of the last failure, for logs.
+    QString lastErrorText() const;
+
+private:
+    std::shared_ptr<ssh::SessionCore> m_core;
+};
+
+} // namespace sv

@@ -1,0 +1,68 @@
+#pragma once
+
+// Internal state shared by SshSession and the SFTP channels opened on it, so that a channel
+// never outlives the libssh2 session it runs on. Not part of the platform interface.
+
+#include "platform/Error.h"
+#include "platform/SshError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <libssh2.h>
+#include <libssh2_sftp.h>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace sv::ssh {
+
+struct SftpState;
+
+struct SessionCore {
+    // One operation at a time; recursive so a progress callback may ask the session for its
+    // state without deadlocking.
+    std::recursive_mutex mutex;
+    LIBSSH2_SESSION* session = nullptr;
+    int socket = -1;
+    QString host;
+    quint16 port = 0;
+    int idleTimeoutMs = 0;
+    bool authenticated = false;
+    std::vector<SftpState*> openSftp;
+    // The answer of a keyboard-interactive login while it runs; wiped right after.
+    QByteArray keyboardInteractiveAnswer;
+
+    ~SessionCore() { close(); }
+    // Shuts down the SFTP channels, says goodbye to the server and frees everything.
+    void close();
+    bool isOpen() const { return session != nullptr; }
+};
+
+struct SftpState {
+    std::shared_ptr<SessionCore> core;
+    LIBSSH2_SFTP* sftp = nullptr;
+
+    ~SftpState();
+    void shutdown(); // with core->mutex held
+};
+
+// Runs libssh2_init once per process.
+void initialiseLibrary();
+
+Error error(int code, const QString& message, QVariantMap info = {});
+// libssh2's description of the session's last failure (empty when there is none).
+QString lastErrorText(LIBSSH2_SESSION* session);
+int lastErrorNumber(LIBSSH2_SESSION* session);
+// An Error for a failed libssh2 call: time-outs and lost connections get their own kinds and
+// words, anything else `code` with `lead` followed by libssh2's description.
+Error sessionError(const SessionCore& core, int code, const QString& lead);
+Error notConnectedError();
+// Not connected, or connected but not logged in; nullopt when the session is ready for work.
+std::optional<Error> notReadyError(const SessionCore& core);
+
+// Waits until the socket is ready in the directions libssh2 is blocked on (non-blocking mode).
+// False when nothing happened for `timeoutMs`.
+bool waitSocket(const SessionCore& core, int timeoutMs);
+
+} // namespace sv::ssh

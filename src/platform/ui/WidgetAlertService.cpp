@@ -1,0 +1,86 @@
+#include "platform/ui/WidgetAlertService.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace sv {
+
+namespace {
+
+QMessageBox::Icon iconFor(AlertStyle style) {
+    switch (style) {
+    case AlertStyle::Informational:
+        return QMessageBox::Information;
+    case AlertStyle::Critical:
+        return QMessageBox::Critical;
+    case AlertStyle::Warning:
+        break;
+    }
+    return QMessageBox::Warning;
+}
+
+} // namespace
+
+WidgetAlertService::~WidgetAlertService() {
+    if (m_box) {
+        m_box->disconnect();
+        delete m_box.data();
+    }
+}
+
+bool WidgetAlertService::install() {
+    if (isHeadlessEnvironment())
+        return false;
+    setShared(std::make_shared<WidgetAlertService>());
+    return true;
+}
+
+void WidgetAlertService::present(const Alert& alert) {
+    auto* box = new QMessageBox(iconFor(alert.style), QString(), alert.title);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(alert.identifier);
+    box->setInformativeText(alert.text);
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < alert.buttons.size(); ++i) {
+        const QString& title = alert.buttons.at(i);
+        // Roles only decide where the box places a button; the first one is the default, a
+        // "Cancel" button answers the Escape key.
+        const bool cancel = i > 0 && title == QLatin1String("Cancel");
+        auto role = i == 0 ? QMessageBox::AcceptRole
+                           : (cancel ? QMessageBox::RejectRole : QMessageBox::ActionRole);
+        QPushButton* button = box->addButton(title, role);
+        if (cancel)
+            box->setEscapeButton(button);
+        buttons << button;
+    }
+    box->setDefaultButton(buttons.value(0));
+    if (!alert.suppressionText.isEmpty())
+        box->setCheckBox(new QCheckBox(alert.suppressionText, box));
+
+    QObject::connect(box, &QMessageBox::finished, box, [this, box, buttons, alert] {
+        // A box closed by the window manager has no clicked button: that answers like Escape
+        // would, or with the last button (the least committal one), never with the default.
+        QAbstractButton* clicked = box->clickedButton();
+        int index = static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(clicked)));
+        if (index < 0) {
+            index =
+                static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box->escapeButton())));
+            if (index < 0)
+                index = static_cast<int>(buttons.size()) - 1;
+        }
+        AlertResponse response;
+        response.buttonIndex = index;
+        response.buttonTitle = alert.buttons.value(index);
+        response.suppressed = box->checkBox() && box->checkBox()->isChecked();
+        m_box = nullptr;
+        finish(response);
+    });
+    m_box = box;
+    box->open();
+    box->raise();
+    box->activateWindow();
+}
+
+} // namespace sv

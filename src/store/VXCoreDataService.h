@@ -1,0 +1,61 @@
+#pragma once
+
+// The shared store of upload connections: every record lives in one dictionary (connection key →
+// record) under "connections" in the encrypted user defaults, the default connection's key under
+// "activeConnection". The decoded dictionary is cached for the life of the process; only
+// saveConnections() writes it, so the cache stays true to the stored value.
+
+#include "platform/Dict.h"
+#include "platform/Error.h"
+
+#include <QString>
+#include <memory>
+#include <mutex>
+
+namespace sv {
+
+class SecureDefaults;
+class UserDefaults;
+
+class VXCoreDataService {
+public:
+    static VXCoreDataService& sharedInstance();
+    // A store over other defaults (tests); the shared instance uses the standard ones.
+    VXCoreDataService(SecureDefaults& secure, UserDefaults& plain);
+
+    Dict getConnections() const;
+    // An empty Dict when no record is stored under the key.
+    Dict getConnectionWithKey(const QString& key) const;
+    bool hasConnectionWithKey(const QString& key) const;
+    // Replaces the whole stored dictionary. An Error when the encrypted store cannot write.
+    Status saveConnections(const Dict& connections);
+
+    Status setActiveConnection(const QString& key);
+    QString activeConnectionKey() const;
+    // The default connection's record, or an empty Dict.
+    Dict getCurrectlyActiveConnection() const;
+
+    List getConnectionsDictionaryCorrectlySorted() const;
+    List getConnectionsDictionaryCorrectlySortedAndFiltered(bool onlyChooser) const;
+    List getChooserConnections() const;
+    qint64 getNextSortIndexForNewConnection() const;
+    void moveConnectionFromSortIndex(qint64 from, qint64 to);
+
+    void createSortIndexFromLegacySorting();
+    List getConnectionsDictionaryCorrectlySorted_legacy() const;
+    static List mergeSort(const List& records);
+    static List merge(const List& left, const List& right);
+
+    // Drops the cache so the next read decodes the stored value again (another process wrote it).
+    void invalidateCache();
+
+private:
+    static List sortedBySortIndex(const Dict& connections, bool onlyChooser);
+
+    SecureDefaults& m_secure;
+    UserDefaults& m_plain;
+    mutable std::mutex m_cacheMutex;
+    mutable std::shared_ptr<const Dict> m_conCache;
+};
+
+} // namespace sv

@@ -1,0 +1,29 @@
+#pragma once
+
+// The Amazon S3 endpoint hosts that the S3 connection page stores in a connection's region
+// field, with the region code each one signs with. The hosts are stored in connection records,
+// so their spelling must not change.
+
+#include <QList>
+#include <QString>
+
+namespace sv {
+
+struct S3Region {
+    QString code;        // SigV4 credential-scope region, "eu-west-1"
+    QString displayName; // as the connection page shows it
+    QString host;        // endpoint host stored in the connection record
+};
+
+class S3RegionTable {
+public:
+    static inline const QString kGlobalHost = QStringLiteral("s3.amazonaws.com");
+    static inline const QString kDefaultRegionCode = QStringLiteral("us-east-1");
+
+    // In lookup order; two rows give us-east-1 (the global host and the region's own host).
+    static const QList<S3Region>& rows();
+    // The code of the first row whose host equals `host` exactly, or an empty string.
+    static QString regionCodeForHost(const QString& host);
+};
+
+} // namespace sv

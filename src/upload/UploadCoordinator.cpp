@@ -1,0 +1,137 @@
+#include "upload/UploadCoordinator.h"
+
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
+#include "upload/UploadKeys.h"
+#include "upload/VXSSHUpload.h"
+
+namespace sv {
+
+UploadCoordinator& UploadCoordinator::shared() {
+    static UploadCoordinator coordinator;
+    return coordinator;
+}
+
+UploadCoordinator::UploadCoordinator() {
+    auto& center = NotificationCenter::defaultCenter();
+    // The observer of `uploadStart`: the interface learns that a transfer runs.
+    center.addObserver(notes::uploadStart, [](const Notification&) {
+        UserDefaults::standard().setBool(uploadkeys::isUploading, true);
+        UserDefaults::standard().synchronize();
+    });
+    center.addObserver(notes::uploadQueue, [this](const Notification&) {
+        dispatch::mainOrNow([this] { uploadQueue(); });
+    });
+}
+
+bool UploadCoordinator::claim(const VXSSHUpload* upload) {
+    std::lock_guard lock(m_mutex);
+    if (m_holder && m_holder != upload)
+        return false;
+    m_holder = upload;
+    return true;
+}
+
+void UploadCoordinator::release(const VXSSHUpload* upload) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_holder != upload)
+            return;
+        m_holder = nullptr;
+    }
+    dispatch::main([this] { uploadQueue(); });
+}
+
+bool UploadCoordinator::isBusy() const {
+    std::lock_guard lock(m_mutex);
+    return m_holder != nullptr;
+}
+
+bool UploadCoordinator::holds(const VXSSHUpload* upload) const {
+    std::lock_guard lock(m_mutex);
+    return upload && m_holder == upload;
+}
+
+void UploadCoordinator::enqueue(QueuedUpload item) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(item));
+    }
+    mirrorQueue();
+}
+
+qsizetype UploadCoordinator::queuedCount() const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<qsizetype>(m_queue.size());
+}
+
+void UploadCoordinator::mirrorQueue() {
+    List paths;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const QueuedUpload& q : m_queue)
+            paths << q.path;
+    }
+    if (paths.isEmpty())
+        UserDefaults::standard().remove(uploadkeys::queue);
+    else
+        UserDefaults::standard().setObject(uploadkeys::queue, paths);
+}
+
+void UploadCoordinator::uploadQueue() {
+    UserDefaults& defaults = UserDefaults::standard();
+    QueuedUpload next;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_queue.empty()) {
+            if (m_holder)
+                return; // the running upload's clean-up starts the next one
+            next = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+    }
+    if (next.path.isEmpty()) {
+        SV_LOG_INFO(QStringLiteral("resetting flags for this upload session"));
+        SecureDefaults::standard().setBool(uploadkeys::omitLandingPage, false);
+        for (const QString& key :
+             {uploadkeys::connectionKeyForCurrentUploadSession, uploadkeys::sessionForceLandingPage,
+              uploadkeys::sessionForceUrlShortener, uploadkeys::sessionForceAutomaticDeletion,
+              uploadkeys::sessionForceExpiryDate})
+            defaults.remove(key);
+        defaults.synchronize();
+        return;
+    }
+    mirrorQueue();
+
+    auto upload = VXSSHUpload::create();
+    const auto optionalBool = [&](const QString& key) -> std::optional<bool> {
+        if (!defaults.contains(key))
+            return std::nullopt;
+        return defaults.boolForKey(key);
+    };
+    upload->setForceLandingPage(optionalBool(uploadkeys::sessionForceLandingPage));
+    upload->setForceUrlShortener(optionalBool(uploadkeys::sessionForceUrlShortener));
+    upload->setForceAutomaticDeletion(optionalBool(uploadkeys::sessionForceAutomaticDeletion));
+    const QVariant expiry = defaults.object(uploadkeys::sessionForceExpiryDate);
+    if (expiry.typeId() == QMetaType::QDateTime)
+        upload->setForceExpiryDate(expiry.toDateTime());
+    if (next.uploadCallback)
+        upload->setUploadCallback(next.uploadCallback);
+    const QString connection = defaults.stringForKey(uploadkeys::connectionKeyForCurrentUploadSession);
+    upload->upload(next.path, connection, false, false, next.completion);
+}
+
+void UploadCoordinator::reset() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_holder = nullptr;
+        m_queue.clear();
+    }
+    mirrorQueue();
+}
+
+} // namespace sv

@@ -1,0 +1,58 @@
+#include "upload/UploadNaming.h"
+
+#include "store/services/ManageFilenameHelper.h"
+#include "store/services/RandomString.h"
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QUuid>
+
+namespace sv {
+
+QString prepareFilename(const QString& name, bool isLandingPageName, const QString& connection,
+                        const std::optional<QString>& extension, bool ignoreFilenamePreference) {
+    if (ignoreFilenamePreference)
+        return name;
+    const QString config = ManageFilenameHelper::filenameConfigForConnection(connection);
+    return ManageFilenameHelper::processFilename(name, config, connection, isLandingPageName,
+                                                 extension);
+}
+
+QString prepareFilenameForConnection(const QString& name, const QString& connection,
+                                     bool ignoreFilenamePreference) {
+    return prepareFilename(name, false, connection, std::nullopt, ignoreFilenamePreference);
+}
+
+QString genRandStringLength(int count) {
+    return randomAlphanumericString(count);
+}
+
+QString UUIDString() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString pathByReplacingPlaceholders(const QString& path, const QDateTime& now) {
+    if (!path.contains(QLatin1Char('%')))
+        return path;
+    // Qt's format strings are Gregorian with ASCII digits: "yyyy" is the calendar year, never
+    // the week-based one that differs in the last and first days of a year.
+    QString out = path;
+    out.replace(QLatin1String("%year%"), now.toString(QStringLiteral("yyyy")));
+    out.replace(QLatin1String("%month%"), now.toString(QStringLiteral("MM")));
+    out.replace(QLatin1String("%day%"), now.toString(QStringLiteral("dd")));
+    return out;
+}
+
+QString mimeTypeForFileAtPath(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return QString();
+    const QString octetStream = QStringLiteral("application/octet-stream");
+    if (FilenameTemplate::splitExtension(info.fileName()).extension.isEmpty())
+        return octetStream;
+    // By the extension only, as the name promises the type; the content is not sniffed.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return type.isValid() && !type.isDefault() ? type.name() : octetStream;
+}
+
+} // namespace sv

@@ -1,0 +1,214 @@
+#include "upload/VXSSHUpload.h"
+
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/NotificationNames.h"
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+#include "upload/UploadCoordinator.h"
+#include "upload/UploadEnvironment.h"
+#include "upload/UploadKeys.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace sv {
+
+std::shared_ptr<VXSSHUpload> VXSSHUpload::create() {
+    std::shared_ptr<VXSSHUpload> upload(new VXSSHUpload());
+    std::weak_ptr<VXSSHUpload> weak = upload;
+    upload->m_abortToken = NotificationCenter::defaultCenter().addObserver(
+        notes::abortUpload, [weak](const Notification&) {
+            if (auto self = weak.lock())
+                self->abort();
+        });
+    return upload;
+}
+
+VXSSHUpload::VXSSHUpload() = default;
+
+VXSSHUpload::~VXSSHUpload() { NotificationCenter::defaultCenter().removeObserver(m_abortToken); }
+
+void VXSSHUpload::upload(const QString& path) { upload(path, QString()); }
+
+void VXSSHUpload::upload(const QString& path, const QString& connection) {
+    upload(path, connection, false, false);
+}
+
+void VXSSHUpload::upload(const QString& path, const QString& connection, bool skipLandingPage,
+                         bool skipURLShortener) {
+    upload(path, connection, skipLandingPage, skipURLShortener, UploadCompletionHandler());
+}
+
+void VXSSHUpload::upload(const QString& path, const QString& connection, bool skipLandingPage,
+                         bool skipURLShortener, UploadCompletionHandler completionHandler) {
+    upload(path, connection, skipLandingPage, skipURLShortener, std::move(completionHandler), false);
+}
+
+void VXSSHUpload::upload(const QString& path, const QString& connection, bool skipLandingPage,
+                         bool skipURLShortener, UploadCompletionHandler completionHandler,
+                         bool skipClop) {
+    upload(path, connection, skipLandingPage, skipURLShortener, std::move(completionHandler),
+           skipClop, false, false);
+}
+
+void VXSSHUpload::upload(const QString& path, const QString& connection, bool skipLandingPage,
+                         bool skipURLShortener, UploadCompletionHandler completionHandler,
+                         bool skipClop, bool skipMarkitdown, bool forceMarkdown) {
+    upload(path, connection, skipLandingPage, skipURLShortener, std::move(completionHandler),
+           skipClop, skipMarkitdown, forceMarkdown, false, false);
+}
+
+void VXSSHUpload::uploadAlwaysAsk(const QString& path, bool alwaysAsk) {
+    upload(path, QString(), false, false, UploadCompletionHandler(), false, false, false, false,
+           alwaysAsk);
+}
+
+void VXSSHUpload::setTempFilePath(const QString& p) {
+    std::lock_guard lock(m_mutex);
+    m_tempFilePath = p;
+}
+
+QString VXSSHUpload::tempFilePath() const {
+    std::lock_guard lock(m_mutex);
+    return m_tempFilePath;
+}
+
+QString VXSSHUpload::uploadPath() const {
+    std::lock_guard lock(m_mutex);
+    return m_uploadPath;
+}
+
+QString VXSSHUpload::connectionId() const {
+    std::lock_guard lock(m_mutex);
+    return m_connectionId;
+}
+
+void VXSSHUpload::abort() {
+    m_abortUpload = true;
+    m_userInitiatedAbort = true;
+    UserDefaults::standard().setBool(uploadkeys::isUploading, false);
+    UserDefaults::standard().synchronize();
+    cleanup();
+    NotificationCenter::defaultCenter().post(notes::reloadPopover);
+}
+
+void VXSSHUpload::reportSuccess(const QString& link) {
+    auto self = shared_from_this();
+    dispatch::mainOrNow([self, link] {
+        UploadCompletionHandler completion;
+        {
+            std::lock_guard lock(self->m_mutex);
+            completion = self->m_uploadCompletionHandler;
+        }
+        if (!self->m_reported.exchange(true)) {
+            if (completion)
+                completion(true, link);
+            if (self->m_uploadCallback)
+                self->m_uploadCallback(self->uploadPath(), link);
+        } else {
+            SV_LOG_WARNING(QStringLiteral("An upload reported its result a second time; ignored"));
+        }
+        self->cleanup();
+    });
+}
+
+void VXSSHUpload::reportFailure(const QString& message) {
+    if (!message.isEmpty())
+        SV_LOG_ERROR(QStringLiteral("Upload failed: %1").arg(message));
+    m_abortUpload = true;
+    cleanup();
+}
+
+void VXSSHUpload::reportFailureToCaller() {
+    UploadCompletionHandler completion;
+    {
+        std::lock_guard lock(m_mutex);
+        completion = m_uploadCompletionHandler;
+    }
+    if (completion && !m_reported.exchange(true))
+        dispatch::mainOrNow([completion] { completion(false, QString()); });
+}
+
+void VXSSHUpload::cleanup() {
+    UploadCompletionHandler completion;
+    bool handOver = false;
+    bool deferReport = false;
+    QString uploadPath, connectionId, tempFile, deleteZip;
+    {
+        std::lock_guard lock(m_mutex);
+        completion = m_uploadCompletionHandler;
+        handOver = m_folderHandOver;
+        m_folderHandOver = false;
+        deferReport = m_deferReport;
+        m_deferReport = false;
+        uploadPath = m_uploadPath;
+        connectionId = m_connectionId;
+        tempFile = m_tempFilePath;
+        deleteZip = m_deleteZipAfterUpload;
+        if (!handOver)
+            m_deleteZipAfterUpload.clear();
+    }
+
+    // 1. Exactly one report per upload; the folder road hands the callback to the archive.
+    if (!handOver && !deferReport && completion && !m_reported.exchange(true)) {
+        dispatch::mainOrNow([completion] { completion(false, QString()); });
+    }
+
+    SV_LOG_INFO(QStringLiteral("Cleanup after %1").arg(tempFile));
+
+    if (m_abortUpload) {
+        SV_LOG_INFO(QStringLiteral("Aborting upload, user initiated: %1").arg(m_userInitiatedAbort ? 1 : 0));
+        UploadEnvironment::shared()->setUploadInProgress({});
+        if (!m_userInitiatedAbort && !uploadPath.isEmpty()) {
+            UserDefaults& defaults = UserDefaults::standard();
+            List aborted = defaults.arrayForKey(uploadkeys::aborted);
+            bool present = false;
+            for (const QVariant& v : std::as_const(aborted)) {
+                const Dict entry = v.toMap();
+                if (dict::getString(entry, QStringLiteral("path")) == uploadPath &&
+                    dict::getString(entry, QStringLiteral("connectionId")) == connectionId)
+                    present = true;
+            }
+            if (present) {
+                SV_LOG_INFO(QStringLiteral("%1 / %2 is already in aborted uploads").arg(uploadPath, connectionId));
+            } else {
+                aborted.append(Dict{{QStringLiteral("path"), uploadPath},
+                                    {QStringLiteral("connectionId"), connectionId}});
+                defaults.setObject(uploadkeys::aborted, aborted);
+                SV_LOG_INFO(QStringLiteral("Adding %1 / %2 to aborted uploads").arg(uploadPath, connectionId));
+            }
+        }
+    }
+
+    if (!deleteZip.isEmpty() && !handOver) {
+        SV_LOG_INFO(QStringLiteral("ZIP shared from Share Extension, deleting %1").arg(deleteZip));
+        QFile::remove(deleteZip);
+    }
+
+    if (m_userInitiatedAbort && !tempFile.isEmpty() && QFileInfo::exists(tempFile)) {
+        auto support = paths::applicationFolder();
+        if (support && paths::isInside(tempFile, *support)) {
+            SV_LOG_INFO(QStringLiteral("Deleting %1 because it was a temporary file").arg(tempFile));
+            QFile::remove(tempFile);
+        } else {
+            SV_LOG_ERROR(QStringLiteral("Temp File %1 is not in applicationSupportDirectory, not deleting").arg(tempFile));
+        }
+    } else {
+        SV_LOG_ERROR(QStringLiteral("Not a user-initiated abort, not deleting temporary files"));
+    }
+
+    auto self = shared_from_this();
+    dispatch::mainOrNow([self, handOver] {
+        if (handOver)
+            return; // the archive's own upload keeps the slot and the running state
+        UserDefaults::standard().setBool(uploadkeys::isUploading, false);
+        UserDefaults::standard().synchronize();
+        NotificationCenter::defaultCenter().post(notes::reloadPopover);
+        if (self->m_abortUpload)
+            NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon);
+        UploadCoordinator::shared().release(self.get());
+    });
+}
+
+} // namespace sv

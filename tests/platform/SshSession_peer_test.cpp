@@ -1,0 +1,601 @@
+// The SSH session against a real OpenSSH server on loopback (tests/peers/SshdPeer): host keys,
+// logins, SFTP, SCP and remote commands, each checked on the server's disk.
+#include "TestEnvironment.h"
+#include "peers/SshdPeer.h"
+#include "platform/ShellQuote.h"
+#include "platform/SshSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace sv;
+using namespace sv::test;
+
+namespace {
+
+constexpr qint64 kFiveMiB = 5 * 1024 * 1024;
+
+int permissions(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+QByteArray randomBytes(qint64 size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+    return bytes;
+}
+
+std::string text(const Error& e) {
+    return e.toString().toStdString();
+}
+
+// Records the progress calls of one transfer; answers false once `stopAfter` bytes went out.
+struct ProgressLog {
+    qint64 stopAfter = -1;
+    std::vector<std::pair<qint64, qint64>> calls;
+    bool monotonic = true;
+
+    SshProgress callback() {
+        return [this](qint64 sent, qint64 total) {
+            if (!calls.empty() && sent < calls.back().first)
+                monotonic = false;
+            calls.emplace_back(sent, total);
+            return stopAfter < 0 || sent < stopAfter;
+        };
+    }
+};
+
+class SshSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Status started = m_peer.start();
+        ASSERT_TRUE(started.ok()) << text(started.error()) << m_peer.logTail().toStdString();
+        m_knownHosts = home() + QStringLiteral("/knownHosts");
+    }
+
+    // Connects, records the host key and logs in with the peer's client key.
+    void open(SshSession& session) {
+        Status connected = session.connect(m_peer.host(), m_peer.port());
+        ASSERT_TRUE(connected.ok()) << text(connected.error());
+        Result<HostKeyOutcome> key = session.checkHostKey(m_knownHosts);
+        ASSERT_TRUE(key.ok()) << text(key.error());
+        Status login = session.authenticatePublicKey(m_peer.user(), m_peer.clientKeyPath());
+        ASSERT_TRUE(login.ok()) << text(login.error()) << m_peer.logTail().toStdString();
+    }
+
+    QString data(const QString& relative) const {
+        return m_peer.dataFolder() + QLatin1Char('/') + relative;
+    }
+
+    SshdPeer m_peer;
+    QString m_knownHosts;
+};
+
+} // namespace
+
+// --- connecting and host keys
+
+TEST_F(SshSessionTest, FirstConnectionRecordsTheHostKeyAndTheNextOneMatches) {
+    SshSession session;
+    ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port()).ok());
+    EXPECT_EQ(session.hostKeyLine(), m_peer.hostPublicKey());
+    Result<HostKeyOutcome> first = session.checkHostKey(m_knownHosts);
+    ASSERT_TRUE(first.ok()) << text(first.error());
+    EXPECT_EQ(*first, HostKeyOutcome::Added);
+    const QByteArray recorded = readFile(m_knownHosts);
+    EXPECT_EQ(recorded, m_peer.knownHostsLine().toUtf8() + '\n');
+    EXPECT_TRUE(recorded.startsWith(
+        QStringLiteral("[127.0.0.1]:%1 ssh-ed25519 AAAA").arg(m_peer.port()).toUtf8()));
+    session.disconnect();
+    EXPECT_FALSE(session.isConnected());
+
+    SshSession again;
+    ASSERT_TRUE(again.connect(m_peer.host(), m_peer.port()).ok());
+    Result<HostKeyOutcome> second = again.checkHostKey(m_knownHosts);
+    ASSERT_TRUE(second.ok()) << text(second.error());
+    EXPECT_EQ(*second, HostKeyOutcome::Match);
+    EXPECT_EQ(readFile(m_knownHosts), recorded);
+}
+
+TEST_F(SshSessionTest, ARegeneratedHostKeyIsRefusedAndTheFileStaysByteIdentical) {
+    // A second server with freshly made host keys, and a known-hosts file that holds the first
+    // server's key for the second one's port.
+    SshdPeer regenerated;
+    ASSERT_TRUE(regenerated.start().ok()) << regenerated.logTail().toStdString();
+    ASSERT_NE(regenerated.hostPublicKey(), m_peer.hostPublicKey());
+    const QByteArray original = QStringLiteral("# kept\n[127.0.0.1]:%1 %2\n[127.0.0.1]:%3 %2\n")
+                                    .arg(regenerated.port())
+                                    .arg(m_peer.hostPublicKey())
+                                    .arg(m_peer.port())
+                                    .toUtf8();
+    QFile f(m_knownHosts);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(original);
+    f.close();
+
+    SshSession session;
+    ASSERT_TRUE(session.connect(regenerated.host(), regenerated.port()).ok());
+    Result<HostKeyOutcome> check = session.checkHostKey(m_knownHosts);
+    ASSERT_FALSE(check.ok());
+    EXPECT_EQ(check.error().code, SshErrorHostKeyChanged) << text(check.error());
+    EXPECT_EQ(readFile(m_knownHosts), original);
+
+    // The first server's own entry still matches.
+    SshSession first;
+    ASSERT_TRUE(first.connect(m_peer.host(), m_peer.port()).ok());
+    EXPECT_EQ(first.checkHostKey(m_knownHosts).valueOr(HostKeyOutcome::NotRecorded),
+              HostKeyOutcome::Match);
+}
+
+TEST(SshSessionConnect, UnreachableServersGiveConnectionErrors) {
+    SshSession session;
+    const quint16 closedPort = freeLoopbackPort();
+    Status refused = session.connect(QStringLiteral("127.0.0.1"), closedPort);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().domain, kSshErrorDomain);
+    EXPECT_EQ(refused.error().code, SshErrorCannotConnect);
+    EXPECT_TRUE(refused.error().message.startsWith(
+        QStringLiteral("The connection to the server could not be established")))
+        << text(refused.error());
+    EXPECT_FALSE(session.isConnected());
+
+    Status unknown = session.connect(QStringLiteral("no-such-host.invalid"), 22);
+    ASSERT_FALSE(unknown.ok());
+    EXPECT_EQ(unknown.error().code, SshErrorCannotResolveHost) << text(unknown.error());
+
+    // Every operation of an unconnected session fails cleanly.
+    EXPECT_EQ(session.checkHostKey(home() + QStringLiteral("/kh")).error().code,
+              SshErrorNotConnected);
+    EXPECT_EQ(session.authenticatePassword(QStringLiteral("u"), QStringLiteral("p")).error().code,
+              SshErrorNotConnected);
+    EXPECT_EQ(session.execute(QStringLiteral("true")).error().code, SshErrorNotConnected);
+    EXPECT_EQ(session.openSftp().error().code, SshErrorNotConnected);
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/kh")));
+}
+
+TEST(SshSessionConnect, SendsTheClientBannerAndGivesUpOnASilentServer) {
+    // A server that reads the client's first line and then says nothing.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    QByteArray firstLine;
+    std::thread server([&] {
+        const int client = ::accept(listener, nullptr, nullptr);
+        char c = 0;
+        while (client >= 0 && firstLine.size() < 300 && ::read(client, &c, 1) == 1) {
+            firstLine.append(c);
+            if (c == '\n')
+                break;
+        }
+        char rest[256];
+        while (client >= 0 && ::read(client, rest, sizeof rest) > 0) {
+        } // until the client gives up
+        if (client >= 0)
+            ::close(client);
+    });
+
+    SshSession session;
+    SshConnectOptions options;
+    options.idleTimeoutMs = 500;
+    Status s = session.connect(QStringLiteral("127.0.0.1"), ntohs(address.sin_port), options);
+    server.join();
+    ::close(listener);
+    EXPECT_EQ(firstLine, QByteArray("SSH-2.0-OpenSSH_6.9\r\n"));
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().code, SshErrorTimedOut) << text(s.error());
+}
+
+// --- logging in
+
+TEST_F(SshSessionTest, LogsInWithTheClientKey) {
+    SshSession session;
+    ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port()).ok());
+    Result<QStringList> methods = session.authenticationMethods(m_peer.user());
+    ASSERT_TRUE(methods.ok()) << text(methods.error());
+    EXPECT_TRUE(methods->contains(QStringLiteral("publickey")));
+    EXPECT_FALSE(session.isAuthenticated());
+    SshCredentials credentials{
+        m_peer.user(), {}, m_peer.clientKeyPath(), m_peer.clientKeyPath() + QStringLiteral(".pub")};
+    Status login = session.authenticate(credentials);
+    ASSERT_TRUE(login.ok()) << text(login.error());
+    EXPECT_TRUE(session.isAuthenticated());
+}
+
+TEST_F(SshSessionTest, LogsInWithThePasswordAndRefusesAWrongOne) {
+    if (!m_peer.passwordLoginAvailable())
+        GTEST_SKIP() << "password logins need root and a private mount namespace";
+    {
+        SshSession session;
+        ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port()).ok());
+        Status login = session.authenticate({m_peer.user(), m_peer.password(), {}, {}});
+        ASSERT_TRUE(login.ok()) << text(login.error()) << m_peer.logTail().toStdString();
+        EXPECT_TRUE(session.isAuthenticated());
+        Result<SshCommandResult> whoami = session.execute(QStringLiteral("id -un"));
+        ASSERT_TRUE(whoami.ok());
+        EXPECT_EQ(whoami->standardOutput.trimmed(), m_peer.user().toUtf8());
+    }
+    for (const QString& wrong : {QStringLiteral("wrong"), QString()}) {
+        SshSession session;
+        ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port()).ok());
+        Status login = session.authenticate({m_peer.user(), wrong, {}, {}});
+        ASSERT_FALSE(login.ok());
+        EXPECT_EQ(login.error().code, SshErrorAuthenticationFailed);
+        EXPECT_TRUE(login.error().message.startsWith(QStringLiteral("Authentication failed")))
+            << text(login.error());
+        EXPECT_FALSE(login.error().message.contains(m_peer.password()));
+        EXPECT_FALSE(session.isAuthenticated());
+        // Nothing runs before a login (and nothing waits for the server to refuse it).
+        EXPECT_EQ(session.execute(QStringLiteral("true")).error().code, SshErrorNotAuthenticated);
+        EXPECT_EQ(session.openSftp().error().code, SshErrorNotAuthenticated);
+        EXPECT_EQ(session.scpSend(writeFile(QStringLiteral("f"), "f"), data(QStringLiteral("f")))
+                      .error()
+                      .code,
+                  SshErrorNotAuthenticated);
+    }
+}
+
+TEST(SshSessionKeyboardInteractive, PasswordLoginFallsBackToKeyboardInteractive) {
+    SshdPeer::Options options;
+    options.keyboardInteractiveLogin = true;
+    SshdPeer peer(options);
+    ASSERT_TRUE(peer.start().ok()) << peer.logTail().toStdString();
+    if (!peer.keyboardInteractive())
+        GTEST_SKIP() << "keyboard-interactive logins need root and a private mount namespace";
+
+    SshSession session;
+    ASSERT_TRUE(session.connect(peer.host(), peer.port()).ok());
+    Result<QStringList> methods = session.authenticationMethods(peer.user());
+    ASSERT_TRUE(methods.ok());
+    EXPECT_TRUE(methods->contains(QStringLiteral("keyboard-interactive")))
+        << methods->join(',').toStdString();
+    EXPECT_FALSE(methods->contains(QStringLiteral("password")));
+    Status login = session.authenticate({peer.user(), peer.password(), {}, {}});
+    ASSERT_TRUE(login.ok()) << text(login.error()) << peer.logTail().toStdString();
+    EXPECT_TRUE(session.isAuthenticated());
+    EXPECT_EQ(session.execute(QStringLiteral("echo in")).valueOr({}).standardOutput,
+              QByteArray("in\n"));
+
+    SshSession wrong;
+    ASSERT_TRUE(wrong.connect(peer.host(), peer.port()).ok());
+    Status refused = wrong.authenticate({peer.user(), QStringLiteral("wrong"), {}, {}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, SshErrorAuthenticationFailed) << text(refused.error());
+    EXPECT_FALSE(wrong.isAuthenticated());
+}
+
+TEST_F(SshSessionTest, APasswordLoginNeedsAPasswordMethod) {
+    // A server offering public keys only: no password is sent, the error says why.
+    SshdPeer::Options options;
+    options.passwordLogin = false;
+    SshdPeer keysOnly(options);
+    ASSERT_TRUE(keysOnly.start().ok());
+    SshSession session;
+    ASSERT_TRUE(session.connect(keysOnly.host(), keysOnly.port()).ok());
+    Status login = session.authenticate({keysOnly.user(), QStringLiteral("secret"), {}, {}});
+    ASSERT_FALSE(login.ok());
+    EXPECT_EQ(login.error().code, SshErrorAuthenticationFailed);
+    EXPECT_TRUE(login.error().message.contains(QStringLiteral("publickey"))) << text(login.error());
+}
+
+struct KeyCase {
+    const char* name;
+    QString type;
+    QStringList keygenArguments;
+    QString passphrase;
+    QString offeredPassphrase;
+    bool works;
+};
+
+TEST_F(SshSessionTest, PublicKeyLoginByKeyFormat) {
+    // What Debian's libssh2 1.10 (OpenSSL 3 back end) reads, against OpenSSH 9's default
+    // algorithms. RSA keys are read, but libssh2 1.10 signs only with SHA-1 ("ssh-rsa"), which
+    // OpenSSH 8.8 and later refuse by default.
+    const QString phrase = QStringLiteral("säcret phrase");
+    const KeyCase cases[] = {
+        {"ed25519, OpenSSH format", QStringLiteral("ed25519"), {}, {}, {}, true},
+        {"ed25519, OpenSSH format, passphrase",
+         QStringLiteral("ed25519"),
+         {},
+         phrase,
+         phrase,
+         true},
+        {"ed25519, wrong passphrase",
+         QStringLiteral("ed25519"),
+         {},
+         phrase,
+         QStringLiteral("wrong"),
+         false},
+        {"ed25519, passphrase missing", QStringLiteral("ed25519"), {}, phrase, {}, false},
+        {"ECDSA P-256, OpenSSH format", QStringLiteral("ecdsa"), {}, {}, {}, true},
+        {"ECDSA P-384, OpenSSH format, passphrase",
+         QStringLiteral("ecdsa"),
+         {QStringLiteral("-b"), QStringLiteral("384")},
+         phrase,
+         phrase,
+         true},
+        {"ECDSA P-256, PEM format",
+         QStringLiteral("ecdsa"),
+         {QStringLiteral("-m"), QStringLiteral("PEM")},
+         {},
+         {},
+         true},
+        {"RSA, OpenSSH format",
+         QStringLiteral("rsa"),
+         {QStringLiteral("-b"), QStringLiteral("2048")},
+         {},
+         {},
+         false},
+        {"RSA, PEM format",
+         QStringLiteral("rsa"),
+         {QStringLiteral("-b"), QStringLiteral("2048"), QStringLiteral("-m"),
+          QStringLiteral("PEM")},
+         {},
+         {},
+         false},
+    };
+    int n = 0;
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home() + QStringLiteral("/key%1").arg(n++);
+        ASSERT_TRUE(SshdPeer::makeKeyPair(path, c.type, c.passphrase, c.keygenArguments).ok());
+        ASSERT_TRUE(
+            m_peer.authorizeKey(QString::fromUtf8(readFile(path + QStringLiteral(".pub")))).ok());
+        for (const bool withPublicFile : {false, true}) {
+            SshSession session;
+            ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port()).ok());
+            Status login = session.authenticatePublicKey(
+                m_peer.user(), path, withPublicFile ? path + QStringLiteral(".pub") : QString(),
+                c.offeredPassphrase);
+            EXPECT_EQ(login.ok(), c.works)
+                << (login.ok() ? std::string("logged in") : text(login.error()));
+            if (!login.ok()) {
+                EXPECT_EQ(login.error().code, SshErrorAuthenticationFailed);
+                EXPECT_FALSE(login.error().message.contains(phrase));
+            }
+        }
+    }
+
+    SshSession session;
+    ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port()).ok());
+    Status missing = session.authenticatePublicKey(m_peer.user(), home() + QStringLiteral("/none"));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, SshErrorAuthenticationFailed);
+}
+
+// --- SFTP
+
+TEST_F(SshSessionTest, SftpMakesFoldersAndWritesFilesByteIdentical) {
+    SshSession session;
+    ASSERT_NO_FATAL_FAILURE(open(session));
+    Result<SftpChannel> opened = session.openSftp();
+    ASSERT_TRUE(opened.ok()) << text(opened.error());
+    SftpChannel sftp = std::move(opened.value());
+
+    const QString folder = data(QStringLiteral("up/2024/it's a b"));
+    ASSERT_TRUE(QDir().mkpath(data(QStringLiteral("up"))));
+    ASSERT_EQ(::chmod(QFile::encodeName(data(QStringLiteral("up"))).constData(), 0700), 0);
+    Status made = sftp.makePath(folder);
+    ASSERT_TRUE(made.ok()) << text(made.error());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(permissions(data(QStringLiteral("up"))), 0700); // existing folders keep theirs
+    EXPECT_EQ(permissions(data(QStringLiteral("up/2024"))), 0755);
+    EXPECT_EQ(permissions(folder), 0755);
+    EXPECT_TRUE(sftp.makePath(folder).ok()); // all there already
+    EXPECT_EQ(sftp.isDirectory(folder).valueOr(false), true);
+    EXPECT_EQ(sftp.isDirectory(data(QStringLiteral("nothing"))).valueOr(true), false);
+
+    const QByteArray content = randomBytes(kFiveMiB);
+    const QString local = writeFile(QStringLiteral("five.bin"), content);
+    ASSERT_TRUE(QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner));
+    ProgressLog progress;
+    const QString remote = folder + QStringLiteral("/five $(x).bin");
+    Status uploaded = sftp.upload(local, remote, 0644, progress.callback());
+    ASSERT_TRUE(uploaded.ok()) << text(uploaded.error());
+    EXPECT_EQ(readFile(remote), content);
+    EXPECT_EQ(permissions(remote), 0644);
+    ASSERT_FALSE(progress.calls.empty());
+    EXPECT_TRUE(progress.monotonic);
+    EXPECT_EQ(progress.calls.back(), std::make_pair(kFiveMiB, kFiveMiB));
+
+    Result<SftpAttributes> attributes = sftp.stat(remote);
+    ASSERT_TRUE(attributes.ok());
+    EXPECT_TRUE(attributes->isRegularFile);
+    EXPECT_EQ(attributes->size, kFiveMiB);
+    EXPECT_EQ(attributes->permissions, 0644);
+
+    // Replacing a file: shorter content, and the mode asked for rather than the old one.
+    ASSERT_EQ(::chmod(QFile::encodeName(remote).constData(), 0600), 0);
+    const QString small = writeFile(QStringLiteral("small.txt"), "small");
+    ASSERT_TRUE(sftp.upload(small, remote).ok());
+    EXPECT_EQ(readFile(remote), QByteArray("small"));
+    EXPECT_EQ(permissions(remote), 0644);
+    EXPECT_TRUE(sftp.setPermissions(remote, 0640).ok());
+    EXPECT_EQ(permissions(remote), 0640);
+
+    // An empty file.
+    const QString empty = writeFile(QStringLiteral("empty"), {});
+    ASSERT_TRUE(sftp.upload(empty, folder + QStringLiteral("/empty")).ok());
+    EXPECT_EQ(QFileInfo(folder + QStringLiteral("/empty")).size(), 0);
+
+    EXPECT_TRUE(sftp.remove(remote).ok());
+    EXPECT_FALSE(QFileInfo::exists(remote));
+    EXPECT_TRUE(sftp.remove(folder + QStringLiteral("/empty")).ok());
+    EXPECT_TRUE(sftp.removeDirectory(folder).ok());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(SshSessionTest, SftpFailuresAreErrors) {
+    SshSession session;
+    ASSERT_NO_FATAL_FAILURE(open(session));
+    SftpChannel sftp = std::move(session.openSftp().value());
+    ASSERT_TRUE(QDir().mkpath(data(QStringLiteral("there"))));
+    writeFile(QStringLiteral("x"), "x");
+    ASSERT_TRUE(QFile::copy(home() + QStringLiteral("/x"), data(QStringLiteral("file"))));
+
+    const Status existing = sftp.makeDirectory(data(QStringLiteral("there")));
+    ASSERT_FALSE(existing.ok());
+    EXPECT_EQ(existing.error().code, SshErrorRemoteFile);
+    const Status throughFile = sftp.makePath(data(QStringLiteral("file/sub")));
+    ASSERT_FALSE(throughFile.ok());
+    EXPECT_EQ(throughFile.error().code, SshErrorRemoteFile) << text(throughFile.error());
+    const Status noParent =
+        sftp.upload(home() + QStringLiteral("/x"), data(QStringLiteral("no/x")));
+    ASSERT_FALSE(noParent.ok());
+    EXPECT_EQ(noParent.error().code, SshErrorRemoteFile);
+    const Status noLocal =
+        sftp.upload(home() + QStringLiteral("/missing"), data(QStringLiteral("y")));
+    ASSERT_FALSE(noLocal.ok());
+    EXPECT_EQ(noLocal.error().code, SshErrorLocalFile);
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("y"))));
+    EXPECT_EQ(sftp.stat(data(QStringLiteral("nothing"))).error().code, SshErrorRemoteFile);
+    EXPECT_EQ(sftp.remove(data(QStringLiteral("nothing"))).error().code, SshErrorRemoteFile);
+
+    // A channel outliving its session fails cleanly.
+    session.disconnect();
+    EXPECT_EQ(sftp.isDirectory(data(QStringLiteral("there"))).error().code, SshErrorNotConnected);
+}
+
+// --- SCP
+
+TEST_F(SshSessionTest, ScpSendsByteIdenticalWithMode0644AndFullProgress) {
+    SshSession session;
+    ASSERT_NO_FATAL_FAILURE(open(session));
+    const QByteArray content = randomBytes(kFiveMiB + 123);
+    const QString local = writeFile(QStringLiteral("five.bin"), content);
+    ASSERT_TRUE(QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner));
+    const QString remote = data(QStringLiteral("it's $(touch pwned) a;b.bin"));
+    ProgressLog progress;
+    Status sent = session.scpSend(local, remote, 0644, progress.callback());
+    ASSERT_TRUE(sent.ok()) << text(sent.error());
+    EXPECT_EQ(readFile(remote), content);
+    EXPECT_EQ(permissions(remote), 0644);
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("pwned"))));
+    ASSERT_FALSE(progress.calls.empty());
+    EXPECT_TRUE(progress.monotonic);
+    EXPECT_EQ(progress.calls.back(), std::make_pair(content.size(), content.size()));
+    EXPECT_GT(progress.calls.size(), 10u); // block by block, not once at the end
+
+    // The same session sends more: an empty file, then a replacement.
+    const QString empty = writeFile(QStringLiteral("empty"), {});
+    ASSERT_TRUE(session.scpSend(empty, data(QStringLiteral("empty"))).ok());
+    EXPECT_EQ(QFileInfo(data(QStringLiteral("empty"))).size(), 0);
+    ASSERT_TRUE(session.scpSend(writeFile(QStringLiteral("s"), "short"), remote).ok());
+    EXPECT_EQ(readFile(remote), QByteArray("short"));
+
+    const Status noFolder =
+        session.scpSend(local, data(QStringLiteral("missing/file.bin")), 0644, {});
+    ASSERT_FALSE(noFolder.ok());
+    EXPECT_EQ(noFolder.error().code, SshErrorTransfer) << text(noFolder.error());
+    const Status noLocal = session.scpSend(home() + QStringLiteral("/missing"), remote);
+    ASSERT_FALSE(noLocal.ok());
+    EXPECT_EQ(noLocal.error().code, SshErrorLocalFile);
+    EXPECT_EQ(readFile(remote), QByteArray("short"));
+}
+
+TEST_F(SshSessionTest, ACancelledTransferIsAnError) {
+    const QString local = writeFile(QStringLiteral("big.bin"), randomBytes(kFiveMiB));
+    for (const bool useSftp : {false, true}) {
+        SCOPED_TRACE(useSftp ? "SFTP" : "SCP");
+        SshSession session;
+        ASSERT_NO_FATAL_FAILURE(open(session));
+        ProgressLog progress;
+        progress.stopAfter = 1024 * 1024;
+        const QString remote =
+            data(useSftp ? QStringLiteral("sftp.bin") : QStringLiteral("scp.bin"));
+        Status s;
+        if (useSftp) {
+            SftpChannel sftp = std::move(session.openSftp().value());
+            s = sftp.upload(local, remote, 0644, progress.callback());
+        } else {
+            s = session.scpSend(local, remote, 0644, progress.callback());
+        }
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error().code, SshErrorCancelled) << text(s.error());
+        ASSERT_FALSE(progress.calls.empty());
+        EXPECT_GE(progress.calls.back().first, progress.stopAfter);
+        EXPECT_LT(progress.calls.back().first, kFiveMiB);
+        EXPECT_LT(QFileInfo(remote).size(), kFiveMiB);
+
+        // The session stays usable.
+        Result<SshCommandResult> after = session.execute(QStringLiteral("echo still here"));
+        ASSERT_TRUE(after.ok()) << text(after.error());
+        EXPECT_EQ(after->standardOutput, QByteArray("still here\n"));
+    }
+}
+
+// --- remote commands
+
+TEST_F(SshSessionTest, RemoteCommandsTakeHostilePathsLiterally) {
+    SshSession session;
+    ASSERT_NO_FATAL_FAILURE(open(session));
+    const QString hostile = QStringLiteral("up/%year%/it's $(touch pwned); x");
+    const QString command =
+        QStringLiteral("cd -- %1 && %2")
+            .arg(shellQuote(m_peer.dataFolder()),
+                 shellCommand(QStringLiteral("mkdir"), {QStringLiteral("-p")}, {hostile}));
+    Result<SshCommandResult> made = session.execute(command);
+    ASSERT_TRUE(made.ok()) << text(made.error());
+    EXPECT_EQ(made->exitStatus, 0) << made->standardError.toStdString();
+    EXPECT_TRUE(made->standardOutput.isEmpty());
+    EXPECT_TRUE(made->standardError.isEmpty());
+    EXPECT_TRUE(QFileInfo(data(hostile)).isDir());
+    EXPECT_EQ(QDir(m_peer.dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("up")});
+    EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + QStringLiteral("/pwned")));
+
+    // A failing mkdir: its status and message come back.
+    Result<SshCommandResult> again =
+        session.execute(shellCommand(QStringLiteral("mkdir"), {}, {data(hostile)}));
+    ASSERT_TRUE(again.ok());
+    EXPECT_NE(again->exitStatus, 0);
+    EXPECT_TRUE(again->standardError.contains("File exists")) << again->standardError.toStdString();
+}
+
+TEST_F(SshSessionTest, RemoteCommandsReturnStatusAndBothStreams) {
+    SshSession session;
+    ASSERT_NO_FATAL_FAILURE(open(session));
+    Result<SshCommandResult> r =
+        session.execute(QStringLiteral("printf 'out\\n'; printf 'err\\n' >&2; exit 3"));
+    ASSERT_TRUE(r.ok()) << text(r.error());
+    EXPECT_EQ(r->exitStatus, 3);
+    EXPECT_EQ(r->standardOutput, QByteArray("out\n"));
+    EXPECT_EQ(r->standardError, QByteArray("err\n"));
+
+    // A command reading its input ends: it gets an end of input.
+    Result<SshCommandResult> reader = session.execute(QStringLiteral("cat; echo done"));
+    ASSERT_TRUE(reader.ok());
+    EXPECT_EQ(reader->standardOutput, QByteArray("done\n"));
+
+    // More on the error stream than the channel window holds while output is waited for, and
+    // output beyond the cap: read through, kept up to the cap.
+    Result<SshCommandResult> big = session.execute(
+        QStringLiteral("head -c 6000000 /dev/zero >&2; head -c 3000000 /dev/zero; echo end >&2"),
+        1 << 20);
+    ASSERT_TRUE(big.ok()) << text(big.error());
+    EXPECT_EQ(big->exitStatus, 0);
+    EXPECT_EQ(big->standardOutput.size(), 1 << 20);
+    EXPECT_EQ(big->standardError.size(), 1 << 20);
+
+    Result<SshCommandResult> killed = session.execute(QStringLiteral("kill -KILL $$"));
+    ASSERT_TRUE(killed.ok());
+    EXPECT_EQ(killed->exitSignal, QStringLiteral("KILL"));
+    EXPECT_EQ(killed->exitStatus, -1);
+}

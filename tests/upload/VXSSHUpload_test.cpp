@@ -1,0 +1,281 @@
+#include "UploadFixture.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/Paths.h"
+#include "store/ConnectionDefaults.h"
+#include "store/services/Halvor.h"
+#include "upload/UploadKeys.h"
+
+#include <QDir>
+#include <QProcess>
+
+using namespace sv;
+using namespace sv::test;
+
+class UploadOperation : public UploadFixture {};
+
+TEST_F(UploadOperation, FilesArrivingWhileOneRunsAreUploadedInOrderAndEachCallerHearsOnce) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    m_autoComplete = false;
+    start(file(QStringLiteral("a.txt")), key);
+    ASSERT_TRUE(waitUntil([&] { return m_calls.size() == 1; }));
+    m_autoComplete = true;
+    for (const char* name : {"b.txt", "c.txt", "d.txt"})
+        start(file(QString::fromLatin1(name)), key);
+    EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 3);
+    EXPECT_EQ(UserDefaults::standard().arrayForKey(uploadkeys::queue).size(), 3);
+    EXPECT_EQ(m_calls.size(), 1u); // nothing else runs while the first transfers
+
+    m_calls.front().upload->reportSuccess(QStringLiteral("https://example.test/a"));
+    ASSERT_TRUE(waitForReports(4));
+    settle();
+    QStringList order;
+    for (const BranchCall& c : m_calls)
+        order << QFileInfo(c.context.givenPath).fileName();
+    EXPECT_EQ(order, (QStringList{"a.txt", "b.txt", "c.txt", "d.txt"}));
+    for (size_t i = 0; i < m_results.size(); ++i) {
+        EXPECT_EQ(m_reports[i], 1) << i;
+        EXPECT_TRUE(m_results[i].success) << i;
+    }
+    EXPECT_EQ(m_results[0].link, QStringLiteral("https://example.test/a"));
+    EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 0);
+    EXPECT_FALSE(UserDefaults::standard().contains(uploadkeys::queue));
+    EXPECT_TRUE(waitUntil([] { return !UserDefaults::standard().boolForKey(uploadkeys::isUploading); }));
+}
+
+TEST_F(UploadOperation, AFailedUploadStillStartsTheNextQueuedFile) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    m_autoComplete = false;
+    start(file(QStringLiteral("first.txt")), key);
+    ASSERT_TRUE(waitUntil([&] { return m_calls.size() == 1; }));
+    m_autoComplete = true;
+    start(file(QStringLiteral("second.txt")), key);
+    m_calls.front().upload->reportFailure(QStringLiteral("server said no"));
+    ASSERT_TRUE(waitForReports(2));
+    EXPECT_FALSE(m_results[0].success);
+    EXPECT_TRUE(m_results[1].success);
+    const List aborted = UserDefaults::standard().arrayForKey(uploadkeys::aborted);
+    ASSERT_EQ(aborted.size(), 1);
+    EXPECT_EQ(dict::getString(aborted.first().toMap(), QStringLiteral("connectionId")), key);
+}
+
+TEST_F(UploadOperation, TheActiveConnectionIsUsedWhenNoneIsGiven) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    start(file(QStringLiteral("photo.png")));
+    ASSERT_TRUE(waitForReports(1));
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].context.connectionKey, key);
+    EXPECT_TRUE(m_calls[0].context.flags.isImage);
+    EXPECT_EQ(m_calls[0].context.mimeType, QStringLiteral("image/png"));
+}
+
+TEST_F(UploadOperation, NoConnectionShowsTheAlertAndReportsFailure) {
+    start(file(QStringLiteral("x.txt")));
+    ASSERT_TRUE(waitForReports(1));
+    EXPECT_FALSE(m_results[0].success);
+    EXPECT_TRUE(m_calls.empty());
+    ASSERT_TRUE(waitUntil([&] { return !m_alerts->ids.isEmpty(); }));
+    EXPECT_EQ(m_alerts->titles.first(),
+              QStringLiteral("You have not yet created a connection to upload files with."));
+}
+
+TEST_F(UploadOperation, MissingCredentialsStopBeforeTheTransfer) {
+    const QString key = addConnection(QStringLiteral("s3"), {{QStringLiteral("s3_bucket"), QStringLiteral("b")},
+                                                              {QStringLiteral("s3_access_key"), QStringLiteral("AK")}});
+    start(file(QStringLiteral("x.txt")), key);
+    ASSERT_TRUE(waitForReports(1));
+    EXPECT_FALSE(m_results[0].success);
+    EXPECT_TRUE(m_calls.empty());
+    ASSERT_TRUE(waitUntil([&] { return !m_alerts->ids.isEmpty(); }));
+    EXPECT_EQ(m_alerts->titles.first(), QStringLiteral("Required credentials are missing."));
+}
+
+TEST_F(UploadOperation, OfflineUploadsAreRecordedForRetryAndNotQueued) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    m_environment->online = false;
+    const QString path = file(QStringLiteral("x.txt"));
+    start(path, key);
+    ASSERT_TRUE(waitForReports(1));
+    EXPECT_FALSE(m_results[0].success);
+    EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 0);
+    const List aborted = UserDefaults::standard().arrayForKey(uploadkeys::aborted);
+    ASSERT_EQ(aborted.size(), 1);
+    EXPECT_EQ(dict::getString(aborted.first().toMap(), QStringLiteral("path")), path);
+    // The same failure again leaves one entry.
+    start(path, key);
+    ASSERT_TRUE(waitForReports(2));
+    EXPECT_EQ(UserDefaults::standard().arrayForKey(uploadkeys::aborted).size(), 1);
+}
+
+TEST_F(UploadOperation, MissingFileIsReportedOnce) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    start(home() + QStringLiteral("/gone.txt"), key);
+    ASSERT_TRUE(waitForReports(1));
+    settle();
+    EXPECT_FALSE(m_results[0].success);
+    EXPECT_EQ(m_reports[0], 1);
+    EXPECT_TRUE(m_alerts->ids.contains(QStringLiteral("upload.fileMissing")));
+}
+
+TEST_F(UploadOperation, AFolderBecomesAZipInTheApplicationFolderHoldingOnlyTheFolder) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    writeFile(QStringLiteral("Project/a.txt"), "a");
+    writeFile(QStringLiteral("Project/sub/b.txt"), "b");
+    start(home() + QStringLiteral("/Project"), key);
+    ASSERT_TRUE(waitForReports(1));
+    ASSERT_TRUE(m_results[0].success);
+    ASSERT_EQ(m_calls.size(), 1u);
+    const UploadContext& c = m_calls[0].context;
+    EXPECT_TRUE(c.pathToUpload.endsWith(QStringLiteral("/Project.zip")));
+    EXPECT_TRUE(paths::isInside(c.pathToUpload, *paths::applicationFolder()));
+    EXPECT_EQ(QFileInfo(c.pathToUpload).dir().dirName().size(), 32);
+    EXPECT_EQ(c.extension, QStringLiteral("zip"));
+    EXPECT_TRUE(m_environment->zippingTitles.contains(QStringLiteral("Creating Archive...")));
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), c.pathToUpload});
+    if (unzip.waitForFinished(10000) && unzip.exitCode() == 0) {
+        const QStringList entries = QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(entries.isEmpty());
+        for (const QString& e : entries)
+            EXPECT_TRUE(e.startsWith(QStringLiteral("Project/"))) << e.toStdString();
+    }
+}
+
+TEST_F(UploadOperation, EncryptedUploadsSendCiphertextWithTheKeyAndAPageThatDecrypts) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    ConnectionDefaults::standard().setBool(true, uploadkeys::encryptUploads, key);
+    const QByteArray plain = QByteArray(100000, 'q');
+    start(file(QStringLiteral("secret.pdf"), plain), key);
+    ASSERT_TRUE(waitForReports(1));
+    ASSERT_EQ(m_calls.size(), 1u);
+    const UploadContext& c = m_calls[0].context;
+    EXPECT_TRUE(c.flags.encrypt);
+    EXPECT_TRUE(c.flags.landingPage);
+    EXPECT_TRUE(c.pathToUpload.endsWith(QStringLiteral("secret.pdf.enc")));
+    EXPECT_EQ(c.extension, QStringLiteral("pdf.enc"));
+    EXPECT_TRUE(paths::isInside(c.pathToUpload, *paths::temporaryFolder()));
+    EXPECT_EQ(c.encryptionKey.size(), 32);
+    EXPECT_TRUE(c.landingPageTemplate.contains(QStringLiteral("download-button")));
+    EXPECT_TRUE(c.landingPageTemplate.contains(QStringLiteral("dec=")));
+    const QString decrypted = home() + QStringLiteral("/decrypted.pdf");
+    ASSERT_TRUE(Halvor::decryptFileAtPath(c.pathToUpload, decrypted, c.encryptionKey));
+    EXPECT_EQ(readFile(decrypted), plain);
+    EXPECT_FALSE(c.fileHash.isEmpty()); // of the source, before encryption
+}
+
+TEST_F(UploadOperation, TypesWithoutLandingPagesAreNeverEncrypted) {
+    for (const char* type : {"dropbox", "lensdump", "api"}) {
+        const QString key = addConnection(QString::fromLatin1(type));
+        ConnectionDefaults::standard().setBool(true, uploadkeys::encryptUploads, key);
+        const size_t before = m_calls.size();
+        start(file(QStringLiteral("doc.txt")), key);
+        ASSERT_TRUE(waitForReports(m_results.size()));
+        ASSERT_EQ(m_calls.size(), before + 1) << type;
+        EXPECT_FALSE(m_calls.back().context.flags.encrypt) << type;
+        EXPECT_FALSE(m_calls.back().context.pathToUpload.endsWith(QStringLiteral(".enc"))) << type;
+    }
+}
+
+TEST_F(UploadOperation, CustomDesignWithoutDownloadButtonStopsAnEncryptedUpload) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    ConnectionDefaults::standard().setBool(true, uploadkeys::encryptUploads, key);
+    writeFile(*paths::applicationFolder() + QStringLiteral("CustomLandingPage.html"), "<html>no button</html>");
+    start(file(QStringLiteral("x.txt")), key);
+    ASSERT_TRUE(waitForReports(1));
+    EXPECT_FALSE(m_results[0].success);
+    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(waitUntil([&] { return m_alerts->ids.contains(QStringLiteral("upload.templateInvalid")); }));
+    EXPECT_EQ(UserDefaults::standard().arrayForKey(uploadkeys::aborted).size(), 1);
+}
+
+TEST_F(UploadOperation, TheConnectionsTemplateNamesTheFile) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    ConnectionDefaults::standard().setString(QStringLiteral("up-%filename-lower%"), QStringLiteral("filenameConfig"), key);
+    start(file(QStringLiteral("My Photo.JPG")), key);
+    ASSERT_TRUE(waitForReports(1));
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].context.preparedName, QStringLiteral("up-my-photo"));
+    EXPECT_EQ(m_calls[0].context.extension, QStringLiteral("JPG"));
+    EXPECT_EQ(m_calls[0].context.originalFilename, QStringLiteral("My Photo.JPG"));
+}
+
+TEST_F(UploadOperation, CodePreviewEscapesTheSource) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    ConnectionDefaults::standard().setSecretBool(true, uploadkeys::landingPage, key);
+    UserDefaults::standard().setBool(uploadkeys::codeHighlightPreview, true);
+    start(file(QStringLiteral("main.py"), "if a < b and c > d: print(\"&'\")\n"), key);
+    start(file(QStringLiteral("empty.py"), ""), key);
+    ASSERT_TRUE(waitForReports(2));
+    ASSERT_EQ(m_calls.size(), 2u);
+    const QString html = m_calls[0].context.codePreviewHtml;
+    EXPECT_TRUE(html.contains(QStringLiteral("class='language-py'")));
+    EXPECT_TRUE(html.contains(QStringLiteral("a &lt; b and c &gt; d: print(&quot;&amp;&#39;&quot;)")));
+    EXPECT_FALSE(html.contains(QStringLiteral("a < b")));
+    EXPECT_TRUE(m_calls[0].context.flags.codePreview);
+    EXPECT_TRUE(m_calls[1].context.codePreviewHtml.contains(QStringLiteral("Failed to render code preview.")));
+    UserDefaults::standard().remove(uploadkeys::codeHighlightPreview);
+}
+
+TEST_F(UploadOperation, MarkdownBecomesAnHtmlPageWithoutItsScripts) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    SecureDefaults::standard().setBool(uploadkeys::markdown, true);
+    start(file(QStringLiteral("notes.md"), "# Title\n\n<script>alert(1)</script>\n\n*x*\n"), key);
+    start(file(QStringLiteral("other.MD"), "# Not converted\n"), key);
+    ASSERT_TRUE(waitForReports(2));
+    ASSERT_EQ(m_calls.size(), 2u);
+    const UploadContext& c = m_calls[0].context;
+    EXPECT_EQ(c.extension, QStringLiteral("html"));
+    EXPECT_EQ(c.mimeType, QStringLiteral("text/html"));
+    EXPECT_TRUE(c.flags.producedByMarkdown);
+    const QByteArray page = readFile(c.pathToUpload);
+    EXPECT_TRUE(page.contains("<h1>Title</h1>"));
+    EXPECT_FALSE(page.toLower().contains("<script"));
+    EXPECT_EQ(m_calls[1].context.extension, QStringLiteral("MD"));
+    SecureDefaults::standard().remove(uploadkeys::markdown);
+}
+
+TEST_F(UploadOperation, AbortStopsEveryLiveUploadAndTheLateSuccessIsIgnored) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    m_autoComplete = false;
+    start(file(QStringLiteral("long.bin")), key);
+    ASSERT_TRUE(waitUntil([&] { return m_calls.size() == 1; }));
+    NotificationCenter::defaultCenter().post(notes::abortUpload);
+    ASSERT_TRUE(waitForReports(1));
+    EXPECT_FALSE(m_results[0].success);
+    EXPECT_TRUE(m_calls[0].upload->isAborted());
+    m_calls[0].upload->reportSuccess(QStringLiteral("https://late.example/"));
+    settle();
+    EXPECT_EQ(m_reports[0], 1);
+    EXPECT_FALSE(m_results[0].success);
+    // A user abort is not offered for retry.
+    EXPECT_TRUE(UserDefaults::standard().arrayForKey(uploadkeys::aborted).isEmpty());
+}
+
+TEST_F(UploadOperation, TheChooserAnswersWithAConnectionAndANewName) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    SecureDefaults::standard().setBool(uploadkeys::alwaysAskForConnection, true);
+    ConnectionChooserSelection choice;
+    choice.connectionKey = key;
+    choice.filename = QStringLiteral("renamed.txt");
+    choice.forceUrlShortener = false;
+    m_environment->choices.push_back(choice);
+    start(file(QStringLiteral("original.txt")));
+    ASSERT_TRUE(waitForReports(1));
+    EXPECT_EQ(m_environment->chooserShown, 1);
+    EXPECT_EQ(m_environment->chooserFilename, QStringLiteral("original.txt"));
+    ASSERT_EQ(m_calls.size(), 1u);
+    const UploadContext& c = m_calls[0].context;
+    EXPECT_EQ(c.preparedName, QStringLiteral("renamed"));
+    EXPECT_EQ(QFileInfo(c.pathToUpload).dir().dirName().size(), 10);
+    EXPECT_FALSE(c.flags.shortener);
+    EXPECT_FALSE(UserDefaults::standard().boolForKey(uploadkeys::sessionForceUrlShortener));
+
+    // Dismissing the chooser uploads nothing and tells the caller.
+    m_environment->choices.push_back({});
+    start(file(QStringLiteral("dismissed.txt")));
+    ASSERT_TRUE(waitForReports(2));
+    EXPECT_FALSE(m_results[1].success);
+    EXPECT_EQ(m_calls.size(), 1u);
+    SecureDefaults::standard().remove(uploadkeys::alwaysAskForConnection);
+}

@@ -1,0 +1,96 @@
+// svtool upload: runs files through the upload preparation. With --dry-run nothing is sent: the
+// prepared upload context of each file is printed instead.
+#include "Command.h"
+#include "Json.h"
+
+#include "platform/AlertService.h"
+#include "store/VXCoreDataService.h"
+#include "upload/UploadBranchRegistry.h"
+#include "upload/UploadContextDict.h"
+#include "upload/VXSSHUpload.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
+
+namespace sv::tool {
+namespace {
+
+// Alerts become one line on stderr and take their default button.
+class ToolAlertService final : public AlertService {
+protected:
+    void present(const Alert& alert) override {
+        std::fprintf(stderr, "svtool: %s %s\n", alert.title.toUtf8().constData(),
+                     alert.text.simplified().toUtf8().constData());
+        AlertResponse response;
+        response.buttonTitle = alert.buttons.value(0, QStringLiteral("OK"));
+        finishLater(response);
+    }
+};
+
+int upload(const Args& args) {
+    if (args.positional.isEmpty())
+        return fail(QStringLiteral("usage: upload --dry-run [--connection KEY] PATH… [--json]"));
+    if (!args.flag(QStringLiteral("dry-run")))
+        return fail(QStringLiteral("only --dry-run is available: transfers are not built into this version"));
+    if (!openSecureStore())
+        return 1;
+    const QString connection = args.value(QStringLiteral("connection"));
+    if (!connection.isEmpty() && !VXCoreDataService::sharedInstance().hasConnectionWithKey(connection))
+        return fail(QStringLiteral("no connection has the key \"%1\"").arg(connection));
+    for (const QString& path : args.positional)
+        if (!QFileInfo::exists(path))
+            return fail(QStringLiteral("no file or folder at %1").arg(path));
+
+    AlertService::setShared(std::make_shared<ToolAlertService>());
+    List contexts;
+    UploadBranchRegistry::shared().setOverride(
+        [&contexts](std::shared_ptr<VXSSHUpload> upload, const UploadContext& context) {
+            contexts.append(uploadContextToDict(context));
+            upload->reportSuccess(QString());
+        });
+
+    int pending = static_cast<int>(args.positional.size());
+    int failed = 0;
+    std::vector<std::shared_ptr<VXSSHUpload>> uploads;
+    for (const QString& path : args.positional) {
+        auto upload = VXSSHUpload::create();
+        uploads.push_back(upload);
+        upload->upload(QFileInfo(path).absoluteFilePath(), connection, false, false,
+                       [&pending, &failed](bool ok, const QString&) {
+                           if (!ok)
+                               ++failed;
+                           if (--pending == 0)
+                               QCoreApplication::quit();
+                       });
+    }
+    if (pending > 0) {
+        QTimer::singleShot(30 * 60 * 1000, [] { QCoreApplication::exit(2); });
+        QCoreApplication::exec();
+    }
+    UploadBranchRegistry::shared().setOverride({});
+    if (args.json) {
+        printJson(toJson(contexts));
+    } else {
+        for (const QVariant& c : std::as_const(contexts)) {
+            const Dict d = c.toMap();
+            print(QStringLiteral("%1 -> %2 (%3, %4 bytes)")
+                      .arg(dict::getString(d, QStringLiteral("givenPath")),
+                           dict::getString(d, QStringLiteral("remoteName")),
+                           dict::getString(d, QStringLiteral("uploadMethod")))
+                      .arg(dict::getInt(d, QStringLiteral("fileSize"))));
+        }
+    }
+    if (failed > 0)
+        return fail(QStringLiteral("%1 of %2 files could not be prepared").arg(failed).arg(args.positional.size()));
+    return 0;
+}
+
+} // namespace
+
+SV_TOOL_COMMAND(QStringLiteral("upload"),
+                QStringLiteral("upload --dry-run [--connection KEY] PATH… [--json]"),
+                {QStringLiteral("dry-run")}, upload);
+
+} // namespace sv::tool
