@@ -7,6 +7,9 @@
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "store/VXCoreDataService.h"
+#include "store/services/AppLogging.h"
+#include "store/services/ManageFilenameHelper.h"
+#include "upload/UploadCoordinator.h"
 
 namespace sv {
 
@@ -41,6 +44,13 @@ Result<StartupReport> AppStartup::run(Keyring& keyring) {
     log::setUpFileLogging(paths::logFolder());
     SV_LOG_INFO(QStringLiteral("Skyvessel starts"));
 
+    // The upload coordinator starts listening for `uploadStart` and `uploadQueue`.
+    UploadCoordinator::shared().reset();
+
+    AppLogging::shared().initializeIfAllowed();
+    AppLogging::shared().track(QStringLiteral("app_launch"), {{QStringLiteral("beta"), QStringLiteral("false")}});
+
+    ManageFilenameHelper::importFilenameConfig();
     VXCoreDataService::sharedInstance().createSortIndexFromLegacySorting();
 
     auto folder = paths::applicationFolder();

@@ -2,8 +2,8 @@
 
 // What the upload pipeline needs of the application around it: the connection chooser, the
 // network state, the running-upload display, the connection settings and the archive status.
-// The application registers its own implementation; the default one is headless (no chooser:
-// every request is dismissed; the network counts as reachable unless SV_OFFLINE is set).
+// The application registers its own implementation; the default one is headless (a scripted
+// chooser; the network counts as reachable unless SV_OFFLINE is set).
 
 #include "platform/Dict.h"
 
@@ -32,8 +32,10 @@ class UploadEnvironment {
 public:
     virtual ~UploadEnvironment() = default;
 
-    // Shows the chooser; calls the callback once, on the main queue, when the user chose. A
-    // dismissal posts `uploadQueue` and does not call the callback.
+    // Shows the chooser; calls the callback once, on the main queue, with the choice. A
+    // dismissal posts `uploadQueue` and answers with an empty connection key. The default form
+    // answers from the file named by $SV_CHOOSER_ANSWERS (see UploadEnvironment.cpp), else
+    // dismisses.
     virtual void showConnectionChooser(ConnectionChooserCallback callback, const QString& filename,
                                        qint64 numberOfFiles);
     virtual bool internetConnection();

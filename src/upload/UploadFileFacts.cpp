@@ -1,48 +1,36 @@
 #include "upload/UploadFileFacts.h"
 
+#include "platform/ExtendedAttributes.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/MimeTypes.h"
 #include "platform/PropertyList.h"
+#include "store/services/FilenameTemplate.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QSet>
 #include <QUrl>
-#include <sys/xattr.h>
 
 namespace sv {
 
 QString fileExtensionOf(const QString& fileName) {
-    const QString name = fileName.section(QLatin1Char('/'), -1);
-    const QString lower = name.toLower();
-    for (const char* compound : {".tar.gz", ".tar.bz2", ".tar.xz", ".tar.zst"}) {
-        const QLatin1String c(compound);
-        if (lower.endsWith(c) && lower.size() > c.size())
-            return name.right(c.size() - 1);
-    }
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot == name.size() - 1)
-        return {};
-    return name.mid(dot + 1);
+    return FilenameTemplate::splitExtension(fileName.section(QLatin1Char('/'), -1)).extension;
 }
 
 QString fileBaseNameOf(const QString& fileName) {
-    const QString name = fileName.section(QLatin1Char('/'), -1);
-    const QString ext = fileExtensionOf(name);
-    return ext.isEmpty() ? name : name.left(name.size() - ext.size() - 1);
+    return FilenameTemplate::splitExtension(fileName.section(QLatin1Char('/'), -1)).base;
 }
 
 FileKind fileKindForExtension(const QString& extension) {
     FileKind kind;
     if (extension.isEmpty())
         return kind;
-    static const QMimeDatabase db;
-    const QMimeType type = db.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
-    kind.isImage = type.name().startsWith(QLatin1String("image/"));
-    kind.isPDF = type.inherits(QStringLiteral("application/pdf"));
-    kind.isMovie = type.name().startsWith(QLatin1String("video/"));
+    const QString type = mime::typeIdentifierForExtension(extension);
+    kind.isImage = mime::conformsToImage(type);
+    kind.isPDF = mime::conformsToPdf(type);
+    kind.isMovie = mime::conformsToMovie(type);
     return kind;
 }
 
@@ -66,26 +54,18 @@ bool isWithoutEncryption(const QString& uploadMethod) {
            uploadMethod == QLatin1String("api");
 }
 
-static QByteArray readAttribute(const QString& path, const char* name) {
-    const QByteArray native = QFile::encodeName(path);
-    const ssize_t size = ::lgetxattr(native.constData(), name, nullptr, 0);
-    if (size <= 0 || size > 1 << 20)
-        return {};
-    QByteArray value(size, '\0');
-    const ssize_t got = ::lgetxattr(native.constData(), name, value.data(), static_cast<size_t>(size));
-    if (got < 0)
-        return {};
-    value.resize(got);
-    return value;
+static QByteArray readAttribute(const QString& path, const QString& name) {
+    auto value = ExtendedAttributes::value(name, path, false);
+    return value ? *value : QByteArray();
 }
 
 QString fileCommentOf(const QString& path) {
     QString comment;
-    const QByteArray xdg = readAttribute(path, "user.xdg.comment");
+    const QByteArray xdg = readAttribute(path, QStringLiteral("xdg.comment"));
     if (!xdg.isEmpty()) {
         comment = QString::fromUtf8(xdg);
     } else {
-        const QByteArray stored = readAttribute(path, "user.com.apple.metadata:kMDItemComment");
+        const QByteArray stored = readAttribute(path, QStringLiteral("com.apple.metadata:kMDItemComment"));
         if (stored.isEmpty())
             return {};
         auto decoded = plist::read(stored);

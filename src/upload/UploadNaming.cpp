@@ -1,10 +1,11 @@
 #include "upload/UploadNaming.h"
 
+#include "platform/MimeTypes.h"
+
 #include "store/services/ManageFilenameHelper.h"
 #include "store/services/RandomString.h"
 
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QUuid>
 
 namespace sv {
@@ -47,12 +48,10 @@ QString mimeTypeForFileAtPath(const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         return QString();
-    const QString octetStream = QStringLiteral("application/octet-stream");
     if (FilenameTemplate::splitExtension(info.fileName()).extension.isEmpty())
-        return octetStream;
+        return mime::kDefaultMimeType;
     // By the extension only, as the name promises the type; the content is not sniffed.
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-    return type.isValid() && !type.isDefault() ? type.name() : octetStream;
+    return mime::mimeTypeForPath(path);
 }
 
 } // namespace sv

@@ -9,7 +9,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace sv::test {
 
@@ -75,8 +74,8 @@ Status FtpPeer::placeFile(const QString& relativePath, const QByteArray& bytes) 
 }
 
 Status FtpPeer::writeUserDatabase() const {
-    const unsigned uid = runsAsRoot() ? kServiceUid : ::geteuid();
-    const unsigned gid = runsAsRoot() ? kServiceGid : ::getegid();
+    const unsigned uid = kServiceUid;
+    const unsigned gid = kServiceGid;
     // pure-pw would hash with argon2 tuned to take seconds, paid again at every login; a
     // SHA-512 crypt hash (which pure-ftpd checks with crypt()) keeps logins quick.
     const ToolRun hash =
@@ -107,6 +106,9 @@ Status FtpPeer::start() {
     for (const QString& tool : {kServer, kPasswordTool})
         if (!QFileInfo(tool).isExecutable())
             return peerError(kPeer, QStringLiteral("%1 is missing (install pure-ftpd)").arg(tool));
+    // Its privilege separation refuses every login when it is not started as root.
+    if (!runsAsRoot())
+        return peerError(kPeer, QStringLiteral("needs to be started as root"));
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9._-]+$"));
     if (!plainName.match(m_options.user).hasMatch() || m_options.password.isEmpty() ||
         m_options.passivePortCount < 1)

@@ -1,14 +1,16 @@
 #pragma once
 
 // pure-ftpd on a free loopback port with a virtual user of its own: the login lives in a
-// password database in the peer's temporary folder (built by pure-pw), so no account, PAM file or
-// anything else of the system is touched. The user is chrooted into dataFolder(), which is "/"
-// for the client. Explicit TLS (AUTH TLS) uses a self-signed certificate made for 127.0.0.1;
-// clients trust it through certificatePath().
+// password database in the peer's temporary folder (built by pure-pw), so no account, PAM file
+// or anything else of the system is touched (vsftpd, by contrast, checks passwords only through
+// PAM against system accounts). The user is chrooted into dataFolder(), which is "/" for the
+// client. Explicit TLS (AUTH TLS) uses a self-signed certificate made for 127.0.0.1; clients
+// trust it through certificatePath().
 //
-// When the tests run as root the server works as the unprivileged service account (pure-ftpd
-// refuses to let a virtual user be root), so uploaded files belong to that account; use
-// placeFile() to put files there that the server may overwrite, rename or delete.
+// pure-ftpd must be started as root (its privilege separation refuses all logins otherwise).
+// Sessions work as the unprivileged service account, as a virtual user may not be root, so
+// uploaded files belong to that account; use placeFile() to put files there that the server
+// may overwrite, rename or delete.
 //
 // Passive data connections use a small port range below the kernel's ephemeral ports (so an
 // outgoing connection never takes one), announced as 127.0.0.1.

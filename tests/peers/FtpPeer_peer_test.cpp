@@ -46,9 +46,14 @@ std::string explain(const ToolRun& r, const FtpPeer& peer) {
         .toStdString();
 }
 
+#define SKIP_UNLESS_FTP_CAN_RUN()                                                                  \
+    if (!runsAsRoot())                                                                             \
+    GTEST_SKIP() << "pure-ftpd must be started as root"
+
 class FtpPeerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SKIP_UNLESS_FTP_CAN_RUN();
         Status s = m_peer.start();
         ASSERT_TRUE(s.ok()) << s.error().message.toStdString();
     }
@@ -129,6 +134,7 @@ TEST_F(FtpPeerTest, AWrongPasswordIsRefused) {
 }
 
 TEST(FtpPeer, TheTlsSettingDecidesWhichClientsGetIn) {
+    SKIP_UNLESS_FTP_CAN_RUN();
     struct Case {
         FtpPeer::Tls tls;
         bool plainLogsIn;
@@ -166,6 +172,7 @@ TEST(FtpPeer, TheTlsSettingDecidesWhichClientsGetIn) {
 }
 
 TEST(FtpPeer, StopsCleanly) {
+    SKIP_UNLESS_FTP_CAN_RUN();
     qint64 pid = 0;
     quint16 port = 0;
     QString folder;

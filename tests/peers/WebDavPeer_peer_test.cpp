@@ -141,7 +141,10 @@ TEST(WebDavPeer, StopsCleanly) {
         pid = peer.pid();
         port = peer.port();
         folder = peer.folder();
-        EXPECT_EQ(curl(peer, {peer.url()}).status, 200) << "a worker served a request";
+        const Reply root =
+            curl(peer, {QStringLiteral("-X"), QStringLiteral("PROPFIND"), QStringLiteral("-H"),
+                        QStringLiteral("Depth: 0"), peer.url()});
+        EXPECT_EQ(root.status, 207) << "a worker served a request; " << explain(root, peer);
     }
     EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
     EXPECT_FALSE(loopbackPortAnswers(port, 500));

@@ -24,6 +24,14 @@ namespace {
 
 constexpr qint64 kFiveMiB = 5 * 1024 * 1024;
 
+// Generous waits: every command and SCP send starts the user's login shell on the server, which
+// is slow on a loaded machine; the time-outs themselves are tested with a silent server.
+SshConnectOptions patient() {
+    SshConnectOptions options;
+    options.idleTimeoutMs = 120000;
+    return options;
+}
+
 int permissions(const QString& path) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
@@ -67,7 +75,7 @@ protected:
 
     // Connects, records the host key and logs in with the peer's client key.
     void open(SshSession& session) {
-        Status connected = session.connect(m_peer.host(), m_peer.port());
+        Status connected = session.connect(m_peer.host(), m_peer.port(), patient());
         ASSERT_TRUE(connected.ok()) << text(connected.error());
         Result<HostKeyOutcome> key = session.checkHostKey(m_knownHosts);
         ASSERT_TRUE(key.ok()) << text(key.error());
@@ -89,7 +97,7 @@ protected:
 
 TEST_F(SshSessionTest, FirstConnectionRecordsTheHostKeyAndTheNextOneMatches) {
     SshSession session;
-    ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port()).ok());
+    ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port(), patient()).ok());
     EXPECT_EQ(session.hostKeyLine(), m_peer.hostPublicKey());
     Result<HostKeyOutcome> first = session.checkHostKey(m_knownHosts);
     ASSERT_TRUE(first.ok()) << text(first.error());
@@ -102,7 +110,7 @@ TEST_F(SshSessionTest, FirstConnectionRecordsTheHostKeyAndTheNextOneMatches) {
     EXPECT_FALSE(session.isConnected());
 
     SshSession again;
-    ASSERT_TRUE(again.connect(m_peer.host(), m_peer.port()).ok());
+    ASSERT_TRUE(again.connect(m_peer.host(), m_peer.port(), patient()).ok());
     Result<HostKeyOutcome> second = again.checkHostKey(m_knownHosts);
     ASSERT_TRUE(second.ok()) << text(second.error());
     EXPECT_EQ(*second, HostKeyOutcome::Match);
@@ -126,7 +134,7 @@ TEST_F(SshSessionTest, ARegeneratedHostKeyIsRefusedAndTheFileStaysByteIdentical)
     f.close();
 
     SshSession session;
-    ASSERT_TRUE(session.connect(regenerated.host(), regenerated.port()).ok());
+    ASSERT_TRUE(session.connect(regenerated.host(), regenerated.port(), patient()).ok());
     Result<HostKeyOutcome> check = session.checkHostKey(m_knownHosts);
     ASSERT_FALSE(check.ok());
     EXPECT_EQ(check.error().code, SshErrorHostKeyChanged) << text(check.error());
@@ -134,7 +142,7 @@ TEST_F(SshSessionTest, ARegeneratedHostKeyIsRefusedAndTheFileStaysByteIdentical)
 
     // The first server's own entry still matches.
     SshSession first;
-    ASSERT_TRUE(first.connect(m_peer.host(), m_peer.port()).ok());
+    ASSERT_TRUE(first.connect(m_peer.host(), m_peer.port(), patient()).ok());
     EXPECT_EQ(first.checkHostKey(m_knownHosts).valueOr(HostKeyOutcome::NotRecorded),
               HostKeyOutcome::Match);
 }
@@ -207,7 +215,7 @@ TEST(SshSessionConnect, SendsTheClientBannerAndGivesUpOnASilentServer) {
 
 TEST_F(SshSessionTest, LogsInWithTheClientKey) {
     SshSession session;
-    ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port()).ok());
+    ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port(), patient()).ok());
     Result<QStringList> methods = session.authenticationMethods(m_peer.user());
     ASSERT_TRUE(methods.ok()) << text(methods.error());
     EXPECT_TRUE(methods->contains(QStringLiteral("publickey")));
@@ -224,7 +232,7 @@ TEST_F(SshSessionTest, LogsInWithThePasswordAndRefusesAWrongOne) {
         GTEST_SKIP() << "password logins need root and a private mount namespace";
     {
         SshSession session;
-        ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port()).ok());
+        ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port(), patient()).ok());
         Status login = session.authenticate({m_peer.user(), m_peer.password(), {}, {}});
         ASSERT_TRUE(login.ok()) << text(login.error()) << m_peer.logTail().toStdString();
         EXPECT_TRUE(session.isAuthenticated());
@@ -234,7 +242,7 @@ TEST_F(SshSessionTest, LogsInWithThePasswordAndRefusesAWrongOne) {
     }
     for (const QString& wrong : {QStringLiteral("wrong"), QString()}) {
         SshSession session;
-        ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port()).ok());
+        ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port(), patient()).ok());
         Status login = session.authenticate({m_peer.user(), wrong, {}, {}});
         ASSERT_FALSE(login.ok());
         EXPECT_EQ(login.error().code, SshErrorAuthenticationFailed);
@@ -261,7 +269,7 @@ TEST(SshSessionKeyboardInteractive, PasswordLoginFallsBackToKeyboardInteractive)
         GTEST_SKIP() << "keyboard-interactive logins need root and a private mount namespace";
 
     SshSession session;
-    ASSERT_TRUE(session.connect(peer.host(), peer.port()).ok());
+    ASSERT_TRUE(session.connect(peer.host(), peer.port(), patient()).ok());
     Result<QStringList> methods = session.authenticationMethods(peer.user());
     ASSERT_TRUE(methods.ok());
     EXPECT_TRUE(methods->contains(QStringLiteral("keyboard-interactive")))
@@ -274,7 +282,7 @@ TEST(SshSessionKeyboardInteractive, PasswordLoginFallsBackToKeyboardInteractive)
               QByteArray("in\n"));
 
     SshSession wrong;
-    ASSERT_TRUE(wrong.connect(peer.host(), peer.port()).ok());
+    ASSERT_TRUE(wrong.connect(peer.host(), peer.port(), patient()).ok());
     Status refused = wrong.authenticate({peer.user(), QStringLiteral("wrong"), {}, {}});
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, SshErrorAuthenticationFailed) << text(refused.error());
@@ -288,7 +296,7 @@ TEST_F(SshSessionTest, APasswordLoginNeedsAPasswordMethod) {
     SshdPeer keysOnly(options);
     ASSERT_TRUE(keysOnly.start().ok());
     SshSession session;
-    ASSERT_TRUE(session.connect(keysOnly.host(), keysOnly.port()).ok());
+    ASSERT_TRUE(session.connect(keysOnly.host(), keysOnly.port(), patient()).ok());
     Status login = session.authenticate({keysOnly.user(), QStringLiteral("secret"), {}, {}});
     ASSERT_FALSE(login.ok());
     EXPECT_EQ(login.error().code, SshErrorAuthenticationFailed);
@@ -360,7 +368,7 @@ TEST_F(SshSessionTest, PublicKeyLoginByKeyFormat) {
             m_peer.authorizeKey(QString::fromUtf8(readFile(path + QStringLiteral(".pub")))).ok());
         for (const bool withPublicFile : {false, true}) {
             SshSession session;
-            ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port()).ok());
+            ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port(), patient()).ok());
             Status login = session.authenticatePublicKey(
                 m_peer.user(), path, withPublicFile ? path + QStringLiteral(".pub") : QString(),
                 c.offeredPassphrase);
@@ -374,7 +382,7 @@ TEST_F(SshSessionTest, PublicKeyLoginByKeyFormat) {
     }
 
     SshSession session;
-    ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port()).ok());
+    ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port(), patient()).ok());
     Status missing = session.authenticatePublicKey(m_peer.user(), home() + QStringLiteral("/none"));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().code, SshErrorAuthenticationFailed);

@@ -1,5 +1,8 @@
 #include "UploadFixture.h"
+#include "HeicFixture.h"
+#include "platform/CapturedStderr.h"
 
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
@@ -8,6 +11,7 @@
 #include "upload/UploadKeys.h"
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 
 using namespace sv;
@@ -278,4 +282,42 @@ TEST_F(UploadOperation, TheChooserAnswersWithAConnectionAndANewName) {
     EXPECT_FALSE(m_results[1].success);
     EXPECT_EQ(m_calls.size(), 1u);
     SecureDefaults::standard().remove(uploadkeys::alwaysAskForConnection);
+}
+
+TEST_F(UploadOperation, HeicBecomesAJpegWhenConversionIsOn) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    UserDefaults::standard().setBool(uploadkeys::convertHeic, true);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(10, 200, 30));
+    const QString heic = home() + QStringLiteral("/files/photo.HEIC");
+    QDir().mkpath(QFileInfo(heic).absolutePath());
+    ASSERT_TRUE(writeHeic(heic, image));
+    start(heic, key);
+    ASSERT_TRUE(waitForReports(1));
+    ASSERT_EQ(m_calls.size(), 1u);
+    const UploadContext& c = m_calls[0].context;
+    EXPECT_EQ(c.extension, QStringLiteral("jpg"));
+    EXPECT_TRUE(c.pathToUpload.endsWith(QStringLiteral("photo.jpg")));
+    EXPECT_TRUE(readFile(c.pathToUpload).startsWith("\xFF\xD8\xFF"));
+    EXPECT_EQ(QImage(c.pathToUpload).size(), QSize(40, 30));
+    EXPECT_TRUE(c.flags.isImage);
+    EXPECT_TRUE(m_calls[0].upload->shortenerService().filename().endsWith(QStringLiteral(".jpg")));
+    UserDefaults::standard().remove(uploadkeys::convertHeic);
+}
+
+TEST_F(UploadOperation, CredentialChecksLogLengthsNeverValues) {
+    const QString secretKey = QStringLiteral("SECRET-VALUE-123");
+    const QString key = addConnection(QStringLiteral("customs3"),
+                                      {{QStringLiteral("s3_bucket"), QStringLiteral("bucket-name")},
+                                       {QStringLiteral("s3_access_key"), QStringLiteral("ACCESSKEY77")}},
+                                      secretKey);
+    CapturedStderr captured;
+    start(file(QStringLiteral("x.txt")), key);
+    ASSERT_TRUE(waitForReports(1));
+    sv::log::flush();
+    const QByteArray log = captured.text();
+    EXPECT_TRUE(log.contains("bucket: 11, access key: 11, secret key: 16, server: 0")) << log.toStdString();
+    EXPECT_FALSE(log.contains(secretKey.toUtf8()));
+    EXPECT_FALSE(log.contains("ACCESSKEY77"));
+    EXPECT_FALSE(log.contains("bucket-name"));
 }

@@ -1,0 +1,58 @@
+// svtool upload --dry-run: the prepared context of each file, nothing transferred.
+#include "Svtool.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace sv::test;
+
+TEST(UploadCommand, AFoldersDryRunIsAZipInTheApplicationFolderWithOnlyTheFolderInside) {
+    ToolRun add = svtool({"connections", "add", "sftp", "--name", "dry"});
+    ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
+    writeFile(QStringLiteral("Album/one.txt"), "1");
+    writeFile(QStringLiteral("Album/inner/two.txt"), "2");
+    const QString single = writeFile(QStringLiteral("note.txt"), "n");
+
+    ToolRun run = svtool({"upload", "--dry-run", "--connection", add.text(), home() + "/Album", single, "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray contexts = QJsonDocument::fromJson(run.out).array();
+    ASSERT_EQ(contexts.size(), 2);
+    const QJsonObject folder = contexts.at(0).toObject();
+    const QString zip = folder.value("pathToUpload").toString();
+    EXPECT_TRUE(zip.startsWith(home() + "/.local/share/Skyvessel 5/")) << zip.toStdString();
+    EXPECT_TRUE(zip.endsWith("/Album.zip"));
+    EXPECT_EQ(folder.value("extension").toString(), "zip");
+    ToolRun list = runProgram(QStringLiteral("unzip"), {"-Z1", zip});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    const QStringList entries = list.text().split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(entries.contains("Album/one.txt"));
+    EXPECT_TRUE(entries.contains("Album/inner/two.txt"));
+    for (const QString& e : entries)
+        EXPECT_TRUE(e.startsWith("Album/")) << e.toStdString();
+
+    const QJsonObject note = contexts.at(1).toObject();
+    EXPECT_EQ(note.value("remoteName").toString().section('.', -1), "txt");
+    EXPECT_EQ(note.value("fileSize").toInteger(), 1);
+    EXPECT_FALSE(run.out.contains("password"));
+}
+
+TEST(UploadCommand, BadInputGivesOneLineAndFailure) {
+    const QList<QStringList> cases = {
+        {"upload"},
+        {"upload", "--dry-run"},
+        {"upload", "--dry-run", "/no/such/file"},
+        {"upload", "--dry-run", "--connection", "missing", "/etc/hostname"},
+    };
+    for (const QStringList& args : cases) {
+        ToolRun run = svtool(args);
+        EXPECT_NE(run.exitCode, 0) << args.join(' ').toStdString();
+        EXPECT_EQ(run.err.trimmed().count('\n'), 0) << run.err.toStdString();
+    }
+    // No connection at all: the upload is not prepared and the tool says why.
+    ToolRun none = svtool({"upload", "--dry-run", writeFile("x.txt", "x")});
+    EXPECT_NE(none.exitCode, 0);
+    EXPECT_TRUE(none.err.contains("You have not yet created a connection")) << none.err.toStdString();
+}
