@@ -55,7 +55,7 @@ Reply curl(const QStringList& arguments) {
                     QStringLiteral("--dump-header"), headers, QStringLiteral("--output"), body,
                     QStringLiteral("--write-out"), QStringLiteral("%{http_code}")} +
             arguments);
-    return {r.exitCode == 0 ? r.output.right(3).toInt() : -1, readFile(headers), readFile(body)};
+    return {r.exitCode == 0 ? r.out.right(3).toInt() : -1, readFile(headers), readFile(body)};
 }
 
 // A signed request; `local` is uploaded when given.

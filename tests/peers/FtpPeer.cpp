@@ -82,12 +82,12 @@ Status FtpPeer::writeUserDatabase() const {
         runTool(QStringLiteral("openssl"),
                 {QStringLiteral("passwd"), QStringLiteral("-6"), QStringLiteral("-stdin")},
                 m_options.password.toUtf8() + '\n');
-    if (hash.exitCode != 0 || !hash.output.startsWith("$6$"))
+    if (hash.exitCode != 0 || !hash.out.startsWith("$6$"))
         return peerError(
-            kPeer, QStringLiteral("openssl passwd failed: %1").arg(QString::fromUtf8(hash.output)));
+            kPeer, QStringLiteral("openssl passwd failed: %1").arg(QString::fromUtf8(hash.out)));
     // user:hash:uid:gid:gecos:home — "/./" at the end of the home chroots the user into it.
     const QString line = QStringLiteral("%1:%2:%3:%4::%5/./::::::::::::\n")
-                             .arg(m_options.user, QString::fromUtf8(hash.output.trimmed()))
+                             .arg(m_options.user, QString::fromUtf8(hash.out.trimmed()))
                              .arg(uid)
                              .arg(gid)
                              .arg(dataFolder());
@@ -98,7 +98,7 @@ Status FtpPeer::writeUserDatabase() const {
         kPasswordTool, {QStringLiteral("mkdb"), databasePath(), QStringLiteral("-f"), passwd});
     if (db.exitCode != 0)
         return peerError(
-            kPeer, QStringLiteral("pure-pw mkdb failed: %1").arg(QString::fromUtf8(db.output)));
+            kPeer, QStringLiteral("pure-pw mkdb failed: %1").arg(QString::fromUtf8(db.out)));
     return {};
 }
 

@@ -42,7 +42,7 @@ ToolRun curl(const FtpPeer& peer, Client client, QStringList arguments,
 }
 
 std::string explain(const ToolRun& r, const FtpPeer& peer) {
-    return (QString::fromUtf8(r.output) + QStringLiteral("\n--- peer log ---\n") + peer.logTail())
+    return (QString::fromUtf8(r.out) + QStringLiteral("\n--- peer log ---\n") + peer.logTail())
         .toStdString();
 }
 
@@ -72,8 +72,8 @@ TEST_F(FtpPeerTest, APlainUploadArrivesByteIdenticalThroughThePassiveRange) {
 
     // The data connection went to the announced range on loopback.
     const QRegularExpression passive(QStringLiteral(R"(Connecting to 127\.0\.0\.1 .*port (\d+))"));
-    const auto match = passive.match(QString::fromUtf8(r.output));
-    ASSERT_TRUE(match.hasMatch()) << r.output.toStdString();
+    const auto match = passive.match(QString::fromUtf8(r.out));
+    ASSERT_TRUE(match.hasMatch()) << r.out.toStdString();
     const int dataPort = match.captured(1).toInt();
     EXPECT_GE(dataPort, m_peer.passivePortMin());
     EXPECT_LE(dataPort, m_peer.passivePortMax());
@@ -115,7 +115,7 @@ TEST_F(FtpPeerTest, PlacedFilesCanBeFetchedAndReplaced) {
     const ToolRun fetched =
         curl(m_peer, Client::Plain, {m_peer.url(QStringLiteral("seeded/old.txt"))});
     ASSERT_EQ(fetched.exitCode, 0) << explain(fetched, m_peer);
-    EXPECT_EQ(fetched.output, "old\n");
+    EXPECT_EQ(fetched.out, "old\n");
 
     const QString local = writeFile(QStringLiteral("new.txt"), "new\n");
     const ToolRun replaced =
@@ -130,7 +130,7 @@ TEST_F(FtpPeerTest, PlacedFilesCanBeFetchedAndReplaced) {
 TEST_F(FtpPeerTest, AWrongPasswordIsRefused) {
     const ToolRun r =
         curl(m_peer, Client::Plain, {m_peer.url()}, QStringLiteral("not the password"));
-    EXPECT_EQ(r.exitCode, 67) << "curl: the login was denied; " << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 67) << "curl: the login was denied; " << r.out.toStdString();
 }
 
 TEST(FtpPeer, TheTlsSettingDecidesWhichClientsGetIn) {

@@ -16,19 +16,7 @@ const QString kErrorDomain = QStringLiteral("net.lumeno.Skyvessel.TestPeer");
 } // namespace
 
 ToolRun runTool(const QString& program, const QStringList& arguments, const QByteArray& input) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
-    if (!p.waitForStarted(10000))
-        return {-1, p.errorString().toUtf8()};
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return {-1, "timed out"};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAll()};
+    return runProcess(program, arguments, input, true, QProcessEnvironment::systemEnvironment(), 60000);
 }
 
 Error peerError(const QString& peer, const QString& message) {
@@ -123,7 +111,7 @@ Status makeSelfSignedCertificate(const QString& certificatePath, const QString& 
          QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certificatePath});
     if (r.exitCode != 0 || !QFileInfo::exists(certificatePath))
         return peerError(QStringLiteral("test"),
-                         QStringLiteral("openssl req failed: %1").arg(QString::fromUtf8(r.output)));
+                         QStringLiteral("openssl req failed: %1").arg(QString::fromUtf8(r.out)));
     QFile::setPermissions(keyPath, QFile::ReadOwner | QFile::WriteOwner);
     return {};
 }

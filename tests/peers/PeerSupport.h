@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProcessRun.h"
+
 // Small pieces the peers share: running a setup tool, writing files, a self-signed certificate,
 // and handing folders to the unprivileged account that servers started as root drop to.
 
@@ -12,10 +14,8 @@
 
 namespace sv::test {
 
-struct ToolRun {
-    int exitCode = -1; // -1 when it could not be started, crashed or timed out
-    QByteArray output; // stdout and stderr together
-};
+// Setup tools print to one stream: `out` holds stdout and stderr together.
+using ToolRun = ProcessRun;
 
 // Runs a short setup tool (openssl, htpasswd, pure-pw…) with `input` on its stdin; 60 s at most.
 ToolRun runTool(const QString& program, const QStringList& arguments, const QByteArray& input = {});

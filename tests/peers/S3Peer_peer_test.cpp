@@ -46,8 +46,8 @@ Reply request(const QStringList& arguments, const std::optional<Signing>& signin
             << QStringLiteral("x-amz-content-sha256: ") + QString::fromLatin1(payloadHash);
     const ToolRun r = runTool(QStringLiteral("curl"), all + arguments);
     Reply reply;
-    reply.raw = r.output;
-    reply.status = r.exitCode == 0 ? r.output.right(3).toInt() : -1;
+    reply.raw = r.out;
+    reply.status = r.exitCode == 0 ? r.out.right(3).toInt() : -1;
     reply.body = readFile(bodyFile);
     return reply;
 }
@@ -168,8 +168,8 @@ new SignatureV4({ credentials: { accessKeyId: 'S3RVER', secretAccessKey: secret 
             {QStringLiteral("-e"), script, peersSourceFolder() + QStringLiteral("/node_modules"),
              QString::number(m_peer.port()), QStringLiteral("/sv-bucket/shared.txt"), secret,
              QString::number(expires)});
-        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
-        return QString::fromUtf8(r.output.trimmed());
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+        return QString::fromUtf8(r.out.trimmed());
     };
     const Reply good = request({presign(QStringLiteral("S3RVER"), 300)}, std::nullopt);
     EXPECT_EQ(good.status, 200) << explain(good, m_peer);

@@ -1,4 +1,5 @@
 #include "SshdPeer.h"
+#include "PeerSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,25 +21,8 @@ Error peerError(const QString& message) {
     return makeError(kErrorDomain, 1, QStringLiteral("sshd peer: ") + message);
 }
 
-struct Run {
-    int exitCode = -1;
-    QByteArray output;
-};
-
-Run run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
-    if (!p.waitForStarted(10000))
-        return {-1, p.errorString().toUtf8()};
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return {-1, "timed out"};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAll()};
+ToolRun run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+    return runTool(program, arguments, input);
 }
 
 Status writeText(const QString& path, const QByteArray& text, QFile::Permissions permissions) {
@@ -117,10 +101,10 @@ Status SshdPeer::makeKeyPair(const QString& path, const QString& type, const QSt
                           QStringLiteral("-N"),      passphrase,           QStringLiteral("-C"),
                           QStringLiteral("sv-test"), QStringLiteral("-f"), path};
     arguments << extraArguments;
-    const Run r = run(QStringLiteral("ssh-keygen"), arguments);
+    const ToolRun r = run(QStringLiteral("ssh-keygen"), arguments);
     if (r.exitCode != 0)
         return peerError(
-            QStringLiteral("ssh-keygen -t %1 failed: %2").arg(type, QString::fromUtf8(r.output)));
+            QStringLiteral("ssh-keygen -t %1 failed: %2").arg(type, QString::fromUtf8(r.out)));
     return {};
 }
 
@@ -155,13 +139,13 @@ QStringList SshdPeer::sshArguments() const {
 }
 
 Status SshdPeer::writeShadow(const QString& path) const {
-    const Run hash = run(QStringLiteral("openssl"),
+    const ToolRun hash = run(QStringLiteral("openssl"),
                          {QStringLiteral("passwd"), QStringLiteral("-6"), QStringLiteral("-stdin")},
                          m_options.password.toUtf8() + '\n');
-    if (hash.exitCode != 0 || !hash.output.startsWith("$6$"))
+    if (hash.exitCode != 0 || !hash.out.startsWith("$6$"))
         return peerError(
-            QStringLiteral("openssl passwd failed: %1").arg(QString::fromUtf8(hash.output)));
-    return writeText(path, m_user.toUtf8() + ':' + hash.output.trimmed() + ":19000:0:99999:7:::\n",
+            QStringLiteral("openssl passwd failed: %1").arg(QString::fromUtf8(hash.out)));
+    return writeText(path, m_user.toUtf8() + ':' + hash.out.trimmed() + ":19000:0:99999:7:::\n",
                      kPrivate);
 }
 

@@ -1,3 +1,4 @@
+#include "ProcessRun.h"
 // The peer helpers themselves: a generic server process, and OpenSSH's sshd on loopback.
 #include "PeerProcess.h"
 #include "SshdPeer.h"
@@ -23,28 +24,12 @@ bool processExists(qint64 pid) {
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
 }
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray output;
-};
+using Outcome = sv::test::ProcessRun;
 
 Outcome run(const QString& program, const QStringList& arguments,
             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
             const QByteArray& input = {}) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
-    if (!p.waitForStarted(10000))
-        return {-1, p.errorString().toUtf8()};
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return {-1, "timed out"};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAll()};
+    return sv::test::runProcess(program, arguments, input, true, env, 60000);
 }
 
 bool have(const char* program) {
@@ -207,7 +192,7 @@ TEST_F(SshdPeerTest, TheSshClientLogsInWithTheKeyAndChecksTheHostKey) {
         GTEST_SKIP() << "the ssh client is not installed";
     const QString marker = m_peer.dataFolder() + QStringLiteral("/made by ssh");
     const Outcome ok = ssh({QStringLiteral("touch"), QStringLiteral("'%1'").arg(marker)});
-    EXPECT_EQ(ok.exitCode, 0) << ok.output.toStdString() << m_peer.logTail().toStdString();
+    EXPECT_EQ(ok.exitCode, 0) << ok.out.toStdString() << m_peer.logTail().toStdString();
     EXPECT_TRUE(QFileInfo::exists(marker));
 
     // With a known_hosts file that does not list the key, strict checking refuses: the file the
@@ -234,7 +219,7 @@ TEST_F(SshdPeerTest, AnotherKeyCanBeAuthorised) {
     ASSERT_TRUE(
         m_peer.authorizeKey(QString::fromUtf8(test::readFile(key + QStringLiteral(".pub")))).ok());
     const Outcome r = ssh({QStringLiteral("true")}, arguments);
-    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString() << m_peer.logTail().toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << m_peer.logTail().toStdString();
 }
 
 TEST_F(SshdPeerTest, SftpStartsInTheDataFolder) {
@@ -250,7 +235,7 @@ TEST_F(SshdPeerTest, SftpStartsInTheDataFolder) {
     const Outcome r =
         run(QStringLiteral("sftp"), arguments, QProcessEnvironment::systemEnvironment(),
             QStringLiteral("put %1 relative.txt\n").arg(local).toUtf8());
-    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString() << m_peer.logTail().toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << m_peer.logTail().toStdString();
     EXPECT_EQ(test::readFile(m_peer.dataFolder() + QStringLiteral("/relative.txt")),
               "uploaded over sftp\n");
 }
@@ -277,7 +262,7 @@ TEST_F(SshdPeerTest, PasswordLoginWhereAvailable) {
         return run(QStringLiteral("ssh"), arguments << QStringLiteral("true"), env);
     };
     const Outcome good = login(m_peer.password());
-    EXPECT_EQ(good.exitCode, 0) << good.output.toStdString() << m_peer.logTail().toStdString();
+    EXPECT_EQ(good.exitCode, 0) << good.out.toStdString() << m_peer.logTail().toStdString();
     EXPECT_NE(login(QStringLiteral("wrong")).exitCode, 0);
 }
 

@@ -80,7 +80,7 @@ Status WebDavPeer::start() {
                 m_options.password.toUtf8());
     if (passwords.exitCode != 0)
         return peerError(
-            kPeer, QStringLiteral("htpasswd failed: %1").arg(QString::fromUtf8(passwords.output)));
+            kPeer, QStringLiteral("htpasswd failed: %1").arg(QString::fromUtf8(passwords.out)));
     // The workers read it after dropping privileges.
     QFile::setPermissions(folder() + QStringLiteral("/htpasswd"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);

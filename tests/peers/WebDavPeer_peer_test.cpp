@@ -35,7 +35,7 @@ Reply curl(const WebDavPeer& peer, QStringList arguments, const QString& passwor
     if (peer.tls())
         all << QStringLiteral("--cacert") << peer.certificatePath();
     const ToolRun r = runTool(QStringLiteral("curl"), all + arguments);
-    return {r.exitCode == 0 ? r.output.right(3).toInt() : -1, readFile(body), r.output};
+    return {r.exitCode == 0 ? r.out.right(3).toInt() : -1, readFile(body), r.out};
 }
 
 std::string explain(const Reply& r, const WebDavPeer& peer) {

@@ -2,30 +2,14 @@
 
 // Runs the openssl command-line program as the reference for digests and ciphers.
 
-#include <QByteArray>
-#include <QProcess>
-#include <QStringList>
+#include "ProcessRun.h"
 
 namespace sv::test {
 
-struct OpenSslRun {
-    int exitCode = -1;
-    QByteArray out;
-};
+using OpenSslRun = ProcessRun;
 
 inline OpenSslRun runOpenSsl(const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(QStringLiteral("openssl"), arguments);
-    OpenSslRun run;
-    if (!p.waitForStarted(10000))
-        return run;
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = p.readAllStandardOutput();
-    return run;
+    return runProcess(QStringLiteral("openssl"), arguments, input);
 }
 
 // "openssl dgst -<name> -r FILE" prints "<hex> *FILE"; this is the hex part.
