@@ -6,9 +6,11 @@
 #include "platform/NotificationNames.h"
 
 #include <QFile>
+#include <QNetworkInformation>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <atomic>
 #include <mutex>
 
 namespace sv {
@@ -67,7 +69,22 @@ void UploadEnvironment::showConnectionChooser(ConnectionChooserCallback callback
     dispatch::main([callback, choice = *answer] { callback(choice); });
 }
 
-bool UploadEnvironment::internetConnection() { return !qEnvironmentVariableIsSet("SV_OFFLINE"); }
+bool UploadEnvironment::internetConnection() {
+    if (qEnvironmentVariableIsSet("SV_OFFLINE"))
+        return false;
+    // The desktop's network state where a backend (NetworkManager) answers; when nothing can
+    // tell, the upload is tried and the transfer reports its own error.
+    // The backend is a QObject of the main thread; other threads see the last answer.
+    static std::atomic<bool> lastAnswer{true};
+    if (!dispatch::isMainThread())
+        return lastAnswer.load();
+    static const bool loaded = QNetworkInformation::loadDefaultBackend();
+    if (!loaded || !QNetworkInformation::instance())
+        return true;
+    lastAnswer = QNetworkInformation::instance()->reachability() !=
+                 QNetworkInformation::Reachability::Disconnected;
+    return lastAnswer.load();
+}
 
 void UploadEnvironment::setUploadInProgress(const Dict&) {}
 

@@ -321,3 +321,63 @@ TEST_F(UploadOperation, CredentialChecksLogLengthsNeverValues) {
     EXPECT_FALSE(log.contains("ACCESSKEY77"));
     EXPECT_FALSE(log.contains("bucket-name"));
 }
+
+TEST_F(UploadOperation, OfficeDocumentsGoThroughMarkitdownToAnHtmlPage) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    const QString bin = makeFolder(QStringLiteral("fakebin"));
+    writeFile(bin + QStringLiteral("/markitdown"), "#!/bin/sh\nprintf '# Converted\\n\\nfrom %s\\n' \"$(basename \"$1\")\"\n");
+    QFile::setPermissions(bin + QStringLiteral("/markitdown"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("SV_LOGIN_SHELL_PATH", (bin + QStringLiteral(":/usr/bin:/bin")).toLocal8Bit());
+    UserDefaults::standard().setBool(uploadkeys::useMarkitdown, true);
+    start(file(QStringLiteral("report.docx"), "PK fake document"), key);
+    ASSERT_TRUE(waitForReports(1));
+    ASSERT_EQ(m_calls.size(), 1u);
+    const UploadContext& c = m_calls[0].context;
+    EXPECT_EQ(c.extension, QStringLiteral("html"));
+    EXPECT_TRUE(c.flags.producedByMarkdown);
+    const QByteArray page = readFile(c.pathToUpload);
+    EXPECT_TRUE(page.contains("<h1>Converted</h1>")) << page.toStdString();
+    EXPECT_TRUE(page.contains("report.docx"));
+    EXPECT_EQ(m_environment->inProgress.value(QStringLiteral("originalFilename")).toString(),
+              QStringLiteral("report.md"));
+
+    // Without the program the user may upload the document as it is.
+    qputenv("SV_LOGIN_SHELL_PATH", QByteArray("/nonexistent"));
+    m_alerts->answers = {0};
+    start(file(QStringLiteral("plan.xlsx"), "PK sheet"), key);
+    ASSERT_TRUE(waitForReports(2));
+    EXPECT_TRUE(m_results[1].success);
+    EXPECT_TRUE(m_alerts->ids.contains(QStringLiteral("upload.markitdownNotFound")));
+    EXPECT_EQ(m_calls.back().context.extension, QStringLiteral("xlsx"));
+    EXPECT_EQ(m_reports[1], 1);
+    qunsetenv("SV_LOGIN_SHELL_PATH");
+    UserDefaults::standard().remove(uploadkeys::useMarkitdown);
+}
+
+TEST_F(UploadOperation, AConversionThatCannotBeWrittenStopsTheUpload) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    SecureDefaults::standard().setBool(uploadkeys::markdown, true);
+    // A folder stands where the page would be written; an old page of that name must not be sent.
+    QDir().mkpath(*paths::applicationFolder() + QStringLiteral("readme.html/inside"));
+    start(file(QStringLiteral("readme.md"), "# Hello\n"), key);
+    ASSERT_TRUE(waitForReports(1));
+    EXPECT_FALSE(m_results[0].success);
+    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(waitUntil([&] { return m_alerts->ids.contains(QStringLiteral("upload.conversionWriteFailed")); }));
+    SecureDefaults::standard().remove(uploadkeys::markdown);
+}
+
+TEST(UploadBranchRegistry, BranchesAreFoundByTypeAndTheOlderSshTypeByEmptyType) {
+    UploadBranchRegistry registry;
+    int scp = 0, s3 = 0;
+    registry.registerBranch(QStringLiteral("scp"), [&](std::shared_ptr<VXSSHUpload>, const UploadContext&) { ++scp; });
+    registry.registerBranch(QStringLiteral("s3"), [&](std::shared_ptr<VXSSHUpload>, const UploadContext&) { ++s3; });
+    (*registry.branchFor(QString()))(nullptr, {});
+    (*registry.branchFor(QStringLiteral("scp")))(nullptr, {});
+    (*registry.branchFor(QStringLiteral("s3")))(nullptr, {});
+    EXPECT_EQ(scp, 2);
+    EXPECT_EQ(s3, 1);
+    EXPECT_FALSE(registry.branchFor(QStringLiteral("sftp")));
+    registry.unregisterBranch(QStringLiteral("s3"));
+    EXPECT_FALSE(registry.branchFor(QStringLiteral("s3")));
+}
