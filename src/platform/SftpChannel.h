@@ -46,6 +46,7 @@ public:
     Status makePath(const QString& path, int mode = 0755);
     // Creates or replaces the remote file and gives it permission bits `mode` where the server
     // allows. A cancelled or failed upload is an Error; its partial file stays on the server.
+    // Progress is not called for an empty file.
     Status upload(const QString& localPath, const QString& remotePath, int mode = 0644,
                   const Progress& progress = {});
     Status setPermissions(const QString& path, int mode);

@@ -78,8 +78,12 @@ public:
     Status authenticatePassword(const QString& user, const QString& password);
     // Answers every prompt of the server with `password`.
     Status authenticateKeyboardInteractive(const QString& user, const QString& password);
-    // A private key file (OpenSSH or PEM format) with an optional passphrase; the public key file
-    // may be left empty.
+    // A private key file with an optional passphrase; the public key file may be left empty.
+    // With Debian 12's libssh2 1.10 (OpenSSL 3 back end): ed25519 and ECDSA (P-256/384/521)
+    // keys work in the OpenSSH format and ECDSA in PEM as well, with or without passphrase. RSA
+    // keys are read in both formats, but libssh2 1.10 signs only with SHA-1 ("ssh-rsa"), which
+    // OpenSSH 8.8 and later refuse unless the server accepts ssh-rsa again; libssh2 1.11 adds the
+    // SHA-2 signatures. A wrong or missing passphrase fails like a refused key.
     Status authenticatePublicKey(const QString& user, const QString& privateKeyPath,
                                  const QString& publicKeyPath = {}, const QString& passphrase = {});
     // Key mode (a private key is given): public-key login only. Otherwise password login when
@@ -87,12 +91,19 @@ public:
     Status authenticate(const SshCredentials& credentials);
     bool isAuthenticated() const;
 
+    // Commands, SCP and SFTP need a login first; before it they fail at once with
+    // SshErrorNotAuthenticated.
+
     // Runs `command` through the user's shell on the server (build it with shellCommand()) and
     // collects what it prints, at most `maxOutput` bytes per stream (more is read and dropped).
+    // The command gets an empty input. A command that prints nothing for the idle time-out fails
+    // with SshErrorTimedOut.
     Result<SshCommandResult> execute(const QString& command, qint64 maxOutput = 16 << 20);
 
-    // Sends a local file with SCP, creating or replacing the remote file with permission bits
-    // `mode`. A remote write failure reported by the server makes it fail.
+    // Sends a local file with SCP (the remote path is quoted for the server's shell). A new
+    // remote file gets permission bits `mode`; a replaced one keeps its own, as SCP receivers do.
+    // Succeeds only once the server confirmed the whole file; a write failure it reports is an
+    // Error. Progress is not called for an empty file.
     Status scpSend(const QString& localPath, const QString& remotePath, int mode = 0644,
                    const SshProgress& progress = {});
 

@@ -11,7 +11,9 @@
 #include <QRandomGenerator>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <libssh2.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -43,6 +45,12 @@ QByteArray randomBytes(qint64 size) {
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
     return bytes;
+}
+
+// Where the server's shell commands start: the user's real home folder, not the test's HOME.
+QString remoteHome() {
+    const passwd* pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_dir) : QString();
 }
 
 std::string text(const Error& e) {
@@ -171,6 +179,69 @@ TEST(SshSessionConnect, UnreachableServersGiveConnectionErrors) {
     EXPECT_EQ(session.execute(QStringLiteral("true")).error().code, SshErrorNotConnected);
     EXPECT_EQ(session.openSftp().error().code, SshErrorNotConnected);
     EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/kh")));
+}
+
+TEST_F(SshSessionTest, ConnectsByNameAndOverIPv6) {
+    SshSession byName;
+    Status connected = byName.connect(QStringLiteral("localhost"), m_peer.port(), patient());
+    ASSERT_TRUE(connected.ok()) << text(connected.error());
+    ASSERT_TRUE(byName.checkHostKey(m_knownHosts).ok());
+    const QByteArray nameLine = QStringLiteral("[localhost]:%1 %2\n")
+                                    .arg(m_peer.port())
+                                    .arg(m_peer.hostPublicKey())
+                                    .toUtf8();
+    EXPECT_EQ(readFile(m_knownHosts), nameLine);
+
+    SshdPeer::Options options;
+    options.extraConfig << QStringLiteral("ListenAddress ::1");
+    SshdPeer dualStack(options);
+    ASSERT_TRUE(dualStack.start().ok()) << dualStack.logTail().toStdString();
+    for (const QString& address : {QStringLiteral("::1"), QStringLiteral("[::1]")}) {
+        SshSession session;
+        Status v6 = session.connect(address, dualStack.port(), patient());
+        if (!v6.ok() && dualStack.logTail().contains(QStringLiteral("Cannot assign")))
+            GTEST_SKIP() << "no IPv6 loopback here";
+        ASSERT_TRUE(v6.ok()) << text(v6.error());
+        EXPECT_EQ(session.host(), QStringLiteral("::1"));
+        ASSERT_TRUE(session.checkHostKey(m_knownHosts).ok());
+        EXPECT_TRUE(
+            session.authenticatePublicKey(dualStack.user(), dualStack.clientKeyPath()).ok());
+    }
+    EXPECT_EQ(readFile(m_knownHosts), nameLine + QStringLiteral("[::1]:%1 %2\n")
+                                                     .arg(dualStack.port())
+                                                     .arg(dualStack.hostPublicKey())
+                                                     .toUtf8());
+}
+
+TEST_F(SshSessionTest, SessionsRunSideBySideOnThreads) {
+    const QByteArray content = randomBytes(1024 * 1024 + 7);
+    const QString local = writeFile(QStringLiteral("shared.bin"), content);
+    constexpr int kThreads = 6;
+    std::vector<QString> failures(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            SshSession session;
+            Status s = session.connect(m_peer.host(), m_peer.port(), patient());
+            if (s)
+                s = session.authenticatePublicKey(m_peer.user(), m_peer.clientKeyPath());
+            if (s)
+                s = session.scpSend(local, data(QStringLiteral("scp%1").arg(i)));
+            if (s) {
+                Result<SftpChannel> sftp = session.openSftp();
+                s = sftp ? sftp.value().upload(local, data(QStringLiteral("sftp%1").arg(i)))
+                         : Status(sftp.error());
+            }
+            if (!s)
+                failures[i] = s.error().toString();
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(failures[i], QString()) << i;
+        EXPECT_EQ(readFile(data(QStringLiteral("scp%1").arg(i))), content) << i;
+        EXPECT_EQ(readFile(data(QStringLiteral("sftp%1").arg(i))), content) << i;
+    }
 }
 
 TEST(SshSessionConnect, SendsTheClientBannerAndGivesUpOnASilentServer) {
@@ -307,76 +378,70 @@ struct KeyCase {
     const char* name;
     QString type;
     QStringList keygenArguments;
-    QString passphrase;
-    QString offeredPassphrase;
-    bool works;
+    QString passphrase;        // the key's
+    QString offeredPassphrase; // the one given to the login
+    bool readable;             // the login works where the server accepts the signature
 };
 
 TEST_F(SshSessionTest, PublicKeyLoginByKeyFormat) {
-    // What Debian's libssh2 1.10 (OpenSSL 3 back end) reads, against OpenSSH 9's default
-    // algorithms. RSA keys are read, but libssh2 1.10 signs only with SHA-1 ("ssh-rsa"), which
-    // OpenSSH 8.8 and later refuse by default.
+    // What Debian's libssh2 1.10 (OpenSSL 3 back end) does with each kind of key file. RSA keys
+    // are read in both formats, but libssh2 before 1.11 signs only with SHA-1 ("ssh-rsa"),
+    // which OpenSSH 8.8 and later refuse unless the server accepts it again.
+    const bool rsaSha2 = LIBSSH2_VERSION_NUM >= 0x010b00;
+    SshdPeer::Options options;
+    options.extraConfig << QStringLiteral("PubkeyAcceptedAlgorithms +ssh-rsa");
+    SshdPeer acceptsSha1(options);
+    ASSERT_TRUE(acceptsSha1.start().ok()) << acceptsSha1.logTail().toStdString();
+
     const QString phrase = QStringLiteral("säcret phrase");
+    const QString wrong = QStringLiteral("wrong");
+    const QStringList pem{QStringLiteral("-m"), QStringLiteral("PEM")};
+    const QStringList rsa2048{QStringLiteral("-b"), QStringLiteral("2048")};
+    const QString ed25519 = QStringLiteral("ed25519"), ecdsa = QStringLiteral("ecdsa"),
+                  rsa = QStringLiteral("rsa");
     const KeyCase cases[] = {
-        {"ed25519, OpenSSH format", QStringLiteral("ed25519"), {}, {}, {}, true},
-        {"ed25519, OpenSSH format, passphrase",
-         QStringLiteral("ed25519"),
-         {},
-         phrase,
-         phrase,
-         true},
-        {"ed25519, wrong passphrase",
-         QStringLiteral("ed25519"),
-         {},
-         phrase,
-         QStringLiteral("wrong"),
-         false},
-        {"ed25519, passphrase missing", QStringLiteral("ed25519"), {}, phrase, {}, false},
-        {"ECDSA P-256, OpenSSH format", QStringLiteral("ecdsa"), {}, {}, {}, true},
+        {"ed25519, OpenSSH format", ed25519, {}, {}, {}, true},
+        {"ed25519, OpenSSH format, passphrase", ed25519, {}, phrase, phrase, true},
+        {"ed25519, wrong passphrase", ed25519, {}, phrase, wrong, false},
+        {"ed25519, passphrase missing", ed25519, {}, phrase, {}, false},
+        {"ECDSA P-256, OpenSSH format", ecdsa, {}, {}, {}, true},
         {"ECDSA P-384, OpenSSH format, passphrase",
-         QStringLiteral("ecdsa"),
+         ecdsa,
          {QStringLiteral("-b"), QStringLiteral("384")},
          phrase,
          phrase,
          true},
-        {"ECDSA P-256, PEM format",
-         QStringLiteral("ecdsa"),
-         {QStringLiteral("-m"), QStringLiteral("PEM")},
-         {},
-         {},
-         true},
-        {"RSA, OpenSSH format",
-         QStringLiteral("rsa"),
-         {QStringLiteral("-b"), QStringLiteral("2048")},
-         {},
-         {},
-         false},
-        {"RSA, PEM format",
-         QStringLiteral("rsa"),
-         {QStringLiteral("-b"), QStringLiteral("2048"), QStringLiteral("-m"),
-          QStringLiteral("PEM")},
-         {},
-         {},
-         false},
+        {"ECDSA P-256, PEM format", ecdsa, pem, {}, {}, true},
+        {"ECDSA P-256, PEM format, passphrase", ecdsa, pem, phrase, phrase, true},
+        {"RSA, OpenSSH format", rsa, rsa2048, {}, {}, true},
+        {"RSA, OpenSSH format, passphrase", rsa, rsa2048, phrase, phrase, true},
+        {"RSA, PEM format", rsa, rsa2048 + pem, {}, {}, true},
+        {"RSA, PEM format, wrong passphrase", rsa, rsa2048 + pem, phrase, wrong, false},
     };
     int n = 0;
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = home() + QStringLiteral("/key%1").arg(n++);
         ASSERT_TRUE(SshdPeer::makeKeyPair(path, c.type, c.passphrase, c.keygenArguments).ok());
-        ASSERT_TRUE(
-            m_peer.authorizeKey(QString::fromUtf8(readFile(path + QStringLiteral(".pub")))).ok());
-        for (const bool withPublicFile : {false, true}) {
-            SshSession session;
-            ASSERT_TRUE(session.connect(m_peer.host(), m_peer.port(), patient()).ok());
-            Status login = session.authenticatePublicKey(
-                m_peer.user(), path, withPublicFile ? path + QStringLiteral(".pub") : QString(),
-                c.offeredPassphrase);
-            EXPECT_EQ(login.ok(), c.works)
-                << (login.ok() ? std::string("logged in") : text(login.error()));
-            if (!login.ok()) {
-                EXPECT_EQ(login.error().code, SshErrorAuthenticationFailed);
-                EXPECT_FALSE(login.error().message.contains(phrase));
+        const QString publicKey = QString::fromUtf8(readFile(path + QStringLiteral(".pub")));
+        for (SshdPeer* server : {&m_peer, &acceptsSha1}) {
+            ASSERT_TRUE(server->authorizeKey(publicKey).ok());
+            const bool works = c.readable && (c.type != rsa || rsaSha2 || server == &acceptsSha1);
+            for (const bool withPublicFile : {false, true}) {
+                SCOPED_TRACE(server == &m_peer ? "default server" : "server accepting ssh-rsa");
+                SCOPED_TRACE(withPublicFile ? "with the public key file" : "private key only");
+                SshSession session;
+                ASSERT_TRUE(session.connect(server->host(), server->port(), patient()).ok());
+                Status login = session.authenticatePublicKey(
+                    server->user(), path,
+                    withPublicFile ? path + QStringLiteral(".pub") : QString(),
+                    c.offeredPassphrase);
+                EXPECT_EQ(login.ok(), works)
+                    << (login.ok() ? std::string("logged in") : text(login.error()));
+                if (!login.ok()) {
+                    EXPECT_EQ(login.error().code, SshErrorAuthenticationFailed);
+                    EXPECT_FALSE(login.error().message.contains(phrase));
+                }
             }
         }
     }
@@ -496,6 +561,7 @@ TEST_F(SshSessionTest, ScpSendsByteIdenticalWithMode0644AndFullProgress) {
     EXPECT_EQ(readFile(remote), content);
     EXPECT_EQ(permissions(remote), 0644);
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("pwned"))));
+    EXPECT_FALSE(QFileInfo::exists(remoteHome() + QStringLiteral("/pwned")));
     ASSERT_FALSE(progress.calls.empty());
     EXPECT_TRUE(progress.monotonic);
     EXPECT_EQ(progress.calls.back(), std::make_pair(content.size(), content.size()));
@@ -505,8 +571,10 @@ TEST_F(SshSessionTest, ScpSendsByteIdenticalWithMode0644AndFullProgress) {
     const QString empty = writeFile(QStringLiteral("empty"), {});
     ASSERT_TRUE(session.scpSend(empty, data(QStringLiteral("empty"))).ok());
     EXPECT_EQ(QFileInfo(data(QStringLiteral("empty"))).size(), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(remote).constData(), 0600), 0);
     ASSERT_TRUE(session.scpSend(writeFile(QStringLiteral("s"), "short"), remote).ok());
     EXPECT_EQ(readFile(remote), QByteArray("short"));
+    EXPECT_EQ(permissions(remote), 0600); // a replaced file keeps its mode
 
     const Status noFolder =
         session.scpSend(local, data(QStringLiteral("missing/file.bin")), 0644, {});
@@ -532,6 +600,11 @@ TEST_F(SshSessionTest, ACancelledTransferIsAnError) {
         if (useSftp) {
             SftpChannel sftp = std::move(session.openSftp().value());
             s = sftp.upload(local, remote, 0644, progress.callback());
+            // The channel stays usable too.
+            const QString small = writeFile(QStringLiteral("small"), "small");
+            Status next = sftp.upload(small, data(QStringLiteral("next")));
+            EXPECT_TRUE(next.ok()) << (next.ok() ? std::string() : text(next.error()));
+            EXPECT_EQ(readFile(data(QStringLiteral("next"))), QByteArray("small"));
         } else {
             s = session.scpSend(local, remote, 0644, progress.callback());
         }
@@ -567,7 +640,7 @@ TEST_F(SshSessionTest, RemoteCommandsTakeHostilePathsLiterally) {
     EXPECT_TRUE(QFileInfo(data(hostile)).isDir());
     EXPECT_EQ(QDir(m_peer.dataFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("up")});
-    EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + QStringLiteral("/pwned")));
+    EXPECT_FALSE(QFileInfo::exists(remoteHome() + QStringLiteral("/pwned")));
 
     // A failing mkdir: its status and message come back.
     Result<SshCommandResult> again =
