@@ -93,21 +93,33 @@ void VXSSHUpload::abort() {
     NotificationCenter::defaultCenter().post(notes::reloadPopover);
 }
 
+void VXSSHUpload::reportToCaller(bool success, const QString& link) {
+    UploadCompletionHandler completion;
+    {
+        std::lock_guard lock(m_mutex);
+        completion = m_uploadCompletionHandler;
+    }
+    if (m_reported.exchange(true)) {
+        SV_LOG_WARNING(QStringLiteral("An upload reported its result a second time; ignored"));
+        return;
+    }
+    if (completion)
+        completion(success, link);
+    if (success && m_uploadCallback)
+        m_uploadCallback(uploadPath(), link);
+}
+
 void VXSSHUpload::reportSuccess(const QString& link) {
+    if (!m_abortUpload)
+        m_succeeded = true;
     auto self = shared_from_this();
     dispatch::mainOrNow([self, link] {
-        UploadCompletionHandler completion;
-        {
-            std::lock_guard lock(self->m_mutex);
-            completion = self->m_uploadCompletionHandler;
-        }
-        if (!self->m_reported.exchange(true)) {
-            if (completion)
-                completion(true, link);
-            if (self->m_uploadCallback)
-                self->m_uploadCallback(self->uploadPath(), link);
+        // A transfer that finished after its upload was aborted is not a success.
+        if (self->m_abortUpload) {
+            if (!self->m_reported)
+                self->reportToCaller(false, QString());
         } else {
-            SV_LOG_WARNING(QStringLiteral("An upload reported its result a second time; ignored"));
+            self->reportToCaller(true, link);
         }
         self->cleanup();
     });
@@ -151,7 +163,7 @@ void VXSSHUpload::cleanup() {
     }
 
     // 1. Exactly one report per upload; the folder road hands the callback to the archive.
-    if (!handOver && !deferReport && completion && !m_reported.exchange(true)) {
+    if (!handOver && !deferReport && !m_succeeded && completion && !m_reported.exchange(true)) {
         dispatch::mainOrNow([completion] { completion(false, QString()); });
     }
 

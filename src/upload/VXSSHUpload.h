@@ -55,6 +55,12 @@ public:
     void reportSuccess(const QString& link);
     // The branch's failure: marks the upload failed (kept for retry) and cleans up.
     void reportFailure(const QString& message);
+    // The transfer succeeded: from now on the clean-up never reports failure, since the end of
+    // the upload reports the success.
+    void markSucceeded() { m_succeeded = true; }
+    bool succeeded() const { return m_succeeded.load(); }
+    // Tells the caller the result, once (main thread); later calls are ignored and logged.
+    void reportToCaller(bool success, const QString& link);
 
     // Per-upload overrides and caller marks.
     void setForceLandingPage(std::optional<bool> v) { m_forceLandingPage = v; }
@@ -109,6 +115,7 @@ private:
     std::atomic<bool> m_abortUpload{false};
     std::atomic<bool> m_userInitiatedAbort{false};
     std::atomic<bool> m_reported{false};
+    std::atomic<bool> m_succeeded{false};
     std::atomic<bool> m_cleanedUp{false};
     mutable std::mutex m_mutex;
     QString m_uploadPath;

@@ -5,6 +5,7 @@
 // are added by the link services.
 
 #include <QString>
+#include <functional>
 #include <mutex>
 
 namespace sv {
@@ -17,6 +18,13 @@ public:
     QString filename() const { std::lock_guard l(m_mutex); return m_filename; }
     void setConnectionId(const QString& key) { std::lock_guard l(m_mutex); m_connectionId = key; }
     QString connectionId() const { std::lock_guard l(m_mutex); return m_connectionId; }
+
+    // Copies the link (with "#" and the fragment when one is given) to the clipboard unless
+    // `doNotCopyURLAfterUpload` is on; with `withShortener` the shortened form follows, as a
+    // Markdown link "[link](link)" when `markdown` is set. Until shortener services are
+    // configured the shortened form is the link itself.
+    void copySuccessUrl(const QString& link, bool withShortener, const QString& fragment,
+                        std::function<void(const QString&)> callback, bool markdown);
 
 private:
     mutable std::mutex m_mutex;

@@ -1,0 +1,304 @@
+#include "upload/LandingPageFiller.h"
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "store/services/PDFHelper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace sv {
+
+namespace {
+
+const QString kInformativeText = QStringLiteral("informativeText");
+
+QString encryptionNotice() {
+    return QStringLiteral("<div id='encryption-notice'>This file is encrypted and can") +
+           QChar(0x2019) +
+           QStringLiteral("t be previewed. It will be decrypted automatically when you "
+                          "download it.</div>");
+}
+
+QString imageFragment(const QString& escapedSource) {
+    return QStringLiteral(
+               "<div class=\"imagePreview\"><img src=\"%1\" alt=\"Preview\" class=\"img-thumbnail\" "
+               "/></div>")
+        .arg(escapedSource);
+}
+
+QString attributeUrl(const QString& url) {
+    return LandingPageFiller::escapeHtml(LandingPageFiller::safeUrl(url));
+}
+
+QString pdfFragment(const QString& source) {
+    if (source.isEmpty())
+        return {};
+    const QImage page = PDFHelper::generatePDFPreviewFrom(source, 0, QSizeF(500, 500));
+    if (page.isNull())
+        return {};
+    const auto uri = PDFHelper::base64EncodedImage(page, BitmapFileType::JPEG);
+    if (!uri || uri->isEmpty())
+        return {};
+    // Made here from the encoder's output, so it needs no link check; Base64 needs no escaping.
+    return imageFragment(*uri);
+}
+
+QString fileSize(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile()) {
+        SV_LOG_WARNING(QStringLiteral("Landing page: no size for %1").arg(path));
+        return {};
+    }
+    return LandingPageFiller::formatByteCount(info.size());
+}
+
+QString trimmedNumber(double value, int decimals) {
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+Error stagingError(int code, const QString& message, const QString& informative,
+                   const QString& path) {
+    return makeError(kAppErrorDomain, code, message,
+                     {{kInformativeText, informative}, {QStringLiteral("path"), path}});
+}
+
+bool isPlainName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+} // namespace
+
+QString LandingPageFiller::escapeHtml(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&#39;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString LandingPageFiller::safeUrl(const QString& url) {
+    // Browsers drop controls and spaces around a link and tabs and line breaks inside it
+    // ("java\tscript:"), so the scheme is judged on the text without them.
+    QString squeezed;
+    for (const QChar c : url.trimmed())
+        if (c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            squeezed += c;
+    const qsizetype end = squeezed.indexOf(QRegularExpression(QStringLiteral("[:/?#\\\\]")));
+    if (end < 0 || squeezed.at(end) != QLatin1Char(':'))
+        return url; // relative
+    const QString scheme = squeezed.left(end).toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return url.trimmed();
+    // Any other scheme ("javascript:", "data:") or a name such as "Shot12:30.png": the prefix
+    // makes it a path next to the page, which no browser runs.
+    return QStringLiteral("./") + url.trimmed();
+}
+
+QString LandingPageFiller::formatByteCount(qint64 bytes) {
+    if (bytes <= 0)
+        return QStringLiteral("Zero KB");
+    if (bytes == 1)
+        return QStringLiteral("1 byte");
+    if (bytes < 1024)
+        return QStringLiteral("%1 bytes").arg(bytes);
+    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    double value = double(bytes) / 1024.0;
+    int unit = 0;
+    while (value >= 1024.0 && unit < 5) {
+        value /= 1024.0;
+        ++unit;
+    }
+    // Kilobytes whole, megabytes to one decimal, larger units to two.
+    const int decimals = unit == 0 ? 0 : (unit == 1 ? 1 : 2);
+    return QStringLiteral("%1 %2").arg(trimmedNumber(value, decimals),
+                                       QLatin1String(units[unit]));
+}
+
+QString LandingPageFiller::previewMarkup(const LandingPageInput& in) {
+    const QString& e = in.extension;
+    const QString lower = e.toLower();
+    if (in.encrypted)
+        return encryptionNotice();
+    if (in.isImage)
+        return imageFragment(attributeUrl(in.imageSource));
+    if (e == QLatin1String("pdf"))
+        return pdfFragment(in.previewSource);
+    const QString media = attributeUrl(in.mediaSource);
+    if (e == QLatin1String("txt"))
+        return QStringLiteral("<div class=\"imagePreview\"><iframe src=\"%1\" alt=\"Preview\" "
+                              "class=\"img-thumbnail\" /></iframe></div>")
+            .arg(media);
+    const QString video = QStringLiteral(
+        "<div class=\"imagePreview\"><video controls><source src=\"%1\" "
+        "type=\"video/%2\"></video></div>");
+    if (lower == QLatin1String("mp4") || lower == QLatin1String("webm"))
+        return video.arg(media, escapeHtml(e));
+    if (lower == QLatin1String("mov"))
+        return video.arg(media, QStringLiteral("mp4"));
+    const QString audioExt = in.audioAnyCase ? lower : e;
+    if (in.audioPreview && (audioExt == QLatin1String("mp3") || audioExt == QLatin1String("wav") ||
+                            audioExt == QLatin1String("aiff")))
+        return QStringLiteral("<div class=\"imagePreview\"><audio controls><source src=\"%1\" "
+                              "type=\"audio/%2\"></audio></div>")
+            .arg(media, escapeHtml(e));
+    if (in.codePreview)
+        return QStringLiteral("<div class=\"imagePreview\">%1</div>").arg(in.codePreviewHtml);
+    return {};
+}
+
+QString LandingPageFiller::fill(const LandingPageInput& in) {
+    static const QRegularExpression placeholder(QStringLiteral(
+        "__(FILESIZE|FILENAME|PATH|FILETYPE|SHAREDATE|UNIXSHAREDATE|PREVIEWURL|LANDINGPAGEURL|"
+        "PREVIEW)__"));
+    const QString& page = in.templateHtml;
+    // Each value is made once, when the page first asks for it; the dates read the clock once.
+    std::optional<QString> size, name, path, type, date, unixDate, previewUrl, pageUrl, preview;
+    const QDateTime now = in.now.value_or(QDateTime::currentDateTime());
+    auto value = [&](const QString& key) -> QString {
+        auto once = [](std::optional<QString>& slot, auto make) {
+            if (!slot)
+                slot = make();
+            return *slot;
+        };
+        if (key == QLatin1String("FILESIZE"))
+            return once(size, [&] { return escapeHtml(fileSize(in.fileToUpload)); });
+        if (key == QLatin1String("FILENAME"))
+            return once(name, [&] {
+                const QString n = in.fileName.isEmpty()
+                                      ? QStringLiteral("%1.%2").arg(in.baseName, in.extension)
+                                      : in.fileName;
+                return escapeHtml(n);
+            });
+        if (key == QLatin1String("PATH"))
+            return once(path, [&] { return attributeUrl(in.path); });
+        if (key == QLatin1String("FILETYPE"))
+            return once(type, [&] {
+                if (in.typeIdentifier.isEmpty())
+                    SV_LOG_WARNING(QStringLiteral("Unable to bridge UTI to NSString: %1")
+                                       .arg(QStringLiteral("no type identifier")));
+                return escapeHtml(in.typeIdentifier);
+            });
+        if (key == QLatin1String("SHAREDATE"))
+            return once(date, [&] {
+                return escapeHtml(QLocale::system().toString(now, QLocale::LongFormat));
+            });
+        if (key == QLatin1String("UNIXSHAREDATE"))
+            return once(unixDate, [&] {
+                return QString::asprintf("%f", double(now.toMSecsSinceEpoch()) / 1000.0);
+            });
+        if (key == QLatin1String("PREVIEWURL"))
+            return once(previewUrl, [&] { return attributeUrl(in.previewUrl); });
+        if (key == QLatin1String("LANDINGPAGEURL"))
+            return once(pageUrl, [&] { return attributeUrl(in.landingPageUrl); });
+        return once(preview, [&] { return previewMarkup(in); });
+    };
+
+    QString out;
+    out.reserve(page.size());
+    qsizetype from = 0;
+    auto it = placeholder.globalMatch(page);
+    while (it.hasNext()) {
+        const auto match = it.next();
+        out += QStringView(page).mid(from, match.capturedStart() - from);
+        out += value(match.captured(1));
+        from = match.capturedEnd();
+    }
+    out += QStringView(page).mid(from);
+    return out;
+}
+
+Result<LandingPageStaging> LandingPageFiller::stage(const QString& page,
+                                                    const QString& fileToUpload,
+                                                    const QString& folderName,
+                                                    const QString& baseName,
+                                                    const QString& extension) {
+    const QString createMessage = QStringLiteral("Unable to create temporary folder");
+    const QString createText = QStringLiteral(
+        "Please disable upload landing pages to work around this error, or reinstall Skyvessel. "
+        "(Error: Sandbox denied access to temoporary folder.)");
+    const QString copyMessage = QStringLiteral("Unable to copy file to temporary folder");
+    const QString copyText = QStringLiteral(
+        "Please disable upload landing pages to work around this error, or reinstall Skyvessel.");
+
+    auto support = paths::applicationFolder();
+    if (!support || !isPlainName(folderName))
+        return stagingError(1, createMessage, createText, folderName);
+    QString root = *support;
+    while (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    const QString folder = QStringLiteral("%1/%2").arg(root, folderName);
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+        SV_LOG_INFO(QStringLiteral("error: %1").arg(QStringLiteral("cannot create %1").arg(folder)));
+        return stagingError(1, createMessage, createText, folder);
+    }
+
+    const QString fileName = QStringLiteral("%1.%2").arg(baseName, extension);
+    const QString filePath = QStringLiteral("%1/%2").arg(folder, fileName);
+    if (!isPlainName(fileName))
+        return stagingError(3, copyMessage, copyText, filePath);
+    const QFileInfo stale(filePath);
+    if (stale.exists() || stale.isSymLink()) {
+        SV_LOG_INFO(QStringLiteral("Removing %1 because it was a temporary file already existing")
+                        .arg(filePath));
+        QFile file(filePath);
+        const bool removed = stale.isDir() ? QDir(filePath).removeRecursively() : file.remove();
+        SV_LOG_INFO(QStringLiteral("Removing already existing file: %1")
+                        .arg(removed ? QStringLiteral("(null)") : file.errorString()));
+        if (!removed)
+            return stagingError(
+                2,
+                QStringLiteral("Unable to remove temporary file. A while this this name already "
+                               "exists in the temporary folder, and it cannot be deleted by "
+                               "Skyvessel."),
+                QStringLiteral("Please delete the file yourself to fix this issue: %1").arg(filePath),
+                filePath);
+    }
+    if (!QFile::copy(fileToUpload, filePath)) {
+        SV_LOG_INFO(QStringLiteral("error: %1").arg(QStringLiteral("cannot copy %1").arg(fileToUpload)));
+        return stagingError(3, copyMessage, copyText, filePath);
+    }
+    QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
+
+    const QString pagePath = folder + QStringLiteral("/index.html");
+    QSaveFile out(pagePath);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(page.toUtf8());
+        out.commit(); // a failed write leaves no page; the transfer then reports it
+    }
+    return LandingPageStaging{folder + QLatin1Char('/'), filePath, pagePath};
+}
+
+} // namespace sv

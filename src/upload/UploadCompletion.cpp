@@ -1,0 +1,191 @@
+#include "upload/UploadCompletion.h"
+
+#include "platform/AlertService.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/Paths.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
+#include "upload/UploadEnvironment.h"
+#include "upload/UploadKeys.h"
+#include "upload/UploadNaming.h"
+#include "upload/VXSSHUpload.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <mutex>
+
+namespace sv {
+
+namespace {
+std::mutex g_hooksMutex;
+UploadCompletion::UploadEndHandler g_uploadEnd;
+UploadCompletion::Notifier g_notifier;
+
+const Dict& iconInfo(bool success) {
+    static const Dict ok{{QStringLiteral("iconName"), QStringLiteral("menu-success")}};
+    static const Dict error{{QStringLiteral("iconName"), QStringLiteral("menu-error")}};
+    return success ? ok : error;
+}
+
+void postIcon(bool success) {
+    dispatch::mainOrNow([success] {
+        NotificationCenter::defaultCenter().post(notes::setStatusMenubarIcon, iconInfo(success));
+    });
+}
+
+// Removes a file or folder this upload made in the application folder or the private
+// temporary folder; nothing else.
+void removeOurs(const QString& path) {
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    auto folder = paths::applicationFolder();
+    auto temporary = paths::temporaryFolder();
+    const bool ours = (folder && paths::isInside(path, *folder)) ||
+                      (temporary && paths::isInside(path, *temporary));
+    if (!ours)
+        return;
+    SV_LOG_INFO(QStringLiteral("removing: %1").arg(path));
+    if (QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+} // namespace
+
+void UploadCompletion::setUploadEndHandler(UploadEndHandler handler) {
+    std::lock_guard lock(g_hooksMutex);
+    g_uploadEnd = std::move(handler);
+}
+
+void UploadCompletion::setNotifier(Notifier notifier) {
+    std::lock_guard lock(g_hooksMutex);
+    g_notifier = std::move(notifier);
+}
+
+bool UploadCompletion::progress(VXSSHUpload& upload, double fraction) {
+    const qint64 p = static_cast<qint64>(std::trunc(fraction * 100.0));
+    NotificationCenter::defaultCenter().post(notes::setUploadPercentage,
+                                             {{QStringLiteral("percentage"), p}});
+    if (p > 0 && p % 10 == 0) {
+        dispatch::mainOrNow([p] {
+            NotificationCenter::defaultCenter().post(
+                notes::updateMenuBarIconWithPercentage,
+                {{QStringLiteral("percentage"), QString::number(p)}});
+        });
+    }
+    if (upload.isAborted()) {
+        postIcon(false);
+        return false;
+    }
+    return true;
+}
+
+QString UploadCompletion::linkWithKey(const QString& link, const UploadContext& context) {
+    if (!context.flags.encrypt || link.contains(QLatin1String("#dec=")))
+        return link;
+    return link + QStringLiteral("#dec=%1").arg(context.encryptionKey);
+}
+
+Dict UploadCompletion::buildPayload(const VXSSHUpload& upload, const UploadContext& c,
+                                    const BranchResult& result) {
+    Dict payload = result.extras;
+    const QString url = linkWithKey(result.url, c);
+    payload.insert(QStringLiteral("url"), url);
+    payload.insert(QStringLiteral("directUrl"), result.directUrl.isEmpty() ? url : result.directUrl);
+    payload.insert(QStringLiteral("uploadedTo"), result.uploadedTo);
+    payload.insert(QStringLiteral("uploadType"), c.uploadMethod);
+    payload.insert(QStringLiteral("identifier"), genRandStringLength(32));
+    payload.insert(QStringLiteral("isImage"), c.flags.isImage);
+    payload.insert(QStringLiteral("shortener"), c.flags.shortener);
+    if (upload.screenshot())
+        payload.insert(QStringLiteral("isScreenshot"), *upload.screenshot());
+    payload.insert(QStringLiteral("isDirectory"), c.flags.isDirectory);
+    payload.insert(QStringLiteral("connection"), c.connectionKey);
+    const bool screenshotCopy = upload.screenshot().value_or(false) && c.flags.screenshotCopy;
+    payload.insert(QStringLiteral("localUrl"), screenshotCopy ? c.screenshotCopyPath : c.givenPath);
+    payload.insert(QStringLiteral("originalFilename"), c.originalFilename);
+    if (!c.fileHash.isEmpty())
+        payload.insert(QStringLiteral("fileHash"), c.fileHash);
+    if (c.flags.encrypt)
+        payload.insert(QStringLiteral("encryptedUpload"), qint64(1));
+    if (!c.aiDescription.isEmpty())
+        payload.insert(QStringLiteral("aiDescription"), c.aiDescription);
+    if (upload.forceAutomaticDeletion()) {
+        if (upload.forceExpiryDate())
+            payload.insert(QStringLiteral("forceExpiryDate"), upload.forceExpiryDate()->toUTC());
+        payload.insert(QStringLiteral("forceAutomaticDeletion"), *upload.forceAutomaticDeletion());
+    }
+    if (c.flags.skipAutomaticDeletion)
+        payload.insert(QStringLiteral("skipAutomaticDeletion"), true);
+    return payload;
+}
+
+void UploadCompletion::succeed(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context,
+                               BranchResult result) {
+    if (upload->isAborted()) {
+        // The abort already cleaned up; a transfer that finished anyway is no success.
+        upload->reportFailure(QString());
+        return;
+    }
+    upload->markSucceeded();
+    const Dict payload = buildPayload(*upload, context, result);
+    UploadEnvironment::shared()->setUploadInProgress({});
+    dispatch::mainOrNow([upload, context, payload, result] {
+        const QString link = payload.value(QStringLiteral("url")).toString();
+        // The end of the upload: the record first, then the caller.
+        UploadEndHandler uploadEnd;
+        Notifier notifier;
+        {
+            std::lock_guard lock(g_hooksMutex);
+            uploadEnd = g_uploadEnd;
+            notifier = g_notifier;
+        }
+        if (uploadEnd)
+            uploadEnd(payload);
+        upload->reportToCaller(true, link);
+        NotificationCenter::defaultCenter().post(notes::uploadEnd, payload);
+        postIcon(true);
+        removeOurs(result.stagedPath);
+        removeOurs(context.pathToUpload);
+
+        upload->shortenerService().copySuccessUrl(link, context.flags.shortener,
+                                                  context.flags.appendHash ? context.fileHash : QString(),
+                                                  {}, context.flags.markdownLink);
+        if (notifier && !SecureDefaults::standard().boolForKey(QStringLiteral("notifications"))) {
+            const qint64 size = QFileInfo(context.convertedPath).size();
+            const QString image =
+                context.flags.isImage && size >= 1 && size < 10485760 ? context.convertedPath : QString();
+            notifier(QFileInfo(context.convertedPath).fileName(),
+                     QStringLiteral("File successfully uploaded!"), image,
+                     {{QStringLiteral("url"), link}});
+        }
+        upload->cleanup();
+        UserDefaults::standard().setBool(uploadkeys::isUploading, false);
+        UserDefaults::standard().synchronize();
+    });
+}
+
+void UploadCompletion::fail(std::shared_ptr<VXSSHUpload> upload, const QString& title,
+                            const QString& text) {
+    postIcon(false);
+    Alert alert;
+    alert.identifier = QStringLiteral("upload.failed");
+    alert.title = title;
+    alert.text = text;
+    alert.buttons = {QStringLiteral("OK")};
+    alert.style = AlertStyle::Warning;
+    AlertService::shared()->show(alert);
+    SV_LOG_INFO(QStringLiteral("error: %1").arg(text));
+    upload->reportFailure(QString());
+    dispatch::mainOrNow([] {
+        UserDefaults::standard().setBool(uploadkeys::isUploading, false);
+        UserDefaults::standard().synchronize();
+    });
+}
+
+} // namespace sv

@@ -1,0 +1,52 @@
+#pragma once
+
+// The contract every provider branch ends with: progress reports, the payload of a successful
+// upload and its end (history record, caller callbacks, notifications, clean-up), and the
+// failure ending with its alert. Branches call these instead of finishing by themselves.
+
+#include "platform/Dict.h"
+#include "upload/UploadContext.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace sv {
+
+class VXSSHUpload;
+
+// What a branch knows after a successful transfer.
+struct BranchResult {
+    QString url;        // the link for the user (page link with a landing page)
+    QString directUrl;  // the file itself; empty means `url`
+    QString uploadedTo; // the remote path, key or provider identifier
+    Dict extras;        // provider keys (landingPageFolder, deleteUrl, b2_fileId…)
+    QString stagedPath; // a staging copy the branch made, removed at the end when ours
+};
+
+class UploadCompletion {
+public:
+    // Records the finished upload (the history record); answers the record's identifier or "".
+    using UploadEndHandler = std::function<QString(const Dict& payload)>;
+    // Posts the user notification of a finished upload.
+    using Notifier = std::function<void(const QString& title, const QString& body,
+                                        const QString& imagePath, const Dict& userInfo)>;
+
+    static void setUploadEndHandler(UploadEndHandler handler);
+    static void setNotifier(Notifier notifier);
+
+    // One progress report as a fraction 0…1. Answers false when the transfer must stop.
+    static bool progress(VXSSHUpload& upload, double fraction);
+
+    // The link with the decryption key appended for an encrypted upload (once).
+    static QString linkWithKey(const QString& link, const UploadContext& context);
+    static Dict buildPayload(const VXSSHUpload& upload, const UploadContext& context,
+                             const BranchResult& result);
+
+    static void succeed(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context,
+                        BranchResult result);
+    static void fail(std::shared_ptr<VXSSHUpload> upload, const QString& title,
+                     const QString& text);
+};
+
+} // namespace sv
