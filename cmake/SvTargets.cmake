@@ -6,8 +6,9 @@ function(sv_library name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER core_sources EXCLUDE REGEX "/ui/")
   list(FILTER core_sources EXCLUDE REGEX "/main\\.cpp$")
-  list(FILTER core_sources INCLUDE REGEX "\\.cpp$")
-  if(core_sources)
+  set(cpp_sources ${core_sources})
+  list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+  if(cpp_sources)
     add_library(${name} STATIC ${core_sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
@@ -28,8 +29,10 @@ endfunction()
 # One test program per tests/ folder and label: files ending in _peer_test.cpp form the
 # <name>_peer_tests program (label peer), _ui_test.cpp the <name>_ui_tests program (label ui),
 # every other *_test.cpp the <name>_tests program (label unit).
+# PEER_LOCK names a resource that the folder's peer tests hold one at a time (for example a
+# well-known name on the shared session bus).
 function(sv_tests name)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "PEER_LOCK" "LINK" ${ARGN})
   file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   set(unit_tests ${all_tests})
   list(FILTER unit_tests EXCLUDE REGEX "_(peer|ui)_test\\.cpp$")
@@ -58,6 +61,8 @@ function(sv_tests name)
     set(lock_property)
     if(kind STREQUAL "ui")
       set(lock_property RESOURCE_LOCK x_display)
+    elseif(kind STREQUAL "peer" AND ARG_PEER_LOCK)
+      set(lock_property RESOURCE_LOCK ${ARG_PEER_LOCK})
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                          PROPERTIES LABELS ${kind} TIMEOUT 300 ${lock_property}

@@ -9,6 +9,8 @@
 #include "store/VXCoreDataService.h"
 #include "store/services/AppLogging.h"
 #include "store/services/ManageFilenameHelper.h"
+#include "store/services/NotificationHelper.h"
+#include "upload/UploadCompletion.h"
 #include "upload/UploadCoordinator.h"
 
 namespace sv {
@@ -46,6 +48,10 @@ Result<StartupReport> AppStartup::run(Keyring& keyring) {
 
     // The upload coordinator starts listening for `uploadStart` and `uploadQueue`.
     UploadCoordinator::shared().reset();
+    UploadCompletion::setNotifier([](const QString& title, const QString& body, const QString& image,
+                                     const Dict& userInfo) {
+        NotificationHelper::notifyWithTitle(title, body, image, userInfo);
+    });
 
     AppLogging::shared().initializeIfAllowed();
     AppLogging::shared().track(QStringLiteral("app_launch"), {{QStringLiteral("beta"), QStringLiteral("false")}});

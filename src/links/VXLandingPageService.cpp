@@ -63,17 +63,20 @@ qint64 VXLandingPageService::getCustomLandingPageType(const QString& connection)
 }
 
 void VXLandingPageService::setName(const QString& name, qint64 index) {
-    UserDefaults::standard().setString(QStringLiteral("NameForCustomLandingPageType%1").arg(index), name);
+    UserDefaults::standard().setString(QStringLiteral("NameForCustomLandingPageType%1").arg(index),
+                                       name);
     UserDefaults::standard().synchronize();
 }
 
 QString VXLandingPageService::nameForCustomLandingPageType(qint64 index) {
-    const QString stored =
-        UserDefaults::standard().stringForKey(QStringLiteral("NameForCustomLandingPageType%1").arg(index));
+    const QString stored = UserDefaults::standard().stringForKey(
+        QStringLiteral("NameForCustomLandingPageType%1").arg(index));
     return stored.isEmpty() ? QStringLiteral("Custom Design %1").arg(index + 1) : stored;
 }
 
-QString VXLandingPageService::path() { return supportFolder() + QStringLiteral("CustomLandingPage.html"); }
+QString VXLandingPageService::path() {
+    return supportFolder() + QStringLiteral("CustomLandingPage.html");
+}
 
 QString VXLandingPageService::pathWithType(qint64 index) {
     if (index == 0)
@@ -81,7 +84,9 @@ QString VXLandingPageService::pathWithType(qint64 index) {
     return supportFolder() + QStringLiteral("CustomLandingPage-%1.html").arg(index);
 }
 
-void VXLandingPageService::saveCustomLandingPage(const QString& html) { saveCustomLandingPage(html, 0); }
+void VXLandingPageService::saveCustomLandingPage(const QString& html) {
+    saveCustomLandingPage(html, 0);
+}
 
 void VXLandingPageService::saveCustomLandingPage(const QString& html, qint64 index) {
     QFile file(pathWithType(index));
@@ -89,7 +94,9 @@ void VXLandingPageService::saveCustomLandingPage(const QString& html, qint64 ind
         file.write(html.toUtf8());
 }
 
-QString VXLandingPageService::customLandingPage() { return customLandingPageWithType(0); }
+QString VXLandingPageService::customLandingPage() {
+    return customLandingPageWithType(0);
+}
 
 QString VXLandingPageService::customLandingPageWithType(qint64 index) {
     QFile file(pathWithType(index));
@@ -113,14 +120,21 @@ QString VXLandingPageService::decryptionScript() {
 }
 
 QString VXLandingPageService::codeHighlightMarkup() {
-    QString base = UserDefaults::standard().stringForKey(QStringLiteral("codeHighlightBaseUrl"));
-    if (base.isEmpty())
-        base = QStringLiteral("https://cdnjs.cloudflare.com");
-    const QString root = base + QStringLiteral("/ajax/libs/highlight.js/11.9.0/");
-    return QStringLiteral("<link rel=\"stylesheet\" href=\"%1styles/default.min.css\">"
-                          "<script src=\"%1highlight.min.js\"></script>"
-                          "<script>hljs.highlightAll();</script>")
-        .arg(root);
+    // The highlighter is inlined from the system's packaged copy, so the page loads no script
+    // from a third-party host. Without it the code block stays plain (it is escaped already).
+    static const QString folder = QStringLiteral("/usr/share/javascript/highlight.js/");
+    QString script = readUtf8(folder + QStringLiteral("highlight.min.js"));
+    if (script.isEmpty())
+        return {};
+    const QString style = readUtf8(folder + QStringLiteral("styles/default.css"));
+    // Neither text may end its element early.
+    script.replace(QStringLiteral("</"), QStringLiteral("<\\/"));
+    QString css = style;
+    css.replace(QStringLiteral("</"), QStringLiteral("<\\/"));
+    return QStringLiteral("<style>%1</style><script>%2</script>"
+                          "<script>if (hljs.highlightAll) { hljs.highlightAll(); } "
+                          "else { hljs.initHighlighting(); }</script>")
+        .arg(css, script);
 }
 
 QString VXLandingPageService::resource(const QString& name) {

@@ -36,8 +36,8 @@ public:
 
     // The script appended to the page of an encrypted upload ("" when it cannot be read).
     static QString decryptionScript();
-    // The stylesheet and scripts that highlight a code preview. Their host is the setting
-    // "codeHighlightBaseUrl".
+    // The stylesheet and scripts that highlight a code preview, inlined from the system's
+    // highlight.js package; "" when it is not installed (the preview then stays plain).
     static QString codeHighlightMarkup();
 
 private:

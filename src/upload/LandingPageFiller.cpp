@@ -25,9 +25,9 @@ QString encryptionNotice() {
 }
 
 QString imageFragment(const QString& escapedSource) {
-    return QStringLiteral(
-               "<div class=\"imagePreview\"><img src=\"%1\" alt=\"Preview\" class=\"img-thumbnail\" "
-               "/></div>")
+    return QStringLiteral("<div class=\"imagePreview\"><img src=\"%1\" alt=\"Preview\" "
+                          "class=\"img-thumbnail\" "
+                          "/></div>")
         .arg(escapedSource);
 }
 
@@ -142,8 +142,7 @@ QString LandingPageFiller::formatByteCount(qint64 bytes) {
     }
     // Kilobytes whole, megabytes to one decimal, larger units to two.
     const int decimals = unit == 0 ? 0 : (unit == 1 ? 1 : 2);
-    return QStringLiteral("%1 %2").arg(trimmedNumber(value, decimals),
-                                       QLatin1String(units[unit]));
+    return QStringLiteral("%1 %2").arg(trimmedNumber(value, decimals), QLatin1String(units[unit]));
 }
 
 QString LandingPageFiller::previewMarkup(const LandingPageInput& in) {
@@ -160,9 +159,9 @@ QString LandingPageFiller::previewMarkup(const LandingPageInput& in) {
         return QStringLiteral("<div class=\"imagePreview\"><iframe src=\"%1\" alt=\"Preview\" "
                               "class=\"img-thumbnail\" /></iframe></div>")
             .arg(media);
-    const QString video = QStringLiteral(
-        "<div class=\"imagePreview\"><video controls><source src=\"%1\" "
-        "type=\"video/%2\"></video></div>");
+    const QString video =
+        QStringLiteral("<div class=\"imagePreview\"><video controls><source src=\"%1\" "
+                       "type=\"video/%2\"></video></div>");
     if (lower == QLatin1String("mp4") || lower == QLatin1String("webm"))
         return video.arg(media, escapeHtml(e));
     if (lower == QLatin1String("mov"))
@@ -260,7 +259,8 @@ Result<LandingPageStaging> LandingPageFiller::stage(const QString& page,
         root.chop(1);
     const QString folder = QStringLiteral("%1/%2").arg(root, folderName);
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
-        SV_LOG_INFO(QStringLiteral("error: %1").arg(QStringLiteral("cannot create %1").arg(folder)));
+        SV_LOG_INFO(
+            QStringLiteral("error: %1").arg(QStringLiteral("cannot create %1").arg(folder)));
         return stagingError(1, createMessage, createText, folder);
     }
 
@@ -282,11 +282,13 @@ Result<LandingPageStaging> LandingPageFiller::stage(const QString& page,
                 QStringLiteral("Unable to remove temporary file. A while this this name already "
                                "exists in the temporary folder, and it cannot be deleted by "
                                "Skyvessel."),
-                QStringLiteral("Please delete the file yourself to fix this issue: %1").arg(filePath),
+                QStringLiteral("Please delete the file yourself to fix this issue: %1")
+                    .arg(filePath),
                 filePath);
     }
     if (!QFile::copy(fileToUpload, filePath)) {
-        SV_LOG_INFO(QStringLiteral("error: %1").arg(QStringLiteral("cannot copy %1").arg(fileToUpload)));
+        SV_LOG_INFO(
+            QStringLiteral("error: %1").arg(QStringLiteral("cannot copy %1").arg(fileToUpload)));
         return stagingError(3, copyMessage, copyText, filePath);
     }
     QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |

@@ -32,10 +32,10 @@ struct LandingPageInput {
     bool encrypted = false;
     bool isImage = false;
     bool codePreview = false;
-    QString codePreviewHtml;         // the prepared, escaped code block (may be empty)
-    bool audioAnyCase = false;       // the older SCP connections take "MP3" too
-    bool audioPreview = true;        // false where the family has no audio fragment
-    std::optional<QDateTime> now;    // the share date; the clock when unset
+    QString codePreviewHtml;      // the prepared, escaped code block (may be empty)
+    bool audioAnyCase = false;    // the older SCP connections take "MP3" too
+    bool audioPreview = true;     // false where the family has no audio fragment
+    std::optional<QDateTime> now; // the share date; the clock when unset
 };
 
 // Where the staging put the files.

@@ -65,9 +65,10 @@ QByteArray smallPreview(const QImage& image) {
             for (int x = 0; x < small.width(); ++x) {
                 const QColor c = small.pixelColor(x, y);
                 const double a = c.alphaF();
-                flat.setPixelColor(x, y, QColor::fromRgbF(c.redF() * a + (1 - a),
-                                                          c.greenF() * a + (1 - a),
-                                                          c.blueF() * a + (1 - a)));
+                flat.setPixelColor(x, y,
+                                   QColor::fromRgbF(c.redF() * a + (1 - a),
+                                                    c.greenF() * a + (1 - a),
+                                                    c.blueF() * a + (1 - a)));
             }
         small = flat;
     }
@@ -80,16 +81,26 @@ QByteArray smallPreview(const QImage& image) {
 QImage movieFrame(const QString& path) {
     const QString ffmpeg = ProcessRunner::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty()) {
-        SV_LOG_INFO(QStringLiteral("thumbnails: ffmpeg is not installed, no preview for %1").arg(path));
+        SV_LOG_INFO(
+            QStringLiteral("thumbnails: ffmpeg is not installed, no preview for %1").arg(path));
         return {};
     }
     ProcessRequest request;
     request.program = ffmpeg;
-    request.arguments = {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                         QStringLiteral("-ss"), QStringLiteral("0.016667"), QStringLiteral("-i"),
-                         path, QStringLiteral("-frames:v"), QStringLiteral("1"),
-                         QStringLiteral("-f"), QStringLiteral("image2pipe"),
-                         QStringLiteral("-c:v"), QStringLiteral("png"), QStringLiteral("-")};
+    request.arguments = {QStringLiteral("-nostdin"),
+                         QStringLiteral("-v"),
+                         QStringLiteral("error"),
+                         QStringLiteral("-ss"),
+                         QStringLiteral("0.016667"),
+                         QStringLiteral("-i"),
+                         path,
+                         QStringLiteral("-frames:v"),
+                         QStringLiteral("1"),
+                         QStringLiteral("-f"),
+                         QStringLiteral("image2pipe"),
+                         QStringLiteral("-c:v"),
+                         QStringLiteral("png"),
+                         QStringLiteral("-")};
     request.timeout = std::chrono::seconds(30);
     const auto result = ProcessRunner::run(request);
     if (!result || !result->succeeded()) {
@@ -142,7 +153,8 @@ ThumbnailResult Thumbnails::makeThumbnail(const ThumbnailRequest& request) {
                     .arg(request.identifier, source));
     const QString medium = mediumPreviewPath(request.identifier);
     if (medium.isEmpty()) {
-        SV_LOG_ERROR(QStringLiteral("thumbnails: no place for the preview of %1").arg(request.identifier));
+        SV_LOG_ERROR(
+            QStringLiteral("thumbnails: no place for the preview of %1").arg(request.identifier));
         return result;
     }
 
@@ -182,12 +194,14 @@ ThumbnailResult Thumbnails::makeThumbnail(const ThumbnailRequest& request) {
         result.mediumPreviewPath = medium;
 
     if (request.screenshot && !request.doNotRemove) {
-        removeSource(source, QStringLiteral("Removing %1 because it was a temporary screenshot file"));
+        removeSource(source,
+                     QStringLiteral("Removing %1 because it was a temporary screenshot file"));
         result.sourceRemoved = !QFileInfo::exists(source);
     }
     if (usedPreviewFile && QFileInfo::exists(source)) {
-        removeSource(source, QStringLiteral("Removing %1 because it was a temporary screenshot file "
-                                            "and was forcefully deleted"));
+        removeSource(source,
+                     QStringLiteral("Removing %1 because it was a temporary screenshot file "
+                                    "and was forcefully deleted"));
         result.sourceRemoved = !QFileInfo::exists(source);
     }
     return result;
@@ -202,7 +216,11 @@ bool Thumbnails::removeTemporaryFile(const QString& path) {
     // inside: a link in the folder pointing out, or one outside pointing in, is left alone.
     const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
     const QString entry = parent + QLatin1Char('/') + info.fileName();
-    if (parent.isEmpty() || !paths::isInside(entry, *folder) || !paths::isInside(path, *folder))
+    QString root = QFileInfo(*folder).canonicalFilePath();
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    if (parent.isEmpty() || root.size() < 2 || !entry.startsWith(root) ||
+        !paths::isInside(path, *folder))
         return false;
     SV_LOG_INFO(QStringLiteral("removing temporary file: %1").arg(path));
     QFile file(path);

@@ -13,9 +13,9 @@
 namespace sv {
 
 struct ThumbnailRequest {
-    QString path;            // the uploaded file
-    QString identifier;      // the payload's identifier; names the medium preview
-    bool screenshot = false; // a temporary capture, removed after its previews are written
+    QString path;                  // the uploaded file
+    QString identifier;            // the payload's identifier; names the medium preview
+    bool screenshot = false;       // a temporary capture, removed after its previews are written
     bool removeScreenshot = false; // accepted; changes nothing here
     bool isVideo = false;
     QString previewFilePath; // a preview made for the upload; used and removed when it exists

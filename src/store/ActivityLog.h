@@ -1,0 +1,73 @@
+#pragma once
+
+// The activity log: every upload and deletion, oldest first, in "activitylog.data" in the
+// application folder as one keyed archive whose root is an NSMutableArray of ActivityLogEvent
+// objects. Recording appends in the background; appends and clearing run one at a time on the
+// log's serial queue, so no event is lost and cleared events do not come back. The file is
+// replaced atomically, so a reader sees either the old or the new list.
+//
+// A file that cannot be read counts as an empty log (and is logged); before the next write
+// replaces it, it is renamed to "activitylog.data.damaged-<UTC time>", so nothing is lost
+// silently.
+
+#include "platform/Dict.h"
+#include "platform/Error.h"
+#include "store/ActivityLogEvent.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace sv {
+
+// The parts of a history record that an event keeps.
+struct ActivityLogUpload {
+    QString identifier;
+    QString url;
+};
+
+class ActivityLog {
+public:
+    inline static const QString kFileName = QStringLiteral("activitylog.data");
+
+    // The application's log in its application folder (resolved on first use).
+    static ActivityLog& sharedInstance();
+    explicit ActivityLog(QString filePath);
+    ~ActivityLog(); // waits for recordings in progress
+    ActivityLog(const ActivityLog&) = delete;
+    ActivityLog& operator=(const ActivityLog&) = delete;
+
+    const QString& filePath() const { return m_filePath; }
+
+    // Records one event in the background and returns at once. The date and payload are not
+    // kept: the event is dated when it is written.
+    void addEventWithDate(const QDateTime& date, qint64 type, const QString& message,
+                          const Dict& payload = {},
+                          const std::optional<ActivityLogUpload>& upload = std::nullopt);
+    // Every event in the file, oldest first; empty when there is none or it cannot be read.
+    QList<ActivityLogEvent> getCurrentEventsFromPlist() const;
+    // Writes the whole list (atomically). Call it from the log's queue or where no recording runs.
+    Status saveEventsToPlist(const QList<ActivityLogEvent>& events);
+    // Empties the log on the caller's thread, after any recording in progress.
+    Status clearEventsFromDatabase();
+    // Blocks until every recording queued so far has been written (tests, shut-down).
+    void waitForPendingEvents();
+
+    // The archive bytes of a list of events, and the events of archive bytes.
+    static QByteArray encodeEvents(const QList<ActivityLogEvent>& events);
+    static Result<QList<ActivityLogEvent>> decodeEvents(const QByteArray& bytes);
+
+private:
+    enum class ReadState { Missing, Read, Damaged };
+    ReadState read(QList<ActivityLogEvent>& events) const;
+    // Renames a damaged file out of the way before it is overwritten.
+    void setAsideDamagedFile();
+
+    QString m_filePath;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace sv

@@ -1,0 +1,57 @@
+#pragma once
+
+// The state of the activity-log window: the events to show (newest first) and the search text
+// that filters them by message and link, case-insensitively. Used on the main thread; a widget
+// binds to it through the change callback.
+
+#include "platform/NotificationCenter.h"
+#include "store/ActivityLogEvent.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace sv {
+
+class ActivityLog;
+
+class ActivityLogViewModel {
+public:
+    explicit ActivityLogViewModel(ActivityLog& log);
+    ActivityLogViewModel(); // over the shared log
+    ~ActivityLogViewModel();
+    ActivityLogViewModel(const ActivityLogViewModel&) = delete;
+    ActivityLogViewModel& operator=(const ActivityLogViewModel&) = delete;
+
+    const QList<ActivityLogEvent>& events() const { return m_events; }
+    const QString& searchText() const { return m_searchText; }
+    // Clearing the search reloads at once; a new search term applies at the next reload.
+    void setSearchText(const QString& text);
+
+    // Called whenever `events` changes.
+    void setEventsChangedHandler(std::function<void()> handler);
+
+    // Reloads on "reloadHistory" and "uploadEndDone", and once now.
+    void startObserving();
+    // Stops observing and empties the list.
+    void stopObserving();
+    void reload(const std::optional<Notification>& notification = std::nullopt);
+    // Empties the list; the file is not touched.
+    void clear();
+
+private:
+    void setEvents(QList<ActivityLogEvent> events);
+
+    ActivityLog& m_log;
+    QList<ActivityLogEvent> m_events;
+    QString m_searchText;
+    std::function<void()> m_eventsChanged;
+    // Cleared from notification handlers that may outlive this object on other threads.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::unique_ptr<ScopedObserver> m_reloadHistory;
+    std::unique_ptr<ScopedObserver> m_uploadEndDone;
+};
+
+} // namespace sv

@@ -1,0 +1,175 @@
+#include "store/HistorySchema.h"
+
+#include "platform/Dict.h"
+#include "platform/KeyedArchive.h"
+#include "platform/Log.h"
+#include "store/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+namespace sv::history {
+namespace {
+
+// Tag and TagRule have not changed since version 5.
+constexpr const char* kTagTables = R"(
+CREATE TABLE IF NOT EXISTS Tag (
+  id INTEGER PRIMARY KEY, identifier TEXT NOT NULL UNIQUE, name TEXT, color TEXT);
+CREATE TABLE IF NOT EXISTS TagRule (
+  id INTEGER PRIMARY KEY, identifier TEXT, extension TEXT, filename TEXT,
+  isImage INTEGER NOT NULL DEFAULT 0, isScreenshot INTEGER NOT NULL DEFAULT 0,
+  isLandingPage INTEGER NOT NULL DEFAULT 0, ignoreIsImage INTEGER NOT NULL DEFAULT 1,
+  ignoreIsScreenshot INTEGER NOT NULL DEFAULT 1, ignoreIsLandingPage INTEGER NOT NULL DEFAULT 1,
+  tag TEXT REFERENCES Tag(identifier) ON DELETE CASCADE ON UPDATE CASCADE);
+CREATE TABLE IF NOT EXISTS UploadTag (
+  upload INTEGER NOT NULL REFERENCES Upload(id) ON DELETE CASCADE,
+  tag TEXT NOT NULL REFERENCES Tag(identifier) ON DELETE CASCADE ON UPDATE CASCADE,
+  PRIMARY KEY (upload, tag));
+CREATE INDEX IF NOT EXISTS UploadTag_tag ON UploadTag(tag);
+CREATE INDEX IF NOT EXISTS TagRule_tag ON TagRule(tag);
+)";
+
+constexpr const char* kUploadV6 = R"(
+CREATE TABLE Upload (
+  id INTEGER PRIMARY KEY, identifier TEXT, date REAL, url TEXT, directUrl TEXT,
+  restrictedUrl TEXT, trackingUrl TEXT, shortener INTEGER NOT NULL DEFAULT 0,
+  originalFilename TEXT, localUrl TEXT, fileHash TEXT, uploadType TEXT, uploadedTo TEXT,
+  connectionKey TEXT, isImage INTEGER NOT NULL DEFAULT 0, isScreenshot INTEGER NOT NULL DEFAULT 0,
+  isDirectory INTEGER NOT NULL DEFAULT 0, landingPageFolder TEXT, aiDescription TEXT,
+  svcEmail TEXT, autodeleteDate REAL, autodeleteType INTEGER NOT NULL DEFAULT 0,
+  previewImage BLOB, payload BLOB, upload_device_name TEXT,
+  upload_device_type INTEGER NOT NULL DEFAULT 0, cache_bytes INTEGER NOT NULL DEFAULT 0,
+  cache_requests INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX Upload_identifier ON Upload(identifier);
+CREATE INDEX Upload_date ON Upload(date);
+)";
+
+// The columns version 6 added, filled from the payload.
+constexpr const char* kV6Strings[] = {"url",      "directUrl",  "fileHash",   "landingPageFolder",
+                                      "localUrl", "uploadType", "uploadedTo", "svcEmail"};
+constexpr const char* kV6Booleans[] = {"isDirectory", "isScreenshot", "isImage", "shortener"};
+
+Result<int> userVersion(sqlite3* db) {
+    SqliteStatement query(db, "PRAGMA user_version");
+    if (!query.step())
+        return sqliteError(db, QStringLiteral("version"));
+    return int(query.integer(0));
+}
+
+Status setUserVersion(sqlite3* db, int version) {
+    // PRAGMA takes no parameters; the value is our own constant.
+    const QByteArray sql = "PRAGMA user_version = " + QByteArray::number(version);
+    return sqliteExec(db, sql.constData());
+}
+
+bool hasTable(sqlite3* db, const char* name) {
+    SqliteStatement query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    query.bind(1, QString::fromLatin1(name));
+    return query.step();
+}
+
+Status createFresh(sqlite3* db) {
+    if (Status s = sqliteExec(db, kUploadV6); !s)
+        return s;
+    if (Status s = sqliteExec(db, kTagTables); !s)
+        return s;
+    return setUserVersion(db, kCurrentVersion);
+}
+
+Status migrateFrom5(sqlite3* db) {
+    for (const char* column : kV6Strings) {
+        const QByteArray sql = QByteArray("ALTER TABLE Upload ADD COLUMN ") + column + " TEXT";
+        if (Status s = sqliteExec(db, sql.constData()); !s)
+            return s;
+    }
+    for (const char* column : kV6Booleans) {
+        const QByteArray sql =
+            QByteArray("ALTER TABLE Upload ADD COLUMN ") + column + " INTEGER NOT NULL DEFAULT 0";
+        if (Status s = sqliteExec(db, sql.constData()); !s)
+            return s;
+    }
+    for (const char* sql :
+         {"ALTER TABLE Upload ADD COLUMN upload_device_name TEXT",
+          "ALTER TABLE Upload ADD COLUMN upload_device_type INTEGER NOT NULL DEFAULT 0"}) {
+        // Some version-5 files already carry the device columns.
+        sqliteExec(db, sql);
+    }
+    if (Status s = sqliteExec(db, kTagTables); !s)
+        return s;
+    sqliteExec(db, "CREATE INDEX IF NOT EXISTS Upload_identifier ON Upload(identifier)");
+    sqliteExec(db, "CREATE INDEX IF NOT EXISTS Upload_date ON Upload(date)");
+
+    SqliteStatement rows(db, "SELECT id, payload FROM Upload");
+    if (!rows.prepared())
+        return sqliteError(db, QStringLiteral("migration"));
+    QList<std::pair<qint64, PayloadValues>> values;
+    while (rows.step())
+        values.append({rows.integer(0), decodeV5Payload(rows.blob(1))});
+    if (rows.failed())
+        return rows.error();
+    for (const auto& [id, v] : values) {
+        SqliteStatement row(db, "UPDATE Upload SET url = ?, directUrl = ?, fileHash = ?, "
+                                "landingPageFolder = ?, localUrl = ?, uploadType = ?, "
+                                "uploadedTo = ?, svcEmail = ?, isDirectory = ?, isScreenshot = ?, "
+                                "isImage = ?, shortener = ? WHERE id = ?");
+        int i = 1;
+        for (const char* key : kV6Strings)
+            row.bind(i++, v.string(QString::fromLatin1(key)));
+        for (const char* key : kV6Booleans)
+            row.bind(i++, v.boolean(QString::fromLatin1(key)));
+        row.bind(i, id);
+        if (Status s = row.run(); !s)
+            return s;
+    }
+    return setUserVersion(db, kCurrentVersion);
+}
+
+} // namespace
+
+QString PayloadValues::string(const QString& key) const {
+    if (!decoded)
+        return key == QLatin1String("svcEmail") ? QString(QLatin1String("")) : QString();
+    const QString value = dict::getString(dict, key);
+    return value.isEmpty() ? QString(QLatin1String("")) : value;
+}
+
+bool PayloadValues::boolean(const QString& key) const {
+    return decoded && dict::getBool(dict, key);
+}
+
+PayloadValues decodeV5Payload(const QByteArray& payload) {
+    PayloadValues values;
+    const Result<QVariant> root = archive::decode(payload);
+    if (!root || root->typeId() != QMetaType::QVariantMap) {
+        SV_LOG_ERROR(
+            QStringLiteral("Failed to unarchive upload: %1")
+                .arg(root ? QStringLiteral("the root is not a dictionary") : root.error().message));
+        return values;
+    }
+    values.decoded = true;
+    values.dict = root->toMap();
+    return values;
+}
+
+Status prepareSchema(sqlite3* db) {
+    const Result<int> version = userVersion(db);
+    if (!version)
+        return version.error();
+    if (*version == kCurrentVersion)
+        return {};
+    if (*version > kCurrentVersion || (*version != 0 && *version != 5) ||
+        (*version == 0 && hasTable(db, "Upload")))
+        return makeError(QStringLiteral("History"), 1,
+                         QStringLiteral("The upload history was written by an unknown version "
+                                        "(%1) and was left unchanged.")
+                             .arg(*version));
+    if (Status s = sqliteExec(db, "BEGIN IMMEDIATE"); !s)
+        return s;
+    const Status result = *version == 0 ? createFresh(db) : migrateFrom5(db);
+    if (!result) {
+        sqliteExec(db, "ROLLBACK");
+        return result;
+    }
+    return sqliteExec(db, "COMMIT");
+}
+
+} // namespace sv::history

@@ -1,0 +1,34 @@
+#pragma once
+
+// The tables of the upload history and their versions (PRAGMA user_version). Version 6 is
+// current; a version-5 file (payload values only inside the archived payload) is migrated in
+// place when opened.
+
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+
+namespace sv::history {
+
+inline constexpr int kCurrentVersion = 6;
+
+// Brings the file to the current version: creates the tables in a new file, migrates a
+// version-5 file; a newer or unknown version is an error and the file is left as it is.
+Status prepareSchema(sqlite3* db);
+
+// The values a version-5 record gains from its archived payload. The string readers give a
+// null QString when the payload cannot be decoded (svcEmail: the empty string).
+struct PayloadValues {
+    bool decoded = false;
+    QVariantMap dict;
+
+    QString string(const QString& key) const;
+    bool boolean(const QString& key) const;
+};
+PayloadValues decodeV5Payload(const QByteArray& payload);
+
+} // namespace sv::history

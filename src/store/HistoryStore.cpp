@@ -1,0 +1,649 @@
+#include "store/HistoryStore.h"
+
+#include "platform/KeyedArchive.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "store/HistorySchema.h"
+#include "store/SqliteStatement.h"
+#include "store/services/AppLogging.h"
+#include "store/services/RandomString.h"
+
+#include <QFileInfo>
+#include <QThread>
+#include <sqlite3.h>
+
+namespace sv {
+namespace {
+
+constexpr const char* kUploadColumns =
+    "id, identifier, date, url, directUrl, restrictedUrl, trackingUrl, shortener, "
+    "originalFilename, localUrl, fileHash, uploadType, uploadedTo, connectionKey, isImage, "
+    "isScreenshot, isDirectory, landingPageFolder, aiDescription, svcEmail, autodeleteDate, "
+    "autodeleteType, previewImage, payload, upload_device_name, upload_device_type, cache_bytes, "
+    "cache_requests";
+
+// Binds every attribute after the key, in kUploadColumns order, from position `first`.
+int bindUpload(SqliteStatement& s, const Upload& u, int i) {
+    s.bind(i++, u.identifier);
+    s.bind(i++, u.date);
+    s.bind(i++, u.url);
+    s.bind(i++, u.directUrl);
+    s.bind(i++, u.restrictedUrl);
+    s.bind(i++, u.trackingUrl);
+    s.bind(i++, u.shortener);
+    s.bind(i++, u.originalFilename);
+    s.bind(i++, u.localUrl);
+    s.bind(i++, u.fileHash);
+    s.bind(i++, u.uploadType);
+    s.bind(i++, u.uploadedTo);
+    s.bind(i++, u.connectionKey);
+    s.bind(i++, u.isImage);
+    s.bind(i++, u.isScreenshot);
+    s.bind(i++, u.isDirectory);
+    s.bind(i++, u.landingPageFolder);
+    s.bind(i++, u.aiDescription);
+    s.bind(i++, u.svcEmail);
+    s.bind(i++, u.autodeleteDate);
+    s.bind(i++, u.autodeleteType);
+    s.bind(i++, u.previewImage);
+    s.bind(i++, u.payload);
+    s.bind(i++, u.upload_device_name);
+    s.bind(i++, qint64(u.upload_device_type));
+    s.bind(i++, u.cache_bytes);
+    s.bind(i++, u.cache_requests);
+    return i;
+}
+
+Upload readUpload(const SqliteStatement& s) {
+    Upload u;
+    int i = 0;
+    u.rowId = s.integer(i++);
+    u.identifier = s.text(i++);
+    u.date = s.date(i++);
+    u.url = s.text(i++);
+    u.directUrl = s.text(i++);
+    u.restrictedUrl = s.text(i++);
+    u.trackingUrl = s.text(i++);
+    u.shortener = s.integer(i++) != 0;
+    u.originalFilename = s.text(i++);
+    u.localUrl = s.text(i++);
+    u.fileHash = s.text(i++);
+    u.uploadType = s.text(i++);
+    u.uploadedTo = s.text(i++);
+    u.connectionKey = s.text(i++);
+    u.isImage = s.integer(i++) != 0;
+    u.isScreenshot = s.integer(i++) != 0;
+    u.isDirectory = s.integer(i++) != 0;
+    u.landingPageFolder = s.text(i++);
+    u.aiDescription = s.text(i++);
+    u.svcEmail = s.text(i++);
+    u.autodeleteDate = s.date(i++);
+    u.autodeleteType = s.integer(i++);
+    u.previewImage = s.blob(i++);
+    u.payload = s.blob(i++);
+    u.upload_device_name = s.text(i++);
+    u.upload_device_type = qint16(s.integer(i++));
+    u.cache_bytes = s.integer(i++);
+    u.cache_requests = s.integer(i++);
+    return u;
+}
+
+constexpr const char* kRuleColumns =
+    "id, identifier, extension, filename, isImage, isScreenshot, isLandingPage, ignoreIsImage, "
+    "ignoreIsScreenshot, ignoreIsLandingPage, tag";
+
+int bindRule(SqliteStatement& s, const TagRule& r, int i) {
+    s.bind(i++, r.identifier);
+    s.bind(i++, r.extension);
+    s.bind(i++, r.filename);
+    s.bind(i++, r.isImage);
+    s.bind(i++, r.isScreenshot);
+    s.bind(i++, r.isLandingPage);
+    s.bind(i++, r.ignoreIsImage);
+    s.bind(i++, r.ignoreIsScreenshot);
+    s.bind(i++, r.ignoreIsLandingPage);
+    s.bind(i++, r.tag.isEmpty() ? QString() : r.tag); // no tag is NULL, not a dangling key
+    return i;
+}
+
+TagRule readRule(const SqliteStatement& s) {
+    TagRule r;
+    r.rowId = s.integer(0);
+    r.identifier = s.text(1);
+    r.extension = s.text(2);
+    r.filename = s.text(3);
+    r.isImage = s.integer(4) != 0;
+    r.isScreenshot = s.integer(5) != 0;
+    r.isLandingPage = s.integer(6) != 0;
+    r.ignoreIsImage = s.integer(7) != 0;
+    r.ignoreIsScreenshot = s.integer(8) != 0;
+    r.ignoreIsLandingPage = s.integer(9) != 0;
+    r.tag = s.text(10);
+    return r;
+}
+
+QString nonEmpty(const Dict& d, const char* key) {
+    const QVariant v = d.value(QString::fromLatin1(key));
+    return dict::isString(v) ? v.toString() : QString();
+}
+
+// Replaces the cached object's state by what was read, unless it was changed in memory.
+template <typename T, typename Map> std::shared_ptr<T> adopt(Map& loaded, T fresh) {
+    auto it = loaded.find(fresh.rowId);
+    if (it != loaded.end()) {
+        if (*it->first == it->second)
+            *it->first = fresh;
+        it->second = std::move(fresh);
+        return it->first;
+    }
+    auto object = std::make_shared<T>(fresh);
+    loaded.insert(fresh.rowId, {object, std::move(fresh)});
+    return object;
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(QString path)
+    : m_path(std::move(path))
+    , m_thread(QThread::currentThread())
+    , m_tracker([](const QString& event) { AppLogging::shared().track(event); }) {}
+
+HistoryStore::~HistoryStore() {
+    sqlite3_close_v2(m_db);
+}
+
+QString HistoryStore::storeUrl() {
+    const Result<QString> folder = paths::applicationFolder();
+    return folder ? *folder + QStringLiteral("History.sqlite") : QString();
+}
+
+void HistoryStore::assertMainThread() const {
+    Q_ASSERT_X(QThread::currentThread() == m_thread, "HistoryStore",
+               "the history is used only on the thread that made it");
+}
+
+Status HistoryStore::initCoreData() {
+    assertMainThread();
+    if (m_db)
+        return {};
+    if (m_path.isEmpty())
+        return makeError(QStringLiteral("History"), 2,
+                         QStringLiteral("The folder for the upload history could not be made."));
+    sqlite3* db = nullptr;
+    const QByteArray file = QFileInfo(m_path).absoluteFilePath().toUtf8();
+    const int rc =
+        sqlite3_open_v2(file.constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Status status = rc == SQLITE_OK ? Status() : Status(sqliteError(db, QStringLiteral("open")));
+    if (status)
+        status = sqliteExec(db, "PRAGMA foreign_keys = ON; PRAGMA busy_timeout = 5000");
+    if (status) {
+        SqliteStatement wal(db, "PRAGMA journal_mode = WAL");
+        if (!wal.step())
+            status = sqliteError(db, QStringLiteral("journal"));
+    }
+    if (status)
+        status = history::prepareSchema(db);
+    if (!status) {
+        SV_LOG_ERROR(QStringLiteral("Failed to initialize persistent store for History: %1")
+                         .arg(status.error().toString()));
+        sqlite3_close_v2(db);
+        return status;
+    }
+    m_db = db;
+    SV_LOG_INFO(QStringLiteral("Using database at %1").arg(m_path));
+    return {};
+}
+
+bool HistoryStore::hasChanges() const {
+    if (!m_uploads.inserted.isEmpty() || !m_tags.inserted.isEmpty() ||
+        !m_rules.inserted.isEmpty() || !m_uploads.deleted.isEmpty() || !m_tags.deleted.isEmpty() ||
+        !m_rules.deleted.isEmpty())
+        return true;
+    for (const auto& [object, saved] : m_uploads.loaded)
+        if (*object != saved)
+            return true;
+    for (const auto& [object, saved] : m_tags.loaded)
+        if (*object != saved)
+            return true;
+    for (const auto& [object, saved] : m_rules.loaded)
+        if (*object != saved)
+            return true;
+    return false;
+}
+
+HistoryStore::UploadPtr HistoryStore::newUpload() {
+    assertMainThread();
+    auto upload = std::make_shared<Upload>();
+    m_uploads.inserted.append(upload);
+    return upload;
+}
+
+HistoryStore::TagPtr HistoryStore::newTag() {
+    assertMainThread();
+    auto tag = std::make_shared<Tag>();
+    tag->identifier = randomAlphanumericString(16);
+    m_tags.inserted.append(tag);
+    return tag;
+}
+
+HistoryStore::TagRulePtr HistoryStore::newTagRule() {
+    assertMainThread();
+    auto rule = std::make_shared<TagRule>();
+    rule->identifier = randomAlphanumericString(16);
+    m_rules.inserted.append(rule);
+    return rule;
+}
+
+HistoryStore::UploadPtr HistoryStore::newUploadFromDict(const std::optional<Dict>& payload) {
+    assertMainThread();
+    if (!payload) {
+        SV_LOG_ERROR(QStringLiteral("Failed to archive: %1").arg(QStringLiteral("no payload")));
+        return nullptr;
+    }
+    UploadPtr upload = newUpload();
+    Dict copy = *payload;
+    upload->date = dict::getDate(copy, QStringLiteral("date"));
+    upload->connectionKey = dict::getString(copy, QStringLiteral("connection"));
+    upload->identifier = dict::getString(copy, QStringLiteral("identifier"));
+    upload->originalFilename = dict::getString(copy, QStringLiteral("originalFilename"));
+
+    const std::pair<const char*, QString Upload::*> strings[] = {
+        {"directUrl", &Upload::directUrl},   {"svcEmail", &Upload::svcEmail},
+        {"fileHash", &Upload::fileHash},     {"landingPageFolder", &Upload::landingPageFolder},
+        {"localUrl", &Upload::localUrl},     {"uploadedTo", &Upload::uploadedTo},
+        {"uploadType", &Upload::uploadType}, {"url", &Upload::url}};
+    for (const auto& [key, member] : strings) {
+        const QString value = nonEmpty(copy, key);
+        if (!value.isEmpty()) {
+            (*upload).*member = value;
+            copy.remove(QString::fromLatin1(key));
+        }
+    }
+    const std::pair<const char*, bool Upload::*> booleans[] = {
+        {"isDirectory", &Upload::isDirectory},
+        {"isImage", &Upload::isImage},
+        {"isScreenshot", &Upload::isScreenshot},
+        {"shortener", &Upload::shortener}};
+    for (const auto& [key, member] : booleans) {
+        (*upload).*member = dict::getBool(copy, QString::fromLatin1(key));
+        copy.remove(QString::fromLatin1(key));
+    }
+    if (const QString text = nonEmpty(copy, "aiDescription"); !text.isEmpty()) {
+        upload->aiDescription = text;
+        copy.remove(QStringLiteral("aiDescription"));
+    }
+    if (const QString name = nonEmpty(copy, "uploadDeviceName"); !name.isEmpty()) {
+        upload->upload_device_name = name;
+        upload->upload_device_type = 0;
+        copy.remove(QStringLiteral("uploadDeviceName"));
+        copy.remove(QStringLiteral("uploadDeviceType"));
+    }
+    upload->payload = archive::encode(copy);
+    return upload;
+}
+
+void HistoryStore::deleteUpload(const UploadPtr& upload) {
+    assertMainThread();
+    if (!upload)
+        return;
+    if (!m_uploads.inserted.removeOne(upload) && upload->rowId != 0 &&
+        !m_uploads.deleted.contains(upload->rowId))
+        m_uploads.deleted.append(upload->rowId);
+}
+
+void HistoryStore::deleteTag(const TagPtr& tag) {
+    assertMainThread();
+    if (!tag)
+        return;
+    if (!m_tags.inserted.removeOne(tag) && tag->rowId != 0 && !m_tags.deleted.contains(tag->rowId))
+        m_tags.deleted.append(tag->rowId);
+    // The store drops the tag's links with it; uploads in memory forget it as well.
+    for (auto& [upload, saved] : m_uploads.loaded) {
+        upload->tags.remove(tag->identifier);
+        saved.tags.remove(tag->identifier);
+    }
+    for (const UploadPtr& upload : std::as_const(m_uploads.inserted))
+        upload->tags.remove(tag->identifier);
+}
+
+void HistoryStore::deleteTagRule(const TagRulePtr& rule) {
+    assertMainThread();
+    if (!rule)
+        return;
+    if (!m_rules.inserted.removeOne(rule) && rule->rowId != 0 &&
+        !m_rules.deleted.contains(rule->rowId))
+        m_rules.deleted.append(rule->rowId);
+}
+
+QList<HistoryStore::UploadPtr> HistoryStore::fetchUploads(const char* where,
+                                                          const QString& argument) {
+    assertMainThread();
+    QList<UploadPtr> result;
+    if (!m_db)
+        return result;
+    const QByteArray sql = QByteArray("SELECT ") + kUploadColumns + " FROM Upload " + where;
+    SqliteStatement query(m_db, sql.constData());
+    if (!argument.isNull())
+        query.bind(1, argument);
+    QList<Upload> rows;
+    while (query.step())
+        rows.append(readUpload(query));
+    if (query.failed()) {
+        SV_LOG_ERROR(QStringLiteral("Failed to fetch history: %1").arg(query.error().toString()));
+        return result;
+    }
+    for (Upload& row : rows) {
+        if (m_uploads.deleted.contains(row.rowId))
+            continue;
+        SqliteStatement links(m_db, "SELECT tag FROM UploadTag WHERE upload = ?");
+        links.bind(1, row.rowId);
+        while (links.step())
+            row.tags.insert(links.text(0));
+        result.append(adopt<Upload>(m_uploads.loaded, std::move(row)));
+    }
+    return result;
+}
+
+QList<HistoryStore::TagPtr> HistoryStore::fetchTags(const char* where, const QString& argument) {
+    assertMainThread();
+    QList<TagPtr> result;
+    if (!m_db)
+        return result;
+    const QByteArray sql = QByteArray("SELECT id, identifier, name, color FROM Tag ") + where;
+    SqliteStatement query(m_db, sql.constData());
+    if (!argument.isNull())
+        query.bind(1, argument);
+    while (query.step()) {
+        Tag tag{query.text(1), query.text(2), query.text(3), query.integer(0)};
+        if (!m_tags.deleted.contains(tag.rowId))
+            result.append(adopt<Tag>(m_tags.loaded, std::move(tag)));
+    }
+    if (query.failed())
+        SV_LOG_ERROR(QStringLiteral("Failed to fetch tags: %1").arg(query.error().toString()));
+    return result;
+}
+
+QList<HistoryStore::TagRulePtr> HistoryStore::fetchRules(const char* where,
+                                                         const QString& argument) {
+    assertMainThread();
+    QList<TagRulePtr> result;
+    if (!m_db)
+        return result;
+    const QByteArray sql = QByteArray("SELECT ") + kRuleColumns + " FROM TagRule " + where;
+    SqliteStatement query(m_db, sql.constData());
+    if (!argument.isNull())
+        query.bind(1, argument);
+    while (query.step()) {
+        TagRule rule = readRule(query);
+        if (!m_rules.deleted.contains(rule.rowId))
+            result.append(adopt<TagRule>(m_rules.loaded, std::move(rule)));
+    }
+    if (query.failed())
+        SV_LOG_ERROR(QStringLiteral("Failed to fetch tag rules: %1").arg(query.error().toString()));
+    return result;
+}
+
+QList<HistoryStore::UploadPtr> HistoryStore::historyFetchRequest() {
+    return fetchUploads("ORDER BY date DESC, id DESC");
+}
+
+QList<HistoryStore::TagPtr> HistoryStore::tags() {
+    return fetchTags("ORDER BY name ASC");
+}
+
+QList<HistoryStore::TagRulePtr> HistoryStore::tagRules() {
+    return fetchRules("");
+}
+
+QList<HistoryStore::TagRulePtr> HistoryStore::rulesForTag(const QString& tagIdentifier) {
+    return fetchRules("WHERE tag = ?", tagIdentifier);
+}
+
+QList<HistoryStore::UploadPtr> HistoryStore::uploadsForTag(const QString& tagIdentifier) {
+    return fetchUploads(
+        "WHERE id IN (SELECT upload FROM UploadTag WHERE tag = ?) ORDER BY date DESC",
+        tagIdentifier);
+}
+
+HistoryStore::UploadPtr HistoryStore::uploadById(const QString& identifier) {
+    const QList<UploadPtr> found =
+        fetchUploads("WHERE identifier = ? LIMIT 1",
+                     identifier.isNull() ? QString(QLatin1String("")) : identifier);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+HistoryStore::TagPtr HistoryStore::tagById(const QString& identifier) {
+    const QList<TagPtr> found =
+        fetchTags("WHERE identifier = ? LIMIT 1",
+                  identifier.isNull() ? QString(QLatin1String("")) : identifier);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+Status HistoryStore::clearDatabase() {
+    const QList<UploadPtr> all = historyFetchRequest();
+    SV_LOG_INFO(QStringLiteral("Deleting %1 uploads from database").arg(all.size()));
+    for (const UploadPtr& upload : all)
+        deleteUpload(upload);
+    return save();
+}
+
+void HistoryStore::setBytesCache(qint64 value, const QString& identifier) {
+    if (const UploadPtr upload = uploadById(identifier))
+        upload->cache_bytes = value;
+}
+
+void HistoryStore::setRequestsCache(qint64 value, const QString& identifier) {
+    if (const UploadPtr upload = uploadById(identifier))
+        upload->cache_requests = value;
+}
+
+qint64 HistoryStore::bytesCacheForUpload(const QString& identifier) {
+    const UploadPtr upload = uploadById(identifier);
+    return upload ? upload->cache_bytes : -1;
+}
+
+qint64 HistoryStore::requestsCacheForUpload(const QString& identifier) {
+    const UploadPtr upload = uploadById(identifier);
+    return upload ? upload->cache_requests : -1;
+}
+
+void HistoryStore::setUsageTracker(std::function<void(const QString&)> tracker) {
+    m_tracker = std::move(tracker);
+}
+
+void HistoryStore::applyTagsForUpload(const UploadPtr& upload, bool andSave) {
+    assertMainThread();
+    if (!upload)
+        return;
+    if (!m_db) {
+        SV_LOG_ERROR(QStringLiteral("Failed to fetch tag rules: %1")
+                         .arg(QStringLiteral("the history is not open")));
+        return;
+    }
+    // Unsaved rules count too: a rule is in effect once made.
+    QList<TagRulePtr> rules = tagRules();
+    rules += m_rules.inserted;
+    QSet<QString> toApply;
+    for (const TagRulePtr& rule : rules) {
+        if (rule->tag.isEmpty() || !rule->matches(*upload))
+            continue;
+        toApply.insert(rule->tag);
+        if (m_tracker)
+            m_tracker(QStringLiteral("tag_applied"));
+    }
+    upload->tags.unite(toApply);
+    if (andSave)
+        save();
+}
+
+Status HistoryStore::save() {
+    assertMainThread();
+    if (!hasChanges())
+        return {};
+    if (!m_db) {
+        const Error error = makeError(QStringLiteral("History"), 3,
+                                      QStringLiteral("The upload history is not available."));
+        SV_LOG_ERROR(QStringLiteral("Failed to save database: %1").arg(error.toString()));
+        return error;
+    }
+    if (Status s = sqliteExec(m_db, "BEGIN IMMEDIATE"); !s)
+        return s;
+    const Status written = writeChanges();
+    if (!written || !sqliteExec(m_db, "COMMIT")) {
+        const Error error = written ? sqliteError(m_db, QStringLiteral("commit")) : written.error();
+        sqliteExec(m_db, "ROLLBACK");
+        for (const UploadPtr& u : m_uploads.inserted)
+            u->rowId = 0;
+        for (const TagPtr& t : m_tags.inserted)
+            t->rowId = 0;
+        for (const TagRulePtr& r : m_rules.inserted)
+            r->rowId = 0;
+        SV_LOG_ERROR(QStringLiteral("Failed to save database: %1").arg(error.toString()));
+        return error;
+    }
+    // Committed: the written state becomes the saved state.
+    for (const qint64 id : std::as_const(m_uploads.deleted))
+        m_uploads.loaded.remove(id);
+    for (const qint64 id : std::as_const(m_tags.deleted))
+        m_tags.loaded.remove(id);
+    for (const qint64 id : std::as_const(m_rules.deleted))
+        m_rules.loaded.remove(id);
+    m_uploads.deleted.clear();
+    m_tags.deleted.clear();
+    m_rules.deleted.clear();
+    for (const UploadPtr& u : std::as_const(m_uploads.inserted))
+        m_uploads.loaded.insert(u->rowId, {u, *u});
+    for (const TagPtr& t : std::as_const(m_tags.inserted))
+        m_tags.loaded.insert(t->rowId, {t, *t});
+    for (const TagRulePtr& r : std::as_const(m_rules.inserted))
+        m_rules.loaded.insert(r->rowId, {r, *r});
+    m_uploads.inserted.clear();
+    m_tags.inserted.clear();
+    m_rules.inserted.clear();
+    for (auto& [object, saved] : m_uploads.loaded)
+        saved = *object;
+    for (auto& [object, saved] : m_tags.loaded)
+        saved = *object;
+    for (auto& [object, saved] : m_rules.loaded)
+        saved = *object;
+    return {};
+}
+
+Status HistoryStore::writeChanges() {
+    const auto removeRows = [this](const char* sql, const QList<qint64>& ids) -> Status {
+        for (const qint64 id : ids) {
+            SqliteStatement s(m_db, sql);
+            s.bind(1, id);
+            if (Status st = s.run(); !st)
+                return st;
+        }
+        return {};
+    };
+    if (Status s = removeRows("DELETE FROM Upload WHERE id = ?", m_uploads.deleted); !s)
+        return s;
+    if (Status s = removeRows("DELETE FROM TagRule WHERE id = ?", m_rules.deleted); !s)
+        return s;
+    if (Status s = removeRows("DELETE FROM Tag WHERE id = ?", m_tags.deleted); !s)
+        return s;
+
+    // Tags first: rules and upload links refer to them.
+    const auto writeTag = [this](Tag& tag, bool insert) -> Status {
+        SqliteStatement s(
+            m_db, insert ? "INSERT INTO Tag (identifier, name, color) VALUES (?, ?, ?)"
+                         : "UPDATE Tag SET identifier = ?, name = ?, color = ? WHERE id = ?");
+        s.bind(1, tag.identifier.isNull() ? QString(QLatin1String("")) : tag.identifier);
+        s.bind(2, tag.name);
+        s.bind(3, tag.color);
+        if (!insert)
+            s.bind(4, tag.rowId);
+        if (Status st = s.run(); !st)
+            return st;
+        if (insert)
+            tag.rowId = sqlite3_last_insert_rowid(m_db);
+        return {};
+    };
+    for (const TagPtr& tag : std::as_const(m_tags.inserted))
+        if (Status s = writeTag(*tag, true); !s)
+            return s;
+    for (auto& [tag, saved] : m_tags.loaded)
+        if (*tag != saved)
+            if (Status s = writeTag(*tag, false); !s)
+                return s;
+
+    const auto writeRule = [this](TagRule& rule, bool insert) -> Status {
+        SqliteStatement s(
+            m_db, insert ? "INSERT INTO TagRule (identifier, extension, filename, isImage, "
+                           "isScreenshot, isLandingPage, ignoreIsImage, ignoreIsScreenshot, "
+                           "ignoreIsLandingPage, tag) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                         : "UPDATE TagRule SET identifier = ?, extension = ?, filename = ?, "
+                           "isImage = ?, isScreenshot = ?, isLandingPage = ?, ignoreIsImage = ?, "
+                           "ignoreIsScreenshot = ?, ignoreIsLandingPage = ?, tag = ? WHERE id = ?");
+        const int next = bindRule(s, rule, 1);
+        if (!insert)
+            s.bind(next, rule.rowId);
+        if (Status st = s.run(); !st)
+            return st;
+        if (insert)
+            rule.rowId = sqlite3_last_insert_rowid(m_db);
+        return {};
+    };
+    for (const TagRulePtr& rule : std::as_const(m_rules.inserted))
+        if (Status s = writeRule(*rule, true); !s)
+            return s;
+    for (auto& [rule, saved] : m_rules.loaded)
+        if (*rule != saved)
+            if (Status s = writeRule(*rule, false); !s)
+                return s;
+
+    const auto writeUpload = [this](Upload& upload, bool insert, bool tagsChanged) -> Status {
+        SqliteStatement s(
+            m_db,
+            insert ? "INSERT INTO Upload (identifier, date, url, directUrl, restrictedUrl, "
+                     "trackingUrl, shortener, originalFilename, localUrl, fileHash, uploadType, "
+                     "uploadedTo, connectionKey, isImage, isScreenshot, isDirectory, "
+                     "landingPageFolder, aiDescription, svcEmail, autodeleteDate, autodeleteType, "
+                     "previewImage, payload, upload_device_name, upload_device_type, cache_bytes, "
+                     "cache_requests) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                   : "UPDATE Upload SET identifier = ?, date = ?, url = ?, directUrl = ?, "
+                     "restrictedUrl = ?, trackingUrl = ?, shortener = ?, originalFilename = ?, "
+                     "localUrl = ?, fileHash = ?, uploadType = ?, uploadedTo = ?, "
+                     "connectionKey = ?, isImage = ?, isScreenshot = ?, isDirectory = ?, "
+                     "landingPageFolder = ?, aiDescription = ?, svcEmail = ?, "
+                     "autodeleteDate = ?, autodeleteType = ?, previewImage = ?, payload = ?, "
+                     "upload_device_name = ?, upload_device_type = ?, cache_bytes = ?, "
+                     "cache_requests = ? WHERE id = ?");
+        const int next = bindUpload(s, upload, 1);
+        if (!insert)
+            s.bind(next, upload.rowId);
+        if (Status st = s.run(); !st)
+            return st;
+        if (insert)
+            upload.rowId = sqlite3_last_insert_rowid(m_db);
+        if (!tagsChanged)
+            return {};
+        SqliteStatement clear(m_db, "DELETE FROM UploadTag WHERE upload = ?");
+        clear.bind(1, upload.rowId);
+        if (Status st = clear.run(); !st)
+            return st;
+        for (const QString& tag : std::as_const(upload.tags)) {
+            SqliteStatement link(m_db, "INSERT INTO UploadTag (upload, tag) VALUES (?, ?)");
+            link.bind(1, upload.rowId);
+            link.bind(2, tag);
+            if (Status st = link.run(); !st)
+                return st;
+        }
+        return {};
+    };
+    for (const UploadPtr& upload : std::as_const(m_uploads.inserted))
+        if (Status s = writeUpload(*upload, true, !upload->tags.isEmpty()); !s)
+            return s;
+    for (auto& [upload, saved] : m_uploads.loaded)
+        if (*upload != saved)
+            if (Status s = writeUpload(*upload, false, upload->tags != saved.tags); !s)
+                return s;
+    return {};
+}
+
+} // namespace sv

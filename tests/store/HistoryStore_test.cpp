@@ -1,0 +1,271 @@
+#include "TestEnvironment.h"
+#include "platform/KeyedArchive.h"
+#include "store/HistoryStore.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace sv;
+
+namespace {
+
+class HistoryStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { reopen(); }
+
+    // A new store over the same file, as after a restart.
+    void reopen() {
+        m_store.reset();
+        m_store = std::make_unique<HistoryStore>();
+        const Status opened = m_store->initCoreData();
+        ASSERT_TRUE(opened) << opened.error().toString().toStdString();
+    }
+
+    HistoryStore& store() { return *m_store; }
+
+    static Dict
+    samplePayload(const QString& identifier = QStringLiteral("abcdefghijklmnopqrstuvwxyz012345")) {
+        return Dict{
+            {QStringLiteral("identifier"), identifier},
+            {QStringLiteral("date"), QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC)},
+            {QStringLiteral("connection"), QStringLiteral("conn-1")},
+            {QStringLiteral("originalFilename"), QStringLiteral("Shot.png")},
+            {QStringLiteral("url"), QStringLiteral("https://x.test/a")},
+            {QStringLiteral("directUrl"), QString(QLatin1String(""))},
+            {QStringLiteral("fileHash"), QStringLiteral("f00d")},
+            {QStringLiteral("uploadType"), QStringLiteral("sftp")},
+            {QStringLiteral("isImage"), true},
+            {QStringLiteral("shortener"), false},
+            {QStringLiteral("deleteUrl"), QStringLiteral("https://x.test/del")},
+            {QStringLiteral("uploadDeviceName"), QStringLiteral("<unknown>")},
+            {QStringLiteral("uploadDeviceType"), QStringLiteral("macos")}};
+    }
+
+    std::unique_ptr<HistoryStore> m_store;
+};
+
+TEST_F(HistoryStoreTest, StoreLivesInTheApplicationFolder) {
+    EXPECT_TRUE(store().path().endsWith(QStringLiteral("Skyvessel 5/History.sqlite")));
+    EXPECT_TRUE(QFile::exists(store().path()));
+}
+
+TEST_F(HistoryStoreTest, EveryAttributeSurvivesSaveAndReopen) {
+    auto tag = store().newTag();
+    tag->name = QStringLiteral("Work");
+    tag->color = QStringLiteral("#ff0000");
+    auto u = store().newUpload();
+    u->identifier = QStringLiteral("id-1");
+    u->date = QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC);
+    u->url = QStringLiteral("https://x.test/u");
+    u->directUrl = QStringLiteral("https://x.test/d");
+    u->restrictedUrl = QStringLiteral("https://x.test/r");
+    u->trackingUrl = QStringLiteral("https://x.test/t");
+    u->shortener = true;
+    u->originalFilename = QStringLiteral("ä file.png");
+    u->localUrl = QStringLiteral("/home/me/ä file.png");
+    u->fileHash = QStringLiteral("hash");
+    u->uploadType = QStringLiteral("s3");
+    u->uploadedTo = QStringLiteral("bucket/key");
+    u->connectionKey = QStringLiteral("ck");
+    u->isImage = true;
+    u->isScreenshot = true;
+    u->isDirectory = true;
+    u->landingPageFolder = QStringLiteral("lp");
+    u->aiDescription = QStringLiteral("a cat");
+    u->svcEmail = QStringLiteral("me@x.test");
+    u->autodeleteDate = QDateTime::fromMSecsSinceEpoch(1800000000000, Qt::UTC);
+    u->autodeleteType = 2;
+    u->previewImage = QByteArray("\x89PNG\0\1", 6);
+    u->payload = archive::encode(Dict{{QStringLiteral("k"), QStringLiteral("v")}});
+    u->upload_device_name = QStringLiteral("desk");
+    u->upload_device_type = 3;
+    u->cache_bytes = 1LL << 40;
+    u->cache_requests = 77;
+    u->tags = {tag->identifier};
+    ASSERT_TRUE(store().save());
+    const Upload expected = *u;
+
+    reopen();
+    const auto found = store().uploadById(QStringLiteral("id-1"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, expected);
+    ASSERT_EQ(store().uploadsForTag(tag->identifier).size(), 1);
+    const auto savedTag = store().tagById(tag->identifier);
+    ASSERT_TRUE(savedTag);
+    EXPECT_EQ(savedTag->name, QStringLiteral("Work"));
+    EXPECT_EQ(savedTag->color, QStringLiteral("#ff0000"));
+}
+
+TEST_F(HistoryStoreTest, ChangesAreVisibleOnlyAfterSave) {
+    auto u = store().newUploadFromDict(samplePayload());
+    ASSERT_TRUE(u);
+    EXPECT_TRUE(store().historyFetchRequest().isEmpty());
+    ASSERT_TRUE(store().save());
+    ASSERT_EQ(store().historyFetchRequest().size(), 1);
+    EXPECT_EQ(store().uploadById(u->identifier), u) << "the same object comes back";
+
+    u->aiDescription = QStringLiteral("changed");
+    reopen(); // unsaved change is lost
+    EXPECT_TRUE(store().uploadById(u->identifier)->aiDescription.isNull());
+}
+
+TEST_F(HistoryStoreTest, NewUploadFromDictSplitsAttributesAndArchive) {
+    auto u = store().newUploadFromDict(samplePayload());
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->identifier, QStringLiteral("abcdefghijklmnopqrstuvwxyz012345"));
+    EXPECT_EQ(u->connectionKey, QStringLiteral("conn-1"));
+    EXPECT_EQ(u->url, QStringLiteral("https://x.test/a"));
+    EXPECT_TRUE(u->directUrl.isNull()) << "an empty directUrl stays unset";
+    EXPECT_TRUE(u->isImage);
+    EXPECT_FALSE(u->isScreenshot);
+    EXPECT_EQ(u->upload_device_name, QStringLiteral("<unknown>"));
+    EXPECT_EQ(u->upload_device_type, 0);
+    ASSERT_TRUE(store().save());
+
+    reopen();
+    const auto saved = store().uploadById(QStringLiteral("abcdefghijklmnopqrstuvwxyz012345"));
+    ASSERT_TRUE(saved);
+    const Result<QVariant> decoded = archive::decode(saved->payload);
+    ASSERT_TRUE(decoded);
+    const Dict archived = decoded->toMap();
+    for (const char* kept : {"date", "connection", "identifier", "originalFilename", "deleteUrl"})
+        EXPECT_TRUE(archived.contains(QString::fromLatin1(kept))) << kept;
+    EXPECT_TRUE(archived.contains(QStringLiteral("directUrl")));
+    EXPECT_EQ(archived.value(QStringLiteral("directUrl")).toString(), QString());
+    for (const char* gone : {"url", "isImage", "isScreenshot", "isDirectory", "shortener",
+                             "fileHash", "uploadType", "uploadDeviceName", "uploadDeviceType"})
+        EXPECT_FALSE(archived.contains(QString::fromLatin1(gone))) << gone;
+    EXPECT_EQ(archived.value(QStringLiteral("date")).toDateTime(),
+              QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC));
+}
+
+TEST_F(HistoryStoreTest, NoPayloadMakesNoRecord) {
+    EXPECT_EQ(store().newUploadFromDict(std::nullopt), nullptr);
+    EXPECT_FALSE(store().hasChanges());
+}
+
+TEST_F(HistoryStoreTest, LookupsAndCountersOfUnknownUploads) {
+    EXPECT_EQ(store().uploadById(QStringLiteral("nope")), nullptr);
+    EXPECT_EQ(store().tagById(QStringLiteral("nope")), nullptr);
+    EXPECT_EQ(store().bytesCacheForUpload(QStringLiteral("nope")), -1);
+    EXPECT_EQ(store().requestsCacheForUpload(QStringLiteral("nope")), -1);
+    store().setBytesCache(5, QStringLiteral("nope"));
+    EXPECT_FALSE(store().hasChanges());
+}
+
+TEST_F(HistoryStoreTest, CountersAreKeptWithTheNextSave) {
+    store().newUploadFromDict(samplePayload(QStringLiteral("u1")));
+    ASSERT_TRUE(store().save());
+    store().setBytesCache(1234, QStringLiteral("u1"));
+    store().setRequestsCache(9, QStringLiteral("u1"));
+    ASSERT_TRUE(store().save());
+    reopen();
+    EXPECT_EQ(store().bytesCacheForUpload(QStringLiteral("u1")), 1234);
+    EXPECT_EQ(store().requestsCacheForUpload(QStringLiteral("u1")), 9);
+}
+
+TEST_F(HistoryStoreTest, ClearDatabaseKeepsTagsAndRules) {
+    for (const char* id : {"a", "b", "c"})
+        store().newUploadFromDict(samplePayload(QString::fromLatin1(id)));
+    auto t1 = store().newTag();
+    auto t2 = store().newTag();
+    auto rule = store().newTagRule();
+    rule->tag = t1->identifier;
+    ASSERT_TRUE(store().save());
+    store().uploadById(QStringLiteral("a"))->tags = {t1->identifier, t2->identifier};
+    ASSERT_TRUE(store().save());
+
+    ASSERT_TRUE(store().clearDatabase());
+    reopen();
+    EXPECT_TRUE(store().historyFetchRequest().isEmpty());
+    EXPECT_EQ(store().tags().size(), 2);
+    EXPECT_EQ(store().tagRules().size(), 1);
+}
+
+TEST_F(HistoryStoreTest, DeletingATagUntagsUploadsAndDropsItsRules) {
+    auto tag = store().newTag();
+    auto rule = store().newTagRule();
+    rule->tag = tag->identifier;
+    auto u = store().newUploadFromDict(samplePayload(QStringLiteral("u")));
+    u->tags = {tag->identifier};
+    ASSERT_TRUE(store().save());
+    store().deleteTag(tag);
+    ASSERT_TRUE(store().save());
+    EXPECT_TRUE(u->tags.isEmpty());
+    reopen();
+    EXPECT_TRUE(store().uploadById(QStringLiteral("u"))->tags.isEmpty());
+    EXPECT_TRUE(store().tagRules().isEmpty());
+}
+
+TEST_F(HistoryStoreTest, AFailedSaveRollsBackAndKeepsChanges) {
+    auto u = store().newUploadFromDict(samplePayload(QStringLiteral("u")));
+    u->tags = {QStringLiteral("no-such-tag")}; // breaks the foreign key
+    const Status saved = store().save();
+    ASSERT_FALSE(saved);
+    EXPECT_FALSE(saved.error().message.isEmpty());
+    EXPECT_EQ(u->rowId, 0);
+    EXPECT_TRUE(store().hasChanges());
+    u->tags.clear();
+    ASSERT_TRUE(store().save());
+    reopen();
+    EXPECT_TRUE(store().uploadById(QStringLiteral("u")));
+}
+
+TEST_F(HistoryStoreTest, ValuesNeverBecomeSql) {
+    const QString hostile = QStringLiteral("it's \"quoted\"'; DROP TABLE Upload; --");
+    auto tag = store().newTag();
+    tag->name = hostile;
+    auto u = store().newUploadFromDict(samplePayload(hostile));
+    u->originalFilename = hostile;
+    ASSERT_TRUE(store().save());
+    reopen();
+    const auto found = store().uploadById(hostile);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->originalFilename, hostile);
+    EXPECT_EQ(store().tagById(tag->identifier)->name, hostile);
+    EXPECT_EQ(store().uploadById(QStringLiteral("' OR '1'='1")), nullptr);
+}
+
+TEST_F(HistoryStoreTest, TheSqliteProgramReadsTheFile) {
+    auto u = store().newUploadFromDict(samplePayload());
+    ASSERT_TRUE(store().save());
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {store().path(), QStringLiteral("select length(identifier), originalFilename, "
+                                                 "isImage from Upload; pragma journal_mode; "
+                                                 "pragma user_version;")});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()),
+              QStringLiteral("32|Shot.png|1\nwal\n6\n"));
+}
+
+TEST(HistoryStoreFileTest, ADamagedFileIsAnErrorAndStaysInPlace) {
+    const QByteArray garbage(4096, 'x');
+    const QString path = test::writeFile(QStringLiteral("damaged/History.sqlite"), garbage);
+    HistoryStore store(path);
+    const Status opened = store.initCoreData();
+    ASSERT_FALSE(opened);
+    EXPECT_FALSE(opened.error().message.isEmpty());
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_TRUE(store.historyFetchRequest().isEmpty());
+    EXPECT_EQ(store.uploadById(QStringLiteral("x")), nullptr);
+    store.newUpload();
+    EXPECT_FALSE(store.save()) << "a save that cannot happen is not reported as done";
+    EXPECT_EQ(test::readFile(path), garbage);
+}
+
+TEST(HistoryStoreFileTest, AFileOfANewerVersionIsLeftAlone) {
+    const QString path =
+        test::makeFolder(QStringLiteral("newer")) + QStringLiteral("/History.sqlite");
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {path, QStringLiteral("create table Upload(x); pragma user_version = 9;")});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    HistoryStore store(path);
+    EXPECT_FALSE(store.initCoreData());
+}
+
+} // namespace
