@@ -157,6 +157,11 @@ QString HistoryStore::storeUrl() {
     return folder ? *folder + QStringLiteral("History.sqlite") : QString();
 }
 
+QSet<QString> HistoryStore::versionIdentifiers() {
+    return {QStringLiteral("History 5"),
+            QStringLiteral("History %1").arg(history::kCurrentVersion)};
+}
+
 void HistoryStore::assertMainThread() const {
     Q_ASSERT_X(QThread::currentThread() == m_thread, "HistoryStore",
                "the history is used only on the thread that made it");

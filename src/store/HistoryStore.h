@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ public:
 
     // "History.sqlite" in the application folder (empty when that folder cannot be made).
     static QString storeUrl();
+    // The versions of the history layout this build reads, for the settings to show.
+    static QSet<QString> versionIdentifiers();
 
     // Opens (creating or migrating) the file. A damaged file is an error and is left in place;
     // the store then stays closed: fetches give nothing and saving fails.
