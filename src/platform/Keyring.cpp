@@ -126,23 +126,37 @@ bool anyLocked(GList* items) {
     return false;
 }
 
+// The items stored under service and account, on a live connection. A locked item is an error,
+// never a missing one: reading it as absent would make callers create or drop secrets that still
+// exist, and writing or removing it cannot work.
+struct FoundItems {
+    ServicePtr connection;
+    ItemList items;
+};
+
+Result<FoundItems> unlockedItems(const QString& service, const QString& account, bool loadSecrets) {
+    auto connection = connect();
+    if (!connection)
+        return connection.error();
+    auto items = search(connection->get(), service, account, loadSecrets);
+    if (!items)
+        return items.error();
+    if (anyLocked(items->get()))
+        return locked();
+    return FoundItems{std::move(connection.value()), std::move(items.value())};
+}
+
 } // namespace
 
 Result<std::optional<QString>> SecretServiceKeyring::read(const QString& service,
                                                           const QString& account) {
     std::lock_guard lock(serviceMutex());
-    auto connection = connect();
-    if (!connection)
-        return connection.error();
-    auto items = search(connection->get(), service, account, true);
-    if (!items)
-        return items.error();
+    auto found = unlockedItems(service, account, true);
+    if (!found)
+        return found.error();
+    auto* items = &found->items;
     if (!items->get())
         return std::optional<QString>();
-    // A locked item is not a missing one: reading it as absent would make callers create or
-    // drop secrets that still exist.
-    if (anyLocked(items->get()))
-        return locked();
     SecretValue* value = secret_item_get_secret(SECRET_ITEM(items->get()->data));
     if (!value)
         return failed(QStringLiteral("The secret could not be read from the keyring: %1"), nullptr,
@@ -156,14 +170,10 @@ Result<std::optional<QString>> SecretServiceKeyring::read(const QString& service
 Status SecretServiceKeyring::write(const QString& service, const QString& account,
                                    const QString& secret) {
     std::lock_guard lock(serviceMutex());
-    auto connection = connect();
-    if (!connection)
-        return connection.error();
-    auto items = search(connection->get(), service, account, false);
-    if (!items)
-        return items.error();
-    if (anyLocked(items->get()))
-        return locked();
+    auto found = unlockedItems(service, account, false);
+    if (!found)
+        return found.error();
+    auto* items = &found->items;
     const QByteArray bytes = secret.toUtf8();
     GErrorSlot error;
     if (items->get()) {
@@ -194,14 +204,10 @@ Status SecretServiceKeyring::write(const QString& service, const QString& accoun
 
 Status SecretServiceKeyring::remove(const QString& service, const QString& account) {
     std::lock_guard lock(serviceMutex());
-    auto connection = connect();
-    if (!connection)
-        return connection.error();
-    auto items = search(connection->get(), service, account, false);
-    if (!items)
-        return items.error();
-    if (anyLocked(items->get()))
-        return locked();
+    auto found = unlockedItems(service, account, false);
+    if (!found)
+        return found.error();
+    auto* items = &found->items;
     for (GList* l = items->get(); l; l = l->next) {
         GErrorSlot error;
         if (!secret_item_delete_sync(SECRET_ITEM(l->data), nullptr, error.out()))

@@ -1,6 +1,7 @@
 #include "platform/SecureDefaults.h"
 
 #include "platform/Crypto.h"
+#include "platform/Dict.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
@@ -27,18 +28,6 @@ Error secureError(ErrorCode code, const QString& message) {
 Error noSecret() {
     return secureError(NoSecret, QStringLiteral("The encrypted settings are not available: the "
                                                 "application secret has not been loaded."));
-}
-
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -151,12 +140,12 @@ QString SecureDefaults::stringForKey(const QString& key) const {
 
 qint64 SecureDefaults::integerForKey(const QString& key) const {
     const QVariant v = object(key);
-    return isNumber(v) ? dict::toInt(v) : 0;
+    return dict::isNumber(v) ? dict::toInt(v) : 0;
 }
 
 bool SecureDefaults::boolForKey(const QString& key) const {
     const QVariant v = object(key);
-    return isNumber(v) ? dict::toBool(v) : false;
+    return dict::isNumber(v) ? dict::toBool(v) : false;
 }
 
 List SecureDefaults::arrayForKey(const QString& key) const {
