@@ -1,11 +1,15 @@
 #include "app/AppStartup.h"
 
+#include "app/VXAppController.h"
+
 #include "platform/ApplicationSecret.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
+#include "store/HistoryStore.h"
+#include "transports/TransportBranches.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/AppLogging.h"
 #include "store/services/ManageFilenameHelper.h"
@@ -29,6 +33,18 @@ void AppStartup::registerDefaults() {
     });
 }
 
+void AppStartup::installUploadEnd() {
+    // The history opens once, before the first upload can end.
+    if (const Status history = VXCoreDataService::historyStore().initCoreData(); !history)
+        SV_LOG_ERROR(QStringLiteral("The upload history could not be opened: %1").arg(history.error().toString()));
+    VXAppController::install();
+    UploadCompletion::setNotifier([](const QString& title, const QString& body, const QString& image,
+                                     const Dict& userInfo) {
+        NotificationHelper::notifyWithTitle(title, body, image, userInfo);
+    });
+    registerTransportBranches();
+}
+
 Result<StartupReport> AppStartup::run(Keyring& keyring) {
     // The encrypted store must be keyed before anything reads a connection.
     auto secret = loadOrCreateApplicationSecret(keyring);
@@ -48,10 +64,7 @@ Result<StartupReport> AppStartup::run(Keyring& keyring) {
 
     // The upload coordinator starts listening for `uploadStart` and `uploadQueue`.
     UploadCoordinator::shared().reset();
-    UploadCompletion::setNotifier([](const QString& title, const QString& body, const QString& image,
-                                     const Dict& userInfo) {
-        NotificationHelper::notifyWithTitle(title, body, image, userInfo);
-    });
+    installUploadEnd();
 
     AppLogging::shared().initializeIfAllowed();
     AppLogging::shared().track(QStringLiteral("app_launch"), {{QStringLiteral("beta"), QStringLiteral("false")}});

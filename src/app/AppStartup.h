@@ -24,6 +24,9 @@ public:
     static void registerDefaults();
     // Runs the steps; an Error when the secret cannot be had (the keyring is unreachable).
     static Result<StartupReport> run(Keyring& keyring);
+    // The end of every upload: the history opened, the END stage and the user notification
+    // installed, every transport's branch registered. Part of run(); svtool calls it alone.
+    static void installUploadEnd();
 };
 
 } // namespace sv

@@ -1,5 +1,7 @@
 #include "store/VXCoreDataService.h"
 
+#include "store/HistoryStore.h"
+
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -15,6 +17,15 @@ VXCoreDataService& VXCoreDataService::sharedInstance() {
     // A function-local static is created exactly once, also under concurrent first use.
     static VXCoreDataService instance(SecureDefaults::standard(), UserDefaults::standard());
     return instance;
+}
+
+HistoryStore& VXCoreDataService::historyStore() {
+    static HistoryStore* store = [] {
+        auto* opened = new HistoryStore(); // lives as long as the process
+        (void)opened->initCoreData();
+        return opened;
+    }();
+    return *store;
 }
 
 VXCoreDataService::VXCoreDataService(SecureDefaults& secure, UserDefaults& plain)

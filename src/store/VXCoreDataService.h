@@ -14,6 +14,7 @@
 
 namespace sv {
 
+class HistoryStore;
 class SecureDefaults;
 class UserDefaults;
 
@@ -48,6 +49,11 @@ public:
 
     // Drops the cache so the next read decodes the stored value again (another process wrote it).
     void invalidateCache();
+
+    // The upload history of the process ("History.sqlite" in the application folder), opened on
+    // first use. Main thread only, like the store itself. A file that cannot be opened leaves the
+    // store closed (and logged): records cannot be saved then, nothing is overwritten.
+    static HistoryStore& historyStore();
 
 private:
     static List sortedBySortIndex(const Dict& connections, bool onlyChooser);

@@ -8,6 +8,9 @@
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
+#include "store/HistoryStore.h"
+#include "store/VXCoreDataService.h"
+#include "upload/Thumbnails.h"
 #include "upload/UploadEnvironment.h"
 #include "upload/UploadKeys.h"
 #include "upload/UploadNaming.h"
@@ -137,7 +140,6 @@ void UploadCompletion::succeed(std::shared_ptr<VXSSHUpload> upload, const Upload
     UploadEnvironment::shared()->setUploadInProgress({});
     dispatch::mainOrNow([upload, context, payload, result] {
         const QString link = payload.value(QStringLiteral("url")).toString();
-        // The end of the upload: the record first, then the caller.
         UploadEndHandler uploadEnd;
         Notifier notifier;
         {
@@ -145,13 +147,11 @@ void UploadCompletion::succeed(std::shared_ptr<VXSSHUpload> upload, const Upload
             uploadEnd = g_uploadEnd;
             notifier = g_notifier;
         }
-        if (uploadEnd)
-            uploadEnd(payload);
+        // The end of the upload: the record first, then the caller.
+        std::shared_ptr<Upload> record = uploadEnd ? uploadEnd(payload) : nullptr;
         upload->reportToCaller(true, link);
         NotificationCenter::defaultCenter().post(notes::uploadEnd, payload);
         postIcon(true);
-        removeOurs(result.stagedPath);
-        removeOurs(context.pathToUpload);
 
         upload->shortenerService().copySuccessUrl(link, context.flags.shortener,
                                                   context.flags.appendHash ? context.fileHash : QString(),
@@ -164,9 +164,47 @@ void UploadCompletion::succeed(std::shared_ptr<VXSSHUpload> upload, const Upload
                      QStringLiteral("File successfully uploaded!"), image,
                      {{QStringLiteral("url"), link}});
         }
-        upload->cleanup();
-        UserDefaults::standard().setBool(uploadkeys::isUploading, false);
-        UserDefaults::standard().synchronize();
+
+        // Previews come before the files they are made from are removed; the clean-up (which
+        // lets the next queued file start) comes last.
+        auto finish = [upload, context, result] {
+            removeOurs(result.stagedPath);
+            removeOurs(context.pathToUpload);
+            upload->cleanup();
+            UserDefaults::standard().setBool(uploadkeys::isUploading, false);
+            UserDefaults::standard().synchronize();
+        };
+        const bool previewed = context.flags.isImage || context.flags.isPDF || context.flags.isMovie;
+        if (!previewed) {
+            finish();
+            return;
+        }
+        ThumbnailRequest request;
+        // An image converted for the upload (HEIC) previews from its converted copy.
+        request.path = context.flags.isImage && QFileInfo::exists(context.convertedPath)
+                           ? context.convertedPath
+                           : context.givenPath;
+        request.identifier = payload.value(QStringLiteral("identifier")).toString();
+        request.screenshot = upload->screenshot().value_or(false);
+        request.removeScreenshot = context.flags.removeScreenshotAfterUpload;
+        request.isVideo = context.flags.isMovie;
+        request.previewFilePath = upload->previewFilePath();
+        request.doNotRemove = upload->doNotRemove().value_or(false);
+        // Decoding a large image or a movie frame does not hold up the main queue.
+        dispatch::global(dispatch::QoS::Default, [request, record, finish] {
+            const ThumbnailResult previews = Thumbnails::makeThumbnail(request);
+            dispatch::main([previews, record, finish] {
+                if (record && !previews.previewImage.isEmpty()) {
+                    record->previewImage = previews.previewImage;
+                    SV_LOG_INFO(QStringLiteral("Compressed preview to size: %1").arg(previews.previewImage.size()));
+                    HistoryStore& store = VXCoreDataService::historyStore();
+                    if (store.isOpen())
+                        if (const Status saved = store.save(); !saved)
+                            SV_LOG_ERROR(QStringLiteral("Could not save the preview: %1").arg(saved.error().toString()));
+                }
+                finish();
+            });
+        });
     });
 }
 

@@ -5,6 +5,7 @@
 // failure ending with its alert. Branches call these instead of finishing by themselves.
 
 #include "platform/Dict.h"
+#include "store/Upload.h"
 #include "upload/UploadContext.h"
 
 #include <QString>
@@ -26,8 +27,9 @@ struct BranchResult {
 
 class UploadCompletion {
 public:
-    // Records the finished upload (the history record); answers the record's identifier or "".
-    using UploadEndHandler = std::function<QString(const Dict& payload)>;
+    // Records the finished upload on the main thread; answers the history record (its preview
+    // is added afterwards and saved in the shared history store) or nullptr.
+    using UploadEndHandler = std::function<std::shared_ptr<Upload>(const Dict& payload)>;
     // Posts the user notification of a finished upload.
     using Notifier = std::function<void(const QString& title, const QString& body,
                                         const QString& imagePath, const Dict& userInfo)>;

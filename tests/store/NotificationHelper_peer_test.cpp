@@ -2,6 +2,7 @@
 // receives, the off switch, pictures, the signals coming back, and a bus without a server.
 
 #include "StoreFixture.h"
+#include "fakes/FakeNotificationServer.h"
 #include "platform/DBusUserNotificationCenter.h"
 #include "platform/Dispatch.h"
 #include "platform/Paths.h"
@@ -26,81 +27,8 @@
 namespace sv {
 namespace {
 
-struct NotifyCall {
-    QString appName;
-    uint replacesId = 0;
-    QString icon;
-    QString summary;
-    QString body;
-    QStringList actions;
-    QVariantMap hints;
-    int timeout = 0;
-};
-
-// Answers Notify like a desktop's notification daemon and records each call. It runs on its own
-// bus connection and thread, so the code under test reaches it through the bus.
-class FakeNotificationServer : public QDBusVirtualObject {
-public:
-    bool start() {
-        m_connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-            QDBusConnection::SessionBus, QStringLiteral("fake-notify")));
-        if (!m_connection->isConnected())
-            return false;
-        moveToThread(&m_thread);
-        m_thread.start();
-        return m_connection->registerVirtualObject(DBusUserNotificationCenter::kPath, this) &&
-               m_connection->registerService(DBusUserNotificationCenter::kService);
-    }
-    ~FakeNotificationServer() override {
-        if (m_connection) {
-            m_connection->unregisterService(DBusUserNotificationCenter::kService);
-            m_connection->unregisterObject(DBusUserNotificationCenter::kPath);
-        }
-        m_thread.quit();
-        m_thread.wait();
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-notify"));
-    }
-
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.member() != QLatin1String("Notify") || message.arguments().size() != 8)
-            return false;
-        const QVariantList a = message.arguments();
-        NotifyCall call{a[0].toString(),
-                        a[1].toUInt(),
-                        a[2].toString(),
-                        a[3].toString(),
-                        a[4].toString(),
-                        a[5].toStringList(),
-                        qdbus_cast<QVariantMap>(a[6].value<QDBusArgument>()),
-                        a[7].toInt()};
-        uint id;
-        {
-            std::lock_guard lock(m_mutex);
-            m_calls.append(call);
-            id = uint(m_calls.size()) + 100;
-        }
-        connection.send(message.createReply(QVariant::fromValue(id)));
-        return true;
-    }
-
-    QList<NotifyCall> calls() {
-        std::lock_guard lock(m_mutex);
-        return m_calls;
-    }
-    void emitSignal(const QString& name, const QVariantList& arguments) {
-        QDBusMessage signal = QDBusMessage::createSignal(
-            DBusUserNotificationCenter::kPath, DBusUserNotificationCenter::kService, name);
-        signal.setArguments(arguments);
-        m_connection->send(signal);
-    }
-
-private:
-    std::unique_ptr<QDBusConnection> m_connection;
-    QThread m_thread;
-    std::mutex m_mutex;
-    QList<NotifyCall> m_calls;
-};
+using test::FakeNotificationServer;
+using test::NotifyCall;
 
 // Runs the main thread's event loop until `done` or a generous limit (a wait, not a measurement).
 template <typename F> bool spinUntil(F done) {

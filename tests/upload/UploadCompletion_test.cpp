@@ -26,7 +26,7 @@ protected:
         UploadCompletion::setUploadEndHandler([this](const Dict& payload) {
             m_events << QStringLiteral("uploadEnd");
             m_payloads.append(payload);
-            return payload.value(QStringLiteral("identifier")).toString();
+            return std::shared_ptr<Upload>();
         });
         UploadCompletion::setNotifier([this](const QString& t, const QString& b, const QString& i, const Dict& info) {
             m_notified.push_back({t, b, i, info.value(QStringLiteral("url")).toString()});

@@ -7,6 +7,7 @@
 #include "store/ConnectionKeys.h"
 #include "store/ConnectionTypes.h"
 #include "store/VXCoreDataService.h"
+#include "upload/LocalFolderBranch.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,7 +36,8 @@ int add(const Args& args) {
                                    "[--bool k=true|false]… [--int k=N]… [--secret S]"));
     NewConnection c;
     c.uploadMethod = args.positional.at(1);
-    if (!conntypes::isKnown(c.uploadMethod))
+    if (!conntypes::isKnown(c.uploadMethod) &&
+        !(c.uploadMethod == localbranch::kType && localbranch::enabledByEnvironment()))
         return fail(QStringLiteral("unknown connection type \"%1\"").arg(c.uploadMethod));
     if (!args.has(QStringLiteral("name")) || args.value(QStringLiteral("name")).isEmpty())
         return fail(QStringLiteral("a connection needs --name"));

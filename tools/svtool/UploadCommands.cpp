@@ -1,16 +1,24 @@
-// svtool upload: runs files through the upload preparation. With --dry-run nothing is sent: the
-// prepared upload context of each file is printed instead.
+// svtool upload: uploads files the way the application does (preparation, the connection's
+// branch, history record, activity event, notification) and prints each link; the exit status
+// is 0 only when every file was uploaded. With --dry-run nothing is sent: the prepared upload
+// context of each file is printed instead.
 #include "Command.h"
 #include "Json.h"
 
+#include "app/AppStartup.h"
 #include "platform/AlertService.h"
+#include "store/ConnectionTypes.h"
+#include "upload/LocalFolderBranch.h"
 #include "store/VXCoreDataService.h"
+#include "platform/Dispatch.h"
 #include "upload/UploadBranchRegistry.h"
 #include "upload/UploadContextDict.h"
 #include "upload/VXSSHUpload.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTimer>
 #include <cstdio>
 
@@ -29,11 +37,65 @@ protected:
     }
 };
 
+const QString kUsage = QStringLiteral("usage: upload [--dry-run] [--connection KEY] PATH… [--json]");
+
+struct Outcome {
+    QString path;
+    bool success = false;
+    QString link;
+};
+
+// Runs every file through the application's whole upload road, one after another.
+int uploadForReal(const Args& args, const QString& connection) {
+    AppStartup::installUploadEnd();
+    if (localbranch::enabledByEnvironment())
+        localbranch::registerLocalFolderBranch();
+    std::vector<Outcome> outcomes;
+    for (const QString& path : args.positional)
+        outcomes.push_back({QFileInfo(path).absoluteFilePath()});
+    int pending = static_cast<int>(outcomes.size());
+    std::vector<std::shared_ptr<VXSSHUpload>> uploads;
+    for (Outcome& outcome : outcomes) {
+        auto upload = VXSSHUpload::create();
+        uploads.push_back(upload);
+        upload->upload(outcome.path, connection, false, false,
+                       [&pending, &outcome](bool ok, const QString& link) {
+                           outcome.success = ok;
+                           outcome.link = link;
+                           if (--pending == 0)
+                               QCoreApplication::quit();
+                       });
+    }
+    if (pending > 0) {
+        QTimer::singleShot(24 * 60 * 60 * 1000, [] { QCoreApplication::exit(2); });
+        QCoreApplication::exec();
+    }
+    // The history record, previews and clean-up run after the caller heard the result.
+    dispatch::waitForGlobalQueues();
+    QCoreApplication::processEvents();
+    dispatch::waitForGlobalQueues();
+    QCoreApplication::processEvents();
+    int failed = 0;
+    QJsonArray json;
+    for (const Outcome& o : outcomes) {
+        failed += o.success ? 0 : 1;
+        json.append(QJsonObject{{QStringLiteral("path"), o.path},
+                                {QStringLiteral("success"), o.success},
+                                {QStringLiteral("link"), o.link}});
+        if (!args.json)
+            print(o.success ? QStringLiteral("%1 -> %2").arg(o.path, o.link)
+                            : QStringLiteral("%1 -> failed").arg(o.path));
+    }
+    if (args.json)
+        printJson(json);
+    if (failed > 0)
+        return fail(QStringLiteral("%1 of %2 files could not be uploaded").arg(failed).arg(outcomes.size()));
+    return 0;
+}
+
 int upload(const Args& args) {
     if (args.positional.isEmpty())
-        return fail(QStringLiteral("usage: upload --dry-run [--connection KEY] PATH… [--json]"));
-    if (!args.flag(QStringLiteral("dry-run")))
-        return fail(QStringLiteral("only --dry-run is available: transfers are not built into this version"));
+        return fail(kUsage);
     if (!openSecureStore())
         return 1;
     const QString connection = args.value(QStringLiteral("connection"));
@@ -44,6 +106,8 @@ int upload(const Args& args) {
             return fail(QStringLiteral("no file or folder at %1").arg(path));
 
     AlertService::setShared(std::make_shared<ToolAlertService>());
+    if (!args.flag(QStringLiteral("dry-run")))
+        return uploadForReal(args, connection);
     List contexts;
     UploadBranchRegistry::shared().setOverride(
         [&contexts](std::shared_ptr<VXSSHUpload> upload, const UploadContext& context) {
@@ -90,7 +154,7 @@ int upload(const Args& args) {
 } // namespace
 
 SV_TOOL_COMMAND(QStringLiteral("upload"),
-                QStringLiteral("upload --dry-run [--connection KEY] PATH… [--json]"),
+                QStringLiteral("upload [--dry-run] [--connection KEY] PATH… [--json]"),
                 {QStringLiteral("dry-run")}, upload);
 
 } // namespace sv::tool

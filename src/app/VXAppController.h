@@ -1,0 +1,39 @@
+#pragma once
+
+// The serialising end of every upload: records the finished upload in the history (tag rules,
+// activity event, automatic deletion), tells the rest of the application that the upload is
+// over and lets the next queued file start.
+
+#include "platform/Dict.h"
+#include "store/Upload.h"
+
+#include <QDate>
+#include <memory>
+#include <optional>
+
+namespace sv {
+
+struct AutomaticDeletionPlan {
+    qint64 type = 0; // 1 history only, 2 server and history
+    qint64 days = 0;
+    bool operator==(const AutomaticDeletionPlan&) const = default;
+};
+
+class VXAppController {
+public:
+    VXAppController() = delete;
+
+    // Installs uploadEnd() as the END stage of every upload.
+    static void install();
+
+    // Main thread. The new history record, or nullptr when the store refused it.
+    static std::shared_ptr<Upload> uploadEnd(const Dict& payload);
+
+    // What uploadEnd() schedules for a record of this payload: the per-upload choices first,
+    // then the connection's settings. `name` is only for the log lines.
+    static std::optional<AutomaticDeletionPlan>
+    automaticDeletionPlan(const Dict& payload, qint64 connectionType, qint64 connectionDays,
+                          const QDate& today, const QString& name = {});
+};
+
+} // namespace sv

@@ -1,0 +1,95 @@
+#pragma once
+
+// A desktop notification daemon of our own on the session bus: answers Notify and records each
+// call. It runs on its own bus connection and thread, so the code under test reaches it through
+// the bus (and a bus monitor sees the calls).
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVirtualObject>
+#include <QThread>
+#include <memory>
+#include <mutex>
+
+namespace sv::test {
+
+inline const QString kNotificationsService = QStringLiteral("org.freedesktop.Notifications");
+inline const QString kNotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
+
+struct NotifyCall {
+    QString appName;
+    uint replacesId = 0;
+    QString icon;
+    QString summary;
+    QString body;
+    QStringList actions;
+    QVariantMap hints;
+    int timeout = 0;
+};
+
+class FakeNotificationServer : public QDBusVirtualObject {
+public:
+    bool start() {
+        m_connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+            QDBusConnection::SessionBus, QStringLiteral("fake-notify")));
+        if (!m_connection->isConnected())
+            return false;
+        moveToThread(&m_thread);
+        m_thread.start();
+        return m_connection->registerVirtualObject(kNotificationsPath, this) &&
+               m_connection->registerService(kNotificationsService);
+    }
+    ~FakeNotificationServer() override {
+        if (m_connection) {
+            m_connection->unregisterService(kNotificationsService);
+            m_connection->unregisterObject(kNotificationsPath);
+        }
+        m_thread.quit();
+        m_thread.wait();
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-notify"));
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QLatin1String("Notify") || message.arguments().size() != 8)
+            return false;
+        const QVariantList a = message.arguments();
+        NotifyCall call{a[0].toString(),
+                        a[1].toUInt(),
+                        a[2].toString(),
+                        a[3].toString(),
+                        a[4].toString(),
+                        a[5].toStringList(),
+                        qdbus_cast<QVariantMap>(a[6].value<QDBusArgument>()),
+                        a[7].toInt()};
+        uint id;
+        {
+            std::lock_guard lock(m_mutex);
+            m_calls.append(call);
+            id = uint(m_calls.size()) + 100;
+        }
+        connection.send(message.createReply(QVariant::fromValue(id)));
+        return true;
+    }
+
+    QList<NotifyCall> calls() {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    void emitSignal(const QString& name, const QVariantList& arguments) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            kNotificationsPath, kNotificationsService, name);
+        signal.setArguments(arguments);
+        m_connection->send(signal);
+    }
+
+private:
+    std::unique_ptr<QDBusConnection> m_connection;
+    QThread m_thread;
+    std::mutex m_mutex;
+    QList<NotifyCall> m_calls;
+};
+
+} // namespace sv::test
