@@ -137,7 +137,8 @@ template <typename T, typename Map> std::shared_ptr<T> adopt(Map& loaded, T fres
         return it->first;
     }
     auto object = std::make_shared<T>(fresh);
-    loaded.insert(fresh.rowId, {object, std::move(fresh)});
+    const qint64 rowId = fresh.rowId;
+    loaded.emplace(rowId, object, std::move(fresh));
     return object;
 }
 
@@ -149,6 +150,7 @@ HistoryStore::HistoryStore(QString path)
     , m_tracker([](const QString& event) { AppLogging::shared().track(event); }) {}
 
 HistoryStore::~HistoryStore() {
+    m_statements.clear(); // finalized before their connection closes
     sqlite3_close_v2(m_db);
 }
 
@@ -160,6 +162,15 @@ QString HistoryStore::storeUrl() {
 QSet<QString> HistoryStore::versionIdentifiers() {
     return {QStringLiteral("History 5"),
             QStringLiteral("History %1").arg(history::kCurrentVersion)};
+}
+
+SqliteStatement& HistoryStore::cachedStatement(const char* sql) {
+    auto& slot = m_statements[sql];
+    if (!slot)
+        slot = std::make_unique<SqliteStatement>(m_db, sql);
+    else
+        slot->reset();
+    return *slot;
 }
 
 void HistoryStore::assertMainThread() const {
@@ -327,26 +338,29 @@ QList<HistoryStore::UploadPtr> HistoryStore::fetchUploads(const char* where,
     QList<UploadPtr> result;
     if (!m_db)
         return result;
+    // One read transaction: the rows and their tags come from one snapshot, and SQLite takes
+    // its read lock once instead of once per statement.
+    const bool ownTransaction = sqlite3_get_autocommit(m_db) != 0 && sqliteExec(m_db, "BEGIN");
     const QByteArray sql = QByteArray("SELECT ") + kUploadColumns + " FROM Upload " + where;
     SqliteStatement query(m_db, sql.constData());
     if (!argument.isNull())
         query.bind(1, argument);
-    QList<Upload> rows;
-    while (query.step())
-        rows.append(readUpload(query));
-    if (query.failed()) {
-        SV_LOG_ERROR(QStringLiteral("Failed to fetch history: %1").arg(query.error().toString()));
-        return result;
-    }
-    for (Upload& row : rows) {
+    while (query.step()) {
+        Upload row = readUpload(query);
         if (m_uploads.deleted.contains(row.rowId))
             continue;
-        SqliteStatement links(m_db, "SELECT tag FROM UploadTag WHERE upload = ?");
+        SqliteStatement& links = cachedStatement("SELECT tag FROM UploadTag WHERE upload = ?");
         links.bind(1, row.rowId);
         while (links.step())
             row.tags.insert(links.text(0));
         result.append(adopt<Upload>(m_uploads.loaded, std::move(row)));
     }
+    if (query.failed()) {
+        SV_LOG_ERROR(QStringLiteral("Failed to fetch history: %1").arg(query.error().toString()));
+        result.clear();
+    }
+    if (ownTransaction)
+        sqliteExec(m_db, "COMMIT");
     return result;
 }
 
@@ -602,8 +616,7 @@ Status HistoryStore::writeChanges() {
                 return s;
 
     const auto writeUpload = [this](Upload& upload, bool insert, bool tagsChanged) -> Status {
-        SqliteStatement s(
-            m_db,
+        SqliteStatement& s = cachedStatement(
             insert ? "INSERT INTO Upload (identifier, date, url, directUrl, restrictedUrl, "
                      "trackingUrl, shortener, originalFilename, localUrl, fileHash, uploadType, "
                      "uploadedTo, connectionKey, isImage, isScreenshot, isDirectory, "
@@ -628,12 +641,12 @@ Status HistoryStore::writeChanges() {
             upload.rowId = sqlite3_last_insert_rowid(m_db);
         if (!tagsChanged)
             return {};
-        SqliteStatement clear(m_db, "DELETE FROM UploadTag WHERE upload = ?");
+        SqliteStatement& clear = cachedStatement("DELETE FROM UploadTag WHERE upload = ?");
         clear.bind(1, upload.rowId);
         if (Status st = clear.run(); !st)
             return st;
         for (const QString& tag : std::as_const(upload.tags)) {
-            SqliteStatement link(m_db, "INSERT INTO UploadTag (upload, tag) VALUES (?, ?)");
+            SqliteStatement& link = cachedStatement("INSERT INTO UploadTag (upload, tag) VALUES (?, ?)");
             link.bind(1, upload.rowId);
             link.bind(2, tag);
             if (Status st = link.run(); !st)

@@ -20,11 +20,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 struct sqlite3;
 class QThread;
 
 namespace sv {
+
+class SqliteStatement;
 
 class HistoryStore {
 public:
@@ -95,9 +98,13 @@ private:
     QList<TagPtr> fetchTags(const char* sql, const QString& argument = {});
     QList<TagRulePtr> fetchRules(const char* sql, const QString& argument = {});
     Status writeChanges();
+    // A prepared statement kept for the life of the connection, reset for another run. `sql`
+    // must be a string literal (its address is the key).
+    SqliteStatement& cachedStatement(const char* sql);
 
     QString m_path;
     sqlite3* m_db = nullptr;
+    std::unordered_map<const char*, std::unique_ptr<SqliteStatement>> m_statements;
     QThread* m_thread = nullptr;
     Tracked<Upload> m_uploads;
     Tracked<Tag> m_tags;

@@ -70,6 +70,14 @@ void SqliteStatement::bind(int index, const QDateTime& value) {
         sqlite3_bind_double(m_stmt, index, double(value.toMSecsSinceEpoch()) / 1000.0);
 }
 
+void SqliteStatement::reset() {
+    if (!m_stmt)
+        return;
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    m_failed = false;
+}
+
 bool SqliteStatement::step() {
     if (!m_stmt || m_failed)
         return false;

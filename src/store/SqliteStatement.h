@@ -33,6 +33,8 @@ public:
 
     // Runs one step: true with a row available, false when done; an error sets error().
     bool step();
+    // Makes the statement ready to run again, its bindings cleared.
+    void reset();
     // Steps to the end; the failure when there was one.
     Status run();
     bool failed() const { return m_failed; }

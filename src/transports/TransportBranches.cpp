@@ -1,5 +1,7 @@
 #include "transports/TransportBranches.h"
 
+#include "transports/ssh/SshUploadBranches.h"
+
 #include <mutex>
 
 namespace sv {
@@ -7,6 +9,7 @@ namespace sv {
 void registerTransportBranches() {
     static std::once_flag once;
     std::call_once(once, [] {
+        registerSshUploadBranches();
     });
 }
 

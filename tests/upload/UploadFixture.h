@@ -73,7 +73,7 @@ struct BranchCall {
     UploadContext context;
 };
 
-struct Result {
+struct UploadResult {
     bool success = false;
     QString link;
 };
@@ -145,7 +145,7 @@ protected:
     std::shared_ptr<RecordingAlerts> m_alerts;
     std::shared_ptr<ScriptedEnvironment> m_environment;
     std::vector<BranchCall> m_calls;
-    std::vector<Result> m_results;
+    std::vector<UploadResult> m_results;
     std::vector<int> m_reports;
     bool m_autoComplete = true;
 };

@@ -1,0 +1,174 @@
+#include "transports/ssh/ScpBranch.h"
+
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/MimeTypes.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/ShellQuote.h"
+#include "platform/SshSession.h"
+#include "transports/ssh/SshHostKeyCheck.h"
+#include "transports/ssh/SshLogin.h"
+#include "transports/ssh/SshRemotePath.h"
+#include "transports/ssh/SshStaging.h"
+#include "transports/ssh/SshTimeouts.h"
+#include "transports/ssh/SshUploadLayout.h"
+#include "transports/ssh/VXSCPProgress.h"
+#include "upload/LandingPageFiller.h"
+#include "upload/UploadCompletion.h"
+#include "upload/VXSSHUpload.h"
+
+#include <QFileInfo>
+
+namespace sv {
+
+namespace {
+
+// The alerts of this branch.
+namespace texts {
+const QString connectionTitle = QStringLiteral("Unable to upload file to SCP server");
+const QString connectionText = QStringLiteral(
+    "The connection to the SCP server could not be established. Check log files for more "
+    "details.");
+const QString folderTitle =
+    QStringLiteral("Unable to upload file to SCP server (cannot create directory)");
+QString placeholderFolderText(const QString& path) {
+    return QStringLiteral("Unable to create the target directory on the server: %1.\n\nPlease "
+                          "make sure the parent directory exists and given user is allowed to "
+                          "create a folder in that directory.")
+        .arg(path);
+}
+const QString landingFolderText =
+    QStringLiteral("Uploading the file has failed. Creating the landing page directory was not "
+                   "successful. Check log files for details.");
+const QString pageTitle =
+    QStringLiteral("Unable to upload file to SCP server (uploading landing page failed)");
+const QString fileTitle =
+    QStringLiteral("Unable to upload file to SCP server (uploading file failed)");
+const QString transferText =
+    QStringLiteral("Uploading the file has failed. Check log files for details.");
+} // namespace texts
+
+QString fillPage(const UploadContext& c, const SshUploadLayout& l) {
+    LandingPageInput in;
+    in.templateHtml = c.landingPageTemplate;
+    in.baseName = c.preparedName;
+    in.extension = l.extension;
+    in.fileToUpload = c.pathToUpload;
+    in.previewSource = c.convertedPath;
+    in.typeIdentifier = mime::typeIdentifierForPath(c.convertedPath);
+    in.path = l.fileName; // relative to the page
+    in.previewUrl = QStringLiteral("%1/%2").arg(l.link, l.fileName);
+    in.landingPageUrl = l.link;
+    in.imageSource = l.fileName;
+    in.mediaSource = l.fileName;
+    in.encrypted = c.flags.encrypt;
+    in.isImage = c.flags.isImage;
+    in.codePreview = c.flags.codePreview;
+    in.codePreviewHtml = c.codePreviewHtml;
+    return LandingPageFiller::fill(in);
+}
+
+// Runs mkdir for one folder; the error carries what the command printed. A command that ran
+// but failed (non-zero exit) is an error as well as one that could not run.
+Status makeFolder(SshSession& session, const QString& path, bool withParents) {
+    const QString command =
+        shellCommand(QStringLiteral("mkdir"),
+                     withParents ? QStringList{QStringLiteral("-p")} : QStringList(), {path});
+    Result<SshCommandResult> ran = session.execute(command);
+    if (!ran)
+        return ran.error();
+    if (ran->exitStatus == 0)
+        return {};
+    QString output = QString::fromUtf8(ran->standardError + ran->standardOutput).trimmed();
+    if (output.isEmpty())
+        output = QStringLiteral("mkdir ended with status %1").arg(ran->exitStatus);
+    return makeError(kSshErrorDomain, SshErrorCommand, output);
+}
+
+// A failed step of the transfer: silent when the user stopped the upload (it is cleaned up
+// already), else its alert.
+void endTransfer(const std::shared_ptr<VXSSHUpload>& upload, SshSession& session,
+                 const QString& title, const QString& text) {
+    session.disconnect();
+    if (upload->isAborted())
+        return;
+    UploadCompletion::fail(upload, title, text);
+}
+
+} // namespace
+
+void ScpBranch::start(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context) {
+    SV_LOG_INFO(QStringLiteral("Uploading with SCP (new)…"));
+    dispatch::global(dispatch::QoS::Low, [upload, context] { run(upload, context); });
+}
+
+void ScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& context) {
+    const SshUploadLayout layout = SshUploadLayout::make(context);
+    if (context.flags.copyBeforeComplete)
+        SshStaging::copyEarly(*upload, context, layout.earlyLink);
+    const std::optional<SshStagedFiles> staged = SshUploadStaging::stage(
+        upload, context, layout, layout.landingPage ? fillPage(context, layout) : QString());
+    if (!staged)
+        return;
+    NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon);
+
+    SshSession session;
+    const SshLoginResult login =
+        SshLogin::open(session, context.fields, context.fields.scpPassword,
+                       SshConnectOptions{sshtimeouts::kScpConnectMs, sshtimeouts::kIdleMs});
+    if (login.outcome == SshLoginResult::Outcome::HostKeyChanged) {
+        session.disconnect();
+        SshHostKeyCheck::endWithChangedKey(upload, login.host);
+        return;
+    }
+    if (login.outcome != SshLoginResult::Outcome::LoggedIn) {
+        SV_LOG_ERROR(QStringLiteral("SCP New Error: %1").arg(login.detail));
+        session.disconnect();
+        UploadCompletion::fail(upload, texts::connectionTitle, texts::connectionText);
+        return;
+    }
+    dispatch::main([] { NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon); });
+
+    if (layout.savePathHasPlaceholders) {
+        if (Status made = makeFolder(session, layout.savePath, true); !made) {
+            SV_LOG_ERROR(
+                QStringLiteral("SCP Error while creating dir: %1").arg(made.error().message));
+            return endTransfer(upload, session, texts::folderTitle,
+                               texts::placeholderFolderText(layout.savePath));
+        }
+    }
+    VXSCPProgress progress(*upload);
+    if (layout.landingPage) {
+        if (Status made = makeFolder(session, layout.remoteFolder, false); !made) {
+            SV_LOG_ERROR(
+                QStringLiteral("SCP Error while creating dir: %1").arg(made.error().message));
+            return endTransfer(upload, session, texts::folderTitle, texts::landingFolderText);
+        }
+        // Both files report their progress, so the display runs to 100 twice.
+        if (Status page =
+                session.scpSend(staged->localPage, SshRemotePath::forScp(layout.remotePage), 0644,
+                                progress.callback());
+            !page) {
+            SV_LOG_ERROR(QStringLiteral("SCP Error: %1").arg(page.error().message));
+            return endTransfer(upload, session, texts::pageTitle, texts::transferText);
+        }
+        progress.restart();
+    }
+    if (Status sent = session.scpSend(staged->localFile, SshRemotePath::forScp(layout.remoteFile),
+                                      0644, progress.callback());
+        !sent) {
+        SV_LOG_ERROR(QStringLiteral("SCP Error: %1").arg(sent.error().message));
+        return endTransfer(upload, session, texts::fileTitle, texts::transferText);
+    }
+    session.disconnect();
+
+    UploadContext end = context;
+    end.originalFilename = QFileInfo(context.convertedPath).fileName();
+    BranchResult result{layout.link, layout.directUrl, layout.uploadedTo, {}, staged->stagedPath};
+    if (layout.landingPage)
+        result.extras.insert(QStringLiteral("landingPageFolder"), layout.folderName);
+    UploadCompletion::succeed(upload, end, result);
+}
+
+} // namespace sv

@@ -1,0 +1,148 @@
+#include "transports/ssh/SftpBranch.h"
+
+#include "platform/Dispatch.h"
+#include "platform/Keyring.h"
+#include "platform/Log.h"
+#include "platform/MimeTypes.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/SshSession.h"
+#include "transports/ssh/SshHostKeyCheck.h"
+#include "transports/ssh/SshLogin.h"
+#include "transports/ssh/SshStaging.h"
+#include "transports/ssh/SshTimeouts.h"
+#include "transports/ssh/SshUploadLayout.h"
+#include "transports/ssh/VXSFTPProgress.h"
+#include "upload/LandingPageFiller.h"
+#include "upload/UploadCompletion.h"
+#include "upload/VXSSHUpload.h"
+
+#include <QFileInfo>
+
+namespace sv {
+
+namespace {
+
+// The alerts of this branch.
+namespace texts {
+const QString connectionTitle = QStringLiteral("Unable to upload file to SFTP server");
+const QString connectionText = QStringLiteral(
+    "The connection to the SFTP server could not be established. Check log files for more "
+    "details.");
+const QString folderTitle =
+    QStringLiteral("Unable to upload file to SFTP server (cannot create directory)");
+const QString folderText =
+    QStringLiteral("Uploading the file has failed. Creating the landing page directory was not "
+                   "successful. Check log files for details.");
+const QString pageTitle =
+    QStringLiteral("Unable to upload file to SFTP server (uploading landing page failed)");
+const QString fileTitle =
+    QStringLiteral("Unable to upload file to SFTP server (uploading file failed)");
+const QString transferText =
+    QStringLiteral("Uploading the file has failed. Check log files for details.");
+} // namespace texts
+
+QString fillPage(const UploadContext& c, const SshUploadLayout& l) {
+    LandingPageInput in;
+    in.templateHtml = c.landingPageTemplate;
+    in.baseName = c.preparedName;
+    in.extension = l.extension;
+    in.fileToUpload = c.pathToUpload;
+    in.previewSource = c.convertedPath;
+    in.typeIdentifier = mime::typeIdentifierForPath(c.convertedPath);
+    in.path = QStringLiteral("%1/%2/%3").arg(l.url, l.folderName, l.fileName);
+    in.previewUrl = QStringLiteral("%1/%2").arg(l.link, l.fileName);
+    in.landingPageUrl = l.link;
+    in.imageSource = in.path;
+    in.mediaSource = in.path;
+    in.encrypted = c.flags.encrypt;
+    in.isImage = c.flags.isImage;
+    in.codePreview = c.flags.codePreview;
+    in.codePreviewHtml = c.codePreviewHtml;
+    return LandingPageFiller::fill(in);
+}
+
+// A failed step of the transfer: silent when the user stopped the upload (it is cleaned up
+// already), else its alert.
+void endTransfer(const std::shared_ptr<VXSSHUpload>& upload, SshSession& session,
+                 const Error& error, const QString& title, const QString& text) {
+    SV_LOG_ERROR(QStringLiteral("SFTP Error: %1").arg(error.message));
+    session.disconnect();
+    if (upload->isAborted())
+        return;
+    UploadCompletion::fail(upload, title, text);
+}
+
+} // namespace
+
+void SftpBranch::start(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context) {
+    SV_LOG_INFO(QStringLiteral("Uploading with SFTP…"));
+    const auto secret = Keyring::shared().read(
+        kKeyringService, QStringLiteral("connection-%1-sftp").arg(context.connectionKey));
+    const QString password = secret && secret->has_value() ? **secret : QString();
+    dispatch::global(dispatch::QoS::Low,
+                     [upload, context, password] { run(upload, context, password); });
+}
+
+void SftpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& context,
+                     const QString& secret) {
+    const SshUploadLayout layout = SshUploadLayout::make(context);
+    if (context.flags.copyBeforeComplete)
+        SshStaging::copyEarly(*upload, context, layout.earlyLink);
+    const std::optional<SshStagedFiles> staged = SshUploadStaging::stage(
+        upload, context, layout, layout.landingPage ? fillPage(context, layout) : QString());
+    if (!staged)
+        return;
+    NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon);
+
+    SshSession session;
+    const SshLoginResult login =
+        SshLogin::open(session, context.fields, secret,
+                       SshConnectOptions{sshtimeouts::kSftpConnectMs, sshtimeouts::kIdleMs});
+    if (login.outcome == SshLoginResult::Outcome::HostKeyChanged) {
+        session.disconnect();
+        SshHostKeyCheck::endWithChangedKey(upload, login.host);
+        return;
+    }
+    Result<SftpChannel> opened =
+        login.outcome == SshLoginResult::Outcome::LoggedIn
+            ? session.openSftp()
+            : Result<SftpChannel>(makeError(kSshErrorDomain, SshErrorFailed, login.detail));
+    if (!opened) {
+        SV_LOG_ERROR(QStringLiteral("SFTP Error: %1").arg(opened.error().message));
+        session.disconnect();
+        UploadCompletion::fail(upload, texts::connectionTitle, texts::connectionText);
+        return;
+    }
+    dispatch::main([] { NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon); });
+
+    SftpChannel& sftp = opened.value();
+    VXSFTPProgress progress(*upload);
+    if (layout.savePathHasPlaceholders) {
+        // Every missing folder of the expanded path; a failure shows in the upload that follows.
+        if (Status made = sftp.makePath(layout.savePath); !made)
+            SV_LOG_INFO(QStringLiteral("SFTP Error: %1").arg(made.error().message));
+    }
+    if (layout.landingPage) {
+        if (Status made = sftp.makeDirectory(layout.remoteFolder, 0755); !made)
+            return endTransfer(upload, session, made.error(), texts::folderTitle,
+                               texts::folderText);
+        if (Status page = sftp.upload(staged->localPage, layout.remotePage, 0644); !page)
+            return endTransfer(upload, session, page.error(), texts::pageTitle,
+                               texts::transferText);
+    }
+    if (Status sent = sftp.upload(staged->localFile, layout.remoteFile, 0644, progress.callback());
+        !sent)
+        return endTransfer(upload, session, sent.error(), texts::fileTitle, texts::transferText);
+    sftp.close();
+    session.disconnect();
+
+    UploadContext end = context;
+    end.originalFilename = QFileInfo(context.pathToUpload).fileName();
+    BranchResult result{layout.link, layout.directUrl, layout.uploadedTo, {}, staged->stagedPath};
+    if (layout.landingPage)
+        result.extras.insert(QStringLiteral("landingPageFolder"), layout.folderName);
+    UploadCompletion::succeed(upload, end, result);
+}
+
+} // namespace sv

@@ -1,0 +1,14 @@
+#pragma once
+
+// The progress receiver of SFTP transfers.
+
+#include "transports/ssh/TransferPercentProgress.h"
+
+namespace sv {
+
+class VXSFTPProgress final : public TransferPercentProgress {
+public:
+    using TransferPercentProgress::TransferPercentProgress;
+};
+
+} // namespace sv
