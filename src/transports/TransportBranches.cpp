@@ -1,5 +1,6 @@
 #include "transports/TransportBranches.h"
 
+#include "transports/s3family/S3FamilyUploadBranch.h"
 #include "transports/ssh/SshUploadBranches.h"
 
 #include <mutex>
@@ -10,6 +11,7 @@ void registerTransportBranches() {
     static std::once_flag once;
     std::call_once(once, [] {
         registerSshUploadBranches();
+        registerS3FamilyUploadBranches();
     });
 }
 

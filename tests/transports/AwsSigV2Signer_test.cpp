@@ -17,7 +17,7 @@ struct Example {
     const char* what;
     QByteArray method;
     QString url;
-    HttpHeaders headers;
+    S3Headers headers;
     QByteArray date;
     QString bucket; // addressed in the host
     QByteArray stringToSign;

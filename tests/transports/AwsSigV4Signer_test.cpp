@@ -23,7 +23,7 @@ AwsSigV4Signer s3Signer() {
                           QStringLiteral("s3"));
 }
 
-S3Request get(const QString& url, HttpHeaders headers = {}) {
+S3Request get(const QString& url, S3Headers headers = {}) {
     S3Request r;
     r.method = "GET";
     r.url = url;
@@ -156,7 +156,7 @@ TEST(AwsSigV4Signer, SigningAgainReplacesTheSignatureHeaders) {
     ASSERT_TRUE(twice.ok());
     for (const char* name : {"Authorization", "Host", "x-amz-date", "x-amz-content-sha256"}) {
         int count = 0;
-        for (const HttpHeader& h : twice->request.headers)
+        for (const S3Header& h : twice->request.headers)
             count += h.name.compare(name, Qt::CaseInsensitive) == 0;
         EXPECT_EQ(count, 1) << name;
     }
@@ -215,11 +215,11 @@ TEST(AwsSigV4Signer, HeaderValuesAreTrimmedAndInnerBlanksCollapsed) {
 }
 
 TEST(AwsSigV4Signer, RefusesHeadersThatWouldBreakTheRequest) {
-    const HttpHeaders bad[] = {
+    const S3Headers bad[] = {
         {{"X-Evil", "a\r\nX-Injected: 1"}}, {{"X-Evil", "a\nb"}}, {{"Bad Name", "v"}}, {{"", "v"}},
         {{"X-Nul", QByteArray("a\0b", 3)}},
     };
-    for (const HttpHeaders& headers : bad) {
+    for (const S3Headers& headers : bad) {
         const auto r = s3Signer().sign(get(QStringLiteral("https://b.s3.amazonaws.com/k"), headers),
                                        kExampleTime);
         EXPECT_FALSE(r.ok()) << headers.first().name.toStdString();

@@ -48,7 +48,7 @@ QByteArray readCaseFile(const std::string& name, const char* file) {
 struct ParsedRequest {
     QByteArray method;
     QByteArray target;
-    HttpHeaders headers;
+    S3Headers headers;
     QByteArray body;
 };
 
@@ -76,7 +76,7 @@ ParsedRequest parseHttp(const QByteArray& text) {
             continue;
         }
         const qsizetype colon = line.indexOf(':');
-        out.headers.append(HttpHeader{line.left(colon), line.mid(colon + 1)});
+        out.headers.append(S3Header{line.left(colon), line.mid(colon + 1)});
     }
     return out;
 }

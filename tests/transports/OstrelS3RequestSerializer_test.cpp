@@ -38,7 +38,7 @@ S3Request put(const OstrelS3RequestSerializer& s, const QString& path,
 
 int countHeader(const S3Request& r, const char* name) {
     int n = 0;
-    for (const HttpHeader& h : r.headers)
+    for (const S3Header& h : r.headers)
         n += h.name.compare(name, Qt::CaseInsensitive) == 0;
     return n;
 }
@@ -118,8 +118,8 @@ TEST(OstrelS3RequestSerializer, StorageClassAndMultipartHeaders) {
     };
     for (const auto& c : cases) {
         S3Request r = put(s, QString::fromLatin1(c.suffix));
-        r.headers.append(HttpHeader{"x-amz-server-side-encryption", "AES256"});
-        r.headers.append(HttpHeader{"x-amz-meta-is-landingpage", "1"});
+        r.headers.append(S3Header{"x-amz-server-side-encryption", "AES256"});
+        r.headers.append(S3Header{"x-amz-meta-is-landingpage", "1"});
         const auto signedRequest = s.requestBySettingAuthorizationHeadersForRequest(r);
         ASSERT_TRUE(signedRequest.ok()) << c.suffix;
         EXPECT_EQ(signedRequest->header("x-amz-storage-class").value_or(""),
@@ -188,7 +188,7 @@ TEST(OstrelS3RequestSerializer, SigV4DefaultsAndHost) {
     s.setUseSSL(false);
     s.setUseNoSubdomain(true);
     S3Request r = put(s, QStringLiteral("/k"), "abc");
-    r.headers.append(HttpHeader{"Content-Length", "99"});
+    r.headers.append(S3Header{"Content-Length", "99"});
     const auto signedRequest = s.requestBySettingAuthorizationHeadersForRequest(r);
     ASSERT_TRUE(signedRequest.ok());
     EXPECT_EQ(signedRequest->url, QStringLiteral("http://localhost:9000/b/k"));
@@ -200,7 +200,7 @@ TEST(OstrelS3RequestSerializer, SigV4DefaultsAndHost) {
         signedRequest->header("Authorization")->contains("content-length;content-type;host"));
 
     r.headers.removeLast();
-    r.headers.append(HttpHeader{"Content-Length", "0"});
+    r.headers.append(S3Header{"Content-Length", "0"});
     EXPECT_FALSE(s.requestBySettingAuthorizationHeadersForRequest(r)->hasHeader("Content-Length"));
 }
 
@@ -246,7 +246,7 @@ TEST(OstrelS3RequestSerializer, SigV2PutAndPartMatchOpenssl) {
 
 TEST(OstrelS3RequestSerializer, DefaultHeadersReachEveryRequest) {
     OstrelS3RequestSerializer s;
-    const HttpHeaders base = s.HTTPRequestHeaders();
+    const S3Headers base = s.HTTPRequestHeaders();
     ASSERT_EQ(base.size(), 2);
     EXPECT_EQ(base[0].name, QByteArray("Accept-Language"));
     EXPECT_EQ(base[1].name, QByteArray("User-Agent"));
@@ -254,7 +254,7 @@ TEST(OstrelS3RequestSerializer, DefaultHeadersReachEveryRequest) {
     s.setValue(QStringLiteral("max-age=1"), QStringLiteral("cache-control"));
     s.setValue(QStringLiteral("x"), QStringLiteral("X-Gone"));
     s.setValue(QString(), QStringLiteral("X-Gone"));
-    const HttpHeaders headers = s.HTTPRequestHeaders();
+    const S3Headers headers = s.HTTPRequestHeaders();
     ASSERT_EQ(headers.size(), 3);
     EXPECT_EQ(headers[2].value, QByteArray("max-age=1"));
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -156,4 +158,29 @@ TEST(Thumbnails, MovieWithoutFfmpegIsSkipped) {
     EXPECT_TRUE(result.mediumPreviewPath.isEmpty());
     EXPECT_TRUE(result.previewImage.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(movie));
+}
+
+TEST(Thumbnails, AMovieIsPreviewedFromItsFirstFrame) {
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it)";
+    // One second of a test pattern, 320 × 240, made by ffmpeg itself.
+    const QString movie = support() + QStringLiteral("clip.mp4");
+    QProcess make;
+    make.start(ffmpeg, {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                        QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("testsrc=size=320x240:rate=25"), QStringLiteral("-t"), QStringLiteral("1"),
+                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), movie});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+
+    ThumbnailRequest request = makeRequest(movie, QStringLiteral("MOV1"));
+    request.isVideo = true;
+    const ThumbnailResult result = Thumbnails::makeThumbnail(request);
+    ASSERT_FALSE(result.previewImage.isEmpty());
+    EXPECT_TRUE(result.previewImage.startsWith("\xFF\xD8\xFF")) << "a JPEG";
+    EXPECT_EQ(QImage::fromData(result.previewImage).size(), QSize(92, 69));
+    const QImage medium(result.mediumPreviewPath);
+    EXPECT_EQ(medium.size(), QSize(320, 240)) << "the frame at its display size";
+    EXPECT_TRUE(QFileInfo::exists(movie)) << "the movie itself stays";
 }

@@ -81,9 +81,9 @@ QByteArray AwsSigV2Signer::httpDate(const QDateTime& at) {
            " GMT";
 }
 
-QByteArray AwsSigV2Signer::canonicalAmzHeaders(const HttpHeaders& headers) {
+QByteArray AwsSigV2Signer::canonicalAmzHeaders(const S3Headers& headers) {
     QMap<QByteArray, QList<QByteArray>> byName;
-    for (const HttpHeader& h : headers) {
+    for (const S3Header& h : headers) {
         const QByteArray name = h.name.toLower();
         if (name.startsWith("x-amz-"))
             byName[name].append(trimmedValue(h.value));
@@ -147,13 +147,13 @@ Result<SignedRequest> AwsSigV2Signer::sign(const S3Request& request, const QByte
         return valid.error();
 
     S3Request out = request;
-    for (HttpHeader& h : out.headers)
+    for (S3Header& h : out.headers)
         h.value = AwsSigV4Signer::unfold(h.value);
     out.removeHeader("Authorization");
     if (out.hasHeader("Host"))
         out.setHeader("Host", url->hostHeader());
     else
-        out.headers.prepend(HttpHeader{"Host", url->hostHeader()});
+        out.headers.prepend(S3Header{"Host", url->hostHeader()});
     const bool amzDate = out.hasHeader("x-amz-date");
     if (!amzDate)
         out.setHeader("Date", date);

@@ -28,7 +28,7 @@ public:
     static QByteArray httpDate(const QDateTime& at);
     // Lower-cased x-amz-* headers, sorted, repeated names joined with ",", one "name:value\n"
     // line each, values unfolded and trimmed.
-    static QByteArray canonicalAmzHeaders(const HttpHeaders& headers);
+    static QByteArray canonicalAmzHeaders(const S3Headers& headers);
     // The encoded path (prefixed with "/bucket" for virtual-host addressing) and the
     // sub-resources of the query, sorted, after a "?".
     static QByteArray canonicalResource(const QByteArray& encodedPath, const QByteArray& rawQuery,

@@ -142,9 +142,9 @@ QByteArray AwsSigV4Signer::canonicalHeaderValue(const QByteArray& value) {
     return out;
 }
 
-AwsSigV4Signer::CanonicalHeaders AwsSigV4Signer::canonicalHeaders(const HttpHeaders& headers) {
+AwsSigV4Signer::CanonicalHeaders AwsSigV4Signer::canonicalHeaders(const S3Headers& headers) {
     QMap<QByteArray, QList<QByteArray>> byName; // sorted by bytes
-    for (const HttpHeader& h : headers)
+    for (const S3Header& h : headers)
         byName[h.name.toLower()].append(canonicalHeaderValue(h.value));
     CanonicalHeaders out;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
@@ -179,8 +179,8 @@ QByteArray AwsSigV4Signer::signingKey(const QString& secret, const QByteArray& d
     return S3Encoding::hmacSHA256("aws4_request", kService);
 }
 
-Status AwsSigV4Signer::validateHeaders(const HttpHeaders& headers) {
-    for (const HttpHeader& h : headers) {
+Status AwsSigV4Signer::validateHeaders(const S3Headers& headers) {
+    for (const S3Header& h : headers) {
         const Error invalid = makeError(s3::kErrorDomain, s3::kInvalidHeader,
                                         s3::kInvalidHeaderMessage.arg(QString::fromUtf8(h.name)));
         if (h.name.isEmpty() || !std::all_of(h.name.begin(), h.name.end(), isTokenChar))
@@ -242,13 +242,13 @@ Result<AwsSigV4Signer::Prepared> AwsSigV4Signer::prepare(const S3Request& reques
     p.scope = credentialScope(p.date);
     p.payloadHash =
         request.payloadHash.isEmpty() ? S3Encoding::sha256Hex(request.body) : request.payloadHash;
-    for (HttpHeader& h : p.request.headers)
+    for (S3Header& h : p.request.headers)
         h.value = unfold(h.value);
     p.request.removeHeader("Authorization");
     if (p.request.hasHeader("Host"))
         p.request.setHeader("Host", url->hostHeader());
     else
-        p.request.headers.prepend(HttpHeader{"Host", url->hostHeader()});
+        p.request.headers.prepend(S3Header{"Host", url->hostHeader()});
     return p;
 }
 

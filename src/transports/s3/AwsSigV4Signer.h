@@ -73,7 +73,7 @@ public:
         QByteArray block; // "name:value\n" per name
         QByteArray signedHeaders;
     };
-    static CanonicalHeaders canonicalHeaders(const HttpHeaders& headers);
+    static CanonicalHeaders canonicalHeaders(const S3Headers& headers);
     static QByteArray canonicalRequest(const QByteArray& method, const QByteArray& canonicalPath,
                                        const QByteArray& canonicalQuery,
                                        const CanonicalHeaders& headers,
@@ -86,7 +86,7 @@ public:
 
     // Refuses header names that are not HTTP tokens and values with control bytes; a line
     // break is only accepted as a folded continuation (followed by a space or tab).
-    static Status validateHeaders(const HttpHeaders& headers);
+    static Status validateHeaders(const S3Headers& headers);
     // A folded value on one line (each line break and the blanks after it become one space).
     static QByteArray unfold(const QByteArray& value);
 

@@ -39,8 +39,8 @@ bool isMultipartPartOrCompletion(const QString& url) {
 
 OstrelS3RequestSerializer::OstrelS3RequestSerializer()
     : m_region(S3RegionTable::kGlobalHost) {
-    m_baseHeaders.append(HttpHeader{"Accept-Language", acceptLanguage()});
-    m_baseHeaders.append(HttpHeader{"User-Agent", userAgent()});
+    m_baseHeaders.append(S3Header{"Accept-Language", acceptLanguage()});
+    m_baseHeaders.append(S3Header{"User-Agent", userAgent()});
 }
 
 void OstrelS3RequestSerializer::setAccessKeyID(const QString& accessKey, const QString& secret) {
@@ -58,10 +58,10 @@ void OstrelS3RequestSerializer::setValue(const QString& value, const QString& he
     m_defaultHeaders = holder.headers;
 }
 
-HttpHeaders OstrelS3RequestSerializer::HTTPRequestHeaders() const {
+S3Headers OstrelS3RequestSerializer::HTTPRequestHeaders() const {
     S3Request holder;
     holder.headers = m_baseHeaders;
-    for (const HttpHeader& h : m_defaultHeaders)
+    for (const S3Header& h : m_defaultHeaders)
         holder.setHeader(h.name, h.value);
     return holder.headers;
 }
@@ -159,18 +159,18 @@ QByteArray OstrelS3RequestSerializer::getCanonicalizedQueryString(const QByteArr
     return AwsSigV4Signer::canonicalQuery(query);
 }
 
-QByteArray OstrelS3RequestSerializer::getCanonicalizedHeaderString(const HttpHeaders& headers) {
+QByteArray OstrelS3RequestSerializer::getCanonicalizedHeaderString(const S3Headers& headers) {
     return AwsSigV4Signer::canonicalHeaders(headers).block;
 }
 
-QByteArray OstrelS3RequestSerializer::getSignedHeadersString(const HttpHeaders& headers) {
+QByteArray OstrelS3RequestSerializer::getSignedHeadersString(const S3Headers& headers) {
     return AwsSigV4Signer::canonicalHeaders(headers).signedHeaders;
 }
 
 QByteArray OstrelS3RequestSerializer::getCanonicalizedRequest(const QByteArray& method,
                                                               const QByteArray& path,
                                                               const QByteArray& query,
-                                                              const HttpHeaders& headers,
+                                                              const S3Headers& headers,
                                                               const QByteArray& contentSha256) {
     return AwsSigV4Signer::canonicalRequest(method, path, AwsSigV4Signer::canonicalQuery(query),
                                             AwsSigV4Signer::canonicalHeaders(headers),

@@ -53,7 +53,7 @@ public:
     // Default headers copied into every request built here; an empty value removes the header.
     void setValue(const QString& value, const QString& headerField);
     // The layer's own Accept-Language and User-Agent, then the headers set with setValue.
-    HttpHeaders HTTPRequestHeaders() const;
+    S3Headers HTTPRequestHeaders() const;
 
     QString endpointURL() const;
     QString getRegionStringFromRegion(const QString& region) const;
@@ -70,10 +70,10 @@ public:
 
     // The canonical pieces, under the names callers know them by.
     static QByteArray getCanonicalizedQueryString(const QByteArray& query);
-    static QByteArray getCanonicalizedHeaderString(const HttpHeaders& headers);
-    static QByteArray getSignedHeadersString(const HttpHeaders& headers);
+    static QByteArray getCanonicalizedHeaderString(const S3Headers& headers);
+    static QByteArray getSignedHeadersString(const S3Headers& headers);
     static QByteArray getCanonicalizedRequest(const QByteArray& method, const QByteArray& path,
-                                              const QByteArray& query, const HttpHeaders& headers,
+                                              const QByteArray& query, const S3Headers& headers,
                                               const QByteArray& contentSha256);
     static QByteArray getV4DerivedKey(const QString& secret, const QByteArray& date,
                                       const QString& region, const QString& service);
@@ -92,8 +92,8 @@ private:
     bool m_useIntelligentTiering = false;
     bool m_useV2Signature = false;
     bool m_useNoSubdomain = false;
-    HttpHeaders m_baseHeaders;
-    HttpHeaders m_defaultHeaders;
+    S3Headers m_baseHeaders;
+    S3Headers m_defaultHeaders;
     Clock m_clock;
 };
 

@@ -15,7 +15,7 @@ bool S3Request::hasHeader(const QByteArray& name) const {
 }
 
 std::optional<QByteArray> S3Request::header(const QByteArray& name) const {
-    for (const HttpHeader& h : headers)
+    for (const S3Header& h : headers)
         if (sameName(h.name, name))
             return h.value;
     return std::nullopt;
@@ -32,16 +32,16 @@ void S3Request::setHeader(const QByteArray& name, const QByteArray& value) {
             headers.removeAt(i);
             continue;
         }
-        headers[i] = HttpHeader{name, value};
+        headers[i] = S3Header{name, value};
         placed = true;
         ++i;
     }
     if (!placed)
-        headers.append(HttpHeader{name, value});
+        headers.append(S3Header{name, value});
 }
 
 void S3Request::removeHeader(const QByteArray& name) {
-    headers.removeIf([&](const HttpHeader& h) { return sameName(h.name, name); });
+    headers.removeIf([&](const S3Header& h) { return sameName(h.name, name); });
 }
 
 } // namespace sv

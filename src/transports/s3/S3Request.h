@@ -11,18 +11,18 @@
 
 namespace sv {
 
-struct HttpHeader {
+struct S3Header {
     QByteArray name;
     QByteArray value;
-    bool operator==(const HttpHeader&) const = default;
+    bool operator==(const S3Header&) const = default;
 };
 
-using HttpHeaders = QList<HttpHeader>;
+using S3Headers = QList<S3Header>;
 
 struct S3Request {
     QByteArray method = "GET";
     QString url; // absolute http(s) URL; the path may carry raw (unescaped) characters
-    HttpHeaders headers;
+    S3Headers headers;
     QByteArray body;
     // Lower-case hex SHA-256 of a body that is sent from elsewhere (a file), or
     // "UNSIGNED-PAYLOAD"; empty means "digest `body`".
