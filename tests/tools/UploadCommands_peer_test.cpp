@@ -56,3 +56,56 @@ TEST(UploadCommand, BadInputGivesOneLineAndFailure) {
     EXPECT_NE(none.exitCode, 0);
     EXPECT_TRUE(none.err.contains("You have not yet created a connection")) << none.err.toStdString();
 }
+
+namespace {
+
+QProcessEnvironment withLocalBranch() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SV_ENABLE_LOCAL_BRANCH"), QStringLiteral("1"));
+    return env;
+}
+
+ToolRun localTool(const QStringList& arguments) {
+    return runProcess(programPath(QStringLiteral("svtool")), arguments, {}, false, withLocalBranch());
+}
+
+} // namespace
+
+TEST(UploadCommand, AnUploadEndsInTheHistoryAndTheActivityLogAndTheExitStatusSaysSo) {
+    const QString out = home() + "/published";
+    ToolRun add = localTool({"connections", "add", "local", "--name", "Here", "--field", "savePath=" + out});
+    ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
+    const QString png = writeFile(QStringLiteral("a.png"), "\x89PNG not really");
+
+    ToolRun run = localTool({"upload", "--connection", add.text(), png});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.text(), png + " -> file://" + out + "/a.png");
+    EXPECT_EQ(readFile(out + "/a.png"), readFile(png));
+
+    const QString data = home() + "/.local/share/Skyvessel 5/";
+    ToolRun row = runProgram(QStringLiteral("sqlite3"),
+                             {data + "History.sqlite", "select length(identifier), originalFilename, isImage from Upload"});
+    EXPECT_EQ(row.text(), "32|a.png|1") << row.err.toStdString();
+    // The activity log is a keyed archive that other tools read too.
+    ToolRun events = runProgram(
+        QStringLiteral("python3"),
+        {"-c", "import plistlib,sys\n"
+               "d = plistlib.load(open(sys.argv[1], 'rb'))\n"
+               "o = d['$objects']\n"
+               "for e in o[o[d['$top']['root']]['NS.objects'][0]:][:1]:\n"
+               "    print(e['type'], o[e['message']])",
+         data + "activitylog.data"});
+    EXPECT_EQ(events.text(), "1 a.png has been uploaded to Here") << events.err.toStdString();
+    ToolRun payload = svtool({"history", "payload", "--last"});
+    EXPECT_TRUE(payload.out.startsWith("bplist00"));
+
+    // A folder that cannot be made: the upload fails, the exit status says so, the history stays.
+    writeFile(QStringLiteral("blocker"), "a file, not a folder");
+    ToolRun bad = localTool({"connections", "add", "local", "--name", "Blocked", "--field",
+                             "savePath=" + home() + "/blocker/inside"});
+    ToolRun failed = localTool({"upload", "--connection", bad.text(), png});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains("could not be uploaded")) << failed.err.toStdString();
+    ToolRun rows = runProgram(QStringLiteral("sqlite3"), {data + "History.sqlite", "select count(*) from Upload"});
+    EXPECT_EQ(rows.text(), "1");
+}
