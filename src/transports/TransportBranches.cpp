@@ -1,5 +1,6 @@
 #include "transports/TransportBranches.h"
 
+#include "transports/ftp/FtpUploadBranch.h"
 #include "transports/s3family/S3FamilyUploadBranch.h"
 #include "transports/ssh/SshUploadBranches.h"
 
@@ -12,6 +13,7 @@ void registerTransportBranches() {
     std::call_once(once, [] {
         registerSshUploadBranches();
         registerS3FamilyUploadBranches();
+        registerFtpUploadBranch();
     });
 }
 

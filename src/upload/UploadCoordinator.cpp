@@ -121,7 +121,11 @@ void UploadCoordinator::uploadQueue() {
         upload->setForceExpiryDate(expiry.toDateTime());
     if (next.uploadCallback)
         upload->setUploadCallback(next.uploadCallback);
-    const QString connection = defaults.stringForKey(uploadkeys::connectionKeyForCurrentUploadSession);
+    // A file keeps the connection it was handed over for; the batch's connection is for files
+    // that came without one.
+    const QString connection = next.connection.isEmpty()
+                                   ? defaults.stringForKey(uploadkeys::connectionKeyForCurrentUploadSession)
+                                   : next.connection;
     upload->upload(next.path, connection, false, false, next.completion);
 }
 

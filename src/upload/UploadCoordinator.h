@@ -20,6 +20,7 @@ struct QueuedUpload {
     QString path;
     UploadCompletionHandler completion;
     UploadCallback uploadCallback;
+    QString connection; // where this file was meant to go; empty: the batch's connection
 };
 
 class UploadCoordinator {

@@ -10,6 +10,7 @@
 #include "upload/UploadKeys.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 namespace sv {
@@ -202,7 +203,11 @@ void VXSSHUpload::cleanup() {
         auto support = paths::applicationFolder();
         if (support && paths::isInside(tempFile, *support)) {
             SV_LOG_INFO(QStringLiteral("Deleting %1 because it was a temporary file").arg(tempFile));
-            QFile::remove(tempFile);
+            // A landing-page upload stages a folder (the page beside a copy of the file).
+            if (QFileInfo(tempFile).isDir() && !QFileInfo(tempFile).isSymLink())
+                QDir(tempFile).removeRecursively();
+            else
+                QFile::remove(tempFile);
         } else {
             SV_LOG_ERROR(QStringLiteral("Temp File %1 is not in applicationSupportDirectory, not deleting").arg(tempFile));
         }

@@ -64,6 +64,26 @@ TEST_F(UploadOperation, AFailedUploadStillStartsTheNextQueuedFile) {
     EXPECT_EQ(dict::getString(aborted.first().toMap(), QStringLiteral("connectionId")), key);
 }
 
+TEST_F(UploadOperation, AQueuedFileGoesToTheConnectionItWasHandedOverFor) {
+    const QString first = addConnection(QStringLiteral("sftp"));
+    const QString second = addConnection(QStringLiteral("ftp"), {{QStringLiteral("hostname"), QStringLiteral("h")},
+                                                                 {QStringLiteral("username"), QStringLiteral("u")}},
+                                         QStringLiteral("pw"));
+    m_autoComplete = false;
+    start(file(QStringLiteral("one.txt")), first);
+    ASSERT_TRUE(waitUntil([&] { return m_calls.size() == 1; }));
+    m_autoComplete = true;
+    start(file(QStringLiteral("two.txt")), second);   // waits for the first
+    start(file(QStringLiteral("three.txt")));         // no connection given: the batch's
+    m_calls.front().upload->reportSuccess(QStringLiteral("https://example.test/one"));
+    ASSERT_TRUE(waitForReports(3));
+    settle();
+    ASSERT_EQ(m_calls.size(), 3u);
+    EXPECT_EQ(m_calls[1].context.connectionKey, second);
+    EXPECT_EQ(m_calls[1].context.uploadMethod, QStringLiteral("ftp"));
+    EXPECT_EQ(m_calls[2].context.connectionKey, first);
+}
+
 TEST_F(UploadOperation, TheActiveConnectionIsUsedWhenNoneIsGiven) {
     const QString key = addConnection(QStringLiteral("sftp"));
     start(file(QStringLiteral("photo.png")));
