@@ -23,6 +23,8 @@ inline const QString setUploadPercentage = QStringLiteral("setUploadPercentage")
 inline const QString updateMenuBarIcon = QStringLiteral("updateMenuBarIcon");
 inline const QString updateMenuBarIconWithPercentage =
     QStringLiteral("updateMenuBarIconWithPercentage");
+inline const QString updateS3RegionForCurrentConnection =
+    QStringLiteral("updateS3RegionForCurrentConnection");
 inline const QString doSync = QStringLiteral("doSync");
 inline const QString ShowHistoryWindow = QStringLiteral("ShowHistoryWindow");
 inline const QString CloseConnectionChooser = QStringLiteral("CloseConnectionChooser");

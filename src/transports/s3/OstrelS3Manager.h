@@ -47,6 +47,7 @@
 
 #include "platform/Error.h"
 #include "platform/HttpClient.h"
+#include "platform/NotificationNames.h"
 #include "transports/s3/OstrelS3RequestSerializer.h"
 #include "transports/s3/S3Outcome.h"
 #include "transports/s3/S3Request.h"
@@ -73,8 +74,7 @@ public:
     static constexpr qint64 kMaximumPartCount = 10'000;
 
     // Posted when Amazon S3 answers a single request with 301 and names the bucket's endpoint.
-    static inline const QString kUpdateS3RegionNotification =
-        QStringLiteral("updateS3RegionForCurrentConnection");
+    static inline const QString kUpdateS3RegionNotification = notes::updateS3RegionForCurrentConnection;
     static inline const QString kS3ErrorDomain = QStringLiteral("s3error");
     static constexpr int kWrongRegionCode = 42;
 
