@@ -7,19 +7,10 @@
 //
 //   ftp_upload <host:port> <user> <remote folder> <file> [tls]
 
-#include "platform/ApplicationSecret.h"
-#include "platform/Keyring.h"
-#include "platform/NotificationCenter.h"
-#include "platform/NotificationNames.h"
-#include "platform/SecureDefaults.h"
+#include "BenchUpload.h"
 #include "transports/ftp/FtpUploadBranch.h"
-#include "upload/UploadBranchRegistry.h"
-#include "upload/UploadCompletion.h"
-#include "upload/VXSSHUpload.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <cstdio>
 
 using namespace sv;
@@ -31,28 +22,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ftp_upload <host:port> <user> <remote folder> <file> [tls]\n");
         return 2;
     }
-    auto keyring = std::make_shared<MemoryKeyring>();
-    Keyring::setShared(keyring);
-    SecureDefaults::standard().setSecret(makeApplicationSecret());
+    const auto keyring = bench::startHeadless();
     registerFtpUploadBranch();
 
-    const QString key = QStringLiteral("bench");
-    if (!keyring->write(kKeyringService, QStringLiteral("connection-bench-ftp"),
+    UploadContext c = bench::fileContext(args[4], QStringLiteral("ftp"));
+    if (!keyring->write(kKeyringService, QStringLiteral("connection-%1-ftp").arg(c.connectionKey),
                         qEnvironmentVariable("SV_FTP_PASSWORD")))
         return 2;
-
-    const QFileInfo file(args[4]);
-    UploadContext c;
-    c.givenPath = file.absoluteFilePath();
-    c.originalFilename = file.fileName();
-    c.convertedPath = c.givenPath;
-    c.pathToUpload = c.givenPath;
-    c.preparedName = file.completeBaseName();
-    c.extension = file.suffix();
-    c.connectionKey = key;
-    c.uploadMethod = QStringLiteral("ftp");
-    c.fileSize = file.size();
-    c.connection = Dict{{QStringLiteral("key"), key},
+    c.connection = Dict{{QStringLiteral("key"), c.connectionKey},
                         {QStringLiteral("uploadMethod"), c.uploadMethod},
                         {QStringLiteral("ftp_server"), args[1]},
                         {QStringLiteral("ftp_username"), args[2]},
@@ -60,33 +37,6 @@ int main(int argc, char** argv) {
                         {QStringLiteral("ftp_url"), QStringLiteral("https://bench.example.test")},
                         {QStringLiteral("ftp_passive"), true},
                         {QStringLiteral("ftp_tls"), args.size() == 6}};
-    c.flags.shortener = false;
 
-    int status = 1;
-    QString uploadedTo;
-    QElapsedTimer timer;
-    qint64 branchNs = 0;
-    UploadCompletion::setUploadEndHandler([&](const Dict& payload) {
-        branchNs = timer.nsecsElapsed();
-        uploadedTo = payload.value(QStringLiteral("uploadedTo")).toString();
-        status = 0;
-        QCoreApplication::quit();
-        return UploadCompletion::UploadEndHandler::result_type();
-    });
-    NotificationCenter::defaultCenter().addObserver(
-        notes::setStatusMenubarIcon, [](const Notification& n) {
-            if (n.userInfo.value(QStringLiteral("iconName")).toString() ==
-                QLatin1String("menu-error"))
-                QCoreApplication::exit(1);
-        });
-
-    auto branch = UploadBranchRegistry::shared().branchFor(c.uploadMethod);
-    if (!branch)
-        return 2;
-    timer.start();
-    (*branch)(VXSSHUpload::create(), c);
-    const int loop = app.exec();
-    if (status == 0 && loop == 0)
-        std::printf("%s\n%.6f\n", qPrintable(uploadedTo), double(branchNs) / 1e9);
-    return status == 0 && loop == 0 ? 0 : 1;
+    return bench::uploadAndReport(c, true);
 }

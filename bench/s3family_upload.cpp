@@ -6,19 +6,11 @@
 //
 //   s3family_upload <host:port> <bucket> <file> [landing]
 
-#include "platform/ApplicationSecret.h"
-#include "platform/Keyring.h"
+#include "BenchUpload.h"
 #include "platform/Log.h"
-#include "platform/NotificationCenter.h"
-#include "platform/NotificationNames.h"
-#include "platform/SecureDefaults.h"
 #include "transports/s3family/S3FamilyUploadBranch.h"
-#include "upload/UploadBranchRegistry.h"
-#include "upload/UploadCompletion.h"
-#include "upload/VXSSHUpload.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <cstdio>
 
 using namespace sv;
@@ -32,22 +24,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     log::setMaximumLevel(log::Level::Warning);
-    Keyring::setShared(std::make_shared<MemoryKeyring>());
-    SecureDefaults::standard().setSecret(makeApplicationSecret());
+    bench::startHeadless();
     registerS3FamilyUploadBranches();
 
-    const QFileInfo file(args[3]);
-    UploadContext c;
-    c.givenPath = file.absoluteFilePath();
-    c.originalFilename = file.fileName();
-    c.convertedPath = c.givenPath;
-    c.pathToUpload = c.givenPath;
-    c.preparedName = file.completeBaseName();
-    c.extension = file.suffix();
-    c.connectionKey = QStringLiteral("bench");
-    c.uploadMethod = QStringLiteral("customs3");
+    UploadContext c = bench::fileContext(args[3], QStringLiteral("customs3"));
     c.mimeType = QStringLiteral("application/octet-stream");
-    c.fileSize = file.size();
     c.fields.s3Bucket = args[2];
     c.fields.customs3Server = args[1];
     c.fields.customs3Region = QStringLiteral("us-east-1");
@@ -56,33 +37,10 @@ int main(int argc, char** argv) {
     c.fields.s3SecretKey = qEnvironmentVariable("SV_S3_SECRET");
     c.connection = Dict{{QStringLiteral("key"), c.connectionKey},
                         {QStringLiteral("uploadMethod"), c.uploadMethod}};
-    c.flags.shortener = false;
     c.flags.landingPage = landing;
     if (landing)
         c.landingPageTemplate =
             QStringLiteral("<html><a href=\"__PATH__\">__FILENAME__</a></html>");
 
-    int status = 1;
-    QString uploadedTo;
-    UploadCompletion::setUploadEndHandler([&](const Dict& payload) {
-        uploadedTo = payload.value(QStringLiteral("uploadedTo")).toString();
-        status = 0;
-        QCoreApplication::quit();
-        return UploadCompletion::UploadEndHandler::result_type();
-    });
-    NotificationCenter::defaultCenter().addObserver(
-        notes::setStatusMenubarIcon, [](const Notification& n) {
-            if (n.userInfo.value(QStringLiteral("iconName")).toString() ==
-                QLatin1String("menu-error"))
-                QCoreApplication::exit(1);
-        });
-
-    auto branch = UploadBranchRegistry::shared().branchFor(c.uploadMethod);
-    if (!branch)
-        return 2;
-    (*branch)(VXSSHUpload::create(), c);
-    const int loop = app.exec();
-    if (status == 0 && loop == 0)
-        std::printf("%s\n", qPrintable(uploadedTo));
-    return status == 0 && loop == 0 ? 0 : 1;
+    return bench::uploadAndReport(c);
 }

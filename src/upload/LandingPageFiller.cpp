@@ -1,11 +1,10 @@
 #include "upload/LandingPageFiller.h"
 
 #include "platform/Log.h"
-#include "platform/Paths.h"
 #include "store/services/PDFHelper.h"
+#include "upload/StagingCopy.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -14,8 +13,6 @@
 namespace sv {
 
 namespace {
-
-const QString kInformativeText = QStringLiteral("informativeText");
 
 QString encryptionNotice() {
     return QStringLiteral("<div id='encryption-notice'>This file is encrypted and can") +
@@ -70,13 +67,9 @@ QString trimmedNumber(double value, int decimals) {
 
 Error stagingError(int code, const QString& message, const QString& informative,
                    const QString& path) {
-    return makeError(kAppErrorDomain, code, message,
-                     {{kInformativeText, informative}, {QStringLiteral("path"), path}});
-}
-
-bool isPlainName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    return makeError(
+        kAppErrorDomain, code, message,
+        {{StagingCopy::kInformativeText, informative}, {QStringLiteral("path"), path}});
 }
 
 } // namespace
@@ -247,16 +240,12 @@ Result<LandingPageStaging> LandingPageFiller::stage(const QString& page,
     const QString createText = QStringLiteral(
         "Please disable upload landing pages to work around this error, or reinstall Skyvessel. "
         "(Error: Sandbox denied access to temoporary folder.)");
-    const QString copyMessage = QStringLiteral("Unable to copy file to temporary folder");
     const QString copyText = QStringLiteral(
         "Please disable upload landing pages to work around this error, or reinstall Skyvessel.");
 
-    auto support = paths::applicationFolder();
-    if (!support || !isPlainName(folderName))
+    const QString root = StagingCopy::folder();
+    if (root.isEmpty() || !StagingCopy::isPlainName(folderName))
         return stagingError(1, createMessage, createText, folderName);
-    QString root = *support;
-    while (root.endsWith(QLatin1Char('/')))
-        root.chop(1);
     const QString folder = QStringLiteral("%1/%2").arg(root, folderName);
     if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
         SV_LOG_INFO(
@@ -264,35 +253,11 @@ Result<LandingPageStaging> LandingPageFiller::stage(const QString& page,
         return stagingError(1, createMessage, createText, folder);
     }
 
-    const QString fileName = QStringLiteral("%1.%2").arg(baseName, extension);
-    const QString filePath = QStringLiteral("%1/%2").arg(folder, fileName);
-    if (!isPlainName(fileName))
-        return stagingError(3, copyMessage, copyText, filePath);
-    const QFileInfo stale(filePath);
-    if (stale.exists() || stale.isSymLink()) {
-        SV_LOG_INFO(QStringLiteral("Removing %1 because it was a temporary file already existing")
-                        .arg(filePath));
-        QFile file(filePath);
-        const bool removed = stale.isDir() ? QDir(filePath).removeRecursively() : file.remove();
-        SV_LOG_INFO(QStringLiteral("Removing already existing file: %1")
-                        .arg(removed ? QStringLiteral("(null)") : file.errorString()));
-        if (!removed)
-            return stagingError(
-                2,
-                QStringLiteral("Unable to remove temporary file. A while this this name already "
-                               "exists in the temporary folder, and it cannot be deleted by "
-                               "Skyvessel."),
-                QStringLiteral("Please delete the file yourself to fix this issue: %1")
-                    .arg(filePath),
-                filePath);
-    }
-    if (!QFile::copy(fileToUpload, filePath)) {
-        SV_LOG_INFO(
-            QStringLiteral("error: %1").arg(QStringLiteral("cannot copy %1").arg(fileToUpload)));
-        return stagingError(3, copyMessage, copyText, filePath);
-    }
-    QFile::setPermissions(filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    auto copy = StagingCopy::make(fileToUpload, folder,
+                                  QStringLiteral("%1.%2").arg(baseName, extension), copyText);
+    if (!copy)
+        return copy.error();
+    const QString filePath = copy->path;
 
     const QString pagePath = folder + QStringLiteral("/index.html");
     QSaveFile out(pagePath);

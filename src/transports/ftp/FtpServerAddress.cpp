@@ -1,5 +1,7 @@
 #include "transports/ftp/FtpServerAddress.h"
 
+#include "transports/HostAndPort.h"
+
 namespace sv {
 
 namespace {
@@ -24,70 +26,30 @@ bool usableHost(const QString& host) {
 
 } // namespace
 
-qint64 FtpServerAddress::leadingInteger(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    qint64 value = 0;
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
-         ++i) {
-        value = value * 10 + (text.at(i).unicode() - '0');
-        if (value > 0xFFFFFFFFLL)
-            break; // far beyond any port; stop before it overflows
-    }
-    return negative ? -value : value;
-}
-
 Result<FtpServerAddress> FtpServerAddress::parse(const QString& server) {
-    const QString value = server.trimmed();
-    FtpServerAddress address;
-    QString portText;
-    bool hasPort = false;
-    if (value.startsWith(QLatin1Char('['))) {
-        const qsizetype close = value.indexOf(QLatin1Char(']'));
-        if (close < 0)
-            return addressError(QStringLiteral("has a \"[\" without its \"]\""));
-        address.host = value.mid(1, close - 1);
-        const QString rest = value.mid(close + 1);
-        if (!rest.isEmpty()) {
-            if (!rest.startsWith(QLatin1Char(':')))
-                return addressError(QStringLiteral("has text after the \"]\""));
-            hasPort = true;
-            portText = rest.mid(1);
-        }
+    const HostAndPort split =
+        HostAndPort::split(server.trimmed(), kDefaultPort, HostAndPort::Colons::FirstAndLast);
+    if (split.unclosedBracket)
+        return addressError(QStringLiteral("has a \"[\" without its \"]\""));
+    if (split.textAfterBracket)
+        return addressError(QStringLiteral("has text after the \"]\""));
+    if (split.bracketed) {
         // Only hexadecimal digits, colons and dots belong inside the brackets.
-        for (const QChar c : std::as_const(address.host))
+        for (const QChar c : split.host)
             if (!(c.isDigit() ||
                   (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')) ||
                   c == QLatin1Char(':') || c == QLatin1Char('.')))
                 return addressError(QStringLiteral("is not a valid IPv6 address"));
-        if (address.host.isEmpty())
-            return addressError(QStringLiteral("has no host name"));
-    } else {
-        const qsizetype first = value.indexOf(QLatin1Char(':'));
-        if (first >= 0) {
-            hasPort = true;
-            address.host = value.left(first);
-            portText = value.mid(value.lastIndexOf(QLatin1Char(':')) + 1);
-        } else {
-            address.host = value;
-        }
-        if (address.host.isEmpty())
-            return addressError(QStringLiteral("has no host name"));
-        if (!usableHost(address.host))
-            return addressError(QStringLiteral("contains characters a host name cannot have"));
     }
-    if (hasPort) {
-        const qint64 port = leadingInteger(portText);
-        if (port < 1 || port > 65535)
-            return addressError(QStringLiteral("has no valid port after the \":\" (1 to 65535)"));
-        address.port = int(port);
-    }
+    if (split.host.isEmpty())
+        return addressError(QStringLiteral("has no host name"));
+    if (!split.bracketed && !usableHost(split.host))
+        return addressError(QStringLiteral("contains characters a host name cannot have"));
+    if (split.port == 0)
+        return addressError(QStringLiteral("has no valid port after the \":\" (1 to 65535)"));
+    FtpServerAddress address;
+    address.host = split.host;
+    address.port = split.port;
     return address;
 }
 

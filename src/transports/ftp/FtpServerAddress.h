@@ -20,9 +20,6 @@ struct FtpServerAddress {
     // address (blanks, "/", "@", line breaks…) or a port outside 1…65535 is an Error whose
     // message says what is wrong with the value.
     static Result<FtpServerAddress> parse(const QString& server);
-    // The leading integer of a text, as the port is read: blanks skipped, an optional sign,
-    // then digits; 0 when there are none.
-    static qint64 leadingInteger(const QString& text);
 
     // "ftp://host:port" (IPv6 hosts in brackets), without a trailing "/".
     QString urlBase() const;

@@ -28,16 +28,6 @@ inline QString transferFailed() {
     return QStringLiteral("Uploading the file has failed. Check log files for details.");
 }
 
-inline QString staleCopyTitle() {
-    return QStringLiteral("Unable to remove temporary file. A while this this name already exists "
-                          "in the temporary folder, and it cannot be deleted by Skyvessel.");
-}
-inline QString staleCopyText(const QString& path) {
-    return QStringLiteral("Please delete the file yourself to fix this issue: %1").arg(path);
-}
-inline QString stagingCopyTitle() {
-    return QStringLiteral("Unable to copy file to temporary folder");
-}
 inline QString stagingCopyText() {
     return QStringLiteral("The file could not be copied into Skyvessel's folder for the upload. "
                           "Please make sure there is enough free disk space and try again.");

@@ -10,10 +10,10 @@
 #include "store/services/NotificationHelper.h"
 #include "transports/ftp/FtpClient.h"
 #include "transports/ftp/FtpServerAddress.h"
-#include "transports/ftp/FtpStagingCopy.h"
 #include "transports/ftp/FtpTexts.h"
 #include "transports/ftp/FtpUploadPlan.h"
 #include "upload/LandingPageFiller.h"
+#include "upload/StagingCopy.h"
 #include "upload/UploadBranchRegistry.h"
 #include "upload/UploadCompletion.h"
 #include "upload/UploadFileFacts.h"
@@ -213,9 +213,7 @@ void FtpUploadBranch::run(std::shared_ptr<VXSSHUpload> upload, const UploadConte
         auto staged = LandingPageFiller::stage(page, context.pathToUpload, plan.folderName,
                                                plan.baseName, plan.extension);
         if (!staged) {
-            UploadCompletion::fail(
-                upload, staged.error().message,
-                staged.error().info.value(QStringLiteral("informativeText")).toString());
+            StagingCopy::fail(upload, staged.error());
             return;
         }
         upload->setTempFilePath(staged->folder);
@@ -224,11 +222,10 @@ void FtpUploadBranch::run(std::shared_ptr<VXSSHUpload> upload, const UploadConte
         job.result.stagedPath = staged->folder;
         job.result.extras.insert(QStringLiteral("landingPageFolder"), plan.folderName);
     } else {
-        auto copy = FtpStagingCopy::make(context.pathToUpload, plan.fileName);
+        auto copy = StagingCopy::make(context.pathToUpload, StagingCopy::folder(), plan.fileName,
+                                      ftptexts::stagingCopyText());
         if (!copy) {
-            UploadCompletion::fail(
-                upload, copy.error().message,
-                copy.error().info.value(QStringLiteral("informativeText")).toString());
+            StagingCopy::fail(upload, copy.error());
             return;
         }
         job.fileToSend = copy->path;

@@ -4,27 +4,21 @@
 #include "platform/Log.h"
 #include "platform/MimeTypes.h"
 #include "platform/NotificationNames.h"
-#include "platform/Paths.h"
 #include "store/services/NotificationHelper.h"
 #include "transports/s3/OstrelS3Manager.h"
 #include "transports/s3/S3PresignedUrl.h"
 #include "upload/LandingPageFiller.h"
+#include "upload/StagingCopy.h"
 #include "upload/UploadAlerts.h"
 #include "upload/UploadNaming.h"
 #include "upload/VXSSHUpload.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace sv {
 
 namespace {
 
-const QString kRemoveTitle = QStringLiteral(
-    "Unable to remove temporary file. A while this this name already exists in the temporary "
-    "folder, and it cannot be deleted by Skyvessel.");
-const QString kRemoveText = QStringLiteral("Please delete the file yourself to fix this issue: %1");
 const QString kCopyTitle = QStringLiteral("Unable to copy file to temporary folder");
 const QString kPageCopyText = QStringLiteral(
     "Please disable upload landing pages to work around this error, or reinstall Skyvessel.");
@@ -35,9 +29,6 @@ const QString kCreateTitle = QStringLiteral("Unable to create temporary folder")
 const QString kCreateText = QStringLiteral(
     "Please disable upload landing pages to work around this error, or reinstall Skyvessel. "
     "(Error: Sandbox denied access to temoporary folder.)");
-
-const QFileDevice::Permissions kReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 // The last component of the starting path without its extension (a leading dot is no
 // extension, and a folder's trailing "/" is no component).
@@ -59,11 +50,6 @@ QString localCopyName(QString name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("upload");
     return name;
-}
-
-bool sameFile(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
 } // namespace
@@ -170,7 +156,7 @@ bool S3FamilyUpload::stagePage() {
                                  m_names.pageName, m_context.preparedName, m_context.extension);
     if (!staged) {
         const Error& e = staged.error();
-        stop(e.message, e.info.value(QStringLiteral("informativeText"), e.message).toString());
+        stop(e.message, StagingCopy::informativeText(e));
         return false;
     }
     m_upload->setTempFilePath(staged->folder);
@@ -185,47 +171,23 @@ bool S3FamilyUpload::stagePage() {
 }
 
 bool S3FamilyUpload::stageCopy() {
-    auto folder = paths::applicationFolder();
-    if (!folder) {
+    const QString folder = StagingCopy::folder();
+    if (folder.isEmpty()) {
         stop(kCreateTitle, kCreateText);
         return false;
     }
-    QString root = *folder;
-    while (root.endsWith(QLatin1Char('/')))
-        root.chop(1);
-    const QString copy = QStringLiteral("%1/%2").arg(root, localCopyName(m_locations.fileName));
-    // The file to send may already be that copy (a converted note is written there).
-    if (sameFile(copy, m_context.pathToUpload)) {
-        m_upload->setTempFilePath(copy);
-        m_sendPath = copy;
-        return true;
-    }
-    const QFileInfo stale(copy);
-    if (stale.exists() || stale.isSymLink()) {
-        // A leftover of an earlier upload with the same name is never sent in place of this file.
-        SV_LOG_INFO(QStringLiteral("Removing %1 because it was a temporary file already existing")
-                        .arg(copy));
-        QFile file(copy);
-        const bool removed =
-            stale.isDir() && !stale.isSymLink() ? QDir(copy).removeRecursively() : file.remove();
-        SV_LOG_INFO(QStringLiteral("Removing already existing file: %1")
-                        .arg(removed ? QStringLiteral("(null)") : file.errorString()));
-        if (!removed) {
-            stop(kRemoveTitle, kRemoveText.arg(copy));
-            return false;
-        }
-    }
-    if (!QFile::copy(m_context.pathToUpload, copy)) {
-        SV_LOG_INFO(
-            QStringLiteral("error: cannot copy %1 to %2").arg(m_context.pathToUpload, copy));
-        QFile::remove(copy);
-        stop(kCopyTitle, kPlainCopyText);
+    // The file to send may already be that copy (a converted note is written there); a
+    // leftover of an earlier upload with the same name is never sent in place of this file.
+    auto copy = StagingCopy::make(m_context.pathToUpload, folder,
+                                  localCopyName(m_locations.fileName), kPlainCopyText);
+    if (!copy) {
+        stop(copy.error().message, StagingCopy::informativeText(copy.error()));
         return false;
     }
-    m_upload->setTempFilePath(copy);
-    QFile::setPermissions(copy, kReadable);
-    m_sendPath = copy;
-    m_stagedPath = copy;
+    m_upload->setTempFilePath(copy->path);
+    m_sendPath = copy->path;
+    if (copy->copied)
+        m_stagedPath = copy->path;
     return true;
 }
 

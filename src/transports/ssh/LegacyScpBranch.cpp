@@ -12,6 +12,7 @@
 #include "transports/ssh/SshStaging.h"
 #include "transports/ssh/SshTimeouts.h"
 #include "upload/LandingPageFiller.h"
+#include "upload/StagingCopy.h"
 #include "upload/UploadCompletion.h"
 #include "upload/UploadNaming.h"
 #include "upload/VXSSHUpload.h"
@@ -78,7 +79,7 @@ void failStaging(const std::shared_ptr<VXSSHUpload>& upload, const Error& error)
     if (error.code == 1)
         UploadCompletion::fail(upload, texts::temporaryFolderTitle, texts::temporaryFolderText);
     else
-        SshStaging::fail(upload, error);
+        StagingCopy::fail(upload, error);
 }
 
 // Where the files come from and go to, and the links, once staging is done.
@@ -96,7 +97,7 @@ struct Plan {
 bool prepare(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& c, Plan& plan) {
     const ConnectionFields& f = c.fields;
     const QString fileName = QStringLiteral("%1.%2").arg(c.preparedName, c.extension);
-    const QString support = SshStaging::supportFolder();
+    const QString support = StagingCopy::folder();
     if (support.isEmpty()) {
         UploadCompletion::fail(upload, texts::temporaryFolderTitle, texts::temporaryFolderText);
         return false;
@@ -107,10 +108,9 @@ bool prepare(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& c,
         plan.directUrl = plan.link;
         if (c.flags.copyBeforeComplete)
             SshStaging::copyEarly(*upload, c, plan.link);
-        Result<QString> staged =
-            SshStaging::stageCopy(c.pathToUpload, QStringLiteral("%1/%2").arg(support, fileName));
+        Result<QString> staged = SshStaging::stageCopy(c.pathToUpload, support, fileName);
         if (!staged) {
-            SshStaging::fail(upload, staged.error());
+            StagingCopy::fail(upload, staged.error());
             return false;
         }
         upload->setTempFilePath(*staged);

@@ -2,19 +2,14 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
-#include "platform/MimeTypes.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/ShellQuote.h"
 #include "platform/SshSession.h"
-#include "transports/ssh/SshHostKeyCheck.h"
-#include "transports/ssh/SshLogin.h"
 #include "transports/ssh/SshRemotePath.h"
-#include "transports/ssh/SshStaging.h"
 #include "transports/ssh/SshTimeouts.h"
-#include "transports/ssh/SshUploadLayout.h"
+#include "transports/ssh/SshUploadSteps.h"
 #include "transports/ssh/VXSCPProgress.h"
-#include "upload/LandingPageFiller.h"
 #include "upload/UploadCompletion.h"
 #include "upload/VXSSHUpload.h"
 
@@ -49,26 +44,6 @@ const QString transferText =
     QStringLiteral("Uploading the file has failed. Check log files for details.");
 } // namespace texts
 
-QString fillPage(const UploadContext& c, const SshUploadLayout& l) {
-    LandingPageInput in;
-    in.templateHtml = c.landingPageTemplate;
-    in.baseName = c.preparedName;
-    in.extension = l.extension;
-    in.fileToUpload = c.pathToUpload;
-    in.previewSource = c.convertedPath;
-    in.typeIdentifier = mime::typeIdentifierForPath(c.convertedPath);
-    in.path = l.fileName; // relative to the page
-    in.previewUrl = QStringLiteral("%1/%2").arg(l.link, l.fileName);
-    in.landingPageUrl = l.link;
-    in.imageSource = l.fileName;
-    in.mediaSource = l.fileName;
-    in.encrypted = c.flags.encrypt;
-    in.isImage = c.flags.isImage;
-    in.codePreview = c.flags.codePreview;
-    in.codePreviewHtml = c.codePreviewHtml;
-    return LandingPageFiller::fill(in);
-}
-
 // Runs mkdir for one folder; the error carries what the command printed. A command that ran
 // but failed (non-zero exit) is an error as well as one that could not run.
 Status makeFolder(SshSession& session, const QString& path, bool withParents) {
@@ -86,16 +61,6 @@ Status makeFolder(SshSession& session, const QString& path, bool withParents) {
     return makeError(kSshErrorDomain, SshErrorCommand, output);
 }
 
-// A failed step of the transfer: silent when the user stopped the upload (it is cleaned up
-// already), else its alert.
-void endTransfer(const std::shared_ptr<VXSSHUpload>& upload, SshSession& session,
-                 const QString& title, const QString& text) {
-    session.disconnect();
-    if (upload->isAborted())
-        return;
-    UploadCompletion::fail(upload, title, text);
-}
-
 } // namespace
 
 void ScpBranch::start(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context) {
@@ -105,25 +70,20 @@ void ScpBranch::start(std::shared_ptr<VXSSHUpload> upload, const UploadContext& 
 
 void ScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& context) {
     const SshUploadLayout layout = SshUploadLayout::make(context);
-    if (context.flags.copyBeforeComplete)
-        SshStaging::copyEarly(*upload, context, layout.earlyLink);
-    const std::optional<SshStagedFiles> staged = SshUploadStaging::stage(
-        upload, context, layout, layout.landingPage ? fillPage(context, layout) : QString());
+    // The page names the file relative to itself.
+    const std::optional<SshStagedFiles> staged =
+        SshUploadSteps::stage(upload, context, layout, layout.fileName);
     if (!staged)
         return;
-    NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon);
 
     SshSession session;
-    const SshLoginResult login =
-        SshLogin::open(session, context.fields, context.fields.scpPassword,
-                       SshConnectOptions{sshtimeouts::kScpConnectMs, sshtimeouts::kIdleMs});
-    if (login.outcome == SshLoginResult::Outcome::HostKeyChanged) {
-        session.disconnect();
-        SshHostKeyCheck::endWithChangedKey(upload, login.host);
+    const std::optional<SshLoginResult> login =
+        SshUploadSteps::logIn(upload, session, context.fields, context.fields.scpPassword,
+                              SshConnectOptions{sshtimeouts::kScpConnectMs, sshtimeouts::kIdleMs});
+    if (!login)
         return;
-    }
-    if (login.outcome != SshLoginResult::Outcome::LoggedIn) {
-        SV_LOG_ERROR(QStringLiteral("SCP New Error: %1").arg(login.detail));
+    if (login->outcome != SshLoginResult::Outcome::LoggedIn) {
+        SV_LOG_ERROR(QStringLiteral("SCP New Error: %1").arg(login->detail));
         session.disconnect();
         UploadCompletion::fail(upload, texts::connectionTitle, texts::connectionText);
         return;
@@ -134,8 +94,8 @@ void ScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCont
         if (Status made = makeFolder(session, layout.savePath, true); !made) {
             SV_LOG_ERROR(
                 QStringLiteral("SCP Error while creating dir: %1").arg(made.error().message));
-            return endTransfer(upload, session, texts::folderTitle,
-                               texts::placeholderFolderText(layout.savePath));
+            return SshUploadSteps::endTransfer(upload, session, texts::folderTitle,
+                                               texts::placeholderFolderText(layout.savePath));
         }
     }
     VXSCPProgress progress(*upload);
@@ -143,7 +103,8 @@ void ScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCont
         if (Status made = makeFolder(session, layout.remoteFolder, false); !made) {
             SV_LOG_ERROR(
                 QStringLiteral("SCP Error while creating dir: %1").arg(made.error().message));
-            return endTransfer(upload, session, texts::folderTitle, texts::landingFolderText);
+            return SshUploadSteps::endTransfer(upload, session, texts::folderTitle,
+                                               texts::landingFolderText);
         }
         // Both files report their progress, so the display runs to 100 twice.
         if (Status page =
@@ -151,7 +112,8 @@ void ScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCont
                                 progress.callback());
             !page) {
             SV_LOG_ERROR(QStringLiteral("SCP Error: %1").arg(page.error().message));
-            return endTransfer(upload, session, texts::pageTitle, texts::transferText);
+            return SshUploadSteps::endTransfer(upload, session, texts::pageTitle,
+                                               texts::transferText);
         }
         progress.restart();
     }
@@ -159,16 +121,11 @@ void ScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCont
                                       0644, progress.callback());
         !sent) {
         SV_LOG_ERROR(QStringLiteral("SCP Error: %1").arg(sent.error().message));
-        return endTransfer(upload, session, texts::fileTitle, texts::transferText);
+        return SshUploadSteps::endTransfer(upload, session, texts::fileTitle, texts::transferText);
     }
     session.disconnect();
-
-    UploadContext end = context;
-    end.originalFilename = QFileInfo(context.convertedPath).fileName();
-    BranchResult result{layout.link, layout.directUrl, layout.uploadedTo, {}, staged->stagedPath};
-    if (layout.landingPage)
-        result.extras.insert(QStringLiteral("landingPageFolder"), layout.folderName);
-    UploadCompletion::succeed(upload, end, result);
+    SshUploadSteps::succeed(upload, context, layout, *staged,
+                            QFileInfo(context.convertedPath).fileName());
 }
 
 } // namespace sv

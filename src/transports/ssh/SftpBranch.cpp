@@ -3,17 +3,12 @@
 #include "platform/Dispatch.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
-#include "platform/MimeTypes.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SshSession.h"
-#include "transports/ssh/SshHostKeyCheck.h"
-#include "transports/ssh/SshLogin.h"
-#include "transports/ssh/SshStaging.h"
 #include "transports/ssh/SshTimeouts.h"
-#include "transports/ssh/SshUploadLayout.h"
+#include "transports/ssh/SshUploadSteps.h"
 #include "transports/ssh/VXSFTPProgress.h"
-#include "upload/LandingPageFiller.h"
 #include "upload/UploadCompletion.h"
 #include "upload/VXSSHUpload.h"
 
@@ -42,35 +37,11 @@ const QString transferText =
     QStringLiteral("Uploading the file has failed. Check log files for details.");
 } // namespace texts
 
-QString fillPage(const UploadContext& c, const SshUploadLayout& l) {
-    LandingPageInput in;
-    in.templateHtml = c.landingPageTemplate;
-    in.baseName = c.preparedName;
-    in.extension = l.extension;
-    in.fileToUpload = c.pathToUpload;
-    in.previewSource = c.convertedPath;
-    in.typeIdentifier = mime::typeIdentifierForPath(c.convertedPath);
-    in.path = QStringLiteral("%1/%2/%3").arg(l.url, l.folderName, l.fileName);
-    in.previewUrl = QStringLiteral("%1/%2").arg(l.link, l.fileName);
-    in.landingPageUrl = l.link;
-    in.imageSource = in.path;
-    in.mediaSource = in.path;
-    in.encrypted = c.flags.encrypt;
-    in.isImage = c.flags.isImage;
-    in.codePreview = c.flags.codePreview;
-    in.codePreviewHtml = c.codePreviewHtml;
-    return LandingPageFiller::fill(in);
-}
-
-// A failed step of the transfer: silent when the user stopped the upload (it is cleaned up
-// already), else its alert.
+// A failed step of the transfer, logged with what failed.
 void endTransfer(const std::shared_ptr<VXSSHUpload>& upload, SshSession& session,
                  const Error& error, const QString& title, const QString& text) {
     SV_LOG_ERROR(QStringLiteral("SFTP Error: %1").arg(error.message));
-    session.disconnect();
-    if (upload->isAborted())
-        return;
-    UploadCompletion::fail(upload, title, text);
+    SshUploadSteps::endTransfer(upload, session, title, text);
 }
 
 } // namespace
@@ -87,27 +58,23 @@ void SftpBranch::start(std::shared_ptr<VXSSHUpload> upload, const UploadContext&
 void SftpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& context,
                      const QString& secret) {
     const SshUploadLayout layout = SshUploadLayout::make(context);
-    if (context.flags.copyBeforeComplete)
-        SshStaging::copyEarly(*upload, context, layout.earlyLink);
-    const std::optional<SshStagedFiles> staged = SshUploadStaging::stage(
-        upload, context, layout, layout.landingPage ? fillPage(context, layout) : QString());
+    // The page names the file by its public address.
+    const std::optional<SshStagedFiles> staged = SshUploadSteps::stage(
+        upload, context, layout,
+        QStringLiteral("%1/%2/%3").arg(layout.url, layout.folderName, layout.fileName));
     if (!staged)
         return;
-    NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon);
 
     SshSession session;
-    const SshLoginResult login =
-        SshLogin::open(session, context.fields, secret,
-                       SshConnectOptions{sshtimeouts::kSftpConnectMs, sshtimeouts::kIdleMs});
-    if (login.outcome == SshLoginResult::Outcome::HostKeyChanged) {
-        session.disconnect();
-        SshHostKeyCheck::endWithChangedKey(upload, login.host);
+    const std::optional<SshLoginResult> login =
+        SshUploadSteps::logIn(upload, session, context.fields, secret,
+                              SshConnectOptions{sshtimeouts::kSftpConnectMs, sshtimeouts::kIdleMs});
+    if (!login)
         return;
-    }
     Result<SftpChannel> opened =
-        login.outcome == SshLoginResult::Outcome::LoggedIn
+        login->outcome == SshLoginResult::Outcome::LoggedIn
             ? session.openSftp()
-            : Result<SftpChannel>(makeError(kSshErrorDomain, SshErrorFailed, login.detail));
+            : Result<SftpChannel>(makeError(kSshErrorDomain, SshErrorFailed, login->detail));
     if (!opened) {
         SV_LOG_ERROR(QStringLiteral("SFTP Error: %1").arg(opened.error().message));
         session.disconnect();
@@ -136,13 +103,8 @@ void SftpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCon
         return endTransfer(upload, session, sent.error(), texts::fileTitle, texts::transferText);
     sftp.close();
     session.disconnect();
-
-    UploadContext end = context;
-    end.originalFilename = QFileInfo(context.pathToUpload).fileName();
-    BranchResult result{layout.link, layout.directUrl, layout.uploadedTo, {}, staged->stagedPath};
-    if (layout.landingPage)
-        result.extras.insert(QStringLiteral("landingPageFolder"), layout.folderName);
-    UploadCompletion::succeed(upload, end, result);
+    SshUploadSteps::succeed(upload, context, layout, *staged,
+                            QFileInfo(context.pathToUpload).fileName());
 }
 
 } // namespace sv

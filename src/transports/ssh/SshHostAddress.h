@@ -7,8 +7,10 @@
 namespace sv {
 
 struct SshHostAddress {
+    static constexpr int kDefaultPort = 22;
+
     QString host;
-    int port = 22; // 0 when the text names no usable port
+    int port = kDefaultPort; // 0 when the text names no usable port
 
     // The older SCP connections: "host", "host:port", a bare IPv6 address, or an IPv6 address
     // in square brackets with an optional ":port".
@@ -17,10 +19,6 @@ struct SshHostAddress {
     // start of the text after it the port ("host:abc" gives port 0). An address in square
     // brackets is taken as in parseLegacy, so "[::1]:2222" works too.
     static SshHostAddress parse(const QString& hostname);
-
-    // The number at the start of `text` after any blanks, as a port: 0 when there is none or
-    // it lies outside 1…65535.
-    static int portValue(const QString& text);
 };
 
 } // namespace sv

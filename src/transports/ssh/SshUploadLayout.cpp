@@ -3,6 +3,7 @@
 #include "transports/ssh/SshRemotePath.h"
 #include "transports/ssh/SshStaging.h"
 #include "upload/LandingPageFiller.h"
+#include "upload/StagingCopy.h"
 #include "upload/UploadCompletion.h"
 #include "upload/UploadNaming.h"
 #include "upload/VXSSHUpload.h"
@@ -49,29 +50,24 @@ std::optional<SshStagedFiles> SshUploadStaging::stage(const std::shared_ptr<VXSS
         Result<LandingPageStaging> staged = LandingPageFiller::stage(
             page, c.pathToUpload, layout.folderName, c.preparedName, layout.extension);
         if (!staged) {
-            SshStaging::fail(upload, staged.error());
+            StagingCopy::fail(upload, staged.error());
             return std::nullopt;
         }
         upload->setTempFilePath(staged->folder);
         // The page's folder holds a copy; the file sent is the one to upload itself.
         return SshStagedFiles{c.pathToUpload, staged->pagePath, staged->folder};
     }
-    const QString support = SshStaging::supportFolder();
+    const QString support = StagingCopy::folder();
     if (support.isEmpty()) {
-        SshStaging::fail(upload, makeError(kAppErrorDomain, 1,
-                                           QStringLiteral("Unable to create temporary folder"),
-                                           {{QStringLiteral("informativeText"),
-                                             QStringLiteral("Please disable upload landing pages "
-                                                            "to work around this error, or "
-                                                            "reinstall Skyvessel. (Error: Sandbox "
-                                                            "denied access to temoporary "
-                                                            "folder.)")}}));
+        UploadCompletion::fail(upload, QStringLiteral("Unable to create temporary folder"),
+                               QStringLiteral("Please disable upload landing pages to work "
+                                              "around this error, or reinstall Skyvessel. (Error: "
+                                              "Sandbox denied access to temoporary folder.)"));
         return std::nullopt;
     }
-    Result<QString> copy = SshStaging::stageCopy(
-        c.pathToUpload, QStringLiteral("%1/%2").arg(support, layout.fileName));
+    Result<QString> copy = SshStaging::stageCopy(c.pathToUpload, support, layout.fileName);
     if (!copy) {
-        SshStaging::fail(upload, copy.error());
+        StagingCopy::fail(upload, copy.error());
         return std::nullopt;
     }
     upload->setTempFilePath(*copy);

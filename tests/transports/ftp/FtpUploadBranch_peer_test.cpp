@@ -12,6 +12,7 @@
 #include "platform/SecureDefaults.h"
 #include "platform/UserNotificationCenter.h"
 #include "transports/QtPrinters.h"
+#include "transports/TransportTestSupport.h"
 #include "transports/ftp/FtpTexts.h"
 #include "transports/ftp/FtpUploadBranch.h"
 #include "upload/UploadCompletion.h"
@@ -45,25 +46,6 @@ QByteArray sample(qsizetype size) {
     // Line ends an ASCII-mode transfer would rewrite.
     return bytes + "\r\n\n\r" + QByteArray(1, '\0');
 }
-
-class RecordingNotifications final : public UserNotificationCenter {
-public:
-    Status add(const UserNotificationRequest& request) override {
-        std::lock_guard lock(m_mutex);
-        m_titles << request.title + QStringLiteral(" / ") + request.body;
-        return {};
-    }
-    void setActionHandler(ActionHandler) override {}
-    void setClosedHandler(ClosedHandler) override {}
-    QStringList titles() const {
-        std::lock_guard lock(m_mutex);
-        return m_titles;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_titles;
-};
 
 // The alerts shown, title and text.
 class TextAlerts final : public AlertService {
@@ -436,8 +418,8 @@ TEST_F(FtpUpload, AnEncryptedUploadCopiesThePageLinkEarlyAndKeepsTheKeyOffTheSer
     EXPECT_TRUE(page.contains("encryption-notice"));
 
     ASSERT_TRUE(waitUntil([&] { return !m_notifications->titles().isEmpty(); }, 5000));
-    EXPECT_EQ(m_notifications->titles().value(0),
-              ftptexts::copiedEarlyTitle() + QStringLiteral(" / ") + ftptexts::copiedEarlyBody());
+    EXPECT_EQ(m_notifications->titles().value(0), ftptexts::copiedEarlyTitle());
+    EXPECT_EQ(m_notifications->bodies().value(0), ftptexts::copiedEarlyBody());
     EXPECT_EQ(m_clipboard->text(), link);
 }
 

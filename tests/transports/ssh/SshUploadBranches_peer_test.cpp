@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/UserNotificationCenter.h"
 #include "store/ConnectionDefaults.h"
+#include "transports/TransportTestSupport.h"
 #include "transports/ssh/SshUploadBranches.h"
 #include "upload/CredentialsCheck.h"
 #include "upload/UploadCompletion.h"
@@ -294,30 +295,6 @@ public:
 private:
     mutable std::mutex m_mutex;
     QStringList m_texts;
-};
-
-class RecordingNotifications final : public UserNotificationCenter {
-public:
-    Status add(const UserNotificationRequest& request) override {
-        std::lock_guard lock(m_mutex);
-        m_titles << request.title;
-        m_bodies << request.body;
-        return {};
-    }
-    void setActionHandler(ActionHandler) override {}
-    void setClosedHandler(ClosedHandler) override {}
-    QStringList titles() const {
-        std::lock_guard lock(m_mutex);
-        return m_titles;
-    }
-    QStringList bodies() const {
-        std::lock_guard lock(m_mutex);
-        return m_bodies;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_titles, m_bodies;
 };
 
 TEST_P(EveryType, CopiesTheLinkBeforeTheTransferWhenAsked) {

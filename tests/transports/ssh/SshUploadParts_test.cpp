@@ -12,6 +12,7 @@
 #include "transports/ssh/SshStaging.h"
 #include "transports/ssh/SshUploadLayout.h"
 #include "transports/ssh/VXSFTPProgress.h"
+#include "upload/StagingCopy.h"
 #include "upload/VXSSHUpload.h"
 
 #include <QFile>
@@ -227,7 +228,7 @@ TEST(VXSFTPProgress, ReportsEachNewPercentageOnceAndStopsOnAbort) {
 }
 
 TEST(SshStaging, StagedCopiesReplaceStaleFilesAndNeverSendAnythingElse) {
-    const QString support = SshStaging::supportFolder();
+    const QString support = StagingCopy::folder();
     ASSERT_FALSE(support.isEmpty());
     const QString chosen = writeFile(QStringLiteral("files/chosen.bin"), "chosen");
     QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner);
@@ -239,7 +240,7 @@ TEST(SshStaging, StagedCopiesReplaceStaleFilesAndNeverSendAnythingElse) {
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.write("stale");
     }
-    Result<QString> staged = SshStaging::stageCopy(chosen, target);
+    Result<QString> staged = SshStaging::stageCopy(chosen, support, QStringLiteral("chosen.bin"));
     ASSERT_TRUE(staged.ok()) << text(staged.error().message);
     EXPECT_EQ(*staged, target);
     EXPECT_EQ(readFile(target), QByteArray("chosen"));
@@ -248,16 +249,16 @@ TEST(SshStaging, StagedCopiesReplaceStaleFilesAndNeverSendAnythingElse) {
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 
     // A file that already is the staged copy (a converted page written there) is used as it is.
-    Result<QString> same = SshStaging::stageCopy(target, target);
+    Result<QString> same = SshStaging::stageCopy(target, support, QStringLiteral("chosen.bin"));
     ASSERT_TRUE(same.ok());
     EXPECT_EQ(readFile(target), QByteArray("chosen"));
 
     // A copy that fails stops the upload with the copy alert; the stale file is gone.
-    Result<QString> missing =
-        SshStaging::stageCopy(home() + QStringLiteral("/files/gone.bin"), target);
+    Result<QString> missing = SshStaging::stageCopy(home() + QStringLiteral("/files/gone.bin"),
+                                                    support, QStringLiteral("chosen.bin"));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().message, QStringLiteral("Unable to copy file to temporary folder"));
-    EXPECT_EQ(SshStaging::informativeText(missing.error()),
+    EXPECT_EQ(StagingCopy::informativeText(missing.error()),
               QStringLiteral("Please disable upload landing pages to work around this error, or "
                              "reinstall Skyvessel."));
     EXPECT_FALSE(QFileInfo::exists(target));
