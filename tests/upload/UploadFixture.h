@@ -28,12 +28,14 @@ class RecordingAlerts final : public AlertService {
 public:
     QStringList ids;
     QStringList titles;
+    QStringList texts;
     std::deque<int> answers; // button indexes to give, in order; default button afterwards
 
 protected:
     void present(const Alert& alert) override {
         ids << alert.identifier;
         titles << alert.title;
+        texts << alert.text;
         AlertResponse r;
         r.buttonIndex = answers.empty() ? 0 : answers.front();
         if (!answers.empty())

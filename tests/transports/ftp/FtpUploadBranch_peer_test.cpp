@@ -48,22 +48,6 @@ QByteArray sample(qsizetype size) {
 }
 
 // The alerts shown, title and text.
-class TextAlerts final : public AlertService {
-public:
-    QStringList titles;
-    QStringList texts;
-
-protected:
-    void present(const Alert& alert) override {
-        titles << alert.title;
-        texts << alert.text;
-        AlertResponse r;
-        r.buttonIndex = 0;
-        r.buttonTitle = alert.buttons.value(0);
-        finishLater(r);
-    }
-};
-
 #define SKIP_UNLESS_FTP_CAN_RUN()                                                                  \
     if (!runsAsRoot())                                                                             \
     GTEST_SKIP() << "pure-ftpd must be started as root"
@@ -75,8 +59,6 @@ protected:
         UploadFixture::SetUp();
         UploadBranchRegistry::shared().setOverride({});
         registerFtpUploadBranch();
-        m_alerts = std::make_shared<TextAlerts>();
-        AlertService::setShared(m_alerts);
         m_clipboard = std::make_shared<MemoryClipboard>();
         Clipboard::setShared(m_clipboard);
         m_notifications = std::make_shared<RecordingNotifications>();
@@ -150,7 +132,6 @@ protected:
     QStringList alerts() const { return m_alerts->texts; }
 
     FtpPeer m_peer;
-    std::shared_ptr<TextAlerts> m_alerts; // hides the fixture's, which keeps no texts
     std::shared_ptr<MemoryClipboard> m_clipboard;
     std::shared_ptr<RecordingNotifications> m_notifications;
     NotificationCenter::Token m_iconObserver = 0;
