@@ -6,6 +6,7 @@
 #include "store/services/PDFHelper.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -207,21 +208,28 @@ ThumbnailResult Thumbnails::makeThumbnail(const ThumbnailRequest& request) {
     return result;
 }
 
-bool Thumbnails::removeTemporaryFile(const QString& path) {
+namespace {
+
+// True when the entry `path` itself lies strictly inside `folder` (its own folder resolved) and,
+// for a link, what it points to as well: a link in the folder pointing out, or one outside
+// pointing in, is not ours.
+bool entryInside(const QString& path, const QString& folder) {
     const QFileInfo info(path);
-    auto folder = paths::applicationFolder();
-    if (path.isEmpty() || !info.exists() || info.isDir() || !folder)
-        return false;
-    // Both the entry itself (its folder resolved) and, for a link, what it points to must lie
-    // inside: a link in the folder pointing out, or one outside pointing in, is left alone.
     const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
     const QString entry = parent + QLatin1Char('/') + info.fileName();
-    QString root = QFileInfo(*folder).canonicalFilePath();
+    QString root = QFileInfo(folder).canonicalFilePath();
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
-    if (parent.isEmpty() || root.size() < 2 || !entry.startsWith(root) ||
-        !paths::isInside(path, *folder))
-        return false;
+    return !parent.isEmpty() && root.size() >= 2 && entry.startsWith(root) &&
+           paths::isInside(path, folder);
+}
+
+bool removeEntry(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
+        SV_LOG_INFO(QStringLiteral("removing: %1").arg(path));
+        return QDir(path).removeRecursively();
+    }
     SV_LOG_INFO(QStringLiteral("removing temporary file: %1").arg(path));
     QFile file(path);
     if (!file.remove()) {
@@ -229,6 +237,27 @@ bool Thumbnails::removeTemporaryFile(const QString& path) {
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool Thumbnails::removeTemporaryFile(const QString& path) {
+    const QFileInfo info(path);
+    auto folder = paths::applicationFolder();
+    if (path.isEmpty() || !info.exists() || info.isDir() || !folder || !entryInside(path, *folder))
+        return false;
+    return removeEntry(path);
+}
+
+bool Thumbnails::removeUploadLeftover(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
+        return false;
+    auto application = paths::applicationFolder();
+    auto temporary = paths::temporaryFolder();
+    const bool ours = (application && entryInside(path, *application)) ||
+                      (temporary && entryInside(path, *temporary));
+    return ours && removeEntry(path);
 }
 
 } // namespace sv

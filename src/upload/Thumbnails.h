@@ -41,6 +41,9 @@ public:
     // paths; anything else (outside, through a link pointing out, a look-alike folder name) is
     // left alone. True when the file was removed.
     static bool removeTemporaryFile(const QString& path);
+    // The same rule for what an upload leaves behind: a file, or a staged folder with its
+    // contents, inside the application folder or the private temporary folder (encrypted copies).
+    static bool removeUploadLeftover(const QString& path);
 
     // <application folder><identifier>-medium.png ("" when the folder is unavailable).
     static QString mediumPreviewPath(const QString& identifier);

@@ -5,7 +5,6 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "store/HistoryStore.h"
@@ -16,7 +15,6 @@
 #include "upload/UploadNaming.h"
 #include "upload/VXSSHUpload.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -41,23 +39,6 @@ void postIcon(bool success) {
     });
 }
 
-// Removes a file or folder this upload made in the application folder or the private
-// temporary folder; nothing else.
-void removeOurs(const QString& path) {
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    auto folder = paths::applicationFolder();
-    auto temporary = paths::temporaryFolder();
-    const bool ours = (folder && paths::isInside(path, *folder)) ||
-                      (temporary && paths::isInside(path, *temporary));
-    if (!ours)
-        return;
-    SV_LOG_INFO(QStringLiteral("removing: %1").arg(path));
-    if (QFileInfo(path).isDir())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
-}
 } // namespace
 
 void UploadCompletion::setUploadEndHandler(UploadEndHandler handler) {
@@ -168,8 +149,8 @@ void UploadCompletion::succeed(std::shared_ptr<VXSSHUpload> upload, const Upload
         // Previews come before the files they are made from are removed; the clean-up (which
         // lets the next queued file start) comes last.
         auto finish = [upload, context, result] {
-            removeOurs(result.stagedPath);
-            removeOurs(context.pathToUpload);
+            Thumbnails::removeUploadLeftover(result.stagedPath);
+            Thumbnails::removeUploadLeftover(context.pathToUpload);
             upload->cleanup();
             UserDefaults::standard().setBool(uploadkeys::isUploading, false);
             UserDefaults::standard().synchronize();

@@ -5,12 +5,12 @@
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
+#include "upload/Thumbnails.h"
 #include "upload/UploadCoordinator.h"
 #include "upload/UploadEnvironment.h"
 #include "upload/UploadKeys.h"
 
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
 
 namespace sv {
@@ -204,10 +204,7 @@ void VXSSHUpload::cleanup() {
         if (support && paths::isInside(tempFile, *support)) {
             SV_LOG_INFO(QStringLiteral("Deleting %1 because it was a temporary file").arg(tempFile));
             // A landing-page upload stages a folder (the page beside a copy of the file).
-            if (QFileInfo(tempFile).isDir() && !QFileInfo(tempFile).isSymLink())
-                QDir(tempFile).removeRecursively();
-            else
-                QFile::remove(tempFile);
+            Thumbnails::removeUploadLeftover(tempFile);
         } else {
             SV_LOG_ERROR(QStringLiteral("Temp File %1 is not in applicationSupportDirectory, not deleting").arg(tempFile));
         }

@@ -149,6 +149,34 @@ TEST(Thumbnails, RemoveTemporaryFileOnlyInsideTheApplicationFolder) {
     EXPECT_TRUE(QFileInfo::exists(target));
 }
 
+TEST(Thumbnails, UploadLeftoversAreRemovedOnlyFromOurFolders) {
+    // A staged landing-page folder and an encrypted copy in the private temporary folder go.
+    const QString staged = support() + QStringLiteral("page-folder");
+    ASSERT_TRUE(QDir().mkpath(staged));
+    writeFile(staged + QStringLiteral("/index.html"), "<html>");
+    EXPECT_TRUE(Thumbnails::removeUploadLeftover(staged));
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    const QString encrypted = writeFile(*paths::temporaryFolder() + QStringLiteral("a.png.enc"), "e");
+    EXPECT_TRUE(Thumbnails::removeUploadLeftover(encrypted));
+    EXPECT_FALSE(QFileInfo::exists(encrypted));
+
+    // The user's own file and folder stay, and so do links that cross the border either way.
+    const QString mine = writeFile(test::home() + QStringLiteral("/mine.txt"), "m");
+    const QString myFolder = test::home() + QStringLiteral("/Album");
+    ASSERT_TRUE(QDir().mkpath(myFolder));
+    const QString linkIn = test::home() + QStringLiteral("/link-in");
+    const QString target = writeFile(support() + QStringLiteral("target.txt"), "t");
+    ASSERT_TRUE(QFile::link(target, linkIn));
+    const QString linkOut = support() + QStringLiteral("link-out");
+    ASSERT_TRUE(QFile::link(myFolder, linkOut));
+    for (const QString& path : {mine, myFolder, linkIn, linkOut})
+        EXPECT_FALSE(Thumbnails::removeUploadLeftover(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(mine));
+    EXPECT_TRUE(QFileInfo::exists(myFolder));
+    EXPECT_TRUE(QFileInfo(linkIn).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(target));
+}
+
 TEST(Thumbnails, MovieWithoutFfmpegIsSkipped) {
     const QString movie = writeFile(support() + QStringLiteral("clip.mov"), "not a movie");
     ThumbnailRequest request = makeRequest(movie, QStringLiteral("ID7"));
