@@ -10,12 +10,14 @@
 #include "store/ConnectionTypes.h"
 #include "upload/LocalFolderBranch.h"
 #include "store/VXCoreDataService.h"
-#include "platform/Dispatch.h"
+#include "store/ActivityLog.h"
+#include "upload/UploadCoordinator.h"
 #include "upload/UploadBranchRegistry.h"
 #include "upload/UploadContextDict.h"
 #include "upload/VXSSHUpload.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -70,11 +72,12 @@ int uploadForReal(const Args& args, const QString& connection) {
         QTimer::singleShot(24 * 60 * 60 * 1000, [] { QCoreApplication::exit(2); });
         QCoreApplication::exec();
     }
-    // The history record, previews and clean-up run after the caller heard the result.
-    dispatch::waitForGlobalQueues();
-    QCoreApplication::processEvents();
-    dispatch::waitForGlobalQueues();
-    QCoreApplication::processEvents();
+    // Previews and the clean-up run after the caller heard the result; the clean-up of the last
+    // upload gives the slot back.
+    QDeadlineTimer limit(5 * 60 * 1000);
+    while (UploadCoordinator::shared().isBusy() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    ActivityLog::sharedInstance().waitForPendingEvents();
     int failed = 0;
     QJsonArray json;
     for (const Outcome& o : outcomes) {
