@@ -13,8 +13,7 @@ static int hexValue(QChar c) {
     return -1;
 }
 
-// The hexadecimal number at the start of `text`; nullopt when no digit is there.
-static std::optional<quint64> scanHex(QStringView text) {
+std::optional<quint64> scanHexNumber(QStringView text) {
     qsizetype i = 0;
     while (i < text.size() && text.at(i).isSpace())
         ++i;
@@ -42,7 +41,7 @@ std::optional<QColor> colorFromRGBAHexString(const QString& text) {
     const QStringView rest = QStringView(text).mid(1);
     if (rest.size() != 8)
         return std::nullopt;
-    const std::optional<quint64> number = scanHex(rest);
+    const std::optional<quint64> number = scanHexNumber(rest);
     if (!number)
         return std::nullopt;
     const auto rgba = static_cast<quint32>(*number);
