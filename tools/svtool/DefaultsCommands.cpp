@@ -9,6 +9,7 @@
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 
+#include <QFile>
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <cmath>
@@ -101,6 +102,24 @@ int defaultsWrite(const Args& args) {
     return 0;
 }
 
+// write KEY --data-file F: the file's bytes as a data value (for values too long for hex on a
+// command line, such as stored JSON).
+int defaultsWriteDataFile(const Args& args) {
+    QFile file(args.value(QStringLiteral("data-file")));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(
+            QStringLiteral("\"%1\" cannot be read: %2").arg(file.fileName(), file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(
+            QStringLiteral("\"%1\" cannot be read: %2").arg(file.fileName(), file.errorString()));
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setData(args.positional.at(1), bytes);
+    if (Status s = defaults.synchronize(); !s)
+        return fail(s.error().message);
+    return 0;
+}
+
 int defaultsDelete(const Args& args) {
     const QString key = args.positional.at(1);
     UserDefaults& defaults = UserDefaults::standard();
@@ -115,13 +134,17 @@ int defaultsDelete(const Args& args) {
 int defaults(const Args& args) {
     const QString usage = QStringLiteral(
         "usage: defaults read KEY [--json] | write KEY VALUE [--type string|bool|int|float|data] | "
-        "delete KEY | dump [--json]");
+        "write KEY --data-file F | delete KEY | dump [--json]");
     const QString verb = args.positional.value(0);
     int rc = 0;
     if (verb == QLatin1String("read") && args.positional.size() == 2)
         return onlyOptions(args, {}, rc) ? defaultsRead(args) : rc;
     if (verb == QLatin1String("write") && args.positional.size() == 3)
         return onlyOptions(args, {QStringLiteral("type")}, rc) ? defaultsWrite(args) : rc;
+    if (verb == QLatin1String("write") && args.positional.size() == 2 &&
+        args.has(QStringLiteral("data-file")))
+        return onlyOptions(args, {QStringLiteral("data-file")}, rc) ? defaultsWriteDataFile(args)
+                                                                    : rc;
     if (verb == QLatin1String("delete") && args.positional.size() == 2)
         return onlyOptions(args, {}, rc) ? defaultsDelete(args) : rc;
     if (verb == QLatin1String("dump") && args.positional.size() == 1) {
@@ -195,7 +218,8 @@ int secure(const Args& args) {
 
 SV_TOOL_COMMAND(QStringLiteral("defaults"),
                 QStringLiteral("defaults read KEY [--json] | write KEY VALUE "
-                               "[--type string|bool|int|float|data] | delete KEY | dump [--json]: "
+                               "[--type string|bool|int|float|data] | write KEY --data-file F | "
+                               "delete KEY | dump [--json]: "
                                "the user defaults (data given in hex, printed in Base64)"),
                 {}, defaults);
 SV_TOOL_COMMAND(QStringLiteral("secure"),

@@ -1,0 +1,165 @@
+#include "annotation/editor/EditorState.h"
+
+#include "annotation/model/SettingsKeys.h"
+#include "annotation/model/ToolDefaults.h"
+#include "platform/UserDefaults.h"
+
+namespace sv {
+
+namespace K = SettingsKeys;
+
+EditorState::EditorState(QImage original, UploadCallback callback, QString name, bool pretty,
+                         UserDefaults* defaults)
+    : originalImage(std::move(original))
+    , uploadCallback(std::move(callback))
+    , filename(std::move(name))
+    , prettyPreselected(pretty)
+    , m_defaults(defaults ? defaults : &UserDefaults::standard())
+    , m_queue(std::make_unique<QObject>()) {
+    setImage(originalImage);
+
+    UserDefaults& d = *m_defaults;
+    const ShapeToolDefaults shape = loadShapeToolDefaults(d);
+    defaultLineWidth = shape.lineWidth;
+    defaultBorderColor = shape.color;
+    defaultFillColor = shape.fillColor;
+    defaultFillEnabled = shape.fill;
+    defaultPixelation = shape.pixelation; // the blur strength is stored but not read back
+    defaultStamp = shape.stamp;
+    defaultShadow = shape.shadow;
+    defaultHasBorder = shape.hasBorder;
+    defaultShowsArrowhead = shape.showsArrowhead;
+    defaultShowsRectangleCross = shape.showsRectangleCross;
+
+    defaultTailArrowhead =
+        stored::choice<ArrowheadStyle>(d, K::tailArrowhead).value_or(ArrowheadStyle::none);
+    defaultTipArrowhead =
+        stored::choice<ArrowheadStyle>(d, K::tipArrowhead)
+            .value_or(defaultShowsArrowhead ? ArrowheadStyle::open : ArrowheadStyle::none);
+
+    const TextToolDefaults text = loadTextToolDefaults(d);
+    defaultFontFamily = text.fontFamily.value_or(QString());
+    defaultTextSize = text.fontSize;
+    defaultFontBold = text.bold;
+    defaultFontItalic = text.italic;
+    defaultTextAlignment = text.alignment;
+
+    defaultFontUnderline = d.boolForKey(K::textFontUnderline);
+    defaultTextVerticalAlignment =
+        stored::choice<TextVerticalAlignment>(d, K::textVerticalAlignment)
+            .value_or(TextVerticalAlignment::top);
+    defaultTextBackgroundEnabled = d.boolForKey(K::textBackgroundEnabled);
+    defaultTextBackgroundColor = stored::color(d, K::textBackgroundColor, colors::white);
+    defaultHighlightShape =
+        stored::choice<ImageClipShape>(d, K::highlightShape).value_or(ImageClipShape::rectangle);
+    const double opacity = d.doubleForKey(K::imageOpacity);
+    defaultImageOpacity = opacity > 0 ? opacity : 1;
+    defaultImageClipShape =
+        stored::choice<ImageClipShape>(d, K::imageClipShape).value_or(ImageClipShape::rectangle);
+
+    defaultEnumerationFillColor = loadEnumerationFillColor(d);
+    enumerationNextNumber = 1;
+    const double magnification = d.doubleForKey(K::lastMagnification);
+    defaultMagnification = magnification > 0 ? magnification : 2;
+    defaultMarkerColor = stored::color(d, K::markerColor, markerYellow());
+}
+
+EditorState::~EditorState() = default;
+
+void EditorState::setImage(const QImage& next) {
+    nsImage = next;
+    image = next;
+    originalImageSize = QSizeF(next.size());
+    if (next.isNull())
+        underlyingCIImage.reset();
+    else
+        underlyingCIImage = next;
+}
+
+// Stored settings: the key's value, or the default while the key is absent.
+
+double EditorState::highlightDim() const {
+    return m_defaults->contains(K::highlightDim) ? m_defaults->doubleForKey(K::highlightDim) : 0.6;
+}
+void EditorState::setHighlightDim(double value) {
+    m_defaults->setDouble(K::highlightDim, value);
+}
+bool EditorState::introVisible() const {
+    return m_defaults->contains(K::introVisible) ? m_defaults->boolForKey(K::introVisible) : true;
+}
+void EditorState::setIntroVisible(bool value) {
+    m_defaults->setBool(K::introVisible, value);
+}
+qint64 EditorState::savedBackgroundPadding() const {
+    return m_defaults->integerForKey(K::backgroundPadding);
+}
+void EditorState::setSavedBackgroundPadding(qint64 value) {
+    m_defaults->setInteger(K::backgroundPadding, value);
+}
+qint64 EditorState::savedBackgroundRadius() const {
+    return m_defaults->contains(K::backgroundRadius)
+               ? m_defaults->integerForKey(K::backgroundRadius)
+               : 20;
+}
+void EditorState::setSavedBackgroundRadius(qint64 value) {
+    m_defaults->setInteger(K::backgroundRadius, value);
+}
+qint64 EditorState::savedBackgroundInnerRadius() const {
+    return m_defaults->integerForKey(K::backgroundInnerRadius);
+}
+void EditorState::setSavedBackgroundInnerRadius(qint64 value) {
+    m_defaults->setInteger(K::backgroundInnerRadius, value);
+}
+QString EditorState::lastBackground() const {
+    return m_defaults->stringForKey(K::backgroundLast);
+}
+void EditorState::setLastBackground(const QString& value) {
+    m_defaults->setString(K::backgroundLast, value);
+}
+bool EditorState::snappingEnabled() const {
+    return m_defaults->contains(K::snappingEnabled) ? m_defaults->boolForKey(K::snappingEnabled)
+                                                    : true;
+}
+void EditorState::setSnappingEnabled(bool value) {
+    m_defaults->setBool(K::snappingEnabled, value);
+}
+
+EffectCacheRebuildThrottle& EditorState::effectCacheThrottle() {
+    if (!m_throttle)
+        m_throttle = std::make_unique<EffectCacheRebuildThrottle>();
+    return *m_throttle;
+}
+
+void EditorState::selectTool(Tool previous) {
+    if (selectedTool != previous)
+        selectedAnnotationID.reset();
+    m_defaults->setString(K::lastTool, rawValue(selectedTool));
+}
+
+void EditorState::setSelectedBackground(std::optional<GradientType> next) {
+    if (!next) {
+        backgroundPadding = 0;
+        backgroundCornerRadius = 0;
+        setLastBackground(QString());
+        return;
+    }
+    const qint64 padding = savedBackgroundPadding();
+    backgroundPadding = padding > 0 ? double(padding) : 50.0;
+    backgroundCornerRadius = double(savedBackgroundRadius());
+    backgroundInnerCornerRadius = double(savedBackgroundInnerRadius());
+    setLastBackground(rawValue(*next));
+}
+
+ShapeAnnotation* EditorState::annotation(const QUuid& id) {
+    const qsizetype i = indexOfAnnotation(id);
+    return i < 0 ? nullptr : &annotations[i];
+}
+
+qsizetype EditorState::indexOfAnnotation(const QUuid& id) const {
+    for (qsizetype i = 0; i < annotations.size(); ++i)
+        if (annotations.at(i).id == id)
+            return i;
+    return -1;
+}
+
+} // namespace sv

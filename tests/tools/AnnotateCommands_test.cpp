@@ -1,0 +1,225 @@
+// svtool annotate …: the editor's starting state from the user defaults, colour strings, the undo
+// history and the crop, each driven from a shell on the scene fixtures.
+#include "Svtool.h"
+#include "TestEnvironment.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace sv::test;
+
+namespace {
+
+QString fixture(const QString& name) {
+    return sourceDir() + QStringLiteral("/tests/data/annotation/") + name;
+}
+
+QStringList outputLines(const ToolRun& run) {
+    return QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void write(const QStringList& args) {
+    const ToolRun run = svtool(QStringList{"defaults", "write"} + args);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+QJsonObject defaultsJson() {
+    const ToolRun run = svtool({"annotate", "defaults", "--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return QJsonDocument::fromJson(run.out).object();
+}
+
+} // namespace
+
+TEST(AnnotateCommands, AnEmptyStoreGivesTheGoldenStartingState) {
+    const ToolRun run = svtool({"annotate", "defaults", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.out),
+              QString::fromUtf8(readFile(fixture(QStringLiteral("defaults-empty.json")))));
+}
+
+TEST(AnnotateCommands, StoredSettingsAndTheirFallbacks) {
+    write({"annotation2_lastFillColor", "white", "--type", "string"});
+    write({"annotation2_text_alignment", "Center", "--type", "string"});
+    write({"annotation2_showsArrowhead", "false", "--type", "bool"});
+    write({"annotation2_lastLineWidth", "0", "--type", "float"});
+    write({"annotation2_lastPixelation", "3", "--type", "int"});
+    write({"annotation2_highlightShape", "Circle"});
+    write({"annotation2_imageClipShape", "circle"});
+    write({"annotation2_markerColor", "#00FF0080"});
+    // A data value is not a string: the stamp falls back.
+    write({"annotation2_lastStamp", "--data-file", writeFile("stamp.bin", "star.fill")});
+    QJsonObject state = defaultsJson();
+    EXPECT_EQ(state.value("defaultFillColor").toString(), "#FF0000FF"); // not the white default
+    EXPECT_EQ(state.value("defaultTextAlignment").toString(), "leading");
+    EXPECT_EQ(state.value("defaultTipArrowhead").toString(), "none");
+    EXPECT_EQ(state.value("defaultShowsArrowhead").toBool(true), false);
+    EXPECT_EQ(state.value("defaultLineWidth").toDouble(), 2);
+    EXPECT_EQ(state.value("defaultPixelation").toDouble(), 5);
+    EXPECT_EQ(state.value("defaultHighlightShape").toString(), "rectangle");
+    EXPECT_EQ(state.value("defaultImageClipShape").toString(), "circle");
+    EXPECT_EQ(state.value("defaultMarkerColor").toString(), "#00FF0080");
+    EXPECT_EQ(state.value("defaultStamp").toString(), "face.smiling");
+
+    // A stored tip style wins over the arrowhead flag.
+    write({"annotation2_tipArrowhead", "filled", "--type", "string"});
+    state = defaultsJson();
+    EXPECT_EQ(state.value("defaultTipArrowhead").toString(), "filled");
+    EXPECT_EQ(state.value("defaultLineWidth").toDouble(), 2);
+}
+
+TEST(AnnotateCommands, ColourStringsReadAndWrite) {
+    ToolRun run = svtool(
+        {"annotate", "colour", "#FF8000CC", "#ff8000", "FF8000", "#12345G78", "#FFF", "#FF8000 "});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.text(), "#FF8000CC #FF8000FF #FF8000FF #00012345 none none");
+    run = svtool({"annotate", "colour", "--rgba", "0.999,1.2,-0.1,1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.text(), "#FEFF00FF");
+    run = svtool({"annotate", "colour", "--rgba", "1,2,3"});
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST(AnnotateCommands, TheHistoryKeepsThirtyStepsAndANewStepEndsRedo) {
+    const QString scene = fixture(QStringLiteral("one-rect.json"));
+    const QString script = fixture(QStringLiteral("undo-31.txt"));
+    ToolRun run = svtool({"annotate", "undo", "--scene", scene, "--script", script});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList lines = outputLines(run);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), "annotations=1 undo=29 redo=1");
+    EXPECT_EQ(lines.at(2), "0 Rectangle origin=150,60 size=50x40 selected");
+
+    const QString more = writeFile(QStringLiteral("undo-32.txt"),
+                                   readFile(script) + "move-begin\nmove 1,0\nmove-end\n");
+    run = svtool({"annotate", "undo", "--scene", scene, "--script", more});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(outputLines(run).value(0), "annotations=1 undo=30 redo=0");
+}
+
+TEST(AnnotateCommands, DeletingADraggedItemLeavesNothingStuck) {
+    const ToolRun run =
+        svtool({"annotate", "undo", "--scene", fixture(QStringLiteral("one-rect.json")), "--script",
+                fixture(QStringLiteral("delete-mid-drag.txt"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = outputLines(run);
+    EXPECT_EQ(lines.value(0), "annotations=1 undo=0 redo=1");
+    EXPECT_EQ(lines.value(2), "0 Rectangle origin=130,60 size=50x40 selected");
+}
+
+TEST(AnnotateCommands, ScriptStepsTextEditsAndBadLines) {
+    const QString scene = writeFile(QStringLiteral("text.json"),
+                                    R"({"image": {"width": 300, "height": 200},
+            "annotations": [{"shape": "Text", "origin": [10, 10], "size": [80, 30]}]})");
+    struct Case {
+        const char* script;
+        const char* first;
+        const char* item;
+    };
+    const Case cases[] = {
+        // A changed text is one step; undo brings the text from before the editing back.
+        {"select 0\ntext-begin\ntext Hello\ntext-end\n", "annotations=1 undo=1 redo=0",
+         "0 Text origin=10,10 size=80x30 text=\"Hello\" selected"},
+        {"select 0\ntext-begin\ntext Hello\ntext-end\nundo\n", "annotations=1 undo=0 redo=1",
+         "0 Text origin=10,10 size=80x30 text=\"Text\" selected"},
+        // An unchanged text records nothing; ⌘Z while editing does nothing.
+        {"select 0\ntext-begin\ntext Text\ntext-end\n", "annotations=1 undo=0 redo=0", nullptr},
+        {"add Rectangle 5,5,10,10\nselect 0\ntext-begin\nundo\n", "annotations=2 undo=1 redo=0",
+         nullptr},
+        // Undo right after a restore, then editing: the restore mark is gone by the next step.
+        {"add Rectangle 5,5,10,10\nundo\nselect 0\ntext-begin\ntext X\ntext-end\n",
+         "annotations=1 undo=1 redo=0", nullptr},
+        {"add Pen 0,0,40,40\ndelete\nundo\nredo\n", "annotations=1 undo=2 redo=0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const QString script = writeFile(QStringLiteral("case.txt"), c.script);
+        const ToolRun run = svtool({"annotate", "undo", "--scene", scene, "--script", script});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QStringList lines = outputLines(run);
+        EXPECT_EQ(lines.value(0), QString::fromLatin1(c.first));
+        if (c.item)
+            EXPECT_EQ(lines.value(2), QString::fromLatin1(c.item));
+    }
+    const QString bad = writeFile(QStringLiteral("bad.txt"), "select 0\nmove 1,0\n");
+    const ToolRun run = svtool({"annotate", "undo", "--scene", scene, "--script", bad});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.indexOf("line 2"), -1) << run.err.toStdString();
+}
+
+TEST(AnnotateCommands, CropMovesItemsAndResetPutsThemBack) {
+    struct Case {
+        QStringList extra;
+        QStringList expected; // lines that must be printed
+    };
+    const QList<Case> cases{
+        {{"--rect", "100,50,400,300"},
+         {"size=400x300", "image=400x300", "cropRect=100,75,200,150", "annotations=2 undo=1 redo=0",
+          "0 Rectangle origin=20,10 size=50x40",
+          "1 Magnify origin=150,100 size=100x100 loupeSource=200,150"}},
+        // A fractional rectangle is cut in whole pixels, and the canvas takes that same size.
+        {{"--rect", "100.4,50.6,300.2,200.7"},
+         {"size=301x202", "image=301x202", "0 Rectangle origin=20,10 size=50x40"}},
+        // Reset returns to the input image and moves the items back with it.
+        {{"--rect", "100,50,400,300", "--then", "reset"},
+         {"size=800x600", "image=800x600", "annotations=2 undo=2 redo=0",
+          "0 Rectangle origin=120,60 size=50x40",
+          "1 Magnify origin=250,150 size=100x100 loupeSource=300,200"}},
+        // Nothing of the image inside: only the tool changes.
+        {{"--rect", "900,700,10,10"}, {"size=800x600", "annotations=3 undo=0 redo=0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra.join(u' ').toStdString());
+        const ToolRun run = svtool(QStringList{"annotate", "crop", "--scene",
+                                               fixture(QStringLiteral("crop-800x600.json"))} +
+                                   c.extra);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QStringList lines = outputLines(run);
+        for (const QString& want : c.expected)
+            EXPECT_TRUE(lines.contains(want)) << want.toStdString() << "\n"
+                                              << run.out.toStdString();
+    }
+}
+
+TEST(AnnotateCommands, TheResultSceneReadsBackWithTheCroppedImage) {
+    const QString out = makeFolder(QStringLiteral("out")) + QStringLiteral("/cropped.json");
+    ToolRun run =
+        svtool({"annotate", "crop", "--scene", fixture(QStringLiteral("crop-800x600.json")),
+                "--rect", "100,50,400,300", "--out", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // Replaying nothing on the written scene prints the same canvas.
+    const QString empty = writeFile(QStringLiteral("empty.txt"), "");
+    run = svtool({"annotate", "undo", "--scene", out, "--script", empty});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = outputLines(run);
+    EXPECT_EQ(lines.value(1), "size=400x300 image=400x300 cropRect=100,75,200,150");
+    EXPECT_EQ(lines.value(2), "0 Rectangle origin=20,10 size=50x40");
+}
+
+TEST(AnnotateCommands, BrokenScenesFailWithOneLine) {
+    struct Case {
+        const char* scene;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[1, 2]", "is not a JSON object"},
+        {R"({"annotations": [{"shape": "rectangle"}]})", "\"shape\" has a value of the wrong kind"},
+        {R"({"annotations": [{"shap": "Rectangle"}]})", "unknown field \"shap\""},
+        {R"({"annotations": [{"borderColor": "red"}]})", "\"borderColor\""},
+        {R"({"image": {"width": 0, "height": 10}})", "\"image\" must be"},
+        {R"({"image": "missing.png"})", "cannot be read"},
+        {R"({"cropRect": [1, 2, 3]})", "\"cropRect\" must be"},
+        {R"({"selectedBackground": "LinearSunrise"})", "names no backdrop"},
+    };
+    const QString script = writeFile(QStringLiteral("empty.txt"), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const QString scene = writeFile(QStringLiteral("broken.json"), c.scene);
+        const ToolRun run = svtool({"annotate", "undo", "--scene", scene, "--script", script});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.indexOf(c.message), -1) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1);
+    }
+}
