@@ -17,10 +17,14 @@ QColor Rgba::toQColor() const {
 std::optional<Rgba> Rgba::fromQColor(const QColor& color) {
     if (!color.isValid())
         return std::nullopt;
-    // Extended-range colours are already sRGB-based; anything else (HSV, CMYK…) is converted.
-    const QColor rgb =
-        color.spec() == QColor::ExtendedRgb || color.spec() == QColor::Rgb ? color : color.toRgb();
-    return Rgba{rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()};
+    // Extended-range colours are sRGB-based with float components beyond 0…1; keep them for the
+    // writer to clamp.
+    if (color.spec() == QColor::ExtendedRgb)
+        return Rgba{color.redF(), color.greenF(), color.blueF(), color.alphaF()};
+    // Anything else (HSV, CMYK…) as 16-bit sRGB components, taken exactly: a colour picked as
+    // bytes gives the same doubles as its colour string.
+    const QRgba64 c = color.toRgb().rgba64();
+    return Rgba{c.red() / 65535.0, c.green() / 65535.0, c.blue() / 65535.0, c.alpha() / 65535.0};
 }
 
 bool Rgba::hasSrgbForm() const {
