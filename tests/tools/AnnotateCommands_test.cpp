@@ -140,8 +140,9 @@ TEST(AnnotateCommands, ScriptStepsTextEditsAndBadLines) {
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QStringList lines = outputLines(run);
         EXPECT_EQ(lines.value(0), QString::fromLatin1(c.first));
-        if (c.item)
+        if (c.item) {
             EXPECT_EQ(lines.value(2), QString::fromLatin1(c.item));
+        }
     }
     const QString bad = writeFile(QStringLiteral("bad.txt"), "select 0\nmove 1,0\n");
     const ToolRun run = svtool({"annotate", "undo", "--scene", scene, "--script", bad});

@@ -24,19 +24,19 @@ namespace sv {
 struct ShapeAnnotation {
     QUuid id = QUuid::createUuid();
     Tool shape = Tool::rectangle;
-    QPointF origin;
-    QSizeF size;
+    QPointF origin{};
+    QSizeF size{};
     double lineWidth = 2;
     Rgba borderColor = colors::red;
     bool fillEnabled = false;
     Rgba fillColor = colors::clear;
     double pixelation = 5;
     double magnification = 1.5;
-    std::optional<QPointF> loupeSource;
+    std::optional<QPointF> loupeSource{};
     QString textContent = QStringLiteral("Text");
     Rgba textColor = colors::red; // carried and compared; text is drawn in borderColor
     double textSize = 16;
-    QString fontFamily; // empty: the system font
+    QString fontFamily{}; // empty: the system font
     bool fontBold = false;
     bool fontItalic = false;
     bool fontUnderline = false;
@@ -45,13 +45,13 @@ struct ShapeAnnotation {
     bool textBackgroundEnabled = false;
     Rgba textBackgroundColor = colors::clear;
     ImageClipShape highlightShape = ImageClipShape::rectangle;
-    std::optional<QByteArray> embeddedImageData;
+    std::optional<QByteArray> embeddedImageData{};
     double opacity = 1;
     ImageClipShape imageClipShape = ImageClipShape::rectangle;
     double arrowCurveAlong = 0;
     double arrowCurvePerpendicular = 0;
     QString stamp = QStringLiteral("face.smiling");
-    std::optional<QList<QPointF>> penPoints;
+    std::optional<QList<QPointF>> penPoints{};
     double shadow = 0;
     bool hasBorder = false;
     bool showsArrowhead = true;
