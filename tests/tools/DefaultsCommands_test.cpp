@@ -53,6 +53,21 @@ TEST(DefaultsCommands, WrittenValuesReadBackWithTheirKind) {
     EXPECT_EQ(defaults.dataForKey(QStringLiteral("blob")), QByteArray::fromHex("deadbeef"));
 }
 
+TEST(DefaultsCommands, ADataFileIsStoredByteForByte) {
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += char(i);
+    bytes += QByteArray(70000, 'x'); // far too long for hex on a command line
+    const QString file = writeFile(QStringLiteral("value.bin"), bytes);
+    const ToolRun write = svtool({"defaults", "write", "blob", "--data-file", file});
+    ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
+    EXPECT_EQ(sv::UserDefaults(defaultsPath()).dataForKey(QStringLiteral("blob")), bytes);
+    const QString empty = writeFile(QStringLiteral("empty.bin"), {});
+    ASSERT_EQ(svtool({"defaults", "write", "nothing", "--data-file", empty}).exitCode, 0);
+    EXPECT_EQ(sv::UserDefaults(defaultsPath()).object(QStringLiteral("nothing")).typeId(),
+              QMetaType::QByteArray);
+}
+
 TEST(DefaultsCommands, ChangesReachARunningReaderAndTheReverse) {
     sv::UserDefaults defaults(defaultsPath());
     defaults.setInteger(QStringLiteral("shortener_5"), 2);
@@ -92,6 +107,10 @@ TEST(DefaultsCommands, BadInputFailsWithOneLine) {
         {"defaults", "write", "k", "abc", "--type", "data"},
         {"defaults", "write", "k", "zz", "--type", "data"},
         {"defaults", "write", "k", "v", "--colour", "red"},
+        {"defaults", "write", "k", "--data-file", "/nonexistent/value.json"},
+        {"defaults", "write", "k", "--data-file", "/"}, // a folder reads as nothing
+        {"defaults", "write", "k", "v", "--data-file", "/etc/hostname"},
+        {"defaults", "write", "k", "--data-file", "/etc/hostname", "--type", "data"},
         {"defaults", "dump", "extra"},
         {"defaults", "frobnicate", "k"},
     };

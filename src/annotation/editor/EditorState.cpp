@@ -76,49 +76,81 @@ void EditorState::setImage(const QImage& next) {
         underlyingCIImage = next;
 }
 
-// Stored settings: the key's value, or the default while the key is absent.
+// Stored settings: the key's value when it holds one of the setting's kind, else the default (also
+// for a value of another kind, say a string where a number belongs).
+namespace {
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double storedNumber(const UserDefaults& d, const QString& key, double fallback) {
+    const QVariant v = d.object(key);
+    return isNumber(v) ? v.toDouble() : fallback;
+}
+
+qint64 storedInteger(const UserDefaults& d, const QString& key, qint64 fallback) {
+    const QVariant v = d.object(key);
+    return isNumber(v) ? d.integerForKey(key) : fallback;
+}
+
+bool storedFlag(const UserDefaults& d, const QString& key, bool fallback) {
+    const QVariant v = d.object(key);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    return isNumber(v) ? v.toDouble() != 0 : fallback;
+}
+
+} // namespace
 
 double EditorState::highlightDim() const {
-    return m_defaults->contains(K::highlightDim) ? m_defaults->doubleForKey(K::highlightDim) : 0.6;
+    return storedNumber(*m_defaults, K::highlightDim, 0.6);
 }
 void EditorState::setHighlightDim(double value) {
     m_defaults->setDouble(K::highlightDim, value);
 }
 bool EditorState::introVisible() const {
-    return m_defaults->contains(K::introVisible) ? m_defaults->boolForKey(K::introVisible) : true;
+    return storedFlag(*m_defaults, K::introVisible, true);
 }
 void EditorState::setIntroVisible(bool value) {
     m_defaults->setBool(K::introVisible, value);
 }
 qint64 EditorState::savedBackgroundPadding() const {
-    return m_defaults->integerForKey(K::backgroundPadding);
+    return storedInteger(*m_defaults, K::backgroundPadding, 0);
 }
 void EditorState::setSavedBackgroundPadding(qint64 value) {
     m_defaults->setInteger(K::backgroundPadding, value);
 }
 qint64 EditorState::savedBackgroundRadius() const {
-    return m_defaults->contains(K::backgroundRadius)
-               ? m_defaults->integerForKey(K::backgroundRadius)
-               : 20;
+    return storedInteger(*m_defaults, K::backgroundRadius, 20);
 }
 void EditorState::setSavedBackgroundRadius(qint64 value) {
     m_defaults->setInteger(K::backgroundRadius, value);
 }
 qint64 EditorState::savedBackgroundInnerRadius() const {
-    return m_defaults->integerForKey(K::backgroundInnerRadius);
+    return storedInteger(*m_defaults, K::backgroundInnerRadius, 0);
 }
 void EditorState::setSavedBackgroundInnerRadius(qint64 value) {
     m_defaults->setInteger(K::backgroundInnerRadius, value);
 }
 QString EditorState::lastBackground() const {
-    return m_defaults->stringForKey(K::backgroundLast);
+    return stored::string(*m_defaults, K::backgroundLast).value_or(QString());
 }
 void EditorState::setLastBackground(const QString& value) {
     m_defaults->setString(K::backgroundLast, value);
 }
 bool EditorState::snappingEnabled() const {
-    return m_defaults->contains(K::snappingEnabled) ? m_defaults->boolForKey(K::snappingEnabled)
-                                                    : true;
+    return storedFlag(*m_defaults, K::snappingEnabled, true);
 }
 void EditorState::setSnappingEnabled(bool value) {
     m_defaults->setBool(K::snappingEnabled, value);

@@ -130,4 +130,16 @@ TEST_F(EditorState_, StoredSettingsAreSharedByEveryEditor) {
     EXPECT_FALSE(b->snappingEnabled());
     EXPECT_FALSE(b->introVisible());
     EXPECT_EQ(defaults.doubleForKey(K::highlightDim), 0.25);
+
+    // A value of another kind reads as the default.
+    defaults.setString(K::highlightDim, QStringLiteral("0.3"));
+    defaults.setString(K::snappingEnabled, QStringLiteral("no"));
+    defaults.setString(K::backgroundRadius, QStringLiteral("8"));
+    defaults.setData(K::backgroundLast, QByteArray("colorRed"));
+    EXPECT_EQ(b->highlightDim(), 0.6);
+    EXPECT_TRUE(b->snappingEnabled());
+    EXPECT_EQ(b->savedBackgroundRadius(), 20);
+    EXPECT_EQ(b->lastBackground(), QString());
+    defaults.setInteger(K::snappingEnabled, 0);
+    EXPECT_FALSE(b->snappingEnabled());
 }
