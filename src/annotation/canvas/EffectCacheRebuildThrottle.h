@@ -1,16 +1,15 @@
 #pragma once
 
 // Limits the rebuilds of the effect-source cache to one per 0.1 s with a trailing rebuild; the
-// editor keeps one for its life.
+// editor keeps one for its life. The scheduling itself lives with the effect-source cache.
 
 #include <QElapsedTimer>
-#include <memory>
 
 namespace sv {
 
 struct EffectCacheRebuildThrottle {
-    QElapsedTimer lastRebuild;      // invalid: never rebuilt
-    std::shared_ptr<bool> trailing; // the pending trailing rebuild, none when nothing is pending
+    QElapsedTimer lastRebuild;    // not started: never rebuilt (long enough ago)
+    bool trailingPending = false; // a trailing rebuild is scheduled
 };
 
 } // namespace sv
