@@ -28,19 +28,23 @@ endfunction()
 
 # One test program per tests/ folder and label: files ending in _peer_test.cpp form the
 # <name>_peer_tests program (label peer), _ui_test.cpp the <name>_ui_tests program (label ui),
-# every other *_test.cpp the <name>_tests program (label unit).
+# _gui_test.cpp the <name>_gui_tests program (label unit: drawing and fonts under a
+# QGuiApplication on the offscreen platform, no display needed), every other *_test.cpp the
+# <name>_tests program (label unit).
 # PEER_LOCK names a resource that the folder's peer tests hold one at a time (for example a
 # well-known name on the shared session bus).
 function(sv_tests name)
   cmake_parse_arguments(ARG "" "PEER_LOCK" "LINK" ${ARGN})
   file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   set(unit_tests ${all_tests})
-  list(FILTER unit_tests EXCLUDE REGEX "_(peer|ui)_test\\.cpp$")
+  list(FILTER unit_tests EXCLUDE REGEX "_(peer|ui|gui)_test\\.cpp$")
   set(peer_tests ${all_tests})
   list(FILTER peer_tests INCLUDE REGEX "_peer_test\\.cpp$")
   set(ui_tests ${all_tests})
   list(FILTER ui_tests INCLUDE REGEX "_ui_test\\.cpp$")
-  foreach(kind unit peer ui)
+  set(gui_tests ${all_tests})
+  list(FILTER gui_tests INCLUDE REGEX "_gui_test\\.cpp$")
+  foreach(kind unit peer ui gui)
     set(files ${${kind}_tests})
     if(NOT files)
       continue()
@@ -54,6 +58,8 @@ function(sv_tests name)
     target_link_libraries(${target} PRIVATE sv_test_support ${ARG_LINK} GTest::gtest GTest::gmock)
     if(kind STREQUAL "ui")
       target_link_libraries(${target} PRIVATE sv_test_support_widgets)
+    elseif(kind STREQUAL "gui")
+      target_link_libraries(${target} PRIVATE sv_test_support_gui)
     else()
       target_link_libraries(${target} PRIVATE sv_test_support_main)
     endif()
@@ -64,8 +70,12 @@ function(sv_tests name)
     elseif(kind STREQUAL "peer" AND ARG_PEER_LOCK)
       set(lock_property RESOURCE_LOCK ${ARG_PEER_LOCK})
     endif()
+    set(label ${kind})
+    if(kind STREQUAL "gui")
+      set(label unit)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES LABELS ${kind} TIMEOUT 300 ${lock_property}
+                         PROPERTIES LABELS ${label} TIMEOUT 300 ${lock_property}
                          ENVIRONMENT "SV_SOURCE_DIR=${PROJECT_SOURCE_DIR};SV_BINARY_DIR=${PROJECT_BINARY_DIR}")
   endforeach()
 endfunction()

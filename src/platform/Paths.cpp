@@ -2,8 +2,10 @@
 
 #include "platform/Crypto.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +31,23 @@ static QString xdg(const char* name, const char* fallback) {
 QString xdgConfigHome() { return xdg("XDG_CONFIG_HOME", ".config"); }
 QString xdgDataHome() { return xdg("XDG_DATA_HOME", ".local/share"); }
 QString xdgCacheHome() { return xdg("XDG_CACHE_HOME", ".cache"); }
+
+QStringList xdgConfigDirs() {
+    QStringList dirs;
+    for (const QString& dir : env("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir))
+            dirs << dir;
+    return dirs.isEmpty() ? QStringList{QStringLiteral("/etc/xdg")} : dirs;
+}
+
+QString applicationProgram() {
+    static const QString kProgramName = QStringLiteral("skyvessel");
+    const QString running = QCoreApplication::applicationFilePath();
+    if (QFileInfo(running).fileName() == kProgramName)
+        return running;
+    const QString found = QStandardPaths::findExecutable(kProgramName);
+    return found.isEmpty() ? kProgramName : found;
+}
 
 static Error posixError(const QString& message, const QString& path, int err) {
     return makeError(QStringLiteral("NSPOSIXErrorDomain"), err,

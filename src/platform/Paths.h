@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace sv::paths {
 
@@ -15,6 +16,14 @@ QString home();
 QString xdgConfigHome(); // $XDG_CONFIG_HOME or ~/.config
 QString xdgDataHome();   // $XDG_DATA_HOME or ~/.local/share
 QString xdgCacheHome();  // $XDG_CACHE_HOME or ~/.cache
+
+// $XDG_CONFIG_DIRS as a list (default /etc/xdg), the user's own folder not included.
+QStringList xdgConfigDirs();
+
+// The program that starts the application, for entries that launch it (autostart): the running
+// executable when it is the application, else "skyvessel" as found on PATH, else the bare name.
+// The one place that knows where the application is installed.
+QString applicationProgram();
 
 // $XDG_CONFIG_HOME/Skyvessel 5 (created 0700), without a trailing slash.
 QString configFolder();

@@ -29,6 +29,7 @@ struct Command {
     QString usage;          // one line, shown by "svtool help"
     QStringList flagNames;  // options that take no value (besides --json)
     std::function<int(const Args&)> run;
+    bool gui = false;       // draws: runs under a QGuiApplication on the offscreen platform
 };
 
 bool registerCommand(Command command);

@@ -7,11 +7,13 @@
 #include "platform/SecureDefaults.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace sv::tool {
 
@@ -78,7 +80,17 @@ static int usage() {
 
 int main(int argc, char** argv) {
     using namespace sv::tool;
-    QCoreApplication app(argc, argv);
+    // Verbs that draw get a QGuiApplication on the offscreen platform: svtool never shows a
+    // window, and the same fonts and rendering serve with or without a display.
+    const auto drawing =
+        argc > 1 ? registry().find(QString::fromLocal8Bit(argv[1])) : registry().end();
+    const bool gui = drawing != registry().end() && drawing->second.gui;
+    if (gui)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        gui ? std::make_unique<QGuiApplication>(argc, argv)
+            : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("svtool"));
     // stderr carries the one-line errors of the verbs; the log speaks there only when asked.
     const bool verbose = qEnvironmentVariableIsSet("SV_VERBOSE");

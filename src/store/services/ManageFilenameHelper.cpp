@@ -48,8 +48,10 @@ FilenameTemplate::Environment ManageFilenameHelper::environment(const Stores& st
 }
 
 std::optional<QStringList> ManageFilenameHelper::mnemonicWords() {
-    const QByteArrayView text = mnemonicWordListText();
-    const std::optional<QString> decoded = decodeUtf8Strictly(text.toByteArray());
+    const std::optional<QByteArray> text = mnemonicWordListText();
+    if (!text)
+        return std::nullopt;
+    const std::optional<QString> decoded = decodeUtf8Strictly(*text);
     if (!decoded)
         return std::nullopt;
     return decoded->split(QLatin1Char('\n'), Qt::SkipEmptyParts);

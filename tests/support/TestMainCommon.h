@@ -1,0 +1,25 @@
+#pragma once
+
+// What every test main does around its application object: a fresh temporary HOME first, then
+// the application, GoogleTest, and the log written out before the HOME goes away.
+
+#include <gtest/gtest.h>
+
+#include "platform/Log.h"
+
+namespace sv::test {
+
+void setUpProcessHome();
+void tearDownProcessHome();
+
+template <typename Application> int runAllTests(int argc, char** argv) {
+    Application app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    // Everything logged is written before the statics that the writer uses go away.
+    sv::log::flush();
+    sv::test::tearDownProcessHome();
+    return rc;
+}
+
+} // namespace sv::test
