@@ -22,8 +22,7 @@ QString suiteDir() {
     const QByteArray fromEnv = qgetenv("SV_SIGV4_SUITE");
     if (!fromEnv.isEmpty())
         return QString::fromLocal8Bit(fromEnv);
-    return QDir::cleanPath(test::sourceDir() +
-                           QStringLiteral("/../shared/testdata/aws-sigv4-suite"));
+    return test::sourceDir() + QStringLiteral("/tests/data/aws-sigv4-suite");
 }
 
 std::vector<std::string> caseNames() {

@@ -12,6 +12,7 @@
 #include "transports/ftp/FtpServerAddress.h"
 #include "transports/ftp/FtpTexts.h"
 #include "transports/ftp/FtpUploadPlan.h"
+#include "transports/ftp/VXFTPProgress.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/StagingCopy.h"
 #include "upload/UploadBranchRegistry.h"
@@ -157,18 +158,10 @@ void transfer(const FtpJob& job) {
             return failTransfer(job, s.error().message, ftptexts::landingPageFailed());
     }
 
-    int lastPercent = -1;
-    client.setProgress([&upload, &lastPercent](qint64 sent, qint64 total) {
-        if (upload.isAborted())
-            return false;
-        if (total <= 0)
-            return true;
-        const double fraction = double(sent) / double(total);
-        const int percent = int(fraction * 100.0);
-        if (percent == lastPercent)
-            return true;
-        lastPercent = percent;
-        return UploadCompletion::progress(upload, fraction);
+    // Reports before the size is known (and of an empty file) only watch for an abort.
+    VXFTPProgress progress(upload);
+    client.setProgress([&progress](qint64 sent, qint64 total) {
+        return total > 0 ? progress.bytesSent(sent, total) : !progress.abort() && !progress.aborted();
     });
     if (Status s = client.largeFileUpload(job.fileToSend, plan.remoteFileName, plan.chunkSize); !s)
         return failTransfer(job, s.error().message, ftptexts::transferFailed());

@@ -2,7 +2,7 @@
 
 // The progress receiver of SCP transfers (the "scp-new" connections).
 
-#include "transports/ssh/TransferPercentProgress.h"
+#include "transports/TransferPercentProgress.h"
 
 namespace sv {
 

@@ -2,7 +2,7 @@
 
 // The progress receiver of SFTP transfers.
 
-#include "transports/ssh/TransferPercentProgress.h"
+#include "transports/TransferPercentProgress.h"
 
 namespace sv {
 

@@ -435,3 +435,38 @@ TEST_F(FtpUpload, AnAbortedTransferEndsWithoutAlertOrPayload) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FtpUpload, ProgressStepsPerPercentAndTheMenuBarAtOneAndEachTenth) {
+    // Small chunks make libcurl report often enough for every percentage of 8 MB.
+    const QString key = connection({{QStringLiteral("ftp_chunks"), true}});
+    std::mutex seen;
+    QList<qint64> percentages;
+    QStringList menuBar;
+    ScopedObserver percent(notes::setUploadPercentage, [&](const Notification& n) {
+        std::lock_guard lock(seen);
+        percentages << n.userInfo.value(QStringLiteral("percentage")).toLongLong();
+    });
+    ScopedObserver icon(notes::updateMenuBarIconWithPercentage, [&](const Notification& n) {
+        std::lock_guard lock(seen);
+        menuBar << n.userInfo.value(QStringLiteral("percentage")).toString();
+    });
+    start(file(QStringLiteral("steps.bin"), sample(8 * 1024 * 1024)), key);
+    ASSERT_TRUE(waitForReports(1, 60000));
+    settle();
+    ASSERT_TRUE(m_results[0].success) << alerts().join(QLatin1Char('\n')).toStdString();
+
+    std::lock_guard lock(seen);
+    // Each percentage once, rising; more than the tenths alone.
+    for (qsizetype i = 1; i < percentages.size(); ++i)
+        EXPECT_LT(percentages[i - 1], percentages[i]);
+    EXPECT_EQ(percentages.value(percentages.size() - 1), 100);
+    EXPECT_TRUE(std::any_of(percentages.cbegin(), percentages.cend(),
+                            [](qint64 p) { return p % 10 != 0; }));
+    for (const QString& p : menuBar)
+        EXPECT_TRUE(p == QLatin1String("1") || (p.toInt() > 0 && p.toInt() % 10 == 0)) << p.toStdString();
+    EXPECT_TRUE(menuBar.contains(QStringLiteral("100")));
+}
+
+} // namespace

@@ -204,7 +204,7 @@ TEST(VXSFTPProgress, ReportsEachNewPercentageOnceAndStopsOnAbort) {
         });
     {
         VXSFTPProgress progress(*upload);
-        const SshProgress callback = progress.callback();
+        const auto callback = progress.callback();
         for (qint64 sent : {0, 5, 10, 15, 150, 999, 1000})
             EXPECT_TRUE(callback(sent, 1000));
         EXPECT_EQ(percentages, (QList<qint64>{0, 1, 15, 99, 100}));

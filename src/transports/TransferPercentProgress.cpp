@@ -1,4 +1,4 @@
-#include "transports/ssh/TransferPercentProgress.h"
+#include "transports/TransferPercentProgress.h"
 
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
@@ -10,6 +10,10 @@ namespace sv {
 
 TransferPercentProgress::TransferPercentProgress(VXSSHUpload& upload)
     : m_upload(upload) {}
+
+bool TransferPercentProgress::aborted() const {
+    return m_upload.isAborted();
+}
 
 bool TransferPercentProgress::shouldStop() const {
     return m_abort.load() || m_upload.isAborted();
@@ -37,7 +41,7 @@ bool TransferPercentProgress::bytesSent(qint64 sent, qint64 total) {
     return percentDone(percentage);
 }
 
-SshProgress TransferPercentProgress::callback() {
+std::function<bool(qint64, qint64)> TransferPercentProgress::callback() {
     return [this](qint64 sent, qint64 total) { return bytesSent(sent, total); };
 }
 
