@@ -45,37 +45,57 @@ void AppStartup::installUploadEnd() {
     registerTransportBranches();
 }
 
-Result<StartupReport> AppStartup::run(Keyring& keyring) {
-    // The encrypted store must be keyed before anything reads a connection.
+Status AppStartup::keySecureDefaults(Keyring& keyring) {
     auto secret = loadOrCreateApplicationSecret(keyring);
     if (!secret)
         return secret.error();
     SecureDefaults::standard().setSecret(*secret);
+    return {};
+}
 
+void AppStartup::clearUploadingFlag() {
     UserDefaults& defaults = UserDefaults::standard();
     defaults.setBool(QStringLiteral("isUploading"), false);
-    registerDefaults();
-    // Queued uploads never survive a restart.
+    defaults.synchronize();
+}
+
+void AppStartup::emptyUploadQueue() {
+    UserDefaults& defaults = UserDefaults::standard();
     defaults.remove(QStringLiteral("queue"));
     defaults.synchronize();
+    // The coordinator starts listening for `uploadStart` and `uploadQueue` with nothing waiting.
+    UploadCoordinator::shared().reset();
+}
 
+void AppStartup::setUpLogging() {
     log::setUpFileLogging(paths::logFolder());
     SV_LOG_INFO(QStringLiteral("Skyvessel starts"));
+}
 
-    // The upload coordinator starts listening for `uploadStart` and `uploadQueue`.
-    UploadCoordinator::shared().reset();
-    installUploadEnd();
-
+void AppStartup::startAnalytics() {
     AppLogging::shared().initializeIfAllowed();
     AppLogging::shared().track(QStringLiteral("app_launch"), {{QStringLiteral("beta"), QStringLiteral("false")}});
+}
 
-    ManageFilenameHelper::importFilenameConfig();
-    VXCoreDataService::sharedInstance().createSortIndexFromLegacySorting();
-
+Result<StartupReport> AppStartup::report() {
     auto folder = paths::applicationFolder();
     if (!folder)
         return folder.error();
-    return StartupReport{*folder, defaults.filePath(), paths::logFolder()};
+    return StartupReport{*folder, UserDefaults::standard().filePath(), paths::logFolder()};
+}
+
+Result<StartupReport> AppStartup::run(Keyring& keyring) {
+    if (Status keyed = keySecureDefaults(keyring); !keyed)
+        return keyed.error();
+    clearUploadingFlag();
+    registerDefaults();
+    emptyUploadQueue();
+    setUpLogging();
+    installUploadEnd();
+    startAnalytics();
+    ManageFilenameHelper::importFilenameConfig();
+    VXCoreDataService::sharedInstance().createSortIndexFromLegacySorting();
+    return report();
 }
 
 } // namespace sv

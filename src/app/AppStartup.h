@@ -1,8 +1,7 @@
 #pragma once
 
-// The start-up steps that the stores need, in their order: the encrypted store gets its secret
-// before any connection is read, `isUploading` is cleared, the registered defaults are installed,
-// the upload queue is emptied, and the legacy connection order is converted once.
+// The start-up steps that the stores need. run() takes them in the order svtool and the tests
+// rely on; the application's delegate calls the same steps one by one in its own sequence.
 
 #include "platform/Error.h"
 
@@ -20,13 +19,27 @@ struct StartupReport {
 
 class AppStartup {
 public:
+    // The encrypted store gets its secret before anything reads a connection; an Error when the
+    // secret cannot be had (the keyring is unreachable).
+    static Status keySecureDefaults(Keyring& keyring);
+    // `isUploading` cleared and flushed: an upload running when the process ended never resumes.
+    static void clearUploadingFlag();
     // The values registered at every start; every other key reads as empty.
     static void registerDefaults();
-    // Runs the steps; an Error when the secret cannot be had (the keyring is unreachable).
-    static Result<StartupReport> run(Keyring& keyring);
+    // Queued uploads never survive a restart; the coordinator forgets its waiting files.
+    static void emptyUploadQueue();
+    // The console and the rotating files under the log folder.
+    static void setUpLogging();
     // The end of every upload: the history opened, the END stage and the user notification
     // installed, every transport's branch registered. Part of run(); svtool calls it alone.
     static void installUploadEnd();
+    // Usage analytics when allowed, and the launch counted.
+    static void startAnalytics();
+    // Where the data, the settings and the logs live.
+    static Result<StartupReport> report();
+
+    // Every step above, in order.
+    static Result<StartupReport> run(Keyring& keyring);
 };
 
 } // namespace sv

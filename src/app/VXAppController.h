@@ -8,6 +8,7 @@
 #include "store/Upload.h"
 
 #include <QDate>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,23 @@ public:
     static std::optional<AutomaticDeletionPlan>
     automaticDeletionPlan(const Dict& payload, qint64 connectionType, qint64 connectionDays,
                           const QDate& today, const QString& name = {});
+
+    // The status-menu actions (main thread).
+    // Observes `uploadClipboard` and `uploadFinderSelection` (hot keys post them).
+    static void installActions();
+    // Uploads what the clipboard holds: its files (the first now, the rest queued), else its
+    // image as a PNG clipboard file, else its text as a text file; a link is shortened and
+    // copied instead of uploaded.
+    static void uploadClipboard();
+    // The file manager's selection: the files copied there (the clipboard's file list), zipped
+    // into one archive when `zipMultipleFiles` is on and there are several.
+    static void uploadFinderSelection();
+    // The first file now, the rest queued behind it. `doNotRemove` keeps the files afterwards.
+    static void uploadFiles(const QStringList& paths, bool doNotRemove);
+    // The files of a file list on the clipboard (text/uri-list or the file managers' own form).
+    static QStringList clipboardFilePaths();
+    static QString changelogURL();
+    static QString helpURL();
 };
 
 } // namespace sv

@@ -1,12 +1,24 @@
-// skyvessel: the desktop application.
+// skyvessel: the desktop application. A second start hands its arguments to the running one
+// and exits.
 #include "app/AppStartup.h"
+#include "app/MenuBarIcons.h"
+#include "app/SingleInstance.h"
+#include "app/StatusItemModel.h"
+#include "app/VXAppDelegate.h"
+#include "app/ui/TrayIcon.h"
+#include "app/ui/WidgetWindowHost.h"
 
 #include "platform/Keyring.h"
 #include "platform/Log.h"
+#include "platform/UserDefaults.h"
 #include "platform/ui/WidgetAlertService.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QPixmap>
 #include <QSocketNotifier>
+#include <QUrl>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -19,17 +31,48 @@ void onSignal(int) {
     const char c = 1;
     [[maybe_unused]] auto n = ::write(g_signalFds[0], &c, 1);
 }
+
+const char* kUsage =
+    "usage: skyvessel [--show WINDOW] [--action ITEM] [--upload FILE…] [--trace-startup]\n"
+    "  A running Skyvessel takes the request; otherwise Skyvessel starts with it.\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments.contains(QStringLiteral("--help"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // A running instance takes the request; nothing else needs to start for that.
+    if (sv::SingleInstance::forwardToRunningInstance(arguments, 2000))
+        return 0;
+
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
+    QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(sv::menubaricons::image(QStringLiteral("menu-alt"), 256))));
     // Alerts become message boxes unless the environment is headless.
     sv::WidgetAlertService::install();
+
+    sv::SingleInstance instance;
+    sv::VXAppDelegate delegate(sv::Keyring::shared(), arguments);
+    if (sv::Status listening = instance.listen([&delegate](const QStringList& args, const QString& cwd) {
+            delegate.handleArguments(args, cwd);
+        });
+        !listening) {
+        // Another start won the race; hand it the request after all.
+        if (sv::SingleInstance::forwardToRunningInstance(arguments, 2000))
+            return 0;
+        std::fprintf(stderr, "Skyvessel cannot start: %s\n", listening.error().message.toUtf8().constData());
+        return 1;
+    }
 
     // SIGINT and SIGTERM end the event loop through a socket pair, outside the signal handler.
     ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds);
@@ -37,15 +80,42 @@ int main(int argc, char** argv) {
     QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] {
         char c;
         [[maybe_unused]] auto n = ::read(g_signalFds[1], &c, 1);
-        QCoreApplication::quit();
+        // exit(), not quit(): quit() asks every window first, and the agreement window refuses.
+        QCoreApplication::exit(0);
     });
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    auto report = sv::AppStartup::run(sv::Keyring::shared());
+    auto host = std::make_shared<sv::WidgetWindowHost>();
+    sv::registerApplicationWindows(*host);
+    delegate.windows().setHost(host);
+    delegate.setUrlOpener([](const QString& url) {
+        const QUrl u(url);
+        // Only links and local folders or files are handed to the desktop.
+        if (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http") || u.isLocalFile())
+            QDesktopServices::openUrl(u);
+    });
+    if (arguments.contains(QStringLiteral("--trace-startup")))
+        delegate.setTrace([](const QString& step) {
+            std::fprintf(stderr, "startup: %s\n", step.toUtf8().constData());
+            std::fflush(stderr);
+        });
+
+    sv::StatusItemModel statusItem({
+        [&delegate] { return delegate.darkMode(); },
+        [] { return sv::UserDefaults::standard().boolForKey(QStringLiteral("isUploading")); },
+        [&delegate] { return delegate.internetConnection().value_or(true); },
+    });
+    sv::TrayIcon tray(statusItem, delegate.statusMenu());
+    QObject::connect(&delegate, &sv::VXAppDelegate::showPopoverRequested, &tray, &sv::TrayIcon::showMenu);
+
+    if (sv::Status started = delegate.applicationDidFinishLaunching(); !started) {
+        std::fprintf(stderr, "Skyvessel cannot start: %s\n", started.error().message.toUtf8().constData());
+        return 1;
+    }
+    auto report = sv::AppStartup::report();
     if (!report) {
-        std::fprintf(stderr, "Skyvessel cannot start: %s\n",
-                     report.error().message.toUtf8().constData());
+        std::fprintf(stderr, "Skyvessel cannot start: %s\n", report.error().message.toUtf8().constData());
         return 1;
     }
     std::printf("Skyvessel is running.\n  data:     %s\n  settings: %s\n  logs:     %s\n"
@@ -53,6 +123,12 @@ int main(int argc, char** argv) {
                 report->applicationFolder.toUtf8().constData(),
                 report->defaultsFile.toUtf8().constData(), report->logFolder.toUtf8().constData());
     std::fflush(stdout);
+    // The first start's own request (a window, an item, files), once the start-up has run.
+    QStringList own = arguments;
+    own.removeAll(QStringLiteral("--trace-startup"));
+    if (own.contains(QStringLiteral("--show")) || own.contains(QStringLiteral("--action")) ||
+        own.contains(QStringLiteral("--upload")))
+        QTimer::singleShot(0, &delegate, [&delegate, own] { delegate.handleArguments(own, {}); });
     const int rc = app.exec();
     SV_LOG_INFO(QStringLiteral("Skyvessel quits"));
     sv::log::flush();

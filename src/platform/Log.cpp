@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 namespace sv::log {
 
@@ -42,10 +43,22 @@ void write(Level level, const char* file, const char* function, int line, const 
                             function ? function : "", line, message});
 }
 
+namespace {
+std::mutex g_folderMutex;
+QString g_fileFolder;
+} // namespace
+
 void setUpFileLogging(const QString& folder) {
     RotatingLogFile::Options options;
     options.folder = folder;
     sink().setFile(std::make_unique<RotatingLogFile>(std::move(options)));
+    std::lock_guard lock(g_folderMutex);
+    g_fileFolder = folder;
+}
+
+QString fileLoggingFolder() {
+    std::lock_guard lock(g_folderMutex);
+    return g_fileFolder;
 }
 
 void setMaximumLevel(Level level) {

@@ -18,6 +18,8 @@ void write(Level level, const char* file, const char* function, int line, const 
 // started every 691,200 seconds (eight days) and at most 8 files are kept, the oldest removed.
 // Until then only the console is written.
 void setUpFileLogging(const QString& folder);
+// The folder of the file logger; empty before setUpFileLogging().
+QString fileLoggingFolder();
 // Messages above this level are dropped (default Info: error, warning and info are active).
 void setMaximumLevel(Level level);
 // Mutes the console (svtool keeps its stdout for results).

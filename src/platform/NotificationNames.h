@@ -31,6 +31,16 @@ inline const QString CloseConnectionChooser = QStringLiteral("CloseConnectionCho
 inline const QString dismissWhatsNew = QStringLiteral("dismissWhatsNew");
 inline const QString dismissActivityLog = QStringLiteral("dismissActivityLog");
 inline const QString stopiOSCaptureSession = QStringLiteral("stopiOSCaptureSession");
+inline const QString updateMenuBarIconWithCachedPercentage =
+    QStringLiteral("updateMenuBarIconWithCachedPercentage");
+inline const QString ShowPopover = QStringLiteral("ShowPopover");
+inline const QString TogglePopover = QStringLiteral("TogglePopover");
+inline const QString closePopover = QStringLiteral("closePopover");
+inline const QString popoverWillBeShown = QStringLiteral("popoverWillBeShown");
+inline const QString reloadSettings = QStringLiteral("reloadSettings");
+inline const QString openChangelog = QStringLiteral("openChangelog");
+inline const QString uploadClipboard = QStringLiteral("uploadClipboard");
+inline const QString uploadFinderSelection = QStringLiteral("uploadFinderSelection");
 inline const QString testProgressNotification = QStringLiteral("testProgressNotification");
 // Posted by the user defaults after a value changed; the user info holds "key".
 inline const QString UserDefaultsDidChange = QStringLiteral("UserDefaultsDidChange");

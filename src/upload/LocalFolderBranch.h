@@ -2,7 +2,7 @@
 
 // A branch that "uploads" by copying into a folder on this machine and answers a file:// link.
 // It exists so that the whole road from a file to its history record can be driven without a
-// server (tests, svtool under SV_ENABLE_LOCAL_BRANCH=1); the application never registers it.
+// server (tests; svtool and the application under SV_ENABLE_LOCAL_BRANCH=1).
 // The connection's `savePath` is the folder. With a landing page the folder gets
 // <name>/index.html and <name>/<name>.<ext>, and the link is the page.
 

@@ -1,30 +1,119 @@
-// The application starts headless, says where its data lives and quits on SIGINT.
+// The application as a process: it starts headless, says where its data lives, quits on SIGINT,
+// and a second start hands its request to the first one and exits at once.
 #include "TestEnvironment.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <signal.h>
 
-TEST(SkyvesselApp, StartsHeadlessAndQuitsOnInterrupt) {
-    QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    app.setProcessEnvironment(env);
-    app.start(sv::test::programPath(QStringLiteral("skyvessel")), {});
-    ASSERT_TRUE(app.waitForStarted(10000));
-    QByteArray out;
-    ASSERT_TRUE(sv::test::waitUntil(
-        [&] {
-            app.waitForReadyRead(50);
-            out += app.readAllStandardOutput();
-            return out.contains("Press Ctrl+C") || app.state() == QProcess::NotRunning;
-        },
-        30000))
-        << out.toStdString();
-    EXPECT_TRUE(out.contains("Skyvessel 5/")) << out.toStdString() << app.readAllStandardError().toStdString();
-    ASSERT_EQ(app.state(), QProcess::Running) << app.readAllStandardError().toStdString();
-    ::kill(static_cast<pid_t>(app.processId()), SIGINT);
-    ASSERT_TRUE(app.waitForFinished(10000));
-    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(app.exitCode(), 0);
+namespace {
+
+class RunningApp {
+public:
+    explicit RunningApp(const QStringList& arguments = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(env);
+        m_process.start(sv::test::programPath(QStringLiteral("skyvessel")), arguments);
+    }
+    ~RunningApp() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // Until the start-up is over; false when the process ended or took too long.
+    bool waitUntilRunning() {
+        if (!m_process.waitForStarted(10000))
+            return false;
+        sv::test::waitUntil(
+            [&] {
+                m_process.waitForReadyRead(50);
+                m_out += m_process.readAllStandardOutput();
+                m_err += m_process.readAllStandardError();
+                return m_out.contains("Press Ctrl+C") || m_process.state() == QProcess::NotRunning;
+            },
+            30000);
+        return m_out.contains("Press Ctrl+C") && m_process.state() == QProcess::Running;
+    }
+    QByteArray out() const { return m_out; }
+    QByteArray err() { return m_err += m_process.readAllStandardError(); }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+    QByteArray m_err;
+};
+
+QByteArray logText() {
+    QByteArray all;
+    QDirIterator it(sv::test::home() + QStringLiteral("/.local/state/Skyvessel 5/logs"), QDir::Files);
+    while (it.hasNext())
+        all += sv::test::readFile(it.next());
+    return all;
 }
+
+TEST(SkyvesselApp, StartsHeadlessAndQuitsOnInterrupt) {
+    RunningApp app;
+    ASSERT_TRUE(app.waitUntilRunning()) << app.out().toStdString() << app.err().toStdString();
+    EXPECT_TRUE(app.out().contains("Skyvessel 5/")) << app.out().toStdString();
+    ::kill(static_cast<pid_t>(app.process().processId()), SIGINT);
+    ASSERT_TRUE(app.process().waitForFinished(10000));
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.process().exitCode(), 0);
+}
+
+TEST(SkyvesselApp, ASecondStartHandsItsRequestToTheFirstAndExitsAtOnce) {
+    RunningApp first({QStringLiteral("--trace-startup")});
+    ASSERT_TRUE(first.waitUntilRunning()) << first.err().toStdString();
+    // The trace names the steps in their order.
+    const QByteArray trace = first.err();
+    const qsizetype keyed = trace.indexOf("startup: keySecureDefaults\n");
+    const qsizetype logging = trace.indexOf("startup: setUpLogging\n");
+    const qsizetype last = trace.indexOf("startup: createSortIndexFromLegacySorting\n");
+    EXPECT_GE(keyed, 0) << trace.toStdString();
+    EXPECT_LT(keyed, logging);
+    EXPECT_LT(logging, last);
+
+    // Only the user can reach the socket.
+    const QString socket = sv::test::home() + QStringLiteral("/.config/Skyvessel 5/instance");
+    ASSERT_TRUE(QFileInfo::exists(socket));
+    EXPECT_EQ(QFileInfo(QFileInfo(socket).path()).permissions() & 0x0077, 0);
+
+    QProcess second;
+    QElapsedTimer clock;
+    clock.start();
+    second.start(sv::test::programPath(QStringLiteral("skyvessel")), {QStringLiteral("--show"), QStringLiteral("about")});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_FALSE(second.readAllStandardOutput().contains("Skyvessel is running")) << "it did not start a second time";
+    EXPECT_TRUE(sv::test::waitUntil([] { return logText().contains("Showing the about window"); }, 10000))
+        << logText().right(2000).toStdString();
+
+    // A start without arguments is a reopen: the first instance opens its menu.
+    QProcess third;
+    third.start(sv::test::programPath(QStringLiteral("skyvessel")), {});
+    ASSERT_TRUE(third.waitForFinished(10000));
+    EXPECT_EQ(third.exitCode(), 0);
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+}
+
+TEST(SkyvesselApp, ASocketLeftByAnEndedProcessDoesNotStopTheNextStart) {
+    {
+        RunningApp crashed;
+        ASSERT_TRUE(crashed.waitUntilRunning());
+        crashed.process().kill();
+        crashed.process().waitForFinished(5000);
+    }
+    ASSERT_TRUE(QFileInfo::exists(sv::test::home() + QStringLiteral("/.config/Skyvessel 5/instance")));
+    RunningApp next;
+    EXPECT_TRUE(next.waitUntilRunning()) << next.err().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+// The tray icons, drawn from their names: "menu", "-dark" for a dark panel, then "-" and the
+// state ("0" … "100" progress, "nonet", "success", "error"); "menu-alt" is the icon while the
+// menu is open. An unknown name draws nothing (a null image).
+
+#include <QImage>
+#include <QString>
+
+namespace sv::menubaricons {
+
+struct Parsed {
+    bool valid = false;
+    bool dark = false;
+    QString state;    // "", "alt", "nonet", "success", "error" or a percentage
+    int percent = -1; // 0 … 100 for a progress state
+};
+
+Parsed parse(const QString& name);
+QImage image(const QString& name, int size = 64);
+
+} // namespace sv::menubaricons

@@ -1,0 +1,44 @@
+#pragma once
+
+// One running instance per user. The first start listens on a local socket in a folder only the
+// user can enter (0700; the socket itself 0600); a later start connects, hands over its arguments
+// and working folder, waits for the answer and exits. Only a peer of the same user is heard.
+
+#include "platform/Error.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+
+namespace sv {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // Arguments of a later start, with the folder it was started in.
+    using Handler = std::function<void(const QStringList& arguments, const QString& workingFolder)>;
+
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // $XDG_CONFIG_HOME/Skyvessel 5/instance, beside the settings it serves.
+    static QString socketPath();
+
+    // Hands the arguments to a running instance; true when one took them.
+    static bool forwardToRunningInstance(const QStringList& arguments, int timeoutMs = 3000);
+
+    // Becomes the running instance. An Error when another one already listens or the socket
+    // cannot be made.
+    Status listen(Handler handler);
+
+private:
+    void accept();
+
+    std::unique_ptr<QLocalServer> m_server;
+    Handler m_handler;
+};
+
+} // namespace sv

@@ -1,0 +1,426 @@
+#include "app/VXAppDelegate.h"
+
+#include "app/AppStartup.h"
+#include "app/AppVersion.h"
+#include "app/VXAppController.h"
+#include "app/CommandLineImports.h"
+#include "app/WhatsNewHelper.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/NotificationNames.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
+#include "platform/UserNotificationCenter.h"
+#include "store/VXCoreDataService.h"
+#include "store/services/ManageFilenameHelper.h"
+#include "upload/LocalFolderBranch.h"
+#include "upload/UploadEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPointer>
+#include <QUrl>
+#include <QUuid>
+#include <algorithm>
+
+namespace sv {
+
+namespace {
+
+VXAppDelegate* g_shared = nullptr;
+
+UserDefaults& defaults() {
+    return UserDefaults::standard();
+}
+
+} // namespace
+
+const std::vector<VXAppDelegate::StartupStep>& VXAppDelegate::startupSteps() {
+#define SV_STEP(name) {#name, &VXAppDelegate::name}
+    static const std::vector<StartupStep> steps = {
+        SV_STEP(resetConstraintVisualisation),
+        SV_STEP(keySecureDefaults),
+        SV_STEP(clearUploadingFlag),
+        SV_STEP(startCrashReporting),
+        SV_STEP(drawIdleIcon),
+        SV_STEP(initialiseWelcomeFlags),
+        SV_STEP(registerDefaults),
+        SV_STEP(storeQuickDialDefaults),
+        SV_STEP(emptyUploadQueue),
+        SV_STEP(clearUploadInProgress),
+        SV_STEP(observeNotifications),
+        SV_STEP(startReachability),
+        SV_STEP(becomeNotificationDelegate),
+        SV_STEP(installServicesProvider),
+        SV_STEP(clearScreenshotWindows),
+        SV_STEP(resetBetaChannel),
+        SV_STEP(setUpSoftwareUpdater),
+        SV_STEP(setUpDropboxClient),
+        SV_STEP(installUrlHandler),
+        SV_STEP(setUpFeedbackDialog),
+        SV_STEP(setUpLogging),
+        SV_STEP(setUpCoreData),
+        SV_STEP(resetShortcutRegistration),
+        SV_STEP(landingPageUpgrade),
+        SV_STEP(registerConnectionShortcuts),
+        SV_STEP(setUpZone),
+        SV_STEP(setUpWiggle),
+        SV_STEP(setUpWebserver),
+        SV_STEP(setUpEula),
+        SV_STEP(updateDockIconState),
+        SV_STEP(clearVideoUploads),
+        SV_STEP(reopenSettingsWindow),
+        SV_STEP(markLaunchFinished),
+        SV_STEP(scheduleCommandLineImports),
+        SV_STEP(restoreFloatingCaptures),
+        SV_STEP(startAnalytics),
+        SV_STEP(logLaunch),
+        SV_STEP(countLaunch),
+        SV_STEP(maybeShowWhatsNew),
+        SV_STEP(setUpAutomaticFileDeletions),
+        SV_STEP(importFilenameConfig),
+        SV_STEP(checkForSkyvessel5App),
+        SV_STEP(createSortIndexFromLegacySorting),
+    };
+#undef SV_STEP
+    return steps;
+}
+
+VXAppDelegate::VXAppDelegate(Keyring& keyring, QStringList arguments, QObject* parent)
+    : QObject(parent), m_keyring(keyring), m_arguments(std::move(arguments)) {
+    g_shared = this;
+    m_automaticFileDeletionsTimer.setInterval(900 * 1000);
+}
+
+VXAppDelegate::~VXAppDelegate() {
+    if (g_shared == this)
+        g_shared = nullptr;
+}
+
+VXAppDelegate* VXAppDelegate::shared() {
+    return g_shared;
+}
+
+Status VXAppDelegate::applicationDidFinishLaunching() {
+    for (const StartupStep& step : startupSteps()) {
+        if (m_trace)
+            m_trace(QString::fromLatin1(step.name));
+        (this->*step.run)();
+        if (!m_startError)
+            return m_startError;
+    }
+    return {};
+}
+
+// ---- Steps -------------------------------------------------------------------------------
+
+void VXAppDelegate::resetConstraintVisualisation() {
+    defaults().setBool(QStringLiteral("NSConstraintBasedLayoutVisualizeMutuallyExclusiveConstraints"), false);
+}
+
+void VXAppDelegate::keySecureDefaults() {
+    m_startError = AppStartup::keySecureDefaults(m_keyring);
+}
+
+void VXAppDelegate::clearUploadingFlag() {
+    AppStartup::clearUploadingFlag();
+}
+
+void VXAppDelegate::startCrashReporting() {
+    // Stand-in: no crash-reporting client is built; a crash leaves only the log files.
+}
+
+void VXAppDelegate::drawIdleIcon() {
+    NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon);
+}
+
+void VXAppDelegate::initialiseWelcomeFlags() {
+    SecureDefaults& secure = SecureDefaults::standard();
+    if (secure.boolForKey(QStringLiteral("welcomeWindowSeen")))
+        return;
+    secure.setBool(QStringLiteral("welcomeWindowSeen"), true);
+    secure.setBool(QStringLiteral("CIWindowSeen"), true);
+    defaults().synchronize();
+}
+
+void VXAppDelegate::registerDefaults() {
+    AppStartup::registerDefaults();
+}
+
+void VXAppDelegate::storeQuickDialDefaults() {
+    if (defaults().boolForKey(QStringLiteral("quickdial_defaults_created")))
+        return;
+    defaults().setBool(QStringLiteral("quickdial_defaults_created"), true);
+    for (const char* key : {"quickdial_composeNote", "quickdial_captureSelection", "quickdial_captureAnnotate",
+                            "quickdial_capturePretty", "quickdial_captureRecording", "quickdial_importDevice"})
+        defaults().setBool(QString::fromLatin1(key), true);
+}
+
+void VXAppDelegate::emptyUploadQueue() {
+    AppStartup::emptyUploadQueue();
+}
+
+void VXAppDelegate::clearUploadInProgress() {
+    if (auto environment = UploadEnvironment::shared())
+        environment->setUploadInProgress({});
+}
+
+void VXAppDelegate::observeNotifications() {
+    auto observe = [this](const QString& name, NotificationCenter::Handler handler) {
+        m_observers.push_back(std::make_unique<ScopedObserver>(name, std::move(handler)));
+    };
+    // Reachability changes arrive through startReachability()'s monitor.
+    observe(notes::doSync, [](const Notification&) {});
+    // Stand-in: the iOS device capture is not built; its stop request has nothing to stop.
+    observe(notes::stopiOSCaptureSession, [](const Notification&) {});
+    // The connection chooser is rebuilt from the store on every showing; nothing is cached here.
+    observe(notes::ConnectionsChanged, [](const Notification&) {});
+    observe(notes::dismissWhatsNew, [this](const Notification&) { m_windows.dismiss(windows::whatsNew); });
+    observe(notes::dismissActivityLog,
+            [this](const Notification&) { m_windows.dismiss(windows::activityLog); });
+    observe(notes::ShowHistoryWindow, [this](const Notification&) { openHistoryWindowNew(); });
+    // Stand-in: the floating connection chooser is not built; nothing to close.
+    observe(notes::CloseConnectionChooser, [](const Notification&) {});
+    observe(notes::ShowPopover, [this](const Notification&) { Q_EMIT showPopoverRequested(); });
+    // The status-menu actions that hot keys reach by notification.
+    VXAppController::installActions();
+}
+
+void VXAppDelegate::startReachability() {
+    auto environment = UploadEnvironment::shared();
+    reachabilityCheck(environment ? environment->internetConnection() : true);
+}
+
+void VXAppDelegate::reachabilityCheck(bool reachable) {
+    m_internetConnection = reachable;
+    NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon);
+}
+
+void VXAppDelegate::becomeNotificationDelegate() {
+    UserNotificationCenter::current().setActionHandler(
+        [self = QPointer<VXAppDelegate>(this)](const QString&, const QString& action, const Dict& userInfo) {
+            dispatch::mainOrNow([self, action, userInfo] {
+                if (self)
+                    self->handleNotificationAction(action, userInfo);
+            });
+        });
+}
+
+void VXAppDelegate::installServicesProvider() {
+    // Stand-in: the file-manager actions of the `.desktop` file take the Services menu's place.
+}
+
+void VXAppDelegate::clearScreenshotWindows() {
+    // Stand-in: floating screenshot windows are not built; there is no list to clear.
+}
+
+void VXAppDelegate::resetBetaChannel() {
+    defaults().setBool(QStringLiteral("betaChannel"), false);
+}
+
+void VXAppDelegate::setUpSoftwareUpdater() {
+    // Stand-in: updates come from the system's package manager; no updater runs in the process.
+}
+
+void VXAppDelegate::setUpDropboxClient() {
+    // Stand-in: the Dropbox branch is not built yet.
+}
+
+void VXAppDelegate::installUrlHandler() {
+    // Stand-in: URLs reach the running instance over the single-instance socket; their handler
+    // belongs to the entry points.
+}
+
+void VXAppDelegate::setUpFeedbackDialog() {
+    // Stand-in: no feedback dialog is built.
+}
+
+void VXAppDelegate::setUpLogging() {
+    AppStartup::setUpLogging();
+}
+
+void VXAppDelegate::setUpCoreData() {
+    AppStartup::installUploadEnd();
+    // The test-only `local` connection type, so the application's entry points can be driven
+    // without a server.
+    if (localbranch::enabledByEnvironment())
+        localbranch::registerLocalFolderBranch();
+}
+
+void VXAppDelegate::resetShortcutRegistration() {
+    // Stand-in: global hot keys are not built yet.
+}
+
+void VXAppDelegate::registerConnectionShortcuts() {
+    // Stand-in: per-connection hot keys are not built yet.
+}
+
+void VXAppDelegate::setUpZone() {
+    // Stand-in: the drop zone is not built yet.
+}
+
+void VXAppDelegate::setUpWiggle() {
+    // Stand-in: the drag-wiggle panel is not built yet.
+}
+
+void VXAppDelegate::setUpWebserver() {
+    // Stand-in: the local HTTP endpoint is not built yet.
+}
+
+void VXAppDelegate::updateDockIconState() {
+    // The tray icon is the application's only presence; `showDockIcon` has no Linux form.
+}
+
+void VXAppDelegate::clearVideoUploads() {
+    // Stand-in: screen recording is not built; no recordings wait for upload.
+}
+
+void VXAppDelegate::reopenSettingsWindow() {
+    if (defaults().boolForKey(QStringLiteral("settingsWindowOpened")))
+        openSettingsWindow5();
+}
+
+void VXAppDelegate::markLaunchFinished() {
+    m_didFinishLaunching = true;
+}
+
+void VXAppDelegate::scheduleCommandLineImports() {
+    // Each task runs once on the main queue a second later, in order.
+    for (auto& task : CommandLineImports::tasks(m_arguments, CommandLineImports::installed()))
+        QTimer::singleShot(1000, this, task);
+}
+
+void VXAppDelegate::restoreFloatingCaptures() {
+    // Stand-in: floating capture windows are not built; `floatingCaptures` stays as it is.
+}
+
+void VXAppDelegate::startAnalytics() {
+    AppStartup::startAnalytics();
+}
+
+void VXAppDelegate::logLaunch() {
+    SV_LOG_INFO(QStringLiteral("App launched. Version: %1")
+                    .arg(QStringLiteral("Version %1 (Build %2%3)")
+                             .arg(appversion::shortVersion(), appversion::buildNumber(), QString())));
+}
+
+void VXAppDelegate::countLaunch() {
+    m_launchNumber = defaults().integerForKey(QStringLiteral("launchesCount"));
+    defaults().setInteger(QStringLiteral("launchesCount"), m_launchNumber + 1);
+    if (m_launchNumber > 6)
+        runNagNotifications();
+}
+
+void VXAppDelegate::maybeShowWhatsNew() {
+    const bool upgrade = !defaults().boolForKey(QStringLiteral("firstLaunchOfSkyvessel6")) &&
+                         !VXCoreDataService::sharedInstance().getConnectionsDictionaryCorrectlySorted().isEmpty();
+    if (m_launchNumber <= 1 && !upgrade)
+        return;
+    if (!upgrade && defaults().boolForKey(WhatsNewHelper::hasSeenLatestWhatsNewKey()))
+        return;
+    if (upgrade)
+        defaults().setBool(QStringLiteral("firstLaunchOfSkyvessel6"), true);
+    openWhatsNewWindow();
+}
+
+void VXAppDelegate::setUpAutomaticFileDeletions() {
+    auto pass = [this] {
+        if (m_deletionPass)
+            m_deletionPass();
+    };
+    connect(&m_automaticFileDeletionsTimer, &QTimer::timeout, this, pass);
+    m_automaticFileDeletionsTimer.start();
+    pass();
+}
+
+void VXAppDelegate::importFilenameConfig() {
+    ManageFilenameHelper::importFilenameConfig();
+}
+
+void VXAppDelegate::createSortIndexFromLegacySorting() {
+    VXCoreDataService::sharedInstance().createSortIndexFromLegacySorting();
+}
+
+// ---- Small services ----------------------------------------------------------------------
+
+QString VXAppDelegate::getIconName(const QString& state, bool isDark) {
+    if (isDark && state == QLatin1String("alt"))
+        return QStringLiteral("menu-alt");
+    QString name = QStringLiteral("menu");
+    if (isDark)
+        name += QStringLiteral("-dark");
+    if (!state.isEmpty())
+        name += QLatin1Char('-') + state;
+    return name;
+}
+
+QString VXAppDelegate::getIconName(const QString& state) const {
+    return getIconName(state, darkMode());
+}
+
+bool VXAppDelegate::darkMode() const {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    // A dark theme paints windows darker than mid-grey.
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+QString VXAppDelegate::UUIDString() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+void VXAppDelegate::openUrl(const QString& url) const {
+    if (m_openUrl)
+        m_openUrl(url);
+}
+
+void VXAppDelegate::openLogFileDirectoryInFinder() {
+    const QString folder = log::fileLoggingFolder();
+    if (folder.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this, folder] { openUrl(QUrl::fromLocalFile(folder).toString()); });
+}
+
+void VXAppDelegate::handleArguments(const QStringList& arguments, const QString& workingFolder) {
+    const QDir base(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder);
+    bool handled = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--show") && i + 1 < arguments.size()) {
+            m_windows.open(arguments[++i]);
+            handled = true;
+        } else if (a == QLatin1String("--action") && i + 1 < arguments.size()) {
+            m_statusMenu.trigger(arguments[++i]);
+            handled = true;
+        } else if (a == QLatin1String("--upload")) {
+            QStringList paths;
+            while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--")))
+                paths << QFileInfo(base, arguments[++i]).absoluteFilePath();
+            paths.erase(std::remove_if(paths.begin(), paths.end(),
+                                       [](const QString& p) { return !QFileInfo::exists(p); }),
+                        paths.end());
+            VXAppController::uploadFiles(paths, true);
+            handled = true;
+        } else if (a == QLatin1String("--trace-startup")) {
+            // Only meaningful for the first start.
+        } else {
+            SV_LOG_INFO(QStringLiteral("Ignoring the argument %1").arg(a));
+        }
+    }
+    if (!handled)
+        applicationShouldHandleReopen();
+}
+
+bool VXAppDelegate::applicationShouldHandleReopen() {
+    NotificationCenter::defaultCenter().post(notes::ShowPopover);
+    return true;
+}
+
+QList<QPair<QString, QString>> VXAppDelegate::applicationDockMenu() {
+    return {{QStringLiteral("Preferences"), windows::settings},
+            {QStringLiteral("Upload History"), windows::history}};
+}
+
+} // namespace sv

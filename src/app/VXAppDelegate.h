@@ -1,0 +1,169 @@
+#pragma once
+
+// The application's delegate: the one start-up sequence that brings every subsystem up in a
+// fixed order, the shared runtime state the rest of the application reads, the window openers
+// and the answers to a reopen of the running application. It wraps the store steps of
+// AppStartup and calls each feature's own set-up; each step is a named member so that
+// `skyvessel --trace-startup` can print the order.
+
+#include "app/StatusMenuModel.h"
+#include "app/WindowOpeners.h"
+#include "platform/Dict.h"
+#include "platform/Error.h"
+#include "platform/NotificationCenter.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sv {
+
+class Keyring;
+
+class VXAppDelegate : public QObject {
+    Q_OBJECT
+public:
+    using Step = void (VXAppDelegate::*)();
+    struct StartupStep {
+        const char* name;
+        Step run;
+    };
+    // The start-up routine, in its order.
+    static const std::vector<StartupStep>& startupSteps();
+
+    VXAppDelegate(Keyring& keyring, QStringList arguments, QObject* parent = nullptr);
+    ~VXAppDelegate() override;
+
+    // The delegate of the running application (nullptr before one was made).
+    static VXAppDelegate* shared();
+
+    // Runs every step once; an Error when the encrypted store cannot be keyed, which ends the
+    // start (nothing later could read a connection).
+    Status applicationDidFinishLaunching();
+    // Called with each step's name before it runs.
+    void setTrace(std::function<void(const QString& step)> trace) { m_trace = std::move(trace); }
+
+    // Shared state.
+    bool didFinishLaunching() const { return m_didFinishLaunching; }
+    // YES, NO, or unknown before the first evaluation.
+    std::optional<bool> internetConnection() const { return m_internetConnection; }
+    QTimer* automaticFileDeletionsTimer() { return &m_automaticFileDeletionsTimer; }
+    // One pass of the automatic deletions; the deletion subsystem installs it.
+    void setAutomaticDeletionPass(std::function<void()> pass) { m_deletionPass = std::move(pass); }
+
+    // Small services.
+    // The status-item icon for a state ("" idle, "0", a tenth, "nonet", "success", "error", "alt").
+    static QString getIconName(const QString& state, bool isDark);
+    QString getIconName(const QString& state) const;
+    bool darkMode() const;
+    static QString UUIDString();
+    // Sets `internetConnection` from the route's state and posts `updateMenuBarIcon`.
+    void reachabilityCheck(bool reachable);
+
+    // Windows.
+    WindowOpeners& windows() { return m_windows; }
+    StatusMenuModel& statusMenu() { return m_statusMenu; }
+    // What a later start of the program hands over: `--show NAME` opens a window, `--action NAME`
+    // runs a status-menu item, `--upload FILE…` uploads, nothing at all is a reopen.
+    void handleArguments(const QStringList& arguments, const QString& workingFolder);
+    void openSettingsWindow5() { m_windows.open(windows::settings); }
+    void openHistoryWindowNew() { m_windows.open(windows::history); }
+    void openActivityLogWindow() { m_windows.open(windows::activityLog); }
+    void openScheduledDeletionsWindow() { m_windows.open(windows::scheduledDeletions); }
+    void openWhatsNewWindow() { m_windows.open(windows::whatsNew); }
+    void openAboutWindow() { m_windows.open(windows::about); }
+    void openWelcomeWindow() { m_windows.open(windows::welcome); }
+    void openDiagnosticsWindow() { m_windows.open(windows::diagnostics); }
+    void openSurveyWindow() { m_windows.open(windows::survey); }
+    // The log folder in the file manager; nothing before file logging was set up.
+    void openLogFileDirectoryInFinder();
+    // How folders and links are opened (tests record instead).
+    void setUrlOpener(std::function<void(const QString& url)> opener) { m_openUrl = std::move(opener); }
+    void openUrl(const QString& url) const;
+
+    // The running application was started again: the popover (here the status menu) opens.
+    bool applicationShouldHandleReopen();
+    // The Dock menu's items, as the `.desktop` file's actions.
+    static QList<QPair<QString, QString>> applicationDockMenu();
+
+    // Launch-time prompts.
+    void setUpEula();
+    void showEulaWindow();
+    void eulaAccepted();
+    void eulaWindowDismissed();
+    void welcomeSkyvessel5();
+    void importSkyvessel4Preferences();
+    void landingPageUpgrade();
+    void runNagNotifications();
+    // A click on a user notification or one of its buttons ("default" is the notification).
+    void handleNotificationAction(const QString& action, const Dict& userInfo);
+    void checkForSkyvessel5App();
+
+    // The start-up steps.
+    void resetConstraintVisualisation();
+    void keySecureDefaults();
+    void clearUploadingFlag();
+    void startCrashReporting();
+    void drawIdleIcon();
+    void initialiseWelcomeFlags();
+    void registerDefaults();
+    void storeQuickDialDefaults();
+    void emptyUploadQueue();
+    void clearUploadInProgress();
+    void observeNotifications();
+    void startReachability();
+    void becomeNotificationDelegate();
+    void installServicesProvider();
+    void clearScreenshotWindows();
+    void resetBetaChannel();
+    void setUpSoftwareUpdater();
+    void setUpDropboxClient();
+    void installUrlHandler();
+    void setUpFeedbackDialog();
+    void setUpLogging();
+    void setUpCoreData();
+    void resetShortcutRegistration();
+    void registerConnectionShortcuts();
+    void setUpZone();
+    void setUpWiggle();
+    void setUpWebserver();
+    void updateDockIconState();
+    void clearVideoUploads();
+    void reopenSettingsWindow();
+    void markLaunchFinished();
+    void scheduleCommandLineImports();
+    void restoreFloatingCaptures();
+    void startAnalytics();
+    void logLaunch();
+    void countLaunch();
+    void maybeShowWhatsNew();
+    void setUpAutomaticFileDeletions();
+    void importFilenameConfig();
+    void createSortIndexFromLegacySorting();
+
+Q_SIGNALS:
+    // The status menu should open where the user can see it (a reopen, `ShowPopover`).
+    void showPopoverRequested();
+
+private:
+    Keyring& m_keyring;
+    QStringList m_arguments;
+    Status m_startError;
+    std::function<void(const QString&)> m_trace;
+    std::function<void(const QString&)> m_openUrl;
+    std::function<void()> m_deletionPass;
+    WindowOpeners m_windows;
+    StatusMenuModel m_statusMenu;
+    std::vector<std::unique_ptr<ScopedObserver>> m_observers;
+    QTimer m_automaticFileDeletionsTimer;
+    std::optional<bool> m_internetConnection;
+    qint64 m_launchNumber = 0;
+    bool m_didFinishLaunching = false;
+    bool m_eulaShown = false;
+};
+
+} // namespace sv

@@ -1,0 +1,300 @@
+#include "ShellTestSupport.h"
+#include "TestEnvironment.h"
+
+#include "app/VXAppDelegate.h"
+#include "app/WhatsNewHelper.h"
+#include "platform/Dispatch.h"
+#include "platform/Keyring.h"
+#include "platform/NotificationNames.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
+#include "store/ConnectionEditor.h"
+#include "store/VXCoreDataService.h"
+#include "store/services/AppLogging.h"
+#include "upload/UploadBranchRegistry.h"
+#include "upload/UploadCoordinator.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+const QStringList kLaunchKeys = {
+    QStringLiteral("isUploading"), QStringLiteral("queue"), QStringLiteral("betaChannel"),
+    QStringLiteral("launchesCount"), QStringLiteral("hasAskedForAppTracking"),
+    QStringLiteral("opt_in_app_improvements"), QStringLiteral("firstLaunchOfSkyvessel6"),
+    QStringLiteral("hasSeenLatestWhatsNew_8"), QStringLiteral("hasAcceptedEula"),
+    QStringLiteral("WelcomeSkyvessel5Seen"), QStringLiteral("Skyvessel4PreferencesImported"),
+    QStringLiteral("quickdial_defaults_created"), QStringLiteral("quickdial_composeNote"),
+    QStringLiteral("settingsWindowOpened"), QStringLiteral("connections"), QStringLiteral("activeConnection")};
+
+class AppDelegate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UserDefaults& d = UserDefaults::standard();
+        for (const QString& key : kLaunchKeys)
+            d.remove(key);
+        // Accepted before, so the welcome flow stays quiet unless a test asks for it.
+        d.setBool(QStringLiteral("hasAcceptedEula"), true);
+        d.setBool(QStringLiteral("WelcomeSkyvessel5Seen"), true);
+        m_notifications = std::make_shared<test::PlaybackNotifications>();
+        UserNotificationCenter::setCurrent(m_notifications);
+        m_host = std::make_shared<test::RecordingWindowHost>();
+        m_host->available = {windows::whatsNew, windows::eula, windows::welcome, windows::about,
+                             windows::survey};
+    }
+    void TearDown() override {
+        // Notifications that the actions post finish before the next test.
+        dispatch::waitForGlobalQueues();
+        UserNotificationCenter::setCurrent(nullptr);
+    }
+
+    // One launch of the application; the trace of its steps.
+    QStringList launch(Keyring& keyring, QStringList arguments = {}) {
+        m_delegate = std::make_unique<VXAppDelegate>(keyring, arguments);
+        m_delegate->windows().setHost(m_host);
+        m_delegate->setUrlOpener([this](const QString& url) { m_opened << url; });
+        QStringList trace;
+        m_delegate->setTrace([&trace](const QString& step) { trace << step; });
+        m_status = m_delegate->applicationDidFinishLaunching();
+        return trace;
+    }
+    QStringList launch() { return launch(m_keyring); }
+
+    void addConnection() {
+        ASSERT_TRUE(ConnectionEditor::standard().create({QStringLiteral("sftp"), QStringLiteral("me@host"), {}, {}}));
+    }
+
+    MemoryKeyring m_keyring;
+    std::shared_ptr<test::PlaybackNotifications> m_notifications;
+    std::shared_ptr<test::RecordingWindowHost> m_host;
+    std::unique_ptr<VXAppDelegate> m_delegate;
+    Status m_status;
+    QStringList m_opened;
+};
+
+TEST_F(AppDelegate, TheStepsRunInTheirOrderAndTheTraceNamesEachOnce) {
+    const QStringList trace = launch();
+    ASSERT_TRUE(m_status);
+    QStringList all;
+    for (const auto& step : VXAppDelegate::startupSteps())
+        all << QString::fromLatin1(step.name);
+    EXPECT_EQ(trace, all);
+    EXPECT_EQ(QStringList(trace).removeDuplicates(), 0);
+    // What later steps rely on comes first.
+    const QStringList dependsInOrder = {
+        QStringLiteral("keySecureDefaults"),  QStringLiteral("clearUploadingFlag"),
+        QStringLiteral("initialiseWelcomeFlags"), QStringLiteral("registerDefaults"),
+        QStringLiteral("emptyUploadQueue"),   QStringLiteral("setUpLogging"),
+        QStringLiteral("setUpCoreData"),      QStringLiteral("setUpEula"),
+        QStringLiteral("markLaunchFinished"), QStringLiteral("countLaunch"),
+        QStringLiteral("maybeShowWhatsNew"),  QStringLiteral("setUpAutomaticFileDeletions"),
+        QStringLiteral("importFilenameConfig"), QStringLiteral("createSortIndexFromLegacySorting")};
+    qsizetype last = -1;
+    for (const QString& step : dependsInOrder) {
+        const qsizetype at = trace.indexOf(step);
+        EXPECT_GT(at, last) << step.toStdString();
+        last = at;
+    }
+    EXPECT_TRUE(m_delegate->didFinishLaunching());
+}
+
+TEST_F(AppDelegate, AnUnreachableKeyringEndsTheStartBeforeAnythingReadsAConnection) {
+    MemoryKeyring broken;
+    broken.setFailing(true);
+    const QStringList trace = launch(broken);
+    EXPECT_FALSE(m_status);
+    EXPECT_EQ(trace.last(), QStringLiteral("keySecureDefaults"));
+    EXPECT_FALSE(m_delegate->didFinishLaunching());
+}
+
+TEST_F(AppDelegate, ALaunchClearsWhatACrashLeftAndStoresTheQuickDialChoicesOnce) {
+    UserDefaults& d = UserDefaults::standard();
+    d.setBool(QStringLiteral("isUploading"), true);
+    d.setObject(QStringLiteral("queue"), List{QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/b.png")});
+    d.setBool(QStringLiteral("betaChannel"), true);
+    launch();
+    ASSERT_TRUE(m_status);
+    EXPECT_FALSE(d.boolForKey(QStringLiteral("isUploading")));
+    EXPECT_TRUE(d.arrayForKey(QStringLiteral("queue")).isEmpty());
+    EXPECT_FALSE(d.boolForKey(QStringLiteral("betaChannel")));
+    EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 0);
+    EXPECT_TRUE(d.persistentDomain().value(QStringLiteral("quickdial_composeNote")).toBool());
+    EXPECT_TRUE(SecureDefaults::standard().boolForKey(QStringLiteral("welcomeWindowSeen")));
+    EXPECT_TRUE(SecureDefaults::standard().boolForKey(QStringLiteral("CIWindowSeen")));
+    EXPECT_TRUE(d.boolForKey(QStringLiteral("hasCreatedSortIndex")));
+
+    // The user's later choice survives the next launch.
+    d.setBool(QStringLiteral("quickdial_composeNote"), false);
+    launch();
+    EXPECT_FALSE(d.boolForKey(QStringLiteral("quickdial_composeNote")));
+}
+
+TEST_F(AppDelegate, TheConsentQuestionIsAskedFromTheEighthLaunchOnAndOnlyOnce) {
+    struct Case {
+        const char* name;
+        qint64 launchesBefore;
+        bool asked, allowed, refused;
+        bool sent;
+        bool askedAfter;
+    };
+    const Case cases[] = {
+        {"seventh launch", 6, false, false, false, false, false},
+        {"eighth launch", 7, false, false, false, true, true},
+        {"already asked", 9, true, false, false, false, true},
+        {"already allowed", 9, false, true, false, false, false},
+        {"refused by the desktop: asked again next time", 9, false, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults& d = UserDefaults::standard();
+        d.setInteger(QStringLiteral("launchesCount"), c.launchesBefore);
+        d.setBool(QStringLiteral("hasAskedForAppTracking"), c.asked);
+        d.setBool(QStringLiteral("opt_in_app_improvements"), c.allowed);
+        m_notifications->requests.clear();
+        m_notifications->refuse = c.refused;
+        launch();
+        EXPECT_EQ(d.integerForKey(QStringLiteral("launchesCount")), c.launchesBefore + 1);
+        EXPECT_EQ(m_notifications->requests.size(), c.sent ? 1 : 0);
+        EXPECT_EQ(d.boolForKey(QStringLiteral("hasAskedForAppTracking")), c.askedAfter);
+        if (c.sent) {
+            const UserNotificationRequest& r = m_notifications->requests.first();
+            EXPECT_EQ(r.identifier, QStringLiteral("trackingRequest"));
+            EXPECT_EQ(r.title, QStringLiteral("Please help to improve Skyvessel!"));
+            EXPECT_EQ(r.actions, (QStringList{QStringLiteral("allowTracking"), QStringLiteral("Allow")}));
+        }
+    }
+}
+
+TEST_F(AppDelegate, ClicksOnNotificationsAllowUsageDataOpenLinksOrTheSurvey) {
+    launch();
+    ASSERT_TRUE(m_notifications->handler);
+    UserDefaults::standard().setBool(QStringLiteral("opt_in_app_improvements"), false);
+    m_notifications->handler(QStringLiteral("x"), QStringLiteral("allowTracking"), {});
+    EXPECT_TRUE(AppLogging::shared().isAllowed());
+    m_notifications->handler(QStringLiteral("x"), QStringLiteral("default"),
+                             {{QStringLiteral("url"), QStringLiteral("https://example.test/a.png")}});
+    m_notifications->handler(QStringLiteral("x"), QStringLiteral("copy"),
+                             {{QStringLiteral("url"), QStringLiteral("https://example.test/b.png")}});
+    m_notifications->handler(QStringLiteral("x"), QStringLiteral("default"),
+                             {{QStringLiteral("action"), QStringLiteral("survey")}});
+    EXPECT_EQ(m_opened, QStringList{QStringLiteral("https://example.test/a.png")})
+        << "a button of the notification is no click on it";
+    EXPECT_TRUE(m_host->shown.contains(windows::survey));
+    UserDefaults::standard().setBool(QStringLiteral("opt_in_app_improvements"), false);
+}
+
+TEST_F(AppDelegate, WhatsNewOpensForAnUpgradeOrAnUnseenListFromTheThirdLaunch) {
+    struct Case {
+        const char* name;
+        qint64 launchesBefore;
+        bool connections, firstLaunchFlag, seen;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"first launch of a new user", 0, false, false, false, false},
+        {"second launch, unseen", 1, false, false, false, false},
+        {"third launch, unseen", 2, false, false, false, true},
+        {"third launch, seen", 2, false, false, true, false},
+        {"upgrade with connections, seen", 0, true, false, true, true},
+        {"after the upgrade launch, seen", 5, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults& d = UserDefaults::standard();
+        d.remove(QStringLiteral("connections"));
+        VXCoreDataService::sharedInstance().saveConnections({});
+        if (c.connections)
+            addConnection();
+        d.setInteger(QStringLiteral("launchesCount"), c.launchesBefore);
+        d.setBool(QStringLiteral("firstLaunchOfSkyvessel6"), c.firstLaunchFlag);
+        d.setBool(WhatsNewHelper::hasSeenLatestWhatsNewKey(), c.seen);
+        m_host->shown.clear();
+        launch();
+        EXPECT_EQ(m_host->shown.contains(windows::whatsNew + QStringLiteral(" (centred)")), c.opens);
+        if (c.connections)
+            EXPECT_TRUE(d.boolForKey(QStringLiteral("firstLaunchOfSkyvessel6")));
+        m_delegate->windows().dismiss(windows::whatsNew);
+    }
+    VXCoreDataService::sharedInstance().saveConnections({});
+}
+
+TEST_F(AppDelegate, TheAgreementComesFirstAndTheWelcomeOnlyAfterAgreeing) {
+    UserDefaults& d = UserDefaults::standard();
+    d.remove(QStringLiteral("hasAcceptedEula"));
+    d.remove(QStringLiteral("WelcomeSkyvessel5Seen"));
+    launch();
+    EXPECT_TRUE(m_host->shown.contains(windows::eula + QStringLiteral(" (centred)")));
+    EXPECT_FALSE(m_host->shown.contains(windows::welcome));
+
+    m_delegate->eulaAccepted();
+    m_delegate->eulaWindowDismissed();
+    EXPECT_TRUE(d.boolForKey(QStringLiteral("hasAcceptedEula")));
+    EXPECT_TRUE(m_host->shown.contains(windows::welcome));
+    EXPECT_TRUE(m_host->released.contains(windows::eula));
+    EXPECT_TRUE(d.boolForKey(QStringLiteral("Skyvessel4PreferencesImported")));
+
+    // The next launch asks nothing.
+    m_host->shown.clear();
+    launch();
+    EXPECT_FALSE(m_host->shown.contains(windows::eula + QStringLiteral(" (centred)")));
+    EXPECT_FALSE(m_host->shown.contains(windows::welcome));
+}
+
+TEST_F(AppDelegate, EarlierPreferencesAreImportedOnceAtTheFirstWelcome) {
+    UserDefaults& d = UserDefaults::standard();
+    d.remove(QStringLiteral("WelcomeSkyvessel5Seen"));
+    d.remove(QStringLiteral("importedSetting"));
+    test::writeFile(QStringLiteral("Library/Preferences/net.lumeno.Skyvessel4.plist"),
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                    "<key>importedSetting</key><string>from four</string></dict></plist>\n");
+    launch();
+    EXPECT_EQ(d.stringForKey(QStringLiteral("importedSetting")), QStringLiteral("from four"));
+    d.setString(QStringLiteral("importedSetting"), QStringLiteral("changed"));
+    d.remove(QStringLiteral("WelcomeSkyvessel5Seen"));
+    launch();
+    EXPECT_EQ(d.stringForKey(QStringLiteral("importedSetting")), QStringLiteral("changed"))
+        << "the import flag stays set";
+    d.remove(QStringLiteral("importedSetting"));
+}
+
+TEST_F(AppDelegate, AutomaticDeletionsRunAtLaunchAndEveryFifteenMinutes) {
+    m_delegate = std::make_unique<VXAppDelegate>(m_keyring, QStringList{});
+    int passes = 0;
+    m_delegate->setAutomaticDeletionPass([&passes] { ++passes; });
+    ASSERT_TRUE(m_delegate->applicationDidFinishLaunching());
+    EXPECT_EQ(passes, 1);
+    QTimer* timer = m_delegate->automaticFileDeletionsTimer();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 900 * 1000);
+}
+
+TEST_F(AppDelegate, AReopenOpensTheMenuAndArgumentsReachWindowsAndItems) {
+    launch();
+    QSignalSpy popover(m_delegate.get(), &VXAppDelegate::showPopoverRequested);
+    QStringList posted;
+    ScopedObserver clipboard(notes::uploadClipboard, [&](const Notification&) { posted << notes::uploadClipboard; });
+
+    m_delegate->handleArguments({}, {});
+    EXPECT_EQ(popover.count(), 1);
+    m_delegate->handleArguments({QStringLiteral("--show"), windows::about}, {});
+    EXPECT_TRUE(m_host->shown.contains(windows::about));
+    m_delegate->handleArguments({QStringLiteral("--action"), QStringLiteral("upload-clipboard")}, {});
+    EXPECT_EQ(posted, QStringList{notes::uploadClipboard});
+    EXPECT_EQ(popover.count(), 1) << "a request is no reopen";
+}
+
+TEST_F(AppDelegate, TheLocalBranchIsThereOnlyWhenTheEnvironmentAsks) {
+    UploadBranchRegistry::shared().unregisterBranch(QStringLiteral("local"));
+    launch();
+    EXPECT_FALSE(UploadBranchRegistry::shared().branchFor(QStringLiteral("local")));
+    qputenv("SV_ENABLE_LOCAL_BRANCH", "1");
+    launch();
+    qunsetenv("SV_ENABLE_LOCAL_BRANCH");
+    EXPECT_TRUE(UploadBranchRegistry::shared().branchFor(QStringLiteral("local")));
+    UploadBranchRegistry::shared().unregisterBranch(QStringLiteral("local"));
+}
+
+} // namespace
