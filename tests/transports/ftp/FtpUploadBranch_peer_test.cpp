@@ -20,6 +20,7 @@
 #include "upload/UploadNaming.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFileInfo>
 #include <QTcpServer>
 #include <atomic>
@@ -458,9 +459,10 @@ TEST_F(FtpUpload, ProgressStepsPerPercentAndTheMenuBarAtOneAndEachTenth) {
     ASSERT_TRUE(m_results[0].success) << alerts().join(QLatin1Char('\n')).toStdString();
 
     std::lock_guard lock(seen);
-    // Each percentage once, rising; more than the tenths alone.
+    // Rising (the start of the upload reports 0 as well); more steps than the tenths alone.
     for (qsizetype i = 1; i < percentages.size(); ++i)
-        EXPECT_LT(percentages[i - 1], percentages[i]);
+        EXPECT_LE(percentages[i - 1], percentages[i]);
+    EXPECT_GT(QSet<qint64>(percentages.cbegin(), percentages.cend()).size(), 20);
     EXPECT_EQ(percentages.value(percentages.size() - 1), 100);
     EXPECT_TRUE(std::any_of(percentages.cbegin(), percentages.cend(),
                             [](qint64 p) { return p % 10 != 0; }));
