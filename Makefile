@@ -1,5 +1,5 @@
 # Thin wrappers over scripts/.
-.PHONY: run test build bench setup format
+.PHONY: run test build bench setup format install
 run:
 	scripts/run
 test:
@@ -8,6 +8,8 @@ build:
 	scripts/build
 setup:
 	scripts/setup
+install:
+	scripts/install
 bench:
 	scripts/build && bench/run
 format:

@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
     if (own.contains(QStringLiteral("--show")) || own.contains(QStringLiteral("--action")) ||
         own.contains(QStringLiteral("--upload")))
         QTimer::singleShot(0, &delegate, [&delegate, own] { delegate.handleArguments(own, {}); });
+    // The start-up benchmark: ends once the first turn of the event loop has drawn the tray icon.
+    if (arguments.contains(QStringLiteral("--quit-when-ready")))
+        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     const int rc = app.exec();
     SV_LOG_INFO(QStringLiteral("Skyvessel quits"));
     sv::log::flush();

@@ -1,0 +1,92 @@
+// scripts/install puts the program, its desktop entry and its icon in place for one user, and
+// every action of the entry names something the program can do.
+#include "TestEnvironment.h"
+#include "support/ProcessRun.h"
+
+#include "app/StatusMenuModel.h"
+#include "app/WindowOpeners.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QVariant>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+class DesktopEntry {
+public:
+    explicit DesktopEntry(const QString& path) {
+        QString group;
+        for (const QString& line : QString::fromUtf8(test::readFile(path)).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1Char('[')))
+                group = line.mid(1, line.size() - 2);
+            else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0)
+                m_values.insert(group + QLatin1Char('/') + line.left(eq), line.mid(eq + 1));
+        }
+    }
+    void beginGroup(const QString& group) { m_group = group; }
+    void endGroup() { m_group.clear(); }
+    QVariant value(const QString& key) const { return m_values.value(m_group + QLatin1Char('/') + key); }
+
+private:
+    QHash<QString, QString> m_values;
+    QString m_group;
+};
+
+TEST(Install, PutsTheProgramEntryAndIconInPlaceForTheUser) {
+    const QString prefix = test::makeFolder(QStringLiteral("prefix"));
+    const QString data = test::makeFolder(QStringLiteral("data"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PREFIX"), prefix);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    env.insert(QStringLiteral("SV_BUILD_DIR"), test::binaryDir());
+    const auto run = test::runProcess(test::sourceDir() + QStringLiteral("/scripts/install"),
+                                      {QStringLiteral("--no-build")}, {}, false, env);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const QString program = prefix + QStringLiteral("/bin/skyvessel");
+    ASSERT_TRUE(QFileInfo(program).isExecutable());
+    EXPECT_EQ(QFileInfo(program).size(), QFileInfo(test::programPath(QStringLiteral("skyvessel"))).size());
+    EXPECT_EQ(test::runProcess(program, {QStringLiteral("--help")}).exitCode, 0);
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/icons/hicolor/scalable/apps/skyvessel.svg")));
+
+    const QString entry = data + QStringLiteral("/applications/skyvessel.desktop");
+    ASSERT_TRUE(QFileInfo::exists(entry));
+    if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()) {
+        const auto valid = test::runProcess(QStringLiteral("desktop-file-validate"), {entry});
+        EXPECT_EQ(valid.exitCode, 0) << valid.out.toStdString();
+    }
+    // The entry's own syntax: ";" separates list items (an INI reader would take it for a comment).
+    DesktopEntry desktop(entry);
+    desktop.beginGroup(QStringLiteral("Desktop Entry"));
+    EXPECT_EQ(desktop.value(QStringLiteral("Exec")).toString(), program + QStringLiteral(" %U"));
+    const QStringList mime =
+        desktop.value(QStringLiteral("MimeType")).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(mime.contains(QStringLiteral("x-scheme-handler/skyvessel5")));
+    EXPECT_TRUE(mime.contains(QStringLiteral("x-scheme-handler/skyvessel")));
+    const QStringList actions =
+        desktop.value(QStringLiteral("Actions")).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    desktop.endGroup();
+    ASSERT_FALSE(actions.isEmpty());
+
+    // Each action runs the installed program with a status-menu item or a window name.
+    for (const QString& action : actions) {
+        SCOPED_TRACE(action.toStdString());
+        desktop.beginGroup(QStringLiteral("Desktop Action ") + action);
+        const QStringList exec = desktop.value(QStringLiteral("Exec")).toString().split(QLatin1Char(' '));
+        desktop.endGroup();
+        ASSERT_EQ(exec.size(), 3);
+        EXPECT_EQ(exec[0], program);
+        if (exec[1] == QLatin1String("--action"))
+            EXPECT_TRUE(StatusMenuModel::hasItem(exec[2]));
+        else if (exec[1] == QLatin1String("--show"))
+            EXPECT_TRUE(WindowOpeners::names().contains(exec[2]));
+        else
+            ADD_FAILURE() << "unknown switch " << exec[1].toStdString();
+    }
+}
+
+} // namespace
