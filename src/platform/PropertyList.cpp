@@ -1,11 +1,10 @@
 #include "platform/PropertyList.h"
 
-#include "platform/Log.h"
+#include "platform/PropertyListBinaryReader.h"
+#include "platform/PropertyListBinaryWriter.h"
 #include "platform/PropertyListCheck.h"
 
-#include <QHash>
 #include <QRegularExpression>
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -15,8 +14,6 @@
 
 namespace sv::plist {
 namespace {
-
-constexpr int kMaxWriteDepth = 512;
 
 struct NodeDeleter {
     void operator()(void* node) const {
@@ -57,30 +54,15 @@ plist_t newUnsigned(quint64 value) {
     return node ? node : plist_new_uint(std::numeric_limits<qint64>::max());
 }
 
-plist_t newDate(const QDateTime& date, Format format) {
-    double t = referenceSecondsFromDate(date);
-    // The XML form holds whole seconds; libplist would round towards 2001, so floor here.
-    if (format == Format::Xml)
-        t = std::floor(t);
-    const double whole = std::floor(t);
+// The XML form holds whole seconds; libplist would round towards 2001, so floor here.
+plist_t newDate(const QDateTime& date) {
+    const double whole = std::floor(referenceSecondsFromDate(date));
     if (whole >= std::numeric_limits<int32_t>::min() + 1.0 &&
-        whole <= std::numeric_limits<int32_t>::max() - 1.0) {
-        int32_t seconds = static_cast<int32_t>(whole);
-        int32_t micros = static_cast<int32_t>(std::lround((t - whole) * 1e6));
-        if (micros >= 1000000) {
-            ++seconds;
-            micros -= 1000000;
-        }
-        return plist_new_date(seconds, micros);
-    }
+        whole <= std::numeric_limits<int32_t>::max() - 1.0)
+        return plist_new_date(static_cast<int32_t>(whole), 0);
     // Outside the 32-bit range around 2001: whole seconds through the XML form.
-    QDateTime utc = date.toUTC();
-    const QDate first(1, 1, 1), last(9999, 12, 31);
-    if (utc.date() < first)
-        utc = QDateTime(first, QTime(0, 0), Qt::UTC);
-    else if (utc.date() > last)
-        utc = QDateTime(last, QTime(23, 59, 59), Qt::UTC);
-    const QByteArray text = utc.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")).toLatin1();
+    const QByteArray text =
+        detail::writableDate(date).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")).toLatin1();
     plist_t node = nodeFromXmlElement("<date>" + text + "</date>");
     return node ? node
                 : plist_new_date(whole < 0 ? std::numeric_limits<int32_t>::min() + 1
@@ -88,91 +70,58 @@ plist_t newDate(const QDateTime& date, Format format) {
                                  0);
 }
 
-plist_t toNode(const QVariant& value, int depth, Format format);
-
-plist_t toDict(const QVariantMap& map, int depth, Format format) {
-    plist_t dict = plist_new_dict();
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        // libplist keeps keys as C strings: a key with a NUL would be read back cut short.
-        if (it.key().contains(QChar(0))) {
-            SV_LOG_WARNING(
-                QStringLiteral("A property-list key holding a NUL character was left out"));
-            continue;
-        }
-        if (plist_t child = toNode(it.value(), depth + 1, format))
-            plist_dict_set_item(dict, it.key().toUtf8().constData(), child);
-    }
-    return dict;
-}
-
-plist_t toArray(const QVariantList& list, int depth, Format format) {
-    plist_t array = plist_new_array();
-    for (const QVariant& v : list)
-        if (plist_t child = toNode(v, depth + 1, format))
-            plist_array_append_item(array, child);
-    return array;
-}
-
-QVariantMap hashToMap(const QVariantHash& hash) {
-    QVariantMap map;
-    for (auto it = hash.constBegin(); it != hash.constEnd(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
-}
-
-plist_t toNode(const QVariant& value, int depth, Format format) {
-    if (depth > kMaxWriteDepth) {
-        SV_LOG_WARNING(QStringLiteral("A property-list value nested too deeply was left out"));
+// The XML form goes through libplist's writer (binary lists have their own writer).
+plist_t toNode(const QVariant& value, int depth) {
+    using detail::ValueKind;
+    if (!detail::writableDepth(depth))
         return nullptr;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Bool:
+    switch (detail::valueKind(value)) {
+    case ValueKind::Bool:
         return plist_new_bool(value.toBool() ? 1 : 0);
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::Short:
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
+    case ValueKind::Signed:
         return plist_new_uint(static_cast<uint64_t>(value.toLongLong()));
-    case QMetaType::UChar:
-    case QMetaType::UShort:
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
+    case ValueKind::Unsigned:
         return newUnsigned(value.toULongLong());
-    case QMetaType::Float:
-    case QMetaType::Double:
+    case ValueKind::Real:
         return plist_new_real(value.toDouble());
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        if (text.contains(QChar(0)))
-            SV_LOG_WARNING(QStringLiteral("A property-list string was cut at a NUL character"));
-        return plist_new_string(text.toUtf8().constData());
-    }
-    case QMetaType::QByteArray: {
+    case ValueKind::String:
+        return plist_new_string(detail::writableText(value.toString()).toUtf8().constData());
+    case ValueKind::Data: {
         const QByteArray data = value.toByteArray();
         return plist_new_data(data.constData(), static_cast<uint64_t>(data.size()));
     }
-    case QMetaType::QDateTime: {
+    case ValueKind::Date: {
         const QDateTime date = value.toDateTime();
-        return date.isValid() ? newDate(date, format) : nullptr;
+        return date.isValid() ? newDate(date) : nullptr;
     }
-    case QMetaType::QVariantMap:
-        return toDict(value.toMap(), depth, format);
-    case QMetaType::QVariantHash:
-        return toDict(hashToMap(value.toHash()), depth, format);
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-        return toArray(value.toList(), depth, format);
-    default:
-        if (isUid(value))
-            return plist_new_uid(uidValue(value));
-        return nullptr;
+    case ValueKind::Dict: {
+        plist_t dict = plist_new_dict();
+        const QVariantMap map = detail::asMap(value);
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            if (!detail::writableKey(it.key()))
+                continue;
+            if (plist_t child = toNode(it.value(), depth + 1))
+                plist_dict_set_item(dict, it.key().toUtf8().constData(), child);
+        }
+        return dict;
     }
+    case ValueKind::Array: {
+        plist_t array = plist_new_array();
+        for (const QVariant& v : value.toList())
+            if (plist_t child = toNode(v, depth + 1))
+                plist_array_append_item(array, child);
+        return array;
+    }
+    case ValueKind::Uid:
+        return plist_new_uid(uidValue(value));
+    case ValueKind::None:
+        break;
+    }
+    return nullptr;
 }
 
-// From libplist nodes to QVariant. The structural checks bound the depth before this runs.
+// From libplist nodes (of an XML list) to QVariant. The structural checks bound the depth
+// before this runs.
 class Converter {
 public:
     Result<QVariant> run(plist_t root) {
@@ -266,22 +215,35 @@ private:
             plist_get_uid_val(node, &uid);
             return makeUid(uid);
         }
-        case PLIST_ARRAY: {
-            QVariantList list;
-            const uint32_t n = plist_array_get_size(node);
-            list.reserve(n);
-            for (uint32_t i = 0; i < n && !m_error; ++i) {
-                QVariant v = convert(plist_array_get_item(node, i), depth + 1);
-                if (v.isValid())
-                    list.append(std::move(v));
-            }
-            return list;
-        }
+        case PLIST_ARRAY:
+            return array(node, depth);
         case PLIST_DICT:
             return dict(node, depth);
         default:
             return {};
         }
+    }
+
+    // Walked with the iterator: libplist's item-by-index lookup counts from the first item
+    // of a parsed list each time.
+    QVariant array(plist_t node, int depth) {
+        QVariantList list;
+        list.reserve(plist_array_get_size(node));
+        plist_array_iter iter = nullptr;
+        plist_array_new_iter(node, &iter);
+        if (!iter)
+            return list;
+        while (!m_error) {
+            plist_t child = nullptr;
+            plist_array_next_item(node, iter, &child);
+            if (!child)
+                break;
+            QVariant v = convert(child, depth + 1);
+            if (v.isValid())
+                list.append(std::move(v));
+        }
+        std::free(iter);
+        return list;
     }
 
     QVariant dict(plist_t node, int depth) {
@@ -344,23 +306,17 @@ double referenceSecondsFromDate(const QDateTime& date) {
 }
 
 QByteArray write(const QVariant& root, Format format) {
-    NodePtr node(toNode(root, 0, format));
+    if (format == Format::Binary)
+        return detail::writeBinary(root);
+    NodePtr node(toNode(root, 0));
     if (!node)
         node.reset(plist_new_dict());
     char* out = nullptr;
     uint32_t length = 0;
-    QByteArray bytes;
-    if (format == Format::Xml) {
-        plist_to_xml(node.get(), &out, &length);
-        bytes = QByteArray(out, out ? static_cast<qsizetype>(length) : 0);
-        if (out)
-            plist_to_xml_free(out);
-    } else {
-        plist_to_bin(node.get(), &out, &length);
-        bytes = QByteArray(out, out ? static_cast<qsizetype>(length) : 0);
-        if (out)
-            plist_to_bin_free(out);
-    }
+    plist_to_xml(node.get(), &out, &length);
+    QByteArray bytes(out, out ? static_cast<qsizetype>(length) : 0);
+    if (out)
+        plist_to_xml_free(out);
     return bytes;
 }
 
@@ -370,17 +326,15 @@ Result<QVariant> read(const QByteArray& bytes, const ReadLimits& limits) {
     if (static_cast<quint64>(bytes.size()) > std::numeric_limits<uint32_t>::max())
         return makeError(kAppErrorDomain, TooLarge,
                          QStringLiteral("The property list is too large to be read."));
-    plist_t raw = nullptr;
-    const auto length = static_cast<uint32_t>(bytes.size());
     if (isBinary(bytes)) {
         if (Status s = detail::checkBinary(bytes, limits); !s)
             return s.error();
-        plist_from_bin(bytes.constData(), length, &raw);
-    } else {
-        if (Status s = detail::checkXml(bytes, limits); !s)
-            return s.error();
-        plist_from_xml(bytes.constData(), length, &raw);
+        return detail::readBinary(bytes);
     }
+    if (Status s = detail::checkXml(bytes, limits); !s)
+        return s.error();
+    plist_t raw = nullptr;
+    plist_from_xml(bytes.constData(), static_cast<uint32_t>(bytes.size()), &raw);
     NodePtr root(raw);
     if (!root)
         return damaged(QStringLiteral("rejected by the parser"));
@@ -388,40 +342,30 @@ Result<QVariant> read(const QByteArray& bytes, const ReadLimits& limits) {
 }
 
 QVariant normalized(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
+    using detail::ValueKind;
+    switch (detail::valueKind(value)) {
+    case ValueKind::Bool:
         return value.toBool();
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::Short:
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
+    case ValueKind::Signed:
         return value.toLongLong();
-    case QMetaType::UChar:
-    case QMetaType::UShort:
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong: {
+    case ValueKind::Unsigned: {
         const quint64 u = value.toULongLong();
         if (u <= static_cast<quint64>(std::numeric_limits<qint64>::max()))
             return static_cast<qint64>(u);
         return u;
     }
-    case QMetaType::Float:
-    case QMetaType::Double:
+    case ValueKind::Real:
         return value.toDouble();
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
+    case ValueKind::String:
+    case ValueKind::Data:
+    case ValueKind::Uid:
         return value;
-    case QMetaType::QDateTime: {
+    case ValueKind::Date: {
         const QDateTime d = value.toDateTime();
         return d.isValid() ? QVariant(d.toUTC()) : QVariant();
     }
-    case QMetaType::QVariantMap:
-    case QMetaType::QVariantHash: {
-        const QVariantMap in =
-            value.typeId() == QMetaType::QVariantMap ? value.toMap() : hashToMap(value.toHash());
+    case ValueKind::Dict: {
+        const QVariantMap in = detail::asMap(value);
         QVariantMap out;
         for (auto it = in.constBegin(); it != in.constEnd(); ++it) {
             QVariant v = normalized(it.value());
@@ -430,8 +374,7 @@ QVariant normalized(const QVariant& value) {
         }
         return out;
     }
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList: {
+    case ValueKind::Array: {
         QVariantList out;
         for (const QVariant& item : value.toList()) {
             QVariant v = normalized(item);
@@ -440,9 +383,10 @@ QVariant normalized(const QVariant& value) {
         }
         return out;
     }
-    default:
-        return isUid(value) ? value : QVariant();
+    case ValueKind::None:
+        break;
     }
+    return {};
 }
 
 } // namespace sv::plist

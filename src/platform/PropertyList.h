@@ -1,12 +1,14 @@
 #pragma once
 
-// Property lists (XML and binary) over libplist, as QVariant trees: dictionaries are QVariantMap,
-// arrays QVariantList, and the scalars bool, qint64, double, QString, QByteArray and QDateTime
-// (UTC). Integers above the qint64 range read as quint64. Keyed-archive references are plist::Uid.
+// Property lists (XML and binary) as QVariant trees: dictionaries are QVariantMap, arrays
+// QVariantList, and the scalars bool, qint64, double, QString, QByteArray and QDateTime (UTC).
+// Integers above the qint64 range read as quint64. Keyed-archive references are plist::Uid.
+// The XML form goes through libplist; the binary form has its own reader and writer, whose time
+// grows linearly with the list.
 //
 // XML dates hold whole seconds (the format has no fraction); binary dates keep milliseconds
-// within 2^31 seconds of 2001 (1933–2069) and whole seconds beyond. Strings end at a NUL
-// character (libplist keeps C strings); such keys are left out.
+// within 2^31 seconds of 2001 (1933–2069) and whole seconds beyond. Strings are written up to a
+// NUL character (libplist keeps C strings), and keys holding one are left out.
 
 #include "platform/Error.h"
 

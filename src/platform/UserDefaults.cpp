@@ -1,5 +1,7 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/FileLock.h"
+#include "platform/FileStamp.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -13,9 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,56 +24,11 @@ namespace {
 
 const QString kFileName = QStringLiteral("net.lumeno.Skyvessel.plist");
 
-// What identifies one version of the file: a replacement by rename gives a new inode, and an
-// edit in place changes the time or size.
-struct FileStamp {
-    bool exists = false;
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 mtimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampFrom(const struct stat& st) {
-    return FileStamp{true, static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
-                     static_cast<qint64>(st.st_size),
-                     static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-}
-
-FileStamp stampOf(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return stampFrom(st);
-}
-
 Error posixError(const QString& message, const QString& path, int err) {
     return makeError(QStringLiteral("NSPOSIXErrorDomain"), err,
                      message + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)),
                      {{QStringLiteral("path"), path}});
 }
-
-// Holds an exclusive advisory lock on a companion file while a change is read, made and written,
-// so that another process (svtool, a second instance) cannot interleave its own change.
-class FileLock {
-public:
-    explicit FileLock(int fd)
-        : m_fd(fd) {
-        if (m_fd >= 0)
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~FileLock() {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_UN);
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    int m_fd;
-};
 
 // QVariant compares numbers across kinds; a stored 1.0 is not the same as a stored 1.
 bool sameValue(const QVariant& a, const QVariant& b) {
@@ -118,8 +73,7 @@ struct UserDefaults::Impl {
     int lockDescriptor() {
         if (lockFd < 0) {
             ensureFolder();
-            lockFd = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
-                            O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            lockFd = openLockFile(path + QStringLiteral(".lock"));
         }
         return lockFd;
     }
@@ -222,6 +176,7 @@ struct UserDefaults::Impl {
             }
             done += n;
         }
+        stampAsNewVersion(fd, path);
         struct stat st {};
         const bool synced = ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
         const int syncError = errno;

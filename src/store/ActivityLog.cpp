@@ -1,6 +1,8 @@
 #include "store/ActivityLog.h"
 
 #include "platform/Dispatch.h"
+#include "platform/FileLock.h"
+#include "platform/FileStamp.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -10,6 +12,11 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QUuid>
+#include <algorithm>
+#include <limits>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sv {
 
@@ -26,6 +33,19 @@ Error decodeError(const QString& message) {
 
 struct ActivityLog::Impl {
     dispatch::SerialQueue queue{QStringLiteral("activitylog")};
+    // The events of the version of the file in `stamp`, as last read or written. The mutex
+    // guards them and is held by a change across its read, append and write.
+    std::mutex mutex;
+    bool cached = false;
+    FileStamp stamp;
+    ReadState state = ReadState::Missing;
+    QList<ActivityLogEvent> events;
+    int lockFd = -1;
+
+    ~Impl() {
+        if (lockFd >= 0)
+            ::close(lockFd);
+    }
 };
 
 ActivityLog& ActivityLog::sharedInstance() {
@@ -125,13 +145,20 @@ QByteArray ActivityLog::encodeEvents(const QList<ActivityLogEvent>& events) {
 Result<QList<ActivityLogEvent>> ActivityLog::decodeEvents(const QByteArray& bytes) {
     archive::DecodeLimits limits;
     limits.extraClasses = ActivityLogEvent::archiveClasses();
+    // The log has no size limit: the bounds grow with the file (every object takes at least two
+    // of its bytes), so a long log reads while a damaged one still cannot expand without end.
+    const qint64 most = std::min<qint64>(bytes.size() / 2, std::numeric_limits<int>::max());
+    limits.maxObjects = static_cast<int>(std::max<qint64>(limits.maxObjects, most));
+    limits.maxValues = std::max<qint64>(limits.maxValues, bytes.size() * qint64(16));
     const Result<QVariant> decoded = archive::decode(bytes, QStringLiteral("root"), limits);
     if (!decoded.ok())
         return decoded.error();
     if (decoded->typeId() != QMetaType::QVariantList)
         return decodeError(QStringLiteral("The activity log does not hold a list of events."));
+    const QVariantList objects = decoded->toList();
     QList<ActivityLogEvent> events;
-    for (const QVariant& object : decoded->toList()) {
+    events.reserve(objects.size());
+    for (const QVariant& object : objects) {
         Result<ActivityLogEvent> event = ActivityLogEvent::fromArchiveObject(object);
         if (!event.ok())
             return event.error();
@@ -170,16 +197,46 @@ ActivityLog::ReadState ActivityLog::read(QList<ActivityLogEvent>& events) const 
     return ReadState::Read;
 }
 
+ActivityLog::ReadState ActivityLog::cachedRead() const {
+    const FileStamp now = stampOf(m_filePath);
+    if (!m_impl->cached || now != m_impl->stamp) {
+        m_impl->state = read(m_impl->events);
+        m_impl->stamp = now;
+        m_impl->cached = true;
+    }
+    return m_impl->state;
+}
+
+int ActivityLog::lockDescriptor() const {
+    if (m_impl->lockFd < 0)
+        m_impl->lockFd = openLockFile(m_filePath + QStringLiteral(".lock"));
+    return m_impl->lockFd;
+}
+
 QList<ActivityLogEvent> ActivityLog::getCurrentEventsFromPlist() const {
-    QList<ActivityLogEvent> events;
-    read(events);
-    return events;
+    std::lock_guard lock(m_impl->mutex);
+    cachedRead();
+    return m_impl->events;
 }
 
 Status ActivityLog::saveEventsToPlist(const QList<ActivityLogEvent>& events) {
+    std::lock_guard lock(m_impl->mutex);
+    FileLock fileLock(lockDescriptor());
+    return write(events);
+}
+
+Status ActivityLog::write(const QList<ActivityLogEvent>& events) {
+    m_impl->cached = false;
     const QByteArray bytes = encodeEvents(events);
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    bool written =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    if (written) {
+        ::fchmod(file.handle(), 0600);
+        stampAsNewVersion(file.handle(), m_filePath);
+        written = file.commit();
+    }
+    if (!written) {
         const QString why = file.errorString();
         SV_LOG_ERROR(QStringLiteral("Error saving activity log plist: %1").arg(why));
         return Error{kDomain,
@@ -187,7 +244,11 @@ Status ActivityLog::saveEventsToPlist(const QList<ActivityLogEvent>& events) {
                      QStringLiteral("The activity log could not be saved: %1").arg(why),
                      {{QStringLiteral("path"), m_filePath}}};
     }
-    QFile::setPermissions(m_filePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The file just written is the one on disk: the lock keeps other writers out.
+    m_impl->events = events;
+    m_impl->state = ReadState::Read;
+    m_impl->stamp = stampOf(m_filePath);
+    m_impl->cached = m_impl->stamp.exists;
     return {};
 }
 
@@ -205,24 +266,29 @@ void ActivityLog::addEventWithDate(const QDateTime& /*date*/, qint64 type, const
                                    const Dict& /*payload*/,
                                    const std::optional<ActivityLogUpload>& upload) {
     m_impl->queue.async([this, type, message, upload] {
-        QList<ActivityLogEvent> events;
-        if (read(events) == ReadState::Damaged)
+        // Other processes (svtool, a second instance) append to the same file: the read, the
+        // append and the write happen under the lock, so none of their events is lost.
+        std::lock_guard lock(m_impl->mutex);
+        FileLock fileLock(lockDescriptor());
+        if (cachedRead() == ReadState::Damaged)
             setAsideDamagedFile();
+        QList<ActivityLogEvent> events = m_impl->events; // empty unless the file was read
         events.append(
             ActivityLogEvent(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), type, message,
                              upload ? std::optional<QString>(upload->identifier) : std::nullopt,
                              upload ? std::optional<QString>(upload->url) : std::nullopt));
-        saveEventsToPlist(events);
+        write(events);
     });
 }
 
 Status ActivityLog::clearEventsFromDatabase() {
     Status status;
     m_impl->queue.sync([&] {
-        QList<ActivityLogEvent> ignored;
-        if (QFile::exists(m_filePath) && read(ignored) == ReadState::Damaged)
+        std::lock_guard lock(m_impl->mutex);
+        FileLock fileLock(lockDescriptor());
+        if (QFile::exists(m_filePath) && cachedRead() == ReadState::Damaged)
             setAsideDamagedFile();
-        status = saveEventsToPlist({});
+        status = write({});
     });
     return status;
 }

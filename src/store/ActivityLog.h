@@ -3,8 +3,10 @@
 // The activity log: every upload and deletion, oldest first, in "activitylog.data" in the
 // application folder as one keyed archive whose root is an NSMutableArray of ActivityLogEvent
 // objects. Recording appends in the background; appends and clearing run one at a time on the
-// log's serial queue, so no event is lost and cleared events do not come back. The file is
-// replaced atomically, so a reader sees either the old or the new list.
+// log's serial queue and, across processes, under an advisory lock on "activitylog.data.lock", so
+// no event is lost and cleared events do not come back. The file is replaced atomically, so a
+// reader sees either the old or the new list. The events are kept in memory for the process and
+// the file is read again only when it changed on disk (another process wrote it).
 //
 // A file that cannot be read counts as an empty log (and is logged); before the next write
 // replaces it, it is renamed to "activitylog.data.damaged-<UTC time>", so nothing is lost
@@ -61,7 +63,15 @@ public:
 
 private:
     enum class ReadState { Missing, Read, Damaged };
+    // Reads and decodes the file as it is now.
     ReadState read(QList<ActivityLogEvent>& events) const;
+    // Brings the kept events up to date with the file, reading it only when it changed on disk;
+    // called with the mutex held.
+    ReadState cachedRead() const;
+    int lockDescriptor() const;
+    // Writes the whole list and keeps it as the current events; called with the mutex and the
+    // file lock held.
+    Status write(const QList<ActivityLogEvent>& events);
     // Renames a damaged file out of the way before it is overwritten.
     void setAsideDamagedFile();
 

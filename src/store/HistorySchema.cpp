@@ -123,6 +123,22 @@ Status migrateFrom5(sqlite3* db) {
     return setUserVersion(db, kCurrentVersion);
 }
 
+// Called with the write lock held, so that the version cannot change underneath.
+Status upgradeSchema(sqlite3* db) {
+    const Result<int> version = userVersion(db);
+    if (!version)
+        return version.error();
+    if (*version == kCurrentVersion)
+        return {};
+    if (*version > kCurrentVersion || (*version != 0 && *version != 5) ||
+        (*version == 0 && hasTable(db, "Upload")))
+        return makeError(QStringLiteral("History"), 1,
+                         QStringLiteral("The upload history was written by an unknown version "
+                                        "(%1) and was left unchanged.")
+                             .arg(*version));
+    return *version == 0 ? createFresh(db) : migrateFrom5(db);
+}
+
 } // namespace
 
 QString PayloadValues::string(const QString& key) const {
@@ -151,20 +167,13 @@ PayloadValues decodeV5Payload(const QByteArray& payload) {
 }
 
 Status prepareSchema(sqlite3* db) {
-    const Result<int> version = userVersion(db);
-    if (!version)
-        return version.error();
-    if (*version == kCurrentVersion)
+    if (const Result<int> version = userVersion(db); version && *version == kCurrentVersion)
         return {};
-    if (*version > kCurrentVersion || (*version != 0 && *version != 5) ||
-        (*version == 0 && hasTable(db, "Upload")))
-        return makeError(QStringLiteral("History"), 1,
-                         QStringLiteral("The upload history was written by an unknown version "
-                                        "(%1) and was left unchanged.")
-                             .arg(*version));
+    // Another process may be preparing the same file at this moment (two uploads started at
+    // once): the version is read again once the write lock is held.
     if (Status s = sqliteExec(db, "BEGIN IMMEDIATE"); !s)
         return s;
-    const Status result = *version == 0 ? createFresh(db) : migrateFrom5(db);
+    const Status result = upgradeSchema(db);
     if (!result) {
         sqliteExec(db, "ROLLBACK");
         return result;

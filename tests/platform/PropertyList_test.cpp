@@ -99,6 +99,14 @@ struct RawPlist {
     }
 };
 
+// Runs a script that writes a list in the format named by its argument, and reads the list.
+Result<QVariant> readWhatPythonWrites(const char* script, const QString& format) {
+    const auto run = test::python(QString::fromUtf8(script), {}, {format});
+    if (run.exitCode != 0)
+        return makeError(QStringLiteral("test"), 1, QString::fromUtf8(run.err));
+    return plist::read(run.out);
+}
+
 const QByteArray kTrue(1, char(0x09));
 const QByteArray kInt(QByteArray::fromHex("1005"));
 
@@ -124,6 +132,53 @@ TEST(PropertyList, EveryKindRoundTripsInBothFormats) {
         ASSERT_TRUE(text.ok());
         EXPECT_EQ(text->toList().value(0).toString(), controls);
     }
+}
+
+// Counts, lengths, integers, references and offsets on both sides of each width the binary form
+// switches at, checked by Python's reader and by ours.
+TEST(PropertyList, BinaryListsAcrossEveryWidthReadBackInPython) {
+    QVariantMap in;
+    for (const int n : {14, 15, 16, 255, 256, 70000}) {
+        QVariantList numbers;
+        for (int i = 0; i < n; ++i)
+            numbers.append(qint64(i));
+        in.insert(QStringLiteral("list%1").arg(n), numbers);
+        in.insert(QStringLiteral("ascii%1").arg(n), QString(n, QLatin1Char('a')));
+        in.insert(QStringLiteral("wide%1").arg(n), QString(n, QChar(0x00E9)));
+        in.insert(QStringLiteral("data%1").arg(n), QByteArray(n, '\x07'));
+    }
+    const QList<qint64> integers{
+        -1, 255, 256, 65535, 65536, 4294967295LL, 4294967296LL, std::numeric_limits<qint64>::min()};
+    QVariantList ints, uids;
+    for (const qint64 i : integers) {
+        ints.append(i);
+        if (i >= 0)
+            uids.append(plist::makeUid(quint64(i)));
+    }
+    ints.append(std::numeric_limits<quint64>::max());
+    in.insert(QStringLiteral("ints"), ints);
+    in.insert(QStringLiteral("uids"), uids);
+    in.insert(QStringLiteral("emoji"), QStringLiteral("😀 and text"));
+    const char* check = R"(
+import sys, plistlib
+d = plistlib.loads(sys.stdin.buffer.read())
+for n in (14, 15, 16, 255, 256, 70000):
+    assert d['list%d' % n] == list(range(n)), n
+    assert d['ascii%d' % n] == 'a' * n and d['wide%d' % n] == '\u00e9' * n, n
+    assert d['data%d' % n] == b'\x07' * n, n
+ints = [-1, 255, 256, 65535, 65536, 2**32 - 1, 2**32, -2**63]
+assert d['ints'] == ints + [2**64 - 1], d['ints']
+assert [u.data for u in d['uids']] == [i for i in ints if i >= 0], d['uids']
+assert d['emoji'] == '\U0001F600 and text'
+print('ok')
+)";
+    const QByteArray bytes = plist::write(in, plist::Format::Binary);
+    const auto run = test::python(QString::fromUtf8(check), bytes);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.trimmed(), "ok");
+    auto back = plist::read(bytes);
+    ASSERT_TRUE(back.ok()) << back.error().toString().toStdString();
+    EXPECT_EQ(*back, plist::normalized(in));
 }
 
 TEST(PropertyList, BinaryDatesKeepMillisecondsXmlDatesWholeSeconds) {
@@ -172,9 +227,7 @@ sys.stdout.buffer.write(plistlib.dumps(d, fmt=fmt))
 )";
     for (const QString& format : {QStringLiteral("binary"), QStringLiteral("xml")}) {
         SCOPED_TRACE(format.toStdString());
-        const auto run = test::python(QString::fromUtf8(script), {}, {format});
-        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        auto read = plist::read(run.out);
+        auto read = readWhatPythonWrites(script, format);
         ASSERT_TRUE(read.ok()) << read.error().toString().toStdString();
         const QVariantMap m = read->toMap();
         EXPECT_EQ(m.value(QStringLiteral("int")), QVariant(qint64(-7)));
@@ -196,6 +249,28 @@ sys.stdout.buffer.write(plistlib.dumps(d, fmt=fmt))
             ASSERT_TRUE(plist::isUid(m.value(QStringLiteral("ref"))));
             EXPECT_EQ(plist::uidValue(m.value(QStringLiteral("ref"))), 7u);
         }
+    }
+}
+
+TEST(PropertyList, LongListsFromPythonReadWholeAndInOrder) {
+    const char* script = R"(
+import sys, plistlib
+d = {'flat': list(range(30000)), 'nested': [[i, str(i)] for i in range(3000)]}
+fmt = plistlib.FMT_BINARY if sys.argv[1] == 'binary' else plistlib.FMT_XML
+sys.stdout.buffer.write(plistlib.dumps(d, fmt=fmt))
+)";
+    for (const QString& format : {QStringLiteral("binary"), QStringLiteral("xml")}) {
+        SCOPED_TRACE(format.toStdString());
+        auto read = readWhatPythonWrites(script, format);
+        ASSERT_TRUE(read.ok()) << read.error().toString().toStdString();
+        const QVariantList flat = read->toMap().value(QStringLiteral("flat")).toList();
+        ASSERT_EQ(flat.size(), 30000);
+        for (qsizetype i = 0; i < flat.size(); ++i)
+            ASSERT_EQ(flat[i], QVariant(qint64(i))) << i;
+        const QVariantList nested = read->toMap().value(QStringLiteral("nested")).toList();
+        ASSERT_EQ(nested.size(), 3000);
+        for (qsizetype i = 0; i < nested.size(); ++i)
+            ASSERT_EQ(nested[i], QVariant(QVariantList{qint64(i), QString::number(i)})) << i;
     }
 }
 

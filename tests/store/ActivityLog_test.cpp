@@ -197,6 +197,70 @@ TEST_F(ActivityLogTest, AnEventWithAFieldOfTheWrongKindReadsAsEmpty) {
     EXPECT_TRUE(m_log->getCurrentEventsFromPlist().isEmpty());
 }
 
+// Another ActivityLog on the same file stands for another process: it has its own queue, its own
+// kept events and its own descriptor for the lock.
+TEST_F(ActivityLogTest, LogsOfTwoProcessesAppendingAtOnceLoseNoEvent) {
+    ActivityLog other(m_path);
+    constexpr int kEach = 40;
+    std::thread a([&] {
+        for (int i = 0; i < kEach; ++i)
+            m_log->addEventWithDate({}, ActivityLogEvent::Upload, QStringLiteral("a%1").arg(i));
+    });
+    std::thread b([&] {
+        for (int i = 0; i < kEach; ++i)
+            other.addEventWithDate({}, ActivityLogEvent::Upload, QStringLiteral("b%1").arg(i));
+    });
+    a.join();
+    b.join();
+    m_log->waitForPendingEvents();
+    other.waitForPendingEvents();
+    EXPECT_EQ(m_log->getCurrentEventsFromPlist().size(), 2 * kEach);
+    EXPECT_EQ(other.getCurrentEventsFromPlist().size(), 2 * kEach);
+    EXPECT_EQ(readWithPython(m_path).value("events").toArray().size(), 2 * kEach);
+}
+
+TEST_F(ActivityLogTest, KeptEventsFollowEveryReplacementOfTheFile) {
+    ActivityLog other(m_path);
+    const auto only = [](const QString& message) {
+        return QList<ActivityLogEvent>{ActivityLogEvent(QUuid::createUuid(),
+                                                        QDateTime::currentDateTimeUtc(), 1, message,
+                                                        std::nullopt, std::nullopt)};
+    };
+    // Replacements of equal size in quick succession, which can reuse the inode of the version
+    // read before them within one tick of the file system's clock.
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(other.saveEventsToPlist(only(QStringLiteral("v%1-a").arg(i % 10))).ok());
+        ASSERT_EQ(m_log->getCurrentEventsFromPlist().value(0).message(),
+                  QStringLiteral("v%1-a").arg(i % 10));
+        ASSERT_TRUE(other.saveEventsToPlist(only(QStringLiteral("v%1-b").arg(i % 10))).ok());
+        ASSERT_TRUE(other.saveEventsToPlist(only(QStringLiteral("v%1-c").arg(i % 10))).ok());
+        ASSERT_EQ(m_log->getCurrentEventsFromPlist().value(0).message(),
+                  QStringLiteral("v%1-c").arg(i % 10))
+            << "round " << i;
+    }
+    // And an append starts from the newest file, not from the kept events.
+    record(ActivityLogEvent::Upload, QStringLiteral("appended"));
+    const QList<ActivityLogEvent> events = other.getCurrentEventsFromPlist();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].message(), "v9-c");
+    EXPECT_EQ(events[1].message(), "appended");
+}
+
+TEST_F(ActivityLogTest, ALongLogReadsWhole) {
+    // More objects than an archive of unknown origin may hold: the log has no size limit.
+    constexpr int kEvents = 40000;
+    QList<ActivityLogEvent> events;
+    for (int i = 0; i < kEvents; ++i)
+        events.append(ActivityLogEvent(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 1,
+                                       QStringLiteral("event %1").arg(i),
+                                       QStringLiteral("id-%1").arg(i),
+                                       QStringLiteral("https://x.test/%1").arg(i)));
+    ASSERT_TRUE(m_log->saveEventsToPlist(events).ok());
+    const QList<ActivityLogEvent> read = ActivityLog(m_path).getCurrentEventsFromPlist();
+    ASSERT_EQ(read.size(), kEvents);
+    EXPECT_EQ(read.last().uploadUrl(), QStringLiteral("https://x.test/%1").arg(kEvents - 1));
+}
+
 TEST(ActivityLogEventTest, TypeTexts) {
     const std::vector<std::pair<qint64, QString>> cases{
         {0, "<unknown>"},           {1, "Upload"},

@@ -5,7 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+#include <future>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace sv::test;
 
@@ -108,4 +111,37 @@ TEST(UploadCommand, AnUploadEndsInTheHistoryAndTheActivityLogAndTheExitStatusSay
     EXPECT_TRUE(failed.err.contains("could not be uploaded")) << failed.err.toStdString();
     ToolRun rows = runProgram(QStringLiteral("sqlite3"), {data + "History.sqlite", "select count(*) from Upload"});
     EXPECT_EQ(rows.text(), "1");
+}
+
+TEST(UploadCommand, ParallelUploadProcessesEachLeaveOneRecordAndOneEvent) {
+    const QString out = home() + "/published";
+    ToolRun add = localTool({"connections", "add", "local", "--name", "Here", "--field", "savePath=" + out});
+    ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
+    // Four processes start on a history that does not exist yet, five files each.
+    constexpr int kProcesses = 4, kFilesEach = 5;
+    std::vector<std::future<ToolRun>> runs;
+    for (int p = 0; p < kProcesses; ++p) {
+        QStringList args{"upload", "--connection", add.text()};
+        for (int f = 0; f < kFilesEach; ++f)
+            args << writeFile(QStringLiteral("in/p%1-%2.txt").arg(p).arg(f), QByteArray(100 + f, 'x'));
+        runs.push_back(std::async(std::launch::async, [args] { return localTool(args); }));
+    }
+    for (auto& run : runs) {
+        const ToolRun r = run.get();
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+
+    const QString data = home() + "/.local/share/Skyvessel 5/";
+    ToolRun rows = runProgram(QStringLiteral("sqlite3"), {data + "History.sqlite", "select identifier from Upload"});
+    ASSERT_EQ(rows.exitCode, 0) << rows.err.toStdString();
+    const QStringList records = rows.text().split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(records.size(), kProcesses * kFilesEach);
+
+    ToolRun list = svtool({"activity", "list", "--json"});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    QSet<QString> eventRecords;
+    for (const QJsonValue& event : QJsonDocument::fromJson(list.out).array())
+        eventRecords.insert(event.toObject().value("uploadId").toString());
+    EXPECT_EQ(QJsonDocument::fromJson(list.out).array().size(), kProcesses * kFilesEach);
+    EXPECT_EQ(eventRecords, QSet<QString>(records.begin(), records.end())) << "one event per record";
 }

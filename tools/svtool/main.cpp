@@ -1,6 +1,5 @@
 // svtool: drives the core libraries from a shell, for tests and diagnostics.
 #include "Command.h"
-
 #include "platform/ApplicationSecret.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
@@ -40,21 +39,25 @@ int fail(const QString& message) {
     return 1;
 }
 
-void print(const QString& text) {
-    std::fwrite(text.toUtf8().constData(), 1, static_cast<size_t>(text.toUtf8().size()), stdout);
+static void printLine(const QByteArray& utf8) {
+    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
     std::fputc('\n', stdout);
 }
 
+void print(const QString& text) {
+    printLine(text.toUtf8());
+}
+
 void printJson(const QJsonValue& value) {
-    QJsonDocument doc = value.isArray() ? QJsonDocument(value.toArray())
-                                        : QJsonDocument(value.toObject());
+    QJsonDocument doc =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
     if (!value.isArray() && !value.isObject()) {
         // Scalars: wrap and strip so that the output is the bare JSON value.
         QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-        print(QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2)));
+        printLine(wrapped.mid(1, wrapped.size() - 2));
         return;
     }
-    print(QString::fromUtf8(doc.toJson(QJsonDocument::Indented)).trimmed());
+    printLine(doc.toJson(QJsonDocument::Indented).trimmed());
 }
 
 bool openSecureStore() {
