@@ -32,7 +32,13 @@ Error decodeError(const QString& message) {
 } // namespace
 
 struct ActivityLog::Impl {
-    dispatch::SerialQueue queue{QStringLiteral("activitylog")};
+    struct LockFile {
+        int fd = -1;
+        ~LockFile() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
     // The events of the version of the file in `stamp`, as last read or written. The mutex
     // guards them and is held by a change across its read, append and write.
     std::mutex mutex;
@@ -40,12 +46,9 @@ struct ActivityLog::Impl {
     FileStamp stamp;
     ReadState state = ReadState::Missing;
     QList<ActivityLogEvent> events;
-    int lockFd = -1;
-
-    ~Impl() {
-        if (lockFd >= 0)
-            ::close(lockFd);
-    }
+    LockFile lock;
+    // Last, so that it is destroyed first: its destructor waits for the recordings queued.
+    dispatch::SerialQueue queue{QStringLiteral("activitylog")};
 };
 
 ActivityLog& ActivityLog::sharedInstance() {
@@ -208,9 +211,9 @@ ActivityLog::ReadState ActivityLog::cachedRead() const {
 }
 
 int ActivityLog::lockDescriptor() const {
-    if (m_impl->lockFd < 0)
-        m_impl->lockFd = openLockFile(m_filePath + QStringLiteral(".lock"));
-    return m_impl->lockFd;
+    if (m_impl->lock.fd < 0)
+        m_impl->lock.fd = openLockFile(m_filePath + QStringLiteral(".lock"));
+    return m_impl->lock.fd;
 }
 
 QList<ActivityLogEvent> ActivityLog::getCurrentEventsFromPlist() const {

@@ -10,6 +10,7 @@
 #include "store/ConnectionTypes.h"
 #include "upload/LocalFolderBranch.h"
 #include "store/VXCoreDataService.h"
+#include "platform/Dispatch.h"
 #include "store/ActivityLog.h"
 #include "upload/UploadCoordinator.h"
 #include "upload/UploadBranchRegistry.h"
@@ -78,6 +79,9 @@ int uploadForReal(const Args& args, const QString& connection) {
     while (UploadCoordinator::shared().isBusy() && !limit.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     ActivityLog::sharedInstance().waitForPendingEvents();
+    // User notifications are made on the global queues: a job still running when the process
+    // exits would use Qt's image readers after their teardown.
+    dispatch::waitForGlobalQueues();
     int failed = 0;
     QJsonArray json;
     for (const Outcome& o : outcomes) {
