@@ -119,7 +119,8 @@ private:
         case QMetaType::QVariantList: {
             const qsizetype index = reserve();
             QVariantList refs;
-            for (const QVariant& item : value.toList())
+            const QVariantList items = value.toList();
+            for (const QVariant& item : items)
                 refs.append(encode(item, depth + 1));
             QVariantMap object{{kNSObjects, refs}};
             object.insert(kClass, classRef(QStringLiteral("NSArray")));
@@ -429,7 +430,8 @@ private:
             return {};
         if (v.typeId() == QMetaType::QVariantList) {
             QVariantList list;
-            for (const QVariant& item : v.toList()) {
+            const QVariantList items = v.toList();
+            for (const QVariant& item : items) {
                 QVariant decoded = field(item, depth);
                 if (m_error)
                     return {};

@@ -107,7 +107,8 @@ plist_t toNode(const QVariant& value, int depth) {
     }
     case ValueKind::Array: {
         plist_t array = plist_new_array();
-        for (const QVariant& v : value.toList())
+        const QVariantList items = value.toList();
+        for (const QVariant& v : items)
             if (plist_t child = toNode(v, depth + 1))
                 plist_array_append_item(array, child);
         return array;
@@ -376,7 +377,8 @@ QVariant normalized(const QVariant& value) {
     }
     case ValueKind::Array: {
         QVariantList out;
-        for (const QVariant& item : value.toList()) {
+        const QVariantList items = value.toList();
+        for (const QVariant& item : items) {
             QVariant v = normalized(item);
             if (v.isValid())
                 out.append(std::move(v));

@@ -83,7 +83,8 @@ private:
         switch (valueKind(value)) {
         case ValueKind::Array: {
             quint64 n = 1;
-            for (const QVariant& item : value.toList())
+            const QVariantList items = value.toList();
+            for (const QVariant& item : items)
                 n += count(item, depth + 1);
             return n;
         }

@@ -17,7 +17,8 @@ QJsonValue toJson(const QVariant& value) {
     }
     case QMetaType::QVariantList: {
         QJsonArray a;
-        for (const QVariant& v : value.toList())
+        const QVariantList list = value.toList(); // const: walking it must not copy it
+        for (const QVariant& v : list)
             a.append(toJson(v));
         return a;
     }
