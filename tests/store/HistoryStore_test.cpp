@@ -4,8 +4,13 @@
 
 #include <QFile>
 #include <QProcess>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
+#include <thread>
+#include <vector>
 
 using namespace sv;
 
@@ -266,6 +271,33 @@ TEST(HistoryStoreFileTest, AFileOfANewerVersionIsLeftAlone) {
     ASSERT_TRUE(sqlite.waitForFinished(10000));
     HistoryStore store(path);
     EXPECT_FALSE(store.initCoreData());
+}
+
+// Two processes starting their first upload at once both find a new file without tables.
+TEST(HistoryStoreFileTest, StoresOpeningANewFileAtOnceBothOpenIt) {
+    const QString path =
+        test::makeFolder(QStringLiteral("together")) + QStringLiteral("/History.sqlite");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder,
+                           "PRAGMA journal_mode = WAL; CREATE TABLE Other(x); BEGIN IMMEDIATE",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Both stores read the version of the empty file, then wait for the write lock.
+    std::atomic<int> opened{0};
+    std::vector<std::thread> stores;
+    for (int i = 0; i < 2; ++i)
+        stores.emplace_back([&] {
+            HistoryStore store(path);
+            if (store.initCoreData())
+                ++opened;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    for (std::thread& t : stores)
+        t.join();
+    EXPECT_EQ(opened, 2);
 }
 
 } // namespace
