@@ -1,7 +1,7 @@
 #include "app/AppStartup.h"
 
 #include "app/VXAppController.h"
-
+#include "platform/AlertService.h"
 #include "platform/ApplicationSecret.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
@@ -9,11 +9,11 @@
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "store/HistoryStore.h"
-#include "transports/TransportBranches.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/AppLogging.h"
 #include "store/services/ManageFilenameHelper.h"
 #include "store/services/NotificationHelper.h"
+#include "transports/TransportBranches.h"
 #include "upload/UploadCompletion.h"
 #include "upload/UploadCoordinator.h"
 
@@ -72,6 +72,21 @@ void AppStartup::setUpLogging() {
     SV_LOG_INFO(QStringLiteral("Skyvessel starts"));
 }
 
+void AppStartup::announceSetAsideSettings() {
+    const auto damage = UserDefaults::standard().damage();
+    if (!damage || damage->keptAs.isEmpty())
+        return;
+    Alert alert;
+    alert.identifier = QStringLiteral("settings.setAside");
+    alert.title = QStringLiteral("Your settings could not be read");
+    alert.text = QStringLiteral("The settings file was damaged, so Skyvessel started with its "
+                                "default settings. The damaged file was kept as \"%1\".")
+                     .arg(damage->keptAs);
+    alert.buttons = {QStringLiteral("OK")};
+    alert.style = AlertStyle::Warning;
+    AlertService::shared()->show(alert);
+}
+
 void AppStartup::startAnalytics() {
     AppLogging::shared().initializeIfAllowed();
     AppLogging::shared().track(QStringLiteral("app_launch"), {{QStringLiteral("beta"), QStringLiteral("false")}});
@@ -91,6 +106,7 @@ Result<StartupReport> AppStartup::run(Keyring& keyring) {
     registerDefaults();
     emptyUploadQueue();
     setUpLogging();
+    announceSetAsideSettings();
     installUploadEnd();
     startAnalytics();
     ManageFilenameHelper::importFilenameConfig();

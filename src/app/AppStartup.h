@@ -30,6 +30,10 @@ public:
     static void emptyUploadQueue();
     // The console and the rotating files under the log folder.
     static void setUpLogging();
+    // A settings file that could not be read was set aside by the first write of this start:
+    // one alert says where the old settings went (the next start finds a readable file and
+    // says nothing).
+    static void announceSetAsideSettings();
     // The end of every upload: the history opened, the END stage and the user notification
     // installed, every transport's branch registered. Part of run(); svtool calls it alone.
     static void installUploadEnd();

@@ -61,6 +61,7 @@ const std::vector<VXAppDelegate::StartupStep>& VXAppDelegate::startupSteps() {
         SV_STEP(installUrlHandler),
         SV_STEP(setUpFeedbackDialog),
         SV_STEP(setUpLogging),
+        SV_STEP(announceSetAsideSettings),
         SV_STEP(setUpCoreData),
         SV_STEP(resetShortcutRegistration),
         SV_STEP(landingPageUpgrade),
@@ -239,6 +240,10 @@ void VXAppDelegate::setUpFeedbackDialog() {
 
 void VXAppDelegate::setUpLogging() {
     AppStartup::setUpLogging();
+}
+
+void VXAppDelegate::announceSetAsideSettings() {
+    AppStartup::announceSetAsideSettings();
 }
 
 void VXAppDelegate::setUpCoreData() {

@@ -125,6 +125,7 @@ public:
     void installUrlHandler();
     void setUpFeedbackDialog();
     void setUpLogging();
+    void announceSetAsideSettings();
     void setUpCoreData();
     void resetShortcutRegistration();
     void registerConnectionShortcuts();

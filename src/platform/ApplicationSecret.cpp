@@ -1,7 +1,9 @@
 #include "platform/ApplicationSecret.h"
 
+#include "platform/FileLock.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -23,6 +25,9 @@ bool isApplicationSecretForm(const QString& secret) {
 }
 
 Result<QString> loadOrCreateApplicationSecret(Keyring& keyring) {
+    // Two first starts at once (the application and svtool) must not each make a secret: the
+    // one written last would leave what the other encrypted unreadable.
+    FileLock lock(paths::configFolder() + QStringLiteral("/application-secret.lock"));
     auto stored = keyring.read(kKeyringService, kApplicationSecretAccount);
     if (!stored)
         return stored.error();

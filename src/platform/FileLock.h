@@ -1,10 +1,9 @@
 #pragma once
 
-// An exclusive advisory lock (flock) held for a scope, so that another process cannot interleave
-// its own read, change and write of the same file. The lock lives on a companion file beside the
-// guarded one ("<file>.lock"), which stays in place: replacing the guarded file by rename would
-// otherwise drop a lock taken on it. Locks of two descriptors exclude each other within one
-// process too, but a thread must not take a second lock on the same file.
+// An exclusive advisory lock (flock) held for the life of the object, so that a step which reads
+// shared state and then writes it (the settings file, the keyring's install secret) cannot be
+// interleaved with the same step in another process. Threads of one process that share a
+// descriptor are not kept apart by it: they need their own mutex as well.
 
 #include <QString>
 
@@ -15,13 +14,20 @@ int openLockFile(const QString& path);
 
 class FileLock {
 public:
-    explicit FileLock(int fd); // waits for the lock; a descriptor of -1 locks nothing
+    // Locks an open descriptor, which stays the caller's; a negative one locks nothing.
+    explicit FileLock(int fd);
+    // Opens (creating it 0600) and locks the file at the path; when it cannot be opened the
+    // reason is logged and nothing is locked.
+    explicit FileLock(const QString& path);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
 private:
-    int m_fd;
+    void lock();
+
+    int m_fd = -1;
+    bool m_owned = false;
 };
 
 } // namespace sv

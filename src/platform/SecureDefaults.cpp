@@ -50,7 +50,10 @@ struct SecureDefaults::Impl {
     // The decrypted archive under the key. Nothing here writes: a value that cannot be read
     // stays as it is stored.
     Result<QByteArray> decrypt(const QString& name) const {
-        const QVariant stored = backing.object(name);
+        return decrypt(name, backing.object(name));
+    }
+
+    Result<QByteArray> decrypt(const QString& name, const QVariant& stored) const {
         if (!stored.isValid())
             return secureError(NotStored,
                                QStringLiteral("Nothing is stored for \"%1\".").arg(name));
@@ -69,8 +72,10 @@ struct SecureDefaults::Impl {
         return *plain;
     }
 
-    QVariant read(const QString& name) const {
-        auto bytes = decrypt(name);
+    QVariant read(const QString& name) const { return read(name, backing.object(name)); }
+
+    QVariant read(const QString& name, const QVariant& stored) const {
+        auto bytes = decrypt(name, stored);
         if (!bytes) {
             if (bytes.error().code != NotStored)
                 SV_LOG_WARNING(QStringLiteral("The encrypted value for \"%1\" reads as absent: %2")
@@ -84,6 +89,19 @@ struct SecureDefaults::Impl {
             return {};
         }
         return *value;
+    }
+
+    Result<QByteArray> encrypt(const QVariant& value, const QByteArray& k,
+                               const QByteArray& iv) const {
+        if (!plist::normalized(value).isValid())
+            return secureError(Unsupported,
+                               QStringLiteral("A value of this kind cannot be stored (%1).")
+                                   .arg(QString::fromLatin1(value.typeName())));
+        auto cipher = crypto::aesCbcEncrypt(archive::encode(value, kSecureArchiveKey), k, iv);
+        if (!cipher)
+            return secureError(EncryptionFailed,
+                               QStringLiteral("The value could not be encrypted."));
+        return *cipher;
     }
 };
 
@@ -161,13 +179,9 @@ Status SecureDefaults::setObject(const QString& key, const QVariant& value) {
     QByteArray k, iv;
     if (!m_impl->keyed(k, iv))
         return noSecret();
-    if (!plist::normalized(value).isValid())
-        return secureError(Unsupported,
-                           QStringLiteral("A value of this kind cannot be stored (%1).")
-                               .arg(QString::fromLatin1(value.typeName())));
-    auto cipher = crypto::aesCbcEncrypt(archive::encode(value, kSecureArchiveKey), k, iv);
+    auto cipher = m_impl->encrypt(value, k, iv);
     if (!cipher)
-        return secureError(EncryptionFailed, QStringLiteral("The value could not be encrypted."));
+        return cipher.error();
     m_impl->backing.setData(key, *cipher);
     // Gives the error of a write that failed, which the plain store only logs.
     return m_impl->backing.synchronize();
@@ -175,6 +189,37 @@ Status SecureDefaults::setObject(const QString& key, const QVariant& value) {
 
 void SecureDefaults::remove(const QString& key) {
     m_impl->backing.remove(key);
+}
+
+Status SecureDefaults::update(const QStringList& keys, const Change& change) {
+    QByteArray k, iv;
+    if (!m_impl->keyed(k, iv))
+        return noSecret();
+    return m_impl->backing.update([&](Dict& stored) -> Status {
+        Dict values;
+        for (const QString& key : keys) {
+            const QVariant value = m_impl->read(key, stored.value(key));
+            if (value.isValid())
+                values.insert(key, value);
+        }
+        const Dict before = values;
+        if (Status s = change(values); !s)
+            return s;
+        for (const QString& key : keys) {
+            auto it = values.constFind(key);
+            if (it == values.constEnd()) {
+                // A value that could not be read is kept unless the change removed a read one.
+                if (before.contains(key))
+                    stored.remove(key);
+                continue;
+            }
+            auto cipher = m_impl->encrypt(*it, k, iv);
+            if (!cipher)
+                return cipher.error();
+            stored.insert(key, *cipher);
+        }
+        return {};
+    });
 }
 
 Result<QByteArray> SecureDefaults::archiveBytes(const QString& key) const {

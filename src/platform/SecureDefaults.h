@@ -10,7 +10,9 @@
 #include "platform/Error.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace sv {
@@ -47,6 +49,14 @@ public:
     Status setInteger(const QString& key, qint64 value) { return setObject(key, value); }
     Status setString(const QString& key, const QString& value) { return setObject(key, value); }
     void remove(const QString& key);
+
+    // Changes encrypted values as one step under the plain store's cross-process lock (see
+    // UserDefaults::update): `change` gets the values stored now under `keys` (a key with no
+    // readable value is absent), may change, add or remove them, and the result is encrypted and
+    // written; keys not named are left alone. An Error from `change` or from writing leaves
+    // everything as it was and is returned. `change` must not use this store or its backing.
+    using Change = std::function<Status(Dict& values)>;
+    Status update(const QStringList& keys, const Change& change);
 
     // The decrypted keyed-archive bytes stored under the key (diagnostics).
     Result<QByteArray> archiveBytes(const QString& key) const;

@@ -57,6 +57,7 @@ struct UserDefaults::Impl {
     mutable bool loaded = false;
     // The file could not be read: it is kept as a copy before anything replaces it.
     mutable bool damaged = false;
+    mutable std::optional<UserDefaults::Damage> damageReport;
     // A write failed; memory holds the newer values until a write succeeds.
     bool pendingWrite = false;
     Error pendingError;
@@ -115,6 +116,7 @@ struct UserDefaults::Impl {
             reason = file.errorString();
         }
         damaged = true;
+        damageReport = UserDefaults::Damage{path, reason, {}};
         SV_LOG_ERROR(QStringLiteral("The user defaults file %1 cannot be read (%2); it counts as "
                                     "empty and is kept as a copy before it is next written")
                          .arg(path, reason));
@@ -140,6 +142,9 @@ struct UserDefaults::Impl {
                               path, errno);
         SV_LOG_WARNING(QStringLiteral("The damaged user defaults file was kept as %1").arg(backup));
         damaged = false;
+        if (!damageReport)
+            damageReport = UserDefaults::Damage{path, {}, {}};
+        damageReport->keptAs = backup;
         return {};
     }
 
@@ -192,14 +197,18 @@ struct UserDefaults::Impl {
         return {};
     }
 
+    static Error saveError(const Error& cause) {
+        Error e = cause;
+        e.message = QStringLiteral("The settings could not be saved (%1).").arg(cause.message);
+        return e;
+    }
+
     // Writes now; a failure is kept for synchronize() and the next change to retry.
     void writeThrough() {
         Status s = write();
         pendingWrite = !s.ok();
         if (!s) {
-            pendingError = s.error();
-            pendingError.message =
-                QStringLiteral("The settings could not be saved (%1).").arg(s.error().message);
+            pendingError = saveError(s.error());
             SV_LOG_ERROR(pendingError.message);
         }
     }
@@ -211,11 +220,20 @@ static void postChanges(const UserDefaults* defaults, const QStringList& keys) {
                                                  {{QStringLiteral("key"), key}}, defaults);
 }
 
+static std::atomic<UserDefaults*> g_standard{nullptr};
+
 UserDefaults& UserDefaults::standard() {
     // Never destroyed: queues still running at exit may use it.
-    static UserDefaults* instance =
-        new UserDefaults(paths::configFolder() + QLatin1Char('/') + kFileName);
+    static UserDefaults* instance = [] {
+        auto* made = new UserDefaults(paths::configFolder() + QLatin1Char('/') + kFileName);
+        g_standard = made;
+        return made;
+    }();
     return *instance;
+}
+
+UserDefaults* UserDefaults::standardIfUsed() {
+    return g_standard.load();
 }
 
 UserDefaults::UserDefaults(const QString& filePath)
@@ -281,6 +299,65 @@ void UserDefaults::setObject(const QString& key, const QVariant& value) {
 
 void UserDefaults::remove(const QString& key) {
     setObject(key, QVariant());
+}
+
+Status UserDefaults::update(const Change& change) {
+    QStringList changed;
+    Status result;
+    {
+        std::lock_guard lock(m_impl->mutex);
+        FileLock fileLock(m_impl->lockDescriptor());
+        changed = m_impl->refresh();
+        const Dict before = m_impl->persistent;
+        Dict values = before;
+        result = change(values);
+        QStringList keys;
+        if (result) {
+            keys = changedKeys(before, values);
+            for (const QString& key : std::as_const(keys)) {
+                auto it = values.find(key);
+                if (it == values.end())
+                    continue;
+                const QVariant stored = plist::normalized(*it);
+                if (!stored.isValid()) {
+                    result = makeError(kAppErrorDomain, 1,
+                                       QStringLiteral("A value of an unsupported kind (%1) cannot "
+                                                      "be stored for the key %2.")
+                                           .arg(QString::fromLatin1(it->typeName()), key));
+                    break;
+                }
+                *it = stored;
+            }
+        }
+        if (result) {
+            // Normalising may have turned a change back into the stored value.
+            keys = changedKeys(before, values);
+            if (!keys.isEmpty() || m_impl->pendingWrite) {
+                QVariantList effectiveBefore;
+                for (const QString& key : std::as_const(keys))
+                    effectiveBefore << m_impl->effective(key);
+                m_impl->persistent = values;
+                if (Status s = m_impl->write(); !s) {
+                    m_impl->persistent = before;
+                    result = Impl::saveError(s.error());
+                    SV_LOG_ERROR(result.error().message);
+                } else {
+                    m_impl->pendingWrite = false;
+                    for (qsizetype i = 0; i < keys.size(); ++i)
+                        if (!sameValue(m_impl->effective(keys.at(i)), effectiveBefore.at(i)) &&
+                            !changed.contains(keys.at(i)))
+                            changed << keys.at(i);
+                }
+            }
+        }
+    }
+    postChanges(this, changed);
+    return result;
+}
+
+std::optional<UserDefaults::Damage> UserDefaults::damage() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->damageReport;
 }
 
 bool UserDefaults::boolForKey(const QString& key) const {

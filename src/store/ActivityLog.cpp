@@ -170,11 +170,13 @@ Result<QList<ActivityLogEvent>> ActivityLog::decodeEvents(const QByteArray& byte
     return events;
 }
 
-ActivityLog::ReadState ActivityLog::read(QList<ActivityLogEvent>& events) const {
+ActivityLog::ReadState ActivityLog::read(QList<ActivityLogEvent>& events, QString* reason) const {
     events.clear();
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         SV_LOG_ERROR(QStringLiteral("Error reading activity log plist: Stream not open"));
+        if (reason)
+            *reason = file.errorString();
         return file.exists() ? ReadState::Damaged : ReadState::Missing;
     }
     QByteArray bytes;
@@ -183,6 +185,8 @@ ActivityLog::ReadState ActivityLog::read(QList<ActivityLogEvent>& events) const 
         const qint64 n = file.read(chunk, sizeof chunk);
         if (n < 0) {
             SV_LOG_ERROR(QStringLiteral("Error reading stream: %1").arg(file.errorString()));
+            if (reason)
+                *reason = file.errorString();
             return ReadState::Damaged;
         }
         if (n == 0)
@@ -194,6 +198,8 @@ ActivityLog::ReadState ActivityLog::read(QList<ActivityLogEvent>& events) const 
     if (!decoded.ok()) {
         SV_LOG_ERROR(
             QStringLiteral("Error reading activity log plist: %1").arg(decoded.error().message));
+        if (reason)
+            *reason = decoded.error().message;
         return ReadState::Damaged;
     }
     events = std::move(decoded).value();
@@ -220,6 +226,18 @@ QList<ActivityLogEvent> ActivityLog::getCurrentEventsFromPlist() const {
     std::lock_guard lock(m_impl->mutex);
     cachedRead();
     return m_impl->events;
+}
+
+Result<QList<ActivityLogEvent>> ActivityLog::readEvents() const {
+    QList<ActivityLogEvent> events;
+    QString reason;
+    if (read(events, &reason) == ReadState::Damaged)
+        return Error{
+            kDomain,
+            2,
+            QStringLiteral("The activity log %1 cannot be read (%2).").arg(m_filePath, reason),
+            {{QStringLiteral("path"), m_filePath}}};
+    return events;
 }
 
 Status ActivityLog::saveEventsToPlist(const QList<ActivityLogEvent>& events) {

@@ -50,6 +50,9 @@ public:
                           const std::optional<ActivityLogUpload>& upload = std::nullopt);
     // Every event in the file, oldest first; empty when there is none or it cannot be read.
     QList<ActivityLogEvent> getCurrentEventsFromPlist() const;
+    // The same, but a file that cannot be read is an Error naming the file and the reason (a
+    // missing file is an empty log).
+    Result<QList<ActivityLogEvent>> readEvents() const;
     // Writes the whole list (atomically). Call it from the log's queue or where no recording runs.
     Status saveEventsToPlist(const QList<ActivityLogEvent>& events);
     // Empties the log on the caller's thread, after any recording in progress.
@@ -63,8 +66,8 @@ public:
 
 private:
     enum class ReadState { Missing, Read, Damaged };
-    // Reads and decodes the file as it is now.
-    ReadState read(QList<ActivityLogEvent>& events) const;
+    // Reads and decodes the file as it is now; `reason` receives why it could not be read.
+    ReadState read(QList<ActivityLogEvent>& events, QString* reason = nullptr) const;
     // Brings the kept events up to date with the file, reading it only when it changed on disk;
     // called with the mutex held.
     ReadState cachedRead() const;

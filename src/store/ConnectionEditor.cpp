@@ -25,40 +25,49 @@ Result<QString> ConnectionEditor::create(const NewConnection& connection) {
     record.insert(connkeys::created, QDateTime::currentDateTimeUtc());
     record.insert(connkeys::key, key);
     record.insert(connkeys::uploadMethod, connection.uploadMethod);
-    record.insert(connkeys::sortIndex, m_store.getNextSortIndexForNewConnection());
 
     ConnectionSecrets secrets(m_keyring);
     if (!connection.secret.isEmpty()) {
         if (Status s = secrets.write(record, connection.secret); !s)
             return s.error();
     }
-    Dict connections = m_store.getConnections();
-    connections.insert(key, record);
-    if (Status s = m_store.saveConnections(connections); !s) {
+    // The sort index is the count of what is stored now, which another process may just have
+    // changed.
+    const Status saved = m_store.updateConnections([&record, &key](Dict& connections, QString&) {
+        record.insert(connkeys::sortIndex, static_cast<qint64>(connections.size()));
+        connections.insert(key, record);
+        return Status();
+    });
+    if (!saved) {
         // Leave no orphaned secret behind.
         secrets.removeAll(record);
-        return s.error();
+        return saved.error();
     }
     return key;
 }
 
 Result<ConnectionRemoval> ConnectionEditor::remove(const QString& key) {
-    Dict connections = m_store.getConnections();
-    if (!connections.contains(key))
-        return makeError(kAppErrorDomain, 1, QStringLiteral("No connection has the key \"%1\".").arg(key));
-    const Dict record = dict::toDict(connections.value(key));
+    Dict record;
     ConnectionRemoval removal;
-    removal.wasActive = m_store.getCurrectlyActiveConnection().value(connkeys::key).toString() == key ||
-                        m_store.activeConnectionKey() == key;
-    connections.remove(key);
-
-    if (Status s = m_store.saveConnections(connections); !s)
-        return s.error();
-    if (removal.wasActive && !connections.isEmpty()) {
-        const List sorted = m_store.getConnectionsDictionaryCorrectlySorted();
-        removal.newActiveKey = dict::getString(sorted.first().toMap(), connkeys::key);
-        m_store.setActiveConnection(removal.newActiveKey);
-    }
+    const Status saved =
+        m_store.updateConnections([&](Dict& connections, QString& active) -> Status {
+            if (!connections.contains(key))
+                return makeError(kAppErrorDomain, 1,
+                                 QStringLiteral("No connection has the key \"%1\".").arg(key));
+            record = dict::toDict(connections.value(key));
+            // The default is the stored key, or the only connection when that key names none.
+            removal.wasActive =
+                active == key || (!connections.contains(active) && connections.size() == 1);
+            connections.remove(key);
+            if (removal.wasActive && !connections.isEmpty()) {
+                const List sorted = VXCoreDataService::sortedBySortIndex(connections, false);
+                removal.newActiveKey = dict::getString(sorted.first().toMap(), connkeys::key);
+                active = removal.newActiveKey;
+            }
+            return {};
+        });
+    if (!saved)
+        return saved.error();
     Dict withKey = record;
     withKey.insert(connkeys::key, key);
     if (Status s = ConnectionSecrets(m_keyring).removeAll(withKey); !s) {

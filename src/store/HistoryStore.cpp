@@ -122,6 +122,26 @@ TagRule readRule(const SqliteStatement& s) {
     return r;
 }
 
+// A file of the current version can still lack a column (written by hand, or by a build that
+// never finished its change): every read would fail. That is found at opening, as damage.
+Status checkColumns(sqlite3* db) {
+    const QByteArray queries[] = {
+        QByteArray("SELECT ") + kUploadColumns + " FROM Upload LIMIT 0",
+        QByteArray("SELECT ") + kRuleColumns + " FROM TagRule LIMIT 0",
+        "SELECT id, identifier, name, color FROM Tag LIMIT 0",
+        "SELECT upload, tag FROM UploadTag LIMIT 0",
+    };
+    for (const QByteArray& sql : queries) {
+        SqliteStatement query(db, sql.constData());
+        if (!query.prepared())
+            return makeError(QStringLiteral("History"), 3,
+                             QStringLiteral("The upload history is damaged (%1) and was left "
+                                            "unchanged.")
+                                 .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+    return {};
+}
+
 QString nonEmpty(const Dict& d, const char* key) {
     const QVariant v = d.value(QString::fromLatin1(key));
     return dict::isString(v) ? v.toString() : QString();
@@ -193,13 +213,16 @@ Status HistoryStore::initCoreData() {
     Status status = rc == SQLITE_OK ? Status() : Status(sqliteError(db, QStringLiteral("open")));
     if (status)
         status = sqliteExec(db, "PRAGMA foreign_keys = ON; PRAGMA busy_timeout = 5000");
+    if (status)
+        status = history::prepareSchema(db);
+    if (status)
+        status = checkColumns(db);
+    // Only a file found whole is switched to WAL: a damaged one is left exactly as it was.
     if (status) {
         SqliteStatement wal(db, "PRAGMA journal_mode = WAL");
         if (!wal.step())
             status = sqliteError(db, QStringLiteral("journal"));
     }
-    if (status)
-        status = history::prepareSchema(db);
     if (!status) {
         SV_LOG_ERROR(QStringLiteral("Failed to initialize persistent store for History: %1")
                          .arg(status.error().toString()));

@@ -75,6 +75,48 @@ Status VXCoreDataService::saveConnections(const Dict& connections) {
     return {};
 }
 
+Status VXCoreDataService::updateConnections(const ConnectionsChange& change) {
+    Dict connections;
+    QString active;
+    QString activeBefore;
+    bool refused = false;
+    const Status s = m_secure.update(
+        {connkeys::connections, connkeys::activeConnection}, [&](Dict& values) -> Status {
+            connections = dict::toDict(values.value(connkeys::connections));
+            const QVariant storedActive = values.value(connkeys::activeConnection);
+            activeBefore =
+                storedActive.typeId() == QMetaType::QString ? storedActive.toString() : QString();
+            active = activeBefore;
+            if (Status c = change(connections, active); !c) {
+                refused = true;
+                return c;
+            }
+            if (connections.isEmpty())
+                SV_LOG_ERROR(QStringLiteral("Warning: Setting connections to empty dictionary"));
+            if (connections.size() == 1)
+                active = connections.firstKey();
+            values.insert(connkeys::connections, connections);
+            if (active != activeBefore)
+                values.insert(connkeys::activeConnection, active);
+            return {};
+        });
+    if (!s) {
+        if (!refused)
+            SV_LOG_ERROR(
+                QStringLiteral("Could not store the connections: %1").arg(s.error().message));
+        return s;
+    }
+    {
+        std::lock_guard lock(m_cacheMutex);
+        m_conCache = std::make_shared<const Dict>(connections);
+    }
+    m_plain.synchronize();
+    if (active != activeBefore || connections.size() == 1)
+        NotificationCenter::defaultCenter().post(notes::ReloadConnectionsTable);
+    NotificationCenter::defaultCenter().post(notes::ConnectionsChanged);
+    return {};
+}
+
 Status VXCoreDataService::setActiveConnection(const QString& key) {
     Status s = m_secure.setString(connkeys::activeConnection, key);
     if (!s)
@@ -138,10 +180,20 @@ qint64 VXCoreDataService::getNextSortIndexForNewConnection() const {
 }
 
 void VXCoreDataService::moveConnectionFromSortIndex(qint64 from, qint64 to) {
-    List sorted = getConnectionsDictionaryCorrectlySorted();
+    // Out-of-range positions change nothing and post nothing.
+    updateConnections([from, to](Dict& connections, QString&) -> Status {
+        if (!moveSortIndex(connections, from, to))
+            return makeError(kAppErrorDomain, 1,
+                             QStringLiteral("No connection is at that position."));
+        return {};
+    });
+}
+
+bool VXCoreDataService::moveSortIndex(Dict& connections, qint64 from, qint64 to) {
+    List sorted = sortedBySortIndex(connections, false);
     const qint64 n = sorted.size();
     if (from < 0 || from >= n || to < 0 || to >= n)
-        return;
+        return false;
     Dict moved = sorted.at(from).toMap();
     if (from < to) {
         for (qint64 k = from; k < to; ++k) {
@@ -159,12 +211,11 @@ void VXCoreDataService::moveConnectionFromSortIndex(qint64 from, qint64 to) {
     moved.insert(connkeys::sortIndex, to);
     sorted[to] = moved;
 
-    Dict connections = getConnections();
     for (const QVariant& v : std::as_const(sorted)) {
         const Dict record = v.toMap();
         connections.insert(dict::getString(record, connkeys::key), record);
     }
-    saveConnections(connections);
+    return true;
 }
 
 List VXCoreDataService::merge(const List& left, const List& right) {
@@ -197,7 +248,10 @@ List VXCoreDataService::mergeSort(const List& records) {
 }
 
 List VXCoreDataService::getConnectionsDictionaryCorrectlySorted_legacy() const {
-    const Dict connections = getConnections();
+    return legacySorted(getConnections());
+}
+
+List VXCoreDataService::legacySorted(const Dict& connections) {
     List records;
     for (auto it = connections.constBegin(); it != connections.constEnd(); ++it) {
         Dict record = dict::toDict(it.value());
@@ -212,17 +266,19 @@ void VXCoreDataService::createSortIndexFromLegacySorting() {
         return;
     // Marked before the conversion, so that a failing conversion is not retried at every start.
     m_plain.setBool(connkeys::hasCreatedSortIndex, true);
-    const List legacy = getConnectionsDictionaryCorrectlySorted_legacy();
-    if (legacy.isEmpty())
-        return;
-    Dict connections = getConnections();
-    for (qsizetype i = 0; i < legacy.size(); ++i) {
-        const QString key = dict::getString(legacy.at(i).toMap(), connkeys::key);
-        Dict record = dict::toDict(connections.value(key));
-        record.insert(connkeys::sortIndex, static_cast<qint64>(i));
-        connections.insert(key, record);
-    }
-    saveConnections(connections);
+    updateConnections([](Dict& connections, QString&) -> Status {
+        const List legacy = legacySorted(connections);
+        if (legacy.isEmpty())
+            return makeError(kAppErrorDomain, 1,
+                             QStringLiteral("There are no connections to order."));
+        for (qsizetype i = 0; i < legacy.size(); ++i) {
+            const QString key = dict::getString(legacy.at(i).toMap(), connkeys::key);
+            Dict record = dict::toDict(connections.value(key));
+            record.insert(connkeys::sortIndex, static_cast<qint64>(i));
+            connections.insert(key, record);
+        }
+        return {};
+    });
 }
 
 void VXCoreDataService::invalidateCache() {

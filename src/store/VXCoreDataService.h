@@ -3,12 +3,16 @@
 // The shared store of upload connections: every record lives in one dictionary (connection key →
 // record) under "connections" in the encrypted user defaults, the default connection's key under
 // "activeConnection". The decoded dictionary is cached for the life of the process; only
-// saveConnections() writes it, so the cache stays true to the stored value.
+// saveConnections() and updateConnections() write it, so the cache stays true to what this
+// process stored. An edit of the stored connections (add, remove, move, the default's hand-over)
+// goes through updateConnections(), which works on what is stored now, so that edits made by
+// several processes at once all survive.
 
 #include "platform/Dict.h"
 #include "platform/Error.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -30,6 +34,13 @@ public:
     bool hasConnectionWithKey(const QString& key) const;
     // Replaces the whole stored dictionary. An Error when the encrypted store cannot write.
     Status saveConnections(const Dict& connections);
+    // Edits the stored connections and the default connection's key as one step: under the
+    // defaults' cross-process lock `change` gets what is stored now (not the cache), edits it,
+    // and the result is stored, cached and announced as saveConnections() does (a single record
+    // becomes the default). An Error from `change` or from writing leaves everything as it was.
+    // `change` must not use this store.
+    using ConnectionsChange = std::function<Status(Dict& connections, QString& activeKey)>;
+    Status updateConnections(const ConnectionsChange& change);
 
     Status setActiveConnection(const QString& key);
     QString activeConnectionKey() const;
@@ -46,6 +57,8 @@ public:
     List getConnectionsDictionaryCorrectlySorted_legacy() const;
     static List mergeSort(const List& records);
     static List merge(const List& left, const List& right);
+    // Copies of the records with `key` set, in sortIndex order (records without one first).
+    static List sortedBySortIndex(const Dict& connections, bool onlyChooser);
 
     // Drops the cache so the next read decodes the stored value again (another process wrote it).
     void invalidateCache();
@@ -56,7 +69,9 @@ public:
     static HistoryStore& historyStore();
 
 private:
-    static List sortedBySortIndex(const Dict& connections, bool onlyChooser);
+    static List legacySorted(const Dict& connections);
+    // False when a position lies outside the list.
+    static bool moveSortIndex(Dict& connections, qint64 from, qint64 to);
 
     SecureDefaults& m_secure;
     UserDefaults& m_plain;

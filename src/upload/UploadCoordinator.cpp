@@ -57,11 +57,12 @@ bool UploadCoordinator::holds(const VXSSHUpload* upload) const {
 }
 
 void UploadCoordinator::enqueue(QueuedUpload item) {
+    const QString path = item.path;
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(item));
     }
-    mirrorQueue();
+    editStoredQueue([&path](List& paths) { paths << path; });
 }
 
 qsizetype UploadCoordinator::queuedCount() const {
@@ -69,17 +70,27 @@ qsizetype UploadCoordinator::queuedCount() const {
     return static_cast<qsizetype>(m_queue.size());
 }
 
-void UploadCoordinator::mirrorQueue() {
-    List paths;
-    {
-        std::lock_guard lock(m_mutex);
-        for (const QueuedUpload& q : m_queue)
-            paths << q.path;
-    }
-    if (paths.isEmpty())
-        UserDefaults::standard().remove(uploadkeys::queue);
-    else
-        UserDefaults::standard().setObject(uploadkeys::queue, paths);
+// The stored list holds the waiting files of every process, so each one edits only its own
+// entries, where the list is stored.
+void UploadCoordinator::editStoredQueue(const std::function<void(List&)>& edit) {
+    UserDefaults::standard().update([&edit](Dict& values) {
+        List paths = dict::toList(values.value(uploadkeys::queue));
+        edit(paths);
+        if (paths.isEmpty())
+            values.remove(uploadkeys::queue);
+        else
+            values.insert(uploadkeys::queue, paths);
+        return Status();
+    });
+}
+
+void UploadCoordinator::forgetStoredPaths(const QStringList& started) {
+    if (started.isEmpty())
+        return;
+    editStoredQueue([&started](List& paths) {
+        for (const QString& path : started)
+            paths.removeOne(path);
+    });
 }
 
 void UploadCoordinator::uploadQueue() {
@@ -105,7 +116,7 @@ void UploadCoordinator::uploadQueue() {
         defaults.synchronize();
         return;
     }
-    mirrorQueue();
+    forgetStoredPaths({next.path});
 
     auto upload = VXSSHUpload::create();
     const auto optionalBool = [&](const QString& key) -> std::optional<bool> {
@@ -130,12 +141,15 @@ void UploadCoordinator::uploadQueue() {
 }
 
 void UploadCoordinator::reset() {
+    QStringList dropped;
     {
         std::lock_guard lock(m_mutex);
         m_holder = nullptr;
+        for (const QueuedUpload& q : m_queue)
+            dropped << q.path;
         m_queue.clear();
     }
-    mirrorQueue();
+    forgetStoredPaths(dropped);
 }
 
 } // namespace sv

@@ -6,10 +6,13 @@
 // result. The user defaults `isUploading` and `queue` only mirror this state for the interface.
 // When the slot is given back, the next waiting file starts on the main queue.
 
+#include "platform/Dict.h"
 #include "upload/UploadContext.h"
 
 #include <QString>
+#include <QStringList>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 namespace sv {
@@ -46,7 +49,9 @@ public:
     void reset();
 
 private:
-    void mirrorQueue();
+    // The stored `queue` lists the waiting files of every process.
+    static void editStoredQueue(const std::function<void(List&)>& edit);
+    static void forgetStoredPaths(const QStringList& started);
 
     mutable std::mutex m_mutex;
     const VXSSHUpload* m_holder = nullptr;

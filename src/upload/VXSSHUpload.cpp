@@ -174,23 +174,28 @@ void VXSSHUpload::cleanup() {
         SV_LOG_INFO(QStringLiteral("Aborting upload, user initiated: %1").arg(m_userInitiatedAbort ? 1 : 0));
         UploadEnvironment::shared()->setUploadInProgress({});
         if (!m_userInitiatedAbort && !uploadPath.isEmpty()) {
-            UserDefaults& defaults = UserDefaults::standard();
-            List aborted = defaults.arrayForKey(uploadkeys::aborted);
+            // Edited where it is stored: another process may be adding its own failures.
             bool present = false;
-            for (const QVariant& v : std::as_const(aborted)) {
-                const Dict entry = v.toMap();
-                if (dict::getString(entry, QStringLiteral("path")) == uploadPath &&
-                    dict::getString(entry, QStringLiteral("connectionId")) == connectionId)
-                    present = true;
-            }
-            if (present) {
+            const Status saved = UserDefaults::standard().update([&](Dict& values) {
+                List aborted = dict::toList(values.value(uploadkeys::aborted));
+                for (const QVariant& v : std::as_const(aborted)) {
+                    const Dict entry = v.toMap();
+                    if (dict::getString(entry, QStringLiteral("path")) == uploadPath &&
+                        dict::getString(entry, QStringLiteral("connectionId")) == connectionId)
+                        present = true;
+                }
+                if (!present) {
+                    aborted.append(Dict{{QStringLiteral("path"), uploadPath},
+                                        {QStringLiteral("connectionId"), connectionId}});
+                    values.insert(uploadkeys::aborted, aborted);
+                }
+                return Status();
+            });
+            if (present)
                 SV_LOG_INFO(QStringLiteral("%1 / %2 is already in aborted uploads").arg(uploadPath, connectionId));
-            } else {
-                aborted.append(Dict{{QStringLiteral("path"), uploadPath},
-                                    {QStringLiteral("connectionId"), connectionId}});
-                defaults.setObject(uploadkeys::aborted, aborted);
-                SV_LOG_INFO(QStringLiteral("Adding %1 / %2 to aborted uploads").arg(uploadPath, connectionId));
-            }
+            else if (saved)
+                SV_LOG_INFO(QStringLiteral("Adding %1 / %2 to aborted uploads")
+                                .arg(uploadPath, connectionId));
         }
     }
 

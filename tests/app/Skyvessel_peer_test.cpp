@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,9 +16,10 @@ namespace {
 
 class RunningApp {
 public:
-    explicit RunningApp(const QStringList& arguments = {}) {
+    explicit RunningApp(const QStringList& arguments = {}, const QProcessEnvironment& extra = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(extra);
         m_process.setProcessEnvironment(env);
         m_process.start(sv::test::programPath(QStringLiteral("skyvessel")), arguments);
     }
@@ -49,6 +52,17 @@ private:
     QByteArray m_out;
     QByteArray m_err;
 };
+
+// The lines of the headless alert log that announce set-aside settings.
+QList<QJsonObject> setAsideAlerts(const QString& path) {
+    QList<QJsonObject> lines;
+    for (const QByteArray& line : sv::test::readFile(path).split('\n')) {
+        const QJsonObject alert = QJsonDocument::fromJson(line).object();
+        if (alert.value("id").toString() == QLatin1String("settings.setAside"))
+            lines << alert;
+    }
+    return lines;
+}
 
 QByteArray logText() {
     QByteArray all;
@@ -114,6 +128,38 @@ TEST(SkyvesselApp, ASocketLeftByAnEndedProcessDoesNotStopTheNextStart) {
     ASSERT_TRUE(QFileInfo::exists(sv::test::home() + QStringLiteral("/.config/Skyvessel 5/instance")));
     RunningApp next;
     EXPECT_TRUE(next.waitUntilRunning()) << next.err().toStdString();
+}
+
+TEST(SkyvesselApp, ADamagedSettingsFileIsSetAsideAndAnnouncedOnce) {
+    const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") +
+                             QStringLiteral("/Skyvessel 5/net.lumeno.Skyvessel.plist");
+    const QByteArray cut("<?xml version=\"1.0\"?><plist><dict><key>connections</key><da");
+    sv::test::writeFile(settings, cut);
+    const QString alertLog = sv::test::home() + QStringLiteral("/alerts.jsonl");
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("SV_ALERT_LOG"), alertLog);
+    const auto startAndQuit = [&env] {
+        RunningApp app({}, env);
+        const bool running = app.waitUntilRunning();
+        ::kill(static_cast<pid_t>(app.process().processId()), SIGINT);
+        app.process().waitForFinished(10000);
+        return running;
+    };
+
+    ASSERT_TRUE(startAndQuit());
+    const QStringList copies = QDir(QFileInfo(settings).absolutePath())
+                                   .entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = QFileInfo(settings).absolutePath() + QLatin1Char('/') + copies.first();
+    EXPECT_EQ(sv::test::readFile(copy), cut);
+    const QList<QJsonObject> lines = setAsideAlerts(alertLog);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().value("text").toString().contains(copy))
+        << lines.first().value("text").toString().toStdString();
+
+    // The file written at that start is whole: the next start has nothing to say.
+    ASSERT_TRUE(startAndQuit());
+    EXPECT_EQ(setAsideAlerts(alertLog).size(), 1);
 }
 
 } // namespace

@@ -229,3 +229,56 @@ TEST_F(SecureDefaultsTest, UnsupportedValuesAreRefused) {
     EXPECT_FALSE(m_secure->setObject(QStringLiteral("k"), QVariant::fromValue(QSize(1, 2))).ok());
     EXPECT_FALSE(m_plain->contains(QStringLiteral("k")));
 }
+
+TEST_F(SecureDefaultsTest, UpdatesEditWhatIsStoredNowAndWriteItEncrypted) {
+    // A second pair of stores over the same file stands for another process.
+    UserDefaults otherPlain(m_plain->filePath());
+    SecureDefaults other(otherPlain);
+    other.setSecret(kSecret);
+    ASSERT_TRUE(m_secure->setObject(QStringLiteral("connections"), connections()).ok());
+
+    const auto addRecord = [](SecureDefaults& store, const QString& key) {
+        return store.update({QStringLiteral("connections"), QStringLiteral("activeConnection")},
+                            [&key](Dict& values) {
+                                Dict all =
+                                    dict::toDict(values.value(QStringLiteral("connections")));
+                                all.insert(key, Dict{{QStringLiteral("key"), key}});
+                                values.insert(QStringLiteral("connections"), all);
+                                values.insert(QStringLiteral("activeConnection"), key);
+                                return Status();
+                            });
+    };
+    ASSERT_TRUE(addRecord(other, QStringLiteral("B")).ok());
+    // This store never read B, yet its edit keeps it.
+    ASSERT_TRUE(addRecord(*m_secure, QStringLiteral("C")).ok());
+    UserDefaults rereadPlain(m_plain->filePath());
+    SecureDefaults reread(rereadPlain);
+    reread.setSecret(kSecret);
+    EXPECT_EQ(reread.dictForKey(QStringLiteral("connections")).keys(),
+              (QStringList{QStringLiteral("6F1C"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(reread.stringForKey(QStringLiteral("activeConnection")), QStringLiteral("C"));
+    EXPECT_FALSE(test::readFile(m_plain->filePath()).contains("6F1C"));
+
+    // Removing a value removes it; a value this secret cannot read stays as it was stored.
+    SecureDefaults stranger(*m_plain);
+    stranger.setSecret(kOtherSecret);
+    const QByteArray unreadable = m_plain->dataForKey(QStringLiteral("connections"));
+    ASSERT_TRUE(stranger
+                    .update({QStringLiteral("connections"), QStringLiteral("mine")},
+                            [](Dict& values) {
+                                EXPECT_FALSE(values.contains(QStringLiteral("connections")));
+                                values.insert(QStringLiteral("mine"), qint64(1));
+                                return Status();
+                            })
+                    .ok());
+    EXPECT_EQ(m_plain->dataForKey(QStringLiteral("connections")), unreadable);
+    EXPECT_EQ(stranger.integerForKey(QStringLiteral("mine")), 1);
+    ASSERT_TRUE(m_secure
+                    ->update({QStringLiteral("activeConnection")},
+                             [](Dict& values) {
+                                 values.remove(QStringLiteral("activeConnection"));
+                                 return Status();
+                             })
+                    .ok());
+    EXPECT_FALSE(m_plain->contains(QStringLiteral("activeConnection")));
+}

@@ -190,18 +190,25 @@ TEST_F(UserDefaultsTest, ADamagedFileReadsEmptyAndIsKeptBeforeItIsReplaced) {
     const QByteArray garbage("<?xml version=\"1.0\"?><plist><dict><key>conn");
     test::writeFile(m_path, garbage);
     auto d = open();
+    EXPECT_FALSE(d->damage()); // nothing read yet
     EXPECT_FALSE(d->contains(QStringLiteral("connections")));
     EXPECT_TRUE(d->persistentDomain().isEmpty());
-    // Reading never touches the file.
+    // Reading never touches the file, but the damage is kept for whoever reports it.
     EXPECT_EQ(test::readFile(m_path), garbage);
     EXPECT_TRUE(d->synchronize().ok());
     EXPECT_EQ(test::readFile(m_path), garbage);
     EXPECT_TRUE(damagedCopies().isEmpty());
+    ASSERT_TRUE(d->damage());
+    EXPECT_EQ(d->damage()->path, m_path);
+    EXPECT_FALSE(d->damage()->reason.isEmpty());
+    EXPECT_TRUE(d->damage()->keptAs.isEmpty());
 
     d->setString(QStringLiteral("fresh"), QStringLiteral("value"));
     const QStringList copies = damagedCopies();
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(test::readFile(m_folder + QLatin1Char('/') + copies.first()), garbage);
+    ASSERT_TRUE(d->damage());
+    EXPECT_EQ(d->damage()->keptAs, m_folder + QLatin1Char('/') + copies.first());
     auto reopened = open();
     EXPECT_EQ(reopened->persistentDomain(),
               (Dict{{QStringLiteral("fresh"), QStringLiteral("value")}}));
@@ -259,6 +266,83 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
         for (int k = 0; k < keysPerThread; ++k)
             EXPECT_EQ(all.value(QStringLiteral("t%1-k%2").arg(t).arg(k)).toLongLong(),
                       t * 1000 + k);
+}
+
+TEST_F(UserDefaultsTest, UpdatesFromSeveralWritersLoseNoEdit) {
+    // Each edit reads the list, appends and writes it back; a second object on the same file
+    // stands for another process.
+    auto shared = open();
+    auto other = open();
+    const int threads = 6, editsPerThread = 20;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            UserDefaults& target = t % 2 ? *other : *shared;
+            for (int k = 0; k < editsPerThread; ++k) {
+                const Status s = target.update([&](Dict& values) {
+                    List items = dict::toList(values.value(QStringLiteral("items")));
+                    items << QStringLiteral("t%1-k%2").arg(t).arg(k);
+                    values.insert(QStringLiteral("items"), items);
+                    return Status();
+                });
+                EXPECT_TRUE(s.ok());
+            }
+        });
+    }
+    for (auto& w : workers)
+        w.join();
+    QStringList items;
+    for (const QVariant& v : open()->arrayForKey(QStringLiteral("items")))
+        items << v.toString();
+    EXPECT_EQ(items.size(), threads * editsPerThread);
+    items.removeDuplicates();
+    EXPECT_EQ(items.size(), threads * editsPerThread);
+}
+
+TEST_F(UserDefaultsTest, AnUpdateThatFailsLeavesStoreAndFileAsTheyWere) {
+    const Error refusal = makeError(kAppErrorDomain, 7, QStringLiteral("refused"));
+    const QList<std::pair<const char*, UserDefaults::Change>> cases = {
+        {"refused by the change",
+         [&](Dict& values) {
+             values.insert(QStringLiteral("kept"), QStringLiteral("changed"));
+             return Status(refusal);
+         }},
+        {"a value of no stored kind",
+         [](Dict& values) {
+             values.insert(QStringLiteral("kept"), QStringLiteral("changed"));
+             values.insert(QStringLiteral("size"), QVariant::fromValue(QSize(1, 1)));
+             return Status();
+         }},
+    };
+    auto d = open();
+    d->setString(QStringLiteral("kept"), QStringLiteral("before"));
+    const QByteArray file = test::readFile(m_path);
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        const Status s = d->update(change);
+        ASSERT_FALSE(s.ok());
+        EXPECT_FALSE(s.error().message.isEmpty());
+        EXPECT_EQ(d->stringForKey(QStringLiteral("kept")), QStringLiteral("before"));
+        EXPECT_FALSE(d->contains(QStringLiteral("size")));
+        EXPECT_EQ(test::readFile(m_path), file);
+    }
+
+    // A write that fails (the folder cannot be made while a file stands in its place) is
+    // undone in memory too, so no later write carries it to the file.
+    const QString blocked = m_folder + QStringLiteral("/blocked");
+    test::writeFile(blocked, "not a folder");
+    UserDefaults unwritable(blocked + QStringLiteral("/defaults.plist"));
+    const Status s = unwritable.update([](Dict& values) {
+        values.insert(QStringLiteral("added"), true);
+        return Status();
+    });
+    ASSERT_FALSE(s.ok());
+    EXPECT_FALSE(unwritable.contains(QStringLiteral("added")));
+    QFile::remove(blocked);
+    unwritable.setBool(QStringLiteral("later"), true);
+    UserDefaults reread(blocked + QStringLiteral("/defaults.plist"));
+    EXPECT_TRUE(reread.boolForKey(QStringLiteral("later")));
+    EXPECT_FALSE(reread.contains(QStringLiteral("added")));
 }
 
 TEST_F(UserDefaultsTest, AFailedWriteIsReportedAndRetried) {

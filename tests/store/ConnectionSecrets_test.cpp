@@ -109,3 +109,73 @@ TEST_F(ConnectionEditing, DeletingTheDefaultHandsItOnAndRemovesTheSecrets) {
     }
     EXPECT_FALSE(editor().remove(QStringLiteral("no such key")));
 }
+
+TEST_F(ConnectionEditing, EditsWorkOnWhatAnotherProcessStoredMeanwhile) {
+    // Stores of their own over the same file stand for another process; this store's cache
+    // never sees what that one saves.
+    UserDefaults otherPlain(m_defaultsPath);
+    SecureDefaults otherSecure(otherPlain);
+    otherSecure.setSecret(m_secret);
+    VXCoreDataService otherStore(otherSecure, otherPlain);
+    ConnectionEditor otherEditor(otherStore, keyring());
+
+    auto a = editor().create({QStringLiteral("sftp"), QStringLiteral("a"), {}, {}});
+    ASSERT_TRUE(a);
+    EXPECT_EQ(store().getConnections().size(), 1); // cached here
+    auto b = otherEditor.create({QStringLiteral("ftp"), QStringLiteral("b"), {}, {}});
+    auto c = editor().create({QStringLiteral("s3"), QStringLiteral("c"), {}, {}});
+    ASSERT_TRUE(b && c);
+    EXPECT_EQ(dict::getInt(store().getConnectionWithKey(*c), connkeys::sortIndex), 2);
+
+    // a was the default; the next in order is b, which only the other process made.
+    auto removal = editor().remove(*a);
+    ASSERT_TRUE(removal) << removal.error().message.toStdString();
+    EXPECT_TRUE(removal->wasActive);
+    EXPECT_EQ(removal->newActiveKey, *b);
+    reopen();
+    QStringList kept{*b, *c};
+    kept.sort();
+    EXPECT_EQ(store().getConnections().keys(), kept);
+    EXPECT_EQ(store().activeConnectionKey(), *b);
+}
+
+namespace {
+
+// Remembers every account written, so a test can check that none is left behind.
+class RecordingKeyring final : public Keyring {
+public:
+    Result<std::optional<QString>> read(const QString& service, const QString& account) override {
+        return m_items.read(service, account);
+    }
+    Status write(const QString& service, const QString& account, const QString& secret) override {
+        m_written << account;
+        return m_items.write(service, account, secret);
+    }
+    Status remove(const QString& service, const QString& account) override {
+        return m_items.remove(service, account);
+    }
+    QStringList m_written;
+    MemoryKeyring m_items;
+};
+
+} // namespace
+
+TEST(ConnectionEditingFailures, AConnectionThatCannotBeSavedLeavesNoSecret) {
+    // The settings folder cannot be made while a file stands in its place.
+    const QString blocked = sv::test::writeFile(QStringLiteral("blocked"), "not a folder");
+    UserDefaults plain(blocked + QStringLiteral("/defaults.plist"));
+    SecureDefaults secure(plain);
+    secure.setSecret(makeApplicationSecret());
+    VXCoreDataService store(secure, plain);
+    RecordingKeyring keyring;
+
+    auto key = ConnectionEditor(store, keyring)
+                   .create({QStringLiteral("sftp"), QStringLiteral("x"), {}, QStringLiteral("pw")});
+    ASSERT_FALSE(key);
+    EXPECT_FALSE(key.error().message.isEmpty());
+    ASSERT_EQ(keyring.m_written.size(), 1);
+    auto left = keyring.read(kKeyringService, keyring.m_written.first());
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(left->has_value());
+    EXPECT_TRUE(store.getConnections().isEmpty());
+}

@@ -5,8 +5,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace sv::test;
 
@@ -124,4 +127,50 @@ TEST(ConnectionCommands, BadInputExitsNonZeroWithOneLineError) {
         EXPECT_FALSE(err.isEmpty()) << args.join(' ').toStdString();
         EXPECT_FALSE(err.contains('\n')) << args.join(' ').toStdString() << ": " << err.toStdString();
     }
+}
+
+TEST(ConnectionCommands, AddsStartedTogetherAllSurviveWithTheirSecrets) {
+    // Each process reads the stored connections, adds its own and writes them back: without one
+    // lock around the three steps all but the last one's connection vanish.
+    constexpr int kProcesses = 6;
+    std::vector<std::unique_ptr<QProcess>> runs;
+    QStringList secrets;
+    for (int i = 0; i < kProcesses; ++i) {
+        secrets << uniqueSecret();
+        auto p = std::make_unique<QProcess>();
+        p->start(programPath(QStringLiteral("svtool")),
+                 {"connections", "add", "sftp", "--name", QStringLiteral("parallel-%1").arg(i),
+                  "--secret", secrets.last()});
+        runs.push_back(std::move(p));
+    }
+    QStringList keys;
+    for (int i = 0; i < kProcesses; ++i) {
+        QProcess& p = *runs[static_cast<size_t>(i)];
+        ASSERT_TRUE(p.waitForFinished(120000)) << i;
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        keys << QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+    const QJsonArray list =
+        QJsonDocument::fromJson(svtool({"connections", "list", "--json"}).out).array();
+    QStringList listed;
+    QList<qint64> indexes;
+    for (const QJsonValue& v : list) {
+        listed << v.toObject().value("key").toString();
+        indexes << v.toObject().value("sortIndex").toInteger();
+    }
+    // Each one counted the connections stored before it.
+    EXPECT_EQ(indexes, (QList<qint64>{0, 1, 2, 3, 4, 5}));
+    listed.sort();
+    QStringList expected = keys;
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    for (int i = 0; i < kProcesses; ++i) {
+        ToolRun lookup = runProgram(QStringLiteral("secret-tool"),
+                                    {"lookup", "service", "Skyvessel", "account",
+                                     QStringLiteral("connection-%1-sftp").arg(keys.at(i))});
+        EXPECT_EQ(lookup.text(), secrets.at(i)) << keys.at(i).toStdString();
+    }
+    for (const QString& key : keys)
+        svtool({"connections", "delete", key});
 }

@@ -145,3 +145,49 @@ TEST(UploadCommand, ParallelUploadProcessesEachLeaveOneRecordAndOneEvent) {
     EXPECT_EQ(QJsonDocument::fromJson(list.out).array().size(), kProcesses * kFilesEach);
     EXPECT_EQ(eventRecords, QSet<QString>(records.begin(), records.end())) << "one event per record";
 }
+
+TEST(UploadCommand, AlertsAreLoggedAndAnsweredLikeInEveryHeadlessRun) {
+    const QString log = home() + "/alerts.jsonl";
+    QProcessEnvironment env = withLocalBranch();
+    env.insert("SV_ALERT_LOG", log);
+    env.insert("SV_ALERT_ANSWERS",
+               writeFile("answers.json", R"({"upload.noConnection": "Open Preferences"})"));
+    const auto alerts = [&log] {
+        QList<QJsonObject> lines;
+        for (const QByteArray& line : readFile(log).split('\n'))
+            if (!line.isEmpty())
+                lines << QJsonDocument::fromJson(line).object();
+        return lines;
+    };
+    const QString tool = programPath(QStringLiteral("svtool"));
+    const QString file = writeFile(QStringLiteral("x.txt"), "x");
+
+    // No connection yet: the refusal is answered from the answers file, and still printed.
+    ToolRun none = runProcess(tool, {"upload", file}, {}, false, env);
+    EXPECT_NE(none.exitCode, 0);
+    EXPECT_TRUE(none.err.contains("You have not yet created a connection"))
+        << none.err.toStdString();
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().at(0).value("id").toString(), "upload.noConnection");
+    EXPECT_EQ(alerts().at(0).value("answer").toString(), "Open Preferences");
+
+    // A failed transfer adds its alert.
+    writeFile(QStringLiteral("blocker"), "a file, not a folder");
+    ToolRun add = runProcess(tool,
+                             {"connections", "add", "local", "--name", "Blocked", "--field",
+                              "savePath=" + home() + "/blocker/inside"},
+                             {}, false, env);
+    ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
+    ToolRun failed = runProcess(tool, {"upload", "--connection", add.text(), file}, {}, false, env);
+    EXPECT_EQ(failed.exitCode, 1);
+    ASSERT_EQ(alerts().size(), 2);
+    const QString title = alerts().at(1).value("title").toString();
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_TRUE(failed.err.contains(title.toUtf8())) << failed.err.toStdString();
+    // The details the alert points to are in the log files.
+    EXPECT_TRUE(failed.err.contains(qgetenv("XDG_STATE_HOME") + "/Skyvessel 5/logs"))
+        << failed.err.toStdString();
+    EXPECT_FALSE(QDir(qEnvironmentVariable("XDG_STATE_HOME") + "/Skyvessel 5/logs")
+                     .entryList({"*.log"}, QDir::Files)
+                     .isEmpty());
+}

@@ -48,6 +48,24 @@ TEST_F(UploadOperation, FilesArrivingWhileOneRunsAreUploadedInOrderAndEachCaller
     EXPECT_TRUE(waitUntil([] { return !UserDefaults::standard().boolForKey(uploadkeys::isUploading); }));
 }
 
+TEST_F(UploadOperation, TheStoredQueueKeepsWhatAnotherProcessQueued) {
+    const QString elsewhere = QStringLiteral("/elsewhere/waiting.png");
+    UserDefaults::standard().setObject(uploadkeys::queue, List{elsewhere});
+    const QString key = addConnection(QStringLiteral("sftp"));
+    m_autoComplete = false;
+    start(file(QStringLiteral("a.txt")), key);
+    ASSERT_TRUE(waitUntil([&] { return m_calls.size() == 1; }));
+    m_autoComplete = true;
+    const QString b = file(QStringLiteral("b.txt"));
+    start(b, key);
+    EXPECT_EQ(UserDefaults::standard().arrayForKey(uploadkeys::queue), (List{elsewhere, b}));
+
+    m_calls.front().upload->reportSuccess(QStringLiteral("https://example.test/a"));
+    ASSERT_TRUE(waitForReports(2));
+    settle();
+    EXPECT_EQ(UserDefaults::standard().arrayForKey(uploadkeys::queue), (List{elsewhere}));
+}
+
 TEST_F(UploadOperation, AFailedUploadStillStartsTheNextQueuedFile) {
     const QString key = addConnection(QStringLiteral("sftp"));
     m_autoComplete = false;

@@ -15,7 +15,11 @@ QJsonValue optional(const std::optional<QString>& text) {
 int activity(const Args& args) {
     if (args.positional.size() != 1 || args.positional.first() != QLatin1String("list"))
         return fail(QStringLiteral("usage: activity list [--json]"));
-    const QList<ActivityLogEvent> events = ActivityLog::sharedInstance().getCurrentEventsFromPlist();
+    const auto read = ActivityLog::sharedInstance().readEvents();
+    if (!read)
+        return fail(read.error().message +
+                    QStringLiteral(" It is kept as a copy before the log is next written."));
+    const QList<ActivityLogEvent>& events = *read;
     if (args.json) {
         QJsonArray list;
         for (const ActivityLogEvent& e : events)

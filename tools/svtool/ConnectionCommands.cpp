@@ -152,9 +152,16 @@ int active(const Args& args) {
     auto& store = VXCoreDataService::sharedInstance();
     if (args.positional.size() == 2) {
         const QString key = args.positional.at(1);
-        if (!store.hasConnectionWithKey(key))
-            return fail(QStringLiteral("no connection has the key \"%1\"").arg(key));
-        if (Status s = store.setActiveConnection(key); !s)
+        // Checked against what is stored now, so a connection deleted meanwhile is refused.
+        const Status s = store.updateConnections([&key](Dict& connections, QString& activeKey) {
+            if (!connections.contains(key))
+                return Status(
+                    makeError(kAppErrorDomain, 1,
+                              QStringLiteral("no connection has the key \"%1\"").arg(key)));
+            activeKey = key;
+            return Status();
+        });
+        if (!s)
             return fail(s.error().message);
     } else if (args.positional.size() != 1) {
         return fail(QStringLiteral("usage: connections active [KEY]"));

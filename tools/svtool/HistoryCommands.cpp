@@ -48,7 +48,8 @@ int history(const Args& args) {
         return fail(kUsage);
     HistoryStore store;
     if (const Status opened = store.initCoreData(); !opened)
-        return fail(opened.error().message);
+        return fail(QStringLiteral("the upload history %1 cannot be opened: %2")
+                        .arg(store.path(), opened.error().message));
     const QList<HistoryStore::UploadPtr> uploads = store.historyFetchRequest();
 
     if (verb == QLatin1String("payload")) {

@@ -4,17 +4,18 @@
 // context of each file is printed instead.
 #include "Command.h"
 #include "Json.h"
-
 #include "app/AppStartup.h"
 #include "platform/AlertService.h"
-#include "store/ConnectionTypes.h"
-#include "upload/LocalFolderBranch.h"
-#include "store/VXCoreDataService.h"
 #include "platform/Dispatch.h"
+#include "platform/HeadlessAlertService.h"
+#include "platform/Paths.h"
+#include "store/ConnectionTypes.h"
+#include "store/VXCoreDataService.h"
+#include "upload/LocalFolderBranch.h"
 #include "store/ActivityLog.h"
-#include "upload/UploadCoordinator.h"
 #include "upload/UploadBranchRegistry.h"
 #include "upload/UploadContextDict.h"
+#include "upload/UploadCoordinator.h"
 #include "upload/VXSSHUpload.h"
 
 #include <QCoreApplication>
@@ -28,15 +29,14 @@
 namespace sv::tool {
 namespace {
 
-// Alerts become one line on stderr and take their default button.
-class ToolAlertService final : public AlertService {
+// Alerts become one line on stderr besides what every headless run does with them: a line in
+// $SV_ALERT_LOG, the answer from $SV_ALERT_ANSWERS (else the default button).
+class ToolAlertService final : public HeadlessAlertService {
 protected:
     void present(const Alert& alert) override {
         std::fprintf(stderr, "svtool: %s %s\n", alert.title.toUtf8().constData(),
                      alert.text.simplified().toUtf8().constData());
-        AlertResponse response;
-        response.buttonTitle = alert.buttons.value(0, QStringLiteral("OK"));
-        finishLater(response);
+        HeadlessAlertService::present(alert);
     }
 };
 
@@ -96,7 +96,11 @@ int uploadForReal(const Args& args, const QString& connection) {
     if (args.json)
         printJson(json);
     if (failed > 0)
-        return fail(QStringLiteral("%1 of %2 files could not be uploaded").arg(failed).arg(outcomes.size()));
+        return fail(
+            QStringLiteral("%1 of %2 files could not be uploaded (details in the log files in %3)")
+                .arg(failed)
+                .arg(outcomes.size())
+                .arg(paths::logFolder()));
     return 0;
 }
 

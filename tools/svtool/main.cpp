@@ -3,7 +3,9 @@
 #include "platform/ApplicationSecret.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -72,6 +74,24 @@ bool openSecureStore() {
     return true;
 }
 
+// A settings file that could not be read was read as empty: whatever the verb printed or did
+// rests on that, so the run says so and fails.
+static int reportDamagedSettings(int rc) {
+    const UserDefaults* defaults = UserDefaults::standardIfUsed();
+    const auto damage = defaults ? defaults->damage() : std::nullopt;
+    if (!damage)
+        return rc;
+    QString message = QStringLiteral("the settings file %1 cannot be read").arg(damage->path);
+    if (!damage->reason.isEmpty())
+        message += QStringLiteral(" (%1)").arg(damage->reason);
+    message += QStringLiteral("; it was read as empty");
+    message += damage->keptAs.isEmpty()
+                   ? QStringLiteral(" and is set aside before the next change")
+                   : QStringLiteral(" and was set aside as %1").arg(damage->keptAs);
+    fail(message);
+    return rc == 0 ? 1 : rc;
+}
+
 static int usage() {
     std::fprintf(stderr, "usage: svtool <verb> [arguments]\n");
     for (const auto& [name, command] : registry())
@@ -97,8 +117,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("svtool"));
     // stderr carries the one-line errors of the verbs; the log speaks there only when asked.
     const bool verbose = qEnvironmentVariableIsSet("SV_VERBOSE");
-    sv::log::setMaximumLevel(verbose ? sv::log::Level::Debug : sv::log::Level::Warning);
+    sv::log::setMaximumLevel(verbose ? sv::log::Level::Debug : sv::log::Level::Info);
     sv::log::setConsoleEnabled(verbose);
+    // The details behind an error line go to the application's own log files.
+    sv::log::setUpFileLogging(sv::paths::logFolder());
     QStringList argsIn = app.arguments().mid(1);
     if (argsIn.isEmpty() || argsIn.first() == QLatin1String("help") ||
         argsIn.first() == QLatin1String("--help"))
@@ -142,7 +164,7 @@ int main(int argc, char** argv) {
         }
         args.positional << a;
     }
-    const int rc = command.run(args);
+    const int rc = reportDamagedSettings(command.run(args));
     sv::log::flush();
     std::fflush(stdout);
     return rc;
