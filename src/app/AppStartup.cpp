@@ -16,6 +16,7 @@
 #include "transports/TransportBranches.h"
 #include "upload/UploadCompletion.h"
 #include "upload/UploadCoordinator.h"
+#include "upload/UploadLeftovers.h"
 
 namespace sv {
 
@@ -65,6 +66,8 @@ void AppStartup::emptyUploadQueue() {
     defaults.synchronize();
     // The coordinator starts listening for `uploadStart` and `uploadQueue` with nothing waiting.
     UploadCoordinator::shared().reset();
+    // No upload runs yet: what encrypted uploads of an earlier run left behind goes now.
+    UploadLeftovers::removeAtStart();
 }
 
 void AppStartup::setUpLogging() {

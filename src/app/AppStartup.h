@@ -26,7 +26,8 @@ public:
     static void clearUploadingFlag();
     // The values registered at every start; every other key reads as empty.
     static void registerDefaults();
-    // Queued uploads never survive a restart; the coordinator forgets its waiting files.
+    // Queued uploads never survive a restart; the coordinator forgets its waiting files, and
+    // what encrypted uploads of the earlier run left behind is removed.
     static void emptyUploadQueue();
     // The console and the rotating files under the log folder.
     static void setUpLogging();

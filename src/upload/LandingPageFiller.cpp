@@ -1,6 +1,7 @@
 #include "upload/LandingPageFiller.h"
 
 #include "platform/Log.h"
+#include "store/services/FilenameTemplate.h"
 #include "store/services/PDFHelper.h"
 #include "upload/StagingCopy.h"
 
@@ -28,8 +29,10 @@ QString imageFragment(const QString& escapedSource) {
         .arg(escapedSource);
 }
 
+// Every address the page names goes through here.
 QString attributeUrl(const QString& url) {
-    return LandingPageFiller::escapeHtml(LandingPageFiller::safeUrl(url));
+    return LandingPageFiller::escapeHtml(
+        LandingPageFiller::safeUrl(LandingPageFiller::withoutDecryptionKey(url)));
 }
 
 QString pdfFragment(const QString& source) {
@@ -98,6 +101,15 @@ QString LandingPageFiller::escapeHtml(const QString& text) {
             out += c;
         }
     }
+    return out;
+}
+
+QString LandingPageFiller::withoutDecryptionKey(const QString& url) {
+    // Up to the next path, query or fragment delimiter: a link built from one that already
+    // carried the key ("…/page#dec=KEY/file.enc") keeps its path.
+    static const QRegularExpression fragment(QStringLiteral("#dec=[^/?#]*"));
+    QString out = url;
+    out.remove(fragment);
     return out;
 }
 
@@ -189,7 +201,7 @@ QString LandingPageFiller::fill(const LandingPageInput& in) {
         if (key == QLatin1String("FILENAME"))
             return once(name, [&] {
                 const QString n = in.fileName.isEmpty()
-                                      ? QStringLiteral("%1.%2").arg(in.baseName, in.extension)
+                                      ? FilenameTemplate::withExtension(in.baseName, in.extension)
                                       : in.fileName;
                 return escapeHtml(n);
             });
@@ -254,7 +266,7 @@ Result<LandingPageStaging> LandingPageFiller::stage(const QString& page,
     }
 
     auto copy = StagingCopy::make(fileToUpload, folder,
-                                  QStringLiteral("%1.%2").arg(baseName, extension), copyText);
+                                  FilenameTemplate::withExtension(baseName, extension), copyText);
     if (!copy)
         return copy.error();
     const QString filePath = copy->path;

@@ -3,8 +3,9 @@
 // Turns a landing-page design into the page for one upload: fills the placeholders with facts
 // about the file and its links, inserts the preview fragment chosen by the file's kind, and
 // stages the page and a copy of the file in the application folder for the branch to upload.
-// Every value is escaped for where it lands, links keep only http, https or relative forms, and
-// the text is filled in one pass, so a value is never read as a placeholder itself.
+// Every value is escaped for where it lands, links keep only http, https or relative forms and
+// never a decryption key (the page is published; only the link handed to the user carries the
+// key), and the text is filled in one pass, so a value is never read as a placeholder itself.
 
 #include "platform/Error.h"
 
@@ -61,6 +62,8 @@ public:
                                             const QString& folderName, const QString& baseName,
                                             const QString& extension);
 
+    // `url` with every "#dec=" fragment and its key taken out.
+    static QString withoutDecryptionKey(const QString& url);
     // "&", the double quote, "'", ">" and "<" as entities: safe in text and quoted attributes.
     static QString escapeHtml(const QString& text);
     // The link when it is http, https or relative; anything that a browser would read as

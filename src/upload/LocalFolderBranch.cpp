@@ -1,9 +1,11 @@
 #include "upload/LocalFolderBranch.h"
 
 #include "platform/Dispatch.h"
+#include "store/services/FilenameTemplate.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/UploadBranchRegistry.h"
 #include "upload/UploadCompletion.h"
+#include "upload/UploadNaming.h"
 #include "upload/VXSSHUpload.h"
 
 #include <QDir>
@@ -17,13 +19,16 @@ namespace {
 
 const QString kAlertTitle = QStringLiteral("Unable to upload file to the local folder");
 
-// Copies in blocks, reporting progress; an abort leaves no partial file behind.
+// Copies in blocks, reporting progress; an abort leaves no partial file behind. The partial
+// copy has a short name of its own beside the target, so a target name of any allowed length
+// works.
 Status copyWithProgress(VXSSHUpload& upload, const QString& from, const QString& to) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return makeError(QStringLiteral("LocalFolder"), 1, QStringLiteral("%1 could not be read.").arg(from));
-    QFile out(to + QStringLiteral(".part"));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QFile out(QFileInfo(to).absolutePath() + QStringLiteral("/.sv-") + genRandStringLength(16) +
+              QStringLiteral(".part"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return makeError(QStringLiteral("LocalFolder"), 2, QStringLiteral("%1 could not be written.").arg(to));
     const qint64 total = in.size();
     qint64 done = 0;
@@ -53,7 +58,7 @@ Status copyWithProgress(VXSSHUpload& upload, const QString& from, const QString&
 
 void run(std::shared_ptr<VXSSHUpload> upload, UploadContext context) {
     const QString folder = QDir::cleanPath(context.fields.savePath);
-    const QString name = context.preparedName + QLatin1Char('.') + context.extension;
+    const QString name = FilenameTemplate::withExtension(context.preparedName, context.extension);
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         UploadCompletion::fail(upload, kAlertTitle, QStringLiteral("The folder \"%1\" could not be made.").arg(folder));
         return;

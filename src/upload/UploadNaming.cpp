@@ -19,6 +19,10 @@ QString prepareFilename(const QString& name, bool isLandingPageName, const QStri
                                                  extension);
 }
 
+std::optional<QString> optionalExtension(const QString& extension) {
+    return extension.isEmpty() ? std::nullopt : std::optional<QString>(extension);
+}
+
 QString prepareFilenameForConnection(const QString& name, const QString& connection,
                                      bool ignoreFilenamePreference) {
     return prepareFilename(name, false, connection, std::nullopt, ignoreFilenamePreference);

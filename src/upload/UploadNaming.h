@@ -18,6 +18,8 @@ QString prepareFilename(const QString& name, bool isLandingPageName = false,
                         const QString& connection = {},
                         const std::optional<QString>& extension = std::nullopt,
                         bool ignoreFilenamePreference = false);
+// An extension as prepareFilename takes it: none when it is empty.
+std::optional<QString> optionalExtension(const QString& extension);
 // The template name without the landing-page form (a separate name: a string literal would
 // otherwise pick the boolean overload).
 QString prepareFilenameForConnection(const QString& name, const QString& connection,

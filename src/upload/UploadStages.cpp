@@ -17,6 +17,7 @@
 #include "store/VXCoreDataService.h"
 #include "store/services/AppLogging.h"
 #include "store/services/Digests.h"
+#include "store/services/FilenameTemplate.h"
 #include "store/services/Halvor.h"
 #include "store/services/StringExtensions.h"
 #include "upload/CredentialsCheck.h"
@@ -66,10 +67,6 @@ namespace {
 
 QString extensionOf(const QString& path) {
     return fileExtensionOf(QFileInfo(path).fileName());
-}
-
-std::optional<QString> optionalExtension(const QString& extension) {
-    return extension.isEmpty() ? std::nullopt : std::optional<QString>(extension);
 }
 
 QString supportFolder() {
@@ -520,7 +517,10 @@ bool VXSSHUpload::runStages(Prep& p) {
     // Stage 29: encrypted copy.
     const QString convertedPath = p.currentPath;
     if (p.encrypt) {
-        const QString target = temporaryFolder() + QFileInfo(p.currentPath).fileName() + QStringLiteral(".enc");
+        // The copy's name must fit as well: a long name gives way to the ".enc" it gets.
+        const QString target =
+            temporaryFolder() +
+            FilenameTemplate::fitName(QFileInfo(p.currentPath).fileName(), QStringLiteral("enc"));
         if (Status s = Halvor::encryptFileAtPath(p.currentPath, target, p.encryptionKey); !s) {
             SV_LOG_INFO(s.error().message);
             showAlert(uploadalerts::encryptionFailed());
@@ -529,7 +529,8 @@ bool VXSSHUpload::runStages(Prep& p) {
             return false;
         }
         p.currentPath = target;
-        p.E = p.E + QStringLiteral(".enc");
+        setEncryptedCopyPath(target);
+        p.E = p.E.isEmpty() ? QStringLiteral("enc") : p.E + QStringLiteral(".enc");
     }
 
     // Stage 30: hand-over to the connection type's branch.
@@ -538,7 +539,8 @@ bool VXSSHUpload::runStages(Prep& p) {
     context.originalFilename = p.path.section(QLatin1Char('/'), -1);
     context.convertedPath = convertedPath;
     context.pathToUpload = p.currentPath;
-    context.preparedName = p.N;
+    // Whatever the stages made of the name and its extension, the name the file gets fits.
+    context.preparedName = FilenameTemplate::fitStemBeside(p.N, p.E);
     context.extension = p.E;
     context.connection = p.record;
     context.connectionKey = p.connection;

@@ -9,6 +9,7 @@
 #include "upload/UploadCoordinator.h"
 #include "upload/UploadEnvironment.h"
 #include "upload/UploadKeys.h"
+#include "upload/UploadLeftovers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +69,11 @@ void VXSSHUpload::uploadAlwaysAsk(const QString& path, bool alwaysAsk) {
 void VXSSHUpload::setTempFilePath(const QString& p) {
     std::lock_guard lock(m_mutex);
     m_tempFilePath = p;
+}
+
+void VXSSHUpload::setEncryptedCopyPath(const QString& p) {
+    std::lock_guard lock(m_mutex);
+    m_encryptedCopyPath = p;
 }
 
 QString VXSSHUpload::tempFilePath() const {
@@ -147,7 +153,7 @@ void VXSSHUpload::cleanup() {
     UploadCompletionHandler completion;
     bool handOver = false;
     bool deferReport = false;
-    QString uploadPath, connectionId, tempFile, deleteZip;
+    QString uploadPath, connectionId, tempFile, deleteZip, encryptedCopy;
     {
         std::lock_guard lock(m_mutex);
         completion = m_uploadCompletionHandler;
@@ -158,6 +164,7 @@ void VXSSHUpload::cleanup() {
         uploadPath = m_uploadPath;
         connectionId = m_connectionId;
         tempFile = m_tempFilePath;
+        encryptedCopy = m_encryptedCopyPath;
         deleteZip = m_deleteZipAfterUpload;
         if (!handOver)
             m_deleteZipAfterUpload.clear();
@@ -215,6 +222,18 @@ void VXSSHUpload::cleanup() {
         }
     } else {
         SV_LOG_ERROR(QStringLiteral("Not a user-initiated abort, not deleting temporary files"));
+    }
+
+    // An encrypted upload that did not arrive leaves neither its encrypted copy nor the staged
+    // page and copy behind; a retry encrypts the file anew from its own path, which is kept.
+    if (!m_succeeded && !encryptedCopy.isEmpty()) {
+        for (const QString& leftover : {encryptedCopy, tempFile}) {
+            if (UploadLeftovers::neededForRetry(leftover, uploadPath))
+                continue;
+            if (Thumbnails::removeUploadLeftover(leftover))
+                SV_LOG_INFO(QStringLiteral("Removed %1 of an encrypted upload that did not arrive")
+                                .arg(leftover));
+        }
     }
 
     auto self = shared_from_this();

@@ -48,7 +48,8 @@ public:
     // Stops this upload (the observer of `abortUpload`).
     void abort();
     // Ends the object's work: reports failure unless success was reported, records a failed
-    // upload for retry, removes a user-aborted staging copy, gives the upload slot back.
+    // upload for retry, removes a user-aborted staging copy (and everything an encrypted upload
+    // that did not arrive staged), gives the upload slot back.
     void cleanup();
 
     // The branch's success: reports true and the link once (on the main queue), then cleans up.
@@ -94,6 +95,9 @@ public:
     QString deletionFilename() const { return m_deletionFilename; }
     void setTempFilePath(const QString& p);
     QString tempFilePath() const;
+    // The encrypted copy of the file; removed, with the staging, when the upload does not
+    // arrive.
+    void setEncryptedCopyPath(const QString& p);
 
     QString uploadPath() const;
     QString connectionId() const;
@@ -121,6 +125,7 @@ private:
     QString m_uploadPath;
     QString m_connectionId;
     QString m_tempFilePath;
+    QString m_encryptedCopyPath;
     QString m_deleteZipAfterUpload;
     UploadCompletionHandler m_uploadCompletionHandler;
     bool m_folderHandOver = false; // the folder road's clean-up keeps the slot and the callback

@@ -3,6 +3,7 @@
 #include "app/AppStartup.h"
 #include "platform/ApplicationSecret.h"
 #include "platform/Keyring.h"
+#include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "store/VXCoreDataService.h"
@@ -44,4 +45,37 @@ TEST(AppStartup, UnreachableKeyringStopsTheStartInsteadOfUsingAnUnkeptSecret) {
     keyring.setFailing(true);
     EXPECT_FALSE(AppStartup::run(keyring));
     EXPECT_FALSE(SecureDefaults::standard().hasSecret());
+}
+
+TEST(AppStartup, RemovesWhatEncryptedUploadsLeftBehindButNotWhatARetryNeeds) {
+    const QString temporary = *paths::temporaryFolder();
+    const QString application = *paths::applicationFolder();
+    const struct {
+        QString path;
+        bool removed;
+    } files[] = {
+        {temporary + QStringLiteral("secret.pdf.enc"), true},
+        {application + QStringLiteral("secret/index.html"), true},
+        {application + QStringLiteral("secret/secret.pdf.enc"), true},
+        // Not of an encrypted upload: a plain page, another temporary file.
+        {application + QStringLiteral("plain/index.html"), false},
+        {application + QStringLiteral("plain/plain.pdf"), false},
+        {temporary + QStringLiteral("notes.md"), false},
+        // A failed upload offered for retry uploads this very file.
+        {application + QStringLiteral("Ab12Cd34Ef/chosen.txt.enc"), false},
+        {application + QStringLiteral("Ab12Cd34Ef/index.html"), false},
+    };
+    for (const auto& f : files)
+        sv::test::writeFile(f.path, "x");
+    UserDefaults::standard().setObject(
+        QStringLiteral("aborted"),
+        List{Dict{
+            {QStringLiteral("path"), application + QStringLiteral("Ab12Cd34Ef/chosen.txt.enc")},
+            {QStringLiteral("connectionId"), QStringLiteral("C")}}});
+
+    MemoryKeyring keyring;
+    ASSERT_TRUE(AppStartup::run(keyring));
+    for (const auto& f : files)
+        EXPECT_EQ(QFileInfo::exists(f.path), !f.removed) << f.path.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(application + QStringLiteral("secret")));
 }

@@ -180,26 +180,67 @@ TEST(FilenameTemplate, AllTimePlaceholdersDescribeOneInstant) {
     EXPECT_EQ(*reads, 1);
 }
 
-TEST(FilenameTemplate, LongNamesAreCutTo255CharactersKeepingTheExtension) {
+TEST(FilenameTemplate, LongNamesAreCutTo255BytesBetweenCharactersKeepingTheExtension) {
     const auto env = fixedEnvironment();
-    const QString long300 = QString(300, QLatin1Char('a'));
+    const QString a300 = QString(300, QLatin1Char('a'));
+    const QString accented = QStringLiteral("e\u0301").repeated(300); // 3 bytes a letter
+    const QString wide = QString(300, QChar(0x65e5));                 // 3 bytes
+    const QString rare = QStringLiteral("\U00020000").repeated(300);  // 4 bytes, two QChars
+    const QString b251 = QString(251, QLatin1Char('b'));
+    const QString n251 = QString(251, QLatin1Char('n'));
+    const struct {
+        const char* what;
+        QString name;
+        QString config;
+        bool landingPage;
+        std::optional<QString> extension;
+        QString expected;
+    } cases[] = {
+        {"ASCII", QStringLiteral("x.png"), a300, false, std::nullopt,
+         QString(251, QLatin1Char('a')) + QStringLiteral(".png")},
+        {"a letter and its accent stay together", accented + QStringLiteral(".png"),
+         QStringLiteral("%filename%"), false, std::nullopt,
+         QStringLiteral("e\u0301").repeated(83) + QStringLiteral(".png")},
+        {"three-byte letters", wide + QStringLiteral(".png"), QStringLiteral("%filename%"), false,
+         std::nullopt, QString(83, QChar(0x65e5)) + QStringLiteral(".png")},
+        {"surrogate pairs are never split", rare + QStringLiteral(".png"),
+         QStringLiteral("%filename%"), false, std::nullopt,
+         QStringLiteral("\U00020000").repeated(62) + QStringLiteral(".png")},
+        {"255 bytes stay whole", b251 + QStringLiteral(".png"), QStringLiteral("%filename%"), false,
+         std::nullopt, b251 + QStringLiteral(".png")},
+        {"ten added characters are cut again", n251 + QStringLiteral(".txt"),
+         QStringLiteral("%filename%-%random-10%"), false, std::nullopt,
+         n251 + QStringLiteral(".txt")},
+        // A landing-page name leaves room for the extension its caller appends.
+        {"landing-page name, given extension", n251, QStringLiteral("%filename%-%random-10%"), true,
+         QStringLiteral("txt.enc"), QString(247, QLatin1Char('n'))},
+        {"landing-page name, its own extension", n251 + QStringLiteral(".txt"),
+         QStringLiteral("%filename%-%random-10%"), true, std::nullopt, n251},
+        {"landing-page name, no extension", a300, QStringLiteral("%filename%"), true, std::nullopt,
+         QString(255, QLatin1Char('a'))},
+    };
+    for (const auto& c : cases) {
+        const QString out =
+            FilenameTemplate::expand(c.name, c.config, c.landingPage, c.extension, env);
+        EXPECT_EQ(out, c.expected) << c.what;
+        EXPECT_LE(out.toUtf8().size(), FilenameTemplate::kMaxNameBytes) << c.what;
+    }
+}
+
+TEST(FilenameTemplate, FitNameCutsTheStemSoTheWholeNameFits) {
+    const QString n300 = QString(300, QLatin1Char('n'));
+    EXPECT_EQ(FilenameTemplate::fitName(QStringLiteral("report"), QStringLiteral("pdf.enc")),
+              QStringLiteral("report.pdf.enc"));
+    EXPECT_EQ(FilenameTemplate::fitName(QStringLiteral("README"), QString()),
+              QStringLiteral("README"));
+    EXPECT_EQ(FilenameTemplate::fitName(n300, QStringLiteral("txt.enc")),
+              QString(247, QLatin1Char('n')) + QStringLiteral(".txt.enc"));
+    EXPECT_EQ(FilenameTemplate::fitName(n300, QString()), QString(255, QLatin1Char('n')));
+    // A stem that cannot keep a single character gets a random one that fits.
     const QString cut =
-        FilenameTemplate::expand(QStringLiteral("x.png"), long300, false, std::nullopt, env);
-    EXPECT_EQ(cut.size(), 255);
-    EXPECT_TRUE(cut.endsWith(QLatin1String("a.png")));
-
-    // Counted in user-perceived characters: a letter with a combining accent is one.
-    const QString accented = QStringLiteral("e\u0301").repeated(300);
-    const QString cutAccented = FilenameTemplate::expand(
-        accented + QStringLiteral(".png"), QStringLiteral("%filename%"), false, std::nullopt, env);
-    EXPECT_EQ(cutAccented.size(), 251 * 2 + 4);
-    EXPECT_TRUE(cutAccented.endsWith(QStringLiteral("e\u0301.png")));
-
-    // 255 characters is still whole.
-    const QString exact = QString(251, QLatin1Char('b'));
-    EXPECT_EQ(FilenameTemplate::expand(exact + QStringLiteral(".png"), QStringLiteral("%filename%"),
-                                       false, std::nullopt, env),
-              exact + QStringLiteral(".png"));
+        FilenameTemplate::fitName(QString(3, QChar(0x65e5)), QString(253, QLatin1Char('e')));
+    EXPECT_EQ(cut.toUtf8().size(), 255);
+    EXPECT_TRUE(cut.endsWith(QLatin1Char('.') + QString(253, QLatin1Char('e'))));
 }
 
 TEST(FilenameTemplate, SplitsDoubleExtensionsAsOne) {

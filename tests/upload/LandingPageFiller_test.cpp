@@ -116,6 +116,38 @@ TEST(LandingPageFiller, MissingValuesLeaveNoPlaceholderBehind) {
     EXPECT_TRUE(page.contains(QStringLiteral("href=\"\"")));
 }
 
+TEST(LandingPageFiller, NoAddressOnThePageCarriesTheDecryptionKey) {
+    const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString page = QStringLiteral("https://h/up/report");
+    const QString file = page + QStringLiteral("/report.pdf.enc");
+    const QString fragment = QStringLiteral("#dec=") + key;
+    // However a branch built them: the key at the end, or in the middle of a link made from
+    // one that already had it.
+    LandingPageInput in = baseInput(QStringLiteral("report"), QStringLiteral("pdf.enc"));
+    in.encrypted = true;
+    in.templateHtml = QStringLiteral("__PATH__|__PREVIEWURL__|__LANDINGPAGEURL__|__PREVIEW__");
+    in.path = page + fragment + QStringLiteral("/report.pdf.enc");
+    in.previewUrl = page + fragment + QStringLiteral("/report.pdf.enc");
+    in.landingPageUrl = page + fragment;
+    in.imageSource = in.mediaSource = in.path;
+    const QStringList parts = LandingPageFiller::fill(in).split(QLatin1Char('|'));
+    ASSERT_EQ(parts.size(), 4);
+    EXPECT_EQ(parts[0], file);
+    EXPECT_EQ(parts[1], file);
+    EXPECT_EQ(parts[2], page);
+    EXPECT_FALSE(parts.join(QString()).contains(key));
+
+    // The same holds for the previews that name the file (a picture uploaded unencrypted with
+    // a page whose link a branch got wrong).
+    in.encrypted = false;
+    in.isImage = true;
+    in.extension = QStringLiteral("png");
+    in.imageSource = QStringLiteral("https://h/up/shot") + fragment + QStringLiteral("/shot.png");
+    EXPECT_FALSE(LandingPageFiller::previewMarkup(in).contains(key));
+    EXPECT_EQ(LandingPageFiller::withoutDecryptionKey(QStringLiteral("https://h/a?x=1") + fragment),
+              QStringLiteral("https://h/a?x=1"));
+}
+
 TEST(LandingPageFiller, LinksKeepOnlyWebOrRelativeForms) {
     struct Case {
         const char* in;

@@ -1,14 +1,16 @@
-#include "UploadFixture.h"
 #include "HeicFixture.h"
+#include "UploadFixture.h"
 #include "platform/CapturedStderr.h"
-
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
 #include "store/ConnectionDefaults.h"
 #include "store/services/Halvor.h"
+#include "upload/LandingPageFiller.h"
+#include "upload/UploadCompletion.h"
 #include "upload/UploadKeys.h"
+#include "upload/UploadLeftovers.h"
 
 #include <QDir>
 #include <QImage>
@@ -204,6 +206,60 @@ TEST_F(UploadOperation, EncryptedUploadsSendCiphertextWithTheKeyAndAPageThatDecr
     ASSERT_TRUE(Halvor::decryptFileAtPath(c.pathToUpload, decrypted, c.encryptionKey));
     EXPECT_EQ(readFile(decrypted), plain);
     EXPECT_FALSE(c.fileHash.isEmpty()); // of the source, before encryption
+}
+
+TEST_F(UploadOperation, AnEncryptedUploadThatDoesNotArriveLeavesNoEncryptedCopyOrStagedPage) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    ConnectionDefaults::standard().setBool(true, uploadkeys::encryptUploads, key);
+    m_autoComplete = false;
+    for (const bool userAbort : {false, true}) {
+        SCOPED_TRACE(userAbort ? "aborted by the user" : "failed");
+        const QString source = file(QStringLiteral("secret.pdf"), "plain text\n");
+        const size_t index = m_calls.size();
+        start(source, key);
+        ASSERT_TRUE(waitUntil([&] { return m_calls.size() == index + 1; }));
+        const BranchCall call = m_calls.back();
+        ASSERT_TRUE(QFileInfo::exists(call.context.pathToUpload));
+        // The branch stages its page and a copy as every branch does, then the upload ends.
+        auto staged = LandingPageFiller::stage(QStringLiteral("<html></html>"),
+                                               call.context.pathToUpload, QStringLiteral("secret"),
+                                               call.context.preparedName, call.context.extension);
+        ASSERT_TRUE(staged);
+        call.upload->setTempFilePath(staged->folder);
+        if (userAbort)
+            call.upload->abort();
+        else
+            UploadCompletion::fail(call.upload, QStringLiteral("Unable"), QStringLiteral("no"));
+        ASSERT_TRUE(waitForReports(index + 1));
+        EXPECT_FALSE(m_results[index].success);
+        EXPECT_FALSE(QFileInfo::exists(call.context.pathToUpload));
+        EXPECT_FALSE(QFileInfo::exists(staged->folder));
+        EXPECT_TRUE(QFileInfo::exists(source)) << "a retry uploads the file itself";
+        ASSERT_TRUE(waitUntil([] { return !UploadCoordinator::shared().isBusy(); }));
+    }
+    EXPECT_EQ(UserDefaults::standard().arrayForKey(uploadkeys::aborted).size(), 1);
+}
+
+TEST(UploadLeftovers, ARetryNeedsOnlyItsOwnFileOrTheFolderHoldingIt) {
+    const struct {
+        const char* leftover;
+        const char* retry;
+        bool needed;
+    } cases[] = {
+        {"/a/b/f.txt", "/a/b/f.txt", true},
+        {"/a/b", "/a/b/f.txt", true},
+        {"/a/b/", "/a/b/f.txt", true},
+        {"/a/b/f.txt.enc", "/a/b/f.txt", false},
+        {"/a/bc", "/a/b/f.txt", false},
+        {"/a/b", "/a/bc/f.txt", false},
+        {"/a/b", "", false},
+        {"", "/a/b/f.txt", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UploadLeftovers::neededForRetry(QString::fromLatin1(c.leftover),
+                                                  QString::fromLatin1(c.retry)),
+                  c.needed)
+            << c.leftover << " " << c.retry;
 }
 
 TEST_F(UploadOperation, TypesWithoutLandingPagesAreNeverEncrypted) {

@@ -41,9 +41,8 @@ const DateToken kDateTokens[] = {
     {QStringLiteral("%sec%"), QStringLiteral("ss")},
 };
 
-constexpr qsizetype kMaxLength = 255;     // user-perceived characters, extension included
 constexpr qsizetype kFallbackLength = 10; // random stem for a template that expands to nothing
-constexpr qsizetype kMaxKeptSuffix = 128; // longer "extensions" give way to the name when cutting
+constexpr qsizetype kMaxKeptSuffix = 128; // longer "extensions" (bytes) give way to the name
 
 // Each occurrence gets its own value; the search goes on after the inserted text, so a value
 // can never be expanded again.
@@ -56,21 +55,26 @@ template <typename Make> void replaceEach(QString& text, const QString& token, M
     }
 }
 
-qsizetype graphemeCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
+qsizetype utf8Size(const QString& text) {
+    return text.toUtf8().size();
 }
 
-QString firstGraphemes(const QString& text, qsizetype count) {
+// The longest start of `text` that fits in `bytes` UTF-8 bytes and ends between two
+// user-perceived characters, so no letter loses its accent and no pair of surrogates is split.
+QString leadingBytes(const QString& text, qsizetype bytes) {
+    if (utf8Size(text) <= bytes)
+        return text;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype end = 0;
-    for (qsizetype i = 0; i < count; ++i) {
+    qsizetype used = 0;
+    while (true) {
         const qsizetype next = finder.toNextBoundary();
         if (next < 0)
             break;
+        const qsizetype size = QStringView(text).mid(end, next - end).toUtf8().size();
+        if (used + size > bytes)
+            break;
+        used += size;
         end = next;
     }
     return text.left(end);
@@ -211,23 +215,41 @@ QString FilenameTemplate::expand(const QString& name, const QString& config, boo
     QString stem = StringExtensions::slugalize(text, environment.replacement);
     if (!isUsableStem(stem))
         stem = fallbackStem();
-    QString suffix = split.kept;
-    if (!isLandingPageName) {
-        const QString ext =
-            trimDots(StringExtensions::slugalize(split.extension, environment.replacement));
-        if (!ext.isEmpty())
-            suffix = QLatin1Char('.') + ext;
+    const QString ext =
+        trimDots(StringExtensions::slugalize(split.extension, environment.replacement));
+    if (isLandingPageName) {
+        // The caller appends the extension itself; the room for it is kept all the same, so
+        // the name it makes still fits.
+        const QString& given = split.extension;
+        const qsizetype added = given.isEmpty() ? 0 : 1 + std::max(utf8Size(given), utf8Size(ext));
+        return fitStem(stem, utf8Size(split.kept) + added) + split.kept;
     }
+    // An "extension" too long to leave room for a name gives way to it.
+    if (1 + utf8Size(ext) > kMaxKeptSuffix && utf8Size(stem) + 1 + utf8Size(ext) > kMaxNameBytes)
+        return fitStem(stem, 0);
+    return fitName(stem, ext);
+}
 
-    if (graphemeCount(stem + suffix) > kMaxLength) {
-        // Cut the name, not the extension, so the file keeps its type.
-        if (graphemeCount(suffix) > kMaxKeptSuffix)
-            suffix.clear();
-        stem = firstGraphemes(stem, kMaxLength - graphemeCount(suffix));
-        if (!isUsableStem(stem))
-            stem = fallbackStem();
-    }
-    return stem + suffix;
+QString FilenameTemplate::fitStem(const QString& stem, qsizetype reservedBytes) {
+    if (utf8Size(stem) + reservedBytes <= kMaxNameBytes)
+        return stem;
+    QString cut = leadingBytes(stem, std::max<qsizetype>(kMaxNameBytes - reservedBytes, 0));
+    if (!isUsableStem(cut))
+        cut = leadingBytes(fallbackStem(), std::max<qsizetype>(kMaxNameBytes - reservedBytes, 1));
+    return cut;
+}
+
+QString FilenameTemplate::fitStemBeside(const QString& stem, const QString& extension) {
+    return fitStem(stem, extension.isEmpty() ? 0 : 1 + utf8Size(extension));
+}
+
+QString FilenameTemplate::fitName(const QString& stem, const QString& extension) {
+    // Cut the name, not the extension, so the file keeps its type.
+    return withExtension(fitStemBeside(stem, extension), extension);
+}
+
+QString FilenameTemplate::withExtension(const QString& name, const QString& extension) {
+    return extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
 }
 
 FilenameTemplate::NameParts FilenameTemplate::splitExtension(const QString& name) {

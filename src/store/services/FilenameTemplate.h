@@ -33,12 +33,27 @@ public:
     static const QStringList& tokens();
     static bool containsToken(const QString& text);
 
+    // The longest name a file may have on Linux file systems, in UTF-8 bytes.
+    static constexpr qsizetype kMaxNameBytes = 255;
+
     // The finished file name for `name` (a last path component), slugalized with the
     // environment's replacement. With `extension` given, the whole name is the base name;
-    // otherwise the name's own extension is split off. Landing-page names carry no extension.
-    // Never empty, never "." or "..", never containing "/" or NUL.
+    // otherwise the name's own extension is split off. Landing-page names carry no extension,
+    // but leave room for the one the caller appends. At most kMaxNameBytes, never empty, never
+    // "." or "..", never containing "/" or NUL.
     static QString expand(const QString& name, const QString& config, bool isLandingPageName,
                           const std::optional<QString>& extension, const Environment& environment);
+
+    // `stem` cut between two user-perceived characters so that it and `reservedBytes` more fit
+    // in kMaxNameBytes; never empty (a random stem stands in for one cut to nothing).
+    static QString fitStem(const QString& stem, qsizetype reservedBytes);
+    // `stem` cut so that it, a dot and `extension` fit (no room kept for an empty extension).
+    static QString fitStemBeside(const QString& stem, const QString& extension);
+    // `stem`, a dot and `extension` (no dot when the extension is empty), the stem cut so the
+    // whole name fits in kMaxNameBytes.
+    static QString fitName(const QString& stem, const QString& extension);
+    // `name` "." `extension`, or the name alone when the extension is empty.
+    static QString withExtension(const QString& name, const QString& extension);
 
     // Base name and extension of a file name; "archive.tar.gz" splits into "archive" and
     // "tar.gz", and a leading dot alone (".profile") is no extension.

@@ -189,8 +189,8 @@ void FtpUploadBranch::run(std::shared_ptr<VXSSHUpload> upload, const UploadConte
     job.settings = FtpConnectionSettings::fromRecord(context.connection);
     job.password = readPassword(context);
     const QString folderName =
-        prepareFilename(startingStem(context.givenPath), true, context.connectionKey, std::nullopt,
-                        upload->ignoreFilenamePreference());
+        prepareFilename(startingStem(context.givenPath), true, context.connectionKey,
+                        optionalExtension(context.extension), upload->ignoreFilenamePreference());
     job.plan = FtpUploadPlan::make(job.settings, context.preparedName, context.extension,
                                    folderName, context.flags.landingPage);
     const FtpUploadPlan& plan = job.plan;

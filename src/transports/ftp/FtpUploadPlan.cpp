@@ -1,5 +1,6 @@
 #include "transports/ftp/FtpUploadPlan.h"
 
+#include "store/services/FilenameTemplate.h"
 #include "upload/UploadNaming.h"
 
 namespace sv {
@@ -17,7 +18,7 @@ FtpConnectionSettings FtpConnectionSettings::fromRecord(const Dict& record) {
 }
 
 QString FtpUploadPlan::withExtension(const QString& name, const QString& extension) {
-    return extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
+    return FilenameTemplate::withExtension(name, extension);
 }
 
 QString FtpUploadPlan::safeName(const QString& name) {

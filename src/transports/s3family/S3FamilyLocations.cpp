@@ -1,5 +1,7 @@
 #include "transports/s3family/S3FamilyLocations.h"
 
+#include "store/services/FilenameTemplate.h"
+
 namespace sv {
 
 namespace {
@@ -62,8 +64,7 @@ QString pageFolder(const S3FamilySetup& s, const QString& lp) {
 
 S3FamilyLocations S3FamilyLocations::make(const S3FamilySetup& s, const S3FamilyNames& n) {
     S3FamilyLocations l;
-    l.fileName =
-        n.extension.isEmpty() ? n.baseName : QStringLiteral("%1.%2").arg(n.baseName, n.extension);
+    l.fileName = FilenameTemplate::withExtension(n.baseName, n.extension);
     l.objectKey = joined(s.prefix, l.fileName);
     l.landingPath = joined(s.prefix, n.pageName);
     l.pageKey = s.type.pageWithHtml ? l.landingPath + kHtml : l.landingPath;

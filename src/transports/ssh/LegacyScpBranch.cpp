@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SshSession.h"
+#include "store/services/FilenameTemplate.h"
 #include "transports/ssh/SshHostAddress.h"
 #include "transports/ssh/SshHostKeyCheck.h"
 #include "transports/ssh/SshRemotePath.h"
@@ -68,11 +69,6 @@ const QString transferTitle =
 
 } // namespace texts
 
-QString withoutFragment(const QString& link) {
-    const qsizetype hash = link.indexOf(QLatin1String("#dec="));
-    return hash < 0 ? link : link.left(hash);
-}
-
 // The staging of the landing page gives its own texts; only the folder's ending reads
 // differently in this branch.
 void failStaging(const std::shared_ptr<VXSSHUpload>& upload, const Error& error) {
@@ -96,7 +92,7 @@ struct Plan {
 // Steps before connecting: link, early copy, fill-in and staging. False when an ending ran.
 bool prepare(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& c, Plan& plan) {
     const ConnectionFields& f = c.fields;
-    const QString fileName = QStringLiteral("%1.%2").arg(c.preparedName, c.extension);
+    const QString fileName = FilenameTemplate::withExtension(c.preparedName, c.extension);
     const QString support = StagingCopy::folder();
     if (support.isEmpty()) {
         UploadCompletion::fail(upload, texts::temporaryFolderTitle, texts::temporaryFolderText);
@@ -127,7 +123,7 @@ bool prepare(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& c,
     if (!link.endsWith(QLatin1Char('/')))
         link += QLatin1Char('/');
     plan.link = UploadCompletion::linkWithKey(link, c);
-    plan.directUrl = withoutFragment(plan.link) + fileName;
+    plan.directUrl = link + fileName;
 
     LandingPageInput in;
     in.templateHtml = c.landingPageTemplate;
@@ -138,7 +134,7 @@ bool prepare(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& c,
     in.typeIdentifier = mime::typeIdentifierForPath(c.convertedPath);
     in.path = fileName;
     in.previewUrl = QStringLiteral("%1/%2/%3").arg(f.url, folder, fileName);
-    in.landingPageUrl = plan.link;
+    in.landingPageUrl = link;
     in.imageSource = fileName;
     in.mediaSource = fileName;
     in.encrypted = c.flags.encrypt;

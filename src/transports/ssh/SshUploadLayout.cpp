@@ -1,10 +1,12 @@
 #include "transports/ssh/SshUploadLayout.h"
 
+#include "store/services/FilenameTemplate.h"
 #include "transports/ssh/SshRemotePath.h"
 #include "transports/ssh/SshStaging.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/StagingCopy.h"
 #include "upload/UploadCompletion.h"
+#include "upload/UploadFileFacts.h"
 #include "upload/UploadNaming.h"
 #include "upload/VXSSHUpload.h"
 
@@ -14,16 +16,18 @@ namespace sv {
 
 SshUploadLayout SshUploadLayout::make(const UploadContext& c, const QDateTime& now) {
     SshUploadLayout l;
-    const QFileInfo source(c.pathToUpload);
-    l.extension = source.suffix();
-    l.folderName = prepareFilename(source.completeBaseName(), true, c.connectionKey);
-    l.fileName = QStringLiteral("%1.%2").arg(c.preparedName, l.extension);
+    // The file's extension as the upload prepared it ("pdf.enc" for an encrypted PDF), and the
+    // landing-page style name of the file before encryption, with room left for the extension.
+    l.extension = c.extension;
+    l.folderName = prepareFilename(fileBaseNameOf(c.convertedPath), true, c.connectionKey,
+                                   optionalExtension(c.extension));
+    l.fileName = FilenameTemplate::withExtension(c.preparedName, l.extension);
     l.url = pathByReplacingPlaceholders(c.fields.url, now);
     l.savePathHasPlaceholders = c.fields.savePath.contains(QLatin1Char('%'));
     l.savePath = pathByReplacingPlaceholders(c.fields.savePath, now);
     l.landingPage = c.flags.landingPage;
 
-    const QString remoteName = QStringLiteral("%1.%2").arg(l.folderName, l.extension);
+    const QString remoteName = FilenameTemplate::withExtension(l.folderName, l.extension);
     if (!l.landingPage) {
         l.earlyLink = QStringLiteral("%1/%2").arg(l.url, remoteName);
         l.link = l.earlyLink;

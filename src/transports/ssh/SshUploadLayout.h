@@ -1,8 +1,8 @@
 #pragma once
 
 // Names, links and remote paths of an upload through the newer SSH connections ("scp-new" and
-// "sftp"), and their local staging. X is the extension of the file to upload ("enc" for an
-// encrypted one), L its landing-page style name: the remote file L.X without a landing page,
+// "sftp"), and their local staging. X is the extension of the file to upload ("pdf.enc" for an
+// encrypted PDF), L its landing-page style name: the remote file L.X without a landing page,
 // the page's folder with one (holding index.html and N.X). The connection's `savePath` and
 // `url` have their date placeholders expanded.
 

@@ -22,8 +22,9 @@ QString fillPage(const UploadContext& c, const SshUploadLayout& l, const QString
     in.previewSource = c.convertedPath;
     in.typeIdentifier = mime::typeIdentifierForPath(c.convertedPath);
     in.path = fileLocation;
-    in.previewUrl = QStringLiteral("%1/%2").arg(l.link, l.fileName);
-    in.landingPageUrl = l.link;
+    // The page is published: it names the links without the decryption key.
+    in.previewUrl = l.directUrl;
+    in.landingPageUrl = l.earlyLink;
     in.imageSource = fileLocation;
     in.mediaSource = fileLocation;
     in.encrypted = c.flags.encrypt;

@@ -2,6 +2,7 @@
 // plain and with explicit TLS, down to the files on the server, the END stage's payload and
 // the alerts of every failure.
 
+#include "PublishedPage.h"
 #include "TestEnvironment.h"
 #include "peers/FtpPeer.h"
 #include "peers/PeerSupport.h"
@@ -11,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserNotificationCenter.h"
+#include "store/services/Halvor.h"
 #include "transports/QtPrinters.h"
 #include "transports/TransportTestSupport.h"
 #include "transports/ftp/FtpTexts.h"
@@ -396,8 +398,17 @@ TEST_F(FtpUpload, AnEncryptedUploadCopiesThePageLinkEarlyAndKeepsTheKeyOffTheSer
     EXPECT_NE(sent, content);
     const QByteArray page = readFile(remote(QStringLiteral("up/secret/index.html")));
     EXPECT_FALSE(page.isEmpty());
-    EXPECT_FALSE(page.contains(key.toUtf8())) << "the key stays in the link";
+    EXPECT_EQ(filesHolding(m_peer.dataFolder(), key.toUtf8()), QStringList())
+        << "the key stays in the link";
     EXPECT_TRUE(page.contains("encryption-notice"));
+    // The page's download button leads to the ciphertext beside it.
+    const QString href = downloadLink(page);
+    EXPECT_EQ(href, kUrl + QStringLiteral("/secret/secret.pdf.enc"));
+    const QString served = remote(QStringLiteral("up") + href.mid(kUrl.size()));
+    EXPECT_EQ(readFile(served), sent);
+    const QString decrypted = home() + QStringLiteral("/decrypted.pdf");
+    ASSERT_TRUE(Halvor::decryptFileAtPath(served, decrypted, key));
+    EXPECT_EQ(readFile(decrypted), content);
 
     ASSERT_TRUE(waitUntil([&] { return !m_notifications->titles().isEmpty(); }, 5000));
     EXPECT_EQ(m_notifications->titles().value(0), ftptexts::copiedEarlyTitle());

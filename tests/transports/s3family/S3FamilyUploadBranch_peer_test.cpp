@@ -1,9 +1,11 @@
 // Uploads through the S3-family branch to s3rver on loopback (signatures checked as the real
 // service does): what lands, with which headers, what reaches the end of the upload, and links
 // that open.
+#include "PublishedPage.h"
 #include "S3FamilyFixture.h"
 #include "TestEnvironment.h"
 #include "peers/S3Peer.h"
+#include "store/services/Halvor.h"
 #include "transports/QtPrinters.h"
 
 #include <QDate>
@@ -181,22 +183,44 @@ TEST_F(S3FamilyPeer, LandingPageUploadsStorePageAndFilePerType) {
     }
 }
 
-TEST_F(S3FamilyPeer, EncryptedUploadSendsCiphertextBesideItsPage) {
+TEST_F(S3FamilyPeer, EncryptedUploadSendsCiphertextBesideItsPageAndKeepsTheKeyInTheLink) {
     startPeer();
-    const QString key = peerConnection(QStringLiteral("s3"));
-    ConnectionDefaults::standard().setBool(true, uploadkeys::encryptUploads, key);
-    ASSERT_TRUE(finishOne(file(QStringLiteral("secret.txt"), "the secret\n"), key));
-    ASSERT_TRUE(m_results[0].success);
-    const QString link = m_results[0].link;
-    const QString pageUrl = m_peer->objectUrl(QStringLiteral("secret"));
-    ASSERT_TRUE(link.startsWith(pageUrl + QStringLiteral("#dec="))) << link.toStdString();
-    EXPECT_EQ(link.count(QStringLiteral("#dec=")), 1);
-    const QString fileUrl = m_peer->objectUrl(QStringLiteral("secret/secret.txt.enc"));
-    EXPECT_EQ(payloads().at(0).value(QStringLiteral("directUrl")).toString(), fileUrl);
-    const HttpResponse sent = fetch(fileUrl);
-    EXPECT_EQ(sent.status, 200);
-    EXPECT_FALSE(sent.body.contains("the secret"));
-    EXPECT_EQ(fetch(pageUrl).status, 200);
+    const struct {
+        const char* type;
+        const char* pageKey;
+    } cases[] = {{"s3", "secret"}, {"minio", "secret.html"}};
+    const QByteArray plain = "the secret\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString key = peerConnection(QString::fromLatin1(c.type));
+        ConnectionDefaults::standard().setBool(true, uploadkeys::encryptUploads, key);
+        const size_t index = m_results.size();
+        ASSERT_TRUE(finishOne(
+            file(QString::fromLatin1(c.type) + QStringLiteral("/secret.txt"), plain), key));
+        ASSERT_TRUE(m_results[index].success);
+        const QString link = m_results[index].link;
+        const QString pageUrl = m_peer->objectUrl(QString::fromLatin1(c.pageKey));
+        ASSERT_TRUE(link.startsWith(pageUrl + QStringLiteral("#dec="))) << link.toStdString();
+        EXPECT_EQ(link.count(QStringLiteral("#dec=")), 1);
+        const QString secret = link.section(QStringLiteral("#dec="), 1);
+        EXPECT_EQ(filesHolding(m_peer->storageFolder(), secret.toUtf8()), QStringList())
+            << "the key is only in the link";
+
+        const QString fileUrl = m_peer->objectUrl(QStringLiteral("secret/secret.txt.enc"));
+        EXPECT_EQ(payloads().at(index).value(QStringLiteral("directUrl")).toString(), fileUrl);
+        const HttpResponse page = fetch(pageUrl);
+        EXPECT_EQ(page.status, 200);
+        EXPECT_FALSE(page.body.contains(secret.toUtf8()));
+        // The page's download button leads to the ciphertext, which the key decrypts.
+        EXPECT_EQ(downloadLink(page.body), fileUrl);
+        const HttpResponse sent = fetch(downloadLink(page.body));
+        EXPECT_EQ(sent.status, 200);
+        EXPECT_FALSE(sent.body.contains("the secret"));
+        const QString served = writeFile(QStringLiteral("served.enc"), sent.body);
+        const QString decrypted = home() + QStringLiteral("/decrypted.txt");
+        ASSERT_TRUE(Halvor::decryptFileAtPath(served, decrypted, secret));
+        EXPECT_EQ(readFile(decrypted), plain);
+    }
 }
 
 TEST_F(S3FamilyPeer, PresignedLinkOpensAndATamperedSignatureIsRefused) {

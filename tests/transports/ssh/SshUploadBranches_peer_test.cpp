@@ -1,6 +1,7 @@
 // The SSH upload branches ("scp", "scp-new", "sftp") end to end: the real upload operation
 // against OpenSSH's sshd on loopback, down to the files on the server and the history payload.
 
+#include "PublishedPage.h"
 #include "TestEnvironment.h"
 #include "peers/PeerProcess.h"
 #include "peers/SshdPeer.h"
@@ -10,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/UserNotificationCenter.h"
 #include "store/ConnectionDefaults.h"
+#include "store/services/Halvor.h"
 #include "transports/TransportTestSupport.h"
 #include "transports/ssh/SshUploadBranches.h"
 #include "upload/CredentialsCheck.h"
@@ -19,6 +21,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -257,13 +260,24 @@ TEST_P(EveryType, ALandingPageGoesIntoItsFolderBesideTheFile) {
         EXPECT_EQ(direct, expectedLink +
                               (type() == QLatin1String("scp") ? QString() : QStringLiteral("/")) +
                               fileName);
+        // The page's download button leads to the file beside it, never through the key.
+        const QString href = downloadLink(page.toUtf8());
+        EXPECT_EQ(href, direct);
+        ASSERT_TRUE(href.startsWith(kUrl + QLatin1Char('/'))) << text(href);
+        EXPECT_EQ(readFile(remote(QStringLiteral("up") + href.mid(kUrl.size()))), stored);
         if (encrypt) {
             EXPECT_TRUE(link.startsWith(expectedLink + QStringLiteral("#dec="))) << text(link);
             EXPECT_EQ(link.size(), expectedLink.size() + 5 + 32) << text(link);
+            const QString secret = link.section(QStringLiteral("#dec="), 1);
+            EXPECT_EQ(filesHolding(m_peer.dataFolder(), secret.toUtf8()), QStringList())
+                << "the key is only in the link";
             EXPECT_EQ(p.value(QStringLiteral("encryptedUpload")).toLongLong(), 1);
-            EXPECT_TRUE(fileName.endsWith(QStringLiteral(".enc"))) << text(fileName);
+            EXPECT_EQ(fileName, folderName + QStringLiteral(".txt.enc"));
             EXPECT_NE(stored, bytes);
-            EXPECT_FALSE(stored.isEmpty());
+            const QString decrypted = home() + QStringLiteral("/decrypted.txt");
+            ASSERT_TRUE(Halvor::decryptFileAtPath(
+                remote(QStringLiteral("up") + href.mid(kUrl.size())), decrypted, secret));
+            EXPECT_EQ(readFile(decrypted), bytes);
         } else {
             EXPECT_EQ(link, expectedLink);
             EXPECT_EQ(stored, bytes);
@@ -327,6 +341,85 @@ TEST_P(EveryType, CopiesTheLinkBeforeTheTransferWhenAsked) {
     SecureDefaults::standard().remove(uploadkeys::copyBeforeComplete);
     UserNotificationCenter::setCurrent(nullptr);
     Clipboard::setShared(nullptr);
+}
+
+TEST_P(EveryType, NamesFitAndANameWithoutExtensionGetsNoDot) {
+    const QString longName = QString(251, QLatin1Char('n')) + QStringLiteral(".txt"); // 255 bytes
+    const struct {
+        QString source;
+        const char* config;
+        bool encrypt;
+        QString expected; // "" where the name has a random part
+    } cases[] = {
+        {QStringLiteral("README"), "%filename%", false, QStringLiteral("README")},
+        {QStringLiteral("README"), "%filename%", true, QStringLiteral("README.enc")},
+        {longName, "%filename%", false, longName},
+        {longName, "%filename%-%random-10%", false, {}},
+        {longName, "%filename%-%random-10%", true, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        // The SCP file header (libssh2's, 256 bytes with mode and size) cannot carry a name of
+        // 255 bytes; only SFTP sends names of any allowed length.
+        if (type() != QLatin1String("sftp") && c.source.size() > 200)
+            continue;
+        SCOPED_TRACE(std::string(c.config) + (c.encrypt ? " encrypted " : " ") +
+                     text(c.source.left(12)));
+        // Each case in folders of its own: the files keep the very same name.
+        const QString folder = QStringLiteral("names/%1").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(remote(folder)));
+        const QString key = connect(type(), remote(folder));
+        ConnectionDefaults::standard().setString(QString::fromLatin1(c.config),
+                                                 QStringLiteral("filenameConfig"), key);
+        ConnectionDefaults::standard().setBool(c.encrypt, uploadkeys::encryptUploads, key);
+        const QByteArray bytes = QByteArray::number(n) + " name\n";
+        const QString source = file(folder + QLatin1Char('/') + c.source, bytes);
+        send(source, key);
+        const size_t index = m_results.size() - 1;
+        ASSERT_TRUE(waitForReports(index + 1, 60000));
+        settle();
+        ASSERT_TRUE(m_results[index].success) << text(m_alerts->titles.join(QStringLiteral(" | ")));
+        const Dict p = payloads().at(index);
+        const QString direct = p.value(QStringLiteral("directUrl")).toString();
+        const QString name = QFileInfo(direct).fileName();
+        EXPECT_LE(name.toUtf8().size(), 255) << text(name);
+        EXPECT_LE(QFileInfo(QFileInfo(direct).path()).fileName().toUtf8().size(), 255);
+        if (!c.expected.isEmpty())
+            EXPECT_EQ(name, c.expected);
+        else
+            EXPECT_TRUE(
+                name.endsWith(c.encrypt ? QStringLiteral(".txt.enc") : QStringLiteral(".txt")))
+                << text(name);
+        const QString served = remote(folder + direct.mid(kUrl.size()));
+        if (c.encrypt)
+            EXPECT_FALSE(readFile(served).isEmpty());
+        else
+            EXPECT_EQ(readFile(served), bytes);
+    }
+}
+
+TEST_P(EveryType, AFailedEncryptedUploadLeavesNoEncryptedCopyAndNoStagedPage) {
+    const QString key = connect(type(), remote(QStringLiteral("missing/deeper")));
+    ConnectionDefaults::standard().setBool(true, uploadkeys::encryptUploads, key);
+    const QString source = file(QStringLiteral("hidden.txt"), "kept for the retry\n");
+    send(source, key);
+    ASSERT_TRUE(waitForReports(1, 60000));
+    settle();
+    EXPECT_FALSE(m_results[0].success);
+    EXPECT_FALSE(m_alerts->titles.isEmpty());
+    QStringList encrypted;
+    for (const QString& folder : {*paths::temporaryFolder(), *paths::applicationFolder()})
+        for (QDirIterator it(folder, {QStringLiteral("*.enc")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            encrypted << it.next();
+    EXPECT_EQ(encrypted, QStringList());
+    EXPECT_FALSE(QFileInfo::exists(*paths::applicationFolder() + QStringLiteral("hidden")));
+    // What a retry uploads is the user's file itself, which stays.
+    EXPECT_EQ(readFile(source), QByteArray("kept for the retry\n"));
+    const List aborted = UserDefaults::standard().arrayForKey(uploadkeys::aborted);
+    ASSERT_EQ(aborted.size(), 1);
+    EXPECT_EQ(aborted[0].toMap().value(QStringLiteral("path")).toString(), source);
 }
 
 // --- a changed host key

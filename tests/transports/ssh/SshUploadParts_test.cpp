@@ -118,11 +118,17 @@ TEST(SshRemotePath, JoinsAndGuardsLeadingDashes) {
 
 namespace {
 
-UploadContext contextFor(const QString& pathToUpload, const QString& savePath, const QString& url,
-                         bool landingPage, bool encrypt) {
+// The file before encryption is `convertedPath`; an encrypted one is sent from the private
+// temporary folder with ".enc" added, as the preparation leaves it.
+UploadContext contextFor(const QString& convertedPath, const QString& extension,
+                         const QString& savePath, const QString& url, bool landingPage,
+                         bool encrypt) {
     UploadContext c;
-    c.pathToUpload = pathToUpload;
-    c.convertedPath = pathToUpload;
+    c.convertedPath = convertedPath;
+    c.pathToUpload = encrypt ? QStringLiteral("/tmp/private/") +
+                                   QFileInfo(convertedPath).fileName() + QStringLiteral(".enc")
+                             : convertedPath;
+    c.extension = extension;
     c.preparedName = QStringLiteral("report");
     c.encryptionKey = QStringLiteral("K3y");
     c.fields.savePath = savePath;
@@ -137,7 +143,8 @@ UploadContext contextFor(const QString& pathToUpload, const QString& savePath, c
 TEST(SshUploadLayout, NamesLinksAndRemotePaths) {
     const QDateTime now(QDate(2024, 3, 7), QTime(12, 0));
     struct Case {
-        const char* pathToUpload;
+        const char* convertedPath;
+        const char* extension;
         const char* savePath;
         const char* url;
         bool landingPage, encrypt;
@@ -148,33 +155,38 @@ TEST(SshUploadLayout, NamesLinksAndRemotePaths) {
         const char* remoteFolder;
     };
     const Case cases[] = {
-        {"/tmp/x/report.pdf", "/srv/up", "https://h/up", false, false, "https://h/up/report.pdf",
-         "https://h/up/report.pdf", "https://h/up/report.pdf", "/srv/up/report.pdf", ""},
+        {"/tmp/x/report.pdf", "pdf", "/srv/up", "https://h/up", false, false,
+         "https://h/up/report.pdf", "https://h/up/report.pdf", "https://h/up/report.pdf",
+         "/srv/up/report.pdf", ""},
         // A stored trailing "/" is kept, so the path doubles it.
-        {"/tmp/x/report.pdf", "/srv/up/", "https://h/up", false, false, "https://h/up/report.pdf",
-         "https://h/up/report.pdf", "https://h/up/report.pdf", "/srv/up//report.pdf", ""},
+        {"/tmp/x/report.pdf", "pdf", "/srv/up/", "https://h/up", false, false,
+         "https://h/up/report.pdf", "https://h/up/report.pdf", "https://h/up/report.pdf",
+         "/srv/up//report.pdf", ""},
         // An empty folder means the login folder: the remote path is the name alone.
-        {"/tmp/x/report.pdf", "", "https://h", false, false, "https://h/report.pdf",
+        {"/tmp/x/report.pdf", "pdf", "", "https://h", false, false, "https://h/report.pdf",
          "https://h/report.pdf", "https://h/report.pdf", "report.pdf", ""},
-        {"/tmp/x/report.pdf", "/srv/%year%/%month%", "https://h/%year%", false, false,
+        {"/tmp/x/report.pdf", "pdf", "/srv/%year%/%month%", "https://h/%year%", false, false,
          "https://h/2024/report.pdf", "https://h/2024/report.pdf", "https://h/2024/report.pdf",
          "/srv/2024/03/report.pdf", ""},
-        {"/tmp/x/report.pdf", "/srv/up", "https://h/up", true, false, "https://h/up/report",
+        {"/tmp/x/report.pdf", "pdf", "/srv/up", "https://h/up", true, false, "https://h/up/report",
          "https://h/up/report", "https://h/up/report/report.pdf", "/srv/up/report/report.pdf",
          "/srv/up/report"},
-        // Encrypted: the extension of the file to upload is "enc"; only the link has the key.
-        {"/tmp/x/report.pdf.enc", "/srv/up", "https://h/up", true, true,
-         "https://h/up/report#dec=K3y", "https://h/up/report", "https://h/up/report/report.enc",
-         "/srv/up/report/report.enc", "/srv/up/report"},
-        // A file without an extension keeps the "." of the name format.
-        {"/tmp/x/report", "/srv", "https://h", false, false, "https://h/report.",
-         "https://h/report.", "https://h/report.", "/srv/report.", ""},
+        // Encrypted: the file keeps its extension before ".enc"; only the link has the key.
+        {"/tmp/x/report.pdf", "pdf.enc", "/srv/up", "https://h/up", true, true,
+         "https://h/up/report#dec=K3y", "https://h/up/report", "https://h/up/report/report.pdf.enc",
+         "/srv/up/report/report.pdf.enc", "/srv/up/report"},
+        // A double extension is one; a name without one gets no dot.
+        {"/tmp/x/logs.tar.gz", "tar.gz", "/srv", "https://h", false, false, "https://h/logs.tar.gz",
+         "https://h/logs.tar.gz", "https://h/logs.tar.gz", "/srv/logs.tar.gz", ""},
+        {"/tmp/x/report", "", "/srv", "https://h", false, false, "https://h/report",
+         "https://h/report", "https://h/report", "/srv/report", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.pathToUpload) + " " + c.savePath + (c.landingPage ? " LP" : ""));
-        const UploadContext context =
-            contextFor(QString::fromLatin1(c.pathToUpload), QString::fromLatin1(c.savePath),
-                       QString::fromLatin1(c.url), c.landingPage, c.encrypt);
+        SCOPED_TRACE(std::string(c.convertedPath) + " " + c.savePath +
+                     (c.landingPage ? " LP" : ""));
+        const UploadContext context = contextFor(
+            QString::fromLatin1(c.convertedPath), QString::fromLatin1(c.extension),
+            QString::fromLatin1(c.savePath), QString::fromLatin1(c.url), c.landingPage, c.encrypt);
         const SshUploadLayout l = SshUploadLayout::make(context, now);
         // The name's landing-page form comes from the file-name template; with the default one
         // it is the file's own name without its extension.
