@@ -1,6 +1,8 @@
 #include "platform/SftpChannel.h"
 
 #include "platform/Log.h"
+#include "platform/RemoteTemporaryName.h"
+#include "platform/SftpSideChannel.h"
 #include "platform/SshChannelIo.h"
 #include "platform/SshSessionCore.h"
 
@@ -61,6 +63,10 @@ Error sftpError(const ssh::SftpState& state, int code, const QString& lead, cons
                       {{QStringLiteral("path"), path},
                        {QStringLiteral("status"), static_cast<qulonglong>(status)}});
 }
+
+constexpr char kPosixRename[] = "posix-rename@openssh.com";
+// Marks the error of a rename that removed the file in the way but could not take its place.
+const QString kOnlyCopy = QStringLiteral("onlyCopy");
 
 bool isMissing(const Error& e) {
     const qulonglong status = e.info.value(QStringLiteral("status")).toULongLong();
@@ -194,6 +200,83 @@ Status SftpChannel::makePath(const QString& path, int mode) {
 Status SftpChannel::upload(const QString& localPath, const QString& remotePath, int mode,
                            const Progress& progress) {
     SV_SFTP_GUARD();
+    (void)sftp;
+    const QString temporary = remoteTemporaryPath(remotePath);
+    Status done = write(localPath, temporary, remotePath, mode, progress);
+    if (done)
+        done = rename(temporary, remotePath);
+    if (!done && !ssh::isConnectionGone(done.error()) &&
+        !done.error().info.value(kOnlyCopy).toBool()) {
+        // Best effort: with the connection gone the temporary stays behind.
+        Status removed = remove(temporary);
+        if (!removed && !isMissing(removed.error()))
+            SV_LOG_INFO(QStringLiteral("The temporary file %1 stays on the server: %2")
+                            .arg(temporary, removed.error().message));
+    }
+    return done;
+}
+
+Status SftpChannel::rename(const QString& from, const QString& to) {
+    SV_SFTP_GUARD();
+    ssh::SftpState& state = *m_state;
+    const QByteArray source = from.toUtf8();
+    const QByteArray target = to.toUtf8();
+    if (!state.sideTried) {
+        state.sideTried = true;
+        auto side = ssh::SftpSideChannel::open(*state.core);
+        if (side)
+            state.side = std::move(side.value());
+        else
+            SV_LOG_INFO(QStringLiteral("The SFTP server's extensions are unknown: %1")
+                            .arg(side.error().message));
+    }
+    if (state.side && state.side->offers(kPosixRename)) {
+        Result<unsigned long> status = state.side->request(kPosixRename, {source, target});
+        if (!status)
+            return status.error();
+        if (*status == LIBSSH2_FX_OK)
+            return {};
+        SV_LOG_INFO(QStringLiteral("The server did not replace %1 in one step (%2)")
+                        .arg(to, statusText(*status)));
+    }
+
+    const auto plainRename = [&] {
+        return libssh2_sftp_rename_ex(sftp, source.constData(),
+                                      static_cast<unsigned>(source.size()), target.constData(),
+                                      static_cast<unsigned>(target.size()),
+                                      LIBSSH2_SFTP_RENAME_OVERWRITE | LIBSSH2_SFTP_RENAME_ATOMIC |
+                                          LIBSSH2_SFTP_RENAME_NATIVE) == 0;
+    };
+    const auto renameError = [&] {
+        return sftpError(
+            state, SshErrorRemoteFile,
+            QStringLiteral("%1 could not be renamed to %2 on the server").arg(from, to), to);
+    };
+    if (plainRename())
+        return {};
+    Error failed = renameError();
+    // Servers that keep an existing name refuse the rename: the file in the way goes first, but
+    // only for a complete file of ours and only when the refusal was not a lost connection.
+    if (ssh::isConnectionGone(failed))
+        return failed;
+    Result<SftpAttributes> incoming = stat(from);
+    Result<SftpAttributes> existing = stat(to);
+    if (!incoming || !incoming->isRegularFile || !existing || existing->isDirectory)
+        return failed;
+    if (Status removed = remove(to); !removed)
+        return removed;
+    if (plainRename())
+        return {};
+    // The old file is gone: `from` is the only whole copy now and must stay.
+    SV_LOG_WARNING(QStringLiteral("The new %1 stays on the server as %2").arg(to, from));
+    Error lost = renameError();
+    lost.info.insert(kOnlyCopy, true);
+    return lost;
+}
+
+Status SftpChannel::write(const QString& localPath, const QString& remotePath,
+                          const QString& shownPath, int mode, const Progress& progress) {
+    SV_SFTP_GUARD();
     qint64 size = 0;
     Error failure;
     FileCloser file{ssh::openLocalFile(localPath, size, failure)};
@@ -203,13 +286,13 @@ Status SftpChannel::upload(const QString& localPath, const QString& remotePath, 
     const QByteArray name = remotePath.toUtf8();
     HandleCloser handle{
         libssh2_sftp_open_ex(sftp, name.constData(), static_cast<unsigned>(name.size()),
-                             LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_TRUNC,
-                             mode & 07777, LIBSSH2_SFTP_OPENFILE)};
+                             LIBSSH2_FXF_WRITE | LIBSSH2_FXF_CREAT | LIBSSH2_FXF_EXCL, mode & 07777,
+                             LIBSSH2_SFTP_OPENFILE)};
     if (!handle.handle)
         return sftpError(
             *m_state, SshErrorRemoteFile,
-            QStringLiteral("The file %1 could not be created on the server").arg(remotePath),
-            remotePath);
+            QStringLiteral("The file %1 could not be created on the server").arg(shownPath),
+            shownPath);
 
     // Large blocks let libssh2 keep many write requests in flight.
     std::vector<char> buffer(1024 * 1024);
@@ -229,31 +312,31 @@ Status SftpChannel::upload(const QString& localPath, const QString& remotePath, 
                                                        static_cast<size_t>(n - offset));
             if (written < 0)
                 return sftpError(*m_state, SshErrorTransfer,
-                                 QStringLiteral("Writing %1 on the server failed").arg(remotePath),
-                                 remotePath);
+                                 QStringLiteral("Writing %1 on the server failed").arg(shownPath),
+                                 shownPath);
             offset += written;
             sent += written;
             if (progress && !progress(sent, size))
                 return ssh::error(
                     SshErrorCancelled,
-                    QStringLiteral("The transfer of %1 was cancelled.").arg(remotePath),
-                    {{QStringLiteral("remotePath"), remotePath}});
+                    QStringLiteral("The transfer of %1 was cancelled.").arg(shownPath),
+                    {{QStringLiteral("remotePath"), shownPath}});
         }
     }
 
-    // An existing file keeps its permissions when opened; the mode is what was asked for.
+    // The server's umask may have taken bits away; the mode is what was asked for.
     LIBSSH2_SFTP_ATTRIBUTES attributes{};
     attributes.flags = LIBSSH2_SFTP_ATTR_PERMISSIONS;
     attributes.permissions = static_cast<unsigned long>(mode & 07777);
     if (libssh2_sftp_fsetstat(handle.handle, &attributes) != 0)
         SV_LOG_INFO(
-            QStringLiteral("The server kept its own permissions for the file %1").arg(remotePath));
+            QStringLiteral("The server kept its own permissions for the file %1").arg(shownPath));
 
     LIBSSH2_SFTP_HANDLE* open = std::exchange(handle.handle, nullptr);
     if (libssh2_sftp_close_handle(open) != 0)
         return sftpError(*m_state, SshErrorTransfer,
-                         QStringLiteral("The server could not finish writing %1").arg(remotePath),
-                         remotePath);
+                         QStringLiteral("The server could not finish writing %1").arg(shownPath),
+                         shownPath);
     return {};
 }
 

@@ -45,10 +45,16 @@ public:
     // Every missing folder of `path` ("mkdir -p"); existing ones are left as they are.
     Status makePath(const QString& path, int mode = 0755);
     // Creates or replaces the remote file and gives it permission bits `mode` where the server
-    // allows. A cancelled or failed upload is an Error; its partial file stays on the server.
-    // Progress is not called for an empty file.
+    // allows. The bytes go to a temporary name beside it (remoteTemporaryPath) that is renamed
+    // over `remotePath` once all of them arrived, so a file already there stays as it was until
+    // then. A cancelled or failed upload is an Error; its temporary is removed unless the
+    // connection is gone. Progress is not called for an empty file.
     Status upload(const QString& localPath, const QString& remotePath, int mode = 0644,
                   const Progress& progress = {});
+    // Renames `from` to `to`, replacing a file at `to`: in one step with the OpenSSH extension
+    // "posix-rename@openssh.com" where the server offers it, otherwise by a plain rename and,
+    // when a file is in the way, removing that file first (only when `from` is a file).
+    Status rename(const QString& from, const QString& to);
     Status setPermissions(const QString& path, int mode);
     Status remove(const QString& path); // a file
     Status removeDirectory(const QString& path);
@@ -57,6 +63,10 @@ public:
     void close();
 
 private:
+    // Writes a new file `remotePath` (which must not exist yet); `shownPath` names it in errors.
+    Status write(const QString& localPath, const QString& remotePath, const QString& shownPath,
+                 int mode, const Progress& progress);
+
     std::shared_ptr<ssh::SftpState> m_state;
 };
 

@@ -1,5 +1,9 @@
 #include "platform/SshChannelIo.h"
 
+#include "platform/Log.h"
+#include "platform/RemoteTemporaryName.h"
+#include "platform/ShellQuote.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +15,9 @@
 namespace sv::ssh {
 
 namespace {
+
+// Room for SCP's announcement of a file, its line end and the NUL that ends it (libssh2 1.10).
+constexpr qsizetype kScpAnnouncementRoom = 256 - 1;
 
 struct ChannelDeleter {
     void operator()(LIBSSH2_CHANNEL* channel) const { libssh2_channel_free(channel); }
@@ -181,6 +188,15 @@ Status sendFile(SessionCore& core, const QString& localPath, const QString& remo
     FileCloser file{openLocalFile(localPath, size, failure)};
     if (file.fd < 0)
         return failure;
+    // libssh2 announces the file as "C0644 SIZE NAME\n" in a buffer of 256 bytes; a longer line
+    // would go out cut off and the server would wait for its end.
+    const QByteArray announcement = "C0644 " + QByteArray::number(size) + ' ' +
+                                    remotePath.section(QLatin1Char('/'), -1).toUtf8() + '\n';
+    if (announcement.size() > kScpAnnouncementRoom)
+        return error(
+            SshErrorInvalidArgument,
+            QStringLiteral("The name of %1 is too long to be sent by SCP.").arg(remotePath),
+            {{QStringLiteral("remotePath"), remotePath}});
 
     Channel channel(
         libssh2_scp_send64(core.session, remotePath.toUtf8().constData(), mode & 0777, size, 0, 0));
@@ -234,6 +250,45 @@ Status sendFile(SessionCore& core, const QString& localPath, const QString& remo
                          .arg(exitStatus),
                      {{QStringLiteral("remotePath"), remotePath}});
     return {};
+}
+
+Status runFileCommand(SessionCore& core, const QString& program, const QStringList& options,
+                      const QStringList& paths) {
+    Result<SshCommandResult> ran =
+        runCommand(core, shellCommand(program, options, paths), 64 * 1024);
+    if (!ran)
+        return ran.error();
+    if (ran->exitStatus == 0)
+        return {};
+    QString output = QString::fromUtf8(ran->standardError + ran->standardOutput).trimmed();
+    if (output.isEmpty())
+        output = QStringLiteral("%1 ended with status %2").arg(program).arg(ran->exitStatus);
+    return error(SshErrorCommand, output);
+}
+
+Status sendFileReplacing(SessionCore& core, const QString& localPath, const QString& remotePath,
+                         int mode, const SshProgress& progress) {
+    // Short enough for SCP's announcement of any file size; `mv` takes the long final name.
+    const QString temporary = remoteTemporaryPath(remotePath, kScpAnnouncementRoom - 32);
+    Status done = sendFile(core, localPath, temporary, mode, progress);
+    if (done) {
+        done = runFileCommand(core, QStringLiteral("mv"), {QStringLiteral("-f")},
+                              {temporary, remotePath});
+        if (!done && done.error().code == SshErrorCommand)
+            done = error(SshErrorTransfer,
+                         QStringLiteral("The server could not put %1 in place (%2).")
+                             .arg(remotePath, done.error().message),
+                         {{QStringLiteral("remotePath"), remotePath}});
+    }
+    if (!done && !isConnectionGone(done.error())) {
+        // Best effort: with the connection gone the temporary stays behind.
+        if (Status removed =
+                runFileCommand(core, QStringLiteral("rm"), {QStringLiteral("-f")}, {temporary});
+            !removed)
+            SV_LOG_INFO(QStringLiteral("The temporary file %1 stays on the server: %2")
+                            .arg(temporary, removed.error().message));
+    }
+    return done;
 }
 
 } // namespace sv::ssh

@@ -11,6 +11,14 @@ namespace sv::ssh {
 Result<SshCommandResult> runCommand(SessionCore& core, const QString& command, qint64 maxOutput);
 Status sendFile(SessionCore& core, const QString& localPath, const QString& remotePath, int mode,
                 const SshProgress& progress);
+// `program` with `options` and `paths` (shellCommand()); a non-zero exit is an Error
+// (SshErrorCommand) with what the command printed.
+Status runFileCommand(SessionCore& core, const QString& program, const QStringList& options,
+                      const QStringList& paths);
+// sendFile to a temporary name beside `remotePath`, then `mv` over it
+// (SshSession::scpSendReplacing).
+Status sendFileReplacing(SessionCore& core, const QString& localPath, const QString& remotePath,
+                         int mode, const SshProgress& progress);
 
 // Opens `path` for reading: a regular file, its size in `size`. -1 with the Error in `failure`.
 int openLocalFile(const QString& path, qint64& size, Error& failure);

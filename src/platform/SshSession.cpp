@@ -305,12 +305,28 @@ Result<SshCommandResult> SshSession::execute(const QString& command, qint64 maxO
     return ssh::runCommand(*m_core, command, maxOutput);
 }
 
+Status SshSession::executeFileCommand(const QString& program, const QStringList& options,
+                                      const QStringList& paths) {
+    std::lock_guard lock(m_core->mutex);
+    if (std::optional<Error> notReady = ssh::notReadyError(*m_core))
+        return *notReady;
+    return ssh::runFileCommand(*m_core, program, options, paths);
+}
+
 Status SshSession::scpSend(const QString& localPath, const QString& remotePath, int mode,
                            const SshProgress& progress) {
     std::lock_guard lock(m_core->mutex);
     if (std::optional<Error> notReady = ssh::notReadyError(*m_core))
         return *notReady;
     return ssh::sendFile(*m_core, localPath, remotePath, mode, progress);
+}
+
+Status SshSession::scpSendReplacing(const QString& localPath, const QString& remotePath, int mode,
+                                    const SshProgress& progress) {
+    std::lock_guard lock(m_core->mutex);
+    if (std::optional<Error> notReady = ssh::notReadyError(*m_core))
+        return *notReady;
+    return ssh::sendFileReplacing(*m_core, localPath, remotePath, mode, progress);
 }
 
 Result<SftpChannel> SshSession::openSftp() {

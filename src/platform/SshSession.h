@@ -99,6 +99,11 @@ public:
     // The command gets an empty input. A command that prints nothing for the idle time-out fails
     // with SshErrorTimedOut.
     Result<SshCommandResult> execute(const QString& command, qint64 maxOutput = 16 << 20);
+    // Runs `program` with `options`, then "--" and the quoted `paths` (shellCommand()), for
+    // file commands such as mkdir: an Error (SshErrorCommand) with what it printed unless it
+    // exits with 0.
+    Status executeFileCommand(const QString& program, const QStringList& options,
+                              const QStringList& paths);
 
     // Sends a local file with SCP (the remote path is quoted for the server's shell). A new
     // remote file gets permission bits `mode`; a replaced one keeps its own, as SCP receivers do.
@@ -106,6 +111,13 @@ public:
     // Error. Progress is not called for an empty file.
     Status scpSend(const QString& localPath, const QString& remotePath, int mode = 0644,
                    const SshProgress& progress = {});
+    // As scpSend, but a file already at `remotePath` is only ever replaced by a whole new one:
+    // the bytes go to a temporary name beside it (remoteTemporaryPath), which the server's shell
+    // then moves over `remotePath` ("mv -f --", every path quoted), so the file takes the mode of
+    // a new one.
+    // A failed send removes its temporary ("rm -f --") unless the connection is gone.
+    Status scpSendReplacing(const QString& localPath, const QString& remotePath, int mode = 0644,
+                            const SshProgress& progress = {});
 
     Result<SftpChannel> openSftp();
 

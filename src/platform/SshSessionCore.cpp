@@ -1,5 +1,7 @@
 #include "platform/SshSessionCore.h"
 
+#include "platform/SftpSideChannel.h"
+
 #include <algorithm>
 #include <mutex>
 #include <poll.h>
@@ -33,6 +35,8 @@ void SessionCore::close() {
     keyboardInteractiveAnswer.clear();
 }
 
+SftpState::SftpState() = default;
+
 SftpState::~SftpState() {
     if (!core)
         return;
@@ -43,6 +47,7 @@ SftpState::~SftpState() {
 }
 
 void SftpState::shutdown() {
+    side.reset();
     if (sftp)
         libssh2_sftp_shutdown(sftp);
     sftp = nullptr;
@@ -95,6 +100,12 @@ Error sessionError(const SessionCore& core, int code, const QString& lead) {
 
 Error notConnectedError() {
     return error(SshErrorNotConnected, QStringLiteral("The SSH session is not connected."));
+}
+
+bool isConnectionGone(const Error& e) {
+    return e.domain == kSshErrorDomain &&
+           (e.code == SshErrorConnectionLost || e.code == SshErrorTimedOut ||
+            e.code == SshErrorNotConnected);
 }
 
 std::optional<Error> notReadyError(const SessionCore& core) {

@@ -18,6 +18,7 @@
 namespace sv::ssh {
 
 struct SftpState;
+class SftpSideChannel;
 
 struct SessionCore {
     // One operation at a time; recursive so a progress callback may ask the session for its
@@ -42,7 +43,11 @@ struct SessionCore {
 struct SftpState {
     std::shared_ptr<SessionCore> core;
     LIBSSH2_SFTP* sftp = nullptr;
+    // The second conversation for requests libssh2 cannot send; opened on first need.
+    std::unique_ptr<SftpSideChannel> side;
+    bool sideTried = false;
 
+    SftpState();
     ~SftpState();
     void shutdown(); // with core->mutex held
 };
@@ -58,6 +63,9 @@ int lastErrorNumber(LIBSSH2_SESSION* session);
 // words, anything else `code` with `lead` followed by libssh2's description.
 Error sessionError(const SessionCore& core, int code, const QString& lead);
 Error notConnectedError();
+// Nothing more can be asked of the server after this error: the connection broke, stopped
+// answering or was closed.
+bool isConnectionGone(const Error& e);
 // Not connected, or connected but not logged in; nullopt when the session is ready for work.
 std::optional<Error> notReadyError(const SessionCore& core);
 

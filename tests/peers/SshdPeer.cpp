@@ -229,7 +229,12 @@ Result<PeerProcess::Launch> SshdPeer::prepare(quint16 port) {
         QStringLiteral("MaxStartups 100:30:200"),
         QStringLiteral("MaxSessions 100"),
         QStringLiteral("LogLevel VERBOSE"),
-        QStringLiteral("Subsystem sftp internal-sftp -d %1").arg(dataFolder()),
+        // Bash reads the user's ~/.bashrc for commands that sshd starts, but only at the first
+        // shell level: starting one level up keeps commands off the machine's shell set-up
+        // (which may be slow, or print).
+        QStringLiteral("SetEnv SHLVL=1"),
+        QStringLiteral("Subsystem sftp internal-sftp -d %1 %2")
+            .arg(dataFolder(), m_options.sftpOptions.join(QLatin1Char(' '))),
     };
     for (const QString& type : m_options.hostKeyTypes)
         config << QStringLiteral("HostKey %1")

@@ -26,6 +26,8 @@ public:
         QString password = QStringLiteral("sv peer pässword");
         QStringList hostKeyTypes = {QStringLiteral("ed25519")}; // ssh-keygen -t values
         QStringList extraConfig;                                // more sshd_config lines
+        QStringList
+            sftpOptions; // for the SFTP server, e.g. {"-P", "posix-rename"} (sftp-server(8))
     };
 
     SshdPeer();

@@ -596,6 +596,12 @@ TEST_F(SshSessionTest, ACancelledTransferIsAnError) {
         progress.stopAfter = 1024 * 1024;
         const QString remote =
             data(useSftp ? QStringLiteral("sftp.bin") : QStringLiteral("scp.bin"));
+        const QByteArray earlier("the earlier file\n");
+        {
+            QFile existing(remote);
+            ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+            existing.write(earlier);
+        }
         Status s;
         if (useSftp) {
             SftpChannel sftp = std::move(session.openSftp().value());
@@ -606,19 +612,95 @@ TEST_F(SshSessionTest, ACancelledTransferIsAnError) {
             EXPECT_TRUE(next.ok()) << (next.ok() ? std::string() : text(next.error()));
             EXPECT_EQ(readFile(data(QStringLiteral("next"))), QByteArray("small"));
         } else {
-            s = session.scpSend(local, remote, 0644, progress.callback());
+            s = session.scpSendReplacing(local, remote, 0644, progress.callback());
         }
         ASSERT_FALSE(s.ok());
         EXPECT_EQ(s.error().code, SshErrorCancelled) << text(s.error());
         ASSERT_FALSE(progress.calls.empty());
         EXPECT_GE(progress.calls.back().first, progress.stopAfter);
         EXPECT_LT(progress.calls.back().first, kFiveMiB);
-        EXPECT_LT(QFileInfo(remote).size(), kFiveMiB);
+        // The earlier file is untouched and the part that was sent is gone.
+        EXPECT_EQ(readFile(remote), earlier);
+        EXPECT_TRUE(QDir(m_peer.dataFolder())
+                        .entryList(QDir::Files | QDir::Hidden)
+                        .filter(QStringLiteral(".part"))
+                        .isEmpty())
+            << QDir(m_peer.dataFolder())
+                   .entryList(QDir::Files | QDir::Hidden)
+                   .join(u' ')
+                   .toStdString();
 
         // The session stays usable.
         Result<SshCommandResult> after = session.execute(QStringLiteral("echo still here"));
         ASSERT_TRUE(after.ok()) << text(after.error());
         EXPECT_EQ(after->standardOutput, QByteArray("still here\n"));
+    }
+}
+
+TEST(SshSessionReplace, AFileIsReplacedWholeWithOrWithoutTheServersRenameExtension) {
+    // The second server refuses "posix-rename@openssh.com" although it announces it, as a
+    // server without the extension would: the old file is removed just before the rename then.
+    for (const bool extension : {true, false}) {
+        SCOPED_TRACE(extension ? "posix-rename" : "plain rename");
+        SshdPeer::Options options;
+        if (!extension)
+            options.sftpOptions = {QStringLiteral("-P"), QStringLiteral("posix-rename")};
+        SshdPeer peer(options);
+        ASSERT_TRUE(peer.start().ok()) << peer.logTail().toStdString();
+        SshSession session;
+        ASSERT_TRUE(session.connect(peer.host(), peer.port(), patient()).ok());
+        ASSERT_TRUE(
+            session.checkHostKey(home() + QStringLiteral("/knownHosts%1").arg(extension)).ok());
+        ASSERT_TRUE(session.authenticatePublicKey(peer.user(), peer.clientKeyPath()).ok());
+        SftpChannel sftp = std::move(session.openSftp().value());
+
+        const QString folder = peer.dataFolder() + QStringLiteral("/replace");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // A hostile name for the shell that moves SCP files, and a name so long that the
+        // temporary beside it has to be shortened to stay within 255 bytes.
+        const QString hostile = QStringLiteral("it's $(touch pwned) a;b.bin");
+        const QString longName = QString(125, QChar(0xe9)) + QStringLiteral(".bin"); // 254 bytes
+        for (const QString& name : {hostile, longName}) {
+            SCOPED_TRACE(name.toStdString());
+            const QString remote = folder + QLatin1Char('/') + name;
+            {
+                QFile old(remote);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("old");
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(remote).constData(), 0600), 0);
+            const QByteArray sftpBytes = randomBytes(300000);
+            Status sent = sftp.upload(writeFile(QStringLiteral("n1"), sftpBytes), remote);
+            ASSERT_TRUE(sent.ok()) << text(sent.error());
+            EXPECT_EQ(readFile(remote), sftpBytes);
+            EXPECT_EQ(permissions(remote), 0644);
+
+            // SCP does not use the extension: once is enough.
+            if (!extension)
+                continue;
+            const QByteArray scpBytes = randomBytes(200000);
+            sent = session.scpSendReplacing(writeFile(QStringLiteral("n2"), scpBytes), remote);
+            ASSERT_TRUE(sent.ok()) << text(sent.error());
+            EXPECT_EQ(readFile(remote), scpBytes);
+            if (name == longName) {
+                // Sent under its own name, SCP's announcement would not fit: refused at once.
+                const Status direct = session.scpSend(writeFile(QStringLiteral("n2"), "x"), remote);
+                ASSERT_FALSE(direct.ok());
+                EXPECT_EQ(direct.error().code, SshErrorInvalidArgument);
+                EXPECT_EQ(readFile(remote), scpBytes);
+            }
+        }
+        // Nothing but the two files: no temporary names, nothing the shell was made to do.
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                         QDir::Name),
+                  (QStringList{hostile, longName}));
+        EXPECT_FALSE(QFileInfo::exists(remoteHome() + QStringLiteral("/pwned")));
+
+        // A file that cannot be put in place: the temporary does not stay either.
+        const Status onFolder =
+            sftp.upload(writeFile(QStringLiteral("n3"), "x"), peer.dataFolder());
+        EXPECT_FALSE(onFolder.ok());
+        EXPECT_EQ(QDir(peer.dataFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 }
 

@@ -285,14 +285,16 @@ void LegacyScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload,
             return;
         }
         // A page that did not arrive would leave the link pointing at nothing.
-        sent = session.scpSend(plan.localPage, SshRemotePath::forScp(plan.remotePage), 0644);
+        sent =
+            session.scpSendReplacing(plan.localPage, SshRemotePath::forScp(plan.remotePage), 0644);
     }
     if (sent) {
-        sent = session.scpSend(plan.localFile, SshRemotePath::forScp(plan.remoteFile), 0644,
-                               [&upload](qint64 done, qint64 total) {
-                                   const int p = percentage(done, total);
-                                   return UploadCompletion::progress(*upload, (p + 0.5) / 100.0);
-                               });
+        sent = session.scpSendReplacing(plan.localFile, SshRemotePath::forScp(plan.remoteFile),
+                                        0644, [&upload](qint64 done, qint64 total) {
+                                            const int p = percentage(done, total);
+                                            return UploadCompletion::progress(*upload,
+                                                                              (p + 0.5) / 100.0);
+                                        });
     }
     session.disconnect();
     if (upload->isAborted()) {

@@ -4,7 +4,6 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/ShellQuote.h"
 #include "platform/SshSession.h"
 #include "transports/ssh/SshRemotePath.h"
 #include "transports/ssh/SshTimeouts.h"
@@ -47,18 +46,9 @@ const QString transferText =
 // Runs mkdir for one folder; the error carries what the command printed. A command that ran
 // but failed (non-zero exit) is an error as well as one that could not run.
 Status makeFolder(SshSession& session, const QString& path, bool withParents) {
-    const QString command =
-        shellCommand(QStringLiteral("mkdir"),
-                     withParents ? QStringList{QStringLiteral("-p")} : QStringList(), {path});
-    Result<SshCommandResult> ran = session.execute(command);
-    if (!ran)
-        return ran.error();
-    if (ran->exitStatus == 0)
-        return {};
-    QString output = QString::fromUtf8(ran->standardError + ran->standardOutput).trimmed();
-    if (output.isEmpty())
-        output = QStringLiteral("mkdir ended with status %1").arg(ran->exitStatus);
-    return makeError(kSshErrorDomain, SshErrorCommand, output);
+    return session.executeFileCommand(
+        QStringLiteral("mkdir"), withParents ? QStringList{QStringLiteral("-p")} : QStringList(),
+        {path});
 }
 
 } // namespace
@@ -107,9 +97,9 @@ void ScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCont
                                                texts::landingFolderText);
         }
         // Both files report their progress, so the display runs to 100 twice.
-        if (Status page =
-                session.scpSend(staged->localPage, SshRemotePath::forScp(layout.remotePage), 0644,
-                                progress.callback());
+        if (Status page = session.scpSendReplacing(staged->localPage,
+                                                   SshRemotePath::forScp(layout.remotePage), 0644,
+                                                   progress.callback());
             !page) {
             SV_LOG_ERROR(QStringLiteral("SCP Error: %1").arg(page.error().message));
             return SshUploadSteps::endTransfer(upload, session, texts::pageTitle,
@@ -117,8 +107,8 @@ void ScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCont
         }
         progress.restart();
     }
-    if (Status sent = session.scpSend(staged->localFile, SshRemotePath::forScp(layout.remoteFile),
-                                      0644, progress.callback());
+    if (Status sent = session.scpSendReplacing(
+            staged->localFile, SshRemotePath::forScp(layout.remoteFile), 0644, progress.callback());
         !sent) {
         SV_LOG_ERROR(QStringLiteral("SCP Error: %1").arg(sent.error().message));
         return SshUploadSteps::endTransfer(upload, session, texts::fileTitle, texts::transferText);

@@ -253,6 +253,12 @@ TEST_P(EveryType, ALandingPageGoesIntoItsFolderBesideTheFile) {
         EXPECT_FALSE(page.isEmpty());
         EXPECT_FALSE(page.contains(QStringLiteral("__FILENAME__")));
         EXPECT_TRUE(page.contains(fileName)) << text(fileName);
+        // Both were written under temporary names and renamed: only the two names are left.
+        QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        QStringList expected{fileName, QStringLiteral("index.html")};
+        expected.sort();
+        EXPECT_EQ(names, expected) << text(folder);
 
         QString expectedLink = kUrl + QLatin1Char('/') + folderName;
         if (type() == QLatin1String("scp"))
