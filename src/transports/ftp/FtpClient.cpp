@@ -2,6 +2,7 @@
 
 #include "platform/CurlRuntime.h"
 #include "platform/Log.h"
+#include "platform/RemoteTemporaryName.h"
 
 #include <QFile>
 #include <QUrl>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sv {
 
@@ -90,6 +92,7 @@ struct FtpClient::State {
     QString lastError;
     bool stopped = false;
     QString lastReply;
+    QByteArray lastVerb; // of the last command sent, e.g. "STOR"
     QByteArray caBundle;
     bool caBundleRead = false;
     bool warnedPassive = false;
@@ -134,10 +137,14 @@ struct FtpClient::State {
     }
 
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* userdata) {
-        // Only the server's replies are kept; what the client sends includes the password.
+        auto* self = static_cast<State*>(userdata);
+        // Of what the client sends only the command's verb is kept: PASS carries the password.
+        if (type == CURLINFO_HEADER_OUT) {
+            self->lastVerb = QByteArray(data, qsizetype(size)).left(4).toUpper();
+            return 0;
+        }
         if (type != CURLINFO_HEADER_IN)
             return 0;
-        auto* self = static_cast<State*>(userdata);
         const QString text = QString::fromUtf8(data, qsizetype(size)).trimmed();
         if (!text.isEmpty())
             self->lastReply = text.section(QLatin1Char('\n'), -1).trimmed().left(kReplyLimit);
@@ -285,6 +292,7 @@ struct FtpClient::State {
     Status run(const QString& what) {
         stopped = false;
         lastReply.clear();
+        lastVerb.clear();
         readErrno = 0;
         const CURLcode rc = perform();
         if (rc == CURLE_OK) {
@@ -329,6 +337,90 @@ struct FtpClient::State {
         return std::make_pair(dir, file);
     }
 
+    // Sends `commands` after changing into `dir` (as "post-quote" commands of a request without
+    // a body); the first refused one ends the list and fails the request.
+    Status quote(const RemoteDir& dir, const QList<QByteArray>& commands, const QString& what) {
+        if (Status p = prepare(dir.urlPath()); !p)
+            return p;
+        curl_slist* list = nullptr;
+        for (const QByteArray& command : commands)
+            list = curl_slist_append(list, command.constData());
+        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTQUOTE, list);
+        Status r = run(what);
+        curl_easy_setopt(handle, CURLOPT_POSTQUOTE, nullptr);
+        curl_slist_free_all(list);
+        return r;
+    }
+
+    // The server's size of `name` in `dir` (SIZE), -1 when it does not say.
+    Result<qint64> remoteSize(const RemoteDir& dir, const QString& name) {
+        if (Status p = prepare(dir.urlPath() + QUrl::toPercentEncoding(name)); !p)
+            return p.error();
+        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+        if (Status r = run(QStringLiteral("Looking up %1").arg(name)); !r)
+            return r.error();
+        curl_off_t size = -1;
+        if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK)
+            return qint64(-1);
+        return qint64(size);
+    }
+
+    // After the transfer to `temporary`: the server must hold every byte of it (where it tells
+    // the size: a data connection that broke off looks like the end of the file to the server),
+    // then it takes the file's name. A server that keeps an existing name refuses that rename;
+    // the old file goes first then, and the rename is tried again. When anything failed the
+    // temporary is removed (best effort), unless it is the only whole copy left. Progress is
+    // not watched meanwhile; the error reported is the first one, and a stop by the progress
+    // callback stays reported as such.
+    Status putInPlace(Status outcome, const RemoteDir& dir, const QString& temporary,
+                      const QString& file) {
+        const bool wasStopped = stopped;
+        const Progress watching = std::exchange(progress, Progress());
+        const QByteArray renameFrom = "RNFR " + temporary.toUtf8();
+        const QByteArray renameTo = "RNTO " + file.toUtf8();
+        bool keepTemporary = false;
+        if (outcome) {
+            Result<qint64> size = remoteSize(dir, temporary);
+            if (!size)
+                outcome = size.error();
+            else if (*size >= 0 && *size != fileSize)
+                outcome = clientError(Incomplete,
+                                      QStringLiteral("Uploading %1 failed: the server received %2 "
+                                                     "of its %3 bytes.")
+                                          .arg(file)
+                                          .arg(*size)
+                                          .arg(fileSize));
+        }
+        if (outcome) {
+            outcome = quote(dir, {renameFrom, renameTo},
+                            QStringLiteral("Renaming %1 to %2").arg(temporary, file));
+            // Only a refused RNTO means the server accepted the RNFR of the whole file.
+            if (!outcome && outcome.error().code == 1000 + CURLE_QUOTE_ERROR &&
+                lastVerb == "RNTO" &&
+                quote(dir, {"DELE " + file.toUtf8()}, QStringLiteral("Removing %1").arg(file))) {
+                outcome = quote(dir, {renameFrom, renameTo},
+                                QStringLiteral("Renaming %1 to %2").arg(temporary, file));
+                keepTemporary = !outcome;
+                if (keepTemporary)
+                    SV_LOG_WARNING(QStringLiteral("FTP: the new %1 stays on the server as %2")
+                                       .arg(file, temporary));
+            }
+        }
+        if (!outcome && !keepTemporary &&
+            !quote(dir, {"DELE " + temporary.toUtf8()},
+                   QStringLiteral("Removing %1").arg(temporary)))
+            SV_LOG_INFO(QStringLiteral("FTP: the temporary file %1 stays on the server: %2")
+                            .arg(temporary, lastError));
+        progress = watching;
+        stopped = wasStopped;
+        if (outcome) {
+            lastError.clear();
+            return outcome;
+        }
+        return fail(outcome.error());
+    }
+
     Status upload(const QString& localPath, const QString& remoteName, long bufferBytes,
                   bool withProgress, const QString& what) {
         if (Status s = checkConnected(); !s)
@@ -350,7 +442,11 @@ struct FtpClient::State {
                 LocalFile, QStringLiteral("%1 failed: %2 is not a file.").arg(what, localPath)));
         }
         fileSize = qint64(info.st_size);
-        Status s = prepare(dir.urlPath() + QUrl::toPercentEncoding(file));
+        // The bytes go to a temporary name that takes the file's name once they all arrived,
+        // so a transfer that breaks off leaves an earlier file of that name as it was.
+        const QString temporary = remoteTemporaryName(file);
+        Status s = prepare(dir.urlPath() + QUrl::toPercentEncoding(temporary));
+        const bool attempted = s.ok();
         if (s) {
             curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
             curl_easy_setopt(handle, CURLOPT_READFUNCTION, &State::onRead);
@@ -365,7 +461,7 @@ struct FtpClient::State {
         }
         ::close(fd);
         fd = -1;
-        return s;
+        return attempted ? putInPlace(s, dir, temporary, file) : s;
     }
 };
 
@@ -432,18 +528,10 @@ Status FtpClient::createRemoteDir(const QString& name) {
         return v;
     if (name.isEmpty())
         return s.fail(clientError(InvalidName, QStringLiteral("No directory name was given.")));
-    // MKD is sent after libcurl has changed into the current directory (a "post-quote"
-    // command of a request without a body), so a relative name lands there.
-    if (Status p = s.prepare(s.directory.urlPath()); !p)
-        return p;
-    const QByteArray command = "MKD " + name.toUtf8();
-    curl_slist* commands = curl_slist_append(nullptr, command.constData());
-    curl_easy_setopt(s.handle, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(s.handle, CURLOPT_POSTQUOTE, commands);
-    Status r = s.run(QStringLiteral("Creating the directory %1").arg(name));
-    curl_easy_setopt(s.handle, CURLOPT_POSTQUOTE, nullptr);
-    curl_slist_free_all(commands);
-    return r;
+    // MKD is sent after libcurl has changed into the current directory, so a relative name
+    // lands there.
+    return s.quote(s.directory, {"MKD " + name.toUtf8()},
+                   QStringLiteral("Creating the directory %1").arg(name));
 }
 
 Status FtpClient::putFile(const QString& localPath, const QString& remoteName) {

@@ -45,7 +45,13 @@ public:
     using Progress = std::function<bool(qint64 sent, qint64 total)>;
 
     // Error codes of the client's own refusals; libcurl failures carry their CURLcode + 1000.
-    enum ErrorCode { InvalidName = 1, NotConnected = 2, LocalFile = 3, Stopped = 4 };
+    enum ErrorCode {
+        InvalidName = 1,
+        NotConnected = 2,
+        LocalFile = 3,
+        Stopped = 4,
+        Incomplete = 5
+    };
 
     explicit FtpClient(FtpClientSettings settings);
     ~FtpClient(); // disconnects
@@ -61,8 +67,12 @@ public:
     Status changeRemoteDir(const QString& directory);
     // Creates `name` (a directory path relative to the current directory, or absolute).
     Status createRemoteDir(const QString& name);
-    // Uploads a local file as `remoteName` inside the current directory (replacing a file of
-    // that name).
+    // Uploads a local file as `remoteName` inside the current directory, replacing a file of
+    // that name only once the new one is complete: the bytes go to a temporary name beside it
+    // (remoteTemporaryName), the server's size of it (SIZE, where offered) must be the file's
+    // (Incomplete otherwise), then RNFR/RNTO give it its name. Where the server keeps an
+    // existing name, the old file is removed (DELE) just before that rename. A failed upload
+    // removes its temporary (best effort).
     Status putFile(const QString& localPath, const QString& remoteName);
     // As putFile, reporting progress; `chunkSize` bounds libcurl's upload buffer.
     Status largeFileUpload(const QString& localPath, const QString& remoteName, qint64 chunkSize);

@@ -353,6 +353,11 @@ TEST_F(FtpUpload, AnExistingPageFolderIsReusedAndAStaleStagingFileIsReplaced) {
     ASSERT_TRUE(m_results[0].success) << m_alerts->texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(readFile(remote(QStringLiteral("up/again/again.bin"))), content);
     EXPECT_TRUE(QFileInfo::exists(remote(QStringLiteral("up/again/index.html"))));
+    // Written under temporary names, renamed at the end: none of those names is left.
+    EXPECT_EQ(
+        QDir(remote(QStringLiteral("up/again"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList{QStringLiteral("again.bin"), QStringLiteral("index.html"),
+                     QStringLiteral("old.txt")}));
 
     // A file of the staging copy's name left behind is not what gets sent.
     writeFile(QStringLiteral(".local/share/Skyvessel 5/fresh.bin"), "stale leftover\n");
@@ -361,6 +366,8 @@ TEST_F(FtpUpload, AnExistingPageFolderIsReusedAndAStaleStagingFileIsReplaced) {
     ASSERT_TRUE(waitForReports(2, 60000));
     ASSERT_TRUE(m_results[1].success);
     EXPECT_EQ(readFile(remote(QStringLiteral("up/fresh.bin"))), content);
+    EXPECT_EQ(QDir(remote(QStringLiteral("up"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral(".keep"), QStringLiteral("fresh.bin")}));
 }
 
 TEST_F(FtpUpload, LineBreaksInTheNameNeverReachTheServer) {
