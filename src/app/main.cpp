@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/WidgetAlertService.h"
+#include "store/VXCoreDataService.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     const int rc = app.exec();
     SV_LOG_INFO(QStringLiteral("Skyvessel quits"));
+    sv::VXCoreDataService::closeHistoryStore();
     sv::log::flush();
     return rc;
 }

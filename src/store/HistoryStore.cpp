@@ -10,7 +10,12 @@
 
 #include <QFileInfo>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sv {
 namespace {
@@ -162,6 +167,29 @@ template <typename T, typename Map> std::shared_ptr<T> adopt(Map& loaded, T fres
     return object;
 }
 
+// The history is the user's alone: the file is made 0600 before SQLite opens it, and SQLite
+// gives its -wal and -shm files the mode of the database file. Files of an older version get
+// the same mode.
+void keepPrivate(const QByteArray& file) {
+    const int made =
+        ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made >= 0)
+        ::close(made);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QByteArray path = file + suffix;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) != 0600 &&
+            ::fchmod(fd, 0600) != 0)
+            SV_LOG_WARNING(
+                QStringLiteral("The permissions of %1 could not be narrowed: %2")
+                    .arg(QString::fromUtf8(path), QString::fromLocal8Bit(strerror(errno))));
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 HistoryStore::HistoryStore(QString path)
@@ -170,8 +198,20 @@ HistoryStore::HistoryStore(QString path)
     , m_tracker([](const QString& event) { AppLogging::shared().track(event); }) {}
 
 HistoryStore::~HistoryStore() {
+    close();
+}
+
+void HistoryStore::close() {
+    if (!m_db)
+        return;
     m_statements.clear(); // finalized before their connection closes
+    // Everything into the main file, so that it alone holds the history (a copy of it, too).
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) !=
+        SQLITE_OK)
+        SV_LOG_WARNING(QStringLiteral("The history's journal could not be written back: %1")
+                           .arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
     sqlite3_close_v2(m_db);
+    m_db = nullptr;
 }
 
 QString HistoryStore::storeUrl() {
@@ -207,6 +247,7 @@ Status HistoryStore::initCoreData() {
                          QStringLiteral("The folder for the upload history could not be made."));
     sqlite3* db = nullptr;
     const QByteArray file = QFileInfo(m_path).absoluteFilePath().toUtf8();
+    keepPrivate(file);
     const int rc =
         sqlite3_open_v2(file.constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -2,7 +2,7 @@
 
 // The upload history: Upload, Tag and TagRule records in "History.sqlite" in the application
 // folder. One SQLite connection (WAL, foreign keys on) owned by the main thread; every method
-// must be called there (asserted in debug builds).
+// must be called there (asserted in debug builds). Its files are readable by the user only.
 //
 // The store is a unit of work: new records and changes to the records it handed out stay in
 // memory until save() writes them in one transaction; fetches read what was saved, and a record
@@ -49,6 +49,9 @@ public:
     // the store then stays closed: fetches give nothing and saving fails.
     Status initCoreData();
     bool isOpen() const { return m_db != nullptr; }
+    // Writes the journal back into the file and closes it (the destructor does it too); changes
+    // not saved are dropped. initCoreData() opens it again.
+    void close();
     QString path() const { return m_path; }
 
     Status save();

@@ -19,13 +19,23 @@ VXCoreDataService& VXCoreDataService::sharedInstance() {
     return instance;
 }
 
+namespace {
+HistoryStore* g_historyStore = nullptr; // made on first use, lives as long as the process
+}
+
 HistoryStore& VXCoreDataService::historyStore() {
     static HistoryStore* store = [] {
-        auto* opened = new HistoryStore(); // lives as long as the process
+        auto* opened = new HistoryStore();
         (void)opened->initCoreData();
+        g_historyStore = opened;
         return opened;
     }();
     return *store;
+}
+
+void VXCoreDataService::closeHistoryStore() {
+    if (g_historyStore)
+        g_historyStore->close();
 }
 
 VXCoreDataService::VXCoreDataService(SecureDefaults& secure, UserDefaults& plain)

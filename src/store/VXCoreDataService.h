@@ -67,6 +67,8 @@ public:
     // first use. Main thread only, like the store itself. A file that cannot be opened leaves the
     // store closed (and logged): records cannot be saved then, nothing is overwritten.
     static HistoryStore& historyStore();
+    // Closes that store, when it was opened, at the end of the process (main thread).
+    static void closeHistoryStore();
 
 private:
     static List legacySorted(const Dict& connections);

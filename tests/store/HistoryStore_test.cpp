@@ -4,11 +4,13 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -298,6 +300,64 @@ TEST(HistoryStoreFileTest, StoresOpeningANewFileAtOnceBothOpenIt) {
     for (std::thread& t : stores)
         t.join();
     EXPECT_EQ(opened, 2);
+}
+
+int modeOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+QString sqliteOutput(const QString& path, const QString& command) {
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {path, command});
+    sqlite.waitForFinished(10000);
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+}
+
+TEST(HistoryStoreFileTest, TheFilesAreTheUsersAloneAndOnceClosedTheMainFileHoldsEverything) {
+    // A new history, and one left by an older version with files anyone may read.
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older files" : "new file");
+        const QString folder =
+            test::makeFolder(older ? QStringLiteral("older") : QStringLiteral("new"));
+        const QString path = folder + QStringLiteral("/History.sqlite");
+        if (older) {
+            HistoryStore earlier(path);
+            ASSERT_TRUE(earlier.initCoreData());
+            earlier.close();
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                QFile(path + QLatin1String(suffix)).open(QIODevice::Append);
+                ASSERT_EQ(
+                    ::chmod(QFile::encodeName(path + QLatin1String(suffix)).constData(), 0644), 0);
+            }
+        }
+        {
+            HistoryStore store(path);
+            ASSERT_TRUE(store.initCoreData());
+            auto upload = store.newUpload();
+            upload->identifier = QStringLiteral("u-1");
+            upload->originalFilename = QStringLiteral("a.png");
+            ASSERT_TRUE(store.save());
+            // While open, the journal and the shared memory exist beside the file.
+            for (const char* suffix : {"", "-wal", "-shm"})
+                EXPECT_EQ(modeOf(path + QLatin1String(suffix)), 0600) << suffix;
+
+            // A copy of the file alone, once the store is closed, holds the tables and the record.
+            store.close();
+            EXPECT_FALSE(store.isOpen());
+        }
+        const QString copy = test::makeFolder(QStringLiteral("copy") + QString::number(older)) +
+                             QStringLiteral("/History.sqlite");
+        ASSERT_TRUE(QFile::copy(path, copy));
+        EXPECT_TRUE(sqliteOutput(copy, QStringLiteral(".tables"))
+                        .split(QRegularExpression("\\s+"))
+                        .contains(QStringLiteral("Upload")));
+        EXPECT_EQ(sqliteOutput(copy, QStringLiteral("select originalFilename from Upload")),
+                  QStringLiteral("a.png"));
+        EXPECT_EQ(modeOf(path), 0600);
+    }
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 #include "Svtool.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <future>
 #include <gtest/gtest.h>
@@ -86,6 +89,20 @@ TEST(UploadCommand, AnUploadEndsInTheHistoryAndTheActivityLogAndTheExitStatusSay
     EXPECT_EQ(readFile(out + "/a.png"), readFile(png));
 
     const QString data = home() + "/.local/share/Skyvessel 5/";
+    // Once svtool has ended the file alone holds the history (a copy of it too), readable by
+    // the user only.
+    const QString copy = home() + "/History copy.sqlite";
+    ASSERT_TRUE(QFile::copy(data + "History.sqlite", copy));
+    ToolRun tables = runProgram(QStringLiteral("sqlite3"), {copy, ".tables"});
+    EXPECT_TRUE(tables.text().split(QRegularExpression("\\s+")).contains("Upload"))
+        << tables.text().toStdString();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QString file = data + "History.sqlite" + suffix;
+        if (QFileInfo::exists(file)) {
+            EXPECT_EQ(runProgram(QStringLiteral("stat"), {"-c", "%a", file}).text(), "600")
+                << suffix;
+        }
+    }
     ToolRun row = runProgram(QStringLiteral("sqlite3"),
                              {data + "History.sqlite", "select length(identifier), originalFilename, isImage from Upload"});
     EXPECT_EQ(row.text(), "32|a.png|1") << row.err.toStdString();

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
+#include "store/VXCoreDataService.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -165,6 +166,11 @@ int main(int argc, char** argv) {
         args.positional << a;
     }
     const int rc = reportDamagedSettings(command.run(args));
+}
+
+    const int rc = command.run(args);
+    // The history file alone then holds every record, its journal written back.
+    sv::VXCoreDataService::closeHistoryStore();
     sv::log::flush();
     std::fflush(stdout);
     return rc;
