@@ -24,8 +24,19 @@ Error curlTransportError(CURLcode code, const QString& url, const QString& why, 
                           {QStringLiteral("curlCode"), int(code)},
                           {QStringLiteral("detail"), why}});
     };
+    // What the server sent back cannot be read as an answer to the request.
+    const auto unreadable = [&] {
+        return error(
+            HttpErrorFailed,
+            QStringLiteral("The answer of the server %1 could not be read (%2).").arg(host, why));
+    };
     switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
+        // The address was checked before the request, so once connected this is libcurl
+        // refusing an answer without a status line ("HTTP/0.9").
+        if (connected)
+            return unreadable();
+        [[fallthrough]];
     case CURLE_URL_MALFORMAT:
         return error(HttpErrorInvalidRequest,
                      QStringLiteral("The request's address is not a valid http or https address."));
@@ -100,9 +111,8 @@ Error curlTransportError(CURLcode code, const QString& url, const QString& why, 
                                     "be read a second time.")
                          .arg(host));
     case CURLE_WEIRD_SERVER_REPLY:
-        return error(HttpErrorFailed,
-                     QStringLiteral("The server %1 sent an answer that is not valid HTTP (%2).")
-                         .arg(host, why));
+    case CURLE_BAD_CONTENT_ENCODING:
+        return unreadable();
     default:
         return error(HttpErrorFailed,
                      QStringLiteral("The request to %1 failed: %2.").arg(host, why));

@@ -18,7 +18,7 @@ static Alert make(const char* id, QString title, QString text, QStringList butto
 Alert noConnection() {
     return make("upload.noConnection",
                 QStringLiteral("You have not yet created a connection to upload files with."),
-                QStringLiteral("Open the connection preferences to get started with Skyvessel for Mac."),
+                QStringLiteral("Open the connection preferences to get started with Skyvessel for Linux."),
                 {QStringLiteral("Cancel"), QStringLiteral("Open Preferences")},
                 AlertStyle::Informational);
 }
@@ -39,8 +39,8 @@ Alert missingFile(bool recording) {
     if (recording)
         return make("upload.recordingMissing",
                     QStringLiteral("Skyvessel was unable to convert the screen recording to a GIF"),
-                    QStringLiteral("Please make sure you followed the steps in the User Guide, and you "
-                                   "have removed the quarantine status from the FFmpeg binary."));
+                    QStringLiteral("Please make sure you followed the steps in the User Guide, and "
+                                   "FFmpeg is installed."));
     return make("upload.fileMissing",
                 QStringLiteral("Upload failed because the file does not exist anymore"),
                 QStringLiteral("Make sure Skyvessel is allowed to read the file to be uploaded."));
@@ -56,7 +56,7 @@ Alert archiveFailed() {
 
 Alert markitdownNotFound(const QString& extension) {
     return make("upload.markitdownNotFound",
-                QStringLiteral("Skyvessel did not find \"markitdown\" on this Mac"),
+                QStringLiteral("Skyvessel did not find \"markitdown\" on this computer"),
                 QStringLiteral("Please make sure you have installed \"markitdown\" and try again, or "
                                "disable Markdown conversion in the upload preferences."),
                 {QStringLiteral("Upload as .%1").arg(extension), QStringLiteral("Cancel")});

@@ -430,8 +430,9 @@ private:
     }
 
     void send(const FakeHttpResponse& response) {
-        if (response.closeWithoutAnswer) {
+        if (response.closeWithoutAnswer || !response.rawAnswer.isEmpty()) {
             m_phase = Phase::Stopped;
+            m_socket->write(response.rawAnswer);
             m_socket->disconnectFromHost();
             return;
         }

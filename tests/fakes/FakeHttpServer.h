@@ -55,6 +55,7 @@ struct FakeHttpResponse {
 
     int delayMs = 0;                       // wait before the status line
     bool closeWithoutAnswer = false;       // close the connection instead of answering
+    QByteArray rawAnswer;                  // send these bytes instead of an answer, then close
     bool closeAfter = false;               // send "Connection: close" and close after the answer
     bool chunked = false;                  // chunked transfer coding
     qint64 trickleBytes = 0;               // send the body in pieces of this many bytes…

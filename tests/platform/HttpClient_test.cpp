@@ -499,6 +499,33 @@ TEST_F(HttpClientTest, AConnectionClosedWithoutAnAnswerIsAnError) {
         << response.error().message.toStdString();
 }
 
+TEST_F(HttpClientTest, AnAnswerThatIsNotHttpSaysTheAnswerCouldNotBeRead) {
+    const QByteArray answers[] = {
+        "SSH-2.0-OpenSSH_9.2\r\n",                      // no status line at all
+        "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", // TLS where HTTP was expected
+        "HTTP/1.1 2x0 OK\r\nContent-Length: 0\r\n\r\n", // a status that is no number
+    };
+    for (const QByteArray& answer : answers) {
+        SCOPED_TRACE(answer.toStdString());
+        FakeHttpResponse garbled;
+        garbled.rawAnswer = answer;
+        server.route("GET", "/garbled", garbled);
+        auto response = get("/garbled");
+        ASSERT_FALSE(response.ok());
+        EXPECT_EQ(response.error().code, HttpErrorFailed);
+        EXPECT_TRUE(response.error().message.startsWith(
+            QStringLiteral("The answer of the server 127.0.0.1:%1 could not be read (")
+                .arg(server.port())))
+            << response.error().message.toStdString();
+    }
+    // An address that is not http or https is still named as such.
+    auto ftp = client.perform(HttpRequest("GET", QStringLiteral("ftp://127.0.0.1/x")));
+    ASSERT_FALSE(ftp.ok());
+    EXPECT_EQ(ftp.error().code, HttpErrorInvalidRequest);
+    EXPECT_EQ(ftp.error().message,
+              QStringLiteral("The request's address is not a valid http or https address."));
+}
+
 // --- TLS -------------------------------------------------------------------------------------
 
 class HttpClientTlsTest : public ::testing::Test {
