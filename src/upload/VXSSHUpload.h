@@ -7,7 +7,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "upload/UploadContext.h"
-#include "upload/VXShortenerService.h"
+#include "links/VXShortenerService.h"
 
 #include <QDateTime>
 #include <QString>

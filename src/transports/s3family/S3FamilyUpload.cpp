@@ -239,8 +239,9 @@ void S3FamilyUpload::sendPlain() {
                     self->m_context.fields.s3SecretKey, s.ssl, s.linkHost(), s.pathStyle);
                 if (link) {
                     result.url = *link;
-                    // The long signed link goes to the shortener in encoded form.
-                    self->m_upload->shortenerService().setForceShorten(true);
+                    // Only the maker's service looks at this: it gets the signed link
+                    // Base64-encoded. No shortener is forced on a read grant.
+                    self->m_upload->shortenerService().setIcloudShorten(true);
                 }
                 result.extras.insert(QStringLiteral("s3_presigned"), true);
                 result.extras.insert(QStringLiteral("s3_endpoint"), s.linkHost());

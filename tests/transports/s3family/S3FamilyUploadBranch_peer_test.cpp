@@ -4,7 +4,10 @@
 #include "PublishedPage.h"
 #include "S3FamilyFixture.h"
 #include "TestEnvironment.h"
+#include "fakes/FakeTezloShortener.h"
+#include "links/ShortenerSettings.h"
 #include "peers/S3Peer.h"
+#include "platform/MemoryClipboard.h"
 #include "store/services/Halvor.h"
 #include "transports/QtPrinters.h"
 
@@ -227,6 +230,12 @@ TEST_F(S3FamilyPeer, PresignedLinkOpensAndATamperedSignatureIsRefused) {
     S3Peer::Options options;
     options.anonymousReads = false;
     startPeer(options);
+    // Default shortener settings: a read grant is never sent to a shortener.
+    FakeTezloShortener shortener(QString::fromLatin1(shortener::kTezloSigningConstant.fallback));
+    ASSERT_TRUE(shortener.start());
+    shortener.install();
+    auto clipboard = std::make_shared<MemoryClipboard>();
+    Clipboard::setShared(clipboard);
     const QString key =
         peerConnection(QStringLiteral("minio"), {{QStringLiteral("s3_presigned"), true},
                                                  {QStringLiteral("s3_acl"), true},
@@ -260,6 +269,13 @@ TEST_F(S3FamilyPeer, PresignedLinkOpensAndATamperedSignatureIsRefused) {
     EXPECT_TRUE(p.value(QStringLiteral("s3_presigned")).toBool());
     EXPECT_EQ(p.value(QStringLiteral("s3_endpoint")).toString(), hostPort());
     EXPECT_EQ(p.value(QStringLiteral("s3_bucket")).toString(), m_peer->bucket());
+
+    dispatch::waitForGlobalQueues();
+    waitUntil([&] { return clipboard->text() == link; }, 2000);
+    EXPECT_EQ(clipboard->text(), link);
+    EXPECT_EQ(shortener.server().requestCount(), 0);
+    Clipboard::setShared(nullptr);
+    UserDefaults::standard().remove(QStringLiteral("tezloShortenerEndpoint"));
 }
 
 TEST_F(S3FamilyPeer, AbortedMultipartUploadIsNeitherRecordedNorCompleted) {

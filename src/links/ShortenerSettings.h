@@ -1,0 +1,26 @@
+#pragma once
+
+// Where the shortener services live and what signs their requests. Each is a plain setting
+// with the service's real address as its default, so a test (or a user behind a proxy) can
+// point it elsewhere; an empty or absent value reads as the default.
+
+#include <QString>
+
+namespace sv::shortener {
+
+struct Setting {
+    const char* key;
+    const char* fallback;
+};
+
+// The maker's short-link service: scheme and host of its endpoint, and its own link host.
+inline constexpr Setting kTezloEndpoint{"tezloShortenerEndpoint", "https://tezlo.link"};
+inline constexpr Setting kTezloDefaultHost{"tezloShortenerDefaultHost", "tezlo.link"};
+// Signs the requests to the maker's services; shared with them, never logged.
+inline constexpr Setting kTezloSigningConstant{"tezloSigningConstant",
+                                               "A9D81AB4-4FAD-4760-937C-28E1F0C13AE6"};
+
+// The value of a setting, or its default when unset or empty.
+QString value(const Setting& setting);
+
+} // namespace sv::shortener

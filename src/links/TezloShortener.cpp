@@ -1,0 +1,81 @@
+// The maker's short-link service: a GET signed with the MD5 of the shared constant and the
+// time. Links that are not plain printable ASCII (or that must stay opaque, like presigned
+// links) travel as Base64. Every query value is percent-encoded exactly once, so a link holding
+// "&", "=" or "#" arrives whole.
+#include "links/ShortenerSettings.h"
+#include "links/VXShortenerService.h"
+#include "platform/Crypto.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+#include "platform/UrlEncoding.h"
+#include "platform/UserDefaults.h"
+
+#include <QDateTime>
+
+namespace sv {
+
+namespace {
+
+bool needsEncoding(const QString& link) {
+    for (const QChar c : link)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return true;
+    return link.contains(QLatin1Char('%'));
+}
+
+bool isLink(const QString& text) {
+    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+}
+
+} // namespace
+
+Result<QString> VXShortenerService::getTezloShortenedUrl(const QString& link) {
+    const QString ts = QString::number(QDateTime::currentSecsSinceEpoch());
+    const QByteArray signature =
+        crypto::digest(crypto::DigestAlgorithm::Md5,
+                       (shortener::value(shortener::kTezloSigningConstant) + ts).toUtf8())
+            .toHex();
+    const bool encode = needsEncoding(link) || icloudShorten();
+    const QString urlValue = encode ? QString::fromLatin1(link.toUtf8().toBase64()) : link;
+
+    url::QueryItems query{{QStringLiteral("s"), QString::fromLatin1(signature)},
+                          {QStringLiteral("ts"), ts},
+                          {QStringLiteral("url"), urlValue}};
+    if ((forceShorten() && base64Shorten()) || encode)
+        query.append({QStringLiteral("base64"), QStringLiteral("YES")});
+    UserDefaults& defaults = UserDefaults::standard();
+    if (defaults.boolForKey(QStringLiteral("tezlo_long")))
+        query.append({QStringLiteral("secure"), QStringLiteral("YES")});
+    const QString domain = defaults.stringForKey(QStringLiteral("tezlo_domain"));
+    if (!domain.isEmpty())
+        query.append({QStringLiteral("domain"), domain});
+    const QString address = shortener::value(shortener::kTezloEndpoint) + QStringLiteral("/?") +
+                            QString::fromLatin1(url::buildQuery(query));
+
+    HttpClientSettings settings = HttpClientSettings::defaults();
+    settings.connectTimeoutSeconds = 10;
+    settings.idleTimeoutSeconds = 10;
+    const auto answer = HttpClient(settings).perform(HttpRequest("GET", address));
+    if (!answer) {
+        SV_LOG_ERROR(QStringLiteral("Failed to shorten URL: %1").arg(answer.error().message));
+        Error failure = answer.error();
+        failure.message = QStringLiteral("An error occurred while shortening the url (Error: %1)")
+                              .arg(answer.error().message);
+        return failure;
+    }
+    const QString body = QString::fromUtf8(answer.value().body);
+    SV_LOG_INFO(QStringLiteral("Short-link service returned: %1").arg(body));
+    if (!isLink(body)) {
+        SV_LOG_WARNING(QStringLiteral(
+            "Response does not start with http:// or https://, so we finally failed"));
+        return link;
+    }
+    const QString ownHost = shortener::value(shortener::kTezloDefaultHost);
+    if (domain.isEmpty() || domain == ownHost)
+        return body;
+    QString result = body;
+    result.replace(QStringLiteral("https://") + ownHost, QStringLiteral("http://") + domain);
+    return result;
+}
+
+} // namespace sv
