@@ -16,7 +16,7 @@
 #include "upload/UploadEnvironment.h"
 #include "upload/UploadNaming.h"
 #include "upload/VXSSHUpload.h"
-#include "upload/VXShortenerService.h"
+#include "links/VXShortenerService.h"
 
 #include <QBuffer>
 #include <QFile>
