@@ -1,6 +1,11 @@
 #include "transports/TransportBranches.h"
 
+#include "transports/azure/AzureUploadBranch.h"
+#include "transports/b2/B2UploadBranch.h"
+#include "transports/bunny/BunnyUploadBranch.h"
 #include "transports/ftp/FtpUploadBranch.h"
+#include "transports/gcs/GoogleCloudUploadBranch.h"
+#include "transports/rackspace/RackspaceUploadBranch.h"
 #include "transports/s3family/S3FamilyUploadBranch.h"
 #include "transports/ssh/SshUploadBranches.h"
 
@@ -14,6 +19,11 @@ void registerTransportBranches() {
         registerSshUploadBranches();
         registerS3FamilyUploadBranches();
         registerFtpUploadBranch();
+        registerAzureUploadBranch();
+        registerB2UploadBranch();
+        registerGoogleCloudUploadBranch();
+        registerBunnyUploadBranch();
+        registerRackspaceUploadBranch();
     });
 }
 
