@@ -166,9 +166,6 @@ int main(int argc, char** argv) {
         args.positional << a;
     }
     const int rc = reportDamagedSettings(command.run(args));
-}
-
-    const int rc = command.run(args);
     // The history file alone then holds every record, its journal written back.
     sv::VXCoreDataService::closeHistoryStore();
     sv::log::flush();
