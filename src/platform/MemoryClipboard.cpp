@@ -10,6 +10,12 @@ const QString kPlainTextUtf8 = QStringLiteral("text/plain;charset=utf-8");
 void MemoryClipboard::setText(const QString& text) {
     std::lock_guard lock(m_mutex);
     m_item = {{kPlainText, text.toUtf8()}};
+    m_texts << text;
+}
+
+QStringList MemoryClipboard::textHistory() const {
+    std::lock_guard lock(m_mutex);
+    return m_texts;
 }
 
 QString MemoryClipboard::text() const {

@@ -18,10 +18,13 @@ public:
     void clear() override;
     Item contents() const override;
     void setContents(const Item& item) override;
+    // Every text set, oldest first: what a user would have seen pass through the clipboard.
+    QStringList textHistory() const;
 
 private:
     mutable std::mutex m_mutex;
     Item m_item;
+    QStringList m_texts;
 };
 
 } // namespace sv

@@ -21,23 +21,6 @@ namespace {
 
 const QString kConstant = QString::fromLatin1(shortener::kTezloSigningConstant.fallback);
 
-class RecordingClipboard final : public MemoryClipboard {
-public:
-    void setText(const QString& text) override {
-        MemoryClipboard::setText(text);
-        std::lock_guard lock(m_mutex);
-        m_texts << text;
-    }
-    QStringList texts() const {
-        std::lock_guard lock(m_mutex);
-        return m_texts;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_texts;
-};
-
 QString md5Hex(const QString& text) {
     return QString::fromLatin1(crypto::digest(crypto::DigestAlgorithm::Md5, text.toUtf8()).toHex());
 }
@@ -48,7 +31,7 @@ protected:
         for (const char* key : {"shortener_5", "shortenerCache", "doNotCopyURLAfterUpload",
                                 "tezlo_domain", "tezlo_long"})
             UserDefaults::standard().remove(QString::fromLatin1(key));
-        m_clipboard = std::make_shared<RecordingClipboard>();
+        m_clipboard = std::make_shared<MemoryClipboard>();
         Clipboard::setShared(m_clipboard);
         ASSERT_TRUE(m_tezlo.start());
         m_tezlo.install();
@@ -77,14 +60,14 @@ protected:
             std::lock_guard l(*mutex);
             *calls = *seen;
         }
-        return m_clipboard->texts();
+        return m_clipboard->textHistory();
     }
 
     static void choose(qint64 choice) {
         UserDefaults::standard().setInteger(QStringLiteral("shortener_5"), choice);
     }
 
-    std::shared_ptr<RecordingClipboard> m_clipboard;
+    std::shared_ptr<MemoryClipboard> m_clipboard;
     FakeTezloShortener m_tezlo{kConstant};
 };
 
@@ -111,7 +94,7 @@ TEST_F(Shortening, PresignedMarkingAloneSendsNothingWhileForcingUsesTheMakersSer
     };
     for (const Case c : {Case{false, true, 0}, Case{true, false, 1}, Case{true, true, 1}}) {
         m_tezlo.server().clearRequests();
-        m_clipboard = std::make_shared<RecordingClipboard>();
+        m_clipboard = std::make_shared<MemoryClipboard>();
         Clipboard::setShared(m_clipboard);
         VXShortenerService service;
         service.setForceShorten(c.force);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The fixture of the object-store branches' end-to-end tests: the real upload operation over
+// The fixture of the upload branches' end-to-end tests (object stores, FTP): the real upload operation over
 // the test's HOME with the branch of one connection type registered, the clipboard, user
 // notifications, END-stage payloads and status icons recorded.
 

@@ -52,19 +52,26 @@ VXB2Client::ProgressCallback fileProgress(const std::shared_ptr<VXSSHUpload>& up
     };
 }
 
+// What the end of the upload keeps of a stored file, linked by `url`.
+BranchResult storedFile(const B2Job& job, const B2UploadResult& r, const QString& url,
+                        const QString& directUrl) {
+    BranchResult result;
+    result.url = url;
+    result.directUrl = directUrl;
+    result.uploadedTo = job.fileName;
+    result.stagedPath = job.staged.stagedPath;
+    result.extras.insert(QStringLiteral("b2_fileId"), r.fileId);
+    result.extras.insert(QStringLiteral("b2_fileName"), r.fileName);
+    return result;
+}
+
 void sendPlain(const B2Job& job, const std::shared_ptr<VXB2Client>& client) {
     client->uploadFileAtPath(
         job.staged.sendPath, job.fileName,
         [job, client](const B2UploadResult& r) {
             if (r.failed())
                 return failTransfer(job, client, r);
-            BranchResult result;
-            result.url = r.link;
-            result.directUrl = r.directLink;
-            result.uploadedTo = job.fileName;
-            result.stagedPath = job.staged.stagedPath;
-            result.extras.insert(QStringLiteral("b2_fileId"), r.fileId);
-            result.extras.insert(QStringLiteral("b2_fileName"), r.fileName);
+            BranchResult result = storedFile(job, r, r.link, r.directLink);
             UploadCompletion::succeed(job.upload, job.context, std::move(result));
             VXB2Client::sharedClient().deleteClient(client);
         },
@@ -108,13 +115,7 @@ void sendWithPage(B2Job job, const std::shared_ptr<VXB2Client>& client) {
                         return failTransfer(job, client, r);
                     if (job.upload->isAborted())
                         return dropClient(client);
-                    BranchResult result;
-                    result.url = page.link;
-                    result.directUrl = r.link;
-                    result.uploadedTo = job.fileName;
-                    result.stagedPath = job.staged.stagedPath;
-                    result.extras.insert(QStringLiteral("b2_fileId"), r.fileId);
-                    result.extras.insert(QStringLiteral("b2_fileName"), r.fileName);
+                    BranchResult result = storedFile(job, r, page.link, r.link);
                     result.extras.insert(QStringLiteral("b2_landingPageId"), page.fileId);
                     result.extras.insert(QStringLiteral("b2_landingPageName"), page.fileName);
                     UploadCompletion::succeed(job.upload, job.context, std::move(result));

@@ -14,6 +14,7 @@
 #include "platform/UserNotificationCenter.h"
 #include "store/services/Halvor.h"
 #include "transports/QtPrinters.h"
+#include "transports/ObjectStoreFixture.h"
 #include "transports/TransportTestSupport.h"
 #include "transports/ftp/FtpTexts.h"
 #include "transports/ftp/FtpUploadBranch.h"
@@ -55,27 +56,11 @@ QByteArray sample(qsizetype size) {
     if (!runsAsRoot())                                                                             \
     GTEST_SKIP() << "pure-ftpd must be started as root"
 
-class FtpUpload : public UploadFixture {
+class FtpUpload : public ObjectStoreFixture {
 protected:
     void SetUp() override {
         SKIP_UNLESS_FTP_CAN_RUN();
-        UploadFixture::SetUp();
-        UploadBranchRegistry::shared().setOverride({});
-        registerFtpUploadBranch();
-        m_clipboard = std::make_shared<MemoryClipboard>();
-        Clipboard::setShared(m_clipboard);
-        m_notifications = std::make_shared<RecordingNotifications>();
-        UserNotificationCenter::setCurrent(m_notifications);
-        UploadCompletion::setUploadEndHandler([this](const Dict& payload) {
-            std::lock_guard lock(m_mutex);
-            m_payloads.push_back(payload);
-            return UploadCompletion::UploadEndHandler::result_type();
-        });
-        m_iconObserver = NotificationCenter::defaultCenter().addObserver(
-            notes::setStatusMenubarIcon, [this](const Notification& n) {
-                std::lock_guard lock(m_mutex);
-                m_icons << n.userInfo.value(QStringLiteral("iconName")).toString();
-            });
+        setUpBranch(QStringLiteral("ftp"), [] { registerFtpUploadBranch(); });
         const Status started = m_peer.start();
         ASSERT_TRUE(started.ok()) << started.error().message.toStdString();
         qputenv("SV_EXTRA_CA_BUNDLE", QFile::encodeName(m_peer.certificatePath()));
@@ -83,11 +68,7 @@ protected:
     }
 
     void TearDown() override {
-        UploadFixture::TearDown();
-        UploadCompletion::setUploadEndHandler({});
-        UserNotificationCenter::setCurrent(nullptr);
-        NotificationCenter::defaultCenter().removeObserver(m_iconObserver);
-        UploadBranchRegistry::shared().unregisterBranch(QStringLiteral("ftp"));
+        ObjectStoreFixture::TearDown();
         qunsetenv("SV_EXTRA_CA_BUNDLE");
     }
 
@@ -109,43 +90,10 @@ protected:
                              password.isNull() ? m_peer.password() : password);
     }
 
-    // As start(), with the per-upload overrides set first.
-    std::shared_ptr<VXSSHUpload> startWith(const QString& path, const QString& key,
-                                           const std::function<void(VXSSHUpload&)>& configure) {
-        auto upload = VXSSHUpload::create();
-        configure(*upload);
-        const size_t index = m_results.size();
-        m_results.push_back({});
-        m_reports.push_back(0);
-        upload->upload(path, key, false, false, [this, index](bool ok, const QString& link) {
-            m_results[index] = {ok, link};
-            ++m_reports[index];
-        });
-        return upload;
-    }
-
-    std::vector<Dict> payloads() {
-        std::lock_guard lock(m_mutex);
-        return m_payloads;
-    }
-    QStringList icons() {
-        std::lock_guard lock(m_mutex);
-        return m_icons;
-    }
     QStringList alerts() const { return m_alerts->texts; }
 
     FtpPeer m_peer;
-    std::shared_ptr<MemoryClipboard> m_clipboard;
-    std::shared_ptr<RecordingNotifications> m_notifications;
-    NotificationCenter::Token m_iconObserver = 0;
-    std::mutex m_mutex;
-    std::vector<Dict> m_payloads;
-    QStringList m_icons;
 };
-
-QString appFolder() {
-    return paths::applicationFolder().valueOr(QString());
-}
 
 TEST_F(FtpUpload, FilesArriveByteIdenticalInTheConfiguredFolder) {
     struct Case {

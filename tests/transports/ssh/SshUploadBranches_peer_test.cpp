@@ -299,26 +299,8 @@ TEST_P(EveryType, ALandingPageGoesIntoItsFolderBesideTheFile) {
     EXPECT_TRUE(m_alerts->titles.isEmpty()) << text(m_alerts->titles.join(QStringLiteral(" | ")));
 }
 
-// Everything copied, in order.
-class RecordingClipboard final : public MemoryClipboard {
-public:
-    void setText(const QString& text) override {
-        MemoryClipboard::setText(text);
-        std::lock_guard lock(m_mutex);
-        m_texts << text;
-    }
-    QStringList texts() const {
-        std::lock_guard lock(m_mutex);
-        return m_texts;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_texts;
-};
-
 TEST_P(EveryType, CopiesTheLinkBeforeTheTransferWhenAsked) {
-    auto clipboard = std::make_shared<RecordingClipboard>();
+    auto clipboard = std::make_shared<MemoryClipboard>();
     auto notifications = std::make_shared<RecordingNotifications>();
     Clipboard::setShared(clipboard);
     UserNotificationCenter::setCurrent(notifications);
@@ -331,7 +313,7 @@ TEST_P(EveryType, CopiesTheLinkBeforeTheTransferWhenAsked) {
     ASSERT_TRUE(m_results[0].success) << text(m_alerts->titles.join(QStringLiteral(" | ")));
     const QString link = m_results[0].link;
     ASSERT_TRUE(link.contains(QStringLiteral("#dec="))) << text(link);
-    const QStringList copied = clipboard->texts();
+    const QStringList copied = clipboard->textHistory();
     ASSERT_FALSE(copied.isEmpty());
     // The older type copies the page link with its key; the newer ones the link without it.
     const QString early =
