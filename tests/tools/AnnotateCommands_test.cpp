@@ -224,3 +224,70 @@ TEST(AnnotateCommands, BrokenScenesFailWithOneLine) {
         EXPECT_EQ(run.err.count('\n'), 1);
     }
 }
+
+TEST(AnnotateCommands, CanvasGeometryFromTheShell) {
+    struct Case {
+        QStringList args;
+        QStringList expected; // lines that must appear, in order
+    };
+    const QString canvas = QStringLiteral("1000x800");
+    const Case cases[] = {
+        {{"metrics"}, {"scale=1", "handle=22", "D(2)=4"}},
+        {{"metrics", "--scale", "2"}, {"scale=2", "handle=44", "D(2)=8"}},
+        {{"crop-rect", "free", "--anchor", "980,100", "--moving", "990,300", "--canvas", canvas},
+         {"950,100,50,200"}},
+        {{"crop-rect", "aspect", "--anchor", "0,0", "--moving", "60,20", "--canvas", canvas,
+          "--ratio", "2"},
+         {"none"}},
+        {{"crop-rect", "aspect", "--anchor", "900,0", "--moving", "1200,100", "--canvas", canvas,
+          "--ratio", "1"},
+         {"900,0,100,100"}},
+        {{"crop-drag", "--rect", "300,100,200,100", "--canvas", canvas, "--lock", "none", "--on",
+          "move", "--drag", "-500,900"},
+         {"0,700,200,100"}},
+        {{"crop-drag", "--rect", "100,100,400,300", "--canvas", canvas, "--on", "edge:top",
+          "--drag", "0,1000;0,-1000"},
+         {"100,350,400,50", "100,0,400,400"}},
+        {{"crop-drag", "--rect", "100,100,400,300", "--canvas", canvas, "--lock", "aspect:2",
+          "--on", "corner:bottomTrailing", "--drag", "-200,-200;-380,-280", "--scale", "1"},
+         {"100,100,200,100", "100,100,200,100",
+          "O=2.5 T=3 arm=20 border=1.8 cornerHit=30 corners=4 edges=0 minSide=300"}},
+        {{"crop-drag", "--rect", "100,100,400,300", "--canvas", canvas, "--on", "move", "--drag",
+          "0,0", "--scale", "1"},
+         {"100,100,400,300", "O=2.5 T=3 arm=20 border=1.8 cornerHit=30 corners=4 edgeBar=26x3 "
+                             "edgeHit=39x24 edges=4 minSide=300"}},
+        {{"arrow", "--tail", "100,100", "--tip", "200,150", "--line-width", "4", "--tip-head",
+          "none", "--scale", "1"},
+         {"control=150,125", "head=40", "frame=72,72,156,106"}},
+        {{"arrow", "--tail", "0,0", "--tip", "100,0", "--perp", "0.2"}, {"control=50,20"}},
+        {{"arrow", "--tail", "0,0", "--tip", "100,0", "--line-width", "1"},
+         {"head=10", "tip-wings=90.49,3.09 90.49,-3.09"}},
+        {{"arrow", "--tail", "0,0", "--tip", "200,0", "--line-width", "4", "--scale", "2"},
+         {"head=80"}},
+        {{"arrow", "--tail", "0,0", "--tip", "50,0", "--line-width", "4", "--tail-head", "filled"},
+         {"head=20", "tip-wings=", "tail-wings="}},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = svtool(QStringList{"annotate"} + c.args);
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QStringList lines = outputLines(run);
+        qsizetype at = 0;
+        for (const QString& want : c.expected) {
+            while (at < lines.size() && !lines.at(at).startsWith(want))
+                ++at;
+            EXPECT_LT(at, lines.size()) << "missing " << want.toStdString() << " in\n"
+                                        << run.out.toStdString();
+        }
+    }
+    // Bad input is refused with a usage line.
+    for (const QStringList& bad :
+         {QStringList{"crop-rect", "free", "--anchor", "1", "--moving", "2,2", "--canvas", "10x10"},
+          QStringList{"crop-drag", "--rect", "0,0,10,10", "--canvas", "10x10", "--on",
+                      "edge:middle", "--drag", "1,1"},
+          QStringList{"arrow", "--tail", "0,0", "--tip", "1,1", "--tip-head", "round"}}) {
+        const ToolRun run = svtool(QStringList{"annotate"} + bad);
+        EXPECT_EQ(run.exitCode, 1) << bad.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains("usage")) << run.err.toStdString();
+    }
+}

@@ -126,9 +126,18 @@ int annotate(const Args& args) {
         return annotateUndo(args);
     if (verb == QLatin1String("crop"))
         return annotateCrop(args);
+    if (verb == QLatin1String("metrics"))
+        return annotateMetrics(args);
+    if (verb == QLatin1String("crop-rect"))
+        return annotateCropRect(args);
+    if (verb == QLatin1String("crop-drag"))
+        return annotateCropDrag(args);
+    if (verb == QLatin1String("arrow"))
+        return annotateArrow(args);
     return fail(QStringLiteral("usage: annotate defaults [--json] | colour STRING… | colour --rgba "
                                "r,g,b,a | undo --scene S --script F | crop --scene S --rect "
-                               "x,y,w,h [--then reset]"));
+                               "x,y,w,h [--then reset] | metrics | crop-rect | crop-drag | "
+                               "arrow (see svtool help)"));
 }
 
 } // namespace
@@ -137,8 +146,15 @@ SV_TOOL_COMMAND(
     QStringLiteral("annotate"),
     QStringLiteral("annotate defaults [--json] | colour STRING… | colour --rgba r,g,b,a "
                    "| undo --scene S --script F [--json] | crop --scene S --rect "
-                   "x,y,w,h [--then reset] [--json]: the annotation editor's state, "
-                   "colour strings, undo history and crop on a scene file"),
-    {}, annotate);
+                   "x,y,w,h [--then reset] [--json] | metrics [--scale s] | crop-rect "
+                   "free|aspect --anchor x,y --moving x,y --canvas WxH [--ratio r] | crop-drag "
+                   "--rect x,y,w,h --canvas WxH --lock none|aspect:r|size:w,h --on "
+                   "move|corner:NAME|edge:NAME --drag dx,dy[;…] [--scale zoom] | arrow --tail "
+                   "x,y --tip x,y [--along a] [--perp p] [--line-width w] [--tail-head S] "
+                   "[--tip-head S] [--scale s]: the annotation editor's state, colour strings, "
+                   "undo history and crop on a scene file, and the canvas geometry"),
+    {}, annotate, false,
+    // Verbs that measure text or read the screens need the offscreen platform.
+    {QStringLiteral("metrics"), QStringLiteral("measure-text"), QStringLiteral("fit-text")});
 
 } // namespace sv::tool

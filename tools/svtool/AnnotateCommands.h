@@ -4,11 +4,35 @@
 
 #include "Command.h"
 
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <optional>
+#include <vector>
+
 namespace sv::tool {
+
+// Shared by the annotate verbs.
+// The shortest text that reads back as `v`.
+QString num(double v);
+// `v` rounded to two decimals, without trailing zeros ("-0" prints as "0").
+QString num2(double v);
+// Exactly `count` numbers separated by commas (or, with `separator`, by that character).
+std::optional<std::vector<double>> numbers(const QString& text, int count, QChar separator = u',');
+std::optional<QPointF> pointArg(const QString& text); // x,y
+std::optional<QSizeF> sizeArg(const QString& text);   // WxH
+std::optional<QRectF> rectArg(const QString& text);   // x,y,w,h
+// False (after an error line) when an option outside `allowed` was given.
+bool onlyOptions(const Args& args, const QStringList& allowed);
 
 // annotate undo --scene S --script F
 int annotateUndo(const Args& args);
 // annotate crop --scene S --rect x,y,w,h [--then reset]
 int annotateCrop(const Args& args);
+// annotate metrics | crop-rect | crop-drag | arrow (AnnotateGeometryCommands.cpp)
+int annotateMetrics(const Args& args);
+int annotateCropRect(const Args& args);
+int annotateCropDrag(const Args& args);
+int annotateArrow(const Args& args);
 
 } // namespace sv::tool

@@ -22,14 +22,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLocale>
 
 namespace sv::tool {
 namespace {
-
-QString num(double v) {
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
-}
 
 QStringList describeItems(const EditorState& e) {
     QStringList lines;
@@ -62,20 +57,6 @@ QString canvasLine(const EditorState& e) {
         .arg(e.nsImage.width())
         .arg(e.nsImage.height())
         .arg(num(r.x()), num(r.y()), num(r.width()), num(r.height()));
-}
-
-std::optional<std::vector<double>> numbers(const QString& text, int count) {
-    const QStringList parts = text.split(u',');
-    if (parts.size() != count)
-        return std::nullopt;
-    std::vector<double> out;
-    for (const QString& p : parts) {
-        bool ok = false;
-        out.push_back(p.trimmed().toDouble(&ok));
-        if (!ok)
-            return std::nullopt;
-    }
-    return out;
 }
 
 // A drag in progress: the item view's own copy of its item.
@@ -182,15 +163,6 @@ QString runStep(EditorState& e, const QString& line, std::optional<Drag>& drag) 
         return QStringLiteral("unknown step \"%1\"").arg(verb);
     }
     return {};
-}
-
-bool onlyOptions(const Args& args, const QStringList& allowed) {
-    for (const auto& [option, value] : args.ordered)
-        if (!allowed.contains(option)) {
-            fail(QStringLiteral("unknown option --%1").arg(option));
-            return false;
-        }
-    return true;
 }
 
 int finish(const Args& args, const EditorState& e, QStringList lines) {

@@ -26,10 +26,11 @@ struct Args {
 
 struct Command {
     QString name;
-    QString usage;          // one line, shown by "svtool help"
-    QStringList flagNames;  // options that take no value (besides --json)
+    QString usage;         // one line, shown by "svtool help"
+    QStringList flagNames; // options that take no value (besides --json)
     std::function<int(const Args&)> run;
-    bool gui = false;       // draws: runs under a QGuiApplication on the offscreen platform
+    bool gui = false;     // draws: runs under a QGuiApplication on the offscreen platform
+    QStringList guiVerbs; // the same for these sub-verbs only (the first argument after it)
 };
 
 bool registerCommand(Command command);

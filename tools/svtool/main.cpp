@@ -108,7 +108,10 @@ int main(int argc, char** argv) {
     // window, and the same fonts and rendering serve with or without a display.
     const auto drawing =
         argc > 1 ? registry().find(QString::fromLocal8Bit(argv[1])) : registry().end();
-    const bool gui = drawing != registry().end() && drawing->second.gui;
+    const bool gui =
+        drawing != registry().end() &&
+        (drawing->second.gui ||
+         (argc > 2 && drawing->second.guiVerbs.contains(QString::fromLocal8Bit(argv[2]))));
     if (gui)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application =

@@ -1,6 +1,6 @@
 #include "annotation/model/ShapeAnnotation.h"
 
-#include "annotation/canvas/DisplayScale.h"
+#include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/model/ExactGeometry.h"
 
 #include <algorithm>
@@ -38,7 +38,7 @@ double ShapeAnnotation::strokeOutset() const {
     default:
         return 0;
     }
-    const double w = pixelDiameterForRadius(std::max(lineWidth, 0.0));
+    const double w = AnnotationCanvasMetrics::pixelDiameterValue(std::max(lineWidth, 0.0));
     return hasBorder ? w : w * 0.5;
 }
 

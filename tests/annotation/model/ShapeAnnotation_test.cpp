@@ -1,6 +1,6 @@
 // Items of the canvas: their initial values, copies with and without a new identity, equality
 // over every field, and the outset of their drawn line.
-#include "annotation/canvas/DisplayScale.h"
+#include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/model/ShapeAnnotation.h"
 
 #include <functional>
@@ -180,13 +180,12 @@ TEST(ShapeAnnotation, StrokeOutsetFollowsToolLineWidthOutlineAndScale) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(rawValue(c.tool).toStdString());
-        setBackingScaleFactorProvider([s = c.scale] { return s; });
+        const ScopedBackingScale scale(c.scale);
         ShapeAnnotation a = sample();
         a.shape = c.tool;
         a.lineWidth = c.lineWidth;
         a.hasBorder = c.hasBorder;
         EXPECT_EQ(a.strokeOutset(), c.expected);
     }
-    setBackingScaleFactorProvider({});
-    EXPECT_EQ(currentBackingScaleFactor(), 1.0);
+    EXPECT_EQ(AnnotationCanvasMetrics::currentBackingScaleFactor(), 1.0);
 }
