@@ -1,13 +1,13 @@
 #include "app/AboutViewModel.h"
 
 #include "app/AppVersion.h"
+#include "app/DiagnosticsViewModel.h"
 #include "app/VXAppDelegate.h"
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
 #include <QFile>
-#include <QSysInfo>
 #include <QUrl>
 
 namespace sv {
@@ -70,14 +70,7 @@ QString AboutViewModel::acknowledgementsPath() const {
 }
 
 QString AboutViewModel::supportProfileText() const {
-    QStringList lines;
-    lines << appName() + QLatin1Char(' ') + appVersion();
-    lines << QStringLiteral("System: %1 (%2)").arg(QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture());
-    lines << QStringLiteral("Kernel: %1").arg(QSysInfo::kernelVersion());
-    lines << QStringLiteral("Desktop: %1").arg(qEnvironmentVariable("XDG_CURRENT_DESKTOP", QStringLiteral("unknown")));
-    lines << QStringLiteral("Session: %1").arg(qEnvironmentVariable("XDG_SESSION_TYPE", QStringLiteral("unknown")));
-    lines << QStringLiteral("Log files: %1").arg(paths::logFolder());
-    return lines.join(QLatin1Char('\n'));
+    return DiagnosticsViewModel::systemLines().join(QLatin1Char('\n'));
 }
 
 void AboutViewModel::showAcknowledgements() {

@@ -372,6 +372,41 @@ bool VXAppDelegate::darkMode() const {
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
+QString VXAppDelegate::feedURLStringForUpdater() {
+    QString endpoint = defaults().stringForKey(QStringLiteral("softwareUpdateEndpoint"));
+    if (endpoint.isEmpty())
+        endpoint = QStringLiteral("https://skyvessel.app");
+    while (endpoint.endsWith(QLatin1Char('/')))
+        endpoint.chop(1);
+    const QString feed = endpoint + QStringLiteral("/update/");
+    // The channel name is used as it is stored.
+    const QString channel = defaults().stringForKey(QStringLiteral("customUpdateChannel"));
+    if (!channel.isEmpty())
+        return feed + QStringLiteral("?channel=") + channel;
+    if (defaults().boolForKey(QStringLiteral("betaChannel")))
+        return feed + QStringLiteral("?beta=1");
+    return feed;
+}
+
+void VXAppDelegate::openWizardWindow(bool wizardMode) {
+    const bool fresh = !m_windows.host() || !m_windows.host()->hasWindow(windows::wizard);
+    if (!m_windows.open(windows::wizard))
+        return;
+    if (fresh)
+        m_wizardSkipSuccess = wizardMode;
+    m_wizardMode = wizardMode;
+}
+
+void VXAppDelegate::openLandingPageEditor() {
+    openSettingsWindow5();
+    QTimer::singleShot(500, this, [] { NotificationCenter::defaultCenter().post(notes::showLandingPageEditor); });
+}
+
+void VXAppDelegate::openConnectionSettingsAndCreateNewCloud() {
+    openSettingsWindow5();
+    QTimer::singleShot(500, this, [] { NotificationCenter::defaultCenter().post(notes::createNewCloudConnection); });
+}
+
 QString VXAppDelegate::UUIDString() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }

@@ -61,6 +61,9 @@ public:
     QString getIconName(const QString& state) const;
     bool darkMode() const;
     static QString UUIDString();
+    // The software-update feed: the update endpoint (the setting `softwareUpdateEndpoint`) with
+    // "/update/" and the custom channel's or the beta channel's query.
+    static QString feedURLStringForUpdater();
     // Sets `internetConnection` from the route's state and posts `updateMenuBarIcon`.
     void reachabilityCheck(bool reachable);
 
@@ -79,6 +82,21 @@ public:
     void openWelcomeWindow() { m_windows.open(windows::welcome); }
     void openDiagnosticsWindow() { m_windows.open(windows::diagnostics); }
     void openSurveyWindow() { m_windows.open(windows::survey); }
+    void openHistoryWindow() { openHistoryWindowNew(); }
+    // The connection wizard. `skipSuccess` (close after a cloud connection is made instead of
+    // showing the success page) is taken when the wizard is first made; the wizard mode follows
+    // every call, and every call starts again at the first page.
+    void openWizardWindow(bool wizardMode);
+    void openWizardWindow() { openWizardWindow(false); }
+    void openConnectionSettings() { openWizardWindow(); }
+    std::optional<bool> wizardSkipSuccess() const { return m_wizardSkipSuccess; }
+    bool wizardMode() const { return m_wizardMode; }
+    void composeNote() { m_windows.open(windows::composeNote); }
+    void openScreenRecordingWindow() { m_windows.open(windows::screenRecording); }
+    // The settings window, then half a second later the landing-page editor or a new cloud
+    // connection is asked for.
+    void openLandingPageEditor();
+    void openConnectionSettingsAndCreateNewCloud();
     // The log folder in the file manager; nothing before file logging was set up.
     void openLogFileDirectoryInFinder();
     // How folders and links are opened (tests record instead).
@@ -165,6 +183,8 @@ private:
     qint64 m_launchNumber = 0;
     bool m_didFinishLaunching = false;
     bool m_eulaShown = false;
+    std::optional<bool> m_wizardSkipSuccess;
+    bool m_wizardMode = false;
 };
 
 } // namespace sv

@@ -19,6 +19,9 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::eula, false, {}, false, true, {}},
         {windows::diagnostics, false, {}, false, false, {}},
         {windows::survey, true, {}, true, false, {}},
+        {windows::wizard, false, {}, false, true, {}},
+        {windows::composeNote, true, {}, false, false, {}},
+        {windows::screenRecording, true, {}, false, false, {}},
     };
     return table;
 }

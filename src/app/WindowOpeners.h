@@ -36,6 +36,9 @@ inline const QString welcome = QStringLiteral("welcome");
 inline const QString eula = QStringLiteral("eula");
 inline const QString diagnostics = QStringLiteral("diagnostics");
 inline const QString survey = QStringLiteral("survey");
+inline const QString wizard = QStringLiteral("wizard");
+inline const QString composeNote = QStringLiteral("compose-note");
+inline const QString screenRecording = QStringLiteral("screen-recording");
 } // namespace windows
 
 struct WindowOpenerRule {

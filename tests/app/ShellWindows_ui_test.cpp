@@ -6,6 +6,10 @@
 #include "app/ui/AboutWindow.h"
 #include "app/ui/EulaWindow.h"
 #include "app/ui/WhatsNewWindow.h"
+#include "app/ui/StandInWindow.h"
+#include "app/ui/WidgetWindowHost.h"
+#include "store/ActivityLog.h"
+#include "store/ActivityLogEvent.h"
 #include "platform/Clipboard.h"
 #include "platform/MemoryClipboard.h"
 #include "platform/NotificationCenter.h"
@@ -14,6 +18,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -79,6 +86,76 @@ TEST(ShellWindows, TheAgreementClosesOnlyThroughAgree) {
     EXPECT_TRUE(window.isVisible()) << "the close button does not dismiss the agreement";
     QTest::mouseClick(button(window, QStringLiteral("agree")), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST(ShellWindows, EveryWindowOpensByNameAndAStandInSaysWhatToUseMeanwhile) {
+    WidgetWindowHost host;
+    registerApplicationWindows(host);
+    for (const QString& name : WindowOpeners::names()) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(host.createWindow(name));
+        host.showWindow(name, true);
+        QWidget* window = host.window(name);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        const StandInText text = standInText(name);
+        if (!text.title.isEmpty()) {
+            EXPECT_EQ(window->windowTitle(), text.title);
+            auto* line = window->findChild<QLabel*>(QStringLiteral("standInLine"));
+            ASSERT_TRUE(line);
+            EXPECT_EQ(line->text(), text.line);
+            EXPECT_TRUE(text.line.contains(QStringLiteral("later release")));
+        }
+        host.releaseWindow(name);
+        EXPECT_FALSE(host.hasWindow(name));
+    }
+}
+
+TEST(ShellWindows, DiagnosticsCopiesItsSummaryAndListsTheLogFiles) {
+    auto clipboard = std::make_shared<MemoryClipboard>();
+    Clipboard::setShared(clipboard);
+    WidgetWindowHost host;
+    registerApplicationWindows(host);
+    ASSERT_TRUE(host.createWindow(windows::diagnostics));
+    QWidget* window = host.window(windows::diagnostics);
+    window->show();
+    auto* summary = window->findChild<QPlainTextEdit*>(QStringLiteral("summary"));
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(summary->toPlainText().contains(QStringLiteral("Connections: ")));
+    auto* copied = window->findChild<QLabel*>(QStringLiteral("copied"));
+    EXPECT_FALSE(copied->isVisible());
+    QTest::mouseClick(button(*window, QStringLiteral("copySummary")), Qt::LeftButton);
+    EXPECT_EQ(clipboard->text(), summary->toPlainText());
+    EXPECT_TRUE(copied->isVisible());
+    EXPECT_TRUE(window->findChild<QListWidget*>(QStringLiteral("logFiles")));
+    Clipboard::setShared(nullptr);
+}
+
+TEST(ShellWindows, TheActivityLogShowsEventsNewestFirstAndFiltersBySearch) {
+    ActivityLog& log = ActivityLog::sharedInstance();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(log.saveEventsToPlist({
+        ActivityLogEvent(QUuid::createUuid(), now.addSecs(-60), ActivityLogEvent::Upload,
+                         QStringLiteral("Uploaded holiday.png"), QStringLiteral("a"), QStringLiteral("https://x.example/holiday.png")),
+        ActivityLogEvent(QUuid::createUuid(), now, ActivityLogEvent::DeletedHistory,
+                         QStringLiteral("Deleted report.pdf from history"), QStringLiteral("b"), std::nullopt),
+    }));
+    WidgetWindowHost host;
+    registerApplicationWindows(host);
+    ASSERT_TRUE(host.createWindow(windows::activityLog));
+    QWidget* window = host.window(windows::activityLog);
+    window->show();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Activity Log"));
+    auto* events = window->findChild<QTreeWidget*>(QStringLiteral("events"));
+    ASSERT_TRUE(events);
+    ASSERT_EQ(events->topLevelItemCount(), 2);
+    EXPECT_TRUE(events->topLevelItem(0)->text(2).contains(QStringLiteral("report.pdf")));
+    EXPECT_EQ(events->topLevelItem(1)->text(3), QStringLiteral("https://x.example/holiday.png"));
+    window->findChild<QLineEdit*>(QStringLiteral("search"))->setText(QStringLiteral("HOLIDAY"));
+    ASSERT_EQ(events->topLevelItemCount(), 1);
+    EXPECT_TRUE(events->topLevelItem(0)->text(2).contains(QStringLiteral("holiday.png")));
+    host.releaseWindow(windows::activityLog);
+    ASSERT_TRUE(log.clearEventsFromDatabase());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "upload/UploadCoordinator.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -298,3 +299,52 @@ TEST_F(AppDelegate, TheLocalBranchIsThereOnlyWhenTheEnvironmentAsks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AppDelegateServices, TheUpdateFeedTakesTheChannelBeforeTheBetaQuery) {
+    struct Case {
+        QString endpoint;
+        QString channel;
+        bool beta;
+        QString feed;
+    };
+    const Case cases[] = {
+        {{}, {}, false, QStringLiteral("https://skyvessel.app/update/")},
+        {{}, {}, true, QStringLiteral("https://skyvessel.app/update/?beta=1")},
+        {{}, QStringLiteral("nightly builds"), true, QStringLiteral("https://skyvessel.app/update/?channel=nightly builds")},
+        {QStringLiteral("http://127.0.0.1:8080/"), {}, false, QStringLiteral("http://127.0.0.1:8080/update/")},
+    };
+    UserDefaults& d = UserDefaults::standard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.feed.toStdString());
+        d.setString(QStringLiteral("softwareUpdateEndpoint"), c.endpoint);
+        d.setString(QStringLiteral("customUpdateChannel"), c.channel);
+        d.setBool(QStringLiteral("betaChannel"), c.beta);
+        EXPECT_EQ(VXAppDelegate::feedURLStringForUpdater(), c.feed);
+    }
+    for (const char* key : {"softwareUpdateEndpoint", "customUpdateChannel", "betaChannel"})
+        d.remove(QString::fromLatin1(key));
+}
+
+} // namespace
+
+TEST_F(AppDelegate, TheWizardKeepsItsFirstSuccessChoiceButFollowsEveryModeAndStartsAgain) {
+    m_host->available << windows::wizard << windows::settings;
+    launch();
+    ASSERT_TRUE(m_status);
+    m_delegate->openWizardWindow(false); // the welcome page
+    m_delegate->openWizardWindow(true);  // the settings' add button
+    EXPECT_EQ(m_delegate->wizardSkipSuccess(), false);
+    EXPECT_TRUE(m_delegate->wizardMode());
+    EXPECT_EQ(m_host->created.count(windows::wizard), 1);
+    EXPECT_EQ(m_host->shown.count(windows::wizard + QStringLiteral(" (centred)")), 2);
+
+    QStringList posted;
+    ScopedObserver editor(notes::showLandingPageEditor, [&](const Notification&) { posted << notes::showLandingPageEditor; });
+    m_delegate->openLandingPageEditor();
+    EXPECT_TRUE(m_host->shown.contains(windows::settings));
+    EXPECT_TRUE(posted.isEmpty()) << "the editor is asked for half a second later";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !posted.isEmpty(); }, 2000));
+    EXPECT_EQ(posted, QStringList{notes::showLandingPageEditor});
+}

@@ -36,7 +36,9 @@ void WidgetWindowHost::showWindow(const QString& name, bool centre) {
         return;
     if (centre) {
         if (QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
-            w->adjustSize();
+            // A window that chose its own size keeps it.
+            if (!w->testAttribute(Qt::WA_Resized))
+                w->adjustSize();
             QRect frame = w->frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             w->move(frame.topLeft());
