@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -290,4 +291,59 @@ TEST(AnnotateCommands, CanvasGeometryFromTheShell) {
         EXPECT_EQ(run.exitCode, 1) << bad.join(u' ').toStdString();
         EXPECT_TRUE(run.err.contains("usage")) << run.err.toStdString();
     }
+}
+
+TEST(AnnotateCommands, SnappingLayersAndTextFromTheShell) {
+    const auto firstTokens = [](const ToolRun& run) {
+        QStringList out;
+        for (const QString& line : outputLines(run))
+            out << line.section(u' ', 0, 0);
+        return out;
+    };
+    // Captured at 7, held through 10.5, released at 10.51.
+    ToolRun run = svtool({"annotate", "snap", "move", "--target", "0,0,100,100", "--size", "50,50",
+                          "--canvas", "1000x800", "--origins", "107,20", "110.5,20", "110.51,20"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(firstTokens(run), (QStringList{"100,20", "100,20", "110.51,20"}));
+    EXPECT_TRUE(outputLines(run).first().contains(
+        "latchX=peer:00000000-0000-4000-8000-000000000001@100/10.5"))
+        << run.out.toStdString();
+    run = svtool({"annotate", "snap", "move", "--target", "0,0,100,100", "--size", "50,50",
+                  "--canvas", "1000x800", "--origins", "107.01,20"});
+    EXPECT_EQ(firstTokens(run), QStringList{"107.01,20"});
+    // At zoom 0 the nearest candidate always snaps; guides show when they win.
+    run = svtool({"annotate", "snap", "point", "--target", "0,0,100,100", "--guide", "center.x=500",
+                  "--canvas", "1000x800", "--scale", "0", "--points", "480,300", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject snapped = QJsonDocument::fromJson(run.out).array().first().toObject();
+    EXPECT_EQ(snapped.value("x").toDouble(), 500);
+    EXPECT_EQ(snapped.value("y").toDouble(), 100);
+    EXPECT_EQ(snapped.value("guides").toArray().first().toObject().value("id").toString(),
+              "center.x");
+
+    run = svtool({"annotate", "layers", "--scene", fixture("layers-ahbc.json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList layers = outputLines(run);
+    EXPECT_EQ(layers.value(0), "below=A effects=B dim=1 others=C highlights=H");
+    EXPECT_TRUE(layers.contains("target A 78,98,24,34")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("target X")); // hidden
+    EXPECT_TRUE(layers.contains("guide center.x=320"));
+
+    run = svtool({"annotate", "measure-text", "x", "--size", "16", "--fake-bounds", "100x20",
+                  "--max", "1000x1000", "--scale", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(outputLines(run), QStringList{"173x75"});
+    // The installed fonts: an item beyond the canvas's right edge ends inside it.
+    for (const char* item : {"0", "1"}) {
+        run = svtool({"annotate", "fit-text", "--scene", fixture("text-offcanvas.json"), "--item",
+                      item, "--shrink", "--json"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QJsonObject frame = QJsonDocument::fromJson(run.out).object();
+        EXPECT_GE(frame.value("x").toDouble(), 0);
+        EXPECT_LE(frame.value("x").toDouble() + frame.value("width").toDouble(), 640);
+        EXPECT_GE(frame.value("height").toDouble(), 30);
+    }
+    run = svtool({"annotate", "fit-text", "--scene", fixture("layers-ahbc.json"), "--item", "0"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("no text item")) << run.err.toStdString();
 }

@@ -1,5 +1,6 @@
 // Argument parsing and number printing shared by the annotate verbs.
 #include "AnnotateCommands.h"
+#include "annotation/canvas/AnnotationCanvasMetrics.h"
 
 #include <QLocale>
 #include <cmath>
@@ -42,6 +43,23 @@ std::optional<QSizeF> sizeArg(const QString& text) {
 std::optional<QRectF> rectArg(const QString& text) {
     const auto n = numbers(text, 4);
     return n ? std::optional<QRectF>(QRectF(n->at(0), n->at(1), n->at(2), n->at(3))) : std::nullopt;
+}
+
+QString pointText(QPointF p) {
+    return num2(p.x()) + u',' + num2(p.y());
+}
+
+QString rectText(const QRectF& r) {
+    return QStringList{num2(r.x()), num2(r.y()), num2(r.width()), num2(r.height())}.join(u',');
+}
+
+std::unique_ptr<ScopedBackingScale> backingScaleArg(const Args& args, bool& ok) {
+    if (!args.has(QStringLiteral("scale")))
+        return nullptr;
+    bool number = false;
+    const double s = args.value(QStringLiteral("scale")).toDouble(&number);
+    ok = ok && number;
+    return number ? std::make_unique<ScopedBackingScale>(s) : nullptr;
 }
 
 bool onlyOptions(const Args& args, const QStringList& allowed) {

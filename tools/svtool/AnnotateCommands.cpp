@@ -134,6 +134,14 @@ int annotate(const Args& args) {
         return annotateCropDrag(args);
     if (verb == QLatin1String("arrow"))
         return annotateArrow(args);
+    if (verb == QLatin1String("snap"))
+        return annotateSnap(args);
+    if (verb == QLatin1String("layers"))
+        return annotateLayers(args);
+    if (verb == QLatin1String("measure-text"))
+        return annotateMeasureText(args);
+    if (verb == QLatin1String("fit-text"))
+        return annotateFitText(args);
     return fail(QStringLiteral("usage: annotate defaults [--json] | colour STRING… | colour --rgba "
                                "r,g,b,a | undo --scene S --script F | crop --scene S --rect "
                                "x,y,w,h [--then reset] | metrics | crop-rect | crop-drag | "
@@ -144,17 +152,26 @@ int annotate(const Args& args) {
 
 SV_TOOL_COMMAND(
     QStringLiteral("annotate"),
-    QStringLiteral("annotate defaults [--json] | colour STRING… | colour --rgba r,g,b,a "
-                   "| undo --scene S --script F [--json] | crop --scene S --rect "
-                   "x,y,w,h [--then reset] [--json] | metrics [--scale s] | crop-rect "
-                   "free|aspect --anchor x,y --moving x,y --canvas WxH [--ratio r] | crop-drag "
-                   "--rect x,y,w,h --canvas WxH --lock none|aspect:r|size:w,h --on "
-                   "move|corner:NAME|edge:NAME --drag dx,dy[;…] [--scale zoom] | arrow --tail "
-                   "x,y --tip x,y [--along a] [--perp p] [--line-width w] [--tail-head S] "
-                   "[--tip-head S] [--scale s]: the annotation editor's state, colour strings, "
-                   "undo history and crop on a scene file, and the canvas geometry"),
-    {}, annotate, false,
+    QStringLiteral(
+        "annotate defaults [--json] | colour STRING… | colour --rgba r,g,b,a "
+        "| undo --scene S --script F [--json] | crop --scene S --rect "
+        "x,y,w,h [--then reset] [--json] | metrics [--scale s] | crop-rect "
+        "free|aspect --anchor x,y --moving x,y --canvas WxH [--ratio r] | crop-drag "
+        "--rect x,y,w,h --canvas WxH --lock none|aspect:r|size:w,h --on "
+        "move|corner:NAME|edge:NAME --drag dx,dy[;…] [--scale zoom] [--png OUT] | arrow --tail "
+        "x,y --tip x,y [--along a] [--perp p] [--line-width w] [--tail-head S] "
+        "[--tip-head S] [--scale s] | snap move|point --target x,y,w,h… [--guide ID=v…] "
+        "--canvas WxH [--scale zoom] (--size w,h --origins x,y… | --points x,y…) | "
+        "layers --scene S [--scale s] | measure-text TEXT --size N [--family F] "
+        "[--max WxH] [--fake-bounds WxH] [--scale s] | fit-text --scene S --item N "
+        "[--shrink]: "
+        "the annotation editor's state, colour strings, "
+        "undo history and crop on a scene file, and the canvas geometry"),
+    {QStringLiteral("disabled"), QStringLiteral("shrink"), QStringLiteral("bold"),
+     QStringLiteral("italic"), QStringLiteral("outline")},
+    annotate, false,
     // Verbs that measure text or read the screens need the offscreen platform.
-    {QStringLiteral("metrics"), QStringLiteral("measure-text"), QStringLiteral("fit-text")});
+    {QStringLiteral("metrics"), QStringLiteral("measure-text"), QStringLiteral("fit-text"),
+     QStringLiteral("crop-drag")});
 
 } // namespace sv::tool

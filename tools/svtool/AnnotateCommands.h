@@ -7,8 +7,13 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace sv {
+class ScopedBackingScale;
+}
 
 namespace sv::tool {
 
@@ -22,6 +27,12 @@ std::optional<std::vector<double>> numbers(const QString& text, int count, QChar
 std::optional<QPointF> pointArg(const QString& text); // x,y
 std::optional<QSizeF> sizeArg(const QString& text);   // WxH
 std::optional<QRectF> rectArg(const QString& text);   // x,y,w,h
+// "x,y" and "x,y,w,h" with num2.
+QString pointText(QPointF p);
+QString rectText(const QRectF& r);
+// Pins the display's backing scale to --scale while the result lives (nothing without the
+// option); `ok` becomes false when the value is no number.
+std::unique_ptr<ScopedBackingScale> backingScaleArg(const Args& args, bool& ok);
 // False (after an error line) when an option outside `allowed` was given.
 bool onlyOptions(const Args& args, const QStringList& allowed);
 
@@ -34,5 +45,12 @@ int annotateMetrics(const Args& args);
 int annotateCropRect(const Args& args);
 int annotateCropDrag(const Args& args);
 int annotateArrow(const Args& args);
+// annotate snap move|point (AnnotateSnapCommands.cpp)
+int annotateSnap(const Args& args);
+// annotate layers (AnnotateLayerCommands.cpp)
+int annotateLayers(const Args& args);
+// annotate measure-text | fit-text (AnnotateTextCommands.cpp)
+int annotateMeasureText(const Args& args);
+int annotateFitText(const Args& args);
 
 } // namespace sv::tool

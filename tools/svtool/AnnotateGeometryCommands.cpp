@@ -6,7 +6,8 @@
 //   annotate crop-drag --rect x,y,w,h --canvas WxH --lock none|aspect:r|size:w,h
 //                      --on move|corner:NAME|edge:NAME --drag dx,dy[;dx,dy…] [--scale s]
 //                                          the rectangle after each change of one drag, then the
-//                                          handle sizes while the drag still runs
+//                                          handle sizes while the drag still runs; --png OUT
+//                                          draws the overlay over a test picture of the canvas
 //   annotate arrow --tail x,y --tip x,y [--along a] [--perp p] [--line-width w]
 //                  [--tail-head S] [--tip-head S] [--scale s]
 //                                          control point, head length, wing points and frame
@@ -14,6 +15,7 @@
 #include "AnnotateCommands.h"
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/canvas/ArrowCanvasPaths.h"
+#include "annotation/editor/SceneFile.h"
 #include "annotation/items/ArrowAnnotationFrame.h"
 #include "annotation/items/CropOverlayView.h"
 
@@ -23,28 +25,6 @@
 
 namespace sv::tool {
 namespace {
-
-QString pointText(QPointF p) {
-    return num2(p.x()) + u',' + num2(p.y());
-}
-
-QString rectText(const QRectF& r) {
-    return QStringList{num2(r.x()), num2(r.y()), num2(r.width()), num2(r.height())}.join(u',');
-}
-
-// Pins the backing scale when --scale is given; false (after an error) when it is no number.
-bool backingScale(const Args& args, std::unique_ptr<ScopedBackingScale>& scope) {
-    if (!args.has(QStringLiteral("scale")))
-        return true;
-    bool ok = false;
-    const double s = args.value(QStringLiteral("scale")).toDouble(&ok);
-    if (!ok) {
-        fail(QStringLiteral("--scale needs a number"));
-        return false;
-    }
-    scope = std::make_unique<ScopedBackingScale>(s);
-    return true;
-}
 
 int printRecord(const Args& args, const QList<std::pair<QString, QJsonValue>>& fields) {
     if (args.json) {
@@ -70,9 +50,12 @@ template <typename E> std::optional<E> enumArg(const QString& text) {
 } // namespace
 
 int annotateMetrics(const Args& args) {
-    std::unique_ptr<ScopedBackingScale> scope;
-    if (!onlyOptions(args, {QStringLiteral("scale")}) || !backingScale(args, scope))
+    bool ok = true;
+    const auto scope = backingScaleArg(args, ok);
+    if (!onlyOptions(args, {QStringLiteral("scale")}))
         return 1;
+    if (!ok)
+        return fail(QStringLiteral("--scale needs a number"));
     using M = AnnotationCanvasMetrics;
     return printRecord(args, {{QStringLiteral("scale"), M::currentBackingScaleFactor()},
                               {QStringLiteral("handle"), M::scaledHandleDiameter()},
@@ -176,15 +159,15 @@ int annotateCropDrag(const Args& args) {
     const double zoom = args.has(QStringLiteral("scale"))
                             ? args.value(QStringLiteral("scale")).toDouble(&scaleOk)
                             : 1.0;
-    if (!onlyOptions(args,
-                     {QStringLiteral("rect"), QStringLiteral("canvas"), QStringLiteral("lock"),
-                      QStringLiteral("on"), QStringLiteral("drag"), QStringLiteral("scale")}))
+    if (!onlyOptions(args, {QStringLiteral("rect"), QStringLiteral("canvas"),
+                            QStringLiteral("lock"), QStringLiteral("on"), QStringLiteral("drag"),
+                            QStringLiteral("scale"), QStringLiteral("png")}))
         return 1;
     if (!rect || !canvas || !lock || !handle || !dragsOk || drags.isEmpty() || !scaleOk)
         return fail(QStringLiteral(
             "usage: annotate crop-drag --rect x,y,w,h --canvas WxH --lock "
             "none|aspect:r|size:w,h --on move|corner:NAME|edge:NAME --drag dx,dy[;dx,dy…] "
-            "[--scale s]"));
+            "[--scale s] [--png OUT]"));
     QRectF cropRect = *rect;
     CropLock cropLock = *lock;
     CropOverlayView overlay(Binding<QRectF>::of(cropRect), Binding<CropLock>::of(cropLock), zoom);
@@ -206,6 +189,16 @@ int annotateCropDrag(const Args& args) {
         lines << rectText(cropRect);
     }
     const QJsonObject sizes = handleSizes(overlay.handleLayout());
+    if (args.has(QStringLiteral("png"))) {
+        const std::optional<QImage> image = AnnotationCanvasMetrics::renderToImage(
+            canvas->width(), canvas->height(), [&](QPainter& p) {
+                p.drawImage(QPointF(0, 0),
+                            scenePatternImage(int(canvas->width()), int(canvas->height())));
+                overlay.paint(p, *canvas);
+            });
+        if (!image || !image->save(args.value(QStringLiteral("png")), "PNG"))
+            return fail(QStringLiteral("cannot write %1").arg(args.value(QStringLiteral("png"))));
+    }
     if (args.json) {
         printJson(QJsonObject{{"rects", rects}, {"handles", sizes}});
         return 0;
@@ -245,12 +238,11 @@ int annotateArrow(const Args& args) {
     };
     style("tail-head", a.tailArrowhead);
     style("tip-head", a.tipArrowhead);
-    std::unique_ptr<ScopedBackingScale> scope;
+    const auto scope = backingScaleArg(args, ok);
     if (!onlyOptions(args, {QStringLiteral("tail"), QStringLiteral("tip"), QStringLiteral("along"),
                             QStringLiteral("perp"), QStringLiteral("line-width"),
                             QStringLiteral("tail-head"), QStringLiteral("tip-head"),
-                            QStringLiteral("scale")}) ||
-        !backingScale(args, scope))
+                            QStringLiteral("scale")}))
         return 1;
     if (!ok)
         return fail(QStringLiteral(

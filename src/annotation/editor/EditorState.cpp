@@ -4,6 +4,8 @@
 #include "annotation/model/ToolDefaults.h"
 #include "platform/UserDefaults.h"
 
+#include <QMetaObject>
+
 namespace sv {
 
 namespace K = SettingsKeys;
@@ -160,6 +162,10 @@ EffectCacheRebuildThrottle& EditorState::effectCacheThrottle() {
     if (!m_throttle)
         m_throttle = std::make_unique<EffectCacheRebuildThrottle>();
     return *m_throttle;
+}
+
+void EditorState::post(std::function<void()> work) {
+    QMetaObject::invokeMethod(m_queue.get(), std::move(work), Qt::QueuedConnection);
 }
 
 void EditorState::selectTool(Tool previous) {

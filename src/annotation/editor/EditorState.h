@@ -154,6 +154,9 @@ public:
     std::function<void(EditorState&)> effectSourceRebuilder;
 
     UserDefaults& defaults() const { return *m_defaults; }
+    // Runs `work` on a later turn of the event loop, after the current event; dropped when the
+    // editor goes first.
+    void post(std::function<void()> work);
 
     static constexpr Rgba markerYellow() { return {1, 1, 0, 0.45}; }
 
