@@ -347,3 +347,12 @@ TEST(AnnotateCommands, SnappingLayersAndTextFromTheShell) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("no text item")) << run.err.toStdString();
 }
+
+TEST(AnnotateCommands, TheBackingScaleComesFromTheScreen) {
+    // The offscreen platform's screen takes Qt's scale factor.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_SCALE_FACTOR", "2");
+    const ToolRun run = runProcess(programPath("svtool"), {"annotate", "metrics"}, {}, false, env);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(outputLines(run), (QStringList{"scale=2", "handle=44", "D(2)=8"}));
+}
