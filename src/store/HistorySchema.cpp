@@ -3,6 +3,7 @@
 #include "platform/Dict.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
+#include "store/SearchFolding.h"
 #include "store/SqliteStatement.h"
 
 #include <sqlite3.h>
@@ -48,6 +49,49 @@ constexpr const char* kV6Strings[] = {"url",      "directUrl",  "fileHash",   "l
                                       "localUrl", "uploadType", "uploadedTo", "svcEmail"};
 constexpr const char* kV6Booleans[] = {"isDirectory", "isScreenshot", "isImage", "shortener"};
 
+// Version 7: the folded forms the history is searched by (kept by the store on every write) and
+// the indexes of the history window's filters.
+constexpr const char* kSearchColumns[] = {"search_filename", "search_description",
+                                          "search_identifier", "search_extension"};
+constexpr const char* kV7Indexes = R"(
+CREATE INDEX IF NOT EXISTS Upload_connectionKey ON Upload(connectionKey);
+CREATE INDEX IF NOT EXISTS Upload_device ON Upload(upload_device_name);
+CREATE INDEX IF NOT EXISTS Upload_autodelete ON Upload(autodeleteType, autodeleteDate);
+CREATE INDEX IF NOT EXISTS Upload_extension ON Upload(search_extension);
+CREATE INDEX IF NOT EXISTS UploadTag_tag ON UploadTag(tag);
+)";
+
+void textFunction(sqlite3_context* context, sqlite3_value* value, QString (*fn)(const QString&)) {
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const QString result = fn(QString::fromUtf8(text, sqlite3_value_bytes(value)));
+    const QByteArray utf8 = result.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QString foldedExtension(const QString& name) {
+    return foldForSearch(pathExtension(name));
+}
+
+Status registerFunctions(sqlite3* db) {
+    const auto fold = [](sqlite3_context* c, int, sqlite3_value** v) {
+        textFunction(c, v[0], &foldForSearch);
+    };
+    const auto extension = [](sqlite3_context* c, int, sqlite3_value** v) {
+        textFunction(c, v[0], &foldedExtension);
+    };
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    if (sqlite3_create_function(db, "sv_fold", 1, flags, nullptr, fold, nullptr, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_create_function(db, "sv_extension", 1, flags, nullptr, extension, nullptr,
+                                nullptr) != SQLITE_OK)
+        return sqliteError(db, QStringLiteral("functions"));
+    return {};
+}
+
 Result<int> userVersion(sqlite3* db) {
     SqliteStatement query(db, "PRAGMA user_version");
     if (!query.step())
@@ -67,12 +111,31 @@ bool hasTable(sqlite3* db, const char* name) {
     return query.step();
 }
 
+Status migrateFrom6(sqlite3* db) {
+    for (const char* column : kSearchColumns) {
+        const QByteArray sql = QByteArray("ALTER TABLE Upload ADD COLUMN ") + column + " TEXT";
+        if (Status s = sqliteExec(db, sql.constData()); !s)
+            return s;
+    }
+    if (Status s = sqliteExec(db, kV7Indexes); !s)
+        return s;
+    if (Status s = registerFunctions(db); !s)
+        return s;
+    if (Status s = sqliteExec(db, "UPDATE Upload SET search_filename = sv_fold(originalFilename), "
+                                  "search_description = sv_fold(aiDescription), "
+                                  "search_identifier = sv_fold(identifier), "
+                                  "search_extension = sv_extension(originalFilename)");
+        !s)
+        return s;
+    return setUserVersion(db, 7);
+}
+
 Status createFresh(sqlite3* db) {
     if (Status s = sqliteExec(db, kUploadV6); !s)
         return s;
     if (Status s = sqliteExec(db, kTagTables); !s)
         return s;
-    return setUserVersion(db, kCurrentVersion);
+    return migrateFrom6(db);
 }
 
 Status migrateFrom5(sqlite3* db) {
@@ -120,7 +183,7 @@ Status migrateFrom5(sqlite3* db) {
         if (Status s = row.run(); !s)
             return s;
     }
-    return setUserVersion(db, kCurrentVersion);
+    return migrateFrom6(db);
 }
 
 // Called with the write lock held, so that the version cannot change underneath.
@@ -130,12 +193,14 @@ Status upgradeSchema(sqlite3* db) {
         return version.error();
     if (*version == kCurrentVersion)
         return {};
-    if (*version > kCurrentVersion || (*version != 0 && *version != 5) ||
+    if (*version > kCurrentVersion || (*version != 0 && *version != 5 && *version != 6) ||
         (*version == 0 && hasTable(db, "Upload")))
         return makeError(QStringLiteral("History"), 1,
                          QStringLiteral("The upload history was written by an unknown version "
                                         "(%1) and was left unchanged.")
                              .arg(*version));
+    if (*version == 6)
+        return migrateFrom6(db);
     return *version == 0 ? createFresh(db) : migrateFrom5(db);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The tables of the upload history and their versions (PRAGMA user_version). Version 6 is
-// current; a version-5 file (payload values only inside the archived payload) is migrated in
-// place when opened.
+// The tables of the upload history and their versions (PRAGMA user_version). Version 7 is
+// current; a version-5 file (payload values only inside the archived payload) and a version-6
+// file (no folded search columns) are migrated in place when opened.
 
 #include "platform/Error.h"
 
@@ -14,10 +14,10 @@ struct sqlite3;
 
 namespace sv::history {
 
-inline constexpr int kCurrentVersion = 6;
+inline constexpr int kCurrentVersion = 7;
 
 // Brings the file to the current version: creates the tables in a new file, migrates a
-// version-5 file; a newer or unknown version is an error and the file is left as it is.
+// version-5 or version-6 file; a newer or unknown version is an error and the file is left as it is.
 Status prepareSchema(sqlite3* db);
 
 // The values a version-5 record gains from its archived payload. The string readers give a

@@ -3,7 +3,9 @@
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/UserDefaults.h"
 #include "store/HistorySchema.h"
+#include "store/SearchFolding.h"
 #include "store/SqliteStatement.h"
 #include "store/services/AppLogging.h"
 #include "store/services/RandomString.h"
@@ -56,6 +58,13 @@ int bindUpload(SqliteStatement& s, const Upload& u, int i) {
     s.bind(i++, qint64(u.upload_device_type));
     s.bind(i++, u.cache_bytes);
     s.bind(i++, u.cache_requests);
+    // The folded forms searches and filters read.
+    s.bind(i++, history::foldForSearch(u.originalFilename));
+    s.bind(i++, history::foldForSearch(u.aiDescription));
+    s.bind(i++, history::foldForSearch(u.identifier));
+    s.bind(i++, u.originalFilename.isNull()
+                    ? QString()
+                    : history::foldForSearch(history::pathExtension(u.originalFilename)));
     return i;
 }
 
@@ -135,6 +144,8 @@ Status checkColumns(sqlite3* db) {
         QByteArray("SELECT ") + kRuleColumns + " FROM TagRule LIMIT 0",
         "SELECT id, identifier, name, color FROM Tag LIMIT 0",
         "SELECT upload, tag FROM UploadTag LIMIT 0",
+        "SELECT search_filename, search_description, search_identifier, search_extension "
+        "FROM Upload LIMIT 0",
     };
     for (const QByteArray& sql : queries) {
         SqliteStatement query(db, sql.constData());
@@ -398,33 +409,78 @@ void HistoryStore::deleteTagRule(const TagRulePtr& rule) {
 
 QList<HistoryStore::UploadPtr> HistoryStore::fetchUploads(const char* where,
                                                           const QString& argument) {
+    QVariantList arguments;
+    if (!argument.isNull())
+        arguments.append(argument);
+    Error error;
+    std::optional<QList<UploadPtr>> result = fetchUploads(QByteArray(where), arguments, &error);
+    if (!result) {
+        SV_LOG_ERROR(QStringLiteral("Failed to fetch history: %1").arg(error.toString()));
+        return {};
+    }
+    return *result;
+}
+
+std::optional<QList<HistoryStore::UploadPtr>>
+HistoryStore::fetchUploads(const QByteArray& tail, const QVariantList& arguments, Error* error) {
     assertMainThread();
-    QList<UploadPtr> result;
-    if (!m_db)
-        return result;
+    if (!m_db) {
+        if (error)
+            *error = makeError(QStringLiteral("History"), 3,
+                               QStringLiteral("The upload history is not available."));
+        return std::nullopt;
+    }
     // One read transaction: the rows and their tags come from one snapshot, and SQLite takes
     // its read lock once instead of once per statement.
     const bool ownTransaction = sqlite3_get_autocommit(m_db) != 0 && sqliteExec(m_db, "BEGIN");
-    const QByteArray sql = QByteArray("SELECT ") + kUploadColumns + " FROM Upload " + where;
+    const QByteArray sql = QByteArray("SELECT ") + kUploadColumns + " FROM Upload " + tail;
     SqliteStatement query(m_db, sql.constData());
-    if (!argument.isNull())
-        query.bind(1, argument);
-    while (query.step()) {
-        Upload row = readUpload(query);
-        if (m_uploads.deleted.contains(row.rowId))
-            continue;
-        SqliteStatement& links = cachedStatement("SELECT tag FROM UploadTag WHERE upload = ?");
-        links.bind(1, row.rowId);
-        while (links.step())
-            row.tags.insert(links.text(0));
-        result.append(adopt<Upload>(m_uploads.loaded, std::move(row)));
-    }
-    if (query.failed()) {
-        SV_LOG_ERROR(QStringLiteral("Failed to fetch history: %1").arg(query.error().toString()));
-        result.clear();
-    }
+    for (int i = 0; i < arguments.size(); ++i)
+        query.bind(i + 1, arguments.at(i));
+    std::optional<QList<UploadPtr>> result = readUploads(query, error);
     if (ownTransaction)
         sqliteExec(m_db, "COMMIT");
+    return result;
+}
+
+std::optional<QList<HistoryStore::UploadPtr>> HistoryStore::readUploads(SqliteStatement& query,
+                                                                        Error* error) {
+    std::vector<Upload> rows;
+    while (query.step()) {
+        Upload row = readUpload(query);
+        if (!m_uploads.deleted.contains(row.rowId))
+            rows.push_back(std::move(row));
+    }
+    if (query.failed()) {
+        if (error)
+            *error = query.error();
+        return std::nullopt;
+    }
+    // A long list reads every link at once; a short one asks for its own.
+    constexpr size_t kOneByOne = 64;
+    if (rows.size() > kOneByOne) {
+        QHash<qint64, size_t> position;
+        position.reserve(qsizetype(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            position.insert(rows[i].rowId, i);
+        SqliteStatement& links = cachedStatement("SELECT upload, tag FROM UploadTag");
+        while (links.step()) {
+            const auto it = position.constFind(links.integer(0));
+            if (it != position.constEnd())
+                rows[*it].tags.insert(links.text(1));
+        }
+    } else {
+        for (Upload& row : rows) {
+            SqliteStatement& links = cachedStatement("SELECT tag FROM UploadTag WHERE upload = ?");
+            links.bind(1, row.rowId);
+            while (links.step())
+                row.tags.insert(links.text(0));
+        }
+    }
+    QList<UploadPtr> result;
+    result.reserve(qsizetype(rows.size()));
+    for (Upload& row : rows)
+        result.append(adopt<Upload>(m_uploads.loaded, std::move(row)));
     return result;
 }
 
@@ -501,6 +557,212 @@ HistoryStore::TagPtr HistoryStore::tagById(const QString& identifier) {
         fetchTags("WHERE identifier = ? LIMIT 1",
                   identifier.isNull() ? QString(QLatin1String("")) : identifier);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+namespace {
+
+QByteArray orderClause(HistorySort sort) {
+    switch (sort) {
+    case HistorySort::NewestFirst:
+        return " ORDER BY date DESC, id DESC";
+    case HistorySort::AutodeleteSoonest:
+        return " ORDER BY autodeleteDate ASC, id ASC";
+    case HistorySort::None:
+        break;
+    }
+    return {};
+}
+
+QByteArray requestTail(const HistoryFetchRequest& request) {
+    QByteArray tail = "WHERE " + request.predicate.sql() + orderClause(request.sort);
+    if (request.limit > 0)
+        tail += " LIMIT " + QByteArray::number(request.limit); // our own number, not input
+    return tail;
+}
+
+HistoryPredicate withPredicate(const HistoryPredicate& first,
+                               const std::optional<HistoryPredicate>& predicate) {
+    return predicate ? HistoryPredicate::allOf({first, *predicate}) : first;
+}
+
+} // namespace
+
+HistoryStore::Uploads HistoryStore::execute(const HistoryFetchRequest& request,
+                                            const QString& failure) {
+    Error error;
+    Uploads result = fetchUploads(requestTail(request), request.predicate.arguments(), &error);
+    if (!result)
+        SV_LOG_ERROR(QStringLiteral("%1: %2").arg(failure, error.toString()));
+    return result;
+}
+
+std::optional<QList<qint64>> HistoryStore::fetchKeys(const HistoryFetchRequest& request,
+                                                     Error* error) {
+    assertMainThread();
+    if (!m_db) {
+        if (error)
+            *error = makeError(QStringLiteral("History"), 3,
+                               QStringLiteral("The upload history is not available."));
+        return std::nullopt;
+    }
+    const QByteArray sql = "SELECT id FROM Upload " + requestTail(request);
+    SqliteStatement query(m_db, sql.constData());
+    const QVariantList& arguments = request.predicate.arguments();
+    for (int i = 0; i < arguments.size(); ++i)
+        query.bind(i + 1, arguments.at(i));
+    QList<qint64> keys;
+    while (query.step()) {
+        const qint64 key = query.integer(0);
+        if (m_uploads.deleted.isEmpty() || !m_uploads.deleted.contains(key))
+            keys.append(key);
+    }
+    if (query.failed()) {
+        if (error)
+            *error = query.error();
+        return std::nullopt;
+    }
+    return keys;
+}
+
+QList<HistoryStore::UploadPtr> HistoryStore::uploadsWithKeys(const QList<qint64>& keys) {
+    QList<UploadPtr> result;
+    if (keys.isEmpty())
+        return result;
+    // In slices, each one statement with a parameter per key.
+    constexpr qsizetype kSlice = 200;
+    QHash<qint64, UploadPtr> found;
+    for (qsizetype first = 0; first < keys.size(); first += kSlice) {
+        const QList<qint64> slice = keys.mid(first, kSlice);
+        QByteArray tail = "WHERE id IN (";
+        QVariantList arguments;
+        for (qsizetype i = 0; i < slice.size(); ++i) {
+            tail += i ? ", ?" : "?";
+            arguments.append(slice.at(i));
+        }
+        tail += ')';
+        const Uploads rows = fetchUploads(tail, arguments, nullptr);
+        if (!rows)
+            continue;
+        for (const UploadPtr& upload : *rows)
+            found.insert(upload->rowId, upload);
+    }
+    result.reserve(keys.size());
+    for (const qint64 key : keys)
+        if (const UploadPtr upload = found.value(key))
+            result.append(upload);
+    return result;
+}
+
+int HistoryStore::popupLimit(qint64 numberOfUploadsInHistory) {
+    return numberOfUploadsInHistory >= 11 ? int(std::min<qint64>(numberOfUploadsInHistory, 1 << 30))
+                                          : 10;
+}
+
+HistoryStore::Uploads HistoryStore::uploadHistoryForPopup() {
+    const qint64 wanted =
+        UserDefaults::standard().integerForKey(QStringLiteral("numberOfUploadsInHistory"));
+    return execute({HistoryPredicate::base(), HistorySort::NewestFirst, popupLimit(wanted)});
+}
+
+HistoryStore::Uploads
+HistoryStore::uploadHistoryWithPredicate(const std::optional<HistoryPredicate>& predicate) {
+    return execute({withPredicate(HistoryPredicate::base(), predicate)});
+}
+
+HistoryStore::Uploads
+HistoryStore::uploadHistoryWithSearchTerm(const QString& term,
+                                          const std::optional<HistoryPredicate>& predicate) {
+    return execute({withPredicate(HistoryPredicate::filenameContains(term), predicate)});
+}
+
+HistoryPredicate HistoryStore::predicateWithSearchTerm(
+    const QString& term, const QStringList& extensions, const QStringList& connections,
+    const std::optional<HistoryPredicate>& predicate, const QStringList& tags,
+    const QStringList& staticTags, const QStringList& devices) {
+    const auto group = [](const QStringList& values, HistoryPredicate (*make)(const QString&)) {
+        QList<HistoryPredicate> members;
+        for (const QString& value : values)
+            members.append(make(value));
+        return HistoryPredicate::anyOf(members);
+    };
+    QList<HistoryPredicate> groups;
+    if (!extensions.isEmpty())
+        groups.append(group(extensions, &HistoryPredicate::extension));
+    if (!connections.isEmpty())
+        groups.append(group(connections, &HistoryPredicate::connection));
+    if (!term.isEmpty())
+        groups.append(HistoryPredicate::search(term));
+    if (!tags.isEmpty())
+        groups.append(group(tags, &HistoryPredicate::tag));
+    if (!devices.isEmpty())
+        groups.append(group(devices, &HistoryPredicate::device));
+    QList<HistoryPredicate> fixed;
+    for (const QString& name : staticTags)
+        if (const auto condition = HistoryPredicate::staticFilter(name))
+            fixed.append(*condition);
+    if (!fixed.isEmpty())
+        groups.append(HistoryPredicate::anyOf(fixed));
+    return withPredicate(HistoryPredicate::allOf(groups), predicate);
+}
+
+HistoryFetchRequest
+HistoryStore::fetchRequestWithSearchTerm(const QString& term, const QStringList& extensions,
+                                         const QStringList& connections,
+                                         const std::optional<HistoryPredicate>& predicate,
+                                         const QStringList& tags, const QStringList& staticTags) {
+    return {predicateWithSearchTerm(term, extensions, connections, predicate, tags, staticTags, {}),
+            HistorySort::NewestFirst};
+}
+
+HistoryStore::Uploads
+HistoryStore::uploadHistoryWithSearchTerm(const QString& term, const QStringList& extensions,
+                                          const QStringList& connections,
+                                          const std::optional<HistoryPredicate>& predicate,
+                                          const QStringList& tags, const QStringList& staticTags) {
+    return execute(
+        fetchRequestWithSearchTerm(term, extensions, connections, predicate, tags, staticTags));
+}
+
+HistoryStore::Uploads
+HistoryStore::uploadHistoryWithSearchTerm(const QString& term, const QStringList& extensions,
+                                          const QStringList& connections,
+                                          const std::optional<HistoryPredicate>& predicate) {
+    return uploadHistoryWithSearchTerm(term, extensions, connections, predicate, {}, {});
+}
+
+HistoryStore::Uploads
+HistoryStore::uploadHistoryWithExtensionFilter(const QStringList& extensions) {
+    QList<HistoryPredicate> members;
+    for (const QString& extension : extensions)
+        members.append(HistoryPredicate::extension(extension));
+    return execute({HistoryPredicate::anyOf(members)});
+}
+
+HistoryPredicate HistoryStore::predicateWithExpiredAutodelete() {
+    return HistoryPredicate::autodeleteDue(QDateTime::currentDateTimeUtc());
+}
+
+QList<HistoryStore::UploadPtr> HistoryStore::uploadHistoryWithExpiredUploads() {
+    const QString failure = QStringLiteral("Failed to fetch history of expired uploads");
+    return execute({predicateWithExpiredAutodelete(), HistorySort::AutodeleteSoonest}, failure)
+        .value_or(QList<UploadPtr>());
+}
+
+QList<HistoryStore::UploadPtr> HistoryStore::uploadHistoryWithAutoDeletionUploads() {
+    const QString failure = QStringLiteral("Failed to fetch history of expired uploads");
+    return execute({HistoryPredicate::autodeleteScheduled(), HistorySort::AutodeleteSoonest},
+                   failure)
+        .value_or(QList<UploadPtr>());
+}
+
+quint64 HistoryStore::addSaveObserver(SaveObserver observer) {
+    const quint64 token = m_nextObserver++;
+    m_saveObservers.emplace_back(token, std::move(observer));
+    return token;
+}
+
+void HistoryStore::removeSaveObserver(quint64 token) {
+    std::erase_if(m_saveObservers, [token](const auto& entry) { return entry.first == token; });
 }
 
 Status HistoryStore::clearDatabase() {
@@ -610,6 +872,11 @@ Status HistoryStore::save() {
         saved = *object;
     for (auto& [object, saved] : m_rules.loaded)
         saved = *object;
+    // Observers may fetch again or remove themselves while being told.
+    const auto observers = m_saveObservers;
+    for (const auto& [token, observer] : observers)
+        if (observer)
+            observer();
     return {};
 }
 
@@ -686,8 +953,9 @@ Status HistoryStore::writeChanges() {
                      "uploadedTo, connectionKey, isImage, isScreenshot, isDirectory, "
                      "landingPageFolder, aiDescription, svcEmail, autodeleteDate, autodeleteType, "
                      "previewImage, payload, upload_device_name, upload_device_type, cache_bytes, "
-                     "cache_requests) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                     "cache_requests, search_filename, search_description, search_identifier, "
+                     "search_extension) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
                    : "UPDATE Upload SET identifier = ?, date = ?, url = ?, directUrl = ?, "
                      "restrictedUrl = ?, trackingUrl = ?, shortener = ?, originalFilename = ?, "
                      "localUrl = ?, fileHash = ?, uploadType = ?, uploadedTo = ?, "
@@ -695,7 +963,8 @@ Status HistoryStore::writeChanges() {
                      "landingPageFolder = ?, aiDescription = ?, svcEmail = ?, "
                      "autodeleteDate = ?, autodeleteType = ?, previewImage = ?, payload = ?, "
                      "upload_device_name = ?, upload_device_type = ?, cache_bytes = ?, "
-                     "cache_requests = ? WHERE id = ?");
+                     "cache_requests = ?, search_filename = ?, search_description = ?, "
+                     "search_identifier = ?, search_extension = ? WHERE id = ?");
         const int next = bindUpload(s, upload, 1);
         if (!insert)
             s.bind(next, upload.rowId);
@@ -710,7 +979,8 @@ Status HistoryStore::writeChanges() {
         if (Status st = clear.run(); !st)
             return st;
         for (const QString& tag : std::as_const(upload.tags)) {
-            SqliteStatement& link = cachedStatement("INSERT INTO UploadTag (upload, tag) VALUES (?, ?)");
+            SqliteStatement& link =
+                cachedStatement("INSERT INTO UploadTag (upload, tag) VALUES (?, ?)");
             link.bind(1, upload.rowId);
             link.bind(2, tag);
             if (Status st = link.run(); !st)

@@ -10,6 +10,7 @@
 
 #include "platform/Dict.h"
 #include "platform/Error.h"
+#include "store/HistoryPredicate.h"
 #include "store/Tag.h"
 #include "store/TagRule.h"
 #include "store/Upload.h"
@@ -17,10 +18,12 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 class QThread;
@@ -76,6 +79,60 @@ public:
     UploadPtr uploadById(const QString& identifier);
     TagPtr tagById(const QString& identifier);
 
+    // The queries of the popover, the history windows and automatic deletion. Each fetch that
+    // can fail logs "Failed to fetch history: …" and gives none.
+    using Uploads = std::optional<QList<UploadPtr>>;
+    static HistoryPredicate uploadHistoryPredicate() { return HistoryPredicate::base(); }
+    // The newest uploads with an identifier: "numberOfUploadsInHistory" of them when that is 11
+    // or more, else 10.
+    Uploads uploadHistoryForPopup();
+    static int popupLimit(qint64 numberOfUploadsInHistory);
+    // Uploads with an identifier matching the predicate, newest first.
+    Uploads uploadHistoryWithPredicate(const std::optional<HistoryPredicate>& predicate);
+    // Uploads whose file name contains the term (and matching the predicate), newest first.
+    Uploads uploadHistoryWithSearchTerm(const QString& term,
+                                        const std::optional<HistoryPredicate>& predicate);
+    // The history window's predicate: one group per non-empty kind, OR inside a group, AND
+    // across groups in the order extension, connection, search, tag, device, fixed filter;
+    // unknown fixed-filter names add nothing; no group matches everything. The predicate
+    // argument, when given, is ANDed to that.
+    static HistoryPredicate predicateWithSearchTerm(
+        const QString& term, const QStringList& extensions, const QStringList& connections,
+        const std::optional<HistoryPredicate>& predicate, const QStringList& tags,
+        const QStringList& staticTags, const QStringList& devices);
+    static HistoryFetchRequest
+    fetchRequestWithSearchTerm(const QString& term, const QStringList& extensions,
+                               const QStringList& connections,
+                               const std::optional<HistoryPredicate>& predicate,
+                               const QStringList& tags, const QStringList& staticTags);
+    Uploads uploadHistoryWithSearchTerm(const QString& term, const QStringList& extensions,
+                                        const QStringList& connections,
+                                        const std::optional<HistoryPredicate>& predicate,
+                                        const QStringList& tags, const QStringList& staticTags);
+    Uploads uploadHistoryWithSearchTerm(const QString& term, const QStringList& extensions,
+                                        const QStringList& connections,
+                                        const std::optional<HistoryPredicate>& predicate);
+    Uploads uploadHistoryWithExtensionFilter(const QStringList& extensions);
+    // Automatic deletion, soonest first; never failing (an empty list, logged).
+    static HistoryPredicate predicateWithExpiredAutodelete();
+    QList<UploadPtr> uploadHistoryWithExpiredUploads();
+    QList<UploadPtr> uploadHistoryWithAutoDeletionUploads();
+
+    // Runs a request; `failure` is the text logged before the reason.
+    Uploads execute(const HistoryFetchRequest& request,
+                    const QString& failure = QStringLiteral("Failed to fetch history"));
+    // The keys of the saved uploads a request matches, in its order (none on failure, with
+    // the reason in `error` when given).
+    std::optional<QList<qint64>> fetchKeys(const HistoryFetchRequest& request,
+                                           Error* error = nullptr);
+    // The uploads with these keys, in the order given; keys of deleted uploads are left out.
+    QList<UploadPtr> uploadsWithKeys(const QList<qint64>& keys);
+
+    // Called after every save that wrote something (main thread). The token removes it.
+    using SaveObserver = std::function<void()>;
+    quint64 addSaveObserver(SaveObserver observer);
+    void removeSaveObserver(quint64 token);
+
     // Deletes every upload and saves; tags and rules stay.
     Status clearDatabase();
 
@@ -98,6 +155,10 @@ private:
 
     void assertMainThread() const;
     QList<UploadPtr> fetchUploads(const char* sql, const QString& argument = {});
+    std::optional<QList<UploadPtr>> fetchUploads(const QByteArray& tail,
+                                                 const QVariantList& arguments, Error* error);
+    // Reads the upload rows of a prepared query and their tags.
+    std::optional<QList<UploadPtr>> readUploads(SqliteStatement& query, Error* error);
     QList<TagPtr> fetchTags(const char* sql, const QString& argument = {});
     QList<TagRulePtr> fetchRules(const char* sql, const QString& argument = {});
     Status writeChanges();
@@ -113,6 +174,8 @@ private:
     Tracked<Tag> m_tags;
     Tracked<TagRule> m_rules;
     std::function<void(const QString&)> m_tracker;
+    std::vector<std::pair<quint64, SaveObserver>> m_saveObservers;
+    quint64 m_nextObserver = 1;
 };
 
 } // namespace sv

@@ -70,6 +70,32 @@ void SqliteStatement::bind(int index, const QDateTime& value) {
         sqlite3_bind_double(m_stmt, index, double(value.toMSecsSinceEpoch()) / 1000.0);
 }
 
+void SqliteStatement::bind(int index, const QVariant& value) {
+    if (!m_stmt)
+        return;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        bind(index, value.toString());
+        break;
+    case QMetaType::QByteArray:
+        bind(index, value.toByteArray());
+        break;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        bind(index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(m_stmt, index, value.toDouble());
+        break;
+    case QMetaType::QDateTime:
+        bind(index, value.toDateTime());
+        break;
+    default:
+        sqlite3_bind_null(m_stmt, index);
+    }
+}
+
 void SqliteStatement::reset() {
     if (!m_stmt)
         return;

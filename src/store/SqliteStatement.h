@@ -30,6 +30,8 @@ public:
     void bind(int index, qint64 value);
     void bind(int index, bool value) { bind(index, qint64(value ? 1 : 0)); }
     void bind(int index, const QDateTime& value);
+    // Strings, numbers and data; anything else binds NULL.
+    void bind(int index, const QVariant& value);
 
     // Runs one step: true with a row available, false when done; an error sets error().
     bool step();

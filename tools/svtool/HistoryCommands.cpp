@@ -1,5 +1,7 @@
 // svtool history: the upload history as the application stores it, for checking from a shell.
 #include "Command.h"
+#include "HistoryJson.h"
+#include "store/HistoryGenerator.h"
 #include "store/HistoryStore.h"
 
 #include <QJsonArray>
@@ -9,47 +11,74 @@
 namespace sv::tool {
 namespace {
 
-const QString kUsage = QStringLiteral("usage: history list [--json] | history payload --last");
+const QString kUsage = QStringLiteral(
+    "usage: history list [--json] | payload --last | query [--search T] [--ext E]... "
+    "[--connection K]... [--tag ID]... [--static NAME]... [--device NAME]... [--json] | popup "
+    "[--json] | expired [--json] | scheduled [--json] | generate --rows N --seed S");
 
-QJsonValue orNull(const QString& text) {
-    return text.isNull() ? QJsonValue() : QJsonValue(text);
+void printUploads(const QList<HistoryStore::UploadPtr>& uploads, bool json) {
+    if (json) {
+        QJsonArray list;
+        for (const auto& upload : uploads)
+            list.append(uploadJson(*upload));
+        printJson(list);
+        return;
+    }
+    for (const auto& u : uploads)
+        print(QStringLiteral("%1\t%2\t%3\t%4")
+                  .arg(u->identifier, u->date.toUTC().toString(Qt::ISODate), u->originalFilename,
+                       u->url));
+    print(QStringLiteral("%1 uploads").arg(uploads.size()));
 }
 
-QJsonValue dateValue(const QDateTime& date) {
-    return date.isValid() ? QJsonValue(date.toUTC().toString(Qt::ISODateWithMs)) : QJsonValue();
+int printFetch(const HistoryStore::Uploads& uploads, bool json) {
+    if (!uploads)
+        return fail(QStringLiteral("the upload history could not be read (details in the log)"));
+    printUploads(*uploads, json);
+    return 0;
 }
 
-QJsonObject toJson(const Upload& u) {
-    QJsonArray tags;
-    for (const QString& tag : u.tags)
-        tags.append(tag);
-    return QJsonObject{{QStringLiteral("identifier"), orNull(u.identifier)},
-                       {QStringLiteral("date"), dateValue(u.date)},
-                       {QStringLiteral("originalFilename"), orNull(u.originalFilename)},
-                       {QStringLiteral("url"), orNull(u.url)},
-                       {QStringLiteral("directUrl"), orNull(u.directUrl)},
-                       {QStringLiteral("uploadType"), orNull(u.uploadType)},
-                       {QStringLiteral("uploadedTo"), orNull(u.uploadedTo)},
-                       {QStringLiteral("connectionKey"), orNull(u.connectionKey)},
-                       {QStringLiteral("isImage"), u.isImage},
-                       {QStringLiteral("isScreenshot"), u.isScreenshot},
-                       {QStringLiteral("isDirectory"), u.isDirectory},
-                       {QStringLiteral("autodeleteType"), u.autodeleteType},
-                       {QStringLiteral("autodeleteDate"), dateValue(u.autodeleteDate)},
-                       {QStringLiteral("upload_device_name"), orNull(u.upload_device_name)},
-                       {QStringLiteral("payloadSize"), u.payload.size()},
-                       {QStringLiteral("tags"), tags}};
+int generate(HistoryStore& store, const Args& args) {
+    bool rowsOk = false, seedOk = false;
+    HistoryGeneratorOptions options;
+    options.rows = args.value(QStringLiteral("rows")).toInt(&rowsOk);
+    options.seed = args.value(QStringLiteral("seed")).toULongLong(&seedOk);
+    if (!rowsOk || !seedOk || options.rows < 0)
+        return fail(QStringLiteral("usage: history generate --rows N --seed S"));
+    if (Status s = generateHistory(store, options); !s)
+        return fail(s.error().message);
+    print(QStringLiteral("%1 uploads").arg(options.rows));
+    return 0;
 }
 
 int history(const Args& args) {
     const QString verb = args.positional.value(0);
-    if (args.positional.size() != 1 ||
-        (verb != QLatin1String("list") && verb != QLatin1String("payload")))
+    static const QStringList storeVerbs = {QStringLiteral("list"),    QStringLiteral("payload"),
+                                           QStringLiteral("query"),   QStringLiteral("popup"),
+                                           QStringLiteral("expired"), QStringLiteral("scheduled"),
+                                           QStringLiteral("generate")};
+    if (!storeVerbs.contains(verb))
+        return historyWindowCommand(args, kUsage);
+    if (args.positional.size() != 1)
         return fail(kUsage);
-    HistoryStore store;
-    if (const Status opened = store.initCoreData(); !opened)
-        return fail(QStringLiteral("the upload history %1 cannot be opened: %2")
-                        .arg(store.path(), opened.error().message));
+    HistoryStore& store = openedHistoryStore();
+    if (!store.isOpen())
+        return fail(QStringLiteral("the upload history %1 cannot be opened (details in the log)")
+                        .arg(store.path()));
+    if (verb == QLatin1String("query"))
+        return printFetch(store.execute(queryRequest(args)), args.json);
+    if (verb == QLatin1String("popup"))
+        return printFetch(store.uploadHistoryForPopup(), args.json);
+    if (verb == QLatin1String("expired")) {
+        printUploads(store.uploadHistoryWithExpiredUploads(), args.json);
+        return 0;
+    }
+    if (verb == QLatin1String("scheduled")) {
+        printUploads(store.uploadHistoryWithAutoDeletionUploads(), args.json);
+        return 0;
+    }
+    if (verb == QLatin1String("generate"))
+        return generate(store, args);
     const QList<HistoryStore::UploadPtr> uploads = store.historyFetchRequest();
 
     if (verb == QLatin1String("payload")) {
@@ -64,7 +93,7 @@ int history(const Args& args) {
     if (args.json) {
         QJsonArray list;
         for (const auto& upload : uploads)
-            list.append(toJson(*upload));
+            list.append(uploadJson(*upload));
         printJson(list);
         return 0;
     }
@@ -77,10 +106,13 @@ int history(const Args& args) {
 
 } // namespace
 
-SV_TOOL_COMMAND(QStringLiteral("history"),
-                QStringLiteral("history list [--json] | payload --last: the upload history, "
-                               "newest first (payload writes the newest record's archived "
-                               "payload to stdout)"),
-                {QStringLiteral("last")}, history);
+SV_TOOL_COMMAND(
+    QStringLiteral("history"),
+    QStringLiteral("history list [--json] | payload --last | query [filters] | popup | "
+                   "expired | scheduled | sidebar | vm --post NAME[=OBJECT] | tag … | "
+                   "export --out DIR [filters] | generate --rows N --seed S: the upload "
+                   "history, newest first (payload writes the newest record's "
+                   "archived payload to stdout)"),
+    {QStringLiteral("last")}, history);
 
 } // namespace sv::tool

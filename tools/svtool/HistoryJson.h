@@ -1,0 +1,27 @@
+#pragma once
+
+// What the history verbs share: records as JSON, the filter options, the store.
+
+#include "Command.h"
+#include "store/HistoryStore.h"
+
+#include <QJsonObject>
+
+namespace sv::tool {
+
+QJsonValue orNull(const QString& text);
+QJsonObject uploadJson(const Upload& upload);
+// --search T, --ext E…, --connection K…, --tag ID…, --static NAME…, --device NAME…
+struct HistoryFilterOptions {
+    QString search;
+    QStringList extensions, connections, tags, statics, devices;
+};
+HistoryFilterOptions filterOptions(const Args& args);
+// The history window's fetch for those options: no base predicate, newest first.
+HistoryFetchRequest queryRequest(const Args& args);
+// The process's history store, opened (check isOpen()).
+HistoryStore& openedHistoryStore();
+// The verbs that go through the history view model (sidebar, vm, tag, export).
+int historyWindowCommand(const Args& args, const QString& usage);
+
+} // namespace sv::tool
