@@ -45,15 +45,14 @@ void copyLinkEarly(VXSSHUpload& upload, const UploadContext& context, const QStr
 
 Result<Staged> stageCopy(VXSSHUpload& upload, const UploadContext& context, const QString& name,
                          const QString& copyFailedText) {
-    auto copy =
-        StagingCopy::make(context.pathToUpload, StagingCopy::folder(), name, copyFailedText);
+    auto copy = StagingCopy::make(upload, context, name, copyFailedText);
     if (!copy)
         return copy.error();
     Staged staged;
     staged.sendPath = copy->path;
     if (copy->copied) {
-        upload.setTempFilePath(copy->path);
-        staged.stagedPath = copy->path;
+        upload.setTempFilePath(copy->owned);
+        staged.stagedPath = copy->owned;
     }
     return staged;
 }

@@ -265,8 +265,10 @@ Result<LandingPageStaging> LandingPageFiller::stage(const QString& page,
         return stagingError(1, createMessage, createText, folder);
     }
 
+    // The page's folder is this upload's own: whatever lies in it is a leftover.
     auto copy = StagingCopy::make(fileToUpload, folder,
-                                  FilenameTemplate::withExtension(baseName, extension), copyText);
+                                  FilenameTemplate::withExtension(baseName, extension), copyText,
+                                  StagingCopy::Occupant::Replace);
     if (!copy)
         return copy.error();
     const QString filePath = copy->path;

@@ -3,6 +3,9 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "upload/UploadCompletion.h"
+#include "upload/UploadContext.h"
+#include "upload/UploadNaming.h"
+#include "upload/VXSSHUpload.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +119,33 @@ bool removeStale(const QString& path, const QFileInfo& stale, QString* why) {
     return false;
 }
 
+// A new folder of this upload inside `folder` (0700), for a copy that must not take the place
+// of the file already at its name.
+QString makeFreshFolder(const QString& folder) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString path = QStringLiteral("%1/.staging-%2").arg(folder, genRandStringLength(16));
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0)
+            return path;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
 } // namespace
+
+StagingCopy::Occupant StagingCopy::occupantRule(const VXSSHUpload& upload,
+                                                const UploadContext& context) {
+    const bool keep = upload.screenshot().value_or(false) || upload.recording().value_or(false) ||
+                      context.flags.producedByMarkdown;
+    return keep ? Occupant::Keep : Occupant::Replace;
+}
+
+Result<StagedCopy> StagingCopy::make(const VXSSHUpload& upload, const UploadContext& context,
+                                     const QString& name, const QString& copyFailedText) {
+    return make(context.pathToUpload, folder(), name, copyFailedText,
+                occupantRule(upload, context));
+}
 
 QString StagingCopy::folder() {
     Result<QString> folder = paths::applicationFolder();
@@ -134,15 +163,32 @@ bool StagingCopy::isPlainName(const QString& name) {
 }
 
 Result<StagedCopy> StagingCopy::make(const QString& source, const QString& folder,
-                                     const QString& name, const QString& copyFailedText) {
-    const QString target = QStringLiteral("%1/%2").arg(folder, name);
+                                     const QString& name, const QString& copyFailedText,
+                                     Occupant occupant) {
+    QString target = QStringLiteral("%1/%2").arg(folder, name);
     if (folder.isEmpty() || !isPlainName(name))
         return stagingError(CopyFailed, kCopyTitle, copyFailedText, target);
     if (sameFile(source, target))
-        return StagedCopy{target, false};
+        return StagedCopy{target, false, {}};
 
     const QFileInfo stale(target);
-    if (stale.exists() || stale.isSymLink()) {
+    const bool occupied = stale.exists() || stale.isSymLink();
+    if (occupied && occupant == Occupant::Keep) {
+        const QString fresh = makeFreshFolder(folder);
+        if (fresh.isEmpty()) {
+            SV_LOG_ERROR(QStringLiteral("error: no folder for a copy beside %1").arg(target));
+            return stagingError(CopyFailed, kCopyTitle, copyFailedText, target);
+        }
+        SV_LOG_INFO(QStringLiteral("Keeping %1; the copy to upload goes to %2").arg(target, fresh));
+        target = QStringLiteral("%1/%2").arg(fresh, name);
+        if (!copyFile(source, target)) {
+            SV_LOG_ERROR(QStringLiteral("error: cannot copy %1 to %2").arg(source, target));
+            QDir(fresh).removeRecursively();
+            return stagingError(CopyFailed, kCopyTitle, copyFailedText, target);
+        }
+        return StagedCopy{target, true, fresh};
+    }
+    if (occupied) {
         SV_LOG_INFO(QStringLiteral("Removing %1 because it was a temporary file already existing")
                         .arg(target));
         QString why;
@@ -163,7 +209,7 @@ Result<StagedCopy> StagingCopy::make(const QString& source, const QString& folde
         SV_LOG_ERROR(QStringLiteral("error: cannot copy %1 to %2").arg(source, target));
         return stagingError(CopyFailed, kCopyTitle, copyFailedText, target);
     }
-    return StagedCopy{target, true};
+    return StagedCopy{target, true, target};
 }
 
 QString StagingCopy::informativeText(const Error& error) {

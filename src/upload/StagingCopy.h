@@ -1,10 +1,12 @@
 #pragma once
 
 // The copy of the file to upload that a branch stages in the application folder before a
-// transfer (alone, or next to a landing page). A stale file of that name is replaced, so what
-// is sent is always the file the user chose; a copy that cannot be made stops the upload. When
-// the target already is the file to upload (a converted page written there, for instance) it
-// is used as it is and nothing is copied.
+// transfer (alone, or next to a landing page), under the name it is sent with. What is sent is
+// always the file the user chose: when the target already is that file (a converted page
+// written there, for instance) it is used as it is; a stale file of that name is replaced;
+// a file there that must stay (a screenshot, a recording or a Markdown output kept in the
+// application folder) is left alone and the copy goes into a fresh folder of this upload under
+// the same name. A copy that cannot be made stops the upload.
 
 #include "platform/Error.h"
 
@@ -15,9 +17,13 @@ namespace sv {
 
 class VXSSHUpload;
 
+struct UploadContext;
+
 struct StagedCopy {
     QString path;        // what to send: the copy, or the file itself when it already was there
     bool copied = false; // a copy was made (and is the upload's to remove)
+    QString owned;       // what the upload made and removes: the copy, or the fresh folder
+                         // holding it; empty when nothing was copied
 };
 
 class StagingCopy {
@@ -25,6 +31,15 @@ public:
     StagingCopy() = delete;
 
     enum ErrorCode { StaleFileNotRemoved = 2, CopyFailed = 3 };
+
+    // What happens to another file found at the target.
+    enum class Occupant {
+        Replace, // a stale leftover: removed, the copy takes its place
+        Keep,    // a file that stays where it is: the copy goes into a fresh folder
+    };
+    // The one rule of every branch: a screenshot upload, a recording and a Markdown output keep
+    // what lies at the target; every other upload replaces it.
+    static Occupant occupantRule(const VXSSHUpload& upload, const UploadContext& context);
 
     // The application folder without a trailing "/"; empty when it cannot be had.
     static QString folder();
@@ -34,10 +49,17 @@ public:
 
     // Copies `source` to `folder`/`name` (mode 0644). The new file is created exclusively and
     // never through a link; a leftover link or folder of that name is removed itself, never
-    // what it points to. Errors carry the alert's title as `message` and its text under info
-    // "informativeText"; `copyFailedText` is the text of a copy that fails (also for an empty
-    // folder or a name that is not one plain component), which reads differently per branch.
+    // what it points to. With Occupant::Keep a file at the target stays and the copy is made
+    // as `folder`/<fresh folder>/`name`. Errors carry the alert's title as `message` and its
+    // text under info "informativeText"; `copyFailedText` is the text of a copy that fails
+    // (also for an empty folder or a name that is not one plain component), which reads
+    // differently per branch.
     static Result<StagedCopy> make(const QString& source, const QString& folder,
+                                   const QString& name, const QString& copyFailedText,
+                                   Occupant occupant);
+    // The branches' form: the context's file to upload into the application folder, by the
+    // occupant rule of the upload.
+    static Result<StagedCopy> make(const VXSSHUpload& upload, const UploadContext& context,
                                    const QString& name, const QString& copyFailedText);
 
     // The alert text of a staging error (this one's or the landing page's).

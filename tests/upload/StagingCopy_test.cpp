@@ -1,10 +1,13 @@
 // The staging copy every upload branch sends (or puts next to its landing page): stale files of
-// the same name replaced without touching what they point to, the file itself used where it
-// already lies, and every failure an error with the branch's alert text.
+// the same name replaced without touching what they point to, a screenshot, recording or
+// Markdown output at that name kept while its copy goes into a folder of the upload, the file
+// itself used where it already lies, and every failure an error with the branch's alert text.
 
 #include "TestEnvironment.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/StagingCopy.h"
+#include "upload/UploadContext.h"
+#include "upload/VXSSHUpload.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +47,8 @@ protected:
 
     QString target() const { return m_folder + QStringLiteral("/chosen.bin"); }
     Result<StagedCopy> stage(const QString& source, const QString& name = "chosen.bin") {
-        return StagingCopy::make(source, m_folder, name, kCopyText);
+        return StagingCopy::make(source, m_folder, name, kCopyText,
+                                 StagingCopy::Occupant::Replace);
     }
 
     QString m_folder;
@@ -117,7 +121,8 @@ TEST_F(StagingCopyTest, FailuresCarryTheCopyAlertAndLeaveNothingBehind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put(target(), "stale");
-        Result<StagedCopy> staged = StagingCopy::make(c.source, c.folder, c.name, kCopyText);
+        Result<StagedCopy> staged = StagingCopy::make(c.source, c.folder, c.name, kCopyText,
+                                                      StagingCopy::Occupant::Replace);
         ASSERT_FALSE(staged.ok());
         EXPECT_EQ(staged.error().code, StagingCopy::CopyFailed);
         EXPECT_EQ(staged.error().message,
@@ -130,6 +135,59 @@ TEST_F(StagingCopyTest, FailuresCarryTheCopyAlertAndLeaveNothingBehind) {
     Result<StagedCopy> missing = stage(home() + QStringLiteral("/files/gone.bin"));
     ASSERT_FALSE(missing.ok());
     EXPECT_FALSE(QFileInfo(target()).exists());
+}
+
+TEST_F(StagingCopyTest, AFileThatMustStayKeepsItsBytesAndTheCopyGoesBesideIt) {
+    // Which uploads keep what lies at the name, by the one rule every branch stages with.
+    struct Case {
+        const char* what;
+        bool screenshot, recording, markdown;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"an ordinary upload", false, false, false, false},
+        {"a screenshot", true, false, false, true},
+        {"a recording", false, true, false, true},
+        {"a Markdown output", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(target(), "older capture");
+        auto upload = VXSSHUpload::create();
+        upload->setScreenshot(c.screenshot);
+        upload->setRecording(c.recording);
+        UploadContext context;
+        context.pathToUpload = m_source;
+        context.flags.producedByMarkdown = c.markdown;
+        Result<StagedCopy> staged =
+            StagingCopy::make(*upload, context, QStringLiteral("chosen.bin"), kCopyText);
+        ASSERT_TRUE(staged.ok()) << staged.error().message.toStdString();
+        EXPECT_TRUE(staged->copied);
+        EXPECT_EQ(readFile(staged->path), QByteArray("chosen")) << "the chosen file is sent";
+        EXPECT_EQ(modeOf(staged->path), 0644);
+        EXPECT_EQ(QFileInfo(staged->path).fileName(), QStringLiteral("chosen.bin"));
+        if (c.keeps) {
+            EXPECT_EQ(readFile(target()), QByteArray("older capture"));
+            EXPECT_NE(staged->path, target());
+            // The copy's own folder is what the upload removes.
+            EXPECT_EQ(staged->owned, QFileInfo(staged->path).path());
+            EXPECT_EQ(QFileInfo(staged->owned).path(), m_folder);
+            ASSERT_TRUE(QDir(staged->owned).removeRecursively());
+        } else {
+            EXPECT_EQ(staged->path, target());
+            EXPECT_EQ(staged->owned, target());
+        }
+    }
+    // A failed copy beside a kept file leaves no folder behind.
+    put(target(), "older capture");
+    const QStringList before = QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden);
+    Result<StagedCopy> missing =
+        StagingCopy::make(home() + QStringLiteral("/files/gone.bin"), m_folder,
+                          QStringLiteral("chosen.bin"), kCopyText, StagingCopy::Occupant::Keep);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, StagingCopy::CopyFailed);
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden), before);
+    EXPECT_EQ(readFile(target()), QByteArray("older capture"));
 }
 
 TEST(LandingPageStaging, AStaleLinkToAFolderIsRemovedWithoutEmptyingTheFolder) {

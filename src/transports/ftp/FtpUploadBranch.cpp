@@ -215,16 +215,15 @@ void FtpUploadBranch::run(std::shared_ptr<VXSSHUpload> upload, const UploadConte
         job.result.stagedPath = staged->folder;
         job.result.extras.insert(QStringLiteral("landingPageFolder"), plan.folderName);
     } else {
-        auto copy = StagingCopy::make(context.pathToUpload, StagingCopy::folder(), plan.fileName,
-                                      ftptexts::stagingCopyText());
+        auto copy = StagingCopy::make(*upload, context, plan.fileName, ftptexts::stagingCopyText());
         if (!copy) {
             StagingCopy::fail(upload, copy.error());
             return;
         }
         job.fileToSend = copy->path;
         if (copy->copied) {
-            upload->setTempFilePath(copy->path);
-            job.result.stagedPath = copy->path;
+            upload->setTempFilePath(copy->owned);
+            job.result.stagedPath = copy->owned;
         }
     }
 

@@ -179,15 +179,16 @@ bool S3FamilyUpload::stageCopy() {
     // The file to send may already be that copy (a converted note is written there); a
     // leftover of an earlier upload with the same name is never sent in place of this file.
     auto copy = StagingCopy::make(m_context.pathToUpload, folder,
-                                  localCopyName(m_locations.fileName), kPlainCopyText);
+                                  localCopyName(m_locations.fileName), kPlainCopyText,
+                                  StagingCopy::occupantRule(*m_upload, m_context));
     if (!copy) {
         stop(copy.error().message, StagingCopy::informativeText(copy.error()));
         return false;
     }
-    m_upload->setTempFilePath(copy->path);
+    m_upload->setTempFilePath(copy->copied ? copy->owned : copy->path);
     m_sendPath = copy->path;
     if (copy->copied)
-        m_stagedPath = copy->path;
+        m_stagedPath = copy->owned;
     return true;
 }
 

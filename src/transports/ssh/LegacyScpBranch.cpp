@@ -104,14 +104,15 @@ bool prepare(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& c,
         plan.directUrl = plan.link;
         if (c.flags.copyBeforeComplete)
             SshStaging::copyEarly(*upload, c, plan.link);
-        Result<QString> staged = SshStaging::stageCopy(c.pathToUpload, support, fileName);
+        Result<StagedCopy> staged = SshStaging::stageCopy(*upload, c, support, fileName);
         if (!staged) {
             StagingCopy::fail(upload, staged.error());
             return false;
         }
-        upload->setTempFilePath(*staged);
-        plan.localFile = *staged;
-        plan.stagedPath = *staged;
+        const QString owned = staged->copied ? staged->owned : staged->path;
+        upload->setTempFilePath(owned);
+        plan.localFile = staged->path;
+        plan.stagedPath = owned;
         plan.remoteFile = SshRemotePath::join(f.savePath, fileName);
         plan.uploadedTo = plan.remoteFile;
         return true;

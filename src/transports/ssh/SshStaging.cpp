@@ -6,15 +6,13 @@
 
 namespace sv {
 
-Result<QString> SshStaging::stageCopy(const QString& fileToUpload, const QString& folder,
-                                      const QString& fileName) {
-    Result<StagedCopy> copy = StagingCopy::make(
-        fileToUpload, folder, fileName,
+Result<StagedCopy> SshStaging::stageCopy(const VXSSHUpload& upload, const UploadContext& context,
+                                         const QString& folder, const QString& fileName) {
+    return StagingCopy::make(
+        context.pathToUpload, folder, fileName,
         QStringLiteral("Please disable upload landing pages to work around this error, or "
-                       "reinstall Skyvessel."));
-    if (!copy)
-        return copy.error();
-    return copy->path;
+                       "reinstall Skyvessel."),
+        StagingCopy::occupantRule(upload, context));
 }
 
 void SshStaging::copyEarly(VXSSHUpload& upload, const UploadContext& context, const QString& link) {

@@ -4,6 +4,7 @@
 // application folder and the early copy of the link.
 
 #include "platform/Error.h"
+#include "upload/StagingCopy.h"
 #include "upload/UploadContext.h"
 
 #include <QString>
@@ -17,10 +18,10 @@ class SshStaging {
 public:
     SshStaging() = delete;
 
-    // The staging copy of `fileToUpload` as `fileName` in the application folder `folder`
-    // (StagingCopy), with the alerts of the SSH branches; answers the path to send.
-    static Result<QString> stageCopy(const QString& fileToUpload, const QString& folder,
-                                     const QString& fileName);
+    // The staging copy of the upload's file as `fileName` in the application folder `folder`
+    // (StagingCopy, by its occupant rule), with the alerts of the SSH branches.
+    static Result<StagedCopy> stageCopy(const VXSSHUpload& upload, const UploadContext& context,
+                                        const QString& folder, const QString& fileName);
 
     // Copy before completion: the notification that the link is on the clipboard while the
     // upload runs, and the link handed to the shortener service.

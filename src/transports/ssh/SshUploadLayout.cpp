@@ -69,13 +69,14 @@ std::optional<SshStagedFiles> SshUploadStaging::stage(const std::shared_ptr<VXSS
                                               "Sandbox denied access to temoporary folder.)"));
         return std::nullopt;
     }
-    Result<QString> copy = SshStaging::stageCopy(c.pathToUpload, support, layout.fileName);
+    Result<StagedCopy> copy = SshStaging::stageCopy(*upload, c, support, layout.fileName);
     if (!copy) {
         StagingCopy::fail(upload, copy.error());
         return std::nullopt;
     }
-    upload->setTempFilePath(*copy);
-    return SshStagedFiles{*copy, {}, *copy};
+    const QString owned = copy->copied ? copy->owned : copy->path;
+    upload->setTempFilePath(owned);
+    return SshStagedFiles{copy->path, {}, owned};
 }
 
 } // namespace sv

@@ -252,22 +252,27 @@ TEST(SshStaging, StagedCopiesReplaceStaleFilesAndNeverSendAnythingElse) {
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.write("stale");
     }
-    Result<QString> staged = SshStaging::stageCopy(chosen, support, QStringLiteral("chosen.bin"));
+    auto upload = VXSSHUpload::create();
+    auto stage = [&](const QString& file) {
+        UploadContext context;
+        context.pathToUpload = file;
+        return SshStaging::stageCopy(*upload, context, support, QStringLiteral("chosen.bin"));
+    };
+    Result<StagedCopy> staged = stage(chosen);
     ASSERT_TRUE(staged.ok()) << text(staged.error().message);
-    EXPECT_EQ(*staged, target);
+    EXPECT_EQ(staged->path, target);
     EXPECT_EQ(readFile(target), QByteArray("chosen"));
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 
     // A file that already is the staged copy (a converted page written there) is used as it is.
-    Result<QString> same = SshStaging::stageCopy(target, support, QStringLiteral("chosen.bin"));
+    Result<StagedCopy> same = stage(target);
     ASSERT_TRUE(same.ok());
     EXPECT_EQ(readFile(target), QByteArray("chosen"));
 
     // A copy that fails stops the upload with the copy alert; the stale file is gone.
-    Result<QString> missing = SshStaging::stageCopy(home() + QStringLiteral("/files/gone.bin"),
-                                                    support, QStringLiteral("chosen.bin"));
+    Result<StagedCopy> missing = stage(home() + QStringLiteral("/files/gone.bin"));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().message, QStringLiteral("Unable to copy file to temporary folder"));
     EXPECT_EQ(StagingCopy::informativeText(missing.error()),
