@@ -14,6 +14,7 @@
 #include "store/services/ManageFilenameHelper.h"
 #include "store/services/NotificationHelper.h"
 #include "transports/TransportBranches.h"
+#include "upload/dispatch/ProviderBranches.h"
 #include "upload/UploadCompletion.h"
 #include "upload/UploadCoordinator.h"
 #include "upload/UploadLeftovers.h"
@@ -44,6 +45,7 @@ void AppStartup::installUploadEnd() {
         NotificationHelper::notifyWithTitle(title, body, image, userInfo);
     });
     registerTransportBranches();
+    registerProviderBranches();
 }
 
 Status AppStartup::keySecureDefaults(Keyring& keyring) {

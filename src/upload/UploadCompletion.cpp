@@ -51,6 +51,8 @@ void UploadCompletion::setNotifier(Notifier notifier) {
     g_notifier = std::move(notifier);
 }
 
+void UploadCompletion::postStatusIcon(bool success) { postIcon(success); }
+
 bool UploadCompletion::progress(VXSSHUpload& upload, double fraction) {
     const qint64 p = static_cast<qint64>(std::trunc(fraction * 100.0));
     NotificationCenter::defaultCenter().post(notes::setUploadPercentage,

@@ -37,6 +37,10 @@ public:
     static void setUploadEndHandler(UploadEndHandler handler);
     static void setNotifier(Notifier notifier);
 
+    // Posts the status icon of a finished ("menu-success") or failed ("menu-error") upload on
+    // the main queue.
+    static void postStatusIcon(bool success);
+
     // One progress report as a fraction 0…1. Answers false when the transfer must stop.
     static bool progress(VXSSHUpload& upload, double fraction);
 

@@ -81,6 +81,45 @@ QString VXSSHUpload::tempFilePath() const {
     return m_tempFilePath;
 }
 
+void VXSSHUpload::setAbortUpload(bool userInitiated) {
+    if (userInitiated)
+        m_userInitiatedAbort = true;
+    m_abortUpload = true;
+}
+
+void VXSSHUpload::setImgurClient(std::shared_ptr<ImgurClient> client) {
+    std::lock_guard lock(m_mutex);
+    m_imgurClient = std::move(client);
+}
+
+std::shared_ptr<ImgurClient> VXSSHUpload::imgurClient() const {
+    std::lock_guard lock(m_mutex);
+    return m_imgurClient;
+}
+
+void VXSSHUpload::setFlickrClient(std::shared_ptr<FlickrClient> client) {
+    std::lock_guard lock(m_mutex);
+    m_flickrClient = std::move(client);
+}
+
+std::shared_ptr<FlickrClient> VXSSHUpload::flickrClient() const {
+    std::lock_guard lock(m_mutex);
+    return m_flickrClient;
+}
+
+void VXSSHUpload::setFlickrData(const Dict& data, const UploadContext& context,
+                                const QString& stagedPath) {
+    std::lock_guard lock(m_mutex);
+    m_flickrData = data;
+    m_flickrContext = std::make_shared<const UploadContext>(context);
+    m_flickrStagedPath = stagedPath;
+}
+
+Dict VXSSHUpload::flickrData() const {
+    std::lock_guard lock(m_mutex);
+    return m_flickrData;
+}
+
 QString VXSSHUpload::uploadPath() const {
     std::lock_guard lock(m_mutex);
     return m_uploadPath;

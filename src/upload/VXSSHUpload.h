@@ -7,6 +7,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "upload/UploadContext.h"
+#include "upload/dispatch/ProviderClients.h"
 #include "links/VXShortenerService.h"
 
 #include <QDateTime>
@@ -18,11 +19,12 @@
 
 namespace sv {
 
-class VXSSHUpload : public std::enable_shared_from_this<VXSSHUpload> {
+// It is also the delegate of its Flickr client (dispatch/FlickrUploadDelegate.cpp).
+class VXSSHUpload : public std::enable_shared_from_this<VXSSHUpload>, public FlickrClientDelegate {
 public:
     // A new upload object, observing `abortUpload` for its whole life.
     static std::shared_ptr<VXSSHUpload> create();
-    ~VXSSHUpload();
+    ~VXSSHUpload() override;
     VXSSHUpload(const VXSSHUpload&) = delete;
     VXSSHUpload& operator=(const VXSSHUpload&) = delete;
 
@@ -104,6 +106,24 @@ public:
     VXShortenerService& shortenerService() { return m_shortenerService; }
     bool isAborted() const { return m_abortUpload.load(); }
     bool userInitiatedAbort() const { return m_userInitiatedAbort.load(); }
+    // Marks the upload stopped before its clean-up: a branch's local refusal (user initiated:
+    // not offered for retry) or an ending that keeps the file for retry.
+    void setAbortUpload(bool userInitiated);
+
+    // The provider clients this upload keeps for the length of its transfer, and the state its
+    // Flickr client's reports need (`flickrData`, and the context the end takes).
+    void setImgurClient(std::shared_ptr<ImgurClient> client);
+    std::shared_ptr<ImgurClient> imgurClient() const;
+    void setFlickrClient(std::shared_ptr<FlickrClient> client);
+    std::shared_ptr<FlickrClient> flickrClient() const;
+    // `stagedPath`: the staging the end removes.
+    void setFlickrData(const Dict& data, const UploadContext& context, const QString& stagedPath);
+    Dict flickrData() const;
+
+    // FlickrClientDelegate.
+    void uploadRequestProgressUpdate(double fraction) override;
+    void uploadRequestDidFailWithError(const Error& error) override;
+    void uploadRequestDidSucceedWithImageId(const QString& imageId) override;
 
 private:
     VXSSHUpload();
@@ -142,6 +162,11 @@ private:
     QString m_previewFilePath;
     QString m_deletionFilename;
     VXShortenerService m_shortenerService;
+    std::shared_ptr<ImgurClient> m_imgurClient;
+    std::shared_ptr<FlickrClient> m_flickrClient;
+    Dict m_flickrData;
+    std::shared_ptr<const UploadContext> m_flickrContext;
+    QString m_flickrStagedPath;
     NotificationCenter::Token m_abortToken = 0;
 };
 

@@ -29,6 +29,7 @@ public:
     QStringList ids;
     QStringList titles;
     QStringList texts;
+    QList<QStringList> buttons;
     std::deque<int> answers; // button indexes to give, in order; default button afterwards
 
 protected:
@@ -36,6 +37,7 @@ protected:
         ids << alert.identifier;
         titles << alert.title;
         texts << alert.text;
+        buttons << alert.buttons;
         AlertResponse r;
         r.buttonIndex = answers.empty() ? 0 : answers.front();
         if (!answers.empty())

@@ -18,6 +18,10 @@
 #include "upload/UploadCoordinator.h"
 #include "upload/VXSSHUpload.h"
 
+#ifdef SV_TEST_CLIENTS
+#include "fakes/RecordingProviderClients.h"
+#endif
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -40,7 +44,8 @@ protected:
     }
 };
 
-const QString kUsage = QStringLiteral("usage: upload [--dry-run] [--connection KEY] PATH… [--json]");
+const QString kUsage = QStringLiteral("usage: upload [--dry-run] [--connection KEY] [--screenshot] "
+                                      "[--test-clients LOG] PATH… [--json]");
 
 struct Outcome {
     QString path;
@@ -53,6 +58,13 @@ int uploadForReal(const Args& args, const QString& connection) {
     AppStartup::installUploadEnd();
     if (localbranch::enabledByEnvironment())
         localbranch::registerLocalFolderBranch();
+#ifdef SV_TEST_CLIENTS
+    // Recording stand-ins answer for the provider clients (script: $SV_TEST_CLIENTS_SCRIPT).
+    if (args.has(QStringLiteral("test-clients")))
+        test::RecordingProviderClients::install(args.value(QStringLiteral("test-clients")),
+                                                test::RecordingProviderClients::scriptFromEnvironment());
+#endif
+    const bool screenshot = args.flag(QStringLiteral("screenshot"));
     std::vector<Outcome> outcomes;
     for (const QString& path : args.positional)
         outcomes.push_back({QFileInfo(path).absoluteFilePath()});
@@ -61,6 +73,8 @@ int uploadForReal(const Args& args, const QString& connection) {
     for (Outcome& outcome : outcomes) {
         auto upload = VXSSHUpload::create();
         uploads.push_back(upload);
+        if (screenshot)
+            upload->setScreenshot(true); // as a capture hands its file over
         upload->upload(outcome.path, connection, false, false,
                        [&pending, &outcome](bool ok, const QString& link) {
                            outcome.success = ok;
@@ -116,6 +130,10 @@ int upload(const Args& args) {
         if (!QFileInfo::exists(path))
             return fail(QStringLiteral("no file or folder at %1").arg(path));
 
+#ifndef SV_TEST_CLIENTS
+    if (args.has(QStringLiteral("test-clients")))
+        return fail(QStringLiteral("this svtool was built without the test clients"));
+#endif
     AlertService::setShared(std::make_shared<ToolAlertService>());
     if (!args.flag(QStringLiteral("dry-run")))
         return uploadForReal(args, connection);
@@ -165,7 +183,8 @@ int upload(const Args& args) {
 } // namespace
 
 SV_TOOL_COMMAND(QStringLiteral("upload"),
-                QStringLiteral("upload [--dry-run] [--connection KEY] PATH… [--json]"),
-                {QStringLiteral("dry-run")}, upload);
+                QStringLiteral("upload [--dry-run] [--connection KEY] [--screenshot] "
+                               "[--test-clients LOG] PATH… [--json]"),
+                {QStringLiteral("dry-run"), QStringLiteral("screenshot")}, upload);
 
 } // namespace sv::tool

@@ -1,4 +1,5 @@
 // svtool: drives the core libraries from a shell, for tests and diagnostics.
+#include <csignal>
 #include "Command.h"
 #include "platform/ApplicationSecret.h"
 #include "platform/Keyring.h"
@@ -104,6 +105,9 @@ static int usage() {
 
 int main(int argc, char** argv) {
     using namespace sv::tool;
+    // A write beyond a file-size limit (prlimit --fsize) fails with its error, which the verbs
+    // report, instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Verbs that draw get a QGuiApplication on the offscreen platform: svtool never shows a
     // window, and the same fonts and rendering serve with or without a display.
     const auto drawing =
