@@ -616,3 +616,33 @@ TEST_F(ProviderDispatch, ATypeWithoutItsClientEndsWithItsFailureAlert) {
         m_alerts->texts.value(0),
         QStringLiteral("Uploading to Horizon is not available in this version of Skyvessel."));
 }
+
+TEST_F(ProviderDispatch, AnAbortDuringTheTransferStopsTheClientWithoutAnAlert) {
+    const struct {
+        const char* type;
+        Secrets secrets;
+    } cases[] = {{"imgbb", {"k"}}, {"koofr", {"k"}}, {"box", {"t", "r"}}, {"pcloud", {"k"}}};
+    RecordingProviderClients::install(m_log);
+    const QString shot = png(QStringLiteral("shot.png"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        m_alerts->titles.clear();
+        // The first progress report comes with the user's abort.
+        bool aborting = true;
+        auto token = NotificationCenter::defaultCenter().addObserver(
+            notes::setUploadPercentage, [&aborting](const Notification& n) {
+                if (aborting && n.userInfo.value(QStringLiteral("percentage")).toLongLong() > 0) {
+                    aborting = false;
+                    NotificationCenter::defaultCenter().post(notes::abortUpload);
+                }
+            });
+        EXPECT_FALSE(uploadOne(shot, connection(QString::fromLatin1(c.type), {}, c.secrets)));
+        NotificationCenter::defaultCenter().removeObserver(token);
+        EXPECT_FALSE(aborting);
+        EXPECT_TRUE(m_alerts->titles.isEmpty()) << m_alerts->titles.join(" | ").toStdString();
+    }
+    EXPECT_TRUE(m_payloads.empty());
+    EXPECT_TRUE(aborted().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_folder + QStringLiteral("shot.png")))
+        << "a user abort removes the staged copy kept as the temporary file";
+}

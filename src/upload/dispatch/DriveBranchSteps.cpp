@@ -65,9 +65,6 @@ void run(const std::shared_ptr<ProviderBranchSteps>& steps, std::shared_ptr<Prov
     if (!task)
         return steps->failWithoutClient();
     task->start(request, [steps, task](const ProviderTaskOutcome& outcome) {
-        const auto& upload = steps->upload();
-        if (upload->userInitiatedAbort())
-            return;
         if (!outcome.success) {
             const QString title = outcome.failureTitle.isEmpty()
                                       ? providertexts::forType(steps->type()).failureTitle

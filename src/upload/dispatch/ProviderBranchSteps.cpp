@@ -123,6 +123,11 @@ void ProviderBranchSteps::fail(const QString& text) const {
 }
 
 void ProviderBranchSteps::failWithTitle(const QString& title, const QString& text) const {
+    // A transfer the user stopped ends without an alert: the abort has cleaned up already.
+    if (m_upload->userInitiatedAbort()) {
+        SV_LOG_INFO(QStringLiteral("The %1 upload was stopped: %2").arg(type(), text));
+        return;
+    }
     UploadCompletion::fail(m_upload, title, text);
 }
 

@@ -77,7 +77,8 @@ public:
 
     // The success road with `result` (its staged path defaults to this staging's).
     void succeed(BranchResult result) const;
-    // The failure road with the type's alert (or `title`) and `text`.
+    // The failure road with the type's alert (or `title`) and `text`; after a user abort
+    // nothing more happens.
     void fail(const QString& text) const;
     void failWithTitle(const QString& title, const QString& text) const;
     // The failure road of a type whose client is not part of this build.
