@@ -5,13 +5,20 @@
 //   history_store insert DB COUNT      fills a new store; writes the identifiers to DB.ids
 //   history_store fetch DB             reads every record, newest first
 //   history_store lookup DB IDS        looks up each identifier listed in the file IDS
+//   history_store window DB OUT        the history window's steps, median of 10 runs each, in
+//                                      milliseconds: first fetch, search, filter, sidebar, export
+//                                      (into the folder OUT)
+#include "history/HistoryViewModel.h"
+#include "platform/FolderPanel.h"
 #include "platform/KeyedArchive.h"
 #include "store/HistoryStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace sv;
 
@@ -81,6 +88,55 @@ int lookup(const QString& path, const QString& idsPath) {
     return found == wanted.size() ? 0 : 1;
 }
 
+// The median of ten runs of `step`, in milliseconds.
+template <typename Step> double medianMs(Step step) {
+    std::vector<double> times;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return (times[4] + times[5]) / 2;
+}
+
+int window(const QString& path, const QString& out) {
+    HistoryStore store(path);
+    if (!store.initCoreData())
+        return 1;
+    qputenv("SV_REVEAL_LOG", QFile::encodeName(out + QStringLiteral("/reveals.log")));
+    FolderPanel::setShared(std::make_shared<FixedFolderPanel>(out));
+    HistoryViewModel model(store, [] { return Dict(); });
+    qsizetype count = 0;
+    const double first = medianMs([&] {
+        HistoryFetchedResultList list(store, std::nullopt, HistoryFetchRequest{});
+        count = list.count();
+    });
+    std::printf("first-fetch %.3f %lld\n", first, qint64(count));
+    const double search = medianMs([&] { model.applyFilter({}, QStringLiteral("abc")); });
+    std::printf("search %.3f %lld\n", search, qint64(model.count()));
+    const HistoryFilterSelection three = {
+        HistoryFilterItem::make(HistoryFilterItem::FileType, {}, QStringLiteral("png"), {}),
+        HistoryFilterItem::make(HistoryFilterItem::FileType, {}, QStringLiteral("jpg"), {}),
+        HistoryFilterItem::make(HistoryFilterItem::Connection, {}, QStringLiteral("conn-1"), {}),
+        HistoryFilterItem::make(HistoryFilterItem::Connection, {}, QStringLiteral("conn-2"), {}),
+        HistoryFilterItem::make(HistoryFilterItem::Device, {}, QStringLiteral("MacBook Pro"), {})};
+    const double filter = medianMs([&] { model.applyFilter(three, QString()); });
+    std::printf("filter %.3f %lld\n", filter, qint64(model.count()));
+    const double sidebar = medianMs([&] {
+        // As when the window is shown: the lists are built again.
+        model.extensions().clear();
+        model.setUploadDevices({});
+        model.applyFilter({}, QString());
+    });
+    std::printf("sidebar %.3f %lld\n", sidebar, qint64(model.fileTypes().size()));
+    bool written = false;
+    const double exported = medianMs([&] { model.exportHistory([&](bool ok) { written = ok; }); });
+    std::printf("export %.3f %d\n", exported, written ? 1 : 0);
+    return written ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +148,10 @@ int main(int argc, char** argv) {
         return fetch(a[2]);
     if (a.size() == 4 && a[1] == QLatin1String("lookup"))
         return lookup(a[2], a[3]);
-    std::fprintf(stderr, "usage: history_store insert DB COUNT | fetch DB | lookup DB IDS\n");
+    if (a.size() == 4 && a[1] == QLatin1String("window"))
+        return window(a[2], a[3]);
+    std::fprintf(
+        stderr,
+        "usage: history_store insert DB COUNT | fetch DB | lookup DB IDS | window DB OUT\n");
     return 2;
 }

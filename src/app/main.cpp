@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/WidgetAlertService.h"
+#include "platform/ui/WidgetFolderPanel.h"
 #include "store/VXCoreDataService.h"
 
 #include <QApplication>
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(sv::menubaricons::image(QStringLiteral("menu-alt"), 256))));
     // Alerts become message boxes unless the environment is headless.
     sv::WidgetAlertService::install();
+    // Folders are asked for with a folder dialog, likewise.
+    sv::WidgetFolderPanel::install();
 
     sv::SingleInstance instance;
     sv::VXAppDelegate delegate(sv::Keyring::shared(), arguments);

@@ -46,5 +46,11 @@ inline const QString uploadFinderSelection = QStringLiteral("uploadFinderSelecti
 inline const QString testProgressNotification = QStringLiteral("testProgressNotification");
 // Posted by the user defaults after a value changed; the user info holds "key".
 inline const QString UserDefaultsDidChange = QStringLiteral("UserDefaultsDidChange");
+// The history views: a tag changed, a synchronisation pass ended, one upload to show (its
+// identifier under "object" in the user info).
+inline const QString historyReload = QStringLiteral("historyReload");
+inline const QString syncDone = QStringLiteral("syncDone");
+inline const QString HistoryUploadWithId = QStringLiteral("HistoryUploadWithId");
+inline const QString HistoryUploadWithIdKey = QStringLiteral("object");
 
 } // namespace sv::notes

@@ -51,6 +51,41 @@ double dateSeconds(const QDateTime& date) {
     return std::floor(referenceSecondsFromDate(writableDate(date)));
 }
 
+// The objects written so far, by value, for sharing. Small lists (an archived dictionary holds a
+// few dozen values) are searched in a vector, which costs no allocation per entry; a hash takes
+// over once the list grows.
+template <typename Key> class Seen {
+public:
+    const quint64* find(const Key& key) const {
+        if (!m_hash.isEmpty()) {
+            const auto it = m_hash.constFind(key);
+            return it == m_hash.constEnd() ? nullptr : &*it;
+        }
+        for (const auto& [k, index] : m_small)
+            if (k == key)
+                return &index;
+        return nullptr;
+    }
+    void insert(const Key& key, quint64 index) {
+        if (m_hash.isEmpty() && m_small.size() < kSmall) {
+            m_small.emplace_back(key, index);
+            return;
+        }
+        if (m_hash.isEmpty()) {
+            m_hash.reserve(qsizetype(kSmall) * 4);
+            for (const auto& [k, i] : m_small)
+                m_hash.insert(k, i);
+            m_small.clear();
+        }
+        m_hash.insert(key, index);
+    }
+
+private:
+    static constexpr size_t kSmall = 48;
+    std::vector<std::pair<Key, quint64>> m_small;
+    QHash<Key, quint64> m_hash;
+};
+
 // Objects are numbered as they are finished, children before their container, so each one is
 // written out at once; the reference width comes from a count made beforehand.
 class BinaryWriter {
@@ -120,10 +155,9 @@ private:
     }
 
     template <typename Key, typename Write>
-    quint64 shared(QHash<Key, quint64>& seen, const Key& key, Write write) {
-        auto it = seen.constFind(key);
-        if (it != seen.constEnd())
-            return *it;
+    quint64 shared(Seen<Key>& seen, const Key& key, Write write) {
+        if (const quint64* known = seen.find(key))
+            return *known;
         const quint64 index = begin();
         write();
         seen.insert(key, index);
@@ -168,7 +202,7 @@ private:
         });
     }
 
-    quint64 addDouble(uchar marker, double value, QHash<quint64, quint64>& seen) {
+    quint64 addDouble(uchar marker, double value, Seen<quint64>& seen) {
         return shared(seen, bitsOf(value), [&] {
             m_out.append(char(marker));
             appendBigEndian(m_out, bitsOf(value), 8);
@@ -260,13 +294,13 @@ private:
     std::vector<quint64> m_offsets;
     int m_refWidth = 1;
     std::optional<quint64> m_bool[2];
-    QHash<QString, quint64> m_strings;
-    QHash<qint64, quint64> m_signed;
-    QHash<quint64, quint64> m_unsigned;
-    QHash<quint64, quint64> m_reals;
-    QHash<quint64, quint64> m_dates;
-    QHash<quint64, quint64> m_uids;
-    QHash<QByteArray, quint64> m_data;
+    Seen<QString> m_strings;
+    Seen<qint64> m_signed;
+    Seen<quint64> m_unsigned;
+    Seen<quint64> m_reals;
+    Seen<quint64> m_dates;
+    Seen<quint64> m_uids;
+    Seen<QByteArray> m_data;
 };
 
 } // namespace

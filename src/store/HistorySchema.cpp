@@ -59,6 +59,8 @@ CREATE INDEX IF NOT EXISTS Upload_device ON Upload(upload_device_name);
 CREATE INDEX IF NOT EXISTS Upload_autodelete ON Upload(autodeleteType, autodeleteDate);
 CREATE INDEX IF NOT EXISTS Upload_extension ON Upload(search_extension);
 CREATE INDEX IF NOT EXISTS UploadTag_tag ON UploadTag(tag);
+CREATE INDEX IF NOT EXISTS Upload_search
+  ON Upload(search_filename, search_description, search_identifier, date);
 )";
 
 void textFunction(sqlite3_context* context, sqlite3_value* value, QString (*fn)(const QString&)) {

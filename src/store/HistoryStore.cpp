@@ -265,6 +265,10 @@ Status HistoryStore::initCoreData() {
     Status status = rc == SQLITE_OK ? Status() : Status(sqliteError(db, QStringLiteral("open")));
     if (status)
         status = sqliteExec(db, "PRAGMA foreign_keys = ON; PRAGMA busy_timeout = 5000");
+    // Reads go through a memory map and a page cache that holds the common lists, instead of
+    // one read call per page.
+    if (status)
+        sqliteExec(db, "PRAGMA mmap_size = 268435456; PRAGMA cache_size = -32768");
     if (status)
         status = history::prepareSchema(db);
     if (status)
@@ -479,6 +483,7 @@ std::optional<QList<HistoryStore::UploadPtr>> HistoryStore::readUploads(SqliteSt
     }
     QList<UploadPtr> result;
     result.reserve(qsizetype(rows.size()));
+    m_uploads.loaded.reserve(m_uploads.loaded.size() + qsizetype(rows.size()));
     for (Upload& row : rows)
         result.append(adopt<Upload>(m_uploads.loaded, std::move(row)));
     return result;
@@ -574,7 +579,12 @@ QByteArray orderClause(HistorySort sort) {
 }
 
 QByteArray requestTail(const HistoryFetchRequest& request) {
-    QByteArray tail = "WHERE " + request.predicate.sql() + orderClause(request.sort);
+    QByteArray order = orderClause(request.sort);
+    // A filtered list reads the table in one pass and sorts what matched; walking the date
+    // index would visit every row out of order to test it.
+    if (!request.predicate.matchesEverything())
+        order.replace(" BY date", " BY +date");
+    QByteArray tail = "WHERE " + request.predicate.sql() + order;
     if (request.limit > 0)
         tail += " LIMIT " + QByteArray::number(request.limit); // our own number, not input
     return tail;
@@ -622,6 +632,45 @@ std::optional<QList<qint64>> HistoryStore::fetchKeys(const HistoryFetchRequest& 
         return std::nullopt;
     }
     return keys;
+}
+
+std::optional<QList<HistoryStore::UploadSummary>>
+HistoryStore::fetchSummaries(const HistoryFetchRequest& request, Error* error) {
+    assertMainThread();
+    if (!m_db) {
+        if (error)
+            *error = makeError(QStringLiteral("History"), 3,
+                               QStringLiteral("The upload history is not available."));
+        return std::nullopt;
+    }
+    const QByteArray sql = "SELECT id, date, directUrl, originalFilename, upload_device_name, "
+                           "upload_device_type FROM Upload " +
+                           requestTail(request);
+    SqliteStatement query(m_db, sql.constData());
+    const QVariantList& arguments = request.predicate.arguments();
+    for (int i = 0; i < arguments.size(); ++i)
+        query.bind(i + 1, arguments.at(i));
+    QList<UploadSummary> summaries;
+    while (query.step()) {
+        const qint64 key = query.integer(0);
+        if (!m_uploads.deleted.isEmpty() && m_uploads.deleted.contains(key))
+            continue;
+        // A record changed in memory is listed as it is now.
+        if (const auto it = m_uploads.loaded.constFind(key); it != m_uploads.loaded.constEnd()) {
+            const Upload& u = *it->first;
+            summaries.append({key, u.date, u.directUrl, u.originalFilename, u.upload_device_name,
+                              u.upload_device_type});
+            continue;
+        }
+        summaries.append({key, query.date(1), query.text(2), query.text(3), query.text(4),
+                          qint16(query.integer(5))});
+    }
+    if (query.failed()) {
+        if (error)
+            *error = query.error();
+        return std::nullopt;
+    }
+    return summaries;
 }
 
 QList<HistoryStore::UploadPtr> HistoryStore::uploadsWithKeys(const QList<qint64>& keys) {
@@ -857,6 +906,7 @@ Status HistoryStore::save() {
     m_uploads.deleted.clear();
     m_tags.deleted.clear();
     m_rules.deleted.clear();
+    m_uploads.loaded.reserve(m_uploads.loaded.size() + m_uploads.inserted.size());
     for (const UploadPtr& u : std::as_const(m_uploads.inserted))
         m_uploads.loaded.insert(u->rowId, {u, *u});
     for (const TagPtr& t : std::as_const(m_tags.inserted))

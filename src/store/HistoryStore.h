@@ -128,6 +128,19 @@ public:
     // The uploads with these keys, in the order given; keys of deleted uploads are left out.
     QList<UploadPtr> uploadsWithKeys(const QList<qint64>& keys);
 
+    // The few attributes of an upload that lists of every record need (the history's file types
+    // and devices, its export), read without the rest of the record.
+    struct UploadSummary {
+        qint64 rowId = 0;
+        QDateTime date;
+        QString directUrl;
+        QString originalFilename;
+        QString upload_device_name;
+        qint16 upload_device_type = 0;
+    };
+    std::optional<QList<UploadSummary>> fetchSummaries(const HistoryFetchRequest& request,
+                                                       Error* error = nullptr);
+
     // Called after every save that wrote something (main thread). The token removes it.
     using SaveObserver = std::function<void()>;
     quint64 addSaveObserver(SaveObserver observer);

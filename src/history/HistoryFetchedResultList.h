@@ -1,0 +1,63 @@
+#pragma once
+
+// A live list over one query of the history: the ordered keys of the matching uploads and a
+// cache of loaded pages of rows, so that a long history costs one key query and only the rows
+// that are read. Setting the predicate or the sort refetches at once, also when unchanged.
+// The store announces its saves; the list then refetches and runs its change callbacks.
+// Main thread only, like the store.
+
+#include "store/HistoryStore.h"
+
+#include <QHash>
+#include <functional>
+#include <optional>
+
+namespace sv {
+
+class HistoryFetchedResultList {
+public:
+    using Callback = std::function<void()>;
+
+    HistoryFetchedResultList(HistoryStore& store, const std::optional<HistoryPredicate>& predicate,
+                             HistoryFetchRequest request);
+    ~HistoryFetchedResultList();
+    HistoryFetchedResultList(const HistoryFetchedResultList&) = delete;
+    HistoryFetchedResultList& operator=(const HistoryFetchedResultList&) = delete;
+
+    // Every matching upload in the request's order (loads the pages not yet loaded).
+    QList<HistoryStore::UploadPtr> fetchedResults();
+    qsizetype count() const { return m_keys.size(); }
+    const QList<qint64>& keys() const { return m_keys; }
+    // The upload at a position, from the page cache (null outside the list).
+    HistoryStore::UploadPtr at(qsizetype row);
+    // The file types, devices and dates of every matching upload, without loading rows.
+    QList<HistoryStore::UploadSummary> summaries();
+
+    HistoryPredicate fetchPredicate() const { return m_request.predicate; }
+    void setFetchPredicate(const std::optional<HistoryPredicate>& predicate);
+    // None stands for no sort order.
+    HistorySort sortDescriptors() const { return m_request.sort; }
+    void setSortDescriptors(HistorySort sort);
+
+    Callback willChange;
+    Callback didChange;
+
+    // Runs the query again; a failure logs "History: Failed to load results" and leaves the list
+    // as it was.
+    void performFetch();
+    // How many fetches ran (tests).
+    int fetchCount() const { return m_fetches; }
+
+private:
+    void storeSaved();
+
+    static constexpr qsizetype kPageSize = 100;
+    HistoryStore& m_store;
+    HistoryFetchRequest m_request;
+    QList<qint64> m_keys;
+    QHash<qsizetype, QList<HistoryStore::UploadPtr>> m_pages;
+    quint64 m_observer = 0;
+    int m_fetches = 0;
+};
+
+} // namespace sv
