@@ -2,6 +2,7 @@
 #include <csignal>
 #include "Command.h"
 #include "platform/ApplicationSecret.h"
+#include "platform/Dispatch.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -173,6 +174,8 @@ int main(int argc, char** argv) {
         args.positional << a;
     }
     const int rc = reportDamagedSettings(command.run(args));
+    // Work a verb left on the worker pools (an abort, a notification) ends before Qt goes away.
+    sv::dispatch::waitForGlobalQueues();
     // The history file alone then holds every record, its journal written back.
     sv::VXCoreDataService::closeHistoryStore();
     sv::log::flush();
