@@ -1,6 +1,7 @@
 #include "app/StatusItemModel.h"
 
 #include "app/VXAppDelegate.h"
+#include "app/VXDockProgress.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationNames.h"
 
@@ -110,6 +111,8 @@ void StatusItemModel::updateMenuBarIcon() {
 
 void StatusItemModel::setStatusMenubarIcon(const QString& iconName) {
     const bool dark = m_env.isDarkMenubar();
+    if ((iconName == QLatin1String("menu-success") || iconName == QLatin1String("menu-error")) && showsDockIcon())
+        VXDockProgress::sharedInstance().resetProgress();
     if (iconName == QLatin1String("menu-success")) {
         show(VXAppDelegate::getIconName(QStringLiteral("success"), dark), false);
         setToolTip(QStringLiteral("Skyvessel: uploaded"));
@@ -122,12 +125,18 @@ void StatusItemModel::setStatusMenubarIcon(const QString& iconName) {
     m_revert.start();
 }
 
+bool StatusItemModel::showsDockIcon() const {
+    return m_env.showDockIcon && m_env.showDockIcon();
+}
+
 int StatusItemModel::nearestTen(double percentage) {
     return static_cast<int>(std::floor(percentage / 10.0 + 0.5)) * 10;
 }
 
 void StatusItemModel::updateMenuBarIconWithPercentage(double percentage) {
     const int n = nearestTen(percentage);
+    if (showsDockIcon())
+        VXDockProgress::sharedInstance().setProgress(n / 100.0);
     m_cachedPercentage = QString::number(n);
     show(VXAppDelegate::getIconName(m_cachedPercentage, m_env.isDarkMenubar()), false);
     setToolTip(QStringLiteral("Skyvessel: uploading… %1 %").arg(qRound(percentage)));

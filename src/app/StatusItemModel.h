@@ -26,6 +26,7 @@ public:
         std::function<bool()> isDarkMenubar;
         std::function<bool()> isUploading;       // `isUploading`
         std::function<bool()> internetReachable; // false: offline icon
+        std::function<bool()> showDockIcon;      // `showDockIcon`: progress on the application icon too
     };
     explicit StatusItemModel(Environment environment, QObject* parent = nullptr);
     ~StatusItemModel() override;
@@ -57,6 +58,7 @@ Q_SIGNALS:
 private:
     void show(const QString& name, bool isTemplate);
     void setToolTip(const QString& text);
+    bool showsDockIcon() const;
 
     Environment m_env;
     QString m_image;

@@ -4,6 +4,7 @@
 #include "app/AppVersion.h"
 #include "app/VXAppController.h"
 #include "app/CommandLineImports.h"
+#include "app/VXDockProgress.h"
 #include "app/WhatsNewHelper.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
@@ -275,7 +276,9 @@ void VXAppDelegate::setUpWebserver() {
 }
 
 void VXAppDelegate::updateDockIconState() {
-    // The tray icon is the application's only presence; `showDockIcon` has no Linux form.
+    // The tray icon is always there; `showDockIcon` adds the progress on the application icon.
+    if (defaults().boolForKey(QStringLiteral("showDockIcon")))
+        VXDockProgress::sharedInstance().resetProgress();
 }
 
 void VXAppDelegate::clearVideoUploads() {
@@ -429,7 +432,11 @@ void VXAppDelegate::handleArguments(const QStringList& arguments, const QString&
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         if (a == QLatin1String("--show") && i + 1 < arguments.size()) {
-            m_windows.open(arguments[++i]);
+            // The popover is no window of the openers: it opens by the tray icon.
+            if (arguments[++i] == QLatin1String("popover"))
+                NotificationCenter::defaultCenter().post(notes::ShowPopover);
+            else
+                m_windows.open(arguments[i]);
             handled = true;
         } else if (a == QLatin1String("--action") && i + 1 < arguments.size()) {
             m_statusMenu.trigger(arguments[++i]);

@@ -115,6 +115,15 @@ public:
     void eulaWindowDismissed();
     void welcomeSkyvessel5();
     void importSkyvessel4Preferences();
+    // The preferences of the version before that: read where it kept them, else asked for with
+    // chooseSkyvessel3PreferencesRequested(); importSkyvessel3PreferencesFromFile() takes the answer.
+    static QString skyvessel3PreferencesPath();
+    // The popover offers the import while the file is there and nothing was imported from it.
+    static bool offersSkyvessel3Import();
+    void importSkyvessel3Preferences();
+    void importSkyvessel3PreferencesFromFile(const QString& path);
+    // Copies every pair into the settings, unchanged, and says so.
+    void importWithPreferences(const Dict& preferences);
     void landingPageUpgrade();
     void runNagNotifications();
     // A click on a user notification or one of its buttons ("default" is the notification).
@@ -167,6 +176,9 @@ public:
 Q_SIGNALS:
     // The status menu should open where the user can see it (a reopen, `ShowPopover`).
     void showPopoverRequested();
+    // The Skyvessel 3 preferences are not where they should be: the user picks the file, starting
+    // in this folder.
+    void chooseSkyvessel3PreferencesRequested(const QString& startFolder);
 
 private:
     Keyring& m_keyring;

@@ -3,6 +3,7 @@
 #include "app/VXAppDelegate.h"
 
 #include "links/VXLandingPageService.h"
+#include "platform/AlertService.h"
 #include "platform/Log.h"
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace sv {
@@ -26,6 +28,27 @@ UserDefaults& defaults() {
 // The preferences of an earlier major version, where that version kept them under the home folder.
 QString olderPreferencesPath(const QString& fileName) {
     return paths::home() + QStringLiteral("/Library/Preferences/") + fileName;
+}
+
+// A property list file whose top level is a dictionary; nothing for anything else.
+std::optional<Dict> readPreferencesFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const auto list = plist::read(file.readAll());
+    if (!list || list->typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return list->toMap();
+}
+
+const QString kSkyvessel3FileName = QStringLiteral("net.lumeno.Skyvessel.plist");
+
+void showAlert(const QString& identifier, const QString& title, const QString& text = {}) {
+    Alert alert;
+    alert.identifier = identifier;
+    alert.title = title;
+    alert.text = text;
+    AlertService::shared()->show(alert);
 }
 
 } // namespace
@@ -66,18 +89,63 @@ void VXAppDelegate::importSkyvessel4Preferences() {
     defaults().setBool(QStringLiteral("Skyvessel4PreferencesImported"), true);
     defaults().synchronize();
     NotificationCenter::defaultCenter().post(notes::closePopover);
-    QFile file(olderPreferencesPath(QStringLiteral("net.lumeno.Skyvessel4.plist")));
-    const auto list = file.open(QIODevice::ReadOnly) ? plist::read(file.readAll())
-                                                     : Result<QVariant>(makeError(QStringLiteral("plist"), 1, {}));
-    if (!list || list->typeId() != QMetaType::QVariantMap) {
+    const std::optional<Dict> pairs = readPreferencesFile(olderPreferencesPath(QStringLiteral("net.lumeno.Skyvessel4.plist")));
+    if (!pairs) {
         SV_LOG_ERROR(QStringLiteral("Unable to import Skyvessel 4 preferences"));
         return;
     }
     SV_LOG_INFO(QStringLiteral("Importing Skyvessel 4 preferences"));
-    const Dict pairs = list->toMap();
-    for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
+    for (auto it = pairs->cbegin(); it != pairs->cend(); ++it)
         defaults().setObject(it.key(), it.value());
     defaults().synchronize();
+}
+
+QString VXAppDelegate::skyvessel3PreferencesPath() {
+    return olderPreferencesPath(kSkyvessel3FileName);
+}
+
+bool VXAppDelegate::offersSkyvessel3Import() {
+    return QFile::exists(skyvessel3PreferencesPath()) &&
+           !defaults().boolForKey(QStringLiteral("Skyvessel3PreferencesImported"));
+}
+
+void VXAppDelegate::importSkyvessel3Preferences() {
+    NotificationCenter::defaultCenter().post(notes::closePopover);
+    if (const std::optional<Dict> pairs = readPreferencesFile(skyvessel3PreferencesPath())) {
+        importWithPreferences(*pairs);
+        return;
+    }
+    Q_EMIT chooseSkyvessel3PreferencesRequested(QFileInfo(skyvessel3PreferencesPath()).absolutePath());
+}
+
+void VXAppDelegate::importSkyvessel3PreferencesFromFile(const QString& path) {
+    if (QFileInfo(path).fileName() != kSkyvessel3FileName) {
+        showAlert(QStringLiteral("skyvessel3-wrong-file"), QStringLiteral("This is not a Skyvessel 3 preferences file"),
+                  QStringLiteral("Please select the file named \"net.lumeno.Skyvessel.plist\" to import your "
+                                 "Skyvessel for Mac 3 preferences."));
+        return;
+    }
+    const std::optional<Dict> pairs = readPreferencesFile(path);
+    if (!pairs) {
+        SV_LOG_ERROR(QStringLiteral("Unable to read the Skyvessel 3 preferences file %1").arg(path));
+        showAlert(QStringLiteral("skyvessel3-unreadable"),
+                  QStringLiteral("Unable to read Skyvessel preferences file. Please contact support."));
+        return;
+    }
+    importWithPreferences(*pairs);
+}
+
+void VXAppDelegate::importWithPreferences(const Dict& preferences) {
+    for (auto it = preferences.cbegin(); it != preferences.cend(); ++it)
+        defaults().setObject(it.key(), it.value());
+    defaults().setBool(QStringLiteral("Skyvessel3PreferencesImported"), true);
+    defaults().synchronize();
+    NotificationCenter::defaultCenter().post(notes::reloadPopover);
+    showAlert(QStringLiteral("skyvessel3-imported"),
+              QStringLiteral("Your Skyvessel for Mac 3 connections and preferences have been successfully imported!"),
+              QStringLiteral("Please note that public and private key files for SCP connections need to be set up "
+                             "again. The access authorization to those files cannot be transferred to Skyvessel for "
+                             "Mac 3."));
 }
 
 void VXAppDelegate::landingPageUpgrade() {

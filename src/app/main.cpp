@@ -5,6 +5,9 @@
 #include "app/SingleInstance.h"
 #include "app/StatusItemModel.h"
 #include "app/VXAppDelegate.h"
+#include "app/VXDockProgress.h"
+#include "app/StatusItemPopup.h"
+#include "app/ui/StatusItemPopupWindow.h"
 #include "app/ui/TrayIcon.h"
 #include "app/ui/WidgetWindowHost.h"
 
@@ -17,6 +20,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QSystemTrayIcon>
 #include <QIcon>
 #include <QPixmap>
 #include <QSocketNotifier>
@@ -59,7 +64,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(sv::menubaricons::image(QStringLiteral("menu-alt"), 256))));
+    const QImage appIcon = sv::menubaricons::image(QStringLiteral("menu-alt"), 256);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(appIcon)));
     // Alerts become message boxes unless the environment is headless.
     sv::WidgetAlertService::install();
     // Folders are asked for with a folder dialog, likewise.
@@ -109,9 +115,37 @@ int main(int argc, char** argv) {
         [&delegate] { return delegate.darkMode(); },
         [] { return sv::UserDefaults::standard().boolForKey(QStringLiteral("isUploading")); },
         [&delegate] { return delegate.internetConnection().value_or(true); },
+        [] { return sv::UserDefaults::standard().boolForKey(QStringLiteral("showDockIcon")); },
     });
+    // The upload's progress on the application icon while `showDockIcon` is on.
+    QObject::connect(&sv::VXDockProgress::sharedInstance(), &sv::VXDockProgress::dockIconUpdated, &app,
+                     [appIcon](double progress) {
+                         const QImage icon = progress > 0 ? sv::VXDockProgress::draw(appIcon, progress) : appIcon;
+                         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+                     });
     sv::TrayIcon tray(statusItem, delegate.statusMenu());
-    QObject::connect(&delegate, &sv::VXAppDelegate::showPopoverRequested, &tray, &sv::TrayIcon::showMenu);
+    // The popover: a left click on the icon, a reopen and `ShowPopover` open it; the menu stays
+    // on the right button and behind the popover's "…".
+    sv::StatusItemPopupModel popover(
+        [] { return sv::UserDefaults::standard().boolForKey(QStringLiteral("isUploading")); });
+    QObject::connect(&popover, &sv::StatusItemPopupModel::activeChanged, &statusItem,
+                     &sv::StatusItemModel::setPopoverActive);
+    sv::StatusItemPopupWindow popoverWindow(popover, statusItem, delegate.statusMenu(),
+                                            [&tray] { return tray.trayIcon()->geometry(); });
+    QObject::connect(&popoverWindow, &sv::StatusItemPopupWindow::menuRequested, &tray, &sv::TrayIcon::showMenu);
+    QObject::connect(&delegate, &sv::VXAppDelegate::chooseSkyvessel3PreferencesRequested, &delegate,
+                     [&delegate](const QString& folder) {
+                         auto* dialog = new QFileDialog(nullptr, QStringLiteral("Import Skyvessel 3 Preferences"), folder,
+                                                        QStringLiteral("Property lists (*.plist)"));
+                         dialog->setAttribute(Qt::WA_DeleteOnClose);
+                         dialog->setFileMode(QFileDialog::ExistingFile);
+                         dialog->setLabelText(QFileDialog::LookIn,
+                                              QStringLiteral("Please select \"net.lumeno.Skyvessel.plist\" and continue..."));
+                         QObject::connect(dialog, &QFileDialog::fileSelected, &delegate, [&delegate](const QString& path) {
+                             delegate.importSkyvessel3PreferencesFromFile(path);
+                         });
+                         dialog->open();
+                     });
 
     if (sv::Status started = delegate.applicationDidFinishLaunching(); !started) {
         std::fprintf(stderr, "Skyvessel cannot start: %s\n", started.error().message.toUtf8().constData());

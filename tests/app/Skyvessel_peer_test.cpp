@@ -110,7 +110,7 @@ TEST(SkyvesselApp, ASecondStartHandsItsRequestToTheFirstAndExitsAtOnce) {
     EXPECT_TRUE(sv::test::waitUntil([] { return logText().contains("Showing the about window"); }, 10000))
         << logText().right(2000).toStdString();
 
-    // A start without arguments is a reopen: the first instance opens its menu.
+    // A start without arguments is a reopen: the first instance opens its popover.
     QProcess third;
     third.start(sv::test::programPath(QStringLiteral("skyvessel")), {});
     ASSERT_TRUE(third.waitForFinished(10000));

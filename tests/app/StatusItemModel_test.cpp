@@ -18,8 +18,10 @@ struct World {
     bool dark = false;
     bool uploading = false;
     bool online = true;
+    bool dockIcon = false;
     StatusItemModel::Environment environment() {
-        return {[this] { return dark; }, [this] { return uploading; }, [this] { return online; }};
+        return {[this] { return dark; }, [this] { return uploading; }, [this] { return online; },
+                [this] { return dockIcon; }};
     }
 };
 

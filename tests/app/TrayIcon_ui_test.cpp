@@ -1,5 +1,5 @@
 // The application on a real X display with a system tray (trayer): its icon sits in the tray,
-// a second start opens its menu, and "Upload clipboard" with a PNG on the X clipboard uploads it
+// a second start opens its popover, and "Upload clipboard" with a PNG on the X clipboard uploads it
 // through the active connection and puts the link on the clipboard.
 #include "TestEnvironment.h"
 #include "support/ProcessRun.h"
@@ -98,14 +98,14 @@ QString panelChildren(const QString& tree) {
     return tree.mid(at, next < 0 ? -1 : next - at);
 }
 
-TEST_F(TrayDesktop, TheIconSitsInTheTrayAndASecondStartOpensTheMenu) {
+TEST_F(TrayDesktop, TheIconSitsInTheTrayAndASecondStartOpensThePopover) {
     EXPECT_TRUE(sv::test::waitUntil([] { return panelChildren(windowTree()).contains(QStringLiteral("\"Skyvessel\"")); },
                                     15000))
         << windowTree().toStdString();
 
     const QString before = windowTree();
     EXPECT_EQ(secondStart({}), 0);
-    // The menu is a new top-level window of the application, next to the panel.
+    // The popover is a new top-level window of the application, next to the panel.
     QString after;
     EXPECT_TRUE(sv::test::waitUntil(
         [&] {
@@ -115,7 +115,7 @@ TEST_F(TrayDesktop, TheIconSitsInTheTrayAndASecondStartOpensTheMenu) {
         },
         10000))
         << after.toStdString();
-    const QString shot = sv::test::binaryDir() + QStringLiteral("/tests/app/tray-menu.png");
+    const QString shot = sv::test::binaryDir() + QStringLiteral("/tests/app/tray-popover.png");
     ASSERT_EQ(runProcess(QStringLiteral("import"), {"-window", "root", shot}).exitCode, 0);
     const QImage image(shot);
     EXPECT_FALSE(image.isNull());

@@ -1,3 +1,4 @@
+#include "RecordingAlerts.h"
 #include "ShellTestSupport.h"
 #include "TestEnvironment.h"
 
@@ -347,4 +348,47 @@ TEST_F(AppDelegate, TheWizardKeepsItsFirstSuccessChoiceButFollowsEveryModeAndSta
     EXPECT_TRUE(posted.isEmpty()) << "the editor is asked for half a second later";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !posted.isEmpty(); }, 2000));
     EXPECT_EQ(posted, QStringList{notes::showLandingPageEditor});
+}
+
+TEST_F(AppDelegate, TheOlderPreferencesAreImportedFromTheirPlaceOrFromTheChosenFile) {
+    UserDefaults& d = UserDefaults::standard();
+    auto alerts = std::make_shared<test::RecordingAlerts>();
+    AlertService::setShared(alerts);
+    d.remove(QStringLiteral("Skyvessel3PreferencesImported"));
+    d.remove(QStringLiteral("importedSetting"));
+    launch();
+    const QByteArray three = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                             "<key>importedSetting</key><string>from three</string></dict></plist>\n";
+    QStringList asked;
+    QObject::connect(m_delegate.get(), &VXAppDelegate::chooseSkyvessel3PreferencesRequested,
+                     [&](const QString& folder) { asked << folder; });
+
+    // Not where it should be: the user is asked for the file, starting in its folder.
+    EXPECT_FALSE(VXAppDelegate::offersSkyvessel3Import());
+    m_delegate->importSkyvessel3Preferences();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(VXAppDelegate::skyvessel3PreferencesPath().startsWith(asked[0] + QLatin1Char('/')));
+
+    // The chosen file: a wrong name, a right name that does not read, then the real one.
+    test::writeFile(QStringLiteral("picked/net.lumeno.Skyvessel.plist.bak"), three);
+    test::writeFile(QStringLiteral("picked/net.lumeno.Skyvessel.plist"), "not a property list");
+    m_delegate->importSkyvessel3PreferencesFromFile(test::home() + QStringLiteral("/picked/net.lumeno.Skyvessel.plist.bak"));
+    m_delegate->importSkyvessel3PreferencesFromFile(test::home() + QStringLiteral("/picked/net.lumeno.Skyvessel.plist"));
+    EXPECT_TRUE(test::waitUntil([&] { return alerts->titles.size() == 2; }, 3000));
+    EXPECT_EQ(alerts->titles, (QStringList{QStringLiteral("This is not a Skyvessel 3 preferences file"),
+                                           QStringLiteral("Unable to read Skyvessel preferences file. Please contact support.")}));
+    EXPECT_TRUE(d.stringForKey(QStringLiteral("importedSetting")).isEmpty());
+    EXPECT_FALSE(d.boolForKey(QStringLiteral("Skyvessel3PreferencesImported")));
+
+    // Where it should be: imported at once, and the popover stops offering it.
+    test::writeFile(QStringLiteral("Library/Preferences/net.lumeno.Skyvessel.plist"), three);
+    EXPECT_TRUE(VXAppDelegate::offersSkyvessel3Import());
+    m_delegate->importSkyvessel3Preferences();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(d.stringForKey(QStringLiteral("importedSetting")), QStringLiteral("from three"));
+    EXPECT_FALSE(VXAppDelegate::offersSkyvessel3Import());
+    EXPECT_TRUE(test::waitUntil([&] { return alerts->titles.size() == 3; }, 3000));
+    EXPECT_TRUE(alerts->titles.last().contains(QStringLiteral("successfully imported")));
+    d.remove(QStringLiteral("importedSetting"));
+    AlertService::setShared(nullptr);
 }

@@ -4,6 +4,7 @@
 // alerts recorded instead of shown, a scripted environment and a branch that records every
 // context it is handed and finishes the upload when told to.
 
+#include "RecordingAlerts.h"
 #include "TestEnvironment.h"
 #include "platform/AlertService.h"
 #include "platform/ApplicationSecret.h"
@@ -23,29 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace sv::test {
-
-class RecordingAlerts final : public AlertService {
-public:
-    QStringList ids;
-    QStringList titles;
-    QStringList texts;
-    QList<QStringList> buttons;
-    std::deque<int> answers; // button indexes to give, in order; default button afterwards
-
-protected:
-    void present(const Alert& alert) override {
-        ids << alert.identifier;
-        titles << alert.title;
-        texts << alert.text;
-        buttons << alert.buttons;
-        AlertResponse r;
-        r.buttonIndex = answers.empty() ? 0 : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        r.buttonTitle = alert.buttons.value(r.buttonIndex);
-        finishLater(r);
-    }
-};
 
 class ScriptedEnvironment final : public UploadEnvironment {
 public:

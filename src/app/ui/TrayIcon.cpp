@@ -3,6 +3,8 @@
 #include "app/MenuBarIcons.h"
 #include "app/StatusItemModel.h"
 #include "app/StatusMenuModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -45,8 +47,9 @@ TrayIcon::TrayIcon(StatusItemModel& item, StatusMenuModel& menu, QObject* parent
 
     m_tray->setContextMenu(m_menu.get());
     connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // A left click opens the popover; the right button keeps the menu.
         if (reason == QSystemTrayIcon::Trigger)
-            showMenu();
+            NotificationCenter::defaultCenter().post(notes::TogglePopover);
     });
     connect(&m_item, &StatusItemModel::iconChanged, this, &TrayIcon::refreshIcon);
     connect(&m_item, &StatusItemModel::toolTipChanged, this, [this] { m_tray->setToolTip(m_item.toolTip()); });

@@ -1,0 +1,118 @@
+#include "app/StatusItemPopup.h"
+
+#include "app/PopoverLook.h"
+#include "app/VXAppDelegate.h"
+#include "store/HistoryStore.h"
+#include "store/VXCoreDataService.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationNames.h"
+
+#include <QPointer>
+#include <algorithm>
+
+namespace sv {
+
+PopoverContent popoverContent(int limit) {
+    PopoverContent content;
+    HistoryStore& history = VXCoreDataService::historyStore();
+    if (history.isOpen())
+        for (const auto& upload : history.historyFetchRequest()) {
+            if (content.uploads.size() >= limit)
+                break;
+            content.uploads << *upload;
+        }
+    if (content.uploads.isEmpty())
+        content.kind = VXAppDelegate::offersSkyvessel3Import() ? PopoverContent::ImportOlderPreferences
+                                                                : PopoverContent::NoUploads;
+    else
+        content.kind = PopoverContent::RecentUploads;
+    return content;
+}
+
+StatusItemPopupModel::StatusItemPopupModel(std::function<bool()> isUploading, QObject* parent)
+    : QObject(parent), m_isUploading(std::move(isUploading)) {
+    QPointer<StatusItemPopupModel> self(this);
+    auto onMain = [self](void (StatusItemPopupModel::*fn)()) {
+        return [self, fn](const Notification&) {
+            dispatch::mainOrNow([self, fn] {
+                if (self)
+                    (self.data()->*fn)();
+            });
+        };
+    };
+    m_observers.push_back(std::make_unique<ScopedObserver>(notes::TogglePopover, onMain(&StatusItemPopupModel::togglePopover)));
+    m_observers.push_back(std::make_unique<ScopedObserver>(notes::ShowPopover, onMain(&StatusItemPopupModel::showPopover)));
+    m_observers.push_back(std::make_unique<ScopedObserver>(notes::closePopover, onMain(&StatusItemPopupModel::hidePopover)));
+}
+
+StatusItemPopupModel::~StatusItemPopupModel() = default;
+
+void StatusItemPopupModel::setActive(bool active) {
+    if (m_active == active)
+        return;
+    m_active = active;
+    Q_EMIT activeChanged(active);
+}
+
+PopoverPlacement StatusItemPopupModel::place(const QRect& icon, const QSize& popover, const QRect& visibleFrame,
+                                             double imageWidth) {
+    PopoverPlacement out;
+    const QPointF anchor =
+        popoverlook::convertPointToScreenCoordinates(QPointF(visibleFrame.topLeft()), QPointF(icon.topLeft()));
+    out.rightEdge = anchor.x() + popover.width() > visibleFrame.width();
+    if (out.rightEdge) {
+        if (!m_hasBeenRight) {
+            m_hasBeenRight = true;
+            m_hasBeenCenter = false;
+            m_triangleRightConstant = 130 - imageWidth / 2;
+            m_headerImage = QStringLiteral("Topbar-Right");
+        }
+    } else if (!m_hasBeenCenter) {
+        m_hasBeenCenter = true;
+        m_hasBeenRight = false;
+        m_triangleRightConstant = 0;
+        m_headerImage = QStringLiteral("Topbar");
+    }
+    out.triangleRightConstant = m_triangleRightConstant;
+    out.headerImage = m_headerImage;
+    // The pointer sits over the icon's centre; the window is kept on the screen.
+    const int left = icon.center().x() - popover.width() / 2 - int(m_triangleRightConstant);
+    const int x = std::clamp(left, visibleFrame.left(), std::max(visibleFrame.left(), visibleFrame.right() - popover.width() + 1));
+    out.below = icon.center().y() < visibleFrame.center().y();
+    const int y = out.below ? icon.bottom() + 1 : icon.top() - popover.height();
+    out.topLeft = QPoint(x, std::clamp(y, visibleFrame.top(), std::max(visibleFrame.top(), visibleFrame.bottom() - popover.height() + 1)));
+    return out;
+}
+
+void StatusItemPopupModel::showPopover() {
+    setActive(true);
+    NotificationCenter::defaultCenter().post(notes::popoverWillBeShown);
+    if (m_visible)
+        return;
+    m_visible = true;
+    Q_EMIT showRequested();
+}
+
+void StatusItemPopupModel::hidePopover() {
+    setActive(false);
+    if (m_visible) {
+        m_visible = false;
+        Q_EMIT hideRequested();
+    }
+    NotificationCenter::defaultCenter().post(m_isUploading && m_isUploading() ? notes::updateMenuBarIconWithCachedPercentage
+                                                                              : notes::updateMenuBarIcon);
+}
+
+void StatusItemPopupModel::togglePopover() {
+    if (m_visible)
+        hidePopover();
+    else
+        showPopover();
+}
+
+void StatusItemPopupModel::popoverClosed() {
+    if (m_visible)
+        hidePopover();
+}
+
+} // namespace sv

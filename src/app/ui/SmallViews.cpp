@@ -1,0 +1,312 @@
+#include "app/ui/SmallViews.h"
+
+#include "app/PopoverLook.h"
+#include "app/VXAppDelegate.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace sv {
+
+namespace {
+
+bool isDark(const QWidget* w) {
+    return w->palette().color(QPalette::Window).lightness() < 128;
+}
+
+double devicePixel(const QWidget* w) {
+    return 1.0 / (w->devicePixelRatioF() > 0 ? w->devicePixelRatioF() : 1.0);
+}
+
+} // namespace
+
+PyramidView::PyramidView(QWidget* parent) : QWidget(parent) {
+    setFixedSize(35, 15);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_colour = PopupBackgroundView::headerColour(palette(), isDark(this));
+}
+
+void PyramidView::setPointsDown(bool down) {
+    m_down = down;
+    update();
+}
+
+void PyramidView::setColour(const QColor& colour) {
+    m_colour = colour;
+    update();
+}
+
+void PyramidView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (m_down) {
+        painter.translate(0, height());
+        painter.scale(1, -1);
+    }
+    pyramid::drawCanvas1(painter, QRectF(rect()), pyramid::Resizing::AspectFit, m_colour, devicePixel(this));
+}
+
+PopupBackgroundView::PopupBackgroundView(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(false);
+}
+
+QColor PopupBackgroundView::headerColour(const QPalette& palette, bool dark) {
+    return dark ? palette.color(QPalette::Base) : palette.color(QPalette::Window);
+}
+
+void PopupBackgroundView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), headerColour(palette(), isDark(this)));
+    QPen border(popoverlook::colour(popoverlook::Colour::popupBorderColor, isDark(this)), devicePixel(this));
+    painter.setPen(border);
+    painter.drawRect(QRectF(rect()).adjusted(0, 0, -devicePixel(this), -devicePixel(this)));
+}
+
+VXWhiteRoundCornerView::VXWhiteRoundCornerView(QWidget* parent, double radius) : QWidget(parent), m_radius(radius) {
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void VXWhiteRoundCornerView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(event->rect()), m_radius, m_radius);
+    painter.fillPath(path, Qt::white);
+    drawBorder(painter, event->rect());
+}
+
+VXOpaqueGrayView::VXOpaqueGrayView(QWidget* parent) : QWidget(parent) {}
+
+void VXOpaqueGrayView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QWidget* top = window();
+    painter.fillRect(event->rect(), top->palette().color(QPalette::Window));
+}
+
+VXNoEventsTextView::VXNoEventsTextView(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void AutoSelectTextField::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    selectAll();
+    event->accept();
+}
+
+void VXScreenshotView::setImage(const QImage& image) {
+    m_image = image;
+    update();
+}
+
+void VXScreenshotView::paintEvent(QPaintEvent*) {
+    if (m_image.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize filled = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+    QRect target(QPoint(0, 0), filled);
+    target.moveCenter(rect().center());
+    painter.setClipRect(rect());
+    painter.drawImage(target, m_image);
+}
+
+VXConnectionView::VXConnectionView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_Hover);
+}
+
+void VXConnectionView::enterEvent(QEnterEvent*) {
+    m_highlighted = true;
+    update();
+}
+
+void VXConnectionView::leaveEvent(QEvent*) {
+    m_highlighted = false;
+    update();
+}
+
+void VXConnectionView::mousePressEvent(QMouseEvent*) {
+    m_highlighted = false;
+    update();
+    Q_EMIT clicked();
+}
+
+void VXConnectionView::paintEvent(QPaintEvent* event) {
+    if (!m_highlighted)
+        return;
+    QPainter painter(this);
+    painter.fillRect(event->rect(), popoverlook::colour(popoverlook::Colour::popupActiveBackgroundColor, isDark(this)));
+}
+
+VXNSMenuButton::VXNSMenuButton(QWidget* parent) : QPushButton(parent) {
+    connect(this, &QPushButton::clicked, this, &VXNSMenuButton::openMenu);
+}
+
+void VXNSMenuButton::setRowMenu(QMenu* menu, QAction* showInChooserItem) {
+    m_menu = menu;
+    m_showInChooserItem = showInChooserItem;
+    if (m_showInChooserItem)
+        m_showInChooserItem->setCheckable(true);
+}
+
+QPoint VXNSMenuButton::menuPoint() const {
+    return geometry().topLeft() + QPoint(35, 30);
+}
+
+void VXNSMenuButton::selectRow() {
+    if (!m_table || !parentWidget())
+        return;
+    // The row whose cell holds the button's row view.
+    const QPoint inTable = parentWidget()->mapTo(m_table->viewport(), QPoint(1, 1));
+    const QModelIndex index = m_table->indexAt(inTable);
+    if (index.isValid())
+        m_table->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void VXNSMenuButton::openMenu() {
+    if (m_showInChooserItem)
+        m_showInChooserItem->setChecked(m_showInChooser);
+    selectRow();
+    const QPoint global = parentWidget() ? parentWidget()->mapToGlobal(menuPoint()) : mapToGlobal(QPoint(35, 30));
+    Q_EMIT menuAboutToOpen(global);
+    if (m_menu)
+        m_menu->popup(global);
+}
+
+void VXNSMenuButton::contextMenuEvent(QContextMenuEvent* event) {
+    selectRow();
+    if (m_menu)
+        m_menu->popup(event->globalPos());
+}
+
+VXRecentUploadView::VXRecentUploadView(RecentUploadTile tile, QWidget* parent)
+    : QWidget(parent), m_tile(std::move(tile)) {
+    setAttribute(Qt::WA_Hover);
+    setObjectName(QStringLiteral("recentUpload"));
+    const Upload& upload = m_tile.upload();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 6, 10, 6);
+    auto* text = new QVBoxLayout;
+    auto* name = new QLabel(upload.originalFilename.isEmpty() ? upload.url : upload.originalFilename, this);
+    name->setObjectName(QStringLiteral("filename"));
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    text->addWidget(name);
+    m_timestamp = new QLabel(QLocale().toString(upload.date.toLocalTime(), QLocale::ShortFormat), this);
+    m_timestamp->setObjectName(QStringLiteral("timestamp"));
+    m_timestamp->setAttribute(Qt::WA_TransparentForMouseEvents);
+    text->addWidget(m_timestamp);
+    m_connection = new QLabel(upload.uploadedTo, this);
+    m_connection->setObjectName(QStringLiteral("connectionLabel"));
+    m_connection->setAttribute(Qt::WA_TransparentForMouseEvents);
+    text->addWidget(m_connection);
+    row->addLayout(text, 1);
+    m_copy = new QPushButton(QStringLiteral("Copy"), this);
+    m_copy->setObjectName(QStringLiteral("cpyButton"));
+    m_copy->setEnabled(!upload.url.isEmpty());
+    connect(m_copy, &QPushButton::clicked, this, [this] { Q_EMIT copyRequested(m_tile.upload().url); });
+    row->addWidget(m_copy);
+    applyLook();
+}
+
+void VXRecentUploadView::applyLook() {
+    const RecentUploadLook look = m_tile.look();
+    m_connection->setVisible(look.connectionLabel);
+    m_timestamp->setVisible(look.timestamp);
+    m_copy->setVisible(look.copyButton);
+    QMargins margins = layout()->contentsMargins();
+    margins.setRight(look.trailingMargin == 10 ? 10 : 16);
+    layout()->setContentsMargins(margins);
+    update();
+}
+
+void VXRecentUploadView::enterEvent(QEnterEvent*) {
+    m_tile.pointerEntered();
+    applyLook();
+}
+
+void VXRecentUploadView::leaveEvent(QEvent*) {
+    m_tile.pointerLeft();
+    applyLook();
+}
+
+void VXRecentUploadView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_tile.mouseDown()) {
+        QPointer<VXRecentUploadView> self(this);
+        QTimer::singleShot(RecentUploadTile::kDragDelayMs, this, [self] {
+            if (self && self->m_tile.dragStartDue())
+                self->startDrag();
+        });
+    }
+}
+
+void VXRecentUploadView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_tile.mouseUp();
+}
+
+void VXRecentUploadView::startDrag() {
+    const RecentUploadDrag content = m_tile.dragContent();
+    auto* mime = new QMimeData;
+    if (content.kind == RecentUploadDrag::Image) {
+        mime->setImageData(content.image);
+        mime->setUrls({QUrl(content.fileUrl)});
+    } else if (content.kind == RecentUploadDrag::Text) {
+        mime->setText(content.text);
+    } else {
+        delete mime;
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    // The tile as it looks at rest.
+    m_tile.pointerLeft();
+    applyLook();
+    drag->setPixmap(grab());
+    m_tile.pointerEntered();
+    applyLook();
+    drag->exec(Qt::CopyAction);
+    m_tile.mouseUp();
+}
+
+void VXRecentUploadView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu;
+    if (m_tile.hasContextMenu()) {
+        const QString link = m_tile.upload().url;
+        menu.addAction(QStringLiteral("Copy Link"), this, [this, link] { Q_EMIT copyRequested(link); });
+        menu.addAction(QStringLiteral("Open Link"), this, [link] {
+            if (VXAppDelegate* delegate = VXAppDelegate::shared())
+                delegate->openUrl(link);
+        });
+    }
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
+}
+
+void VXRecentUploadView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const auto which = m_tile.isActive() ? popoverlook::Colour::popupActiveBackgroundColor
+                                         : popoverlook::Colour::popupBackgroundColor;
+    painter.fillRect(event->rect(), popoverlook::colour(which, isDark(this)));
+    painter.setPen(QPen(popoverlook::colour(popoverlook::Colour::popupSeparatorColor, isDark(this)), devicePixel(this)));
+    painter.drawLine(QPointF(0, height() - devicePixel(this)), QPointF(width(), height() - devicePixel(this)));
+}
+
+} // namespace sv

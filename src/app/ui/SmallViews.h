@@ -1,0 +1,185 @@
+#pragma once
+
+// The small shared views of the popover, its rows and the connection lists.
+
+#include "app/Pyramid.h"
+#include "app/RecentUploadTile.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+#include <QMenu>
+#include <QTableView>
+
+namespace sv {
+
+// The popover's pointer; drawn upside down when the popover opens above the icon.
+class PyramidView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PyramidView(QWidget* parent = nullptr);
+    void setPointsDown(bool down);
+    void setColour(const QColor& colour);
+    QSize sizeHint() const override { return {35, 15}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool m_down = false;
+    QColor m_colour;
+};
+
+// The popover's header: its background colour and a one-pixel border.
+class PopupBackgroundView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PopupBackgroundView(QWidget* parent = nullptr);
+    static QColor headerColour(const QPalette& palette, bool dark);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// White, with rounded corners (10, or 5 for the newer form, which offers a border hook).
+class VXWhiteRoundCornerView : public QWidget {
+    Q_OBJECT
+public:
+    explicit VXWhiteRoundCornerView(QWidget* parent = nullptr, double radius = 10);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    virtual void drawBorder(QPainter&, const QRect&) {}
+
+private:
+    double m_radius;
+};
+
+class VXNewWhiteRoundCornerView : public VXWhiteRoundCornerView {
+    Q_OBJECT
+public:
+    explicit VXNewWhiteRoundCornerView(QWidget* parent = nullptr) : VXWhiteRoundCornerView(parent, 5) {}
+};
+
+// Filled with its window's background colour.
+class VXOpaqueGrayView : public QWidget {
+    Q_OBJECT
+public:
+    explicit VXOpaqueGrayView(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// Text that clicks fall through.
+class VXNoEventsTextView : public QLabel {
+    Q_OBJECT
+public:
+    explicit VXNoEventsTextView(const QString& text = {}, QWidget* parent = nullptr);
+};
+
+// A click selects the whole text.
+class AutoSelectTextField : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// A picture filling the view (aspect fill).
+class VXScreenshotView : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    void setImage(const QImage& image);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QImage m_image;
+};
+
+// A connection tile that lights up under the pointer.
+class VXConnectionView : public QWidget {
+    Q_OBJECT
+public:
+    explicit VXConnectionView(QWidget* parent = nullptr);
+    bool isHighlighted() const { return m_highlighted; }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool m_highlighted = false;
+};
+
+// The menu button of a connection-list row: the menu opens at a fixed place under the button,
+// the row is selected first, and the "offer in the chooser" item's check mirrors showInChooser.
+class VXNSMenuButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit VXNSMenuButton(QWidget* parent = nullptr);
+    void setRowMenu(QMenu* menu, QAction* showInChooserItem);
+    void setTableView(QTableView* table) { m_table = table; }
+    void setShowInChooser(bool on) { m_showInChooser = on; }
+    bool showInChooser() const { return m_showInChooser; }
+    // Where the menu opens: 35 right of the button's origin and 30 below its top, in its parent.
+    QPoint menuPoint() const;
+    void openMenu();
+
+Q_SIGNALS:
+    void menuAboutToOpen(QPoint globalPosition);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void selectRow();
+
+    QPointer<QMenu> m_menu;
+    QPointer<QAction> m_showInChooserItem;
+    QPointer<QTableView> m_table;
+    bool m_showInChooser = false;
+};
+
+// One upload in the popover: name, link, connection or time, copy button; a drag source.
+class VXRecentUploadView : public QWidget {
+    Q_OBJECT
+public:
+    explicit VXRecentUploadView(RecentUploadTile tile, QWidget* parent = nullptr);
+    RecentUploadTile& tile() { return m_tile; }
+    void applyLook();
+
+Q_SIGNALS:
+    void copyRequested(const QString& link);
+
+protected:
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void startDrag();
+
+    RecentUploadTile m_tile;
+    QLabel* m_connection;
+    QLabel* m_timestamp;
+    QPushButton* m_copy;
+};
+
+} // namespace sv

@@ -1,0 +1,35 @@
+#pragma once
+
+// Alerts recorded instead of shown, answered with the given button indexes in order.
+
+#include "platform/AlertService.h"
+
+#include <QStringList>
+#include <deque>
+
+namespace sv::test {
+
+class RecordingAlerts final : public AlertService {
+public:
+    QStringList ids;
+    QStringList titles;
+    QStringList texts;
+    QList<QStringList> buttons;
+    std::deque<int> answers; // button indexes to give, in order; default button afterwards
+
+protected:
+    void present(const Alert& alert) override {
+        ids << alert.identifier;
+        titles << alert.title;
+        texts << alert.text;
+        buttons << alert.buttons;
+        AlertResponse r;
+        r.buttonIndex = answers.empty() ? 0 : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        r.buttonTitle = alert.buttons.value(r.buttonIndex);
+        finishLater(r);
+    }
+};
+
+} // namespace sv::test
