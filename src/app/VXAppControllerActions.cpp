@@ -169,6 +169,9 @@ void VXAppController::uploadClipboard() {
         auto shortener = std::make_shared<VXShortenerService>();
         shortener->copySuccessUrl(text, true, QString(), [shortener](const QString& link) {
             SV_LOG_INFO(QStringLiteral("URL shortener callback returned: %1").arg(link));
+            if (!link.isEmpty())
+                if (VXAppDelegate* delegate = VXAppDelegate::shared())
+                    delegate->showLargeTypeWithUrl(link);
         }, false);
         return;
     }

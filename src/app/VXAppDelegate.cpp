@@ -18,6 +18,7 @@
 #include "upload/UploadEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
@@ -375,6 +376,18 @@ bool VXAppDelegate::darkMode() const {
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
+QString VXAppDelegate::serialNumber(const QString& firmwareFile) {
+    QFile file(firmwareFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString serial = QString::fromUtf8(file.read(256)).trimmed();
+    // Firmware without a serial often fills the field with a placeholder.
+    static const QStringList placeholders = {QStringLiteral("To Be Filled By O.E.M."), QStringLiteral("Default string"),
+                                             QStringLiteral("Not Specified"), QStringLiteral("0"),
+                                             QStringLiteral("System Serial Number")};
+    return placeholders.contains(serial, Qt::CaseInsensitive) ? QString() : serial;
+}
+
 QString VXAppDelegate::feedURLStringForUpdater() {
     QString endpoint = defaults().stringForKey(QStringLiteral("softwareUpdateEndpoint"));
     if (endpoint.isEmpty())
@@ -458,6 +471,14 @@ void VXAppDelegate::handleArguments(const QStringList& arguments, const QString&
     }
     if (!handled)
         applicationShouldHandleReopen();
+}
+
+void VXAppDelegate::showLargeTypeWithUrl(const QString& url) {
+    QPointer<VXAppDelegate> self(this);
+    dispatch::mainOrNow([self, url] {
+        if (self && !url.isEmpty() && defaults().boolForKey(QStringLiteral("largeTypeShortenedUrlsOnScreen")))
+            Q_EMIT self->largeTypeRequested(url);
+    });
 }
 
 bool VXAppDelegate::applicationShouldHandleReopen() {

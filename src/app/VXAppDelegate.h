@@ -61,6 +61,9 @@ public:
     QString getIconName(const QString& state) const;
     bool darkMode() const;
     static QString UUIDString();
+    // The machine's hardware serial number (the firmware's product serial), the device's identity
+    // for the sync service; empty when the firmware gives none or it cannot be read.
+    static QString serialNumber(const QString& firmwareFile = QStringLiteral("/sys/class/dmi/id/product_serial"));
     // The software-update feed: the update endpoint (the setting `softwareUpdateEndpoint`) with
     // "/update/" and the custom channel's or the beta channel's query.
     static QString feedURLStringForUpdater();
@@ -102,6 +105,10 @@ public:
     // How folders and links are opened (tests record instead).
     void setUrlOpener(std::function<void(const QString& url)> opener) { m_openUrl = std::move(opener); }
     void openUrl(const QString& url) const;
+
+    // With `largeTypeShortenedUrlsOnScreen` on, the link in large type on the screen (main thread;
+    // it moves itself there); otherwise nothing.
+    void showLargeTypeWithUrl(const QString& url);
 
     // The running application was started again: the popover (here the status menu) opens.
     bool applicationShouldHandleReopen();
@@ -179,6 +186,7 @@ Q_SIGNALS:
     // The Skyvessel 3 preferences are not where they should be: the user picks the file, starting
     // in this folder.
     void chooseSkyvessel3PreferencesRequested(const QString& startFolder);
+    void largeTypeRequested(const QString& url);
 
 private:
     Keyring& m_keyring;

@@ -7,6 +7,7 @@
 #include "app/VXAppDelegate.h"
 #include "app/VXDockProgress.h"
 #include "app/StatusItemPopup.h"
+#include "app/ui/LargeTypeWindow.h"
 #include "app/ui/StatusItemPopupWindow.h"
 #include "app/ui/TrayIcon.h"
 #include "app/ui/WidgetWindowHost.h"
@@ -133,6 +134,8 @@ int main(int argc, char** argv) {
     sv::StatusItemPopupWindow popoverWindow(popover, statusItem, delegate.statusMenu(),
                                             [&tray] { return tray.trayIcon()->geometry(); });
     QObject::connect(&popoverWindow, &sv::StatusItemPopupWindow::menuRequested, &tray, &sv::TrayIcon::showMenu);
+    QObject::connect(&delegate, &sv::VXAppDelegate::largeTypeRequested, &delegate,
+                     [](const QString& url) { sv::LargeTypeWindow::show(url); });
     QObject::connect(&delegate, &sv::VXAppDelegate::chooseSkyvessel3PreferencesRequested, &delegate,
                      [&delegate](const QString& folder) {
                          auto* dialog = new QFileDialog(nullptr, QStringLiteral("Import Skyvessel 3 Preferences"), folder,

@@ -6,6 +6,7 @@
 #include "app/ui/AboutWindow.h"
 #include "app/ui/EulaWindow.h"
 #include "app/ui/WhatsNewWindow.h"
+#include "app/ui/LargeTypeWindow.h"
 #include "app/ui/StandInWindow.h"
 #include "app/ui/WidgetWindowHost.h"
 #include "store/ActivityLog.h"
@@ -17,6 +18,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -156,6 +158,16 @@ TEST(ShellWindows, TheActivityLogShowsEventsNewestFirstAndFiltersBySearch) {
     EXPECT_TRUE(events->topLevelItem(0)->text(2).contains(QStringLiteral("holiday.png")));
     host.releaseWindow(windows::activityLog);
     ASSERT_TRUE(log.clearEventsFromDatabase());
+}
+
+TEST(ShellWindows, ALinkInLargeTypeShowsCentredAndGoesAwayOnAClick) {
+    QPointer<LargeTypeWindow> window = LargeTypeWindow::show(QStringLiteral("https://x.example/abc"), 60000);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("link"))->text(), QStringLiteral("https://x.example/abc"));
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE(std::abs(window->frameGeometry().center().x() - screen.center().x()), 2);
+    QTest::mouseClick(window.data(), Qt::LeftButton);
+    EXPECT_TRUE(test::waitUntil([&] { return window.isNull(); }, 3000)) << "closed and deleted";
 }
 
 } // namespace

@@ -128,4 +128,14 @@ TEST(SmallViews, AClickInAnAutoSelectFieldSelectsAllOfIt) {
     EXPECT_EQ(field.selectedText(), field.text());
 }
 
+TEST(SmallViews, ANewTextFadesInOnceAndTheSameTextTwiceAnimatesOnlyOnce) {
+    QLabel label(QStringLiteral("uploading… 10 %"));
+    label.show();
+    EXPECT_FALSE(setAnimatedStringValue(&label, QStringLiteral("uploading… 10 %")));
+    EXPECT_TRUE(setAnimatedStringValue(&label, QStringLiteral("uploading… 20 %")));
+    EXPECT_FALSE(setAnimatedStringValue(&label, QStringLiteral("uploading… 20 %"))) << "already fading to it";
+    EXPECT_EQ(label.text(), QStringLiteral("uploading… 10 %")) << "the old text fades out first";
+    EXPECT_TRUE(test::waitUntil([&] { return label.text() == QStringLiteral("uploading… 20 %"); }, 3000));
+}
+
 } // namespace

@@ -392,3 +392,38 @@ TEST_F(AppDelegate, TheOlderPreferencesAreImportedFromTheirPlaceOrFromTheChosenF
     d.remove(QStringLiteral("importedSetting"));
     AlertService::setShared(nullptr);
 }
+
+namespace {
+
+TEST(AppDelegateServices, TheSerialNumberIsTheFirmwaresOrNothing) {
+    struct Case {
+        QByteArray content;
+        QString serial;
+    };
+    const Case cases[] = {
+        {"PF2XK9QZ\n", QStringLiteral("PF2XK9QZ")},
+        {"To Be Filled By O.E.M.\n", {}},
+        {"\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        const QString file = test::writeFile(QStringLiteral("product_serial"), c.content);
+        EXPECT_EQ(VXAppDelegate::serialNumber(file), c.serial);
+    }
+    EXPECT_TRUE(VXAppDelegate::serialNumber(test::home() + QStringLiteral("/missing")).isEmpty());
+}
+
+} // namespace
+
+TEST_F(AppDelegate, ALinkShowsInLargeTypeOnlyWithItsSetting) {
+    launch();
+    QSignalSpy shown(m_delegate.get(), &VXAppDelegate::largeTypeRequested);
+    UserDefaults::standard().setBool(QStringLiteral("largeTypeShortenedUrlsOnScreen"), false);
+    m_delegate->showLargeTypeWithUrl(QStringLiteral("https://x.example/a"));
+    UserDefaults::standard().setBool(QStringLiteral("largeTypeShortenedUrlsOnScreen"), true);
+    m_delegate->showLargeTypeWithUrl(QString());
+    m_delegate->showLargeTypeWithUrl(QStringLiteral("https://x.example/b"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0][0].toString(), QStringLiteral("https://x.example/b"));
+    UserDefaults::standard().remove(QStringLiteral("largeTypeShortenedUrlsOnScreen"));
+}

@@ -7,6 +7,8 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLocale>
@@ -34,6 +36,39 @@ double devicePixel(const QWidget* w) {
 }
 
 } // namespace
+
+bool setAnimatedStringValue(QLabel* label, const QString& text) {
+    static const char* const kTarget = "svAnimatedTarget";
+    const QVariant pending = label->property(kTarget);
+    if ((pending.isValid() ? pending.toString() : label->text()) == text)
+        return false;
+    label->setProperty(kTarget, text);
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(label->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(label);
+        label->setGraphicsEffect(effect);
+    }
+    auto* out = new QPropertyAnimation(effect, "opacity", label);
+    out->setDuration(150);
+    out->setStartValue(effect->opacity());
+    out->setEndValue(0.0);
+    out->setEasingCurve(QEasingCurve::OutQuad);
+    QObject::connect(out, &QPropertyAnimation::finished, label, [label, effect] {
+        const QVariant target = label->property(kTarget);
+        if (!target.isValid())
+            return;
+        label->setText(target.toString());
+        label->setProperty(kTarget, QVariant());
+        auto* in = new QPropertyAnimation(effect, "opacity", label);
+        in->setDuration(150);
+        in->setStartValue(0.0);
+        in->setEndValue(1.0);
+        in->setEasingCurve(QEasingCurve::InQuad);
+        in->start(QAbstractAnimation::DeleteWhenStopped);
+    });
+    out->start(QAbstractAnimation::DeleteWhenStopped);
+    return true;
+}
 
 PyramidView::PyramidView(QWidget* parent) : QWidget(parent) {
     setFixedSize(35, 15);
@@ -190,6 +225,12 @@ void VXNSMenuButton::contextMenuEvent(QContextMenuEvent* event) {
     selectRow();
     if (m_menu)
         m_menu->popup(event->globalPos());
+}
+
+VXNSMenuButtonNoHighlight::VXNSMenuButtonNoHighlight(QWidget* parent) : VXNSMenuButton(parent) {
+    setFlat(true);
+    setAttribute(Qt::WA_Hover, false);
+    setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
 }
 
 VXRecentUploadView::VXRecentUploadView(RecentUploadTile tile, QWidget* parent)

@@ -16,6 +16,10 @@
 
 namespace sv {
 
+// Changes a label's text with a fade (out in 0.15 s, the new text, in again); false, and nothing
+// happens, when the label already shows or is fading to that text.
+bool setAnimatedStringValue(QLabel* label, const QString& text);
+
 // The popover's pointer; drawn upside down when the popover opens above the icon.
 class PyramidView : public QWidget {
     Q_OBJECT
@@ -152,6 +156,13 @@ private:
     QPointer<QAction> m_showInChooserItem;
     QPointer<QTableView> m_table;
     bool m_showInChooser = false;
+};
+
+// A row menu button that never shows a hover highlight.
+class VXNSMenuButtonNoHighlight : public VXNSMenuButton {
+    Q_OBJECT
+public:
+    explicit VXNSMenuButtonNoHighlight(QWidget* parent = nullptr);
 };
 
 // One upload in the popover: name, link, connection or time, copy button; a drag source.

@@ -123,13 +123,14 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Status
     content->addWidget(footer);
 
     // The tool tip without the name the header already shows ("uploading… 40 %", "offline").
-    auto status = [this] {
+    auto statusText = [this] {
         QString text = m_item.toolTip();
         text.remove(QRegularExpression(QStringLiteral("^Skyvessel:? ?")));
-        m_status->setText(text);
+        return text;
     };
-    status();
-    connect(&m_item, &StatusItemModel::toolTipChanged, this, status);
+    m_status->setText(statusText());
+    connect(&m_item, &StatusItemModel::toolTipChanged, this,
+            [this, statusText] { setAnimatedStringValue(m_status, statusText()); });
     connect(&m_model, &StatusItemPopupModel::showRequested, this, &StatusItemPopupWindow::showAtIcon);
     connect(&m_model, &StatusItemPopupModel::hideRequested, this, &QWidget::hide);
     QPointer<StatusItemPopupWindow> self(this);

@@ -1,6 +1,10 @@
 #include "app/ui/WelcomeWindow.h"
 
+#include "app/VXAppController.h"
+#include "app/VXAppDelegate.h"
+
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,16 +21,31 @@ WelcomeWindow::WelcomeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* text = new QLabel(
         QStringLiteral("<h2>Welcome to Skyvessel</h2>"
                        "<p>Skyvessel lives in your panel's tray. Upload a file or what you copied from its "
-                       "menu, and the link lands on your clipboard.</p>"
-                       "<p>Connections are added with <code>svtool connections add</code> until the connection "
-                       "window arrives.</p>"),
+                       "popover or menu, and the link lands on your clipboard.</p>"
+                       "<p>Continue to set up the first connection.</p>"),
         this);
     text->setWordWrap(true);
     layout->addWidget(text, 1);
-    auto* close = new QPushButton(QStringLiteral("Continue"), this);
-    close->setObjectName(QStringLiteral("continueSetup"));
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    layout->addWidget(close);
+    auto* row = new QHBoxLayout;
+    auto* guide = new QPushButton(QStringLiteral("User Guide"), this);
+    guide->setObjectName(QStringLiteral("userGuide"));
+    connect(guide, &QPushButton::clicked, this, [] {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            delegate->openUrl(VXAppController::helpURL());
+    });
+    row->addWidget(guide);
+    row->addStretch(1);
+    auto* next = new QPushButton(QStringLiteral("Continue"), this);
+    next->setObjectName(QStringLiteral("continueSetup"));
+    next->setDefault(true);
+    // Continue opens the connection wizard and closes the welcome.
+    connect(next, &QPushButton::clicked, this, [this] {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            delegate->openWizardWindow(false);
+        close();
+    });
+    row->addWidget(next);
+    layout->addLayout(row);
     resize(460, 360);
 }
 
