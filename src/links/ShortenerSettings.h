@@ -20,6 +20,18 @@ inline constexpr Setting kTezloDefaultHost{"tezloShortenerDefaultHost", "tezlo.l
 inline constexpr Setting kTezloSigningConstant{"tezloSigningConstant",
                                                "A9D81AB4-4FAD-4760-937C-28E1F0C13AE6"};
 
+// The fixed services: API base (scheme and host) and default short-link domain.
+inline constexpr Setting kRebrandlyApi{"rebrandlyApiEndpoint", "https://api.rebrandly.com"};
+inline constexpr Setting kRebrandlyDomain{"rebrandlyDefaultDomain", "rebrand.ly"};
+inline constexpr Setting kBitlyApi{"bitlyApiEndpoint", "https://api-ssl.bitly.com"};
+inline constexpr Setting kBitlyDomain{"bitlyDefaultDomain", "bit.ly"};
+inline constexpr Setting kShortioApi{"shortioApiEndpoint", "https://api.short.io"};
+inline constexpr Setting kKuttApi{"kuttApiEndpoint", "https://kutt.it"};
+inline constexpr Setting kTinyurlApi{"tinyurlApiEndpoint", "https://api.tinyurl.com"};
+inline constexpr Setting kTinyurlDomain{"tinyurlDefaultDomain", "tinyurl.com"};
+inline constexpr Setting kDubApi{"dubApiEndpoint", "https://api.dub.co"};
+inline constexpr Setting kDubDomain{"dubDefaultDomain", "dub.sh"};
+
 // The value of a setting, or its default when unset or empty.
 QString value(const Setting& setting);
 

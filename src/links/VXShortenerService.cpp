@@ -5,6 +5,7 @@
 #include "platform/Crypto.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "store/ConnectionDefaults.h"
 #include "store/services/NotificationHelper.h"
@@ -27,6 +28,10 @@ QString md5Hex(const QString& text) {
     return QString::fromLatin1(crypto::digest(crypto::DigestAlgorithm::Md5, text.toUtf8()).toHex());
 }
 
+QString secret(const char* key) {
+    return SecureDefaults::standard().stringForKey(QLatin1String(key));
+}
+
 QString base64Decoded(const QString& text) {
     return QString::fromUtf8(QByteArray::fromBase64(text.toLatin1()));
 }
@@ -46,6 +51,7 @@ struct VXShortenerService::State {
     QString filename;
     QString connectionId;
     QHash<QString, QString> shortenedUrls;
+    std::optional<qint64> choice;
 };
 
 VXShortenerService::VXShortenerService()
@@ -94,6 +100,11 @@ QString VXShortenerService::connectionId() const {
 QHash<QString, QString> VXShortenerService::shortenedUrls() const {
     std::lock_guard l(m_state->mutex);
     return m_state->shortenedUrls;
+}
+
+void VXShortenerService::setShortenerChoice(std::optional<qint64> choice) {
+    std::lock_guard l(m_state->mutex);
+    m_state->choice = choice;
 }
 
 void VXShortenerService::copySuccessUrl(const QString& link, bool withShortener,
@@ -155,8 +166,14 @@ void VXShortenerService::shorten(const QString& link, Callback callback) {
 }
 
 Result<QString> VXShortenerService::getShortenedURL(const QString& link, const QString& filename) {
+    std::optional<qint64> chosen;
+    {
+        std::lock_guard l(m_state->mutex);
+        chosen = m_state->choice;
+    }
     const qint64 choice =
-        ConnectionDefaults::standard().integerForKey(kShortenerChoice, connectionId());
+        chosen ? *chosen
+               : ConnectionDefaults::standard().integerForKey(kShortenerChoice, connectionId());
     SV_LOG_INFO(QStringLiteral("Shortener choice: %1").arg(choice));
     Dict cache = UserDefaults::standard().dictForKey(kShortenerCache);
     if (choice > 0 && !link.isEmpty()) {
@@ -179,11 +196,53 @@ Result<QString> VXShortenerService::getShortenedURL(const QString& link, const Q
     case 1:
         result = getTezloShortenedUrl(sent);
         break;
+    case 2:
+        result =
+            getRebrandlyShortenedUrl(sent, secret("rebrandly_apiKey"), secret("rebrandly_domain"));
+        break;
+    case 3:
+        result = getCustomShortenedUrl(sent);
+        break;
+    case 4:
+        result = getBitlyShortenedUrl(sent, secret("bitly_accesstoken"), secret("bitly_domain"));
+        break;
+    case 5:
+        result =
+            getShortioShortenedUrl(sent, secret("shortio_accesstoken"), secret("shortio_domain"));
+        break;
+    case 6:
+        result = getKuttitShortenedUrl(sent, secret("kuttit_apikey"), secret("kuttit_domain"));
+        break;
+    case 7:
+        result = getTinyurlShortenedUrl(sent, secret("tinyurl_apiKey"), secret("tinyurl_domain"));
+        break;
+    case 8: {
+        const UserDefaults& plain = UserDefaults::standard();
+        const auto text = [&](const char* key) {
+            return plain.stringForKey(QStringLiteral("custom.") + QLatin1String(key));
+        };
+        const auto number = [&](const char* key) {
+            return plain.integerForKey(QStringLiteral("custom.") + QLatin1String(key));
+        };
+        QString credential = secret("custom.auth_parameter_value");
+        if (credential.isEmpty())
+            credential = text("auth_parameter_value");
+        result = shortenWithCustom2(sent, {}, text("endpoint"), number("url_parameter_type"),
+                                    text("url_parameter_name"), number("auth_parameter_type"),
+                                    text("auth_parameter_name"), credential,
+                                    number("response_parameter_type"),
+                                    text("response_parameter_name"), text("additional"), filename);
+        break;
+    }
+    case 9:
+        result = getDubShortenedUrl(
+            sent, secret("dub_apikey"), secret("dub_domain"), secret("dub_slug"),
+            SecureDefaults::standard().boolForKey(QStringLiteral("dub_cloaking")));
+        break;
     default:
         SV_LOG_WARNING(QStringLiteral("Unknown shortener choice %1").arg(choice));
         break;
     }
-    (void)filename;
     if (!result)
         return result;
     SV_LOG_INFO(QStringLiteral("Shortener returned: %1").arg(result.value()));

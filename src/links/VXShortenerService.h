@@ -12,6 +12,7 @@
 // keeps them alive until it ends.
 
 #include "platform/Error.h"
+#include "platform/HttpHeaders.h"
 
 #include <QHash>
 #include <QString>
@@ -44,6 +45,9 @@ public:
     void setConnectionId(const QString& key);
     QString connectionId() const;
     QHash<QString, QString> shortenedUrls() const;
+    // A shortener to use instead of the "shortener_5" setting (svtool, settings tests); unset:
+    // the setting decides.
+    void setShortenerChoice(std::optional<qint64> choice);
 
     // Copies the link (with "#" and the fragment when one is given) to the clipboard unless
     // "doNotCopyURLAfterUpload" is on; with `withShortener` the shortened form follows from a
@@ -62,6 +66,36 @@ public:
     // The maker's short-link service: a signed GET. Fails on a transport error; an answer
     // that is not a link gives the link back.
     Result<QString> getTezloShortenedUrl(const QString& link);
+
+    // The simple engine: the link as one named value of a GET query, a form body or a JSON
+    // body; the short link found by the field names common services use. Gives the link back
+    // when it cannot shorten. The one-argument form reads the "shortener…" settings.
+    QString getCustomShortenedUrl(const QString& link);
+    QString getCustomShortenedUrl(const QString& link, QString endpoint, const QString& parameter,
+                                  qint64 method, qint64 header, const HttpHeaders& headers = {});
+    // The configurable engine: link, credential and extras placed in the query (0), the JSON
+    // body (1) or the headers (2); the answer read from a JSON member or dotted path (0) or as
+    // plain text. Empty when it fails; the completion hears (short link, error) once.
+    using EngineCompletion = std::function<void(const QString&, const QString&)>;
+    QString shortenWithCustom2(const QString& link, const EngineCompletion& completion,
+                               const QString& endpoint, qint64 parameterType,
+                               const QString& parameterName, qint64 authParameterType,
+                               const QString& authParameterName, const QString& authParameterValue,
+                               qint64 responseParameterType, const QString& responseParameterName,
+                               const QString& additional, const QString& filename);
+
+    QString getRebrandlyShortenedUrl(const QString& link, const QString& apiKey,
+                                     const QString& domain);
+    QString getBitlyShortenedUrl(const QString& link, const QString& apiKey, const QString& domain);
+    QString getShortioShortenedUrl(const QString& link, const QString& apiKey,
+                                   const QString& domain);
+    QString getKuttitShortenedUrl(const QString& link, const QString& apiKey,
+                                  const QString& domain);
+    QString getTinyurlShortenedUrl(const QString& link, const QString& apiKey,
+                                   const QString& domain);
+    // Empty when the service answered without a link.
+    QString getDubShortenedUrl(const QString& link, const QString& apiKey, const QString& domain,
+                               const QString& slug, bool cloaking);
 
 private:
     struct State;

@@ -1,0 +1,277 @@
+// The two request engines behind the custom shortener settings and the fixed services that
+// share their request shapes. Both block the calling thread for the request.
+//
+// Values are encoded once for the place they travel in: percent-encoded in a query or form
+// body, as they are in JSON and headers. A link holding "&", "=" or "#" arrives whole.
+#include "links/VXShortenerService.h"
+#include "platform/AlertService.h"
+#include "platform/Dispatch.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UrlEncoding.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace sv {
+
+namespace {
+
+bool isLink(const QString& text) {
+    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+}
+
+Result<HttpResponse> send(HttpRequest request, int timeoutSeconds) {
+    HttpClientSettings settings = HttpClientSettings::defaults();
+    settings.connectTimeoutSeconds = timeoutSeconds;
+    settings.idleTimeoutSeconds = timeoutSeconds;
+    return HttpClient(settings).perform(request);
+}
+
+QString nonEmptyString(const QJsonObject& object, const char* key) {
+    const QJsonValue v = object.value(QLatin1String(key));
+    return v.isString() ? v.toString() : QString();
+}
+
+// The short link in a service's JSON answer, trying the field names common services use.
+QString findShortLink(const QJsonObject& answer) {
+    QString found = nonEmptyString(answer, "shorturl");
+    if (found.isEmpty())
+        found = nonEmptyString(answer.value(QLatin1String("data")).toObject(), "url");
+    if (found.isEmpty())
+        SV_LOG_INFO(QStringLiteral("Unable to extract shortened URL: value for key 'shorturl' or "
+                                   "'url' does not exist or is empty."));
+    if (found.isEmpty()) {
+        const QString bare = nonEmptyString(answer, "shortUrl");
+        if (!bare.isEmpty())
+            found = (answer.value(QLatin1String("https")).toBool() ? QStringLiteral("https://")
+                                                                   : QStringLiteral("http://")) +
+                    bare;
+    }
+    if (found.isEmpty())
+        found = nonEmptyString(answer, "shortURL");
+    if (found.isEmpty())
+        found = nonEmptyString(answer, "link");
+    if (found.isEmpty())
+        found = nonEmptyString(answer.value(QLatin1String("data")).toObject(), "tiny_url");
+    return found;
+}
+
+void showNotConfigured() {
+    dispatch::main([] {
+        AlertService::shared()->show(
+            {QStringLiteral("Custom URL shortener not configured"),
+             QStringLiteral("You selected to use a custom URL shortener, but did not configure an "
+                            "endpoint and parameter name. Please update the settings to fix this "
+                            "problem."),
+             {QStringLiteral("OK")},
+             AlertStyle::Warning,
+             {},
+             QStringLiteral("customShortenerNotConfigured")});
+    });
+}
+
+} // namespace
+
+QString VXShortenerService::getCustomShortenedUrl(const QString& link) {
+    const SecureDefaults& secure = SecureDefaults::standard();
+    return getCustomShortenedUrl(link, secure.stringForKey(QStringLiteral("shortenerEndpoint")),
+                                 secure.stringForKey(QStringLiteral("shortenerParameter")),
+                                 secure.integerForKey(QStringLiteral("shortenerMethod")),
+                                 secure.integerForKey(QStringLiteral("shortenerHeader")));
+}
+
+QString VXShortenerService::getCustomShortenedUrl(const QString& link, QString endpoint,
+                                                  const QString& parameter, qint64 method,
+                                                  qint64 header, const HttpHeaders& headers) {
+    if (endpoint.isEmpty() || parameter.isEmpty()) {
+        showNotConfigured();
+        return link;
+    }
+    if (!isLink(endpoint))
+        endpoint.prepend(QStringLiteral("http://"));
+
+    HttpRequest request;
+    request.headers = headers;
+    const QString pair =
+        QString::fromLatin1(url::percentEncode(parameter) + '=' + url::percentEncode(link));
+    const qsizetype mark = endpoint.indexOf(QLatin1Char('?'));
+    if (method == 1) {
+        request.method = "GET";
+        request.url = endpoint + (mark < 0 ? QStringLiteral("?") : QStringLiteral("&")) + pair;
+    } else {
+        request.method = "POST";
+        request.url = endpoint;
+        const QString query =
+            mark < 0 ? QString() : endpoint.mid(mark + 1).section(QLatin1Char('?'), 0, 0);
+        if (header == 1) {
+            request.headers.set("Content-Type", "application/x-www-form-urlencoded");
+            const QString body = query.isEmpty() ? pair : query + QLatin1Char('&') + pair;
+            request.body = HttpBody::fromData(body.toUtf8());
+        } else {
+            request.headers.set("Content-Type", "application/json");
+            QJsonObject members;
+            for (const QString& piece : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+                const QStringList halves = piece.split(QLatin1Char('='));
+                if (halves.size() == 2)
+                    members.insert(url::percentDecode(halves[0].toUtf8()),
+                                   url::percentDecode(halves[1].toUtf8()));
+            }
+            members.insert(parameter, link);
+            const QString nested = QStringLiteral("domain[fullName]");
+            if (members.contains(nested)) {
+                const QJsonValue full = members.take(nested);
+                members.insert(QStringLiteral("domain"),
+                               QJsonObject{{QStringLiteral("fullName"), full}});
+            }
+            request.body =
+                HttpBody::fromData(QJsonDocument(members).toJson(QJsonDocument::Compact));
+        }
+    }
+
+    const auto answer = send(request, 15);
+    if (!answer) {
+        SV_LOG_ERROR(QStringLiteral("error while shortening: %1").arg(answer.error().message));
+        return link;
+    }
+    const QString text = QString::fromUtf8(answer.value().body);
+    SV_LOG_INFO(QStringLiteral("Custom shortener returned: %1").arg(text));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(answer.value().body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        SV_LOG_INFO(QStringLiteral("Unable to parse shortener reponse as json, assuming it's plain "
+                                   "text now"));
+        if (isLink(text))
+            return text;
+        SV_LOG_WARNING(QStringLiteral(
+            "Response does not start with http:// or https://, so we finally failed"));
+        return link;
+    }
+    const QString found = findShortLink(doc.object());
+    return found.isEmpty() ? link : found;
+}
+
+} // namespace sv
+
+namespace sv {
+
+namespace {
+
+QJsonValue extraValue(const QString& text, const QString& filename) {
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    if (text == QLatin1String("%filename%") && !filename.isEmpty())
+        return filename;
+    return text;
+}
+
+QString joinQuery(const QString& address, const QString& pair) {
+    return address + (address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
+           pair;
+}
+
+QString encodedPair(const QString& name, const QString& value) {
+    return QString::fromLatin1(url::percentEncode(name) + '=' + url::percentEncode(value));
+}
+
+} // namespace
+
+QString VXShortenerService::shortenWithCustom2(
+    const QString& link, const EngineCompletion& completion, const QString& endpoint,
+    qint64 parameterType, const QString& parameterName, qint64 authParameterType,
+    const QString& authParameterName, const QString& authParameterValue,
+    qint64 responseParameterType, const QString& responseParameterName, const QString& additional,
+    const QString& filename) {
+    auto done = [&](const QString& result, const QString& error) {
+        if (completion)
+            completion(result, error);
+        return result;
+    };
+    if (endpoint.isEmpty())
+        return done({}, QStringLiteral("Endpoint is not configured"));
+
+    HttpRequest request;
+    request.method = (parameterType == 1 || authParameterType == 1) ? "POST" : "GET";
+    QString address = QString::fromLatin1(QUrl(endpoint, QUrl::TolerantMode).toEncoded());
+    QJsonObject body;
+    QList<QPair<QString, QJsonValue>> extras;
+    if (!additional.isEmpty())
+        for (const QString& piece : additional.split(QLatin1Char('&'))) {
+            const QStringList halves = piece.split(QLatin1Char('='));
+            if (halves.size() == 2)
+                extras.append({halves[0], extraValue(halves[1], filename)});
+        }
+
+    if (parameterType == 1) {
+        body.insert(parameterName, link);
+        for (const auto& [name, value] : extras)
+            body.insert(name, value);
+    } else if (parameterType == 0) {
+        address = joinQuery(address, encodedPair(parameterName, link));
+        if (!additional.isEmpty())
+            address += QLatin1Char('&') + additional;
+    } else {
+        request.headers.set(parameterName.toUtf8(), link.toUtf8());
+        for (const auto& [name, value] : extras)
+            request.headers.set(name.toUtf8(), value.isBool()
+                                                   ? QByteArray(value.toBool() ? "true" : "false")
+                                                   : value.toString().toUtf8());
+    }
+
+    if (authParameterType == 1)
+        body.insert(authParameterName, authParameterValue);
+    else if (authParameterType == 0)
+        address = joinQuery(address, encodedPair(authParameterName, authParameterValue));
+    else
+        request.headers.set(authParameterName.toUtf8(), authParameterValue.toUtf8());
+
+    if (request.method == "POST" && !body.isEmpty()) {
+        request.headers.set("Content-Type", "application/json");
+        request.body = HttpBody::fromData(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    }
+    request.url = address;
+
+    const auto answer = send(request, 10);
+    const QByteArray raw = answer ? answer.value().body : QByteArray();
+    const QString text = QString::fromUtf8(raw);
+    const auto jsonFailure = [&] {
+        return done({}, QStringLiteral("Cannot find response in parameter name: %1.\nOriginal "
+                                       "response: %2")
+                            .arg(responseParameterName, text));
+    };
+    if (responseParameterType == 0 && !text.isEmpty()) {
+        const int status = answer.value().status;
+        if (status != 200 && status != 201)
+            return jsonFailure();
+        const QJsonObject top = QJsonDocument::fromJson(raw).object();
+        const QJsonValue direct = top.value(responseParameterName);
+        if (direct.isString() && !direct.toString().isEmpty())
+            return done(direct.toString(), {});
+        if (!responseParameterName.contains(QLatin1Char('.')))
+            return jsonFailure();
+        QJsonValue at = top;
+        for (const QString& piece : responseParameterName.split(QLatin1Char('.'))) {
+            const QJsonObject object = at.toObject();
+            if (!at.isObject() || object.isEmpty() || !object.contains(piece))
+                return jsonFailure();
+            at = object.value(piece);
+        }
+        if (!at.isString())
+            return jsonFailure();
+        QString value = at.toString();
+        if (!value.startsWith(QLatin1String("http")))
+            value.prepend(QStringLiteral("http://"));
+        return done(value, {});
+    }
+    if (!text.isEmpty() && isLink(text))
+        return done(text, {});
+    SV_LOG_WARNING(QStringLiteral("Response: %1").arg(text));
+    return done({},
+                QStringLiteral("Cannot find response in plaintext response. Response was empty."));
+}
+
+} // namespace sv
