@@ -19,6 +19,9 @@ inline constexpr Setting kTezloDefaultHost{"tezloShortenerDefaultHost", "tezlo.l
 // Signs the requests to the maker's services; shared with them, never logged.
 inline constexpr Setting kTezloSigningConstant{"tezloSigningConstant",
                                                "A9D81AB4-4FAD-4760-937C-28E1F0C13AE6"};
+// The maker's access-restriction service (scheme and host) and its knowledge base.
+inline constexpr Setting kSafeEndpoint{"accessRestrictionEndpoint", "https://safe.tezlo.link"};
+inline constexpr Setting kKnowledgeBase{"knowledgeBaseUrl", "https://help.tezlo.link"};
 
 // The fixed services: API base (scheme and host) and default short-link domain.
 inline constexpr Setting kRebrandlyApi{"rebrandlyApiEndpoint", "https://api.rebrandly.com"};
@@ -31,8 +34,17 @@ inline constexpr Setting kTinyurlApi{"tinyurlApiEndpoint", "https://api.tinyurl.
 inline constexpr Setting kTinyurlDomain{"tinyurlDefaultDomain", "tinyurl.com"};
 inline constexpr Setting kDubApi{"dubApiEndpoint", "https://api.dub.co"};
 inline constexpr Setting kDubDomain{"dubDefaultDomain", "dub.sh"};
+// The Dub sign-in: its web host, the application's registration (given with the installation,
+// never logged) and the maker's page that sends the browser back to the URL scheme.
+inline constexpr Setting kDubWeb{"dubWebEndpoint", "https://app.dub.co"};
+inline constexpr Setting kDubClientId{"dubClientId", ""};
+inline constexpr Setting kDubClientSecret{"dubClientSecret", ""};
+inline constexpr Setting kDubRedirect{"dubRedirectUrl", "https://skyvessel.app/dub/"};
 
 // The value of a setting, or its default when unset or empty.
 QString value(const Setting& setting);
+// What proves a request to the maker's services comes from this application: the lower-case
+// hexadecimal MD5 of the signing constant followed by the Unix time text.
+QString makerSignature(const QString& timestamp);
 
 } // namespace sv::shortener

@@ -31,14 +31,11 @@ bool isLink(const QString& text) {
 
 Result<QString> VXShortenerService::getTezloShortenedUrl(const QString& link) {
     const QString ts = QString::number(QDateTime::currentSecsSinceEpoch());
-    const QByteArray signature =
-        crypto::digest(crypto::DigestAlgorithm::Md5,
-                       (shortener::value(shortener::kTezloSigningConstant) + ts).toUtf8())
-            .toHex();
+    const QString signature = shortener::makerSignature(ts);
     const bool encode = needsEncoding(link) || icloudShorten();
     const QString urlValue = encode ? QString::fromLatin1(link.toUtf8().toBase64()) : link;
 
-    url::QueryItems query{{QStringLiteral("s"), QString::fromLatin1(signature)},
+    url::QueryItems query{{QStringLiteral("s"), signature},
                           {QStringLiteral("ts"), ts},
                           {QStringLiteral("url"), urlValue}};
     if ((forceShorten() && base64Shorten()) || encode)

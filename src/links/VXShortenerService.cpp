@@ -43,6 +43,10 @@ QString shortener::value(const Setting& setting) {
     return stored.isEmpty() ? QString::fromLatin1(setting.fallback) : stored;
 }
 
+QString shortener::makerSignature(const QString& timestamp) {
+    return md5Hex(value(kTezloSigningConstant) + timestamp);
+}
+
 struct VXShortenerService::State {
     mutable std::mutex mutex;
     bool forceShorten = false;
@@ -238,6 +242,11 @@ Result<QString> VXShortenerService::getShortenedURL(const QString& link, const Q
         result = getDubShortenedUrl(
             sent, secret("dub_apikey"), secret("dub_domain"), secret("dub_slug"),
             SecureDefaults::standard().boolForKey(QStringLiteral("dub_cloaking")));
+        break;
+    case 10:
+        result = getDub2ShortenedUrl(
+            sent, secret("dub2_domain"), secret("dub2_slug"),
+            SecureDefaults::standard().boolForKey(QStringLiteral("dub2_cloaking")));
         break;
     default:
         SV_LOG_WARNING(QStringLiteral("Unknown shortener choice %1").arg(choice));

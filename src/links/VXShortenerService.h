@@ -14,6 +14,7 @@
 #include "platform/Error.h"
 #include "platform/HttpHeaders.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -96,6 +97,24 @@ public:
     // Empty when the service answered without a link.
     QString getDubShortenedUrl(const QString& link, const QString& apiKey, const QString& domain,
                                const QString& slug, bool cloaking);
+
+    // Dub with the OAuth sign-in: the link unchanged when not signed in or the refresh fails,
+    // empty when the service answered without a link.
+    QString getDub2ShortenedUrl(const QString& link, const QString& domain, const QString& slug,
+                                bool cloaking);
+    // The authorization address to open in the browser; starts a pending sign-in.
+    static QString dubOauthUrl();
+    using DubTokensCompletion = std::function<void(
+        bool ok, const QString& accessToken, const QString& refreshToken, const QDateTime& expiry)>;
+    // The browser came back through the URL scheme's "/dub" with a code: false (and nothing
+    // sent) unless `state` is that of the pending sign-in. On success posts DUB_REGISTER_OAUTH.
+    static bool handleDubRedirect(const QString& code, const QString& state,
+                                  const DubTokensCompletion& completion = {});
+    // The completion runs on the main queue.
+    static void dubExchangeCodeForTokens(const QString& code, const QString& codeVerifier,
+                                         DubTokensCompletion completion);
+    // True when a valid access token is stored (refreshing it when it has expired).
+    static bool dubRefreshToken(const QString& refreshToken);
 
 private:
     struct State;

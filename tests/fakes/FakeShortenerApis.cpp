@@ -1,5 +1,6 @@
 #include "fakes/FakeShortenerApis.h"
 
+#include "platform/UrlEncoding.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonDocument>
@@ -56,6 +57,28 @@ bool FakeShortenerApis::start() {
         if (!r.header("Authorization"))
             return unauthorised();
         return json({{QStringLiteral("shortLink"), QStringLiteral("https://dub.sh/dub1")}});
+    });
+    // Dub's token endpoint: a code or a refresh token for a new pair of tokens.
+    m_server.route("POST", "/oauth/token", [](const FakeHttpRequest& r) {
+        QHash<QString, QString> form;
+        for (const QByteArray& pair : r.body.split('&')) {
+            const qsizetype eq = pair.indexOf('=');
+            form.insert(url::percentDecode(pair.left(eq)), url::percentDecode(pair.mid(eq + 1)));
+        }
+        const QString grant = form.value(QStringLiteral("grant_type"));
+        const bool known =
+            (grant == QLatin1String("authorization_code") &&
+             form.value(QStringLiteral("code")) == QLatin1String("good-code")) ||
+            (grant == QLatin1String("refresh_token") &&
+             form.value(QStringLiteral("refresh_token")) == QLatin1String("refresh-1"));
+        if (!r.header("Content-Type")
+                 .value_or("")
+                 .startsWith("application/x-www-form-urlencoded") ||
+            !known)
+            return json({{QStringLiteral("error"), QStringLiteral("invalid_grant")}}, 400);
+        return json({{QStringLiteral("access_token"), QStringLiteral("access-2")},
+                     {QStringLiteral("refresh_token"), QStringLiteral("refresh-2")},
+                     {QStringLiteral("expires_in"), 7200}});
     });
     return m_server.start();
 }
