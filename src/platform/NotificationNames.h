@@ -26,6 +26,10 @@ inline const QString updateMenuBarIconWithPercentage =
 inline const QString updateS3RegionForCurrentConnection =
     QStringLiteral("updateS3RegionForCurrentConnection");
 inline const QString doSync = QStringLiteral("doSync");
+// A history record changed outside an upload (its restricted link, say).
+inline const QString syncDone = QStringLiteral("syncDone");
+// The Dub sign-in ended: "access_token", "refresh_token", "expiry".
+inline const QString DUB_REGISTER_OAUTH = QStringLiteral("DUB_REGISTER_OAUTH");
 inline const QString ShowHistoryWindow = QStringLiteral("ShowHistoryWindow");
 inline const QString CloseConnectionChooser = QStringLiteral("CloseConnectionChooser");
 inline const QString dismissWhatsNew = QStringLiteral("dismissWhatsNew");
