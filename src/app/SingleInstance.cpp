@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <atomic>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,14 +26,17 @@ QString socketFolder() {
     return paths::configFolder();
 }
 
-bool peerIsThisUser(QLocalSocket& socket) {
+// The peer's process, or 0 when it is not of this user.
+qint64 peerOfThisUser(QLocalSocket& socket) {
     struct ucred credentials {};
     socklen_t length = sizeof(credentials);
     if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
                      &length) != 0)
-        return false;
-    return credentials.uid == ::getuid();
+        return 0;
+    return credentials.uid == ::getuid() ? credentials.pid : 0;
 }
+
+std::atomic<qint64> g_currentPeer{0};
 
 } // namespace
 
@@ -41,6 +45,10 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 SingleInstance::~SingleInstance() {
     if (m_server)
         m_server->close();
+}
+
+qint64 SingleInstance::currentPeer() {
+    return g_currentPeer.load();
 }
 
 QString SingleInstance::socketPath() {
@@ -92,14 +100,15 @@ Status SingleInstance::listen(Handler handler) {
 void SingleInstance::accept() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
-        if (!peerIsThisUser(*socket)) {
+        const qint64 peer = peerOfThisUser(*socket);
+        if (peer == 0) {
             SV_LOG_WARNING(QStringLiteral("Refused a start request from another user"));
             socket->abort();
             socket->deleteLater();
             continue;
         }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, peer] {
             if (socket->bytesAvailable() > kMaximumRequest && !socket->canReadLine()) {
                 socket->abort();
                 return;
@@ -113,8 +122,11 @@ void SingleInstance::accept() {
             socket->write("ok\n");
             socket->flush();
             socket->disconnectFromServer();
-            if (m_handler)
+            if (m_handler) {
+                g_currentPeer = peer;
                 m_handler(arguments, request.value(QStringLiteral("cwd")).toString());
+                g_currentPeer = 0;
+            }
         });
     }
 }

@@ -27,6 +27,9 @@ public:
     // $XDG_CONFIG_HOME/Skyvessel 5/instance, beside the settings it serves.
     static QString socketPath();
 
+    // The process of the later start whose request the handler is running (0 outside one).
+    static qint64 currentPeer();
+
     // Hands the arguments to a running instance; true when one took them.
     static bool forwardToRunningInstance(const QStringList& arguments, int timeoutMs = 3000);
 

@@ -47,7 +47,10 @@ public:
     // into one archive when `zipMultipleFiles` is on and there are several.
     static void uploadFinderSelection();
     // The first file now, the rest queued behind it. `doNotRemove` keeps the files afterwards.
-    static void uploadFiles(const QStringList& paths, bool doNotRemove);
+    static void uploadFiles(const QStringList& paths, bool doNotRemove, bool screenshot = false);
+    // One ZIP archive of the files, made off the main thread and uploaded (kept afterwards);
+    // a failure is told in an alert. `screenshot` marks the upload as the opened files do.
+    static void uploadZipped(const QStringList& paths, bool screenshot);
     // The files of a file list on the clipboard (text/uri-list or the file managers' own form).
     static QStringList clipboardFilePaths();
     static QString changelogURL();

@@ -95,10 +95,12 @@ QStringList VXAppController::clipboardFilePaths() {
     return paths;
 }
 
-void VXAppController::uploadFiles(const QStringList& paths, bool doNotRemove) {
+void VXAppController::uploadFiles(const QStringList& paths, bool doNotRemove, bool screenshot) {
     if (paths.isEmpty())
         return;
     auto upload = VXSSHUpload::create();
+    if (screenshot)
+        upload->setScreenshot(true);
     upload->setNumberOfUploads(paths.size());
     if (doNotRemove)
         upload->setDoNotRemove(true);
@@ -195,31 +197,35 @@ void VXAppController::uploadFinderSelection() {
         return;
     }
     if (paths.size() > 1 && UserDefaults::standard().boolForKey(QStringLiteral("zipMultipleFiles"))) {
-        SV_LOG_INFO(QStringLiteral("Uploading multiple files as zip: %1").arg(paths.join(QStringLiteral(", "))));
-        if (auto environment = UploadEnvironment::shared())
-            environment->setZippingStatus(QStringLiteral("Creating Archive..."));
-        dispatch::global(dispatch::QoS::Default, [paths] {
-            const auto archive = ZIPHelper::createZipFrom(paths);
-            dispatch::main([archive] {
-                if (archive) {
-                    SV_LOG_INFO(QStringLiteral("Created zip: %1").arg(*archive));
-                    uploadFiles({*archive}, true);
-                } else {
-                    showAlert(QStringLiteral("finderSelection.zipFailed"),
-                              QStringLiteral("Skyvessel was unable to zip the files. Please check log files for more "
-                                             "information."),
-                              QStringLiteral("This should not happen, sorry about that. Please feel free to contact "
-                                             "us about this."),
-                              QStringLiteral("OK"));
-                    NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon);
-                }
-                if (auto environment = UploadEnvironment::shared())
-                    environment->setZippingStatus(QString());
-            });
-        });
+        uploadZipped(paths, false);
         return;
     }
     uploadFiles(paths, true);
+}
+
+void VXAppController::uploadZipped(const QStringList& paths, bool screenshot) {
+    SV_LOG_INFO(QStringLiteral("Uploading multiple files as zip: %1").arg(paths.join(QStringLiteral(", "))));
+    if (auto environment = UploadEnvironment::shared())
+        environment->setZippingStatus(QStringLiteral("Creating Archive..."));
+    dispatch::global(dispatch::QoS::Default, [paths, screenshot] {
+        const auto archive = ZIPHelper::createZipFrom(paths);
+        dispatch::main([archive, screenshot] {
+            if (archive) {
+                SV_LOG_INFO(QStringLiteral("Created zip: %1").arg(*archive));
+                uploadFiles({*archive}, true, screenshot);
+            } else {
+                showAlert(QStringLiteral("finderSelection.zipFailed"),
+                          QStringLiteral("Skyvessel was unable to zip the files. Please check log files for more "
+                                         "information."),
+                          QStringLiteral("This should not happen, sorry about that. Please feel free to contact "
+                                         "us about this."),
+                          QStringLiteral("OK"));
+                NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon);
+            }
+            if (auto environment = UploadEnvironment::shared())
+                environment->setZippingStatus(QString());
+        });
+    });
 }
 
 QString VXAppController::changelogURL() {

@@ -6,6 +6,10 @@
 #include "app/CommandLineImports.h"
 #include "app/VXDockProgress.h"
 #include "app/WhatsNewHelper.h"
+#include "app/entry/EntryArguments.h"
+#include "app/entry/EntryPoints.h"
+#include "app/entry/HotKeys.h"
+#include "app/entry/ImportFlows.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationNames.h"
@@ -212,7 +216,8 @@ void VXAppDelegate::becomeNotificationDelegate() {
 }
 
 void VXAppDelegate::installServicesProvider() {
-    // Stand-in: the file-manager actions of the `.desktop` file take the Services menu's place.
+    // The D-Bus interface takes the Services menu's place.
+    entrypoints::installServicesProvider();
 }
 
 void VXAppDelegate::clearScreenshotWindows() {
@@ -232,8 +237,8 @@ void VXAppDelegate::setUpDropboxClient() {
 }
 
 void VXAppDelegate::installUrlHandler() {
-    // Stand-in: URLs reach the running instance over the single-instance socket; their handler
-    // belongs to the entry points.
+    // URLs reach the running instance over the single-instance socket (handleArguments); the
+    // desktop entry registers the schemes.
 }
 
 void VXAppDelegate::setUpFeedbackDialog() {
@@ -257,11 +262,11 @@ void VXAppDelegate::setUpCoreData() {
 }
 
 void VXAppDelegate::resetShortcutRegistration() {
-    // Stand-in: global hot keys are not built yet.
+    HotKeys::resetShortcutRegistration();
 }
 
 void VXAppDelegate::registerConnectionShortcuts() {
-    // Stand-in: per-connection hot keys are not built yet.
+    HotKeys::registerConnectionShortcuts();
 }
 
 void VXAppDelegate::setUpZone() {
@@ -273,7 +278,7 @@ void VXAppDelegate::setUpWiggle() {
 }
 
 void VXAppDelegate::setUpWebserver() {
-    // Stand-in: the local HTTP endpoint is not built yet.
+    entrypoints::setUpWebserver();
 }
 
 void VXAppDelegate::updateDockIconState() {
@@ -296,6 +301,7 @@ void VXAppDelegate::markLaunchFinished() {
 }
 
 void VXAppDelegate::scheduleCommandLineImports() {
+    ImportFlows::installCommandLineImporters();
     // Each task runs once on the main queue a second later, in order.
     for (auto& task : CommandLineImports::tasks(m_arguments, CommandLineImports::installed()))
         QTimer::singleShot(1000, this, task);
@@ -465,6 +471,10 @@ void VXAppDelegate::handleArguments(const QStringList& arguments, const QString&
             handled = true;
         } else if (a == QLatin1String("--trace-startup")) {
             // Only meaningful for the first start.
+        } else if (const qsizetype used = entryarguments::handle(arguments, i, base); used > 0) {
+            // A URL, an opened file or an import of a later start.
+            i += used - 1;
+            handled = true;
         } else {
             SV_LOG_INFO(QStringLiteral("Ignoring the argument %1").arg(a));
         }

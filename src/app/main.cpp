@@ -9,6 +9,8 @@
 #include "app/StatusItemPopup.h"
 #include "app/ui/LargeTypeWindow.h"
 #include "app/ui/StatusItemPopupWindow.h"
+#include "app/entry/EntryArguments.h"
+#include "app/entry/ImportFlows.h"
 #include "app/ui/TrayIcon.h"
 #include "app/ui/WidgetWindowHost.h"
 
@@ -23,6 +25,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QSystemTrayIcon>
+#include <QDir>
 #include <QIcon>
 #include <QPixmap>
 #include <QSocketNotifier>
@@ -54,6 +57,8 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    // A passphrase given as "-" is read now, before the arguments are handed on.
+    arguments = sv::entryarguments::withPassphrasesFromStandardInput(arguments);
     // A running instance takes the request; nothing else needs to start for that.
     if (sv::SingleInstance::forwardToRunningInstance(arguments, 2000))
         return 0;
@@ -100,6 +105,15 @@ int main(int argc, char** argv) {
     auto host = std::make_shared<sv::WidgetWindowHost>();
     sv::registerApplicationWindows(*host);
     delegate.windows().setHost(host);
+    sv::ImportFlows::setFileChooser([](const QString& title, const QString& message, const QString& extension,
+                                       std::function<void(const QString&)> chosen) {
+        auto* dialog = new QFileDialog(nullptr, title, QDir::homePath(),
+                                       QStringLiteral("%1 (*.%2)").arg(message, extension));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen](const QString& path) { chosen(path); });
+        dialog->open();
+    });
     delegate.setUrlOpener([](const QString& url) {
         const QUrl u(url);
         // Only links and local folders or files are handed to the desktop.
@@ -165,10 +179,11 @@ int main(int argc, char** argv) {
                 report->defaultsFile.toUtf8().constData(), report->logFolder.toUtf8().constData());
     std::fflush(stdout);
     // The first start's own request (a window, an item, files), once the start-up has run.
-    QStringList own = arguments;
+    // Its imports are scheduled by the start-up itself.
+    QStringList own = sv::entryarguments::withoutImports(arguments);
     own.removeAll(QStringLiteral("--trace-startup"));
-    if (own.contains(QStringLiteral("--show")) || own.contains(QStringLiteral("--action")) ||
-        own.contains(QStringLiteral("--upload")))
+    own.removeAll(QStringLiteral("--quit-when-ready"));
+    if (!own.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, own] { delegate.handleArguments(own, {}); });
     // The start-up benchmark: ends once the first turn of the event loop has drawn the tray icon.
     if (arguments.contains(QStringLiteral("--quit-when-ready")))

@@ -28,12 +28,16 @@ struct Alert {
     AlertStyle style = AlertStyle::Warning;
     QString suppressionText; // when set, a check box with this text is shown
     QString identifier;      // stable name for answers files and tests; never shown
+    // When set, a password field with this placeholder is shown below the text; its entry
+    // comes back in AlertResponse::fieldText.
+    QString secureFieldPlaceholder;
 };
 
 struct AlertResponse {
     int buttonIndex = 0;
     QString buttonTitle;
     bool suppressed = false; // state of the suppression check box
+    QString fieldText;       // what was typed into the password field, if the alert had one
 };
 
 QString alertStyleName(AlertStyle style);

@@ -81,8 +81,11 @@ AlertResponse HeadlessAlertService::answerFor(const Alert& alert) {
     }
     response.buttonIndex = index;
     response.buttonTitle = alert.buttons.at(index);
-    if (entry.isObject())
+    if (entry.isObject()) {
         response.suppressed = entry.toObject().value(QLatin1String("suppressed")).toBool(false);
+        if (!alert.secureFieldPlaceholder.isEmpty())
+            response.fieldText = entry.toObject().value(QLatin1String("field")).toString();
+    }
     return response;
 }
 
@@ -101,6 +104,9 @@ void HeadlessAlertService::writeLogLine(const Alert& alert, const AlertResponse&
     };
     if (!alert.suppressionText.isEmpty())
         line.insert(QStringLiteral("suppression"), alert.suppressionText);
+    // The field's placeholder only: what was typed may be a passphrase.
+    if (!alert.secureFieldPlaceholder.isEmpty())
+        line.insert(QStringLiteral("field"), alert.secureFieldPlaceholder);
     // One unbuffered append per line, so that lines of several processes never interleave.
     QFile file(path);
     const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';

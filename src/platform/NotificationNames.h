@@ -8,6 +8,15 @@ namespace sv::notes {
 
 inline const QString ConnectionsChanged = QStringLiteral("ConnectionsChanged");
 inline const QString ReloadConnectionsTable = QStringLiteral("ReloadConnectionsTable");
+inline const QString ScrollConnectionsTableToBottom = QStringLiteral("ScrollConnectionsTableToBottom");
+// Sign-in redirects that reached the application (the object holds the redirect's values).
+inline const QString DropboxStatusUpdate = QStringLiteral("DropboxStatusUpdate");
+inline const QString FlickrStatusUpdate = QStringLiteral("FlickrStatusUpdate");
+inline const QString ImgurStatusUpdate = QStringLiteral("ImgurStatusUpdate");
+inline const QString PcloudStatusUpdate = QStringLiteral("PcloudStatusUpdate");
+inline const QString DUB_REGISTER_OAUTH = QStringLiteral("DUB_REGISTER_OAUTH");
+inline const QString ZohoSignInResult = QStringLiteral("ZohoSignInResult");
+inline const QString SettingsSplitViewControllerSetIndex = QStringLiteral("SettingsSplitViewControllerSetIndex");
 inline const QString uploadStart = QStringLiteral("uploadStart");
 inline const QString abortUpload = QStringLiteral("abortUpload");
 inline const QString updateQueue = QStringLiteral("updateQueue");

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -58,8 +60,19 @@ void WidgetAlertService::present(const Alert& alert) {
     box->setDefaultButton(buttons.value(0));
     if (!alert.suppressionText.isEmpty())
         box->setCheckBox(new QCheckBox(alert.suppressionText, box));
+    QLineEdit* field = nullptr;
+    if (!alert.secureFieldPlaceholder.isEmpty()) {
+        // A password field of 200 × 24 below the texts.
+        field = new QLineEdit(box);
+        field->setObjectName(QStringLiteral("secureField"));
+        field->setEchoMode(QLineEdit::Password);
+        field->setPlaceholderText(alert.secureFieldPlaceholder);
+        field->setFixedSize(200, 24);
+        if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+            grid->addWidget(field, grid->rowCount(), 1, 1, grid->columnCount() - 1);
+    }
 
-    QObject::connect(box, &QMessageBox::finished, box, [this, box, buttons, alert] {
+    QObject::connect(box, &QMessageBox::finished, box, [this, box, buttons, alert, field] {
         // A box closed by the window manager has no clicked button: that answers like Escape
         // would, or with the last button (the least committal one), never with the default.
         QAbstractButton* clicked = box->clickedButton();
@@ -74,6 +87,8 @@ void WidgetAlertService::present(const Alert& alert) {
         response.buttonIndex = index;
         response.buttonTitle = alert.buttons.value(index);
         response.suppressed = box->checkBox() && box->checkBox()->isChecked();
+        if (field)
+            response.fieldText = field->text();
         m_box = nullptr;
         finish(response);
     });

@@ -1,0 +1,228 @@
+#include "app/entry/ConnectionImport.h"
+
+#include "app/VXAppDelegate.h"
+#include "app/entry/ExportFile.h"
+#include "platform/Keyring.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "store/VXCoreDataService.h"
+
+#include <QDateTime>
+#include <QHash>
+
+namespace sv {
+
+namespace {
+
+using FieldMap = QList<QPair<QString, QString>>; // export name → record field
+
+FieldMap same(std::initializer_list<const char*> names) {
+    FieldMap out;
+    for (const char* n : names)
+        out.append({QString::fromLatin1(n), QString::fromLatin1(n)});
+    return out;
+}
+
+FieldMap renamed(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    FieldMap out;
+    for (const auto& [from, to] : pairs)
+        out.append({QString::fromLatin1(from), QString::fromLatin1(to)});
+    return out;
+}
+
+const QHash<QString, FieldMap>& fieldMaps() {
+    static const QHash<QString, FieldMap> maps = [] {
+        QHash<QString, FieldMap> m;
+        for (const char* t : {"scp", "scp-new", "sftp"})
+            m.insert(QString::fromLatin1(t), same({"hostname", "username", "savePath", "url"}));
+        m.insert(QStringLiteral("ftp"),
+                 same({"ftp_server", "ftp_username", "ftp_path", "ftp_url", "ftp_tls", "ftp_passive"}));
+        for (const char* t : {"webdav", "fastmail"})
+            m.insert(QString::fromLatin1(t), same({"webdav_server", "webdav_username", "webdav_url"}));
+        m.insert(QStringLiteral("nextcloud"), same({"webdav_server", "webdav_username", "webdav_folder"}));
+        m.insert(QStringLiteral("azure"), same({"azure_storageAccount", "azure_container"}));
+        const FieldMap s3 = renamed({{"customs3_server", "customs3_server"}, {"bucket", "s3_bucket"},
+                                     {"accessKey", "s3_access_key"}, {"region", "s3_region"},
+                                     {"useSSL", "s3_ssl"}, {"reducedRedundancy", "s3_reducedRedundancy"},
+                                     {"acl", "s3_acl"}, {"presigned", "s3_presigned"}, {"v2", "s3_v2"},
+                                     {"intelligentTiering", "s3_intelligentTiering"},
+                                     {"s3_pathStyle", "s3_pathStyle"}, {"customDomain", "s3_alias"}});
+        m.insert(QStringLiteral("s3"), s3);
+        m.insert(QStringLiteral("customs3"), s3);
+        for (const char* t : {"minio", "alibaba", "idrivee2", "spaces", "scaleway", "hetzner", "mega", "linode"})
+            m.insert(QString::fromLatin1(t),
+                     renamed({{"customs3_server", "customs3_server"}, {"bucket", "s3_bucket"},
+                              {"accessKey", "s3_access_key"}, {"region", "s3_region"}, {"useSSL", "s3_ssl"},
+                              {"customDomain", "s3_alias"}}));
+        m.insert(QStringLiteral("contabo"), renamed({{"bucket", "s3_bucket"}, {"accessKey", "s3_access_key"},
+                                                     {"region", "s3_region"}, {"useSSL", "s3_ssl"}}));
+        m.insert(QStringLiteral("filebase"), renamed({{"bucket", "s3_bucket"}, {"accessKey", "s3_access_key"},
+                                                      {"customDomain", "s3_alias"}}));
+        m.insert(QStringLiteral("bunny"), same({"storageZoneName", "pullZoneHost", "region"}));
+        m.insert(QStringLiteral("koofr"), same({"username"}));
+        m.insert(QStringLiteral("kdrive"), same({"driveId", "folderName"}));
+        m.insert(QStringLiteral("rackspace"),
+                 renamed({{"container", "rackspace_container"}, {"username", "rackspace_username"},
+                          {"region", "rackspace_region"}, {"useSSL", "rackspace_ssl"},
+                          {"customDomain", "rackspace_alias"}}));
+        m.insert(QStringLiteral("b2"), renamed({{"b2_accountId", "b2_accountId"}, {"b2_bucketId", "b2_bucketId"},
+                                                {"b2_bucketName", "b2_bucketName"}, {"customDomain", "b2_alias"}}));
+        return m;
+    }();
+    return maps;
+}
+
+// The one general secret of an export: the first of these fields that is present and not empty.
+struct SecretField {
+    const char* field;
+    const char* suffix; // nullptr: chosen by the type below
+};
+const SecretField kSecretFields[] = {
+    {"password", nullptr},        {"ftp_password", "ftp"},     {"secretKey", "s3"},
+    {"apikey_imgbb", "imgbb"},    {"bunny_accessKey", "bunny"}, {"apikey_vgy", "vgy"},
+    {"apikey_horizon", "horizon"}, {"apikey_koofr", "koofr"},   {"apikey_kdrive", "kdrive"},
+    {"apikey_lensdump", "lensdump"}, {"apiKey", "rackspace"},  {"b2_appId", "b2"},
+    {"webdav_password", nullptr},
+};
+
+// Fields of a record that the import itself sets, or that belong to this machine only; a custom
+// API export never brings them.
+const QStringList kReservedFields = {
+    QStringLiteral("key"),       QStringLiteral("type"),         QStringLiteral("version"),
+    QStringLiteral("created"),   QStringLiteral("uploadMethod"), QStringLiteral("sortIndex"),
+    QStringLiteral("shortcutData"), QStringLiteral("chooser"),
+};
+
+bool isScalar(const QVariant& v) {
+    return dict::isNumber(v) || v.typeId() == QMetaType::QString || v.typeId() == QMetaType::Bool;
+}
+
+QString account(const QString& key, const QString& suffix) {
+    return QStringLiteral("connection-%1-%2").arg(key, suffix);
+}
+
+} // namespace
+
+QString ConnectionImport::notImportedText() {
+    return QStringLiteral("The connection could not be imported. Please make sure the passphrase is correct and "
+                          "contact the support if the problem persists.");
+}
+
+QString ConnectionImport::olderVersionText() {
+    return QStringLiteral("This connection has been exported with an older version of Skyvessel for macOS and is "
+                          "not compatible with this version.");
+}
+
+Result<Dict> ConnectionImport::readFile(const QString& path, const QString& passphrase) {
+    auto payload = exportfile::read(path, passphrase, exportfile::Kinds::WithoutData);
+    if (!payload) {
+        if (payload.error().code == exportfile::Unarchivable)
+            SV_LOG_ERROR(QStringLiteral("Unable to unarchive connection data: %1").arg(payload.error().message));
+        else
+            SV_LOG_ERROR(QStringLiteral("Exception while importing connection: %1").arg(payload.error().message));
+        return makeError(exportfile::kErrorDomain, payload.error().code, notImportedText(),
+                         {{QStringLiteral("detail"), payload.error().message}});
+    }
+    if (payload->isEmpty())
+        return makeError(exportfile::kErrorDomain, exportfile::Unarchivable, notImportedText());
+    if (dict::getInt(*payload, QStringLiteral("version")) < 2)
+        return makeError(exportfile::kErrorDomain, 10, olderVersionText());
+    return *payload;
+}
+
+ImportedConnection ConnectionImport::fromExport(const Dict& exported, const QString& key, qint64 sortIndex) {
+    ImportedConnection out;
+    Dict& r = out.record;
+    QString type = dict::getString(exported, QStringLiteral("type"));
+    // The connection list writes Cloud Files connections with their older type name.
+    if (type == QLatin1String("cf"))
+        type = QStringLiteral("rackspace");
+    const QString name = dict::getString(exported, QStringLiteral("name"));
+    r.insert(QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Imported connection") : name);
+    r.insert(QStringLiteral("created"), QDateTime::currentDateTimeUtc());
+    r.insert(QStringLiteral("uploadMethod"), type);
+    r.insert(QStringLiteral("key"), key);
+
+    auto copy = [&](const QString& from, const QString& to) {
+        const QVariant v = exported.value(from);
+        if (v.isValid() && isScalar(v))
+            r.insert(to, v);
+    };
+    for (const auto& [from, to] : fieldMaps().value(type))
+        copy(from, to);
+    auto nonEmptyString = [&](const char* field) {
+        const QVariant v = exported.value(QString::fromLatin1(field));
+        return v.typeId() == QMetaType::QString ? v.toString() : QString();
+    };
+    if (type == QLatin1String("s3") || type == QLatin1String("customs3")) {
+        const QString region = nonEmptyString("customs3_region");
+        if (!region.isEmpty())
+            r.insert(QStringLiteral("customs3_region"), region);
+    } else if (type == QLatin1String("azure")) {
+        r.insert(QStringLiteral("azure_domain"), dict::getString(exported, QStringLiteral("azure_domain")));
+        const QString sas = dict::getString(exported, QStringLiteral("azure_sasToken"));
+        if (!sas.isEmpty())
+            out.secrets.append({account(key, QStringLiteral("azure")), sas});
+    } else if (type == QLatin1String("wetransfer")) {
+        const QString token = dict::getString(exported, QStringLiteral("wetransfer_apitoken"));
+        if (!token.isEmpty())
+            out.secrets.append({account(key, QStringLiteral("wetransfer")), token});
+    } else if (type == QLatin1String("api")) {
+        for (auto it = exported.cbegin(); it != exported.cend(); ++it)
+            if (!kReservedFields.contains(it.key()) && isScalar(it.value()))
+                r.insert(it.key(), it.value());
+    }
+
+    for (const SecretField& f : kSecretFields) {
+        const QString secret = dict::getString(exported, QString::fromLatin1(f.field));
+        if (secret.isEmpty())
+            continue;
+        QString suffix = f.suffix ? QString::fromLatin1(f.suffix) : QString();
+        if (qstrcmp(f.field, "password") == 0)
+            suffix = type == QLatin1String("sftp") ? QStringLiteral("sftp") : QStringLiteral("scp");
+        else if (qstrcmp(f.field, "webdav_password") == 0 &&
+                 (type == QLatin1String("webdav") || type == QLatin1String("fastmail") ||
+                  type == QLatin1String("nextcloud")))
+            suffix = type;
+        if (!suffix.isEmpty())
+            out.secrets.append({account(key, suffix), secret});
+        break;
+    }
+    r.insert(QStringLiteral("sortIndex"), sortIndex);
+    return out;
+}
+
+Status ConnectionImport::store(const ImportedConnection& connection, Keyring& keyring) {
+    for (const auto& [account, secret] : connection.secrets)
+        if (Status written = keyring.write(kKeyringService, account, secret); !written)
+            return written;
+    const QString key = dict::getString(connection.record, QStringLiteral("key"));
+    Status saved = VXCoreDataService::sharedInstance().updateConnections([&](Dict& connections, QString&) -> Status {
+        connections.insert(key, connection.record);
+        return {};
+    });
+    if (!saved) {
+        // The record is not there: its secrets would only be left behind.
+        for (const auto& [account, secret] : connection.secrets)
+            keyring.remove(kKeyringService, account);
+        return saved;
+    }
+    NotificationCenter::defaultCenter().post(notes::ReloadConnectionsTable);
+    NotificationCenter::defaultCenter().post(notes::ScrollConnectionsTableToBottom);
+    return {};
+}
+
+Result<Dict> ConnectionImport::importFile(const QString& path, const QString& passphrase, Keyring& keyring) {
+    auto exported = readFile(path, passphrase);
+    if (!exported)
+        return exported.error();
+    // Always a fresh key: an export never replaces or shadows a connection of this machine.
+    const ImportedConnection connection = fromExport(
+        *exported, VXAppDelegate::UUIDString(), VXCoreDataService::sharedInstance().getNextSortIndexForNewConnection());
+    if (Status stored = store(connection, keyring); !stored)
+        return stored.error();
+    return connection.record;
+}
+
+} // namespace sv

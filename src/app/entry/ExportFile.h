@@ -1,0 +1,35 @@
+#pragma once
+
+// The passphrase-protected export files (connections `.svconn`, preferences `.svpref`), outermost
+// first: the passphrase envelope (AES-256-CBC, key and vector from SHA-384 of the passphrase),
+// upper-case hexadecimal text, a keyed archive, and in it a dictionary. Only dictionaries,
+// strings, numbers and dates (and, where the file kind allows it, data) may occur in the archive.
+
+#include "platform/Dict.h"
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace sv::exportfile {
+
+inline const QString kErrorDomain = QStringLiteral("net.lumeno.Skyvessel.Import");
+
+enum ErrorCode {
+    Unreadable = 1,   // the file could not be read
+    Undecryptable = 2, // the envelope or the hexadecimal text is damaged (a wrong passphrase)
+    Unarchivable = 3, // the archive could not be unpacked, or holds a kind that is not allowed
+};
+
+enum class Kinds { WithoutData, WithData };
+
+// The payload dictionary. An Error's message says what failed, for the log.
+Result<Dict> read(const QString& path, const QString& passphrase, Kinds kinds);
+Result<Dict> decode(const QByteArray& fileBytes, const QString& passphrase, Kinds kinds);
+// The file's bytes for a payload (the writers' form, used for fixtures and by svtool).
+Result<QByteArray> encode(const Dict& payload, const QString& passphrase);
+
+// True when the value and everything inside it is of an allowed kind.
+bool hasOnlyAllowedKinds(const QVariant& value, Kinds kinds);
+
+} // namespace sv::exportfile

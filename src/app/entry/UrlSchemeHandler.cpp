@@ -1,0 +1,402 @@
+#include "app/entry/UrlSchemeHandler.h"
+
+#include "app/VXAppController.h"
+#include "app/SingleInstance.h"
+#include "app/VXAppDelegate.h"
+#include "app/entry/CaptureOperations.h"
+#include "platform/AlertService.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/Paths.h"
+#include "platform/ProcessRunner.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
+#include "links/VXShortenerService.h"
+#include "store/services/PendingSignIns.h"
+#include "upload/VXSSHUpload.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace sv {
+
+namespace {
+
+const QString kAllowedKey = QStringLiteral("externalAppIsAllowedToControlSkyvessel");
+const QString kAllowListKey = QStringLiteral("externalAppIsAllowedToControlSkyvessel_allowedBundleIdentifiers");
+
+const QString kControl = QStringLiteral("skyvessel5");
+const QString kControlShort = QStringLiteral("skyvessel");
+const QString kFlickr = QStringLiteral("skyvessel-flickr");
+const QString kImgur = QStringLiteral("skyvessel-imgur");
+const QString kPcloud = QStringLiteral("skyvessel-pcloud");
+
+// Schemes a callback never goes to, besides this application's own.
+const QStringList kRefusedCallbackSchemes = {
+    QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"), QStringLiteral("data"),
+    QStringLiteral("javascript"), QStringLiteral("ftp"), QStringLiteral("ftps"), QStringLiteral("about"),
+    QStringLiteral("smb"), QStringLiteral("sftp"), QStringLiteral("ssh"), QStringLiteral("vbscript"),
+};
+
+void alert(const QString& identifier, const QString& title, const QString& text, const QStringList& buttons,
+           AlertService::Completion done = {}) {
+    Alert a;
+    a.identifier = identifier;
+    a.title = title;
+    a.text = text;
+    a.buttons = buttons;
+    a.style = AlertStyle::Warning;
+    AlertService::shared()->show(a, std::move(done));
+}
+
+QString actionLabel(const QString& path) {
+    if (path.startsWith(QLatin1String("/action/capture")))
+        return QStringLiteral("Capture Screen Shot or Recording");
+    if (path.startsWith(QLatin1String("/action/upload")))
+        return QStringLiteral("Upload File");
+    if (path.startsWith(QLatin1String("/action/shorten-url")))
+        return QStringLiteral("Shorten an URL");
+    return QStringLiteral("Unknown Action");
+}
+
+QString item(const QUrlQuery& query, const QString& name) {
+    // The first item of a name wins; values arrive decoded.
+    const QStringList values = query.allQueryItemValues(name, QUrl::FullyDecoded);
+    return values.isEmpty() ? QString() : values.first();
+}
+
+bool hasItem(const QUrlQuery& query, const QString& name) {
+    return query.hasQueryItem(name);
+}
+
+bool callerIsAllowed(const CallerIdentity& caller) {
+    if (!caller.identified() || !SecureDefaults::standard().boolForKey(kAllowedKey))
+        return false;
+    const QVariantList list = UserDefaults::standard().object(kAllowListKey).toList();
+    for (const QVariant& v : list)
+        if (v.toString() == caller.bundleIdentifier)
+            return true;
+    return false;
+}
+
+void allowAlways(const CallerIdentity& caller) {
+    SecureDefaults::standard().setBool(kAllowedKey, true);
+    if (!caller.identified())
+        return;
+    QVariantList list = UserDefaults::standard().object(kAllowListKey).toList();
+    if (!list.contains(caller.bundleIdentifier))
+        list << caller.bundleIdentifier;
+    UserDefaults::standard().setObject(kAllowListKey, list);
+}
+
+QString defaultSchemeOwner(const QString& scheme) {
+    auto result = ProcessRunner::run({QStringLiteral("xdg-mime"),
+                                      {QStringLiteral("query"), QStringLiteral("default"),
+                                       QStringLiteral("x-scheme-handler/") + scheme},
+                                      {}, {}, {}, std::chrono::milliseconds(5000)});
+    return result && result->succeeded() ? QString::fromUtf8(result->standardOutput).trimmed() : QString();
+}
+
+bool defaultOpener(const QString& url) {
+    auto result = ProcessRunner::run({QStringLiteral("xdg-open"), {url}, {}, {}, {}, std::chrono::milliseconds(20000)});
+    return result && result->succeeded();
+}
+
+} // namespace
+
+UrlSchemeHandler::UrlSchemeHandler() : m_schemeOwner(defaultSchemeOwner), m_opener(defaultOpener) {}
+
+UrlSchemeHandler& UrlSchemeHandler::shared() {
+    static UrlSchemeHandler handler;
+    return handler;
+}
+
+const QStringList& UrlSchemeHandler::schemes() {
+    static const QStringList list = {kControl, kControlShort, kFlickr, kImgur, kPcloud};
+    return list;
+}
+
+bool UrlSchemeHandler::isOwnUrl(const QString& text) {
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    return colon > 0 && schemes().contains(text.left(colon).toLower());
+}
+
+CallerIdentity UrlSchemeHandler::callerOfCurrentRequest() {
+    return CallerIdentification::identify(SingleInstance::currentPeer());
+}
+
+Dict UrlSchemeHandler::redirectParameters(const QString& url) {
+    const QUrl u(url);
+    Dict out;
+    for (const QString& part : {u.fragment(QUrl::FullyEncoded), u.query(QUrl::FullyEncoded)}) {
+        for (const QString& piece : part.split(QLatin1Char('&'))) {
+            const QStringList kv = piece.split(QLatin1Char('='));
+            if (kv.size() >= 2)
+                out.insert(kv[0], kv[1]);
+        }
+    }
+    return out;
+}
+
+void UrlSchemeHandler::handleURL(const QString& url, const CallerIdentity& caller) {
+    const QUrl u(url);
+    const QString scheme = u.scheme().toLower();
+    // Dropbox sign-ins are not built: no URL is a Dropbox redirect.
+    if (scheme == kFlickr) {
+        const QUrlQuery query(u);
+        if (!url.startsWith(kFlickr + QStringLiteral("://callback?")) || !hasItem(query, QStringLiteral("oauth_token")) ||
+            !hasItem(query, QStringLiteral("oauth_verifier"))) {
+            SV_LOG_WARNING(QStringLiteral("Flickr: Invalid callback URL"));
+            return;
+        }
+        const QString token = item(query, QStringLiteral("oauth_token"));
+        auto signIn = PendingSignIns::shared().take(QStringLiteral("flickr"), token);
+        if (!signIn) {
+            SV_LOG_WARNING(QStringLiteral("Flickr: no sign-in waits for this callback; ignored"));
+            return;
+        }
+        const Dict values{{QStringLiteral("token"), token},
+                          {QStringLiteral("verifier"), item(query, QStringLiteral("oauth_verifier"))}};
+        NotificationCenter::defaultCenter().post(notes::FlickrStatusUpdate, values);
+        if (signIn->completion)
+            signIn->completion(values);
+        return;
+    }
+    if (scheme == kImgur || scheme == kPcloud) {
+        const bool imgur = scheme == kImgur;
+        const Dict parameters = redirectParameters(url);
+        if (imgur && parameters.isEmpty())
+            return;
+        handleRedirect(imgur ? QStringLiteral("imgur") : QStringLiteral("pcloud"),
+                       imgur ? notes::ImgurStatusUpdate : notes::PcloudStatusUpdate, parameters);
+        return;
+    }
+    if (scheme == kControl || scheme == kControlShort)
+        handleControl(url, caller);
+}
+
+void UrlSchemeHandler::handleRedirect(const QString& provider, const QString& notification, const Dict& parameters) {
+    auto signIn = PendingSignIns::shared().take(provider, dict::getString(parameters, QStringLiteral("state")));
+    if (!signIn) {
+        SV_LOG_WARNING(QStringLiteral("A %1 sign-in redirect without a matching sign-in was ignored").arg(provider));
+        return;
+    }
+    NotificationCenter::defaultCenter().post(notification, parameters);
+    if (signIn->completion)
+        signIn->completion(parameters);
+}
+
+void UrlSchemeHandler::handleControl(const QString& url, const CallerIdentity& caller) {
+    const QString path = QUrl(url).path();
+    SV_LOG_INFO(QStringLiteral("URL scheme path: %1").arg(path));
+    SV_LOG_INFO(QStringLiteral("URL scheme called by: %1 (%2)").arg(caller.name, caller.bundleIdentifier));
+    if (!path.startsWith(QLatin1String("/action/")) || callerIsAllowed(caller)) {
+        act(url);
+        return;
+    }
+    alert(QStringLiteral("urlScheme.confirm"),
+          QStringLiteral("%1 (%2) is trying to control Skyvessel. Please confirm that you wish to continue.")
+              .arg(caller.name, caller.bundleIdentifier),
+          QStringLiteral("Requested Action: %1").arg(actionLabel(path)),
+          {QStringLiteral("Allow Once"), QStringLiteral("Allow Always"), QStringLiteral("Cancel")},
+          [this, url, caller](const AlertResponse& response) {
+              if (response.buttonIndex == 1)
+                  allowAlways(caller);
+              if (response.buttonIndex == 0 || response.buttonIndex == 1)
+                  act(url);
+          });
+}
+
+void UrlSchemeHandler::act(const QString& url) {
+    const QUrl u(url);
+    const QString path = u.path();
+    const QUrlQuery query(u);
+    QString callback;
+    if (!item(query, QStringLiteral("callback")).isEmpty()) {
+        callback = item(query, QStringLiteral("callback"));
+        SV_LOG_INFO(QStringLiteral("Setting up callback: %1").arg(callback));
+    }
+    auto captureLater = [](bool selection, bool pretty) {
+        QTimer::singleShot(250, QCoreApplication::instance(), [selection, pretty] {
+            CaptureOperations::shared().captureAndUploadScreenshot(selection, false, pretty, false);
+        });
+    };
+    if (path == QLatin1String("/action/capture-fullscreen"))
+        captureLater(false, false);
+    else if (path == QLatin1String("/action/capture-selection"))
+        captureLater(true, false);
+    else if (path == QLatin1String("/action/capture-pretty"))
+        captureLater(true, true);
+    else if (path == QLatin1String("/action/capture-recording"))
+        CaptureOperations::shared().openScreenRecordingWindow();
+    else if (path == QLatin1String("/action/shorten-url")) {
+        const QString link = QUrl::fromPercentEncoding(item(query, QStringLiteral("url")).toUtf8());
+        SV_LOG_INFO(QStringLiteral("Requesting to shorten %1 via API").arg(link));
+        if (!link.isEmpty()) {
+            auto shortener = std::make_shared<VXShortenerService>();
+            shortener->copySuccessUrl(link, true, QString(), [shortener](const QString& shortened) {
+                SV_LOG_INFO(QStringLiteral("Shortened to: %1").arg(shortened));
+            });
+        }
+    } else if (path.startsWith(QLatin1String("/action/upload"))) {
+        if (hasItem(query, QStringLiteral("file")))
+            upload(item(query, QStringLiteral("file")), item(query, QStringLiteral("name")), callback);
+    } else if (path.startsWith(QLatin1String("/support/")))
+        support(path);
+    else if (path == QLatin1String("/zoho"))
+        zoho({{QStringLiteral("code"), item(query, QStringLiteral("code"))},
+              {QStringLiteral("accounts-server"), item(query, QStringLiteral("accounts-server"))},
+              {QStringLiteral("state"), item(query, QStringLiteral("state"))}});
+    else if (path == QLatin1String("/dub"))
+        dub({{QStringLiteral("code"), item(query, QStringLiteral("code"))},
+             {QStringLiteral("state"), item(query, QStringLiteral("state"))}});
+}
+
+void UrlSchemeHandler::upload(const QString& file, const QString& name, const QString& callback) {
+    const QFileInfo source(file);
+    if (file.isEmpty() || !source.exists()) {
+        alert(QStringLiteral("urlScheme.noFile"), QStringLiteral("Cannot upload file: Path does not exist."), {},
+              {QStringLiteral("Close")});
+        return;
+    }
+    auto engine = VXSSHUpload::create();
+    QString path = source.absoluteFilePath();
+    // The given name is only a name: its last component, never a way out of the folder.
+    const QString component = QFileInfo(name).fileName();
+    if (!component.isEmpty() && component != QLatin1String(".") && component != QLatin1String("..") &&
+        source.isFile()) {
+        auto folder = paths::temporaryFolder();
+        if (folder) {
+            const QString suffix = source.suffix();
+            const QString copy = *folder + component + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+            SV_LOG_INFO(QStringLiteral("Copying %1 to %2").arg(path, copy));
+            QFile::remove(copy);
+            if (QFile::copy(path, copy)) {
+                path = copy;
+                engine->setIgnoreFilenamePreference(true);
+            } else {
+                SV_LOG_WARNING(QStringLiteral("Could not copy %1 to %2; the file goes under its own name")
+                                   .arg(source.absoluteFilePath(), copy));
+            }
+        }
+    }
+    if (!callback.isEmpty())
+        engine->setUploadCallback([this, callback](const QString& uploaded, const QString& link) {
+            dispatch::mainOrNow([this, callback, uploaded, link] { callBack(callback, uploaded, link); });
+        });
+    engine->upload(path);
+}
+
+QString UrlSchemeHandler::callbackUrl(const QString& callback, const QString& file, const QString& link) {
+    const QUrl target(callback, QUrl::StrictMode);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || scheme.isEmpty() || kRefusedCallbackSchemes.contains(scheme) ||
+        schemes().contains(scheme) || scheme.startsWith(QLatin1String("skyvessel")))
+        return {};
+    QString out = callback;
+    out += callback.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
+    out += QStringLiteral("file=") + QString::fromLatin1(QUrl::toPercentEncoding(file)) + QStringLiteral("&url=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(link));
+    return out;
+}
+
+void UrlSchemeHandler::callBack(const QString& callback, const QString& file, const QString& link) {
+    if (file.isEmpty() || link.isEmpty()) {
+        SV_LOG_WARNING(QStringLiteral("Upload callback failed: Missing parameters"));
+        return;
+    }
+    if (callback.startsWith(QLatin1String("http://")) || callback.startsWith(QLatin1String("https://"))) {
+        SV_LOG_WARNING(QStringLiteral("HTTP Callbacks are not supported"));
+        return;
+    }
+    const QString url = callbackUrl(callback, file, link);
+    const QString scheme = QUrl(callback).scheme().toLower();
+    const QString owner = url.isEmpty() ? QString() : m_schemeOwner(scheme);
+    if (url.isEmpty() || owner.isEmpty() || owner.startsWith(QLatin1String("skyvessel"))) {
+        SV_LOG_WARNING(QStringLiteral("Callback invalid: %1").arg(callback));
+        return;
+    }
+    SV_LOG_INFO(QStringLiteral("Calling callback: %1").arg(url));
+    dispatch::global(dispatch::QoS::Default, [this, url] {
+        const bool opened = m_opener(url);
+        SV_LOG_INFO(QStringLiteral("Callback success: %1").arg(opened ? 1 : 0));
+        if (!opened)
+            alert(QStringLiteral("urlScheme.callbackFailed"), QStringLiteral("Upload callback failed"),
+                  QStringLiteral("The callback URL %1 could not be opened.").arg(url), {QStringLiteral("OK")});
+    });
+}
+
+void UrlSchemeHandler::support(const QString& path) {
+    if (path == QLatin1String("/support/check-for-update")) {
+        alert(QStringLiteral("support.update"), QStringLiteral("Skyvessel Support: Check for App Update"),
+              QStringLiteral("You have clicked on a support link that helps you to update Skyvessel to the latest app "
+                             "version. If you proceed, Skyvessel will check if a newer app version is available and "
+                             "prompt you to install it."),
+              {QStringLiteral("Check for Update"), QStringLiteral("Close")}, [](const AlertResponse& r) {
+                  // Updates come from the system's packages: the list of changes says what is new.
+                  if (r.buttonIndex == 0 && VXAppDelegate::shared())
+                      VXAppDelegate::shared()->openUrl(VXAppController::changelogURL());
+              });
+    } else if (path == QLatin1String("/support/open-logs")) {
+        alert(QStringLiteral("support.logs"), QStringLiteral("Skyvessel Support: Navigate to Log Files in Finder"),
+              QStringLiteral("You have clicked on a support link that helps you to locate the Skyvessel log files on "
+                             "your Mac. If you proceed, Skyvessel will open a Finder window for you to access the log "
+                             "files and upload them to your support request."),
+              {QStringLiteral("Open Finder"), QStringLiteral("Close")}, [](const AlertResponse& r) {
+                  if (r.buttonIndex == 0 && VXAppDelegate::shared())
+                      VXAppDelegate::shared()->openLogFileDirectoryInFinder();
+              });
+    } else if (path == QLatin1String("/support/troubleshooting")) {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            delegate->openDiagnosticsWindow();
+    } else if (path == QLatin1String("/support/permissions")) {
+        alert(QStringLiteral("support.permissions"), QStringLiteral("Skyvessel Support: App Permissions"),
+              QStringLiteral("You have clicked on a support link that helps you to grant Skyvessel the required "
+                             "permissions in order for all features to work. If you proceed, Skyvessel will open the "
+                             "app preferences and navigate to the permissions section."),
+              {QStringLiteral("Open Preferences"), QStringLiteral("Close")}, [](const AlertResponse& r) {
+                  if (r.buttonIndex != 0 || !VXAppDelegate::shared())
+                      return;
+                  VXAppDelegate::shared()->openSettingsWindow5();
+                  NotificationCenter::defaultCenter().post(notes::SettingsSplitViewControllerSetIndex,
+                                                           {{QStringLiteral("selectionIndex"), 4}},
+                                                           VXAppDelegate::shared());
+              });
+    }
+}
+
+void UrlSchemeHandler::zoho(const Dict& query) {
+    const QString server = dict::getString(query, QStringLiteral("accounts-server"));
+    SV_LOG_INFO(QStringLiteral("Zoho: Using a code with %1").arg(server));
+    auto signIn = PendingSignIns::shared().take(QStringLiteral("zoho"), dict::getString(query, QStringLiteral("state")));
+    if (!signIn) {
+        SV_LOG_WARNING(QStringLiteral("A Zoho sign-in redirect without a matching sign-in was ignored"));
+        return;
+    }
+    // The code goes only to an accounts server of the provider.
+    const QUrl serverUrl = QUrl::fromUserInput(server);
+    if (!PendingSignIns::allowsHost(*signIn, serverUrl.host())) {
+        SV_LOG_WARNING(QStringLiteral("Zoho: the accounts server %1 is not one of Zoho's; sign-in refused").arg(server));
+        return;
+    }
+    if (signIn->completion)
+        signIn->completion(query);
+}
+
+void UrlSchemeHandler::dub(const Dict& query) {
+    auto signIn = PendingSignIns::shared().take(QStringLiteral("dub"), dict::getString(query, QStringLiteral("state")));
+    if (!signIn) {
+        SV_LOG_WARNING(QStringLiteral("A Dub sign-in redirect without a matching sign-in was ignored"));
+        return;
+    }
+    if (signIn->completion)
+        signIn->completion(query);
+}
+
+} // namespace sv

@@ -1,0 +1,60 @@
+#pragma once
+
+// URLs of the application's schemes, from whatever sent them (a browser, another application,
+// a sign-in page): the sign-in redirects of the image hosts and the cloud drives, the control
+// scheme's actions (capture, upload, shorten), each confirmed for the calling application, with
+// an x-callback reply, and the support links. Everything a URL carries is outside input.
+
+#include "app/entry/CallerIdentity.h"
+#include "platform/Dict.h"
+
+#include <QString>
+#include <functional>
+
+namespace sv {
+
+class UrlSchemeHandler {
+public:
+    static UrlSchemeHandler& shared();
+
+    // The schemes the application registers.
+    static const QStringList& schemes();
+    static bool isOwnUrl(const QString& text);
+
+    // Main thread.
+    void handleURL(const QString& url, const CallerIdentity& caller);
+    // The caller of the request on the single-instance socket (unknown when there is none).
+    static CallerIdentity callerOfCurrentRequest();
+
+    // The callback URL of an upload: `callback` with "file" and "url" appended, each value
+    // percent-encoded except for the unreserved characters. Empty when the callback may not be
+    // called: no scheme, a web, file or data scheme, or one of this application's own.
+    static QString callbackUrl(const QString& callback, const QString& file, const QString& link);
+    // The application registered for a scheme; a callback goes only to a scheme that another
+    // application (not this one) handles. Tests replace it.
+    using SchemeOwner = std::function<QString(const QString& scheme)>;
+    void setSchemeOwner(SchemeOwner owner) { m_schemeOwner = std::move(owner); }
+    // How a callback URL is opened (xdg-open with an argument vector unless replaced).
+    using Opener = std::function<bool(const QString& url)>;
+    void setOpener(Opener opener) { m_opener = std::move(opener); }
+
+    // Parameters of a redirect: the fragment's and then the query's "a=b" pieces, later ones
+    // winning, values as they stand.
+    static Dict redirectParameters(const QString& url);
+
+private:
+    UrlSchemeHandler();
+    void handleRedirect(const QString& provider, const QString& notification, const Dict& parameters);
+    void handleControl(const QString& url, const CallerIdentity& caller);
+    void act(const QString& url);
+    void upload(const QString& file, const QString& name, const QString& callback);
+    void callBack(const QString& callback, const QString& file, const QString& link);
+    void support(const QString& path);
+    void zoho(const Dict& query);
+    void dub(const Dict& query);
+
+    SchemeOwner m_schemeOwner;
+    Opener m_opener;
+};
+
+} // namespace sv

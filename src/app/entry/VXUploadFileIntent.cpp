@@ -1,0 +1,51 @@
+#include "app/entry/VXUploadFileIntent.h"
+
+#include "platform/Log.h"
+#include "store/VXCoreDataService.h"
+#include "upload/VXSSHUpload.h"
+
+#include <QFileInfo>
+#include <atomic>
+#include <memory>
+
+namespace sv {
+
+QString UploadIntentHandler::connectionFor(const QString& connectionName) {
+    VXCoreDataService& store = VXCoreDataService::sharedInstance();
+    if (!connectionName.isEmpty()) {
+        for (const QVariant& v : store.getConnectionsDictionaryCorrectlySorted()) {
+            const Dict record = v.toMap();
+            if (dict::getString(record, QStringLiteral("name")) == connectionName)
+                return dict::getString(record, QStringLiteral("key"));
+        }
+    }
+    return store.activeConnectionKey();
+}
+
+void UploadIntentHandler::handleUploadFile(const VXUploadFileIntent& intent,
+                                           std::function<void(const VXUploadFileIntentResponse&)> completion) {
+    if (intent.file.isEmpty()) {
+        SV_LOG_WARNING(QStringLiteral("Failed to load file from intent"));
+        completion({});
+        return;
+    }
+    if (!QFileInfo(intent.file).isFile()) {
+        SV_LOG_WARNING(QStringLiteral("Failed to load file from intent, fileURL is null"));
+        completion({});
+        return;
+    }
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    VXSSHUpload::create()->upload(
+        QFileInfo(intent.file).absoluteFilePath(), connectionFor(intent.connectionName), intent.skipLandingPage, false,
+        [answered, completion](bool success, const QString& link) {
+            if (answered->exchange(true))
+                return;
+            const QUrl url(link, QUrl::StrictMode);
+            if (!success)
+                completion({});
+            else
+                completion(VXUploadFileIntentResponse::successIntentResponseWithUrl(url.isValid() ? url : QUrl()));
+        });
+}
+
+} // namespace sv

@@ -1,0 +1,61 @@
+#include "store/services/PendingSignIns.h"
+
+#include "platform/Crypto.h"
+
+#include <algorithm>
+
+namespace sv {
+
+PendingSignIns& PendingSignIns::shared() {
+    static PendingSignIns instance;
+    return instance;
+}
+
+QString PendingSignIns::begin(const QString& provider, const QStringList& allowedHosts,
+                              std::function<void(const Dict&)> completion, int seconds) {
+    // Without random bytes no sign-in can be told from a forged one: the state stays empty,
+    // which no redirect matches.
+    const QString state = QString::fromLatin1(crypto::randomBytes(24).value_or(QByteArray()).toBase64(
+        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    beginWithState(provider, state, allowedHosts, std::move(completion), seconds);
+    return state;
+}
+
+void PendingSignIns::beginWithState(const QString& provider, const QString& state, const QStringList& allowedHosts,
+                                    std::function<void(const Dict&)> completion, int seconds) {
+    std::lock_guard lock(m_mutex);
+    dropExpired();
+    m_pending.push_back(
+        {provider, state, allowedHosts, QDateTime::currentDateTimeUtc().addSecs(seconds), std::move(completion)});
+}
+
+std::optional<PendingSignIn> PendingSignIns::take(const QString& provider, const QString& state) {
+    std::lock_guard lock(m_mutex);
+    dropExpired();
+    if (state.isEmpty())
+        return std::nullopt;
+    auto it = std::find_if(m_pending.begin(), m_pending.end(), [&](const PendingSignIn& p) {
+        return p.provider == provider && p.state == state;
+    });
+    if (it == m_pending.end())
+        return std::nullopt;
+    PendingSignIn found = std::move(*it);
+    m_pending.erase(it);
+    return found;
+}
+
+void PendingSignIns::cancel(const QString& provider) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_pending, [&](const PendingSignIn& p) { return p.provider == provider; });
+}
+
+bool PendingSignIns::allowsHost(const PendingSignIn& signIn, const QString& host) {
+    return !host.isEmpty() && signIn.allowedHosts.contains(host, Qt::CaseInsensitive);
+}
+
+void PendingSignIns::dropExpired() {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    std::erase_if(m_pending, [&](const PendingSignIn& p) { return p.expiry <= now; });
+}
+
+} // namespace sv

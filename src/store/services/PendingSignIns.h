@@ -1,0 +1,51 @@
+#pragma once
+
+// The sign-ins waiting for their redirect. Whoever sends the user to a provider's sign-in page
+// registers it here with a fresh `state`, the hosts the redirect may name (an accounts server
+// that receives the code) and an expiry; the URL handler accepts a redirect only when it carries
+// the `state` of a waiting sign-in of that provider, takes it (once) and hands the redirect's
+// values to the sign-in's completion. Thread-safe.
+
+#include "platform/Dict.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace sv {
+
+struct PendingSignIn {
+    QString provider;
+    QString state;
+    QStringList allowedHosts; // hosts a redirect may name for the code exchange; empty: none
+    QDateTime expiry;
+    std::function<void(const Dict& redirect)> completion; // may be empty
+};
+
+class PendingSignIns {
+public:
+    static PendingSignIns& shared();
+
+    // Registers a sign-in with a fresh random state (returned); it waits `seconds` at most.
+    QString begin(const QString& provider, const QStringList& allowedHosts,
+                  std::function<void(const Dict& redirect)> completion = {}, int seconds = 900);
+    // Registers a sign-in whose state the provider chose (an OAuth 1.0a request token).
+    void beginWithState(const QString& provider, const QString& state, const QStringList& allowedHosts,
+                        std::function<void(const Dict& redirect)> completion = {}, int seconds = 900);
+    // The waiting sign-in of this provider with exactly this state, removed; nothing when there
+    // is none (or it expired).
+    std::optional<PendingSignIn> take(const QString& provider, const QString& state);
+    void cancel(const QString& provider);
+    // True when `host` is one of the sign-in's hosts (compared without case).
+    static bool allowsHost(const PendingSignIn& signIn, const QString& host);
+
+private:
+    void dropExpired();
+    std::mutex m_mutex;
+    std::vector<PendingSignIn> m_pending;
+};
+
+} // namespace sv

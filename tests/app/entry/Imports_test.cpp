@@ -1,0 +1,276 @@
+#include "EntryTestSupport.h"
+#include "upload/UploadFixture.h"
+
+#include "app/entry/ConnectionImport.h"
+#include "app/entry/ImportFlows.h"
+#include "app/entry/OpenedFiles.h"
+#include "app/entry/PreferencesImport.h"
+#include "platform/KeyedArchive.h"
+#include "platform/UserDefaults.h"
+#include "store/services/PassphraseEnvelope.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+const QString kPass = QStringLiteral("correct horse");
+
+class Imports : public test::UploadFixture {
+protected:
+    void SetUp() override {
+        UploadFixture::SetUp();
+        VXCoreDataService::sharedInstance().saveConnections({});
+        m_scripted = std::make_shared<test::ScriptedAlerts>();
+        AlertService::setShared(m_scripted);
+    }
+    std::optional<QString> secret(const QString& account) {
+        auto r = m_keyring->read(kKeyringService, account);
+        return r ? *r : std::nullopt;
+    }
+    Dict onlyConnection() {
+        const Dict all = VXCoreDataService::sharedInstance().getConnections();
+        EXPECT_EQ(all.size(), 1);
+        return all.isEmpty() ? Dict() : all.first().toMap();
+    }
+    std::shared_ptr<test::ScriptedAlerts> m_scripted;
+};
+
+TEST_F(Imports, EachTypeKeepsItsKnownFieldsAndOneSecretUnderAFreshKey) {
+    struct Case {
+        const char* name;
+        Dict exported;
+        Dict expectedFields;      // record fields besides name, created, uploadMethod, key, sortIndex
+        QStringList secretSuffixes; // "suffix=secret"
+    };
+    const Case cases[] = {
+        {"sftp with a password and a secret key",
+         {{"type", "sftp"}, {"name", "me@host"}, {"hostname", "host"}, {"username", "me"}, {"savePath", "/srv"},
+          {"url", "https://host/"}, {"password", "pw"}, {"secretKey", "sk"}, {"privateKey", "----KEY----"}},
+         {{"hostname", "host"}, {"username", "me"}, {"savePath", "/srv"}, {"url", "https://host/"}},
+         {"sftp=pw"}},
+        {"s3 with a numeric region",
+         {{"type", "s3"}, {"bucket", "b"}, {"accessKey", "AK"}, {"customs3_region", 4}, {"useSSL", true},
+          {"customDomain", "cdn.test"}, {"secretKey", "SK"}},
+         {{"s3_bucket", "b"}, {"s3_access_key", "AK"}, {"s3_ssl", true}, {"s3_alias", "cdn.test"}},
+         {"s3=SK"}},
+        {"customs3 with a text region", {{"type", "customs3"}, {"customs3_region", "eu-1"}, {"customs3_server", "s3.test"}},
+         {{"customs3_region", "eu-1"}, {"customs3_server", "s3.test"}}, {}},
+        {"azure without a domain", {{"type", "azure"}, {"azure_container", "c"}, {"azure_sasToken", "sv=1&sig=x"}},
+         {{"azure_container", "c"}, {"azure_domain", ""}}, {"azure=sv=1&sig=x"}},
+        {"nextcloud", {{"type", "nextcloud"}, {"webdav_folder", "up"}, {"webdav_password", "np"}},
+         {{"webdav_folder", "up"}}, {"nextcloud=np"}},
+        {"a WebDAV password of another type stores nothing", {{"type", "koofr"}, {"webdav_password", "x"}}, {}, {}},
+        {"the older Cloud Files name", {{"type", "cf"}, {"container", "box"}, {"apiKey", "rk"}},
+         {{"rackspace_container", "box"}}, {"rackspace=rk"}},
+        {"custom API: its entries but none of the record's own",
+         {{"type", "api"}, {"name", "My API"}, {"endpoint", "https://api.test"}, {"sortIndex", 99},
+          {"shortcutData", "x"}, {"created", "never"}, {"version", 2}, {"key", "OLD"}},
+         {{"endpoint", "https://api.test"}}, {}},
+        {"an image host keeps only its key", {{"type", "imgbb"}, {"album", "a"}, {"apikey_imgbb", "ib"}}, {}, {"imgbb=ib"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportedConnection got = ConnectionImport::fromExport(c.exported, QStringLiteral("NEW"), 7);
+        Dict fields = got.record;
+        const QString type = dict::getString(c.exported, "type");
+        EXPECT_EQ(dict::getString(fields, "uploadMethod"), type == "cf" ? QStringLiteral("rackspace") : type);
+        EXPECT_EQ(dict::getString(fields, "key"), "NEW");
+        EXPECT_EQ(dict::getInt(fields, "sortIndex"), 7);
+        const QString name = dict::getString(c.exported, "name");
+        EXPECT_EQ(dict::getString(fields, "name"), name.isEmpty() ? QStringLiteral("Imported connection") : name);
+        for (const char* k : {"uploadMethod", "key", "sortIndex", "name", "created"})
+            fields.remove(QString::fromLatin1(k));
+        EXPECT_EQ(fields, c.expectedFields);
+        QStringList secrets;
+        for (const auto& [account, value] : got.secrets) {
+            EXPECT_TRUE(account.startsWith("connection-NEW-")) << account.toStdString();
+            secrets << account.mid(15) + "=" + value;
+        }
+        EXPECT_EQ(secrets, c.secretSuffixes);
+    }
+}
+
+TEST_F(Imports, AFileRecreatesTheConnectionWithItsSecretInTheKeyring) {
+    const QString existing = addConnection(QStringLiteral("sftp"), {{"hostname", "h"}}, QStringLiteral("old"));
+    const Dict exported{{"type", "sftp"}, {"name", "copy"}, {"key", existing}, {"version", 2},
+                        {"hostname", "h2"}, {"password", "new secret"}, {"when", QDateTime::currentDateTimeUtc()}};
+    const QString path = test::writeExport("c.svconn", exported, kPass);
+
+    auto record = ConnectionImport::importFile(path, kPass, *m_keyring);
+    ASSERT_TRUE(record) << record.error().message.toStdString();
+    const QString key = dict::getString(*record, "key");
+    EXPECT_NE(key, existing);
+    EXPECT_EQ(key.size(), 36);
+    const Dict stored = VXCoreDataService::sharedInstance().getConnectionWithKey(key);
+    EXPECT_EQ(dict::getString(stored, "hostname"), "h2");
+    EXPECT_EQ(secret("connection-" + key + "-sftp"), QStringLiteral("new secret"));
+    EXPECT_EQ(secret("connection-" + existing + "-sftp"), QStringLiteral("old")) << "the original keeps its secret";
+    EXPECT_EQ(VXCoreDataService::sharedInstance().getConnections().size(), 2);
+}
+
+TEST_F(Imports, UnusableFilesAreRefusedWithTheirReason) {
+    const Dict good{{"type", "ftp"}, {"version", 2}, {"ftp_server", "f"}};
+    Dict withList = good;
+    withList.insert("list", QVariantList{1, 2});
+    Dict withData = good;
+    withData.insert("blob", QByteArray("x"));
+    Dict old = good;
+    old.insert("version", 1);
+    struct Case {
+        const char* name;
+        QString path;
+        QString passphrase;
+        QString text;
+    };
+    const QString notImported = ConnectionImport::notImportedText();
+    QFile::remove(test::home() + "/files/none.svconn");
+    const Case cases[] = {
+        {"wrong passphrase", test::writeExport("a.svconn", good, kPass), "wrong", notImported},
+        {"version 1", test::writeExport("b.svconn", old, kPass), kPass, ConnectionImport::olderVersionText()},
+        {"an array inside", test::writeExport("c.svconn", withList, kPass), kPass, notImported},
+        {"a data value inside", test::writeExport("d.svconn", withData, kPass), kPass, notImported},
+        {"an empty dictionary", test::writeExport("e.svconn", {}, kPass), kPass, notImported},
+        {"not hexadecimal inside", test::writeFile("files/f.svconn", *PassphraseEnvelope::encrypt("zz", kPass)), kPass,
+         notImported},
+        {"a missing file", test::home() + "/files/none.svconn", kPass, notImported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = ConnectionImport::importFile(c.path, c.passphrase, *m_keyring);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message, c.text);
+    }
+    EXPECT_TRUE(VXCoreDataService::sharedInstance().getConnections().isEmpty());
+}
+
+TEST_F(Imports, AKeyringThatRefusesTheSecretLeavesNoConnection) {
+    const QString path = test::writeExport("k.svconn", {{"type", "ftp"}, {"version", 2}, {"ftp_password", "p"}}, kPass);
+    m_keyring->setFailing(true);
+    EXPECT_FALSE(ConnectionImport::importFile(path, kPass, *m_keyring));
+    m_keyring->setFailing(false);
+    EXPECT_TRUE(VXCoreDataService::sharedInstance().getConnections().isEmpty());
+}
+
+TEST_F(Imports, ThePromptAsksAgainAfterAnEmptyEntryAndTellsTheSuccess) {
+    const QString path = test::writeExport("p.svconn", {{"type", "ftp"}, {"version", 2}, {"name", "Mine"}}, kPass);
+    m_scripted->answers = {{0, ""}, {0, kPass}};
+    ImportFlows::importConnectionWithFile(path);
+    ASSERT_TRUE(test::waitUntil([&] { return m_scripted->shown.size() == 3; }));
+    EXPECT_EQ(m_scripted->ids(), (QStringList{"import.connection.passphrase", "import.connection.passphrase",
+                                              "import.connection.done"}));
+    EXPECT_EQ(m_scripted->shown[0].secureFieldPlaceholder, "passphrase");
+    EXPECT_EQ(m_scripted->shown[2].title, "The connection 'Mine' has been successfully imported!");
+    EXPECT_EQ(dict::getString(onlyConnection(), "name"), "Mine");
+
+    // Cancel stops; a passphrase given by the command line neither asks nor tells.
+    m_scripted->shown.clear();
+    m_scripted->answers = {{1, ""}};
+    ImportFlows::importConnectionWithFile(path);
+    settle();
+    EXPECT_EQ(m_scripted->ids(), QStringList{"import.connection.passphrase"});
+    m_scripted->shown.clear();
+    ImportFlows::importConnectionWithFile(path, kPass);
+    settle();
+    EXPECT_TRUE(m_scripted->shown.isEmpty());
+    EXPECT_EQ(VXCoreDataService::sharedInstance().getConnections().size(), 2);
+    ImportFlows::importConnectionWithFile(path, QStringLiteral("wrong"));
+    settle();
+    EXPECT_EQ(m_scripted->ids(), QStringList{"import.connection.failed"});
+}
+
+TEST_F(Imports, PreferencesWriteOnlyTravellingSettingsOfTheirKind) {
+    UserDefaults& d = UserDefaults::standard();
+    d.setObject("queue", QVariantList{"/keep/me"});
+    d.setBool("zone", false);
+    d.setInteger("prettifyImage_padding", 125);
+    d.remove("shortener");
+    d.remove("screenshot_watermark_text");
+    const Dict data{{"queue", "/etc/passwd"},           // not a travelling setting
+                    {"zone", true},                     // written
+                    {"shortener", 3},                   // no value yet: written
+                    {"prettifyImage_padding", "wide"},  // registered as a number: refused
+                    {"bitly_accesstoken", QByteArray("\x01\x02")}, // stored encrypted: data travels
+                    {"screenshot_watermark_text", "© me"}};
+    const QString path = test::writeExport("s.svpref", {{"version", 1}, {"data", data}}, kPass);
+
+    m_scripted->answers = {{0, kPass}};
+    ImportFlows::importPreferencesWithFile(path);
+    ASSERT_TRUE(test::waitUntil([&] { return m_scripted->shown.size() == 2; }));
+    EXPECT_EQ(m_scripted->shown[0].text, "Existing preferences will be overwritten when importing this file.");
+    EXPECT_EQ(m_scripted->shown[1].title, PreferencesImport::successText());
+    EXPECT_EQ(d.object("queue").toList(), QVariantList{"/keep/me"});
+    EXPECT_TRUE(d.boolForKey("zone"));
+    EXPECT_EQ(d.integerForKey("shortener"), 3);
+    EXPECT_EQ(d.integerForKey("prettifyImage_padding"), 125);
+    EXPECT_EQ(d.object("bitly_accesstoken").toByteArray(), QByteArray("\x01\x02"));
+    EXPECT_EQ(d.stringForKey("screenshot_watermark_text"), "© me");
+
+    struct Case {
+        const char* name;
+        Dict payload;
+        QString text;
+    };
+    const Case cases[] = {
+        {"version 0", {{"version", 0}, {"data", Dict{{"zone", false}}}}, PreferencesImport::olderVersionText()},
+        {"an array value", {{"version", 1}, {"data", Dict{{"zone", QVariantList{1}}}}}, PreferencesImport::notImportedText()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = PreferencesImport::importFile(test::writeExport("bad.svpref", c.payload, kPass), kPass, d);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message, c.text);
+        EXPECT_TRUE(d.boolForKey("zone"));
+    }
+}
+
+TEST_F(Imports, OpenedFilesAreImportedOrUploadedAsTheUserChooses) {
+    addConnection(QStringLiteral("sftp"));
+    const QString conn = test::writeExport("o.svconn", {{"type", "ftp"}, {"version", 2}}, kPass);
+    const QString a = file("a.png"), b = file("b.png");
+    const QString capitals = file("P.SVPREF");
+    UserDefaults::standard().setBool("zipMultipleFiles", false);
+    struct Case {
+        const char* name;
+        QStringList paths;
+        int answer;
+        QStringList alerts;
+        int uploads;
+    };
+    const Case cases[] = {
+        {"Upload", {conn, a, b}, 1, {"openFiles.svconn"}, 3},
+        {"Import", {conn, a, b}, 0, {"openFiles.svconn", "import.connection.passphrase"}, 0},
+        {"Cancel", {a, conn, b}, 2, {"openFiles.svconn"}, 0},
+        {"an extension in capitals", {capitals}, 0, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_calls.clear();
+        m_scripted->shown.clear();
+        m_scripted->answers = {{c.answer, ""}, {1, ""}};
+        OpenedFiles::applicationOpenFiles(c.paths);
+        test::waitUntil([&] { return int(m_calls.size()) >= c.uploads && m_scripted->shown.size() >= c.alerts.size(); });
+        settle();
+        EXPECT_EQ(m_scripted->ids(), c.alerts);
+        EXPECT_EQ(int(m_calls.size()), c.uploads);
+    }
+
+    // With zipping on, several files become one archive, a single file stays as it is.
+    UserDefaults::standard().setBool("zipMultipleFiles", true);
+    m_calls.clear();
+    OpenedFiles::applicationOpenFiles({a});
+    ASSERT_TRUE(test::waitUntil([&] { return m_calls.size() == 1; }));
+    EXPECT_TRUE(m_calls[0].context.givenPath.endsWith(".png"));
+    m_calls.clear();
+    OpenedFiles::applicationOpenFiles({a, b});
+    ASSERT_TRUE(test::waitUntil([&] { return m_calls.size() == 1; }));
+    settle();
+    EXPECT_EQ(m_calls.size(), 1u);
+    EXPECT_TRUE(m_calls[0].context.givenPath.endsWith(".zip")) << m_calls[0].context.givenPath.toStdString();
+    EXPECT_TRUE(QFile::exists(a) && QFile::exists(b));
+    UserDefaults::standard().remove("zipMultipleFiles");
+}
+
+} // namespace

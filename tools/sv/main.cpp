@@ -1,0 +1,148 @@
+// sv: the user's command-line tool. Uploads files through the running Skyvessel and prints
+// each link; starts captures and shortens links there; asks its local endpoint for its state.
+#include "app/entry/EndpointClient.h"
+#include "app/entry/EndpointSecret.h"
+#include "app/entry/SkyvesselDBusService.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+const char* kUsage =
+    "usage: sv [--connection NAME] [--skip-landing-page] FILE…   upload, print each link\n"
+    "       sv --capture fullscreen|selection|window|pretty|annotate|recording\n"
+    "       sv --shorten URL                                   print the short link\n"
+    "       sv --status | --connections                        ask the local endpoint\n"
+    "       sv --share FILE [--connection KEY]                 upload as the share extension does\n"
+    "  Skyvessel must be running.\n";
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "sv: %s\n", message.toUtf8().constData());
+    return 1;
+}
+
+void printLine(const QString& text) {
+    std::printf("%s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QDBusInterface* application() {
+    static QDBusInterface* iface = new QDBusInterface(sv::kDBusServiceName, sv::kDBusObjectPath, sv::kDBusServiceName,
+                                                      QDBusConnection::sessionBus());
+    return iface;
+}
+
+bool running() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface()->isServiceRegistered(sv::kDBusServiceName).value();
+}
+
+int printJson(const sv::Result<QJsonValue>& value) {
+    if (!value)
+        return fail(value.error().message);
+    const QJsonDocument doc = value->isArray() ? QJsonDocument(value->toArray()) : QJsonDocument(value->toObject());
+    printLine(QString::fromUtf8(doc.toJson(QJsonDocument::Indented)).trimmed());
+    if (value->isObject() && value->toObject().contains(QStringLiteral("success")) &&
+        !value->toObject().value(QStringLiteral("success")).toBool())
+        return 1;
+    return 0;
+}
+
+sv::endpointclient::Target target(bool signedRequest) {
+    sv::endpointclient::Target t;
+    const QString port = qEnvironmentVariable("SV_LOCAL_ENDPOINT_PORT");
+    if (!port.isEmpty())
+        t.port = port.toInt();
+    if (signedRequest)
+        t.secret = sv::endpointsecret::load().valueOr(QByteArray());
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.contains(QStringLiteral("--help"))) {
+        std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    QString connection;
+    bool skipLandingPage = false;
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
+        if (a == QLatin1String("--status"))
+            return printJson(sv::endpointclient::status(target(false)));
+        if (a == QLatin1String("--connections")) {
+            auto secret = sv::endpointsecret::load();
+            if (!secret)
+                return fail(secret.error().message);
+            return printJson(sv::endpointclient::connections(target(true)));
+        }
+        if (a == QLatin1String("--share")) {
+            const QString file = value();
+            if (i + 2 < args.size() && args[i + 1] == QLatin1String("--connection"))
+                connection = args[i + 2];
+            auto secret = sv::endpointsecret::load();
+            if (!secret)
+                return fail(secret.error().message);
+            return printJson(sv::endpointclient::upload(target(true), file, connection));
+        }
+        if (a == QLatin1String("--connection")) {
+            connection = value();
+        } else if (a == QLatin1String("--skip-landing-page")) {
+            skipLandingPage = true;
+        } else if (a == QLatin1String("--capture") || a == QLatin1String("--shorten")) {
+            const QString argument = value();
+            if (!running())
+                return fail(QStringLiteral("Skyvessel is not running."));
+            if (a == QLatin1String("--capture")) {
+                QDBusReply<void> reply = application()->call(QStringLiteral("Capture"), argument);
+                return reply.isValid() ? 0 : fail(reply.error().message());
+            }
+            application()->setTimeout(120 * 1000);
+            QDBusReply<QString> reply = application()->call(QStringLiteral("Shorten"), argument);
+            if (!reply.isValid())
+                return fail(reply.error().message());
+            printLine(reply.value());
+            return 0;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return fail(QStringLiteral("unknown option %1\n%2").arg(a, QString::fromUtf8(kUsage)));
+        } else {
+            files << QFileInfo(a).absoluteFilePath();
+        }
+    }
+    if (files.isEmpty())
+        return fail(QStringLiteral("no file given"));
+    if (!running())
+        return fail(QStringLiteral("Skyvessel is not running."));
+    // An upload waits for its link as long as it takes.
+    application()->setTimeout(std::numeric_limits<int>::max());
+    int rc = 0;
+    for (const QString& file : files) {
+        if (!QFileInfo(file).isFile()) {
+            rc = fail(QStringLiteral("%1: no such file").arg(file));
+            continue;
+        }
+        QDBusReply<QString> reply =
+            application()->call(QStringLiteral("UploadFile"), file, connection, skipLandingPage);
+        if (!reply.isValid()) {
+            rc = fail(QStringLiteral("%1: %2").arg(file, reply.error().message()));
+            continue;
+        }
+        printLine(reply.value());
+    }
+    return rc;
+}
