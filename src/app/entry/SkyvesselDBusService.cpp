@@ -27,7 +27,7 @@ bool isExistingFile(const QString& path) {
 
 SkyvesselDBusService::SkyvesselDBusService(QObject* parent) : QObject(parent) {}
 
-bool SkyvesselDBusService::registerOn(QDBusConnection connection) {
+bool SkyvesselDBusService::registerOn(QDBusConnection connection, const QString& name) {
     if (!connection.isConnected()) {
         SV_LOG_WARNING(QStringLiteral("No session bus: the D-Bus interface is not offered"));
         return false;
@@ -36,9 +36,8 @@ bool SkyvesselDBusService::registerOn(QDBusConnection connection) {
         SV_LOG_WARNING(QStringLiteral("The D-Bus object %1 could not be registered").arg(kDBusObjectPath));
         return false;
     }
-    if (!connection.registerService(kDBusServiceName)) {
-        SV_LOG_WARNING(QStringLiteral("The D-Bus name %1 is taken: %2")
-                           .arg(kDBusServiceName, connection.lastError().message()));
+    if (!connection.registerService(name)) {
+        SV_LOG_WARNING(QStringLiteral("The D-Bus name %1 is taken: %2").arg(name, connection.lastError().message()));
         connection.unregisterObject(kDBusObjectPath);
         return false;
     }

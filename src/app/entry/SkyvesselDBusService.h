@@ -20,7 +20,7 @@ class SkyvesselDBusService : public QObject, protected QDBusContext {
 public:
     explicit SkyvesselDBusService(QObject* parent = nullptr);
     // Registers the object and the name; false (logged) when the bus or the name is not had.
-    bool registerOn(QDBusConnection connection);
+    bool registerOn(QDBusConnection connection, const QString& name = kDBusServiceName);
 
 public Q_SLOTS:
     // The link of the finished upload; an error reply when it failed.
