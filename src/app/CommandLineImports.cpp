@@ -19,12 +19,7 @@ const QString kImportLp = QStringLiteral("-importLp");
 const QString kImportLpSlot = QStringLiteral("-importLpSlot");
 
 void warn(const QString& identifier, const QString& text) {
-    Alert alert;
-    alert.identifier = identifier;
-    alert.title = text;
-    alert.buttons = {QStringLiteral("OK")};
-    alert.style = AlertStyle::Warning;
-    AlertService::shared()->show(alert);
+    showWarning(identifier, text);
 }
 
 bool fileExists(const QString& path) {

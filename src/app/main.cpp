@@ -45,6 +45,10 @@ void onSignal(int) {
 
 const char* kUsage =
     "usage: skyvessel [--show WINDOW] [--action ITEM] [--upload FILE…] [--trace-startup]\n"
+    "       skyvessel FILE… | skyvessel5:///action/…\n"
+    "       skyvessel -importConnection F.svconn -importPassphrase P|-\n"
+    "       skyvessel -importPrefs F.svpref -importPrefsPassphrase P|-\n"
+    "       skyvessel -importLp PAGE.html -importLpSlot 1-5\n"
     "  A running Skyvessel takes the request; otherwise Skyvessel starts with it.\n";
 
 } // namespace

@@ -29,6 +29,17 @@ AlertService::AlertService()
 
 AlertService::~AlertService() = default;
 
+void showWarning(const QString& identifier, const QString& title, const QString& text, const QStringList& buttons,
+                 std::function<void(const AlertResponse&)> completion) {
+    Alert alert;
+    alert.identifier = identifier;
+    alert.title = title;
+    alert.text = text;
+    alert.buttons = buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons;
+    alert.style = AlertStyle::Warning;
+    AlertService::shared()->show(alert, std::move(completion));
+}
+
 void AlertService::show(Alert alert, Completion completion) {
     if (alert.buttons.isEmpty())
         alert.buttons << QStringLiteral("OK");

@@ -42,6 +42,13 @@ struct AlertResponse {
 
 QString alertStyleName(AlertStyle style);
 
+class AlertService;
+
+// A warning alert through the shared service: the message, the informative text (may be empty)
+// and the buttons ("OK" when none are given).
+void showWarning(const QString& identifier, const QString& title, const QString& text = {},
+                 const QStringList& buttons = {}, std::function<void(const AlertResponse&)> completion = {});
+
 class AlertService {
 public:
     using Completion = std::function<void(const AlertResponse&)>;

@@ -17,7 +17,8 @@ class NoHotKeyMonitor final : public GlobalHotKeyMonitor {
 public:
     Status registerShortcut(const Shortcut& shortcut, Action) override {
         return makeError(QStringLiteral("net.lumeno.Skyvessel.HotKeys"), 1,
-                         QStringLiteral("Global shortcuts need an X display; %1 is not registered.").arg(shortcut.text()));
+                         QStringLiteral("Global shortcuts need an X display; %1 is not registered.")
+                             .arg(shortcut.text()));
     }
     void unregisterShortcut(const Shortcut&) override {}
     bool isRegistered(const Shortcut&) const override { return false; }
@@ -27,7 +28,8 @@ std::mutex g_mutex;
 std::shared_ptr<GlobalHotKeyMonitor> g_monitor;
 
 // Caps Lock and Num Lock: a grab is taken for each of their combinations.
-constexpr quint16 kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+constexpr quint16 kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
+                                     XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 constexpr quint16 kIgnored = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
 
 } // namespace
@@ -71,7 +73,8 @@ struct X11HotKeyMonitor::Impl {
                 for (const auto& [shortcut, grab] : grabs) {
                     if (grab.modifiers != state)
                         continue;
-                    if (std::find(grab.keycodes.begin(), grab.keycodes.end(), press->detail) == grab.keycodes.end())
+                    if (std::find(grab.keycodes.begin(), grab.keycodes.end(), press->detail) ==
+                        grab.keycodes.end())
                         continue;
                     SV_LOG_INFO(QStringLiteral("Global shortcut %1 pressed").arg(shortcut.text()));
                     Action action = grab.action;
@@ -92,7 +95,8 @@ struct X11HotKeyMonitor::Impl {
     }
 };
 
-X11HotKeyMonitor::X11HotKeyMonitor() : m_impl(std::make_unique<Impl>()) {}
+X11HotKeyMonitor::X11HotKeyMonitor()
+    : m_impl(std::make_unique<Impl>()) {}
 
 X11HotKeyMonitor::~X11HotKeyMonitor() {
     for (const auto& [shortcut, grab] : m_impl->grabs)
@@ -123,8 +127,10 @@ std::unique_ptr<X11HotKeyMonitor> X11HotKeyMonitor::open() {
     impl.connection = connection;
     impl.root = it.data->root;
     impl.symbols = xcb_key_symbols_alloc(connection);
-    impl.notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection), QSocketNotifier::Read);
-    QObject::connect(impl.notifier.get(), &QSocketNotifier::activated, [&impl] { impl.dispatch(); });
+    impl.notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection),
+                                                      QSocketNotifier::Read);
+    QObject::connect(impl.notifier.get(), &QSocketNotifier::activated,
+                     [&impl] { impl.dispatch(); });
     return monitor;
 }
 
@@ -145,12 +151,14 @@ Status X11HotKeyMonitor::registerShortcut(const Shortcut& shortcut, Action actio
     free(codes);
     if (grab.keycodes.empty())
         return makeError(QStringLiteral("net.lumeno.Skyvessel.HotKeys"), 2,
-                         QStringLiteral("The key of the shortcut %1 is not on this keyboard.").arg(shortcut.text()));
+                         QStringLiteral("The key of the shortcut %1 is not on this keyboard.")
+                             .arg(shortcut.text()));
     std::vector<xcb_void_cookie_t> cookies;
     for (xcb_keycode_t code : grab.keycodes)
         for (quint16 lock : kLockVariants)
-            cookies.push_back(xcb_grab_key_checked(impl.connection, 1, impl.root, grab.modifiers | lock, code,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            cookies.push_back(xcb_grab_key_checked(impl.connection, 1, impl.root,
+                                                   grab.modifiers | lock, code, XCB_GRAB_MODE_ASYNC,
+                                                   XCB_GRAB_MODE_ASYNC));
     bool taken = false;
     for (xcb_void_cookie_t cookie : cookies) {
         if (xcb_generic_error_t* error = xcb_request_check(impl.connection, cookie)) {
@@ -161,7 +169,8 @@ Status X11HotKeyMonitor::registerShortcut(const Shortcut& shortcut, Action actio
     if (taken) {
         impl.ungrab(grab);
         return makeError(QStringLiteral("net.lumeno.Skyvessel.HotKeys"), 3,
-                         QStringLiteral("The shortcut %1 is taken by another application.").arg(shortcut.text()));
+                         QStringLiteral("The shortcut %1 is taken by another application.")
+                             .arg(shortcut.text()));
     }
     impl.grabs.emplace(shortcut, std::move(grab));
     return {};

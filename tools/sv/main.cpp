@@ -36,21 +36,26 @@ void printLine(const QString& text) {
     std::fflush(stdout);
 }
 
+QString serviceName() {
+    return qEnvironmentVariable("SV_DBUS_NAME", sv::kDBusServiceName);
+}
+
 QDBusInterface* application() {
-    static QDBusInterface* iface = new QDBusInterface(sv::kDBusServiceName, sv::kDBusObjectPath, sv::kDBusServiceName,
-                                                      QDBusConnection::sessionBus());
+    static QDBusInterface* iface = new QDBusInterface(
+        serviceName(), sv::kDBusObjectPath, sv::kDBusServiceName, QDBusConnection::sessionBus());
     return iface;
 }
 
 bool running() {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface()->isServiceRegistered(sv::kDBusServiceName).value();
+    return bus.isConnected() && bus.interface()->isServiceRegistered(serviceName()).value();
 }
 
 int printJson(const sv::Result<QJsonValue>& value) {
     if (!value)
         return fail(value.error().message);
-    const QJsonDocument doc = value->isArray() ? QJsonDocument(value->toArray()) : QJsonDocument(value->toObject());
+    const QJsonDocument doc =
+        value->isArray() ? QJsonDocument(value->toArray()) : QJsonDocument(value->toObject());
     printLine(QString::fromUtf8(doc.toJson(QJsonDocument::Indented)).trimmed());
     if (value->isObject() && value->toObject().contains(QStringLiteral("success")) &&
         !value->toObject().value(QStringLiteral("success")).toBool())

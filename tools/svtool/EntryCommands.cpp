@@ -7,18 +7,23 @@
 #include "app/entry/EndpointClient.h"
 #include "app/entry/EndpointSecret.h"
 #include "app/entry/ExportFile.h"
+#include "app/entry/LocalHttpEndpoint.h"
 #include "app/entry/PreferencesImport.h"
 #include "app/entry/UrlSchemeHandler.h"
+#include "platform/ApplicationSecret.h"
 #include "platform/Keyring.h"
+#include "platform/SecureDefaults.h"
 #include "platform/Shortcut.h"
 #include "platform/UserDefaults.h"
 #include "store/VXCoreDataService.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <cstdio>
 #include <string>
 
@@ -46,8 +51,9 @@ int importCommand(const Args& args) {
         auto report = PreferencesImport::importFile(path, passphrase, UserDefaults::standard());
         if (!report)
             return fail(report.error().message);
-        printJson(QJsonObject{{QStringLiteral("written"), QJsonArray::fromStringList(report->written)},
-                              {QStringLiteral("refused"), QJsonArray::fromStringList(report->refused)}});
+        printJson(
+            QJsonObject{{QStringLiteral("written"), QJsonArray::fromStringList(report->written)},
+                        {QStringLiteral("refused"), QJsonArray::fromStringList(report->refused)}});
         return 0;
     }
     auto record = ConnectionImport::importFile(path, passphrase, Keyring::shared());
@@ -61,7 +67,8 @@ int importCommand(const Args& args) {
 }
 
 int exportFileCommand(const Args& args) {
-    if (args.positional.size() != 1 || !args.has(QStringLiteral("payload")) || !args.has(QStringLiteral("passphrase")))
+    if (args.positional.size() != 1 || !args.has(QStringLiteral("payload")) ||
+        !args.has(QStringLiteral("passphrase")))
         return fail(QStringLiteral("usage: export-file OUT --payload PAYLOAD.json --passphrase P"));
     QFile in(args.value(QStringLiteral("payload")));
     if (!in.open(QIODevice::ReadOnly))
@@ -80,7 +87,8 @@ int exportFileCommand(const Args& args) {
 
 int openUrlCommand(const Args& args) {
     if (args.positional.size() != 1 || !UrlSchemeHandler::isOwnUrl(args.positional.first()))
-        return fail(QStringLiteral("usage: open-url skyvessel5:///…  (handed to the running application)"));
+        return fail(
+            QStringLiteral("usage: open-url skyvessel5:///…  (handed to the running application)"));
     if (!SingleInstance::forwardToRunningInstance(args.positional, 3000))
         return fail(QStringLiteral("Skyvessel is not running."));
     return 0;
@@ -89,17 +97,50 @@ int openUrlCommand(const Args& args) {
 int callbackUrlCommand(const Args& args) {
     if (args.positional.size() != 3)
         return fail(QStringLiteral("usage: callback-url CALLBACK FILE LINK"));
-    const QString url = UrlSchemeHandler::callbackUrl(args.positional[0], args.positional[1], args.positional[2]);
+    const QString url =
+        UrlSchemeHandler::callbackUrl(args.positional[0], args.positional[1], args.positional[2]);
     if (url.isEmpty())
         return fail(QStringLiteral("%1 is never called back").arg(args.positional[0]));
     print(url);
     return 0;
 }
 
+// The endpoint alone, for load tests and for the share extension's developers; uploads it
+// receives are only logged.
+int serveEndpoint(const Args& args) {
+    LocalHttpEndpointOptions options;
+    if (args.has(QStringLiteral("port")))
+        options.port = args.value(QStringLiteral("port")).toInt();
+    // Without a keyring the status reads the settings as unset.
+    if (!SecureDefaults::standard().hasSecret())
+        if (auto secret = loadOrCreateApplicationSecret(Keyring::shared()))
+            SecureDefaults::standard().setSecret(*secret);
+    auto secret = endpointsecret::loadOrCreate();
+    if (!secret)
+        return fail(secret.error().message);
+    LocalHttpEndpoint endpoint(*secret, options);
+    endpoint.setUploadStarter([](const QString& path, const QString&) {
+        print(QStringLiteral("received %1").arg(path));
+    });
+    if (Status started = endpoint.start(); !started)
+        return fail(started.error().message);
+    print(QStringLiteral("listening on 127.0.0.1:%1").arg(endpoint.port()));
+    const int seconds =
+        args.has(QStringLiteral("seconds")) ? args.value(QStringLiteral("seconds")).toInt() : 0;
+    if (seconds > 0)
+        QTimer::singleShot(seconds * 1000, QCoreApplication::instance(),
+                           [] { QCoreApplication::exit(0); });
+    return QCoreApplication::exec();
+}
+
 int endpointCommand(const Args& args) {
-    const QString usage = QStringLiteral("usage: endpoint status|connections|share FILE [--connection KEY] [--port N]");
+    const QString usage =
+        QStringLiteral("usage: endpoint status|connections|share FILE [--connection KEY] [--port "
+                       "N] | serve [--port N] [--seconds S]");
     if (args.positional.isEmpty())
         return fail(usage);
+    if (args.positional.first() == QLatin1String("serve") && args.positional.size() == 1)
+        return serveEndpoint(args);
     endpointclient::Target target;
     if (args.has(QStringLiteral("port")))
         target.port = args.value(QStringLiteral("port")).toInt();
@@ -116,7 +157,8 @@ int endpointCommand(const Args& args) {
     else if (verb == QLatin1String("connections") && args.positional.size() == 1)
         answer = endpointclient::connections(target);
     else if (verb == QLatin1String("share") && args.positional.size() == 2)
-        answer = endpointclient::upload(target, args.positional[1], args.value(QStringLiteral("connection")));
+        answer = endpointclient::upload(target, args.positional[1],
+                                        args.value(QStringLiteral("connection")));
     if (!answer)
         return fail(answer.error().message);
     printJson(*answer);
@@ -146,7 +188,8 @@ Result<Shortcut> parseShortcut(const QString& text) {
     const QString key = parts.value(parts.size() - 1);
     if (key.size() == 1)
         s.keyCode = Shortcut::keyCodeForKeysym(key.at(0).unicode());
-    else if (key.startsWith(QLatin1Char('f')) && key.mid(1).toInt() >= 1 && key.mid(1).toInt() <= 20)
+    else if (key.startsWith(QLatin1Char('f')) && key.mid(1).toInt() >= 1 &&
+             key.mid(1).toInt() <= 20)
         s.keyCode = Shortcut::keyCodeForKeysym(0xffbe + key.mid(1).toUInt() - 1);
     if (s.keyCode < 0)
         return makeError(QString(), 2, QStringLiteral("unknown key %1").arg(key));
@@ -154,8 +197,8 @@ Result<Shortcut> parseShortcut(const QString& text) {
 }
 
 int shortcutCommand(const Args& args) {
-    const QString usage =
-        QStringLiteral("usage: shortcut set DEFAULTS_KEY|--connection KEY ctrl+alt+u | shortcut show DATA_BASE64");
+    const QString usage = QStringLiteral(
+        "usage: shortcut set DEFAULTS_KEY|--connection KEY ctrl+alt+u | shortcut show DATA_BASE64");
     if (args.positional.size() == 2 && args.positional[0] == QLatin1String("show")) {
         auto s = Shortcut::unarchive(QByteArray::fromBase64(args.positional[1].toLatin1()));
         if (!s)
@@ -164,7 +207,8 @@ int shortcutCommand(const Args& args) {
         return 0;
     }
     const bool connection = args.has(QStringLiteral("connection"));
-    if (args.positional.size() != (connection ? 2 : 3) || args.positional[0] != QLatin1String("set"))
+    if (args.positional.size() != (connection ? 2 : 3) ||
+        args.positional[0] != QLatin1String("set"))
         return fail(usage);
     auto shortcut = parseShortcut(args.positional.last());
     if (!shortcut)
@@ -177,14 +221,15 @@ int shortcutCommand(const Args& args) {
     if (!openSecureStore())
         return 1;
     const QString key = args.value(QStringLiteral("connection"));
-    Status saved = VXCoreDataService::sharedInstance().updateConnections([&](Dict& all, QString&) -> Status {
-        if (!all.contains(key))
-            return makeError(QString(), 3, QStringLiteral("no connection %1").arg(key));
-        Dict record = all.value(key).toMap();
-        record.insert(QStringLiteral("shortcutData"), shortcut->archive());
-        all.insert(key, record);
-        return {};
-    });
+    Status saved =
+        VXCoreDataService::sharedInstance().updateConnections([&](Dict& all, QString&) -> Status {
+            if (!all.contains(key))
+                return makeError(QString(), 3, QStringLiteral("no connection %1").arg(key));
+            Dict record = all.value(key).toMap();
+            record.insert(QStringLiteral("shortcutData"), shortcut->archive());
+            all.insert(key, record);
+            return {};
+        });
     if (!saved)
         return fail(saved.error().message);
     print(shortcut->text());
@@ -193,17 +238,26 @@ int shortcutCommand(const Args& args) {
 
 } // namespace
 
-SV_TOOL_COMMAND("import", "import FILE.svconn|FILE.svpref --passphrase P|-   (a connection or preferences export)",
-                {}, importCommand);
-SV_TOOL_COMMAND("export-file", "export-file OUT --payload PAYLOAD.json --passphrase P   (an export file for tests)", {},
-                exportFileCommand);
-SV_TOOL_COMMAND("open-url", "open-url skyvessel5:///action/…   (handed to the running application)", {},
-                openUrlCommand);
-SV_TOOL_COMMAND("callback-url", "callback-url CALLBACK FILE LINK   (the x-callback an upload would open)", {},
+SV_TOOL_COMMAND(
+    "import",
+    "import FILE.svconn|FILE.svpref --passphrase P|-   (a connection or preferences export)", {},
+    importCommand);
+SV_TOOL_COMMAND(
+    "export-file",
+    "export-file OUT --payload PAYLOAD.json --passphrase P   (an export file for tests)", {},
+    exportFileCommand);
+SV_TOOL_COMMAND("open-url", "open-url skyvessel5:///action/…   (handed to the running application)",
+                {}, openUrlCommand);
+SV_TOOL_COMMAND("callback-url",
+                "callback-url CALLBACK FILE LINK   (the x-callback an upload would open)", {},
                 callbackUrlCommand);
-SV_TOOL_COMMAND("endpoint", "endpoint status|connections|share FILE [--connection KEY] [--port N]", {},
-                endpointCommand);
-SV_TOOL_COMMAND("shortcut", "shortcut set DEFAULTS_KEY ctrl+alt+u | set --connection KEY ctrl+alt+1 | show BASE64", {},
-                shortcutCommand);
+SV_TOOL_COMMAND("endpoint",
+                "endpoint status|connections|share FILE [--connection KEY] [--port N] | serve "
+                "[--port N] [--seconds S]",
+                {}, endpointCommand);
+SV_TOOL_COMMAND(
+    "shortcut",
+    "shortcut set DEFAULTS_KEY ctrl+alt+u | set --connection KEY ctrl+alt+1 | show BASE64", {},
+    shortcutCommand);
 
 } // namespace sv::tool

@@ -12,10 +12,14 @@ namespace {
 
 // Programs that only pass a request on: the caller is whoever started them.
 const QSet<QString> kLaunchers = {
-    QStringLiteral("sh"),       QStringLiteral("bash"),      QStringLiteral("dash"),  QStringLiteral("zsh"),
-    QStringLiteral("env"),      QStringLiteral("xdg-open"),  QStringLiteral("gio"),   QStringLiteral("gio-launch-desktop"),
-    QStringLiteral("kde-open"), QStringLiteral("kde-open5"), QStringLiteral("exo-open"), QStringLiteral("skyvessel"),
-    QStringLiteral("sv"),       QStringLiteral("timeout"),   QStringLiteral("nohup"), QStringLiteral("setsid"),
+    QStringLiteral("sh"),       QStringLiteral("bash"),
+    QStringLiteral("dash"),     QStringLiteral("zsh"),
+    QStringLiteral("env"),      QStringLiteral("xdg-open"),
+    QStringLiteral("gio"),      QStringLiteral("gio-launch-desktop"),
+    QStringLiteral("kde-open"), QStringLiteral("kde-open5"),
+    QStringLiteral("exo-open"), QStringLiteral("skyvessel"),
+    QStringLiteral("sv"),       QStringLiteral("timeout"),
+    QStringLiteral("nohup"),    QStringLiteral("setsid"),
 };
 
 QString readSmall(const QString& path) {
@@ -48,12 +52,14 @@ CallerIdentity CallerIdentification::identify(qint64 pid, const QString& procRoo
     const qint64 self = ::getpid();
     while (pid >= 2 && !seen.contains(pid)) {
         seen.insert(pid);
-        const QString name = readSmall(QStringLiteral("%1/%2/comm").arg(procRoot).arg(pid)).trimmed();
+        const QString name =
+            readSmall(QStringLiteral("%1/%2/comm").arg(procRoot).arg(pid)).trimmed();
         if (name.isEmpty())
             break;
         const QString executable = executableOf(procRoot, pid);
         const QString program = QFileInfo(executable).fileName();
-        const bool passesOn = pid == self || kLaunchers.contains(name) || kLaunchers.contains(program);
+        const bool passesOn =
+            pid == self || kLaunchers.contains(name) || kLaunchers.contains(program);
         if (!passesOn && !executable.isEmpty()) {
             CallerIdentity caller;
             caller.name = name;

@@ -48,8 +48,9 @@ void CaptureOperations::setShared(std::shared_ptr<CaptureOperations> operations)
 }
 
 Error CaptureOperations::notAvailable() {
-    return makeError(QStringLiteral("net.lumeno.Skyvessel.Capture"), 1,
-                     QStringLiteral("Capturing the screen is not available in this version of Skyvessel."));
+    return makeError(
+        QStringLiteral("net.lumeno.Skyvessel.Capture"), 1,
+        QStringLiteral("Capturing the screen is not available in this version of Skyvessel."));
 }
 
 } // namespace sv

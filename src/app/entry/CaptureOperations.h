@@ -14,7 +14,8 @@ class CaptureOperations {
 public:
     virtual ~CaptureOperations() = default;
     // Main thread. The screenshot is uploaded once taken.
-    virtual Status captureAndUploadScreenshot(bool selection, bool window, bool pretty, bool timeout) = 0;
+    virtual Status captureAndUploadScreenshot(bool selection, bool window, bool pretty,
+                                              bool timeout) = 0;
     virtual Status captureAndAnnotate() = 0;
     // The screen-recording shortcut: opens the recording window, starts or stops a recording.
     virtual Status toggleScreenRecording() = 0;

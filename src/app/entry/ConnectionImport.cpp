@@ -36,38 +36,55 @@ const QHash<QString, FieldMap>& fieldMaps() {
         QHash<QString, FieldMap> m;
         for (const char* t : {"scp", "scp-new", "sftp"})
             m.insert(QString::fromLatin1(t), same({"hostname", "username", "savePath", "url"}));
-        m.insert(QStringLiteral("ftp"),
-                 same({"ftp_server", "ftp_username", "ftp_path", "ftp_url", "ftp_tls", "ftp_passive"}));
+        m.insert(QStringLiteral("ftp"), same({"ftp_server", "ftp_username", "ftp_path", "ftp_url",
+                                              "ftp_tls", "ftp_passive"}));
         for (const char* t : {"webdav", "fastmail"})
-            m.insert(QString::fromLatin1(t), same({"webdav_server", "webdav_username", "webdav_url"}));
-        m.insert(QStringLiteral("nextcloud"), same({"webdav_server", "webdav_username", "webdav_folder"}));
+            m.insert(QString::fromLatin1(t),
+                     same({"webdav_server", "webdav_username", "webdav_url"}));
+        m.insert(QStringLiteral("nextcloud"),
+                 same({"webdav_server", "webdav_username", "webdav_folder"}));
         m.insert(QStringLiteral("azure"), same({"azure_storageAccount", "azure_container"}));
-        const FieldMap s3 = renamed({{"customs3_server", "customs3_server"}, {"bucket", "s3_bucket"},
-                                     {"accessKey", "s3_access_key"}, {"region", "s3_region"},
-                                     {"useSSL", "s3_ssl"}, {"reducedRedundancy", "s3_reducedRedundancy"},
-                                     {"acl", "s3_acl"}, {"presigned", "s3_presigned"}, {"v2", "s3_v2"},
+        const FieldMap s3 = renamed({{"customs3_server", "customs3_server"},
+                                     {"bucket", "s3_bucket"},
+                                     {"accessKey", "s3_access_key"},
+                                     {"region", "s3_region"},
+                                     {"useSSL", "s3_ssl"},
+                                     {"reducedRedundancy", "s3_reducedRedundancy"},
+                                     {"acl", "s3_acl"},
+                                     {"presigned", "s3_presigned"},
+                                     {"v2", "s3_v2"},
                                      {"intelligentTiering", "s3_intelligentTiering"},
-                                     {"s3_pathStyle", "s3_pathStyle"}, {"customDomain", "s3_alias"}});
+                                     {"s3_pathStyle", "s3_pathStyle"},
+                                     {"customDomain", "s3_alias"}});
         m.insert(QStringLiteral("s3"), s3);
         m.insert(QStringLiteral("customs3"), s3);
-        for (const char* t : {"minio", "alibaba", "idrivee2", "spaces", "scaleway", "hetzner", "mega", "linode"})
-            m.insert(QString::fromLatin1(t),
-                     renamed({{"customs3_server", "customs3_server"}, {"bucket", "s3_bucket"},
-                              {"accessKey", "s3_access_key"}, {"region", "s3_region"}, {"useSSL", "s3_ssl"},
-                              {"customDomain", "s3_alias"}}));
-        m.insert(QStringLiteral("contabo"), renamed({{"bucket", "s3_bucket"}, {"accessKey", "s3_access_key"},
-                                                     {"region", "s3_region"}, {"useSSL", "s3_ssl"}}));
-        m.insert(QStringLiteral("filebase"), renamed({{"bucket", "s3_bucket"}, {"accessKey", "s3_access_key"},
+        for (const char* t :
+             {"minio", "alibaba", "idrivee2", "spaces", "scaleway", "hetzner", "mega", "linode"})
+            m.insert(QString::fromLatin1(t), renamed({{"customs3_server", "customs3_server"},
+                                                      {"bucket", "s3_bucket"},
+                                                      {"accessKey", "s3_access_key"},
+                                                      {"region", "s3_region"},
+                                                      {"useSSL", "s3_ssl"},
+                                                      {"customDomain", "s3_alias"}}));
+        m.insert(QStringLiteral("contabo"), renamed({{"bucket", "s3_bucket"},
+                                                     {"accessKey", "s3_access_key"},
+                                                     {"region", "s3_region"},
+                                                     {"useSSL", "s3_ssl"}}));
+        m.insert(QStringLiteral("filebase"), renamed({{"bucket", "s3_bucket"},
+                                                      {"accessKey", "s3_access_key"},
                                                       {"customDomain", "s3_alias"}}));
         m.insert(QStringLiteral("bunny"), same({"storageZoneName", "pullZoneHost", "region"}));
         m.insert(QStringLiteral("koofr"), same({"username"}));
         m.insert(QStringLiteral("kdrive"), same({"driveId", "folderName"}));
-        m.insert(QStringLiteral("rackspace"),
-                 renamed({{"container", "rackspace_container"}, {"username", "rackspace_username"},
-                          {"region", "rackspace_region"}, {"useSSL", "rackspace_ssl"},
-                          {"customDomain", "rackspace_alias"}}));
-        m.insert(QStringLiteral("b2"), renamed({{"b2_accountId", "b2_accountId"}, {"b2_bucketId", "b2_bucketId"},
-                                                {"b2_bucketName", "b2_bucketName"}, {"customDomain", "b2_alias"}}));
+        m.insert(QStringLiteral("rackspace"), renamed({{"container", "rackspace_container"},
+                                                       {"username", "rackspace_username"},
+                                                       {"region", "rackspace_region"},
+                                                       {"useSSL", "rackspace_ssl"},
+                                                       {"customDomain", "rackspace_alias"}}));
+        m.insert(QStringLiteral("b2"), renamed({{"b2_accountId", "b2_accountId"},
+                                                {"b2_bucketId", "b2_bucketId"},
+                                                {"b2_bucketName", "b2_bucketName"},
+                                                {"customDomain", "b2_alias"}}));
         return m;
     }();
     return maps;
@@ -79,18 +96,18 @@ struct SecretField {
     const char* suffix; // nullptr: chosen by the type below
 };
 const SecretField kSecretFields[] = {
-    {"password", nullptr},        {"ftp_password", "ftp"},     {"secretKey", "s3"},
-    {"apikey_imgbb", "imgbb"},    {"bunny_accessKey", "bunny"}, {"apikey_vgy", "vgy"},
-    {"apikey_horizon", "horizon"}, {"apikey_koofr", "koofr"},   {"apikey_kdrive", "kdrive"},
-    {"apikey_lensdump", "lensdump"}, {"apiKey", "rackspace"},  {"b2_appId", "b2"},
+    {"password", nullptr},           {"ftp_password", "ftp"},      {"secretKey", "s3"},
+    {"apikey_imgbb", "imgbb"},       {"bunny_accessKey", "bunny"}, {"apikey_vgy", "vgy"},
+    {"apikey_horizon", "horizon"},   {"apikey_koofr", "koofr"},    {"apikey_kdrive", "kdrive"},
+    {"apikey_lensdump", "lensdump"}, {"apiKey", "rackspace"},      {"b2_appId", "b2"},
     {"webdav_password", nullptr},
 };
 
 // Fields of a record that the import itself sets, or that belong to this machine only; a custom
 // API export never brings them.
 const QStringList kReservedFields = {
-    QStringLiteral("key"),       QStringLiteral("type"),         QStringLiteral("version"),
-    QStringLiteral("created"),   QStringLiteral("uploadMethod"), QStringLiteral("sortIndex"),
+    QStringLiteral("key"),          QStringLiteral("type"),         QStringLiteral("version"),
+    QStringLiteral("created"),      QStringLiteral("uploadMethod"), QStringLiteral("sortIndex"),
     QStringLiteral("shortcutData"), QStringLiteral("chooser"),
 };
 
@@ -105,22 +122,26 @@ QString account(const QString& key, const QString& suffix) {
 } // namespace
 
 QString ConnectionImport::notImportedText() {
-    return QStringLiteral("The connection could not be imported. Please make sure the passphrase is correct and "
-                          "contact the support if the problem persists.");
+    return QStringLiteral(
+        "The connection could not be imported. Please make sure the passphrase is correct and "
+        "contact the support if the problem persists.");
 }
 
 QString ConnectionImport::olderVersionText() {
-    return QStringLiteral("This connection has been exported with an older version of Skyvessel for macOS and is "
-                          "not compatible with this version.");
+    return QStringLiteral(
+        "This connection has been exported with an older version of Skyvessel for macOS and is "
+        "not compatible with this version.");
 }
 
 Result<Dict> ConnectionImport::readFile(const QString& path, const QString& passphrase) {
     auto payload = exportfile::read(path, passphrase, exportfile::Kinds::WithoutData);
     if (!payload) {
         if (payload.error().code == exportfile::Unarchivable)
-            SV_LOG_ERROR(QStringLiteral("Unable to unarchive connection data: %1").arg(payload.error().message));
+            SV_LOG_ERROR(QStringLiteral("Unable to unarchive connection data: %1")
+                             .arg(payload.error().message));
         else
-            SV_LOG_ERROR(QStringLiteral("Exception while importing connection: %1").arg(payload.error().message));
+            SV_LOG_ERROR(QStringLiteral("Exception while importing connection: %1")
+                             .arg(payload.error().message));
         return makeError(exportfile::kErrorDomain, payload.error().code, notImportedText(),
                          {{QStringLiteral("detail"), payload.error().message}});
     }
@@ -131,7 +152,8 @@ Result<Dict> ConnectionImport::readFile(const QString& path, const QString& pass
     return *payload;
 }
 
-ImportedConnection ConnectionImport::fromExport(const Dict& exported, const QString& key, qint64 sortIndex) {
+ImportedConnection ConnectionImport::fromExport(const Dict& exported, const QString& key,
+                                                qint64 sortIndex) {
     ImportedConnection out;
     Dict& r = out.record;
     QString type = dict::getString(exported, QStringLiteral("type"));
@@ -160,7 +182,8 @@ ImportedConnection ConnectionImport::fromExport(const Dict& exported, const QStr
         if (!region.isEmpty())
             r.insert(QStringLiteral("customs3_region"), region);
     } else if (type == QLatin1String("azure")) {
-        r.insert(QStringLiteral("azure_domain"), dict::getString(exported, QStringLiteral("azure_domain")));
+        r.insert(QStringLiteral("azure_domain"),
+                 dict::getString(exported, QStringLiteral("azure_domain")));
         const QString sas = dict::getString(exported, QStringLiteral("azure_sasToken"));
         if (!sas.isEmpty())
             out.secrets.append({account(key, QStringLiteral("azure")), sas});
@@ -198,10 +221,11 @@ Status ConnectionImport::store(const ImportedConnection& connection, Keyring& ke
         if (Status written = keyring.write(kKeyringService, account, secret); !written)
             return written;
     const QString key = dict::getString(connection.record, QStringLiteral("key"));
-    Status saved = VXCoreDataService::sharedInstance().updateConnections([&](Dict& connections, QString&) -> Status {
-        connections.insert(key, connection.record);
-        return {};
-    });
+    Status saved = VXCoreDataService::sharedInstance().updateConnections(
+        [&](Dict& connections, QString&) -> Status {
+            connections.insert(key, connection.record);
+            return {};
+        });
     if (!saved) {
         // The record is not there: its secrets would only be left behind.
         for (const auto& [account, secret] : connection.secrets)
@@ -213,13 +237,15 @@ Status ConnectionImport::store(const ImportedConnection& connection, Keyring& ke
     return {};
 }
 
-Result<Dict> ConnectionImport::importFile(const QString& path, const QString& passphrase, Keyring& keyring) {
+Result<Dict> ConnectionImport::importFile(const QString& path, const QString& passphrase,
+                                          Keyring& keyring) {
     auto exported = readFile(path, passphrase);
     if (!exported)
         return exported.error();
     // Always a fresh key: an export never replaces or shadows a connection of this machine.
-    const ImportedConnection connection = fromExport(
-        *exported, VXAppDelegate::UUIDString(), VXCoreDataService::sharedInstance().getNextSortIndexForNewConnection());
+    const ImportedConnection connection =
+        fromExport(*exported, VXAppDelegate::UUIDString(),
+                   VXCoreDataService::sharedInstance().getNextSortIndexForNewConnection());
     if (Status stored = store(connection, keyring); !stored)
         return stored.error();
     return connection.record;

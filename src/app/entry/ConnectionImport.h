@@ -33,12 +33,14 @@ public:
     // reason for the log is in the Error's info under "detail").
     static Result<Dict> readFile(const QString& path, const QString& passphrase);
     // The record and secrets of an export for a connection stored under `key`.
-    static ImportedConnection fromExport(const Dict& exported, const QString& key, qint64 sortIndex);
+    static ImportedConnection fromExport(const Dict& exported, const QString& key,
+                                         qint64 sortIndex);
     // Stores the secrets first, then appends the record: a keyring that refuses a secret leaves
     // the connections unchanged.
     static Status store(const ImportedConnection& connection, Keyring& keyring);
     // The three steps above with a fresh key; the stored record.
-    static Result<Dict> importFile(const QString& path, const QString& passphrase, Keyring& keyring);
+    static Result<Dict> importFile(const QString& path, const QString& passphrase,
+                                   Keyring& keyring);
 };
 
 } // namespace sv

@@ -14,7 +14,10 @@ namespace sv::endpointclient {
 namespace {
 
 QString url(const Target& target, const char* path) {
-    return QStringLiteral("http://%1:%2%3").arg(target.host).arg(target.port).arg(QString::fromLatin1(path));
+    return QStringLiteral("http://%1:%2%3")
+        .arg(target.host)
+        .arg(target.port)
+        .arg(QString::fromLatin1(path));
 }
 
 Result<QJsonValue> send(const HttpRequest& request) {
@@ -27,8 +30,9 @@ Result<QJsonValue> send(const HttpRequest& request) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(response->body, &error);
     if (doc.isNull())
-        return makeError(QStringLiteral("net.lumeno.Skyvessel.Endpoint"), 1,
-                         QStringLiteral("The endpoint's answer is no JSON: %1").arg(error.errorString()));
+        return makeError(
+            QStringLiteral("net.lumeno.Skyvessel.Endpoint"), 1,
+            QStringLiteral("The endpoint's answer is no JSON: %1").arg(error.errorString()));
     return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
 }
 

@@ -19,7 +19,9 @@ constexpr int kLength = 23;
 const QString kDomain = QStringLiteral("net.lumeno.Skyvessel.Endpoint");
 
 Error failure(const QString& what) {
-    return makeError(kDomain, 1, QStringLiteral("%1 %2: %3").arg(what, path(), QString::fromLocal8Bit(std::strerror(errno))));
+    return makeError(kDomain, 1,
+                     QStringLiteral("%1 %2: %3")
+                         .arg(what, path(), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 } // namespace
@@ -40,10 +42,14 @@ Result<QByteArray> load() {
     if (n < 0)
         return failure(QStringLiteral("Cannot read the endpoint secret"));
     if (st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
-        return makeError(kDomain, 2, QStringLiteral("The endpoint secret %1 is readable by others; it is not used.").arg(path()));
+        return makeError(
+            kDomain, 2,
+            QStringLiteral("The endpoint secret %1 is readable by others; it is not used.")
+                .arg(path()));
     const QByteArray secret = QByteArray(buffer, n).trimmed();
     if (secret.size() != kLength)
-        return makeError(kDomain, 3, QStringLiteral("The endpoint secret %1 is damaged.").arg(path()));
+        return makeError(kDomain, 3,
+                         QStringLiteral("The endpoint secret %1 is damaged.").arg(path()));
     return secret;
 }
 
@@ -55,7 +61,8 @@ Result<QByteArray> loadOrCreate() {
     while (secret.size() < kLength) {
         const auto bytes = crypto::randomBytes(64);
         if (!bytes)
-            return makeError(kDomain, 4, QStringLiteral("No random bytes for the endpoint secret."));
+            return makeError(kDomain, 4,
+                             QStringLiteral("No random bytes for the endpoint secret."));
         for (char c : *bytes) {
             const auto u = static_cast<unsigned char>(c);
             if (u < 248 && secret.size() < kLength) // 248 = 4 × 62: no bias
@@ -70,7 +77,8 @@ Result<QByteArray> loadOrCreate() {
         return fd.error();
     }
     const QByteArray line = secret + '\n';
-    const bool written = ::write(*fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(*fd) == 0;
+    const bool written =
+        ::write(*fd, line.constData(), size_t(line.size())) == line.size() && ::fsync(*fd) == 0;
     ::close(*fd);
     if (!written) {
         QFile::remove(path());

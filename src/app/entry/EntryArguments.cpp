@@ -13,8 +13,8 @@ namespace sv::entryarguments {
 
 namespace {
 
-const QStringList kImportSwitches = {QStringLiteral("-importConnection"), QStringLiteral("-importPrefs"),
-                                     QStringLiteral("-importLp")};
+const QStringList kImportSwitches = {QStringLiteral("-importConnection"),
+                                     QStringLiteral("-importPrefs"), QStringLiteral("-importLp")};
 const QStringList kPassphraseSwitches = {QStringLiteral("-importPassphrase"),
                                          QStringLiteral("-importPrefsPassphrase")};
 

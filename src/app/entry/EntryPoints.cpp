@@ -25,7 +25,9 @@ void installServicesProvider() {
     if (service)
         return;
     service = new SkyvesselDBusService();
-    if (!service->registerOn(QDBusConnection::sessionBus())) {
+    // SV_DBUS_NAME moves the name aside, so that tests sharing one bus do not meet.
+    const QString name = qEnvironmentVariable("SV_DBUS_NAME", kDBusServiceName);
+    if (!service->registerOn(QDBusConnection::sessionBus(), name)) {
         delete service;
         service = nullptr;
     }

@@ -51,15 +51,18 @@ Result<Dict> decode(const QByteArray& fileBytes, const QString& passphrase, Kind
     if (!text)
         return makeError(kErrorDomain, Undecryptable, text.error().message);
     if (!isHexText(*text))
-        return makeError(kErrorDomain, Undecryptable, QStringLiteral("The decrypted text is not hexadecimal."));
+        return makeError(kErrorDomain, Undecryptable,
+                         QStringLiteral("The decrypted text is not hexadecimal."));
     auto root = archive::decode(QByteArray::fromHex(text->toLatin1()));
     if (!root)
         return makeError(kErrorDomain, Unarchivable, root.error().message);
     if (root->typeId() != QMetaType::QVariantMap)
-        return makeError(kErrorDomain, Unarchivable, QStringLiteral("The archive holds no dictionary."));
-    if (!hasOnlyAllowedKinds(*root, kinds))
         return makeError(kErrorDomain, Unarchivable,
-                         QStringLiteral("The archive holds a value of a kind that is not allowed."));
+                         QStringLiteral("The archive holds no dictionary."));
+    if (!hasOnlyAllowedKinds(*root, kinds))
+        return makeError(
+            kErrorDomain, Unarchivable,
+            QStringLiteral("The archive holds a value of a kind that is not allowed."));
     return root->toMap();
 }
 

@@ -16,9 +16,9 @@ namespace sv::exportfile {
 inline const QString kErrorDomain = QStringLiteral("net.lumeno.Skyvessel.Import");
 
 enum ErrorCode {
-    Unreadable = 1,   // the file could not be read
+    Unreadable = 1,    // the file could not be read
     Undecryptable = 2, // the envelope or the hexadecimal text is damaged (a wrong passphrase)
-    Unarchivable = 3, // the archive could not be unpacked, or holds a kind that is not allowed
+    Unarchivable = 3,  // the archive could not be unpacked, or holds a kind that is not allowed
 };
 
 enum class Kinds { WithoutData, WithData };

@@ -41,20 +41,31 @@ const std::vector<ActionBinding>& bindings() {
         // The file manager's selection needs no permission here: it is what was copied there.
         {"finderUploadShortcut", nullptr, [] { post(notes::uploadFinderSelection); }},
         {"screenRecordingShortcut", nullptr, [] { capture().toggleScreenRecording(); }},
-        {"composeNoteShortcut", nullptr, [] { SV_LOG_WARNING(QStringLiteral("Composing a note is not available in this version")); }},
+        {"composeNoteShortcut", nullptr,
+         [] {
+             SV_LOG_WARNING(QStringLiteral("Composing a note is not available in this version"));
+         }},
         {"importFromDeviceShortcut", nullptr, [] { capture().captureFromDevice(); }},
         {"captureSelectionShortcut", "capturing selection...",
          [] { capture().captureAndUploadScreenshot(true, false, false, false); }},
         {"captureCountdownShortcut", "capturing selection with countdown...",
          [] { capture().captureAndUploadScreenshot(true, false, false, true); }},
-        {"captureWindowShortcut", "capturing window...", [] { capture().captureAndUploadScreenshot(false, true, false, false); }},
-        {"capturePrettyShortcut", "capturing pretty...", [] { capture().captureAndUploadScreenshot(true, false, true, false); }},
-        {"captureAnnotateShortcut", "capturing & annotating...", [] { capture().captureAndAnnotate(); }},
-        {"captureScreenShortcut", "capturing screen...", [] { capture().captureAndUploadScreenshot(false, false, false, false); }},
-        {"captureAndroidShortcut", "Android screenshot requested...", [] { capture().captureAndroidScreenshot(); }},
-        {"captureiOSShortcut", "iOS screenshot requested...", [] { capture().captureiOSScreenshot(); }},
-        {"readQrcodeFromClipboardShortcut", "Read QRcode content from clipboard...", [] { capture().readQrcodeFromClipboard(); }},
-        {"showHistoryWindowShortcut", "Showing history window...", [] {
+        {"captureWindowShortcut", "capturing window...",
+         [] { capture().captureAndUploadScreenshot(false, true, false, false); }},
+        {"capturePrettyShortcut", "capturing pretty...",
+         [] { capture().captureAndUploadScreenshot(true, false, true, false); }},
+        {"captureAnnotateShortcut", "capturing & annotating...",
+         [] { capture().captureAndAnnotate(); }},
+        {"captureScreenShortcut", "capturing screen...",
+         [] { capture().captureAndUploadScreenshot(false, false, false, false); }},
+        {"captureAndroidShortcut", "Android screenshot requested...",
+         [] { capture().captureAndroidScreenshot(); }},
+        {"captureiOSShortcut", "iOS screenshot requested...",
+         [] { capture().captureiOSScreenshot(); }},
+        {"readQrcodeFromClipboardShortcut", "Read QRcode content from clipboard...",
+         [] { capture().readQrcodeFromClipboard(); }},
+        {"showHistoryWindowShortcut", "Showing history window...",
+         [] {
              if (VXAppDelegate* delegate = VXAppDelegate::shared())
                  delegate->openHistoryWindowNew();
          }},
@@ -67,7 +78,8 @@ std::optional<Shortcut> shortcutFrom(const QByteArray& data, const QString& owne
         return std::nullopt;
     auto shortcut = Shortcut::unarchive(data);
     if (!shortcut) {
-        SV_LOG_ERROR(QStringLiteral("Unable to unarchive shortcut data: %1 (%2)").arg(shortcut.error().message, owner));
+        SV_LOG_ERROR(QStringLiteral("Unable to unarchive shortcut data: %1 (%2)")
+                         .arg(shortcut.error().message, owner));
         return std::nullopt;
     }
     return shortcut->isValid() ? std::optional<Shortcut>(*shortcut) : std::nullopt;
@@ -94,7 +106,8 @@ void bind(const ActionBinding& binding) {
         action();
     });
     if (!registered) {
-        SV_LOG_WARNING(QStringLiteral("The shortcut of %1 is not registered: %2").arg(key, registered.error().message));
+        SV_LOG_WARNING(QStringLiteral("The shortcut of %1 is not registered: %2")
+                           .arg(key, registered.error().message));
         return;
     }
     bound().insert(key, *shortcut);
@@ -121,12 +134,13 @@ void HotKeys::resetShortcutRegistration() {
     for (const ActionBinding& binding : bindings())
         bind(binding);
     // A shortcut recorded later takes effect at once.
-    follower() = std::make_unique<ScopedObserver>(notes::UserDefaultsDidChange, [](const Notification& n) {
-        const QString key = dict::getString(n.userInfo, QStringLiteral("key"));
-        for (const ActionBinding& binding : bindings())
-            if (key == QLatin1String(binding.key))
-                dispatch::mainOrNow([&binding] { bind(binding); });
-    });
+    follower() =
+        std::make_unique<ScopedObserver>(notes::UserDefaultsDidChange, [](const Notification& n) {
+            const QString key = dict::getString(n.userInfo, QStringLiteral("key"));
+            for (const ActionBinding& binding : bindings())
+                if (key == QLatin1String(binding.key))
+                    dispatch::mainOrNow([&binding] { bind(binding); });
+        });
 }
 
 void HotKeys::registerConnectionShortcuts() {
@@ -136,27 +150,31 @@ void HotKeys::registerConnectionShortcuts() {
         const Dict record = it.value().toMap();
         const QString key = dict::getString(record, QStringLiteral("key"));
         const QString name = dict::getString(record, QStringLiteral("name"));
-        const auto shortcut = shortcutFrom(dict::getData(record, QStringLiteral("shortcutData")), name);
+        const auto shortcut =
+            shortcutFrom(dict::getData(record, QStringLiteral("shortcutData")), name);
         if (!shortcut)
             continue;
         monitor.unregisterShortcut(*shortcut);
-        Status registered = monitor.registerShortcut(*shortcut, [key, name] { connectionShortcutPressed(key, name); });
+        Status registered = monitor.registerShortcut(
+            *shortcut, [key, name] { connectionShortcutPressed(key, name); });
         if (!registered)
             SV_LOG_WARNING(QStringLiteral("The shortcut of the connection %1 is not registered: %2")
                                .arg(name, registered.error().message));
     }
     // Each record also under its own key.
-    Status saved = VXCoreDataService::sharedInstance().updateConnections([](Dict& stored, QString&) -> Status {
-        const Dict copy = stored;
-        for (auto it = copy.cbegin(); it != copy.cend(); ++it) {
-            const QString key = dict::getString(it.value().toMap(), QStringLiteral("key"));
-            if (!key.isEmpty() && key != it.key())
-                stored.insert(key, it.value());
-        }
-        return {};
-    });
+    Status saved =
+        VXCoreDataService::sharedInstance().updateConnections([](Dict& stored, QString&) -> Status {
+            const Dict copy = stored;
+            for (auto it = copy.cbegin(); it != copy.cend(); ++it) {
+                const QString key = dict::getString(it.value().toMap(), QStringLiteral("key"));
+                if (!key.isEmpty() && key != it.key())
+                    stored.insert(key, it.value());
+            }
+            return {};
+        });
     if (!saved)
-        SV_LOG_ERROR(QStringLiteral("The connections could not be written back: %1").arg(saved.error().message));
+        SV_LOG_ERROR(QStringLiteral("The connections could not be written back: %1")
+                         .arg(saved.error().message));
 }
 
 void HotKeys::unregisterShortcutForConnection(const QString& key) {
@@ -170,11 +188,13 @@ void HotKeys::connectionShortcutPressed(const QString& key, const QString& name)
     if (store.activeConnectionKey() == key)
         return;
     if (Status set = store.setActiveConnection(key); !set) {
-        SV_LOG_ERROR(QStringLiteral("The default connection could not be changed: %1").arg(set.error().message));
+        SV_LOG_ERROR(QStringLiteral("The default connection could not be changed: %1")
+                         .arg(set.error().message));
         return;
     }
-    NotificationHelper::notifyWithTitle(QStringLiteral("Default Connection Changed"),
-                                        QStringLiteral("%1 is now the default connection.").arg(name));
+    NotificationHelper::notifyWithTitle(
+        QStringLiteral("Default Connection Changed"),
+        QStringLiteral("%1 is now the default connection.").arg(name));
 }
 
 } // namespace sv

@@ -23,12 +23,7 @@ std::mutex g_chooserMutex;
 ImportFlows::FileChooser g_chooser;
 
 void warn(const QString& identifier, const QString& title) {
-    Alert alert;
-    alert.identifier = identifier;
-    alert.title = title;
-    alert.buttons = {QStringLiteral("OK")};
-    alert.style = AlertStyle::Warning;
-    AlertService::shared()->show(alert);
+    showWarning(identifier, title);
 }
 
 bool choose(const QString& title, const QString& message, const QString& extension,
@@ -66,23 +61,25 @@ void askPassphrase(const QString& identifier, const QString& title, const QStrin
 void connectionFlow(const QString& path, std::optional<QString> passphrase, int emptyEntries) {
     SV_LOG_INFO(QStringLiteral("Attempting to import connection from %1").arg(path));
     if (!passphrase) {
-        askPassphrase(QStringLiteral("import.connection.passphrase"),
-                      QStringLiteral("Please enter the passphrase to decrypt the file and import the connection:"), {},
-                      [path, emptyEntries](std::optional<QString> typed) {
-                          if (!typed)
-                              return;
-                          if (typed->isEmpty()) {
-                              if (emptyEntries + 1 < kMaximumEmptyEntries)
-                                  connectionFlow(path, std::nullopt, emptyEntries + 1);
-                              return;
-                          }
-                          auto record = ConnectionImport::importFile(path, *typed, Keyring::shared());
-                          if (!record)
-                              return warn(QStringLiteral("import.connection.failed"), record.error().message);
-                          warn(QStringLiteral("import.connection.done"),
-                               QStringLiteral("The connection '%1' has been successfully imported!")
-                                   .arg(dict::getString(*record, QStringLiteral("name"))));
-                      });
+        askPassphrase(
+            QStringLiteral("import.connection.passphrase"),
+            QStringLiteral(
+                "Please enter the passphrase to decrypt the file and import the connection:"),
+            {}, [path, emptyEntries](std::optional<QString> typed) {
+                if (!typed)
+                    return;
+                if (typed->isEmpty()) {
+                    if (emptyEntries + 1 < kMaximumEmptyEntries)
+                        connectionFlow(path, std::nullopt, emptyEntries + 1);
+                    return;
+                }
+                auto record = ConnectionImport::importFile(path, *typed, Keyring::shared());
+                if (!record)
+                    return warn(QStringLiteral("import.connection.failed"), record.error().message);
+                warn(QStringLiteral("import.connection.done"),
+                     QStringLiteral("The connection '%1' has been successfully imported!")
+                         .arg(dict::getString(*record, QStringLiteral("name"))));
+            });
         return;
     }
     auto record = ConnectionImport::importFile(path, *passphrase, Keyring::shared());
@@ -93,22 +90,24 @@ void connectionFlow(const QString& path, std::optional<QString> passphrase, int 
 void preferencesFlow(const QString& path, std::optional<QString> passphrase, int emptyEntries) {
     SV_LOG_INFO(QStringLiteral("Attempting to import preferences from %1").arg(path));
     if (!passphrase) {
-        askPassphrase(QStringLiteral("import.prefs.passphrase"),
-                      QStringLiteral("Please enter the passphrase to decrypt the file and import the preferences:"),
-                      QStringLiteral("Existing preferences will be overwritten when importing this file."),
-                      [path, emptyEntries](std::optional<QString> typed) {
-                          if (!typed)
-                              return;
-                          if (typed->isEmpty()) {
-                              if (emptyEntries + 1 < kMaximumEmptyEntries)
-                                  preferencesFlow(path, std::nullopt, emptyEntries + 1);
-                              return;
-                          }
-                          auto report = PreferencesImport::importFile(path, *typed, UserDefaults::standard());
-                          if (!report)
-                              return warn(QStringLiteral("import.prefs.failed"), report.error().message);
-                          warn(QStringLiteral("import.prefs.done"), PreferencesImport::successText());
-                      });
+        askPassphrase(
+            QStringLiteral("import.prefs.passphrase"),
+            QStringLiteral(
+                "Please enter the passphrase to decrypt the file and import the preferences:"),
+            QStringLiteral("Existing preferences will be overwritten when importing this file."),
+            [path, emptyEntries](std::optional<QString> typed) {
+                if (!typed)
+                    return;
+                if (typed->isEmpty()) {
+                    if (emptyEntries + 1 < kMaximumEmptyEntries)
+                        preferencesFlow(path, std::nullopt, emptyEntries + 1);
+                    return;
+                }
+                auto report = PreferencesImport::importFile(path, *typed, UserDefaults::standard());
+                if (!report)
+                    return warn(QStringLiteral("import.prefs.failed"), report.error().message);
+                warn(QStringLiteral("import.prefs.done"), PreferencesImport::successText());
+            });
         return;
     }
     auto report = PreferencesImport::importFile(path, *passphrase, UserDefaults::standard());
@@ -126,17 +125,20 @@ void ImportFlows::setFileChooser(FileChooser chooser) {
 void ImportFlows::importConnectionWithFile(const QString& path, std::optional<QString> passphrase) {
     if (path.isEmpty()) {
         choose(QStringLiteral("Import Connection"),
-               QStringLiteral("Select the .svconn file you want to import in the next step"), QStringLiteral("svconn"),
+               QStringLiteral("Select the .svconn file you want to import in the next step"),
+               QStringLiteral("svconn"),
                [](const QString& chosen) { importConnectionWithFile(chosen); });
         return;
     }
     connectionFlow(path, std::move(passphrase), 0);
 }
 
-void ImportFlows::importPreferencesWithFile(const QString& path, std::optional<QString> passphrase) {
+void ImportFlows::importPreferencesWithFile(const QString& path,
+                                            std::optional<QString> passphrase) {
     if (path.isEmpty()) {
         choose(QStringLiteral("Import Preferences"),
-               QStringLiteral("Select the .svpref file you want to import in the next step"), QStringLiteral("svpref"),
+               QStringLiteral("Select the .svpref file you want to import in the next step"),
+               QStringLiteral("svpref"),
                [](const QString& chosen) { importPreferencesWithFile(chosen); });
         return;
     }

@@ -10,9 +10,6 @@
 #include "store/VXCoreDataService.h"
 #include "upload/VXSSHUpload.h"
 
-#include <httplib.h>
-#include <openssl/crypto.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,8 +18,10 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <cmath>
+#include <httplib.h>
 #include <map>
 #include <mutex>
+#include <openssl/crypto.h>
 #include <thread>
 #include <unistd.h>
 
@@ -53,7 +52,8 @@ std::optional<QString> header(const httplib::Request& request, const QByteArray&
 // A file written piece by piece, every write checked; removed unless kept.
 class BodyFile {
 public:
-    explicit BodyFile(const QString& path) : m_path(path) {
+    explicit BodyFile(const QString& path)
+        : m_path(path) {
         auto fd = paths::createExclusiveFile(path, 0600);
         m_fd = fd ? *fd : -1;
     }
@@ -109,7 +109,8 @@ struct LocalHttpEndpoint::Impl {
     std::optional<double> timely(const std::optional<QString>& timestamp) const {
         bool parsed = false;
         const double ts = timestamp ? timestamp->toDouble(&parsed) : 0;
-        if (!parsed || !std::isfinite(ts) || std::fabs(VXSignature::referenceTimeNow() - ts) > options.window)
+        if (!parsed || !std::isfinite(ts) ||
+            std::fabs(VXSignature::referenceTimeNow() - ts) > options.window)
             return std::nullopt;
         return ts;
     }
@@ -121,7 +122,9 @@ struct LocalHttpEndpoint::Impl {
             return false;
         const double now = VXSignature::referenceTimeNow();
         std::lock_guard lock(mutex);
-        std::erase_if(seen, [&](const auto& entry) { return std::fabs(now - entry.second) > options.window * 2; });
+        std::erase_if(seen, [&](const auto& entry) {
+            return std::fabs(now - entry.second) > options.window * 2;
+        });
         return seen.emplace(signature, *ts).second;
     }
 
@@ -131,13 +134,15 @@ struct LocalHttpEndpoint::Impl {
         const auto filename = header(request, kFilenameHeader);
         const auto connection = header(request, kConnectionHeader);
         const auto timestamp = header(request, kTimestampHeader);
-        const QString expected = signature.finish(filename ? &*filename : nullptr, connection ? &*connection : nullptr,
-                                                  timestamp ? &*timestamp : nullptr);
+        const QString expected =
+            signature.finish(filename ? &*filename : nullptr, connection ? &*connection : nullptr,
+                             timestamp ? &*timestamp : nullptr);
         if (!given || given->isEmpty())
             return false;
         const QByteArray a = given->toLatin1(), b = expected.toLatin1();
         // Compared in constant time.
-        if (a.size() != b.size() || CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) != 0)
+        if (a.size() != b.size() ||
+            CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) != 0)
             return false;
         return fresh(timestamp, *given);
     }
@@ -145,7 +150,8 @@ struct LocalHttpEndpoint::Impl {
     void connections(const httplib::Request& request, httplib::Response& response) {
         VXSignature signature(secret);
         if (!authentic(request, signature)) {
-            SV_LOG_WARNING(QStringLiteral("Share Extension: refused an unsigned, stale or replayed connections request"));
+            SV_LOG_WARNING(QStringLiteral(
+                "Share Extension: refused an unsigned, stale or replayed connections request"));
             return refuse(response);
         }
         VXCoreDataService& store = VXCoreDataService::sharedInstance();
@@ -154,28 +160,35 @@ struct LocalHttpEndpoint::Impl {
         for (const QVariant& v : store.getConnectionsDictionaryCorrectlySorted()) {
             const Dict record = v.toMap();
             const QString key = dict::getString(record, QStringLiteral("key"));
-            list.append(QJsonObject{{QStringLiteral("name"), dict::getString(record, QStringLiteral("name"))},
-                                    {QStringLiteral("key"), key},
-                                    {QStringLiteral("active"), key == active}});
+            list.append(QJsonObject{
+                {QStringLiteral("name"), dict::getString(record, QStringLiteral("name"))},
+                {QStringLiteral("key"), key},
+                {QStringLiteral("active"), key == active}});
         }
         const QByteArray body = json(list);
-        SV_LOG_INFO(QStringLiteral("Share Extension: Received connections request, response: %1").arg(QString::fromUtf8(body)));
+        SV_LOG_INFO(QStringLiteral("Share Extension: Received connections request, response: %1")
+                        .arg(QString::fromUtf8(body)));
         answer(response, body);
     }
 
-    void upload(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+    void upload(const httplib::Request& request, httplib::Response& response,
+                const httplib::ContentReader& reader) {
         SV_LOG_INFO(QStringLiteral("Share Extension: Received upload request"));
         // A request that can only be refused is not read first.
-        if (!timely(header(request, kTimestampHeader)) || header(request, kSignatureHeader).value_or(QString()).isEmpty()) {
-            SV_LOG_WARNING(QStringLiteral("Share Extension: refused an unsigned or stale upload request"));
+        if (!timely(header(request, kTimestampHeader)) ||
+            header(request, kSignatureHeader).value_or(QString()).isEmpty()) {
+            SV_LOG_WARNING(
+                QStringLiteral("Share Extension: refused an unsigned or stale upload request"));
             return refuse(response);
         }
         auto folder = paths::temporaryFolder();
         if (!folder) {
-            SV_LOG_ERROR(QStringLiteral("Share Extension: no temporary folder: %1").arg(folder.error().message));
+            SV_LOG_ERROR(QStringLiteral("Share Extension: no temporary folder: %1")
+                             .arg(folder.error().message));
             return refuse(response);
         }
-        // Each request gets a folder of its own: two uploads of one name never overwrite each other.
+        // Each request gets a folder of its own: two uploads of one name never overwrite each
+        // other.
         QTemporaryDir requestFolder(*folder + QStringLiteral("share-XXXXXX"));
         if (!requestFolder.isValid())
             return refuse(response);
@@ -184,30 +197,37 @@ struct LocalHttpEndpoint::Impl {
         VXSignature signature(secret);
         qint64 received = 0;
         const bool read = body.ok() && reader([&](const char* data, size_t length) {
-            received += qint64(length);
-            if (received > options.maximumUpload)
-                return false;
-            signature.addBody(data, qsizetype(length));
-            return body.write(data, length);
-        });
+                              received += qint64(length);
+                              if (received > options.maximumUpload)
+                                  return false;
+                              signature.addBody(data, qsizetype(length));
+                              return body.write(data, length);
+                          });
         const bool stored = body.close() && read;
         if (!authentic(request, signature)) {
-            SV_LOG_WARNING(QStringLiteral("Share Extension: refused an unsigned, stale or replayed upload request"));
+            SV_LOG_WARNING(QStringLiteral(
+                "Share Extension: refused an unsigned, stale or replayed upload request"));
             return refuse(response);
         }
         const QString filename = header(request, kFilenameHeader).value_or(QString());
-        SV_LOG_INFO(QStringLiteral("Share Extension: Upload request filename: %1, connection: %2")
-                        .arg(filename, header(request, kConnectionHeader).value_or(QStringLiteral("(null)"))));
+        SV_LOG_INFO(
+            QStringLiteral("Share Extension: Upload request filename: %1, connection: %2")
+                .arg(filename,
+                     header(request, kConnectionHeader).value_or(QStringLiteral("(null)"))));
         // Only the last component: the extension may send a path inside its own container.
         const QString name = QFileInfo(filename).fileName();
-        if (received == 0 || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        if (received == 0 || name.isEmpty() || name == QLatin1String(".") ||
+            name == QLatin1String("..")) {
             SV_LOG_WARNING(QStringLiteral("Share Extension: Failed to upload: Data is null"));
             return refuse(response);
         }
         if (!stored) {
-            SV_LOG_ERROR(received > options.maximumUpload
-                             ? QStringLiteral("Share Extension: the file is larger than %1 bytes").arg(options.maximumUpload)
-                             : QStringLiteral("Share Extension: the file could not be written to %1").arg(bodyPath));
+            SV_LOG_ERROR(
+                received > options.maximumUpload
+                    ? QStringLiteral("Share Extension: the file is larger than %1 bytes")
+                          .arg(options.maximumUpload)
+                    : QStringLiteral("Share Extension: the file could not be written to %1")
+                          .arg(bodyPath));
             return refuse(response);
         }
         const QString path = requestFolder.path() + QLatin1Char('/') + name;
@@ -219,7 +239,8 @@ struct LocalHttpEndpoint::Impl {
         QString preview;
         if (!QFileInfo(name).suffix().isEmpty()) {
             const bool image = mime::isImage(name);
-            SV_LOG_INFO(QStringLiteral("Share Extension: File is image: %1").arg(image ? QStringLiteral("YES") : QStringLiteral("NO")));
+            SV_LOG_INFO(QStringLiteral("Share Extension: File is image: %1")
+                            .arg(image ? QStringLiteral("YES") : QStringLiteral("NO")));
             const QString copy = requestFolder.path() + QStringLiteral("/preview-") + name;
             if (image && QFile::copy(path, copy))
                 preview = copy;
@@ -234,7 +255,8 @@ struct LocalHttpEndpoint::Impl {
     }
 };
 
-LocalHttpEndpoint::LocalHttpEndpoint(QByteArray secret, LocalHttpEndpointOptions options) : m_impl(std::make_unique<Impl>()) {
+LocalHttpEndpoint::LocalHttpEndpoint(QByteArray secret, LocalHttpEndpointOptions options)
+    : m_impl(std::make_unique<Impl>()) {
     m_impl->secret = std::move(secret);
     m_impl->options = options;
     m_impl->starter = [](const QString& path, const QString& preview) {
@@ -249,11 +271,14 @@ LocalHttpEndpoint::LocalHttpEndpoint(QByteArray secret, LocalHttpEndpointOptions
         SV_LOG_INFO(QStringLiteral("Share Extension: Received status request"));
         answer(response, statusJson());
     });
-    impl->server.Get("/connections", [impl](const httplib::Request& request, httplib::Response& response) {
-        impl->connections(request, response);
-    });
-    impl->server.Post("/upload", [impl](const httplib::Request& request, httplib::Response& response,
-                                        const httplib::ContentReader& reader) { impl->upload(request, response, reader); });
+    impl->server.Get("/connections",
+                     [impl](const httplib::Request& request, httplib::Response& response) {
+                         impl->connections(request, response);
+                     });
+    impl->server.Post(
+        "/upload",
+        [impl](const httplib::Request& request, httplib::Response& response,
+               const httplib::ContentReader& reader) { impl->upload(request, response, reader); });
 }
 
 LocalHttpEndpoint::~LocalHttpEndpoint() {
@@ -269,7 +294,9 @@ Status LocalHttpEndpoint::start() {
         port = -1;
     if (port <= 0)
         return makeError(QStringLiteral("net.lumeno.Skyvessel.Endpoint"), 10,
-                         QStringLiteral("The port %1 on %2 is taken or cannot be used.").arg(m_impl->options.port).arg(m_impl->options.host));
+                         QStringLiteral("The port %1 on %2 is taken or cannot be used.")
+                             .arg(m_impl->options.port)
+                             .arg(m_impl->options.host));
     m_impl->port = port;
     m_impl->thread = std::thread([impl = m_impl.get()] { impl->server.listen_after_bind(); });
     return {};
@@ -294,7 +321,8 @@ void LocalHttpEndpoint::setUploadStarter(UploadStarter starter) {
 QByteArray LocalHttpEndpoint::statusJson() {
     SecureDefaults& secure = SecureDefaults::standard();
     return json(QJsonObject{
-        {QStringLiteral("version"), QStringLiteral("%1 (%2)").arg(appversion::shortVersion(), appversion::buildNumber())},
+        {QStringLiteral("version"),
+         QStringLiteral("%1 (%2)").arg(appversion::shortVersion(), appversion::buildNumber())},
         {QStringLiteral("ask"), secure.boolForKey(QStringLiteral("alwaysAskForConnection"))},
         {QStringLiteral("html"), secure.boolForKey(QStringLiteral("htmlForRtf"))},
     });

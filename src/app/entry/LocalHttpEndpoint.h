@@ -17,9 +17,9 @@ namespace sv {
 
 struct LocalHttpEndpointOptions {
     QString host = QStringLiteral("127.0.0.1");
-    int port = 34344;       // 0: any free port (tests)
+    int port = 34344; // 0: any free port (tests)
     qint64 maximumUpload = qint64(4) << 30;
-    double window = 120.0;  // seconds either side of a request's timestamp
+    double window = 120.0; // seconds either side of a request's timestamp
 };
 
 class LocalHttpEndpoint {

@@ -42,7 +42,8 @@ const ImportOffer* offerFor(const QString& path) {
 void upload(const QStringList& paths) {
     if (paths.isEmpty())
         return;
-    if (paths.size() > 1 && UserDefaults::standard().boolForKey(QStringLiteral("zipMultipleFiles"))) {
+    if (paths.size() > 1 &&
+        UserDefaults::standard().boolForKey(QStringLiteral("zipMultipleFiles"))) {
         VXAppController::uploadZipped(paths, true);
         return;
     }
@@ -55,23 +56,20 @@ void walk(QStringList paths, qsizetype index) {
         const ImportOffer* offer = offerFor(paths[index]);
         if (!offer)
             continue;
-        Alert alert;
-        alert.identifier = offer->identifier;
-        alert.title = offer->question;
-        alert.buttons = {QStringLiteral("Import"), QStringLiteral("Upload"), QStringLiteral("Cancel")};
-        alert.style = AlertStyle::Warning;
-        AlertService::shared()->show(alert, [paths, index, offer](const AlertResponse& response) {
-            switch (response.buttonIndex) {
-            case 0:
-                offer->import(paths[index]);
-                return;
-            case 1:
-                walk(paths, index + 1);
-                return;
-            default:
-                return;
-            }
-        });
+        showWarning(offer->identifier, offer->question, {},
+                    {QStringLiteral("Import"), QStringLiteral("Upload"), QStringLiteral("Cancel")},
+                    [paths, index, offer](const AlertResponse& response) {
+                        switch (response.buttonIndex) {
+                        case 0:
+                            offer->import(paths[index]);
+                            return;
+                        case 1:
+                            walk(paths, index + 1);
+                            return;
+                        default:
+                            return;
+                        }
+                    });
         return;
     }
     upload(paths);

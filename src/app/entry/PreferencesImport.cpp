@@ -47,13 +47,15 @@ bool fits(Kind present, Kind imported) {
 } // namespace
 
 QString PreferencesImport::notImportedText() {
-    return QStringLiteral("The preferences could not be imported. Please make sure the passphrase is correct and "
-                          "contact the support if the problem persists.");
+    return QStringLiteral(
+        "The preferences could not be imported. Please make sure the passphrase is correct and "
+        "contact the support if the problem persists.");
 }
 
 QString PreferencesImport::olderVersionText() {
-    return QStringLiteral("This preferences file has been exported with an older version of Skyvessel for macOS "
-                          "and is not compatible with this version.");
+    return QStringLiteral(
+        "This preferences file has been exported with an older version of Skyvessel for macOS "
+        "and is not compatible with this version.");
 }
 
 QString PreferencesImport::successText() {
@@ -64,9 +66,11 @@ Result<Dict> PreferencesImport::readFile(const QString& path, const QString& pas
     auto payload = exportfile::read(path, passphrase, exportfile::Kinds::WithData);
     if (!payload) {
         if (payload.error().code == exportfile::Unarchivable)
-            SV_LOG_ERROR(QStringLiteral("Unable to unarchive preferences: %1").arg(payload.error().message));
+            SV_LOG_ERROR(
+                QStringLiteral("Unable to unarchive preferences: %1").arg(payload.error().message));
         else
-            SV_LOG_ERROR(QStringLiteral("Exception while importing preferences: %1").arg(payload.error().message));
+            SV_LOG_ERROR(QStringLiteral("Exception while importing preferences: %1")
+                             .arg(payload.error().message));
         return makeError(exportfile::kErrorDomain, payload.error().code, notImportedText(),
                          {{QStringLiteral("detail"), payload.error().message}});
     }
@@ -83,7 +87,8 @@ PreferencesImportReport PreferencesImport::apply(const Dict& data, UserDefaults&
     const QStringList& synced = syncedsettings::syncedSettingsKeys();
     PreferencesImportReport report;
     for (auto it = data.cbegin(); it != data.cend(); ++it) {
-        if (!synced.contains(it.key()) || !fits(kindOf(defaults.object(it.key())), kindOf(it.value()))) {
+        if (!synced.contains(it.key()) ||
+            !fits(kindOf(defaults.object(it.key())), kindOf(it.value()))) {
             report.refused << it.key();
             continue;
         }
@@ -91,11 +96,13 @@ PreferencesImportReport PreferencesImport::apply(const Dict& data, UserDefaults&
         report.written << it.key();
     }
     if (!report.refused.isEmpty())
-        SV_LOG_WARNING(QStringLiteral("Preferences left out of the import: %1").arg(report.refused.join(QStringLiteral(", "))));
+        SV_LOG_WARNING(QStringLiteral("Preferences left out of the import: %1")
+                           .arg(report.refused.join(QStringLiteral(", "))));
     return report;
 }
 
-Result<PreferencesImportReport> PreferencesImport::importFile(const QString& path, const QString& passphrase,
+Result<PreferencesImportReport> PreferencesImport::importFile(const QString& path,
+                                                              const QString& passphrase,
                                                               UserDefaults& defaults) {
     auto data = readFile(path, passphrase);
     if (!data)

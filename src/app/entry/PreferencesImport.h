@@ -29,8 +29,8 @@ public:
     // The payload's `data` dictionary (empty when `data` is not one).
     static Result<Dict> readFile(const QString& path, const QString& passphrase);
     static PreferencesImportReport apply(const Dict& data, UserDefaults& defaults);
-    static Result<PreferencesImportReport> importFile(const QString& path, const QString& passphrase,
-                                                      UserDefaults& defaults);
+    static Result<PreferencesImportReport>
+    importFile(const QString& path, const QString& passphrase, UserDefaults& defaults);
 };
 
 } // namespace sv

@@ -25,7 +25,8 @@ bool isExistingFile(const QString& path) {
 
 } // namespace
 
-SkyvesselDBusService::SkyvesselDBusService(QObject* parent) : QObject(parent) {}
+SkyvesselDBusService::SkyvesselDBusService(QObject* parent)
+    : QObject(parent) {}
 
 bool SkyvesselDBusService::registerOn(QDBusConnection connection, const QString& name) {
     if (!connection.isConnected()) {
@@ -33,18 +34,21 @@ bool SkyvesselDBusService::registerOn(QDBusConnection connection, const QString&
         return false;
     }
     if (!connection.registerObject(kDBusObjectPath, this, QDBusConnection::ExportAllSlots)) {
-        SV_LOG_WARNING(QStringLiteral("The D-Bus object %1 could not be registered").arg(kDBusObjectPath));
+        SV_LOG_WARNING(
+            QStringLiteral("The D-Bus object %1 could not be registered").arg(kDBusObjectPath));
         return false;
     }
     if (!connection.registerService(name)) {
-        SV_LOG_WARNING(QStringLiteral("The D-Bus name %1 is taken: %2").arg(name, connection.lastError().message()));
+        SV_LOG_WARNING(QStringLiteral("The D-Bus name %1 is taken: %2")
+                           .arg(name, connection.lastError().message()));
         connection.unregisterObject(kDBusObjectPath);
         return false;
     }
     return true;
 }
 
-QString SkyvesselDBusService::UploadFile(const QString& path, const QString& connectionName, bool skipLandingPage) {
+QString SkyvesselDBusService::UploadFile(const QString& path, const QString& connectionName,
+                                         bool skipLandingPage) {
     if (!isExistingFile(path)) {
         sendErrorReply(kInvalid, QStringLiteral("No file at %1.").arg(path));
         return {};
@@ -52,14 +56,14 @@ QString SkyvesselDBusService::UploadFile(const QString& path, const QString& con
     setDelayedReply(true);
     const QDBusMessage request = message();
     QDBusConnection bus = connection();
-    UploadIntentHandler::handleUploadFile({path, connectionName, skipLandingPage},
-                                          [request, bus](const VXUploadFileIntentResponse& response) mutable {
-                                              if (response.code == VXUploadFileIntentResponse::kSuccess)
-                                                  bus.send(request.createReply(response.url.toString()));
-                                              else
-                                                  bus.send(request.createErrorReply(
-                                                      kFailed, QStringLiteral("The upload failed.")));
-                                          });
+    UploadIntentHandler::handleUploadFile(
+        {path, connectionName, skipLandingPage},
+        [request, bus](const VXUploadFileIntentResponse& response) mutable {
+            if (response.code == VXUploadFileIntentResponse::kSuccess)
+                bus.send(request.createReply(response.url.toString()));
+            else
+                bus.send(request.createErrorReply(kFailed, QStringLiteral("The upload failed.")));
+        });
     return {};
 }
 
@@ -79,7 +83,8 @@ void SkyvesselDBusService::UploadFiles(const QStringList& paths) {
 
 QString SkyvesselDBusService::Shorten(const QString& url) {
     const QUrl link(url, QUrl::StrictMode);
-    if (!link.isValid() || (link.scheme() != QLatin1String("http") && link.scheme() != QLatin1String("https"))) {
+    if (!link.isValid() ||
+        (link.scheme() != QLatin1String("http") && link.scheme() != QLatin1String("https"))) {
         sendErrorReply(kInvalid, QStringLiteral("Only http and https links are shortened."));
         return {};
     }

@@ -1,9 +1,10 @@
 #include "app/entry/UrlSchemeHandler.h"
 
-#include "app/VXAppController.h"
 #include "app/SingleInstance.h"
+#include "app/VXAppController.h"
 #include "app/VXAppDelegate.h"
 #include "app/entry/CaptureOperations.h"
+#include "links/VXShortenerService.h"
 #include "platform/AlertService.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
@@ -13,7 +14,6 @@
 #include "platform/ProcessRunner.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
-#include "links/VXShortenerService.h"
 #include "store/services/PendingSignIns.h"
 #include "upload/VXSSHUpload.h"
 
@@ -29,7 +29,8 @@ namespace sv {
 namespace {
 
 const QString kAllowedKey = QStringLiteral("externalAppIsAllowedToControlSkyvessel");
-const QString kAllowListKey = QStringLiteral("externalAppIsAllowedToControlSkyvessel_allowedBundleIdentifiers");
+const QString kAllowListKey =
+    QStringLiteral("externalAppIsAllowedToControlSkyvessel_allowedBundleIdentifiers");
 
 const QString kControl = QStringLiteral("skyvessel5");
 const QString kControlShort = QStringLiteral("skyvessel");
@@ -39,20 +40,15 @@ const QString kPcloud = QStringLiteral("skyvessel-pcloud");
 
 // Schemes a callback never goes to, besides this application's own.
 const QStringList kRefusedCallbackSchemes = {
-    QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"), QStringLiteral("data"),
-    QStringLiteral("javascript"), QStringLiteral("ftp"), QStringLiteral("ftps"), QStringLiteral("about"),
-    QStringLiteral("smb"), QStringLiteral("sftp"), QStringLiteral("ssh"), QStringLiteral("vbscript"),
+    QStringLiteral("http"), QStringLiteral("https"),      QStringLiteral("file"),
+    QStringLiteral("data"), QStringLiteral("javascript"), QStringLiteral("ftp"),
+    QStringLiteral("ftps"), QStringLiteral("about"),      QStringLiteral("smb"),
+    QStringLiteral("sftp"), QStringLiteral("ssh"),        QStringLiteral("vbscript"),
 };
 
-void alert(const QString& identifier, const QString& title, const QString& text, const QStringList& buttons,
-           AlertService::Completion done = {}) {
-    Alert a;
-    a.identifier = identifier;
-    a.title = title;
-    a.text = text;
-    a.buttons = buttons;
-    a.style = AlertStyle::Warning;
-    AlertService::shared()->show(a, std::move(done));
+void alert(const QString& identifier, const QString& title, const QString& text,
+           const QStringList& buttons, AlertService::Completion done = {}) {
+    showWarning(identifier, title, text, buttons, std::move(done));
 }
 
 QString actionLabel(const QString& path) {
@@ -99,18 +95,25 @@ QString defaultSchemeOwner(const QString& scheme) {
     auto result = ProcessRunner::run({QStringLiteral("xdg-mime"),
                                       {QStringLiteral("query"), QStringLiteral("default"),
                                        QStringLiteral("x-scheme-handler/") + scheme},
-                                      {}, {}, {}, std::chrono::milliseconds(5000)});
-    return result && result->succeeded() ? QString::fromUtf8(result->standardOutput).trimmed() : QString();
+                                      {},
+                                      {},
+                                      {},
+                                      std::chrono::milliseconds(5000)});
+    return result && result->succeeded() ? QString::fromUtf8(result->standardOutput).trimmed()
+                                         : QString();
 }
 
 bool defaultOpener(const QString& url) {
-    auto result = ProcessRunner::run({QStringLiteral("xdg-open"), {url}, {}, {}, {}, std::chrono::milliseconds(20000)});
+    auto result = ProcessRunner::run(
+        {QStringLiteral("xdg-open"), {url}, {}, {}, {}, std::chrono::milliseconds(20000)});
     return result && result->succeeded();
 }
 
 } // namespace
 
-UrlSchemeHandler::UrlSchemeHandler() : m_schemeOwner(defaultSchemeOwner), m_opener(defaultOpener) {}
+UrlSchemeHandler::UrlSchemeHandler()
+    : m_schemeOwner(defaultSchemeOwner)
+    , m_opener(defaultOpener) {}
 
 UrlSchemeHandler& UrlSchemeHandler::shared() {
     static UrlSchemeHandler handler;
@@ -150,7 +153,8 @@ void UrlSchemeHandler::handleURL(const QString& url, const CallerIdentity& calle
     // Dropbox sign-ins are not built: no URL is a Dropbox redirect.
     if (scheme == kFlickr) {
         const QUrlQuery query(u);
-        if (!url.startsWith(kFlickr + QStringLiteral("://callback?")) || !hasItem(query, QStringLiteral("oauth_token")) ||
+        if (!url.startsWith(kFlickr + QStringLiteral("://callback?")) ||
+            !hasItem(query, QStringLiteral("oauth_token")) ||
             !hasItem(query, QStringLiteral("oauth_verifier"))) {
             SV_LOG_WARNING(QStringLiteral("Flickr: Invalid callback URL"));
             return;
@@ -161,8 +165,9 @@ void UrlSchemeHandler::handleURL(const QString& url, const CallerIdentity& calle
             SV_LOG_WARNING(QStringLiteral("Flickr: no sign-in waits for this callback; ignored"));
             return;
         }
-        const Dict values{{QStringLiteral("token"), token},
-                          {QStringLiteral("verifier"), item(query, QStringLiteral("oauth_verifier"))}};
+        const Dict values{
+            {QStringLiteral("token"), token},
+            {QStringLiteral("verifier"), item(query, QStringLiteral("oauth_verifier"))}};
         NotificationCenter::defaultCenter().post(notes::FlickrStatusUpdate, values);
         if (signIn->completion)
             signIn->completion(values);
@@ -181,10 +186,14 @@ void UrlSchemeHandler::handleURL(const QString& url, const CallerIdentity& calle
         handleControl(url, caller);
 }
 
-void UrlSchemeHandler::handleRedirect(const QString& provider, const QString& notification, const Dict& parameters) {
-    auto signIn = PendingSignIns::shared().take(provider, dict::getString(parameters, QStringLiteral("state")));
+void UrlSchemeHandler::handleRedirect(const QString& provider, const QString& notification,
+                                      const Dict& parameters) {
+    auto signIn = PendingSignIns::shared().take(
+        provider, dict::getString(parameters, QStringLiteral("state")));
     if (!signIn) {
-        SV_LOG_WARNING(QStringLiteral("A %1 sign-in redirect without a matching sign-in was ignored").arg(provider));
+        SV_LOG_WARNING(
+            QStringLiteral("A %1 sign-in redirect without a matching sign-in was ignored")
+                .arg(provider));
         return;
     }
     NotificationCenter::defaultCenter().post(notification, parameters);
@@ -195,13 +204,15 @@ void UrlSchemeHandler::handleRedirect(const QString& provider, const QString& no
 void UrlSchemeHandler::handleControl(const QString& url, const CallerIdentity& caller) {
     const QString path = QUrl(url).path();
     SV_LOG_INFO(QStringLiteral("URL scheme path: %1").arg(path));
-    SV_LOG_INFO(QStringLiteral("URL scheme called by: %1 (%2)").arg(caller.name, caller.bundleIdentifier));
+    SV_LOG_INFO(
+        QStringLiteral("URL scheme called by: %1 (%2)").arg(caller.name, caller.bundleIdentifier));
     if (!path.startsWith(QLatin1String("/action/")) || callerIsAllowed(caller)) {
         act(url);
         return;
     }
     alert(QStringLiteral("urlScheme.confirm"),
-          QStringLiteral("%1 (%2) is trying to control Skyvessel. Please confirm that you wish to continue.")
+          QStringLiteral(
+              "%1 (%2) is trying to control Skyvessel. Please confirm that you wish to continue.")
               .arg(caller.name, caller.bundleIdentifier),
           QStringLiteral("Requested Action: %1").arg(actionLabel(path)),
           {QStringLiteral("Allow Once"), QStringLiteral("Allow Always"), QStringLiteral("Cancel")},
@@ -246,7 +257,8 @@ void UrlSchemeHandler::act(const QString& url) {
         }
     } else if (path.startsWith(QLatin1String("/action/upload"))) {
         if (hasItem(query, QStringLiteral("file")))
-            upload(item(query, QStringLiteral("file")), item(query, QStringLiteral("name")), callback);
+            upload(item(query, QStringLiteral("file")), item(query, QStringLiteral("name")),
+                   callback);
     } else if (path.startsWith(QLatin1String("/support/")))
         support(path);
     else if (path == QLatin1String("/zoho"))
@@ -261,7 +273,8 @@ void UrlSchemeHandler::act(const QString& url) {
 void UrlSchemeHandler::upload(const QString& file, const QString& name, const QString& callback) {
     const QFileInfo source(file);
     if (file.isEmpty() || !source.exists()) {
-        alert(QStringLiteral("urlScheme.noFile"), QStringLiteral("Cannot upload file: Path does not exist."), {},
+        alert(QStringLiteral("urlScheme.noFile"),
+              QStringLiteral("Cannot upload file: Path does not exist."), {},
               {QStringLiteral("Close")});
         return;
     }
@@ -269,31 +282,35 @@ void UrlSchemeHandler::upload(const QString& file, const QString& name, const QS
     QString path = source.absoluteFilePath();
     // The given name is only a name: its last component, never a way out of the folder.
     const QString component = QFileInfo(name).fileName();
-    if (!component.isEmpty() && component != QLatin1String(".") && component != QLatin1String("..") &&
-        source.isFile()) {
+    if (!component.isEmpty() && component != QLatin1String(".") &&
+        component != QLatin1String("..") && source.isFile()) {
         auto folder = paths::temporaryFolder();
         if (folder) {
             const QString suffix = source.suffix();
-            const QString copy = *folder + component + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+            const QString copy =
+                *folder + component + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
             SV_LOG_INFO(QStringLiteral("Copying %1 to %2").arg(path, copy));
             QFile::remove(copy);
             if (QFile::copy(path, copy)) {
                 path = copy;
                 engine->setIgnoreFilenamePreference(true);
             } else {
-                SV_LOG_WARNING(QStringLiteral("Could not copy %1 to %2; the file goes under its own name")
-                                   .arg(source.absoluteFilePath(), copy));
+                SV_LOG_WARNING(
+                    QStringLiteral("Could not copy %1 to %2; the file goes under its own name")
+                        .arg(source.absoluteFilePath(), copy));
             }
         }
     }
     if (!callback.isEmpty())
         engine->setUploadCallback([this, callback](const QString& uploaded, const QString& link) {
-            dispatch::mainOrNow([this, callback, uploaded, link] { callBack(callback, uploaded, link); });
+            dispatch::mainOrNow(
+                [this, callback, uploaded, link] { callBack(callback, uploaded, link); });
         });
     engine->upload(path);
 }
 
-QString UrlSchemeHandler::callbackUrl(const QString& callback, const QString& file, const QString& link) {
+QString UrlSchemeHandler::callbackUrl(const QString& callback, const QString& file,
+                                      const QString& link) {
     const QUrl target(callback, QUrl::StrictMode);
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || scheme.isEmpty() || kRefusedCallbackSchemes.contains(scheme) ||
@@ -301,8 +318,8 @@ QString UrlSchemeHandler::callbackUrl(const QString& callback, const QString& fi
         return {};
     QString out = callback;
     out += callback.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    out += QStringLiteral("file=") + QString::fromLatin1(QUrl::toPercentEncoding(file)) + QStringLiteral("&url=") +
-           QString::fromLatin1(QUrl::toPercentEncoding(link));
+    out += QStringLiteral("file=") + QString::fromLatin1(QUrl::toPercentEncoding(file)) +
+           QStringLiteral("&url=") + QString::fromLatin1(QUrl::toPercentEncoding(link));
     return out;
 }
 
@@ -311,7 +328,8 @@ void UrlSchemeHandler::callBack(const QString& callback, const QString& file, co
         SV_LOG_WARNING(QStringLiteral("Upload callback failed: Missing parameters"));
         return;
     }
-    if (callback.startsWith(QLatin1String("http://")) || callback.startsWith(QLatin1String("https://"))) {
+    if (callback.startsWith(QLatin1String("http://")) ||
+        callback.startsWith(QLatin1String("https://"))) {
         SV_LOG_WARNING(QStringLiteral("HTTP Callbacks are not supported"));
         return;
     }
@@ -327,26 +345,35 @@ void UrlSchemeHandler::callBack(const QString& callback, const QString& file, co
         const bool opened = m_opener(url);
         SV_LOG_INFO(QStringLiteral("Callback success: %1").arg(opened ? 1 : 0));
         if (!opened)
-            alert(QStringLiteral("urlScheme.callbackFailed"), QStringLiteral("Upload callback failed"),
-                  QStringLiteral("The callback URL %1 could not be opened.").arg(url), {QStringLiteral("OK")});
+            alert(QStringLiteral("urlScheme.callbackFailed"),
+                  QStringLiteral("Upload callback failed"),
+                  QStringLiteral("The callback URL %1 could not be opened.").arg(url),
+                  {QStringLiteral("OK")});
     });
 }
 
 void UrlSchemeHandler::support(const QString& path) {
     if (path == QLatin1String("/support/check-for-update")) {
-        alert(QStringLiteral("support.update"), QStringLiteral("Skyvessel Support: Check for App Update"),
-              QStringLiteral("You have clicked on a support link that helps you to update Skyvessel to the latest app "
-                             "version. If you proceed, Skyvessel will check if a newer app version is available and "
+        alert(QStringLiteral("support.update"),
+              QStringLiteral("Skyvessel Support: Check for App Update"),
+              QStringLiteral("You have clicked on a support link that helps you to update "
+                             "Skyvessel to the latest app "
+                             "version. If you proceed, Skyvessel will check if a newer app version "
+                             "is available and "
                              "prompt you to install it."),
-              {QStringLiteral("Check for Update"), QStringLiteral("Close")}, [](const AlertResponse& r) {
+              {QStringLiteral("Check for Update"), QStringLiteral("Close")},
+              [](const AlertResponse& r) {
                   // Updates come from the system's packages: the list of changes says what is new.
                   if (r.buttonIndex == 0 && VXAppDelegate::shared())
                       VXAppDelegate::shared()->openUrl(VXAppController::changelogURL());
               });
     } else if (path == QLatin1String("/support/open-logs")) {
-        alert(QStringLiteral("support.logs"), QStringLiteral("Skyvessel Support: Navigate to Log Files in Finder"),
-              QStringLiteral("You have clicked on a support link that helps you to locate the Skyvessel log files on "
-                             "your Mac. If you proceed, Skyvessel will open a Finder window for you to access the log "
+        alert(QStringLiteral("support.logs"),
+              QStringLiteral("Skyvessel Support: Navigate to Log Files in Finder"),
+              QStringLiteral("You have clicked on a support link that helps you to locate the "
+                             "Skyvessel log files on "
+                             "your Mac. If you proceed, Skyvessel will open a Finder window for "
+                             "you to access the log "
                              "files and upload them to your support request."),
               {QStringLiteral("Open Finder"), QStringLiteral("Close")}, [](const AlertResponse& r) {
                   if (r.buttonIndex == 0 && VXAppDelegate::shared())
@@ -356,33 +383,42 @@ void UrlSchemeHandler::support(const QString& path) {
         if (VXAppDelegate* delegate = VXAppDelegate::shared())
             delegate->openDiagnosticsWindow();
     } else if (path == QLatin1String("/support/permissions")) {
-        alert(QStringLiteral("support.permissions"), QStringLiteral("Skyvessel Support: App Permissions"),
-              QStringLiteral("You have clicked on a support link that helps you to grant Skyvessel the required "
-                             "permissions in order for all features to work. If you proceed, Skyvessel will open the "
-                             "app preferences and navigate to the permissions section."),
-              {QStringLiteral("Open Preferences"), QStringLiteral("Close")}, [](const AlertResponse& r) {
-                  if (r.buttonIndex != 0 || !VXAppDelegate::shared())
-                      return;
-                  VXAppDelegate::shared()->openSettingsWindow5();
-                  NotificationCenter::defaultCenter().post(notes::SettingsSplitViewControllerSetIndex,
-                                                           {{QStringLiteral("selectionIndex"), 4}},
-                                                           VXAppDelegate::shared());
-              });
+        alert(
+            QStringLiteral("support.permissions"),
+            QStringLiteral("Skyvessel Support: App Permissions"),
+            QStringLiteral(
+                "You have clicked on a support link that helps you to grant Skyvessel the required "
+                "permissions in order for all features to work. If you proceed, Skyvessel will "
+                "open the "
+                "app preferences and navigate to the permissions section."),
+            {QStringLiteral("Open Preferences"), QStringLiteral("Close")},
+            [](const AlertResponse& r) {
+                if (r.buttonIndex != 0 || !VXAppDelegate::shared())
+                    return;
+                VXAppDelegate::shared()->openSettingsWindow5();
+                NotificationCenter::defaultCenter().post(notes::SettingsSplitViewControllerSetIndex,
+                                                         {{QStringLiteral("selectionIndex"), 4}},
+                                                         VXAppDelegate::shared());
+            });
     }
 }
 
 void UrlSchemeHandler::zoho(const Dict& query) {
     const QString server = dict::getString(query, QStringLiteral("accounts-server"));
     SV_LOG_INFO(QStringLiteral("Zoho: Using a code with %1").arg(server));
-    auto signIn = PendingSignIns::shared().take(QStringLiteral("zoho"), dict::getString(query, QStringLiteral("state")));
+    auto signIn = PendingSignIns::shared().take(QStringLiteral("zoho"),
+                                                dict::getString(query, QStringLiteral("state")));
     if (!signIn) {
-        SV_LOG_WARNING(QStringLiteral("A Zoho sign-in redirect without a matching sign-in was ignored"));
+        SV_LOG_WARNING(
+            QStringLiteral("A Zoho sign-in redirect without a matching sign-in was ignored"));
         return;
     }
     // The code goes only to an accounts server of the provider.
     const QUrl serverUrl = QUrl::fromUserInput(server);
     if (!PendingSignIns::allowsHost(*signIn, serverUrl.host())) {
-        SV_LOG_WARNING(QStringLiteral("Zoho: the accounts server %1 is not one of Zoho's; sign-in refused").arg(server));
+        SV_LOG_WARNING(
+            QStringLiteral("Zoho: the accounts server %1 is not one of Zoho's; sign-in refused")
+                .arg(server));
         return;
     }
     if (signIn->completion)
@@ -390,9 +426,11 @@ void UrlSchemeHandler::zoho(const Dict& query) {
 }
 
 void UrlSchemeHandler::dub(const Dict& query) {
-    auto signIn = PendingSignIns::shared().take(QStringLiteral("dub"), dict::getString(query, QStringLiteral("state")));
+    auto signIn = PendingSignIns::shared().take(QStringLiteral("dub"),
+                                                dict::getString(query, QStringLiteral("state")));
     if (!signIn) {
-        SV_LOG_WARNING(QStringLiteral("A Dub sign-in redirect without a matching sign-in was ignored"));
+        SV_LOG_WARNING(
+            QStringLiteral("A Dub sign-in redirect without a matching sign-in was ignored"));
         return;
     }
     if (signIn->completion)

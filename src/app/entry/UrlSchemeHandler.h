@@ -44,7 +44,8 @@ public:
 
 private:
     UrlSchemeHandler();
-    void handleRedirect(const QString& provider, const QString& notification, const Dict& parameters);
+    void handleRedirect(const QString& provider, const QString& notification,
+                        const Dict& parameters);
     void handleControl(const QString& url, const CallerIdentity& caller);
     void act(const QString& url);
     void upload(const QString& file, const QString& name, const QString& callback);

@@ -16,7 +16,8 @@ void VXServicesProvider::uploadTextFromServicesMenu(const QString& text) {
         return;
     auto folder = paths::applicationFolder();
     if (!folder) {
-        SV_LOG_ERROR(QStringLiteral("No support folder for the text: %1").arg(folder.error().message));
+        SV_LOG_ERROR(
+            QStringLiteral("No support folder for the text: %1").arg(folder.error().message));
         return;
     }
     // "%@pb-%@.%@": the support folder, ten random letters and digits, "txt".
@@ -24,7 +25,8 @@ void VXServicesProvider::uploadTextFromServicesMenu(const QString& text) {
     QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        SV_LOG_ERROR(QStringLiteral("The text could not be written to %1: %2").arg(path, file.errorString()));
+        SV_LOG_ERROR(QStringLiteral("The text could not be written to %1: %2")
+                         .arg(path, file.errorString()));
         return;
     }
     VXSSHUpload::create()->upload(path);
@@ -33,7 +35,8 @@ void VXServicesProvider::uploadTextFromServicesMenu(const QString& text) {
 void VXServicesProvider::uploadFileFromServicesMenu(const QStringList& paths) {
     if (paths.isEmpty())
         return;
-    if (paths.size() > 1 && UserDefaults::standard().boolForKey(QStringLiteral("zipMultipleFiles"))) {
+    if (paths.size() > 1 &&
+        UserDefaults::standard().boolForKey(QStringLiteral("zipMultipleFiles"))) {
         VXAppController::uploadZipped(paths, false);
         return;
     }

@@ -18,7 +18,8 @@ QString orNull(const QString* value) {
 
 VXSignature::VXSignature(const QByteArray& secret)
     : m_inner(std::make_unique<crypto::Digest>(crypto::DigestAlgorithm::Sha512)) {
-    QByteArray key = secret.size() > kBlock ? crypto::digest(crypto::DigestAlgorithm::Sha512, secret) : secret;
+    QByteArray key =
+        secret.size() > kBlock ? crypto::digest(crypto::DigestAlgorithm::Sha512, secret) : secret;
     key.resize(kBlock, '\0');
     QByteArray innerPad(kBlock, '\0');
     m_outerPad.resize(kBlock);
@@ -35,7 +36,8 @@ void VXSignature::addBody(const char* data, qsizetype length) {
     m_inner->update(data, length);
 }
 
-QString VXSignature::finish(const QString* filename, const QString* connection, const QString* timestamp) {
+QString VXSignature::finish(const QString* filename, const QString* connection,
+                            const QString* timestamp) {
     m_inner->update((orNull(filename) + orNull(connection) + orNull(timestamp)).toUtf8());
     crypto::Digest outer(crypto::DigestAlgorithm::Sha512);
     outer.update(m_outerPad);
@@ -55,7 +57,8 @@ QString VXSignature::signatureOf(const QByteArray& body, const QMap<QByteArray, 
 }
 
 double VXSignature::referenceTimeNow() {
-    static const qint64 reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    static const qint64 reference =
+        QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     return double(QDateTime::currentMSecsSinceEpoch() - reference) / 1000.0;
 }
 

@@ -22,8 +22,9 @@ QString UploadIntentHandler::connectionFor(const QString& connectionName) {
     return store.activeConnectionKey();
 }
 
-void UploadIntentHandler::handleUploadFile(const VXUploadFileIntent& intent,
-                                           std::function<void(const VXUploadFileIntentResponse&)> completion) {
+void UploadIntentHandler::handleUploadFile(
+    const VXUploadFileIntent& intent,
+    std::function<void(const VXUploadFileIntentResponse&)> completion) {
     if (intent.file.isEmpty()) {
         SV_LOG_WARNING(QStringLiteral("Failed to load file from intent"));
         completion({});
@@ -36,15 +37,16 @@ void UploadIntentHandler::handleUploadFile(const VXUploadFileIntent& intent,
     }
     auto answered = std::make_shared<std::atomic<bool>>(false);
     VXSSHUpload::create()->upload(
-        QFileInfo(intent.file).absoluteFilePath(), connectionFor(intent.connectionName), intent.skipLandingPage, false,
-        [answered, completion](bool success, const QString& link) {
+        QFileInfo(intent.file).absoluteFilePath(), connectionFor(intent.connectionName),
+        intent.skipLandingPage, false, [answered, completion](bool success, const QString& link) {
             if (answered->exchange(true))
                 return;
             const QUrl url(link, QUrl::StrictMode);
             if (!success)
                 completion({});
             else
-                completion(VXUploadFileIntentResponse::successIntentResponseWithUrl(url.isValid() ? url : QUrl()));
+                completion(VXUploadFileIntentResponse::successIntentResponseWithUrl(
+                    url.isValid() ? url : QUrl()));
         });
 }
 

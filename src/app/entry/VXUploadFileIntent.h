@@ -22,7 +22,9 @@ struct VXUploadFileIntentResponse {
     static constexpr qint64 kFailure = 5;
     qint64 code = kFailure;
     QUrl url;
-    static VXUploadFileIntentResponse successIntentResponseWithUrl(const QUrl& url) { return {kSuccess, url}; }
+    static VXUploadFileIntentResponse successIntentResponseWithUrl(const QUrl& url) {
+        return {kSuccess, url};
+    }
 };
 
 class UploadIntentHandler {

@@ -15,18 +15,21 @@ QString PendingSignIns::begin(const QString& provider, const QStringList& allowe
                               std::function<void(const Dict&)> completion, int seconds) {
     // Without random bytes no sign-in can be told from a forged one: the state stays empty,
     // which no redirect matches.
-    const QString state = QString::fromLatin1(crypto::randomBytes(24).value_or(QByteArray()).toBase64(
-        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString state = QString::fromLatin1(
+        crypto::randomBytes(24)
+            .value_or(QByteArray())
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     beginWithState(provider, state, allowedHosts, std::move(completion), seconds);
     return state;
 }
 
-void PendingSignIns::beginWithState(const QString& provider, const QString& state, const QStringList& allowedHosts,
+void PendingSignIns::beginWithState(const QString& provider, const QString& state,
+                                    const QStringList& allowedHosts,
                                     std::function<void(const Dict&)> completion, int seconds) {
     std::lock_guard lock(m_mutex);
     dropExpired();
-    m_pending.push_back(
-        {provider, state, allowedHosts, QDateTime::currentDateTimeUtc().addSecs(seconds), std::move(completion)});
+    m_pending.push_back({provider, state, allowedHosts,
+                         QDateTime::currentDateTimeUtc().addSecs(seconds), std::move(completion)});
 }
 
 std::optional<PendingSignIn> PendingSignIns::take(const QString& provider, const QString& state) {

@@ -33,8 +33,10 @@ public:
     QString begin(const QString& provider, const QStringList& allowedHosts,
                   std::function<void(const Dict& redirect)> completion = {}, int seconds = 900);
     // Registers a sign-in whose state the provider chose (an OAuth 1.0a request token).
-    void beginWithState(const QString& provider, const QString& state, const QStringList& allowedHosts,
-                        std::function<void(const Dict& redirect)> completion = {}, int seconds = 900);
+    void beginWithState(const QString& provider, const QString& state,
+                        const QStringList& allowedHosts,
+                        std::function<void(const Dict& redirect)> completion = {},
+                        int seconds = 900);
     // The waiting sign-in of this provider with exactly this state, removed; nothing when there
     // is none (or it expired).
     std::optional<PendingSignIn> take(const QString& provider, const QString& state);

@@ -1,9 +1,8 @@
 #include "EntryTestSupport.h"
-#include "upload/UploadFixture.h"
-
 #include "app/entry/SkyvesselDBusService.h"
 #include "app/entry/VXUploadFileIntent.h"
 #include "platform/Paths.h"
+#include "upload/UploadFixture.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -40,7 +39,8 @@ protected:
     }
     // Calls a method from the other connection while the event loop runs.
     QDBusMessage call(const QString& method, const QVariantList& arguments) {
-        QDBusMessage m = QDBusMessage::createMethodCall(m_name, kDBusObjectPath, kDBusServiceName, method);
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(m_name, kDBusObjectPath, kDBusServiceName, method);
         m.setArguments(arguments);
         QDBusPendingCall pending = m_client->asyncCall(m, 20000);
         EXPECT_TRUE(test::waitUntil([&] { return pending.isFinished(); }, 20000));
@@ -74,7 +74,8 @@ TEST_F(DBusService, AnUploadAnswersWithItsLinkOrAnError) {
     }
     reply = call("Capture", {"selection"});
     EXPECT_EQ(reply.errorName(), "net.lumeno.Skyvessel.Error.Failed");
-    EXPECT_EQ(reply.errorMessage(), "Capturing the screen is not available in this version of Skyvessel.");
+    EXPECT_EQ(reply.errorMessage(),
+              "Capturing the screen is not available in this version of Skyvessel.");
 }
 
 TEST_F(DBusService, TextBecomesAFileInTheSupportFolderAndFilesQueueBehindTheFirst) {
@@ -83,7 +84,9 @@ TEST_F(DBusService, TextBecomesAFileInTheSupportFolderAndFilesQueueBehindTheFirs
     call("UploadText", {QStringLiteral("hello")});
     ASSERT_TRUE(test::waitUntil([&] { return m_calls.size() == 1; }));
     const QString given = m_calls[0].context.givenPath;
-    EXPECT_TRUE(QFileInfo(given).fileName().contains(QRegularExpression("^pb-[A-Za-z0-9]{10}\\.txt$"))) << given.toStdString();
+    EXPECT_TRUE(
+        QFileInfo(given).fileName().contains(QRegularExpression("^pb-[A-Za-z0-9]{10}\\.txt$")))
+        << given.toStdString();
     EXPECT_EQ(QFileInfo(given).absolutePath() + "/", *paths::applicationFolder());
 
     m_calls.clear();
@@ -117,8 +120,9 @@ TEST_F(DBusService, TheIntentUsesTheFirstConnectionOfItsNameAndAnswersOnce) {
 
     m_autoComplete = false;
     QList<VXUploadFileIntentResponse> responses;
-    UploadIntentHandler::handleUploadFile({file("i.txt"), "Same", true},
-                                          [&](const VXUploadFileIntentResponse& r) { responses << r; });
+    UploadIntentHandler::handleUploadFile(
+        {file("i.txt"), "Same", true},
+        [&](const VXUploadFileIntentResponse& r) { responses << r; });
     ASSERT_TRUE(test::waitUntil([&] { return m_calls.size() == 1; }));
     EXPECT_EQ(m_calls[0].context.connectionKey, first);
     m_calls[0].upload->reportSuccess("https://x.test/i");
@@ -129,7 +133,8 @@ TEST_F(DBusService, TheIntentUsesTheFirstConnectionOfItsNameAndAnswersOnce) {
     EXPECT_EQ(responses[0].url, QUrl("https://x.test/i"));
 
     responses.clear();
-    UploadIntentHandler::handleUploadFile({}, [&](const VXUploadFileIntentResponse& r) { responses << r; });
+    UploadIntentHandler::handleUploadFile(
+        {}, [&](const VXUploadFileIntentResponse& r) { responses << r; });
     ASSERT_EQ(responses.size(), 1);
     EXPECT_EQ(responses[0].code, VXUploadFileIntentResponse::kFailure);
 }

@@ -1,6 +1,5 @@
-#include "app/ShellTestSupport.h"
 #include "TestEnvironment.h"
-
+#include "app/ShellTestSupport.h"
 #include "app/entry/HotKeys.h"
 #include "platform/ApplicationSecret.h"
 #include "platform/GlobalHotKeyMonitor.h"
@@ -21,7 +20,11 @@ namespace {
 
 // Presses keys on the test's X display the way a person would.
 bool press(const QString& keys) {
-    auto r = ProcessRunner::run({QStringLiteral("xdotool"), {QStringLiteral("key"), keys}, {}, {}, {},
+    auto r = ProcessRunner::run({QStringLiteral("xdotool"),
+                                 {QStringLiteral("key"), keys},
+                                 {},
+                                 {},
+                                 {},
                                  std::chrono::milliseconds(10000)});
     return r && r->succeeded();
 }
@@ -72,17 +75,21 @@ TEST_F(HotKeysOnX11, AGrabFiresWhateverTheLockKeysAndIsTheApplicationsAlone) {
 
 TEST_F(HotKeysOnX11, ActionShortcutsFollowTheirSettings) {
     QStringList posted;
-    ScopedObserver clipboard(notes::uploadClipboard, [&](const Notification&) { posted << "clipboard"; });
+    ScopedObserver clipboard(notes::uploadClipboard,
+                             [&](const Notification&) { posted << "clipboard"; });
     HotKeys::resetShortcutRegistration();
     for (const QString& key : {QStringLiteral("ctrl+alt+u"), QStringLiteral("ctrl+alt+j")})
-        EXPECT_FALSE(m_monitor->isRegistered(ctrlAlt(key.back().toLatin1()))) << "nothing recorded, nothing taken";
+        EXPECT_FALSE(m_monitor->isRegistered(ctrlAlt(key.back().toLatin1())))
+            << "nothing recorded, nothing taken";
 
     // Recorded in the settings: works at once, and a new recording replaces the old one.
-    UserDefaults::standard().setData(QStringLiteral("pasteboardUploadShortcut"), ctrlAlt('u').archive());
+    UserDefaults::standard().setData(QStringLiteral("pasteboardUploadShortcut"),
+                                     ctrlAlt('u').archive());
     ASSERT_TRUE(test::waitUntil([&] { return m_monitor->isRegistered(ctrlAlt('u')); }));
     ASSERT_TRUE(press("ctrl+alt+u"));
     ASSERT_TRUE(test::waitUntil([&] { return posted.size() == 1; }));
-    UserDefaults::standard().setData(QStringLiteral("pasteboardUploadShortcut"), ctrlAlt('j').archive());
+    UserDefaults::standard().setData(QStringLiteral("pasteboardUploadShortcut"),
+                                     ctrlAlt('j').archive());
     ASSERT_TRUE(test::waitUntil([&] { return m_monitor->isRegistered(ctrlAlt('j')); }));
     EXPECT_FALSE(m_monitor->isRegistered(ctrlAlt('u')));
     HotKeys::resetShortcutRegistration();
@@ -106,7 +113,8 @@ TEST_F(HotKeysOnX11, AConnectionsShortcutMakesItTheDefaultOnce) {
     const QString first = *ConnectionEditor::standard().create({"sftp", "First", {}, {}});
     const QString second = *ConnectionEditor::standard().create({"ftp", "Second", {}, {}});
     store.setActiveConnection(first);
-    // The second record also stands under a key that is not its own, and carries a damaged shortcut.
+    // The second record also stands under a key that is not its own, and carries a damaged
+    // shortcut.
     store.updateConnections([&](Dict& all, QString&) -> Status {
         Dict r = all.value(second).toMap();
         r.insert("shortcutData", ctrlAlt('2').archive());

@@ -1,6 +1,4 @@
 #include "EntryTestSupport.h"
-#include "upload/UploadFixture.h"
-
 #include "app/entry/ConnectionImport.h"
 #include "app/entry/ImportFlows.h"
 #include "app/entry/OpenedFiles.h"
@@ -8,6 +6,7 @@
 #include "platform/KeyedArchive.h"
 #include "platform/UserDefaults.h"
 #include "store/services/PassphraseEnvelope.h"
+#include "upload/UploadFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -42,45 +41,81 @@ TEST_F(Imports, EachTypeKeepsItsKnownFieldsAndOneSecretUnderAFreshKey) {
     struct Case {
         const char* name;
         Dict exported;
-        Dict expectedFields;      // record fields besides name, created, uploadMethod, key, sortIndex
+        Dict expectedFields; // record fields besides name, created, uploadMethod, key, sortIndex
         QStringList secretSuffixes; // "suffix=secret"
     };
     const Case cases[] = {
         {"sftp with a password and a secret key",
-         {{"type", "sftp"}, {"name", "me@host"}, {"hostname", "host"}, {"username", "me"}, {"savePath", "/srv"},
-          {"url", "https://host/"}, {"password", "pw"}, {"secretKey", "sk"}, {"privateKey", "----KEY----"}},
+         {{"type", "sftp"},
+          {"name", "me@host"},
+          {"hostname", "host"},
+          {"username", "me"},
+          {"savePath", "/srv"},
+          {"url", "https://host/"},
+          {"password", "pw"},
+          {"secretKey", "sk"},
+          {"privateKey", "----KEY----"}},
          {{"hostname", "host"}, {"username", "me"}, {"savePath", "/srv"}, {"url", "https://host/"}},
          {"sftp=pw"}},
         {"s3 with a numeric region",
-         {{"type", "s3"}, {"bucket", "b"}, {"accessKey", "AK"}, {"customs3_region", 4}, {"useSSL", true},
-          {"customDomain", "cdn.test"}, {"secretKey", "SK"}},
+         {{"type", "s3"},
+          {"bucket", "b"},
+          {"accessKey", "AK"},
+          {"customs3_region", 4},
+          {"useSSL", true},
+          {"customDomain", "cdn.test"},
+          {"secretKey", "SK"}},
          {{"s3_bucket", "b"}, {"s3_access_key", "AK"}, {"s3_ssl", true}, {"s3_alias", "cdn.test"}},
          {"s3=SK"}},
-        {"customs3 with a text region", {{"type", "customs3"}, {"customs3_region", "eu-1"}, {"customs3_server", "s3.test"}},
-         {{"customs3_region", "eu-1"}, {"customs3_server", "s3.test"}}, {}},
-        {"azure without a domain", {{"type", "azure"}, {"azure_container", "c"}, {"azure_sasToken", "sv=1&sig=x"}},
-         {{"azure_container", "c"}, {"azure_domain", ""}}, {"azure=sv=1&sig=x"}},
-        {"nextcloud", {{"type", "nextcloud"}, {"webdav_folder", "up"}, {"webdav_password", "np"}},
-         {{"webdav_folder", "up"}}, {"nextcloud=np"}},
-        {"a WebDAV password of another type stores nothing", {{"type", "koofr"}, {"webdav_password", "x"}}, {}, {}},
-        {"the older Cloud Files name", {{"type", "cf"}, {"container", "box"}, {"apiKey", "rk"}},
-         {{"rackspace_container", "box"}}, {"rackspace=rk"}},
+        {"customs3 with a text region",
+         {{"type", "customs3"}, {"customs3_region", "eu-1"}, {"customs3_server", "s3.test"}},
+         {{"customs3_region", "eu-1"}, {"customs3_server", "s3.test"}},
+         {}},
+        {"azure without a domain",
+         {{"type", "azure"}, {"azure_container", "c"}, {"azure_sasToken", "sv=1&sig=x"}},
+         {{"azure_container", "c"}, {"azure_domain", ""}},
+         {"azure=sv=1&sig=x"}},
+        {"nextcloud",
+         {{"type", "nextcloud"}, {"webdav_folder", "up"}, {"webdav_password", "np"}},
+         {{"webdav_folder", "up"}},
+         {"nextcloud=np"}},
+        {"a WebDAV password of another type stores nothing",
+         {{"type", "koofr"}, {"webdav_password", "x"}},
+         {},
+         {}},
+        {"the older Cloud Files name",
+         {{"type", "cf"}, {"container", "box"}, {"apiKey", "rk"}},
+         {{"rackspace_container", "box"}},
+         {"rackspace=rk"}},
         {"custom API: its entries but none of the record's own",
-         {{"type", "api"}, {"name", "My API"}, {"endpoint", "https://api.test"}, {"sortIndex", 99},
-          {"shortcutData", "x"}, {"created", "never"}, {"version", 2}, {"key", "OLD"}},
-         {{"endpoint", "https://api.test"}}, {}},
-        {"an image host keeps only its key", {{"type", "imgbb"}, {"album", "a"}, {"apikey_imgbb", "ib"}}, {}, {"imgbb=ib"}},
+         {{"type", "api"},
+          {"name", "My API"},
+          {"endpoint", "https://api.test"},
+          {"sortIndex", 99},
+          {"shortcutData", "x"},
+          {"created", "never"},
+          {"version", 2},
+          {"key", "OLD"}},
+         {{"endpoint", "https://api.test"}},
+         {}},
+        {"an image host keeps only its key",
+         {{"type", "imgbb"}, {"album", "a"}, {"apikey_imgbb", "ib"}},
+         {},
+         {"imgbb=ib"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ImportedConnection got = ConnectionImport::fromExport(c.exported, QStringLiteral("NEW"), 7);
+        const ImportedConnection got =
+            ConnectionImport::fromExport(c.exported, QStringLiteral("NEW"), 7);
         Dict fields = got.record;
         const QString type = dict::getString(c.exported, "type");
-        EXPECT_EQ(dict::getString(fields, "uploadMethod"), type == "cf" ? QStringLiteral("rackspace") : type);
+        EXPECT_EQ(dict::getString(fields, "uploadMethod"),
+                  type == "cf" ? QStringLiteral("rackspace") : type);
         EXPECT_EQ(dict::getString(fields, "key"), "NEW");
         EXPECT_EQ(dict::getInt(fields, "sortIndex"), 7);
         const QString name = dict::getString(c.exported, "name");
-        EXPECT_EQ(dict::getString(fields, "name"), name.isEmpty() ? QStringLiteral("Imported connection") : name);
+        EXPECT_EQ(dict::getString(fields, "name"),
+                  name.isEmpty() ? QStringLiteral("Imported connection") : name);
         for (const char* k : {"uploadMethod", "key", "sortIndex", "name", "created"})
             fields.remove(QString::fromLatin1(k));
         EXPECT_EQ(fields, c.expectedFields);
@@ -94,9 +129,15 @@ TEST_F(Imports, EachTypeKeepsItsKnownFieldsAndOneSecretUnderAFreshKey) {
 }
 
 TEST_F(Imports, AFileRecreatesTheConnectionWithItsSecretInTheKeyring) {
-    const QString existing = addConnection(QStringLiteral("sftp"), {{"hostname", "h"}}, QStringLiteral("old"));
-    const Dict exported{{"type", "sftp"}, {"name", "copy"}, {"key", existing}, {"version", 2},
-                        {"hostname", "h2"}, {"password", "new secret"}, {"when", QDateTime::currentDateTimeUtc()}};
+    const QString existing =
+        addConnection(QStringLiteral("sftp"), {{"hostname", "h"}}, QStringLiteral("old"));
+    const Dict exported{{"type", "sftp"},
+                        {"name", "copy"},
+                        {"key", existing},
+                        {"version", 2},
+                        {"hostname", "h2"},
+                        {"password", "new secret"},
+                        {"when", QDateTime::currentDateTimeUtc()}};
     const QString path = test::writeExport("c.svconn", exported, kPass);
 
     auto record = ConnectionImport::importFile(path, kPass, *m_keyring);
@@ -107,7 +148,8 @@ TEST_F(Imports, AFileRecreatesTheConnectionWithItsSecretInTheKeyring) {
     const Dict stored = VXCoreDataService::sharedInstance().getConnectionWithKey(key);
     EXPECT_EQ(dict::getString(stored, "hostname"), "h2");
     EXPECT_EQ(secret("connection-" + key + "-sftp"), QStringLiteral("new secret"));
-    EXPECT_EQ(secret("connection-" + existing + "-sftp"), QStringLiteral("old")) << "the original keeps its secret";
+    EXPECT_EQ(secret("connection-" + existing + "-sftp"), QStringLiteral("old"))
+        << "the original keeps its secret";
     EXPECT_EQ(VXCoreDataService::sharedInstance().getConnections().size(), 2);
 }
 
@@ -129,11 +171,13 @@ TEST_F(Imports, UnusableFilesAreRefusedWithTheirReason) {
     QFile::remove(test::home() + "/files/none.svconn");
     const Case cases[] = {
         {"wrong passphrase", test::writeExport("a.svconn", good, kPass), "wrong", notImported},
-        {"version 1", test::writeExport("b.svconn", old, kPass), kPass, ConnectionImport::olderVersionText()},
+        {"version 1", test::writeExport("b.svconn", old, kPass), kPass,
+         ConnectionImport::olderVersionText()},
         {"an array inside", test::writeExport("c.svconn", withList, kPass), kPass, notImported},
         {"a data value inside", test::writeExport("d.svconn", withData, kPass), kPass, notImported},
         {"an empty dictionary", test::writeExport("e.svconn", {}, kPass), kPass, notImported},
-        {"not hexadecimal inside", test::writeFile("files/f.svconn", *PassphraseEnvelope::encrypt("zz", kPass)), kPass,
+        {"not hexadecimal inside",
+         test::writeFile("files/f.svconn", *PassphraseEnvelope::encrypt("zz", kPass)), kPass,
          notImported},
         {"a missing file", test::home() + "/files/none.svconn", kPass, notImported},
     };
@@ -147,7 +191,8 @@ TEST_F(Imports, UnusableFilesAreRefusedWithTheirReason) {
 }
 
 TEST_F(Imports, AKeyringThatRefusesTheSecretLeavesNoConnection) {
-    const QString path = test::writeExport("k.svconn", {{"type", "ftp"}, {"version", 2}, {"ftp_password", "p"}}, kPass);
+    const QString path = test::writeExport(
+        "k.svconn", {{"type", "ftp"}, {"version", 2}, {"ftp_password", "p"}}, kPass);
     m_keyring->setFailing(true);
     EXPECT_FALSE(ConnectionImport::importFile(path, kPass, *m_keyring));
     m_keyring->setFailing(false);
@@ -155,12 +200,14 @@ TEST_F(Imports, AKeyringThatRefusesTheSecretLeavesNoConnection) {
 }
 
 TEST_F(Imports, ThePromptAsksAgainAfterAnEmptyEntryAndTellsTheSuccess) {
-    const QString path = test::writeExport("p.svconn", {{"type", "ftp"}, {"version", 2}, {"name", "Mine"}}, kPass);
+    const QString path =
+        test::writeExport("p.svconn", {{"type", "ftp"}, {"version", 2}, {"name", "Mine"}}, kPass);
     m_scripted->answers = {{0, ""}, {0, kPass}};
     ImportFlows::importConnectionWithFile(path);
     ASSERT_TRUE(test::waitUntil([&] { return m_scripted->shown.size() == 3; }));
-    EXPECT_EQ(m_scripted->ids(), (QStringList{"import.connection.passphrase", "import.connection.passphrase",
-                                              "import.connection.done"}));
+    EXPECT_EQ(m_scripted->ids(),
+              (QStringList{"import.connection.passphrase", "import.connection.passphrase",
+                           "import.connection.done"}));
     EXPECT_EQ(m_scripted->shown[0].secureFieldPlaceholder, "passphrase");
     EXPECT_EQ(m_scripted->shown[2].title, "The connection 'Mine' has been successfully imported!");
     EXPECT_EQ(dict::getString(onlyConnection(), "name"), "Mine");
@@ -188,10 +235,10 @@ TEST_F(Imports, PreferencesWriteOnlyTravellingSettingsOfTheirKind) {
     d.setInteger("prettifyImage_padding", 125);
     d.remove("shortener");
     d.remove("screenshot_watermark_text");
-    const Dict data{{"queue", "/etc/passwd"},           // not a travelling setting
-                    {"zone", true},                     // written
-                    {"shortener", 3},                   // no value yet: written
-                    {"prettifyImage_padding", "wide"},  // registered as a number: refused
+    const Dict data{{"queue", "/etc/passwd"},          // not a travelling setting
+                    {"zone", true},                    // written
+                    {"shortener", 3},                  // no value yet: written
+                    {"prettifyImage_padding", "wide"}, // registered as a number: refused
                     {"bitly_accesstoken", QByteArray("\x01\x02")}, // stored encrypted: data travels
                     {"screenshot_watermark_text", "© me"}};
     const QString path = test::writeExport("s.svpref", {{"version", 1}, {"data", data}}, kPass);
@@ -199,7 +246,8 @@ TEST_F(Imports, PreferencesWriteOnlyTravellingSettingsOfTheirKind) {
     m_scripted->answers = {{0, kPass}};
     ImportFlows::importPreferencesWithFile(path);
     ASSERT_TRUE(test::waitUntil([&] { return m_scripted->shown.size() == 2; }));
-    EXPECT_EQ(m_scripted->shown[0].text, "Existing preferences will be overwritten when importing this file.");
+    EXPECT_EQ(m_scripted->shown[0].text,
+              "Existing preferences will be overwritten when importing this file.");
     EXPECT_EQ(m_scripted->shown[1].title, PreferencesImport::successText());
     EXPECT_EQ(d.object("queue").toList(), QVariantList{"/keep/me"});
     EXPECT_TRUE(d.boolForKey("zone"));
@@ -214,12 +262,17 @@ TEST_F(Imports, PreferencesWriteOnlyTravellingSettingsOfTheirKind) {
         QString text;
     };
     const Case cases[] = {
-        {"version 0", {{"version", 0}, {"data", Dict{{"zone", false}}}}, PreferencesImport::olderVersionText()},
-        {"an array value", {{"version", 1}, {"data", Dict{{"zone", QVariantList{1}}}}}, PreferencesImport::notImportedText()},
+        {"version 0",
+         {{"version", 0}, {"data", Dict{{"zone", false}}}},
+         PreferencesImport::olderVersionText()},
+        {"an array value",
+         {{"version", 1}, {"data", Dict{{"zone", QVariantList{1}}}}},
+         PreferencesImport::notImportedText()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto r = PreferencesImport::importFile(test::writeExport("bad.svpref", c.payload, kPass), kPass, d);
+        auto r = PreferencesImport::importFile(test::writeExport("bad.svpref", c.payload, kPass),
+                                               kPass, d);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().message, c.text);
         EXPECT_TRUE(d.boolForKey("zone"));
@@ -251,7 +304,9 @@ TEST_F(Imports, OpenedFilesAreImportedOrUploadedAsTheUserChooses) {
         m_scripted->shown.clear();
         m_scripted->answers = {{c.answer, ""}, {1, ""}};
         OpenedFiles::applicationOpenFiles(c.paths);
-        test::waitUntil([&] { return int(m_calls.size()) >= c.uploads && m_scripted->shown.size() >= c.alerts.size(); });
+        test::waitUntil([&] {
+            return int(m_calls.size()) >= c.uploads && m_scripted->shown.size() >= c.alerts.size();
+        });
         settle();
         EXPECT_EQ(m_scripted->ids(), c.alerts);
         EXPECT_EQ(int(m_calls.size()), c.uploads);
@@ -268,7 +323,8 @@ TEST_F(Imports, OpenedFilesAreImportedOrUploadedAsTheUserChooses) {
     ASSERT_TRUE(test::waitUntil([&] { return m_calls.size() == 1; }));
     settle();
     EXPECT_EQ(m_calls.size(), 1u);
-    EXPECT_TRUE(m_calls[0].context.givenPath.endsWith(".zip")) << m_calls[0].context.givenPath.toStdString();
+    EXPECT_TRUE(m_calls[0].context.givenPath.endsWith(".zip"))
+        << m_calls[0].context.givenPath.toStdString();
     EXPECT_TRUE(QFile::exists(a) && QFile::exists(b));
     UserDefaults::standard().remove("zipMultipleFiles");
 }

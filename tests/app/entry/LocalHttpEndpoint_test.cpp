@@ -1,5 +1,3 @@
-#include "upload/UploadFixture.h"
-
 #include "app/entry/EndpointClient.h"
 #include "app/entry/EndpointSecret.h"
 #include "app/entry/LocalHttpEndpoint.h"
@@ -7,6 +5,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
+#include "upload/UploadFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,18 +48,23 @@ protected:
         HttpHeaders h;
         for (auto it = headers.cbegin(); it != headers.cend(); ++it)
             h.set(it.key(), it.value().toUtf8());
-        auto response = HttpClient().perform(HttpRequest(
-            method, QStringLiteral("http://127.0.0.1:%1%2").arg(m_server->port()).arg(QString::fromLatin1(path)), h,
-            HttpBody::fromData(body)));
+        auto response = HttpClient().perform(HttpRequest(method,
+                                                         QStringLiteral("http://127.0.0.1:%1%2")
+                                                             .arg(m_server->port())
+                                                             .arg(QString::fromLatin1(path)),
+                                                         h, HttpBody::fromData(body)));
         EXPECT_TRUE(response);
         EXPECT_EQ(response ? response->status : 0, 200);
         return response ? QJsonDocument::fromJson(response->body).object() : QJsonObject();
     }
-    static QMap<QByteArray, QString> signedHeaders(const QByteArray& body, QMap<QByteArray, QString> headers) {
+    static QMap<QByteArray, QString> signedHeaders(const QByteArray& body,
+                                                   QMap<QByteArray, QString> headers) {
         headers.insert(kSignatureHeader, VXSignature::signatureOf(body, headers, kSecret));
         return headers;
     }
-    static QString now(double offset = 0) { return QString::number(VXSignature::referenceTimeNow() + offset, 'f', 3); }
+    static QString now(double offset = 0) {
+        return QString::number(VXSignature::referenceTimeNow() + offset, 'f', 3);
+    }
 
     std::unique_ptr<LocalHttpEndpoint> m_server;
     endpointclient::Target m_target;
@@ -82,7 +86,8 @@ TEST_F(Endpoint, StatusNeedsNoSignatureAndConnectionsNeedAFreshOne) {
     ASSERT_EQ(list->toArray().size(), 2);
     const QString active = VXCoreDataService::sharedInstance().activeConnectionKey();
     for (const QJsonValue& v : list->toArray())
-        EXPECT_EQ(v.toObject().value("active").toBool(), v.toObject().value("key").toString() == active);
+        EXPECT_EQ(v.toObject().value("active").toBool(),
+                  v.toObject().value("key").toString() == active);
 
     const QJsonObject refused{{"success", false}};
     struct Case {
@@ -96,7 +101,8 @@ TEST_F(Endpoint, StatusNeedsNoSignatureAndConnectionsNeedAFreshOne) {
         {"unsigned", {{kTimestampHeader, ts}}},
         {"empty signature", {{kTimestampHeader, ts}, {kSignatureHeader, ""}}},
         {"signed with another secret",
-         {{kTimestampHeader, ts}, {kSignatureHeader, VXSignature::signatureOf({}, {{kTimestampHeader, ts}}, "other")}}},
+         {{kTimestampHeader, ts},
+          {kSignatureHeader, VXSignature::signatureOf({}, {{kTimestampHeader, ts}}, "other")}}},
         {"signed over a body", withBody},
         {"121 s old", signedHeaders({}, {{kTimestampHeader, now(-121)}})},
         {"121 s ahead", signedHeaders({}, {{kTimestampHeader, now(121)}})},
@@ -135,18 +141,36 @@ TEST_F(Endpoint, UploadsStreamIntoAFolderOfTheirOwnUnderTheirLastName) {
     };
     const QString ts = now();
     const Case cases[] = {
-        {"a path as the name", "data", signedHeaders("data", {{kTimestampHeader, ts}, {kFilenameHeader, "a/../../etc/passwd"}}),
+        {"a path as the name", "data",
+         signedHeaders("data", {{kTimestampHeader, ts}, {kFilenameHeader, "a/../../etc/passwd"}}),
          "passwd"},
-        {"no connection header is signed as (null)", "data2", signedHeaders("data2", {{kTimestampHeader, ts}, {kFilenameHeader, "n.txt"}}),
-         "n.txt"},
-        {"a body other than the signed one", "evil",
-         [&] { auto h = signedHeaders("good", {{kTimestampHeader, ts}, {kFilenameHeader, "x.txt"}}); return h; }(), {}},
-        {"an empty body", "", signedHeaders("", {{kTimestampHeader, ts}, {kFilenameHeader, "e.txt"}}), {}},
+        {"no connection header is signed as (null)", "data2",
+         signedHeaders("data2", {{kTimestampHeader, ts}, {kFilenameHeader, "n.txt"}}), "n.txt"},
+        {"a body other than the signed one",
+         "evil",
+         [&] {
+             auto h = signedHeaders("good", {{kTimestampHeader, ts}, {kFilenameHeader, "x.txt"}});
+             return h;
+         }(),
+         {}},
+        {"an empty body",
+         "",
+         signedHeaders("", {{kTimestampHeader, ts}, {kFilenameHeader, "e.txt"}}),
+         {}},
         {"no name", "data3", signedHeaders("data3", {{kTimestampHeader, ts}}), {}},
-        {"the name ..", "data4", signedHeaders("data4", {{kTimestampHeader, ts}, {kFilenameHeader, ".."}}), {}},
-        {"stale", "data5", signedHeaders("data5", {{kTimestampHeader, now(-500)}, {kFilenameHeader, "s.txt"}}), {}},
-        {"larger than the limit", QByteArray((1 << 20) + 1, 'y'),
-         signedHeaders(QByteArray((1 << 20) + 1, 'y'), {{kTimestampHeader, ts}, {kFilenameHeader, "big.bin"}}), {}},
+        {"the name ..",
+         "data4",
+         signedHeaders("data4", {{kTimestampHeader, ts}, {kFilenameHeader, ".."}}),
+         {}},
+        {"stale",
+         "data5",
+         signedHeaders("data5", {{kTimestampHeader, now(-500)}, {kFilenameHeader, "s.txt"}}),
+         {}},
+        {"larger than the limit",
+         QByteArray((1 << 20) + 1, 'y'),
+         signedHeaders(QByteArray((1 << 20) + 1, 'y'),
+                       {{kTimestampHeader, ts}, {kFilenameHeader, "big.bin"}}),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,7 +179,8 @@ TEST_F(Endpoint, UploadsStreamIntoAFolderOfTheirOwnUnderTheirLastName) {
         for (auto it = c.headers.cbegin(); it != c.headers.cend(); ++it)
             h.set(it.key(), it.value().toUtf8());
         auto response = HttpClient().perform(
-            HttpRequest("POST", QStringLiteral("http://127.0.0.1:%1/upload").arg(m_server->port()), h, HttpBody::fromData(c.body)));
+            HttpRequest("POST", QStringLiteral("http://127.0.0.1:%1/upload").arg(m_server->port()),
+                        h, HttpBody::fromData(c.body)));
         ASSERT_TRUE(response);
         if (c.stored.isEmpty()) {
             // The size limit is HTTP's own answer; everything else is told in the body.
@@ -173,7 +198,8 @@ TEST_F(Endpoint, UploadsStreamIntoAFolderOfTheirOwnUnderTheirLastName) {
     }
     // Refused requests leave nothing behind.
     QStringList left;
-    for (const QFileInfo& dir : QDir(*paths::temporaryFolder()).entryInfoList({"share-*"}, QDir::Dirs))
+    for (const QFileInfo& dir :
+         QDir(*paths::temporaryFolder()).entryInfoList({"share-*"}, QDir::Dirs))
         if (QDir(dir.filePath()).isEmpty() || QFile::exists(dir.filePath() + "/.body"))
             left << dir.fileName();
     EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();

@@ -1,12 +1,11 @@
 #include "EntryTestSupport.h"
-#include "upload/UploadFixture.h"
-
 #include "app/entry/CallerIdentity.h"
 #include "app/entry/UrlSchemeHandler.h"
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
 #include "store/services/PendingSignIns.h"
+#include "upload/UploadFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +18,8 @@ using namespace sv;
 namespace {
 
 const QString kAllowed = QStringLiteral("externalAppIsAllowedToControlSkyvessel");
-const QString kAllowList = QStringLiteral("externalAppIsAllowedToControlSkyvessel_allowedBundleIdentifiers");
+const QString kAllowList =
+    QStringLiteral("externalAppIsAllowedToControlSkyvessel_allowedBundleIdentifiers");
 
 CallerIdentity browser() {
     CallerIdentity c;
@@ -53,7 +53,8 @@ protected:
         settle();
     }
     static QString uploadUrl(const QString& file, const QString& extra = {}) {
-        return QStringLiteral("skyvessel5:///action/upload?file=") + QString::fromLatin1(QUrl::toPercentEncoding(file)) + extra;
+        return QStringLiteral("skyvessel5:///action/upload?file=") +
+               QString::fromLatin1(QUrl::toPercentEncoding(file)) + extra;
     }
     std::shared_ptr<test::ScriptedAlerts> m_scripted;
     QStringList m_opened;
@@ -62,7 +63,8 @@ protected:
 TEST_F(UrlScheme, CallbacksAreEncodedStrictlyAndOnlyGoToAnotherApplicationsScheme) {
     const QString file = QStringLiteral("/home/me/a b&c=d?.png");
     const QString link = QStringLiteral("https://x.test/p?q=1&r=2#f");
-    const QString encoded = QStringLiteral("file=%2Fhome%2Fme%2Fa%20b%26c%3Dd%3F.png&url=https%3A%2F%2Fx.test%2Fp%3Fq%3D1%26r%3D2%23f");
+    const QString encoded = QStringLiteral("file=%2Fhome%2Fme%2Fa%20b%26c%3Dd%3F.png&url=https%3A%"
+                                           "2F%2Fx.test%2Fp%3Fq%3D1%26r%3D2%23f");
     struct Case {
         const char* callback;
         QString expected; // empty: never called back
@@ -80,7 +82,8 @@ TEST_F(UrlScheme, CallbacksAreEncodedStrictlyAndOnlyGoToAnotherApplicationsSchem
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.callback);
-        EXPECT_EQ(UrlSchemeHandler::callbackUrl(QString::fromLatin1(c.callback), file, link), c.expected);
+        EXPECT_EQ(UrlSchemeHandler::callbackUrl(QString::fromLatin1(c.callback), file, link),
+                  c.expected);
     }
 }
 
@@ -90,15 +93,17 @@ TEST_F(UrlScheme, AnUploadIsConfirmedThenCallsTheCallerBack) {
     open(uploadUrl(path, "&callback=" + QUrl::toPercentEncoding("myapp://done?id=1")), browser());
     ASSERT_TRUE(test::waitUntil([&] { return !m_opened.isEmpty(); }));
     ASSERT_EQ(m_scripted->ids(), QStringList{"urlScheme.confirm"});
-    EXPECT_EQ(m_scripted->shown[0].title,
-              "firefox (/usr/lib/firefox/firefox) is trying to control Skyvessel. Please confirm that you wish to continue.");
+    EXPECT_EQ(m_scripted->shown[0].title, "firefox (/usr/lib/firefox/firefox) is trying to control "
+                                          "Skyvessel. Please confirm that you wish to continue.");
     EXPECT_EQ(m_scripted->shown[0].text, "Requested Action: Upload File");
     EXPECT_EQ(m_scripted->shown[0].buttons, (QStringList{"Allow Once", "Allow Always", "Cancel"}));
     ASSERT_EQ(m_calls.size(), 1u);
     const QUrl called(m_opened.first());
     EXPECT_EQ(called.scheme(), "myapp");
-    EXPECT_TRUE(m_opened.first().startsWith("myapp://done?id=1&file=")) << m_opened.first().toStdString();
-    EXPECT_TRUE(m_opened.first().contains("&url=https%3A%2F%2Fexample.test%2F")) << m_opened.first().toStdString();
+    EXPECT_TRUE(m_opened.first().startsWith("myapp://done?id=1&file="))
+        << m_opened.first().toStdString();
+    EXPECT_TRUE(m_opened.first().contains("&url=https%3A%2F%2Fexample.test%2F"))
+        << m_opened.first().toStdString();
     EXPECT_FALSE(SecureDefaults::standard().boolForKey(kAllowed)) << "Allow Once remembers nothing";
 
     // A web callback is never opened, even after a successful upload.
@@ -136,7 +141,8 @@ TEST_F(UrlScheme, ApprovalsAreRememberedOnlyForIdentifiedCallers) {
         EXPECT_EQ(m_scripted->shown.size(), s.answer >= 0 ? 1 : 0);
         EXPECT_EQ(m_calls.size(), uploads);
     }
-    EXPECT_EQ(UserDefaults::standard().object(kAllowList).toList(), QVariantList{"/usr/lib/firefox/firefox"});
+    EXPECT_EQ(UserDefaults::standard().object(kAllowList).toList(),
+              QVariantList{"/usr/lib/firefox/firefox"});
     // With the permission switched off, a listed caller is asked again.
     SecureDefaults::standard().setBool(kAllowed, false);
     m_scripted->shown.clear();
@@ -154,7 +160,8 @@ TEST_F(UrlScheme, PathsAreMatchedAsTheirTestsSayAndNamesStayInTheTemporaryFolder
     SecureDefaults::standard().setBool(kAllowed, false);
     m_scripted->answers = {{0, {}}};
     open(QStringLiteral("skyvessel5:///action/capture"), browser());
-    EXPECT_EQ(m_scripted->shown.value(0).text, "Requested Action: Capture Screen Shot or Recording");
+    EXPECT_EQ(m_scripted->shown.value(0).text,
+              "Requested Action: Capture Screen Shot or Recording");
     SecureDefaults::standard().setBool(kAllowed, true);
 
     // Anything after "/action/upload" is still the upload; the name loses its folders.
@@ -166,28 +173,32 @@ TEST_F(UrlScheme, PathsAreMatchedAsTheirTestsSayAndNamesStayInTheTemporaryFolder
     EXPECT_TRUE(QFile::exists(path)) << "the source file is copied, not moved";
 
     m_scripted->shown.clear();
-    open(QStringLiteral("skyvessel5:///action/upload-anything?file=") + test::home() + "/files/missing.png", browser());
+    open(QStringLiteral("skyvessel5:///action/upload-anything?file=") + test::home() +
+             "/files/missing.png",
+         browser());
     EXPECT_EQ(m_scripted->ids(), QStringList{"urlScheme.noFile"});
     EXPECT_EQ(m_scripted->shown.value(0).title, "Cannot upload file: Path does not exist.");
 
     m_scripted->shown.clear();
     open(QStringLiteral("skyvessel5:///support/open-logs"));
-    EXPECT_EQ(m_scripted->ids(), QStringList{"support.logs"}) << "support links need no confirmation";
+    EXPECT_EQ(m_scripted->ids(), QStringList{"support.logs"})
+        << "support links need no confirmation";
     EXPECT_EQ(m_calls.size(), 1u);
 }
 
 TEST_F(UrlScheme, RedirectsAreTakenOnlyForAWaitingSignInWithItsState) {
     QList<Dict> imgur, flickr;
     ScopedObserver i(notes::ImgurStatusUpdate, [&](const Notification& n) { imgur << n.userInfo; });
-    ScopedObserver f(notes::FlickrStatusUpdate, [&](const Notification& n) { flickr << n.userInfo; });
+    ScopedObserver f(notes::FlickrStatusUpdate,
+                     [&](const Notification& n) { flickr << n.userInfo; });
 
     open(QStringLiteral("skyvessel-imgur://callback#access_token=AT&state=forged"));
     EXPECT_TRUE(imgur.isEmpty()) << "no sign-in waits";
     const QString state = PendingSignIns::shared().begin(QStringLiteral("imgur"), {});
     open(QStringLiteral("skyvessel-imgur://callback"));
     EXPECT_TRUE(imgur.isEmpty()) << "nothing in it";
-    open(QStringLiteral("skyvessel-imgur://callback#access_token=AT&refresh_token=RT&state=") + state +
-         "&account_username=me");
+    open(QStringLiteral("skyvessel-imgur://callback#access_token=AT&refresh_token=RT&state=") +
+         state + "&account_username=me");
     ASSERT_EQ(imgur.size(), 1);
     EXPECT_EQ(dict::getString(imgur[0], "access_token"), "AT");
     EXPECT_EQ(dict::getString(imgur[0], "account_username"), "me");
@@ -204,11 +215,17 @@ TEST_F(UrlScheme, RedirectsAreTakenOnlyForAWaitingSignInWithItsState) {
     // The code goes only to the provider's own accounts server.
     QList<Dict> codes;
     const QStringList zohoHosts{QStringLiteral("accounts.zoho.eu")};
-    QString zoho = PendingSignIns::shared().begin(QStringLiteral("zoho"), zohoHosts, [&](const Dict& d) { codes << d; });
-    open(QStringLiteral("skyvessel5:///zoho?code=C&accounts-server=https%3A%2F%2Fevil.test&state=") + zoho);
+    QString zoho = PendingSignIns::shared().begin(QStringLiteral("zoho"), zohoHosts,
+                                                  [&](const Dict& d) { codes << d; });
+    open(
+        QStringLiteral("skyvessel5:///zoho?code=C&accounts-server=https%3A%2F%2Fevil.test&state=") +
+        zoho);
     EXPECT_TRUE(codes.isEmpty());
-    zoho = PendingSignIns::shared().begin(QStringLiteral("zoho"), zohoHosts, [&](const Dict& d) { codes << d; });
-    open(QStringLiteral("skyvessel5:///zoho?code=C&accounts-server=https%3A%2F%2Faccounts.zoho.eu&state=") + zoho);
+    zoho = PendingSignIns::shared().begin(QStringLiteral("zoho"), zohoHosts,
+                                          [&](const Dict& d) { codes << d; });
+    open(QStringLiteral(
+             "skyvessel5:///zoho?code=C&accounts-server=https%3A%2F%2Faccounts.zoho.eu&state=") +
+         zoho);
     ASSERT_EQ(codes.size(), 1);
     EXPECT_EQ(dict::getString(codes[0], "code"), "C");
 }
@@ -219,8 +236,9 @@ TEST(CallerIdentification, TheTreeIsWalkedPastLaunchersToTheApplication) {
         const QString dir = QStringLiteral("%1/%2").arg(proc).arg(pid);
         QDir().mkpath(dir);
         test::writeFile(QStringLiteral("proc/%1/comm").arg(pid), name.toUtf8() + "\n");
-        test::writeFile(QStringLiteral("proc/%1/stat").arg(pid),
-                        QStringLiteral("%1 (%2) S %3 1 1 0").arg(pid).arg(name).arg(parent).toUtf8());
+        test::writeFile(
+            QStringLiteral("proc/%1/stat").arg(pid),
+            QStringLiteral("%1 (%2) S %3 1 1 0").arg(pid).arg(name).arg(parent).toUtf8());
         QFile::remove(dir + "/exe");
         QFile::link(exe, dir + "/exe");
     };
@@ -233,7 +251,8 @@ TEST(CallerIdentification, TheTreeIsWalkedPastLaunchersToTheApplication) {
     const CallerIdentity found = CallerIdentification::identify(400, proc);
     EXPECT_EQ(found.name, "firefox-esr");
     EXPECT_EQ(found.bundleIdentifier, "/usr/lib/firefox-esr/firefox-esr");
-    EXPECT_EQ(CallerIdentification::identify(600, proc).bundleIdentifier, "/opt/odd/app") << "a name with a parenthesis";
+    EXPECT_EQ(CallerIdentification::identify(600, proc).bundleIdentifier, "/opt/odd/app")
+        << "a name with a parenthesis";
     for (qint64 pid : {qint64(500), qint64(1), qint64(0), qint64(999)}) {
         SCOPED_TRACE(pid);
         EXPECT_FALSE(CallerIdentification::identify(pid, proc).identified());
