@@ -10,10 +10,10 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/PendingSignIns.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UrlEncoding.h"
 #include "platform/UserDefaults.h"
+#include "store/services/PendingSignIns.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,7 +26,8 @@ const QString kService = QStringLiteral("Skyvessel");
 const QString kAccessToken = QStringLiteral("dub2_accessToken");
 const QString kRefreshToken = QStringLiteral("dub2_refreshToken");
 const QString kExpiry = QStringLiteral("dub2_expiry");
-const QString kRoute = QStringLiteral("/dub");
+// The provider name its redirect is registered under (the URL scheme's "/dub" route).
+const QString kProvider = QStringLiteral("dub");
 
 QString keychainItem(const QString& account) {
     const auto value = Keyring::shared().read(kService, account);
@@ -54,7 +55,7 @@ HttpClient tokenClient() {
 } // namespace
 
 QString VXShortenerService::dubOauthUrl() {
-    const PendingSignIns::SignIn signIn = PendingSignIns::shared().begin(kRoute);
+    const PendingSignIn signIn = PendingSignIns::shared().beginWithCodeVerifier(kProvider);
     return url::appendQuery(
         shortener::value(shortener::kDubWeb) + QStringLiteral("/oauth/authorize"),
         {{QStringLiteral("client_id"), shortener::value(shortener::kDubClientId)},
@@ -62,14 +63,13 @@ QString VXShortenerService::dubOauthUrl() {
          {QStringLiteral("response_type"), QStringLiteral("code")},
          {QStringLiteral("scope"), QStringLiteral("links.write")},
          {QStringLiteral("state"), signIn.state},
-         {QStringLiteral("code_challenge"), signIn.codeChallenge},
+         {QStringLiteral("code_challenge"), PendingSignIns::codeChallengeFor(signIn.codeVerifier)},
          {QStringLiteral("code_challenge_method"), QStringLiteral("S256")}});
 }
 
 bool VXShortenerService::handleDubRedirect(const QString& code, const QString& state,
                                            const DubTokensCompletion& completion) {
-    const std::optional<PendingSignIns::SignIn> signIn =
-        PendingSignIns::shared().complete(kRoute, state);
+    const std::optional<PendingSignIn> signIn = PendingSignIns::shared().take(kProvider, state);
     if (!signIn) {
         SV_LOG_WARNING(QStringLiteral("dub: a sign-in answer arrived that this application did "
                                       "not ask for; ignored"));

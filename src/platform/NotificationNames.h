@@ -37,8 +37,6 @@ inline const QString updateS3RegionForCurrentConnection =
 inline const QString doSync = QStringLiteral("doSync");
 // A history record changed outside an upload (its restricted link, say).
 inline const QString syncDone = QStringLiteral("syncDone");
-// The Dub sign-in ended: "access_token", "refresh_token", "expiry".
-inline const QString DUB_REGISTER_OAUTH = QStringLiteral("DUB_REGISTER_OAUTH");
 inline const QString ShowHistoryWindow = QStringLiteral("ShowHistoryWindow");
 inline const QString CloseConnectionChooser = QStringLiteral("CloseConnectionChooser");
 inline const QString dismissWhatsNew = QStringLiteral("dismissWhatsNew");
@@ -62,7 +60,6 @@ inline const QString UserDefaultsDidChange = QStringLiteral("UserDefaultsDidChan
 // The history views: a tag changed, a synchronisation pass ended, one upload to show (its
 // identifier under "object" in the user info).
 inline const QString historyReload = QStringLiteral("historyReload");
-inline const QString syncDone = QStringLiteral("syncDone");
 inline const QString HistoryUploadWithId = QStringLiteral("HistoryUploadWithId");
 inline const QString HistoryUploadWithIdKey = QStringLiteral("object");
 

@@ -7,10 +7,10 @@
 #include "platform/Keyring.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/PendingSignIns.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UrlEncoding.h"
 #include "platform/UserDefaults.h"
+#include "store/services/PendingSignIns.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,12 +71,13 @@ TEST_F(DubSignIn, ACodeIsTakenOnlyWithTheStateOfThePendingSignIn) {
         notes::DUB_REGISTER_OAUTH, [&](const Notification& n) { registered << n.userInfo; });
     EXPECT_FALSE(VXShortenerService::handleDubRedirect(QStringLiteral("good-code"),
                                                        QStringLiteral("forged")));
+    EXPECT_FALSE(VXShortenerService::handleDubRedirect(QStringLiteral("good-code"), QString()));
     EXPECT_EQ(apis.server().requestCount(), 0);
-    // A wrong state used the pending sign-in up: even the right one is refused now.
-    EXPECT_FALSE(VXShortenerService::handleDubRedirect(QStringLiteral("good-code"), state));
 
+    // A forged answer does not cancel the user's own sign-in; the newest one answers here.
     const auto freshQuery = fields(QUrl(VXShortenerService::dubOauthUrl()).query());
     const QString fresh = freshQuery.value("state");
+    ASSERT_NE(fresh, state);
     bool done = false;
     bool ok = false;
     QDateTime expiry;
@@ -99,8 +100,10 @@ TEST_F(DubSignIn, ACodeIsTakenOnlyWithTheStateOfThePendingSignIn) {
     EXPECT_EQ(form.value("redirect_uri"), QStringLiteral("https://skyvessel.app/dub/"));
     EXPECT_EQ(PendingSignIns::codeChallengeFor(form.value("code_verifier")),
               freshQuery.value("code_challenge"));
-    // The same answer again is refused.
+    // The same answer again is refused; the older sign-in still waits for its own answer.
     EXPECT_FALSE(VXShortenerService::handleDubRedirect(QStringLiteral("good-code"), fresh));
+    EXPECT_TRUE(VXShortenerService::handleDubRedirect(QStringLiteral("good-code"), state));
+    ASSERT_TRUE(waitUntil([&] { return registered.size() == 2; }));
     NotificationCenter::defaultCenter().removeObserver(observer);
 }
 

@@ -17,6 +17,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <httplib.h>
 #include <map>
@@ -41,6 +43,13 @@ void answer(httplib::Response& response, const QByteArray& body) {
 
 void refuse(httplib::Response& response) {
     answer(response, json(QJsonObject{{QStringLiteral("success"), false}}));
+}
+
+// Refuses an upload whose body was not read: the body is read and dropped first, or it would be
+// taken for the next request on a kept-alive connection. (Bodies over the limit never get here.)
+void refuseUnread(httplib::Response& response, const httplib::ContentReader& reader) {
+    reader([](const char*, size_t) { return true; });
+    refuse(response);
 }
 
 std::optional<QString> header(const httplib::Request& request, const QByteArray& name) {
@@ -100,6 +109,7 @@ struct LocalHttpEndpoint::Impl {
     LocalHttpEndpointOptions options;
     httplib::Server server;
     std::thread thread;
+    std::atomic<bool> listenEnded = false;
     int port = 0;
     std::mutex mutex;
     UploadStarter starter;
@@ -174,29 +184,31 @@ struct LocalHttpEndpoint::Impl {
     void upload(const httplib::Request& request, httplib::Response& response,
                 const httplib::ContentReader& reader) {
         SV_LOG_INFO(QStringLiteral("Share Extension: Received upload request"));
-        // A request that can only be refused is not read first.
+        // A request that can only be refused is refused before anything of it is stored.
         if (!timely(header(request, kTimestampHeader)) ||
             header(request, kSignatureHeader).value_or(QString()).isEmpty()) {
             SV_LOG_WARNING(
                 QStringLiteral("Share Extension: refused an unsigned or stale upload request"));
-            return refuse(response);
+            return refuseUnread(response, reader);
         }
         auto folder = paths::temporaryFolder();
         if (!folder) {
             SV_LOG_ERROR(QStringLiteral("Share Extension: no temporary folder: %1")
                              .arg(folder.error().message));
-            return refuse(response);
+            return refuseUnread(response, reader);
         }
         // Each request gets a folder of its own: two uploads of one name never overwrite each
         // other.
         QTemporaryDir requestFolder(*folder + QStringLiteral("share-XXXXXX"));
         if (!requestFolder.isValid())
-            return refuse(response);
+            return refuseUnread(response, reader);
         const QString bodyPath = requestFolder.path() + QStringLiteral("/.body");
         BodyFile body(bodyPath);
+        if (!body.ok())
+            return refuseUnread(response, reader);
         VXSignature signature(secret);
         qint64 received = 0;
-        const bool read = body.ok() && reader([&](const char* data, size_t length) {
+        const bool read = reader([&](const char* data, size_t length) {
                               received += qint64(length);
                               if (received > options.maximumUpload)
                                   return false;
@@ -298,7 +310,15 @@ Status LocalHttpEndpoint::start() {
                              .arg(m_impl->options.port)
                              .arg(m_impl->options.host));
     m_impl->port = port;
-    m_impl->thread = std::thread([impl = m_impl.get()] { impl->server.listen_after_bind(); });
+    m_impl->listenEnded = false;
+    m_impl->thread = std::thread([impl = m_impl.get()] {
+        impl->server.listen_after_bind();
+        impl->listenEnded = true;
+    });
+    // The server's stop() only reaches a loop that is already accepting: wait for it, so a stop
+    // right after the start cannot leave the thread blocked in accept() for ever.
+    while (!m_impl->server.is_running() && !m_impl->listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return {};
 }
 

@@ -426,15 +426,9 @@ void UrlSchemeHandler::zoho(const Dict& query) {
 }
 
 void UrlSchemeHandler::dub(const Dict& query) {
-    auto signIn = PendingSignIns::shared().take(QStringLiteral("dub"),
-                                                dict::getString(query, QStringLiteral("state")));
-    if (!signIn) {
-        SV_LOG_WARNING(
-            QStringLiteral("A Dub sign-in redirect without a matching sign-in was ignored"));
-        return;
-    }
-    if (signIn->completion)
-        signIn->completion(query);
+    // The shortener service holds the sign-in (its PKCE verifier) and refuses a foreign state.
+    VXShortenerService::handleDubRedirect(dict::getString(query, QStringLiteral("code")),
+                                          dict::getString(query, QStringLiteral("state")));
 }
 
 } // namespace sv

@@ -6,6 +6,18 @@
 
 namespace sv {
 
+namespace {
+
+// Random bytes as base64url; empty without a random source, which no redirect matches.
+QString randomToken(int bytes) {
+    return QString::fromLatin1(
+        crypto::randomBytes(bytes)
+            .value_or(QByteArray())
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+} // namespace
+
 PendingSignIns& PendingSignIns::shared() {
     static PendingSignIns instance;
     return instance;
@@ -13,12 +25,7 @@ PendingSignIns& PendingSignIns::shared() {
 
 QString PendingSignIns::begin(const QString& provider, const QStringList& allowedHosts,
                               std::function<void(const Dict&)> completion, int seconds) {
-    // Without random bytes no sign-in can be told from a forged one: the state stays empty,
-    // which no redirect matches.
-    const QString state = QString::fromLatin1(
-        crypto::randomBytes(24)
-            .value_or(QByteArray())
-            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString state = randomToken(24);
     beginWithState(provider, state, allowedHosts, std::move(completion), seconds);
     return state;
 }
@@ -26,10 +33,27 @@ QString PendingSignIns::begin(const QString& provider, const QStringList& allowe
 void PendingSignIns::beginWithState(const QString& provider, const QString& state,
                                     const QStringList& allowedHosts,
                                     std::function<void(const Dict&)> completion, int seconds) {
+    add({provider, state, allowedHosts, QDateTime::currentDateTimeUtc().addSecs(seconds),
+         std::move(completion), {}});
+}
+
+PendingSignIn PendingSignIns::beginWithCodeVerifier(const QString& provider, int seconds) {
+    PendingSignIn signIn{provider, randomToken(24), {},
+                         QDateTime::currentDateTimeUtc().addSecs(seconds), {}, randomToken(48)};
+    add(signIn);
+    return signIn;
+}
+
+QString PendingSignIns::codeChallengeFor(const QString& verifier) {
+    return QString::fromLatin1(
+        crypto::digest(crypto::DigestAlgorithm::Sha256, verifier.toLatin1())
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+void PendingSignIns::add(PendingSignIn signIn) {
     std::lock_guard lock(m_mutex);
     dropExpired();
-    m_pending.push_back({provider, state, allowedHosts,
-                         QDateTime::currentDateTimeUtc().addSecs(seconds), std::move(completion)});
+    m_pending.push_back(std::move(signIn));
 }
 
 std::optional<PendingSignIn> PendingSignIns::take(const QString& provider, const QString& state) {

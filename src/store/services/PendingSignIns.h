@@ -23,6 +23,7 @@ struct PendingSignIn {
     QStringList allowedHosts; // hosts a redirect may name for the code exchange; empty: none
     QDateTime expiry;
     std::function<void(const Dict& redirect)> completion; // may be empty
+    QString codeVerifier; // PKCE: 64 characters of its alphabet, for sign-ins that send one
 };
 
 class PendingSignIns {
@@ -32,6 +33,9 @@ public:
     // Registers a sign-in with a fresh random state (returned); it waits `seconds` at most.
     QString begin(const QString& provider, const QStringList& allowedHosts,
                   std::function<void(const Dict& redirect)> completion = {}, int seconds = 900);
+    // Registers a sign-in with a fresh state and a PKCE code verifier; the challenge to send is
+    // codeChallengeFor(result.codeVerifier).
+    PendingSignIn beginWithCodeVerifier(const QString& provider, int seconds = 600);
     // Registers a sign-in whose state the provider chose (an OAuth 1.0a request token).
     void beginWithState(const QString& provider, const QString& state,
                         const QStringList& allowedHosts,
@@ -41,11 +45,14 @@ public:
     // is none (or it expired).
     std::optional<PendingSignIn> take(const QString& provider, const QString& state);
     void cancel(const QString& provider);
+    // The S256 challenge of a verifier: base64url (no padding) of its SHA-256.
+    static QString codeChallengeFor(const QString& verifier);
     // True when `host` is one of the sign-in's hosts (compared without case).
     static bool allowsHost(const PendingSignIn& signIn, const QString& host);
 
 private:
     void dropExpired();
+    void add(PendingSignIn signIn);
     std::mutex m_mutex;
     std::vector<PendingSignIn> m_pending;
 };
