@@ -1,6 +1,7 @@
 #include "app/AppStartup.h"
 
 #include "app/VXAppController.h"
+#include "deletion/DeletionSetup.h"
 #include "platform/AlertService.h"
 #include "platform/ApplicationSecret.h"
 #include "platform/Keyring.h"
@@ -46,6 +47,7 @@ void AppStartup::installUploadEnd() {
     });
     registerTransportBranches();
     registerProviderBranches();
+    registerDeleteMembers();
 }
 
 Status AppStartup::keySecureDefaults(Keyring& keyring) {

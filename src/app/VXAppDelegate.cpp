@@ -1,4 +1,5 @@
 #include "app/VXAppDelegate.h"
+#include "deletion/LocalDeleteMember.h"
 
 #include "app/AppStartup.h"
 #include "app/AppVersion.h"
@@ -257,8 +258,10 @@ void VXAppDelegate::setUpCoreData() {
     AppStartup::installUploadEnd();
     // The test-only `local` connection type, so the application's entry points can be driven
     // without a server.
-    if (localbranch::enabledByEnvironment())
+    if (localbranch::enabledByEnvironment()) {
         localbranch::registerLocalFolderBranch();
+        registerLocalDeleteMember();
+    }
 }
 
 void VXAppDelegate::resetShortcutRegistration() {

@@ -364,6 +364,30 @@ Status SftpChannel::remove(const QString& path) {
     return {};
 }
 
+Result<QStringList> SftpChannel::listDirectory(const QString& path) {
+    SV_SFTP_GUARD();
+    const QByteArray name = path.toUtf8();
+    LIBSSH2_SFTP_HANDLE* handle = libssh2_sftp_open_ex(
+        sftp, name.constData(), static_cast<unsigned>(name.size()), 0, 0, LIBSSH2_SFTP_OPENDIR);
+    if (!handle)
+        return sftpError(*m_state, SshErrorRemoteFile,
+                         QStringLiteral("The folder %1 could not be listed").arg(path), path);
+    QStringList names;
+    char buffer[1024];
+    LIBSSH2_SFTP_ATTRIBUTES attributes{};
+    int length = 0;
+    while ((length = libssh2_sftp_readdir(handle, buffer, sizeof buffer, &attributes)) > 0) {
+        const QString entry = QString::fromUtf8(buffer, length);
+        if (entry != QLatin1String(".") && entry != QLatin1String(".."))
+            names << entry;
+    }
+    libssh2_sftp_closedir(handle);
+    if (length < 0)
+        return sftpError(*m_state, SshErrorRemoteFile,
+                         QStringLiteral("The folder %1 could not be listed").arg(path), path);
+    return names;
+}
+
 Status SftpChannel::removeDirectory(const QString& path) {
     SV_SFTP_GUARD();
     const QByteArray name = path.toUtf8();

@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -57,6 +58,8 @@ public:
     Status rename(const QString& from, const QString& to);
     Status setPermissions(const QString& path, int mode);
     Status remove(const QString& path); // a file
+    // The names in a folder, without "." and ".."; an Error when it cannot be opened.
+    Result<QStringList> listDirectory(const QString& path);
     Status removeDirectory(const QString& path);
 
     // Ends the subsystem; the destructor does it too.

@@ -1,10 +1,12 @@
 #include "SshdPeer.h"
 #include "PeerSupport.h"
+#include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <csignal>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +107,31 @@ Status SshdPeer::makeKeyPair(const QString& path, const QString& type, const QSt
     if (r.exitCode != 0)
         return peerError(
             QStringLiteral("ssh-keygen -t %1 failed: %2").arg(type, QString::fromUtf8(r.out)));
+    return {};
+}
+
+Status SshdPeer::regenerateHostKey() {
+    const QString old = hostPublicKey();
+    const QString path = folder() + QStringLiteral("/ssh_host_ed25519_key");
+    if (Status made = makeKeyPair(path, QStringLiteral("ed25519")); !made)
+        return made;
+    if (hostPublicKey() == old)
+        return makeError(QStringLiteral("test"), 1, QStringLiteral("ssh-keygen made the same host key"));
+    if (::kill(static_cast<pid_t>(pid()), SIGHUP) != 0)
+        return makeError(QStringLiteral("test"), 1, QStringLiteral("sshd could not be told to reload"));
+    const QString wanted = hostPublicKey().section(QLatin1Char(' '), 1, 1);
+    const bool presented = waitUntil(
+        [&] {
+            QProcess scan;
+            scan.start(QStringLiteral("ssh-keyscan"),
+                       {QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-p"),
+                        QString::number(port()), host()});
+            scan.waitForFinished(5000);
+            return QString::fromUtf8(scan.readAllStandardOutput()).contains(wanted);
+        },
+        20000);
+    if (!presented)
+        return makeError(QStringLiteral("test"), 1, QStringLiteral("sshd did not take the new host key"));
     return {};
 }
 

@@ -51,6 +51,10 @@ public:
     QString dataFolder() const;     // where tests upload to; SFTP sessions start here
     QString configPath() const;
 
+    // Makes a new ed25519 host key and has sshd load it (it re-executes itself on SIGHUP,
+    // keeping its port); returns once the server presents the new key.
+    Status regenerateHostKey();
+
     // Authorises one more public key (an authorized_keys line); takes effect at the next login.
     Status authorizeKey(const QString& publicKeyLine);
     // The arguments for `ssh` that log in as user() with the client key and strict host-key

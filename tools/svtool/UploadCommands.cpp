@@ -4,6 +4,7 @@
 // context of each file is printed instead.
 #include "Command.h"
 #include "Json.h"
+#include "ToolAlerts.h"
 #include "app/AppStartup.h"
 #include "platform/AlertService.h"
 #include "platform/Dispatch.h"
@@ -32,17 +33,6 @@
 
 namespace sv::tool {
 namespace {
-
-// Alerts become one line on stderr besides what every headless run does with them: a line in
-// $SV_ALERT_LOG, the answer from $SV_ALERT_ANSWERS (else the default button).
-class ToolAlertService final : public HeadlessAlertService {
-protected:
-    void present(const Alert& alert) override {
-        std::fprintf(stderr, "svtool: %s %s\n", alert.title.toUtf8().constData(),
-                     alert.text.simplified().toUtf8().constData());
-        HeadlessAlertService::present(alert);
-    }
-};
 
 const QString kUsage = QStringLiteral("usage: upload [--dry-run] [--connection KEY] [--screenshot] "
                                       "[--test-clients LOG] PATH… [--json]");

@@ -549,6 +549,32 @@ Status FtpClient::largeFileUpload(const QString& localPath, const QString& remot
                            QStringLiteral("Uploading %1").arg(remoteName));
 }
 
+// The command is sent after libcurl has changed into the folder that holds the entry.
+Status FtpClient::removeEntry(const QString& path, const char* verb) {
+    State& s = *m_state;
+    if (Status c = s.checkConnected(); !c)
+        return c;
+    if (Status v = s.validate(path, QStringLiteral("remote path")); !v)
+        return v;
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    auto place = s.target(trimmed);
+    if (!place)
+        return place.error();
+    const auto& [dir, name] = place.value();
+    return s.quote(dir, {QByteArray(verb) + ' ' + name.toUtf8()},
+                   QStringLiteral("Removing %1").arg(path));
+}
+
+Status FtpClient::deleteRemoteFile(const QString& path) {
+    return removeEntry(path, "DELE");
+}
+
+Status FtpClient::removeRemoteDir(const QString& path) {
+    return removeEntry(path, "RMD");
+}
+
 void FtpClient::disconnect() {
     State& s = *m_state;
     if (s.handle) {

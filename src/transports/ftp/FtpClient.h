@@ -76,6 +76,10 @@ public:
     Status putFile(const QString& localPath, const QString& remoteName);
     // As putFile, reporting progress; `chunkSize` bounds libcurl's upload buffer.
     Status largeFileUpload(const QString& localPath, const QString& remoteName, qint64 chunkSize);
+    // Removes a remote file (DELE) or an empty directory (RMD); `path` is relative to the
+    // current directory, or absolute.
+    Status deleteRemoteFile(const QString& path);
+    Status removeRemoteDir(const QString& path);
     // Sends QUIT and closes the connection; nothing happens when not connected.
     void disconnect();
 
@@ -92,6 +96,7 @@ public:
 
 private:
     struct State;
+    Status removeEntry(const QString& path, const char* verb);
     std::unique_ptr<State> m_state;
 };
 

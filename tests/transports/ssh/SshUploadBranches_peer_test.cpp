@@ -137,26 +137,9 @@ protected:
 
     QByteArray knownHosts() const { return readFile(CredentialsCheck::knownHostFile()); }
 
-    // Makes new host keys and has sshd load them (it re-executes itself on SIGHUP, keeping its
-    // port); returns once the server presents the new key.
     void regenerateHostKey() {
-        const QString old = m_peer.hostPublicKey();
-        const QString path = m_peer.folder() + QStringLiteral("/ssh_host_ed25519_key");
-        ASSERT_TRUE(SshdPeer::makeKeyPair(path, QStringLiteral("ed25519")).ok());
-        ASSERT_NE(m_peer.hostPublicKey(), old);
-        ASSERT_EQ(::kill(static_cast<pid_t>(m_peer.pid()), SIGHUP), 0);
-        const QString wanted = m_peer.hostPublicKey().section(QLatin1Char(' '), 1, 1);
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                QProcess scan;
-                scan.start(QStringLiteral("ssh-keyscan"),
-                           {QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-p"),
-                            QString::number(m_peer.port()), m_peer.host()});
-                scan.waitForFinished(5000);
-                return QString::fromUtf8(scan.readAllStandardOutput()).contains(wanted);
-            },
-            20000))
-            << "sshd did not take the new host key";
+        const Status made = m_peer.regenerateHostKey();
+        ASSERT_TRUE(made.ok()) << text(made.error().message);
     }
 
     SshdPeer m_peer;

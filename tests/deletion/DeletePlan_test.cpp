@@ -1,0 +1,229 @@
+// The delete dispatch as a table: for each upload type, with and without a landing page, the
+// operations and targets it plans, and the alerts that end a deletion instead.
+
+#include "deletion/DeletePlan.h"
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+const QString kKey = QStringLiteral("K1");
+
+Dict connections(const Dict& extra = {}) {
+    Dict record{{QStringLiteral("key"), kKey}, {QStringLiteral("name"), QStringLiteral("Mine")}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        record.insert(it.key(), it.value());
+    return {{kKey, record}};
+}
+
+Upload record(const QString& type, const QString& uploadedTo, const QString& page = {}) {
+    Upload u;
+    u.identifier = QStringLiteral("id1");
+    u.originalFilename = QStringLiteral("a.png");
+    u.uploadType = type;
+    u.uploadedTo = uploadedTo;
+    u.landingPageFolder = page;
+    u.connectionKey = kKey;
+    return u;
+}
+
+QString steps(const DeletePlan& plan) {
+    QStringList out;
+    for (const DeleteStep& s : plan.steps)
+        out << s.operation.section(QLatin1Char(':'), 0, 0) + QLatin1Char(' ') + s.target +
+                   (s.name.isEmpty() ? QString() : QLatin1Char(',') + s.name);
+    return out.join(QStringLiteral(" | "));
+}
+
+struct Row {
+    const char* type;
+    const char* page; // landing-page folder, "" for none
+    const char* uploadedTo;
+    Dict payload;
+    const char* expected; // the steps, or "alert: <text>" / "page: <url>"
+};
+
+} // namespace
+
+TEST(DeletePlan, DispatchesEveryTypeWithAndWithoutLandingPage) {
+    const QString U = QStringLiteral("up/F1/a.png");
+    const std::vector<Row> rows = {
+        {"sftp", "", "up/a.png", {}, "deleteFromSFTP up/a.png"},
+        {"sftp",
+         "F1",
+         "up/F1/a.png",
+         {},
+         "deleteFromSFTP up/F1/a.png | deleteFromSFTP up/F1/index.html | deleteFromSFTP up/F1"},
+        {"scp-new",
+         "F1",
+         "up/F1/a.png",
+         {},
+         "deleteFromSCP up/F1/a.png | deleteFromSCP up/F1/index.html | deleteFromSCP up/F1"},
+        {"ftp",
+         "F1",
+         "up/F1/a.png",
+         {},
+         "deleteFromFTP up/F1/a.png | deleteFromFTP up/F1/index.html | deleteDirFromFTP up/F1"},
+        {"ftp", "", "a.png", {}, "deleteFromFTP a.png"},
+        {"s3",
+         "F1",
+         "k/a.png",
+         {},
+         "deleteFromS3 F1 | deleteFromS3 k/a.png | deleteFromS3 F1/k/a.png"},
+        {"hetzner", "", "k/a.png", {}, "deleteFromS3 k/a.png"},
+        {"minio",
+         "x.html",
+         "p/x.html/a.png",
+         {},
+         "deleteFromS3 x.html | deleteFromS3 x/p/x.html/a.png"},
+        {"minio", "x.html", "p/a.png", {}, "deleteFromS3 x.html | deleteFromS3 p/a.png"},
+        {"bunny",
+         "x.html",
+         "x.html/a.png",
+         {},
+         "deleteFromBunny x.html | deleteFromBunny x/x.html/a.png"},
+        {"azure", "F1", "a.png", {}, "deleteFromAzure F1 | deleteFromAzure F1/a.png"},
+        {"svcloud", "", "a.png", {}, "deleteFromSVCloud a.png"},
+        {"webdav", "F1", "a.png", {}, "deleteFromWebDAV F1/a.png | deleteFromWebDAV F1/index.html"},
+        {"fastmail",
+         "F1",
+         "a.png",
+         {},
+         "deleteFromFastmail F1/a.png | deleteFromFastmail F1/index.html | deleteFromFastmail F1"},
+        {"drive",
+         "F1",
+         "a.png",
+         {{QStringLiteral("driveIdentifier"), QStringLiteral("d9")}},
+         "deleteFromDrive d9"},
+        {"flickr", "", "a.png", {}, "deleteFromFlickr id1"},
+        {"imgur",
+         "",
+         "a.png",
+         {{QStringLiteral("deleteHash"), QStringLiteral("h1")}},
+         "deleteFromImgur h1"},
+        {"b2",
+         "",
+         "a.png",
+         {{QStringLiteral("b2_fileId"), QStringLiteral("f1")},
+          {QStringLiteral("b2_fileName"), QStringLiteral("a.png")}},
+         "deleteFromB2 f1,a.png"},
+        {"b2",
+         "",
+         "a.png",
+         {{QStringLiteral("b2_fileId"), QStringLiteral("f1")},
+          {QStringLiteral("b2_fileName"), QStringLiteral("a.png")},
+          {QStringLiteral("b2_landingPageId"), QStringLiteral("p1")},
+          {QStringLiteral("b2_landingPageName"), QStringLiteral("index.html")}},
+         "deleteFromB2 p1,index.html | deleteFromB2 f1,a.png"},
+        {"wetransfer", "", "a.png", {}, "alert: WeTransfer uploads cannot be deleted."},
+        {"lensdump", "", "a.png", {}, "alert: Lensdump uploads cannot be deleted."},
+        {"imgbb",
+         "",
+         "a.png",
+         {{QStringLiteral("deleteUrl"), QStringLiteral("https://ibb.example/d/1")}},
+         "page: https://ibb.example/d/1"},
+        {"vgy",
+         "",
+         "a.png",
+         {{QStringLiteral("deleteUrl"), QStringLiteral("javascript:alert(1)")}},
+         "alert: The delete URL is invalid and cannot be opened: javascript:alert(1)"},
+        {"api",
+         "",
+         "a.png",
+         {},
+         "alert: Custom API uploads cannot be deleted if no Delete URL has been specified."},
+        {"api",
+         "",
+         "a.png",
+         {{QStringLiteral("deleteHash"), QStringLiteral("not a link")}},
+         "alert: The delete URL is invalid and cannot be opened: not a link"},
+        {"api",
+         "",
+         "a.png",
+         {{QStringLiteral("deleteHash"), QStringLiteral("https://api.example/del/1")}},
+         "deleteFromAPI https://api.example/del/1"},
+        {"scp", "F1", "up/F1", {}, "deleteFromServer up/F1"},
+        {"", "", "up/a.png", {}, "deleteFromServer up/a.png"},
+        {"something-new", "", "up/a.png", {}, "deleteFromServer up/a.png"},
+    };
+    for (const Row& row : rows) {
+        const Upload u = record(QString::fromLatin1(row.type), QString::fromLatin1(row.uploadedTo),
+                                QString::fromLatin1(row.page));
+        const DeletePlan plan = DeletePlanner::plan(u, row.payload, connections(), false);
+        QString got;
+        switch (plan.action) {
+        case DeletePlan::Action::Delete:
+            got = steps(plan);
+            EXPECT_EQ(plan.connectionKey, kKey);
+            break;
+        case DeletePlan::Action::Alert:
+            got = QStringLiteral("alert: ") + plan.alert.text;
+            EXPECT_EQ(plan.alert.title, QStringLiteral("a.png cannot be deleted"));
+            EXPECT_EQ(plan.alert.buttons,
+                      (QStringList{QStringLiteral("Delete From History"), QStringLiteral("Keep")}));
+            break;
+        case DeletePlan::Action::OpenPage:
+            got = QStringLiteral("page: ") + plan.pageUrl;
+            break;
+        case DeletePlan::Action::Refuse:
+            got = QStringLiteral("refuse");
+            break;
+        }
+        EXPECT_EQ(got.toStdString(), row.expected) << row.type << " page=" << row.page;
+    }
+}
+
+TEST(DeletePlan, ApiWithBrowserMethodOpensThePageAndOtherMethodsCarryTheirBodies) {
+    const Dict payload{{QStringLiteral("deleteHash"), QStringLiteral("https://api.example/del/1")},
+                       {QStringLiteral("api_rawbody"), QStringLiteral("{\"id\":1}")}};
+    const Upload u = record(QStringLiteral("api"), QStringLiteral("a.png"));
+    const DeletePlan browser = DeletePlanner::plan(
+        u, payload, connections({{QStringLiteral("deleteMethod"), QStringLiteral("Browser")}}),
+        false);
+    EXPECT_EQ(browser.action, DeletePlan::Action::OpenPage);
+    EXPECT_EQ(browser.pageUrl, QStringLiteral("https://api.example/del/1"));
+
+    const DeletePlan http = DeletePlanner::plan(
+        u, payload,
+        connections({{QStringLiteral("deleteMethod"), QStringLiteral("DELETE")},
+                     {QStringLiteral("deleteBody"), QStringLiteral("id=$json:id$")}}),
+        false);
+    ASSERT_EQ(http.steps.size(), 1);
+    EXPECT_EQ(http.steps[0].method, QStringLiteral("DELETE"));
+    EXPECT_EQ(http.steps[0].rawBody, QStringLiteral("{\"id\":1}"));
+    EXPECT_EQ(http.steps[0].deleteBody, QStringLiteral("id=$json:id$"));
+}
+
+TEST(DeletePlan, MissingConnectionAsksOrRefusesAndSvcloudIsFoundByEmail) {
+    Upload gone = record(QStringLiteral("sftp"), QStringLiteral("a.png"));
+    gone.connectionKey = QStringLiteral("nope");
+
+    const DeletePlan asked = DeletePlanner::plan(gone, {}, connections(), false);
+    EXPECT_EQ(asked.action, DeletePlan::Action::Alert);
+    EXPECT_EQ(asked.alert.title,
+              QStringLiteral("a.png cannot be deleted since the connection it has "
+                             "been uploaded with does no longer exist"));
+    EXPECT_EQ(asked.alert.style, AlertStyle::Informational);
+
+    const DeletePlan synced = DeletePlanner::plan(gone, {}, connections(), false, true);
+    EXPECT_EQ(synced.alert.title, QStringLiteral("a.png cannot be deleted"));
+    EXPECT_EQ(
+        synced.alert.text,
+        QStringLiteral("The connection which was used to upload the file does no longer exist."));
+
+    EXPECT_EQ(DeletePlanner::plan(gone, {}, connections(), true).action,
+              DeletePlan::Action::Refuse);
+
+    Upload cloud = gone;
+    cloud.uploadType = QStringLiteral("svcloud");
+    cloud.svcEmail = QStringLiteral("me@example.test");
+    Dict all = connections();
+    all.insert(QStringLiteral("K2"),
+               Dict{{QStringLiteral("key"), QStringLiteral("K2")},
+                    {QStringLiteral("email"), QStringLiteral("me@example.test")}});
+    const DeletePlan found = DeletePlanner::plan(cloud, {}, all, true);
+    EXPECT_EQ(found.action, DeletePlan::Action::Delete);
+    EXPECT_EQ(found.connectionKey, QStringLiteral("K2"));
+}

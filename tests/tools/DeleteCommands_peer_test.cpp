@@ -1,0 +1,183 @@
+// svtool delete against real servers on loopback: the record's remote objects go first, then
+// the record; a refused or unsafe deletion keeps the record and says why.
+#include "Svtool.h"
+#include "peers/FtpPeer.h"
+#include "peers/PeerSupport.h"
+#include "peers/SshdPeer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace sv;
+using namespace sv::test;
+
+namespace {
+
+const QString kUrl = QStringLiteral("https://files.example.test/up");
+
+QString historyFile() {
+    return home() + QStringLiteral("/.local/share/Skyvessel 5/History.sqlite");
+}
+
+QString sql(const QString& query) {
+    return runProgram(QStringLiteral("sqlite3"), {historyFile(), query}).text();
+}
+
+// The messages of the activity log with their types, "type message" per entry.
+QStringList activity() {
+    ToolRun list = svtool({"activity", "list", "--json"});
+    QStringList out;
+    for (const QJsonValue& v : QJsonDocument::fromJson(list.out).array()) {
+        const QJsonObject e = v.toObject();
+        out << QStringLiteral("%1 %2")
+                   .arg(e.value("type").toInteger())
+                   .arg(e.value("message").toString());
+    }
+    return out;
+}
+
+// Uploads one file and answers its history identifier.
+QString uploadOne(const QString& connection, const QString& name) {
+    const QString path = writeFile(QStringLiteral("files/") + name, "\x89PNG not really");
+    ToolRun run = svtool({"upload", "--connection", connection, path});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return sql(QStringLiteral("select identifier from Upload order by date desc limit 1"));
+}
+
+void landingPagesOn(const QString& connection) {
+    ToolRun on = svtool({"secure", "write", QStringLiteral("landingPage[%1]").arg(connection),
+                         "true", "--type", "bool"});
+    ASSERT_EQ(on.exitCode, 0) << on.err.toStdString();
+}
+
+class SshDelete : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const Status started = m_peer.start();
+        ASSERT_TRUE(started.ok()) << started.error().message.toStdString();
+        m_folder = m_peer.dataFolder() + QStringLiteral("/up");
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+    }
+
+    QString add(const QString& type, const QString& name) {
+        ToolRun added =
+            svtool({"connections", "add", type, "--name", name, "--field",
+                    "hostname=127.0.0.1:" + QString::number(m_peer.port()), "--field",
+                    "username=" + m_peer.user(), "--field", "savePath=" + m_folder, "--field",
+                    "url=" + kUrl, "--field", "privateKeyBookmarkUrl=" + m_peer.clientKeyPath()});
+        EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
+        return added.text();
+    }
+
+    QStringList entries() const {
+        return QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    SshdPeer m_peer;
+    QString m_folder;
+};
+
+} // namespace
+
+TEST_F(SshDelete, AnSftpUploadWithItsLandingPageLeavesTheServerAndThenTheHistory) {
+    const QString connection = add(QStringLiteral("sftp"), QStringLiteral("Files"));
+    landingPagesOn(connection);
+    const QString id = uploadOne(connection, QStringLiteral("a.png"));
+    ASSERT_EQ(entries().size(), 1) << "the landing-page folder";
+    const QString pageFolder = m_folder + QLatin1Char('/') + entries().first();
+    EXPECT_TRUE(QFileInfo::exists(pageFolder + QStringLiteral("/index.html")));
+
+    ToolRun plan = svtool({"delete-plan", id, "--json"});
+    const QJsonArray steps = QJsonDocument::fromJson(plan.out).object().value("steps").toArray();
+    ASSERT_EQ(steps.size(), 3) << plan.out.toStdString();
+    EXPECT_EQ(steps.at(2).toObject().value("target").toString(), pageFolder);
+
+    ToolRun run = svtool({"delete", id});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString() << m_peer.logTail().toStdString();
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(',').toStdString();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from Upload")), QStringLiteral("0"));
+    const QStringList events = activity();
+    EXPECT_TRUE(events.contains(QStringLiteral("2 a.png has been deleted from Files")))
+        << events.join('\n').toStdString();
+    EXPECT_TRUE(events.contains(QStringLiteral("3 a.png has been deleted from history")))
+        << events.join('\n').toStdString();
+}
+
+TEST_F(SshDelete, ScpRemovesAQuotedPathAsOnePathAndStopsAtAChangedHostKey) {
+    const QString connection = add(QStringLiteral("scp-new"), QStringLiteral("Shell"));
+    const QString id = uploadOne(connection, QStringLiteral("b.png"));
+    ASSERT_FALSE(id.isEmpty());
+    // A path that would run a second command if it reached the shell unquoted.
+    // Remote commands start in the user's real home folder.
+    const passwd* pw = ::getpwuid(::geteuid());
+    ASSERT_NE(pw, nullptr);
+    const QString name = QStringLiteral("sv-pwned-%1").arg(::getpid());
+    const QString marker = QString::fromLocal8Bit(pw->pw_dir) + QLatin1Char('/') + name;
+    const QString odd = m_folder + QStringLiteral("/-x '; touch ") + name + QStringLiteral("; '");
+    ASSERT_TRUE(QFile::copy(writeFile(QStringLiteral("scratch"), "x"), odd));
+    QString quoted = odd;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    ASSERT_EQ(
+        sql(QStringLiteral("update Upload set uploadedTo = '%1'; select changes()").arg(quoted)),
+        QStringLiteral("1"));
+
+    ToolRun run = svtool({"delete", id});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(odd));
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    EXPECT_FALSE(QFileInfo::exists(m_folder + QLatin1Char('/') + name));
+    EXPECT_EQ(entries().size(), 1) << "the uploaded file itself was not named";
+
+    // A second record, then the server's key changes: nothing is sent before the login.
+    const QString second = uploadOne(connection, QStringLiteral("c.png"));
+    ASSERT_TRUE(m_peer.regenerateHostKey().ok());
+    const int accepted =
+        QString::fromUtf8(readFile(m_peer.logPath())).count(QStringLiteral("Accepted"));
+    EXPECT_GT(accepted, 0);
+    ToolRun refused = svtool({"delete", second});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains("The SSH host key has changed.")) << refused.err.toStdString();
+    EXPECT_EQ(
+        sql(QStringLiteral("select count(*) from Upload where identifier = '%1'").arg(second)),
+        QStringLiteral("1"));
+    const QString log = QString::fromUtf8(readFile(m_peer.logPath()));
+    EXPECT_EQ(log.count(QStringLiteral("Accepted")), accepted) << m_peer.logTail().toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Failed "))) << m_peer.logTail().toStdString();
+}
+
+TEST(FtpDelete, TheFilesGoOverExplicitTlsAndTheEmptiedFolderSilently) {
+    if (!runsAsRoot())
+        GTEST_SKIP() << "pure-ftpd must be started as root";
+    FtpPeer::Options options;
+    options.tls = FtpPeer::Tls::Required;
+    FtpPeer peer(options);
+    const Status started = peer.start();
+    ASSERT_TRUE(started.ok()) << started.error().message.toStdString();
+    ASSERT_TRUE(peer.placeFile(QStringLiteral("up/.keep"), {}).ok());
+    qputenv("SV_EXTRA_CA_BUNDLE", peer.certificatePath().toUtf8());
+    ToolRun added = svtool({"connections", "add", "ftp", "--name", "Ftp", "--field",
+                            "ftp_server=127.0.0.1:" + QString::number(peer.port()), "--field",
+                            "ftp_username=" + peer.user(), "--field", "ftp_path=up", "--field",
+                            "ftp_url=" + kUrl, "--bool", "ftp_passive=true", "--bool",
+                            "ftp_tls=true", "--secret", peer.password()});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    landingPagesOn(added.text());
+    const QString id = uploadOne(added.text(), QStringLiteral("d.png"));
+    const QString folder = peer.dataFolder() + QStringLiteral("/up");
+    const auto names = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    };
+    ASSERT_EQ(names().size(), 1);
+
+    ToolRun run = svtool({"delete", id});
+    qunsetenv("SV_EXTRA_CA_BUNDLE");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(names().isEmpty()) << names().join(',').toStdString();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from Upload")), QStringLiteral("0"));
+}
