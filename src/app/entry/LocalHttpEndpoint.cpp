@@ -279,6 +279,9 @@ LocalHttpEndpoint::LocalHttpEndpoint(QByteArray secret, LocalHttpEndpointOptions
     Impl* impl = m_impl.get();
     impl->server.set_default_headers({{"Server", "Skyvessel4-Interface"}});
     impl->server.set_payload_max_length(size_t(options.maximumUpload));
+    // Answers go out at once: headers and body are written apart, and a kept-alive client would
+    // otherwise wait for the delayed acknowledgement of the first write.
+    impl->server.set_tcp_nodelay(true);
     impl->server.Get("/status", [](const httplib::Request&, httplib::Response& response) {
         SV_LOG_INFO(QStringLiteral("Share Extension: Received status request"));
         answer(response, statusJson());
