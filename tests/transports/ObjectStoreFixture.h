@@ -52,27 +52,12 @@ protected:
             UploadBranchRegistry::shared().unregisterBranch(m_uploadMethod);
     }
 
-    // Starts an upload with the per-upload overrides set first.
-    std::shared_ptr<VXSSHUpload> startWith(const QString& path, const QString& key,
-                                           const std::function<void(VXSSHUpload&)>& configure) {
-        auto upload = VXSSHUpload::create();
-        configure(*upload);
-        const size_t index = m_results.size();
-        m_results.push_back({});
-        m_reports.push_back(0);
-        upload->upload(path, key, false, false, [this, index](bool ok, const QString& link) {
-            m_results[index] = {ok, link};
-            ++m_reports[index];
-        });
-        return upload;
-    }
-
     // Runs one upload to its end; false when it did not end in time.
     bool uploadOnce(
         const QString& path, const QString& key,
         const std::function<void(VXSSHUpload&)>& configure = [](VXSSHUpload&) {}) {
         const size_t before = m_results.size();
-        startWith(path, key, configure);
+        start(path, key, configure);
         if (!waitForReports(before + 1, 60000))
             return false;
         settle();

@@ -84,16 +84,8 @@ protected:
     // Uploads one file and waits for its report and its clean-up; true on success.
     bool uploadOne(const QString& path, const QString& key,
                    const std::function<void(VXSSHUpload&)>& mark = {}) {
-        auto upload = VXSSHUpload::create();
-        if (mark)
-            mark(*upload);
         const size_t index = m_results.size();
-        m_results.push_back({});
-        m_reports.push_back(0);
-        upload->upload(path, key, false, false, [this, index](bool ok, const QString& link) {
-            m_results[index] = {ok, link};
-            ++m_reports[index];
-        });
+        start(path, key, mark);
         EXPECT_TRUE(waitForReports(index + 1));
         EXPECT_TRUE(waitUntil([] { return !UploadCoordinator::shared().isBusy(); }, 20000));
         dispatch::waitForGlobalQueues();

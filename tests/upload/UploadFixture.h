@@ -21,6 +21,7 @@
 
 #include <QFileInfo>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace sv::test {
@@ -96,9 +97,12 @@ protected:
         return sv::test::writeFile(QStringLiteral("files/") + name, bytes);
     }
 
-    // Starts an upload whose result lands in results().
-    std::shared_ptr<VXSSHUpload> start(const QString& path, const QString& connection = {}) {
+    // Starts an upload whose result lands in results(), with its per-upload overrides set first.
+    std::shared_ptr<VXSSHUpload> start(const QString& path, const QString& connection = {},
+                                       const std::function<void(VXSSHUpload&)>& configure = {}) {
         auto upload = VXSSHUpload::create();
+        if (configure)
+            configure(*upload);
         const size_t index = m_results.size();
         m_results.push_back({});
         m_reports.push_back(0);

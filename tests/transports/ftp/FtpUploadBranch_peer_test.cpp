@@ -119,7 +119,7 @@ TEST_F(FtpUpload, FilesArriveByteIdenticalInTheConfiguredFolder) {
                                         {QStringLiteral("ftp_passive"), c.passive},
                                         {QStringLiteral("ftp_chunks"), c.chunks},
                                         {QStringLiteral("ftp_path"), c.path}});
-        startWith(local, key, [&](VXSSHUpload& u) { u.setForceLandingPage(c.landingPage); });
+        start(local, key, [&](VXSSHUpload& u) { u.setForceLandingPage(c.landingPage); });
         ASSERT_TRUE(waitForReports(size_t(index + 1), 60000));
         settle();
         ASSERT_TRUE(m_results[index].success) << alerts().join(QLatin1Char('\n')).toStdString();
@@ -240,7 +240,7 @@ TEST_F(FtpUpload, EveryFailureShowsItsOwnAlert) {
         }
         const QString local = file(QStringLiteral("f%1.bin").arg(index), sample(4096));
         const QString key = connection(c.fields, c.password);
-        startWith(local, key, [&](VXSSHUpload& u) { u.setForceLandingPage(c.landingPage); });
+        start(local, key, [&](VXSSHUpload& u) { u.setForceLandingPage(c.landingPage); });
         ASSERT_TRUE(waitForReports(size_t(index + 1), 60000));
         settle();
         EXPECT_FALSE(m_results[index].success);
@@ -294,7 +294,7 @@ TEST_F(FtpUpload, AnExistingPageFolderIsReusedAndAStaleStagingFileIsReplaced) {
     ASSERT_TRUE(m_peer.placeFile(QStringLiteral("up/again/old.txt"), "old\n").ok());
     const QByteArray content = sample(5000);
     const QString key = connection();
-    startWith(file(QStringLiteral("again.bin"), content), key,
+    start(file(QStringLiteral("again.bin"), content), key,
               [](VXSSHUpload& u) { u.setForceLandingPage(true); });
     ASSERT_TRUE(waitForReports(1, 60000));
     settle();
@@ -321,7 +321,7 @@ TEST_F(FtpUpload, AnExistingPageFolderIsReusedAndAStaleStagingFileIsReplaced) {
 TEST_F(FtpUpload, LineBreaksInTheNameNeverReachTheServer) {
     const QByteArray content = sample(3000);
     const QString local = file(QStringLiteral("two\r\nDELE .keep.txt"), content);
-    startWith(local, connection(), [](VXSSHUpload& u) { u.setIgnoreFilenamePreference(true); });
+    start(local, connection(), [](VXSSHUpload& u) { u.setIgnoreFilenamePreference(true); });
     ASSERT_TRUE(waitForReports(1, 60000));
     ASSERT_TRUE(m_results[0].success) << m_alerts->texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(m_results[0].link, kUrl + QStringLiteral("/two__DELE .keep.txt"));
@@ -332,7 +332,7 @@ TEST_F(FtpUpload, LineBreaksInTheNameNeverReachTheServer) {
 TEST_F(FtpUpload, AnEncryptedUploadCopiesThePageLinkEarlyAndKeepsTheKeyOffTheServer) {
     SecureDefaults::standard().setBool(QStringLiteral("copyBeforeComplete"), true);
     const QByteArray content = sample(20000);
-    startWith(file(QStringLiteral("secret.pdf"), content), connection(),
+    start(file(QStringLiteral("secret.pdf"), content), connection(),
               [](VXSSHUpload& u) { u.setForceEncryption(true); });
     ASSERT_TRUE(waitForReports(1, 60000));
     ASSERT_TRUE(m_results[0].success) << m_alerts->texts.join(QLatin1Char('\n')).toStdString();
