@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <optional>
 
 namespace sv {
 namespace {
@@ -85,9 +86,15 @@ TEST_F(UploadDesktop, TheLinkReachesTheClipboardAndTheNotificationTheBus) {
     const QString link = QUrl::fromLocalFile(out + QStringLiteral("/a.png")).toString();
     EXPECT_EQ(m_results[0].link, link);
 
-    ASSERT_TRUE(test::waitUntil([this] { return !m_server.calls().isEmpty(); }, 20000));
-    EXPECT_EQ(m_server.calls().first().summary, QStringLiteral("a.png"));
-    EXPECT_EQ(m_server.calls().first().body, QStringLiteral("File successfully uploaded!"));
+    // Other test programs share the session bus and may notify too: look for this upload's.
+    const auto ours = [this]() -> std::optional<test::NotifyCall> {
+        for (const test::NotifyCall& call : m_server.calls())
+            if (call.summary == QLatin1String("a.png"))
+                return call;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return ours().has_value(); }, 20000));
+    EXPECT_EQ(ours()->body, QStringLiteral("File successfully uploaded!"));
     QByteArray monitored;
     ASSERT_TRUE(test::waitUntil(
         [&] {
