@@ -10,6 +10,14 @@ Host host(const char* key, const char* value) {
 }
 } // namespace
 
+const Host& s3GlobalHost() {
+    static const Host h = host("hostS3Global", "s3.amazonaws.com");
+    return h;
+}
+const Host& filebaseHost() {
+    static const Host h = host("hostFilebaseS3", "s3.filebase.com");
+    return h;
+}
 const Host& azureBlobEndpoint() {
     static const Host h = host("hostAzureBlobEndpoint", "https://%1.blob.core.windows.net");
     return h;

@@ -30,6 +30,10 @@ const Host& googleApisUrl();
 const Host& googleTokenUrl();
 const Host& googleStorageUrl();
 
+// The global Amazon S3 endpoint host, and Filebase's S3 endpoint host (no scheme).
+const Host& s3GlobalHost();
+const Host& filebaseHost();
+
 // The setting's value, or its default when it is not set or empty. A trailing "/" is dropped.
 QString value(const Host& host);
 

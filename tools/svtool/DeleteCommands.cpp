@@ -1,5 +1,6 @@
-// svtool delete, delete-plan: the deletion of one history record as the popover row and the
-// history window make it, and the plan it would follow.
+// svtool delete, delete-plan, presign-record, restricted-url: the actions on one history record
+// as the popover row and the history window make them (the deletion and the plan it would
+// follow, a fresh presigned link, the access-restricted link).
 #include "Command.h"
 #include "ToolAlerts.h"
 #include "deletion/DeletePlan.h"
@@ -146,8 +147,40 @@ int deleteRecord(const Args& args) {
     return removed ? 0 : 1;
 }
 
+// presign-record and restricted-url: the link, or failure when the record has none.
+int recordLink(const Args& args, const char* usage, bool presigned) {
+    if (args.positional.size() != 1)
+        return fail(QString::fromLatin1(usage));
+    if (!openSecureStore())
+        return 1;
+    const HistoryStore::UploadPtr record = openRecord(args.positional.first());
+    if (!record)
+        return 1;
+    const VXUpload wrapper(VXCoreDataService::historyStore(), record);
+    const std::optional<QString> link =
+        presigned ? wrapper.getPresignedUrl() : wrapper.getURLForAccessRestriction();
+    if (!link)
+        return fail(presigned
+                        ? QStringLiteral("no presigned link can be made for this record")
+                        : QStringLiteral("this record has no direct link and name to restrict"));
+    if (args.json)
+        printJson(QJsonObject{{QStringLiteral("url"), *link},
+                              {QStringLiteral("needsPresignedUrl"), wrapper.needsPresignedUrl()}});
+    else
+        print(*link);
+    return 0;
+}
+
 } // namespace
 
+SV_TOOL_COMMAND(QStringLiteral("presign-record"), QStringLiteral("presign-record ID [--json]"), {},
+                [](const Args& args) {
+                    return recordLink(args, "usage: presign-record ID [--json]", true);
+                });
+SV_TOOL_COMMAND(QStringLiteral("restricted-url"), QStringLiteral("restricted-url ID [--json]"), {},
+                [](const Args& args) {
+                    return recordLink(args, "usage: restricted-url ID [--json]", false);
+                });
 SV_TOOL_COMMAND(QStringLiteral("delete"), QStringLiteral("delete ID [--unattended] [--json]"),
                 {QStringLiteral("unattended")}, deleteRecord);
 SV_TOOL_COMMAND(QStringLiteral("delete-plan"),

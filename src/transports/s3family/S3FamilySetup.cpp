@@ -1,5 +1,6 @@
 #include "transports/s3family/S3FamilySetup.h"
 
+#include "transports/ProviderHosts.h"
 #include "transports/s3/OstrelS3RequestSerializer.h"
 #include "transports/s3/S3RegionTable.h"
 #include "upload/UploadNaming.h"
@@ -83,14 +84,14 @@ Result<S3FamilySetup> S3FamilySetup::resolve(const QString& uploadMethod,
         rawHost = fields.customs3Server;
         break;
     case S3FamilyType::Endpoint::Fixed:
-        rawHost = type->fixedHost;
+        rawHost = providerhosts::value({type->fixedHostKey, type->fixedHost});
         break;
     }
     // A host typed with "https://" (in any case) is reached over https.
     bool typedHttps = false;
     s.endpointHost = bareHost(rawHost, &typedHttps);
     if (s.endpointHost.isEmpty() && type->globalFallback)
-        s.endpointHost = S3RegionTable::kGlobalHost;
+        s.endpointHost = providerhosts::value(providerhosts::s3GlobalHost());
     if (s.endpointHost.isEmpty() || s.bucket.isEmpty())
         return missingDetails();
 

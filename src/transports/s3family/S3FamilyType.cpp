@@ -1,5 +1,7 @@
 #include "transports/s3family/S3FamilyType.h"
 
+#include "transports/ProviderHosts.h"
+
 namespace sv {
 
 namespace {
@@ -30,7 +32,8 @@ QList<T> makeTable() {
     custom.multipartSwitch = true;
 
     T filebase = row("filebase", "Filebase", T::Endpoint::Fixed, true, true);
-    filebase.fixedHost = S3FamilyTypes::kFilebaseHost;
+    filebase.fixedHost = providerhosts::filebaseHost().defaultValue;
+    filebase.fixedHostKey = providerhosts::filebaseHost().key;
 
     T minio = row("minio", "Minio", Server, true, std::nullopt);
     minio.globalFallback = false;
@@ -44,9 +47,13 @@ QList<T> makeTable() {
     scaleway.pageLocation = T::PageLocation::Relative;
 
     T mega = row("mega", "MEGA", Server, false, true);
+    mega.deletePathStyle = true;
     mega.pageWithHtml = true;
     mega.linkBase = T::LinkBase::MegaPublic;
     mega.pageLocation = T::PageLocation::Mega;
+
+    T hetzner = row("hetzner", "Hetzner", Server, false, true);
+    hetzner.deletePathStyle = true;
 
     T contabo = row("contabo", "Contabo", S3Region, true, true);
     contabo.pageLocation = T::PageLocation::Contabo;
@@ -56,7 +63,7 @@ QList<T> makeTable() {
             filebase,
             minio,
             scaleway,
-            row("hetzner", "Hetzner", Server, false, true),
+            hetzner,
             mega,
             row("alibaba", "Alibaba", Server, false, true),
             row("idrivee2", "IDrive e2", Server, true, true),

@@ -21,22 +21,24 @@ struct S3FamilyType {
     QString uploadMethod;
     QString serviceLabel; // empty: the connection's server value names the service
     Endpoint endpoint = Endpoint::Customs3Server;
-    QString fixedHost;             // Endpoint::Fixed
+    QString fixedHost; // Endpoint::Fixed: the default of the setting fixedHostKey
+    QString fixedHostKey;
     bool globalFallback = true;    // an empty endpoint host becomes the global Amazon S3 host
     bool serverSigner = false;     // customs3, minio: signs with customs3_region when given
     bool regionFromServer = false; // scaleway: the six characters of the server from index 3
     std::optional<bool> pathStyle; // fixed, or none: the connection's s3_pathStyle
-    std::optional<bool> ssl;       // fixed, or none: the connection's s3_ssl
-    bool v2Switch = false;         // s3_v2 selects Signature Version 2
-    bool multipartSwitch = false;  // s3_multipart switches multipart uploads off
-    bool pageWithHtml = false;     // the landing page is the object LP + ".html"
+    // Deletes address the bucket this way instead, where they differ from uploads.
+    std::optional<bool> deletePathStyle;
+    std::optional<bool> ssl;      // fixed, or none: the connection's s3_ssl
+    bool v2Switch = false;        // s3_v2 selects Signature Version 2
+    bool multipartSwitch = false; // s3_multipart switches multipart uploads off
+    bool pageWithHtml = false;    // the landing page is the object LP + ".html"
     LinkBase linkBase = LinkBase::Endpoint;
     PageLocation pageLocation = PageLocation::Standard;
 };
 
 class S3FamilyTypes {
 public:
-    static inline const QString kFilebaseHost = QStringLiteral("s3.filebase.com");
     static inline const QString kMegaPublicHost = QStringLiteral("s3.g.s4.mega.io");
 
     S3FamilyTypes() = delete;
