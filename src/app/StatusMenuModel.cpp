@@ -2,11 +2,14 @@
 
 #include "app/VXAppController.h"
 #include "app/VXAppDelegate.h"
+#include "app/entry/CaptureOperations.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 
 #include <QFileInfo>
+#include <QTimer>
+#include <functional>
 
 namespace sv {
 
@@ -17,6 +20,13 @@ const QList<StatusMenuItem>& StatusMenuModel::items() {
         {QStringLiteral("upload-file"), QStringLiteral("Upload File…")},
         {QStringLiteral("upload-clipboard"), QStringLiteral("Upload Clipboard")},
         {QStringLiteral("upload-selection"), QStringLiteral("Upload Copied Files")},
+        {},
+        {QStringLiteral("capture-fullscreen"), QStringLiteral("Capture Screen")},
+        {QStringLiteral("capture-selection"), QStringLiteral("Capture Selection")},
+        {QStringLiteral("capture-window"), QStringLiteral("Capture Window")},
+        {QStringLiteral("capture-pretty"), QStringLiteral("Capture Pretty Screenshot")},
+        {QStringLiteral("capture-countdown"), QStringLiteral("Capture Selection in 3 Seconds")},
+        {QStringLiteral("capture-annotate"), QStringLiteral("Capture & Annotate")},
         {},
         {QStringLiteral("whats-new"), QStringLiteral("What's New")},
         {QStringLiteral("changelog"), QStringLiteral("Changelog")},
@@ -38,6 +48,26 @@ bool StatusMenuModel::hasItem(const QString& name) {
     return false;
 }
 
+bool StatusMenuModel::triggerCapture(const QString& name) {
+    // The delays let the menu close before the screen is read.
+    auto later = [this](int ms, std::function<void()> run) { QTimer::singleShot(ms, this, std::move(run)); };
+    if (name == QLatin1String("capture-fullscreen"))
+        later(500, [] { CaptureOperations::shared().captureAndUploadScreenshot(false, false, false, false); });
+    else if (name == QLatin1String("capture-selection"))
+        later(250, [] { CaptureOperations::shared().captureAndUploadScreenshot(true, false, false, false); });
+    else if (name == QLatin1String("capture-window"))
+        later(0, [] { CaptureOperations::shared().captureAndUploadScreenshot(false, true, false, false); });
+    else if (name == QLatin1String("capture-pretty"))
+        later(250, [] { CaptureOperations::shared().captureAndUploadScreenshot(true, false, true, false); });
+    else if (name == QLatin1String("capture-countdown"))
+        later(250, [] { CaptureOperations::shared().captureAndUploadScreenshot(true, false, false, true); });
+    else if (name == QLatin1String("capture-annotate"))
+        later(250, [] { CaptureOperations::shared().captureAndAnnotate(); });
+    else
+        return false;
+    return true;
+}
+
 bool StatusMenuModel::trigger(const QString& name) {
     VXAppDelegate* delegate = VXAppDelegate::shared();
     auto& center = NotificationCenter::defaultCenter();
@@ -47,6 +77,8 @@ bool StatusMenuModel::trigger(const QString& name) {
         center.post(notes::uploadClipboard);
     else if (name == QLatin1String("upload-selection"))
         center.post(notes::uploadFinderSelection);
+    else if (name.startsWith(QLatin1String("capture-")) && triggerCapture(name))
+        ;
     else if (name == QLatin1String("whats-new") && delegate)
         delegate->openWhatsNewWindow();
     else if (name == QLatin1String("about") && delegate)

@@ -28,6 +28,9 @@ public:
     // The file the user chose after chooseFileRequested(); a path that vanished is skipped.
     Q_INVOKABLE void uploadChosenFile(const QString& path);
 
+private:
+    bool triggerCapture(const QString& name);
+
 Q_SIGNALS:
     // "Upload File…": the widget asks for a file or folder, starting in the home folder.
     void chooseFileRequested();

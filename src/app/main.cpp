@@ -1,6 +1,8 @@
 // skyvessel: the desktop application. A second start hands its arguments to the running one
 // and exits.
+#include "app/AppCaptureRouting.h"
 #include "app/AppStartup.h"
+#include "app/ScreenshotOperations.h"
 #include "app/MenuBarIcons.h"
 #include "app/SingleInstance.h"
 #include "app/StatusItemModel.h"
@@ -19,6 +21,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/WidgetAlertService.h"
 #include "platform/ui/WidgetFolderPanel.h"
+#include "platform/ui/ScreenCaptureTool.h"
 #include "store/VXCoreDataService.h"
 
 #include <QApplication>
@@ -31,6 +34,7 @@
 #include <QSocketNotifier>
 #include <QUrl>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,6 +50,7 @@ void onSignal(int) {
 const char* kUsage =
     "usage: skyvessel [--show WINDOW] [--action ITEM] [--upload FILE…] [--trace-startup]\n"
     "       skyvessel FILE… | skyvessel5:///action/…\n"
+    "       skyvessel --screencapture [-i [-Jwindow]] [-o] [-x] [-tpng|-tjpg] [-T<n>] PATH\n"
     "       skyvessel -importConnection F.svconn -importPassphrase P|-\n"
     "       skyvessel -importPrefs F.svpref -importPrefsPassphrase P|-\n"
     "       skyvessel -importLp PAGE.html -importLpSlot 1-5\n"
@@ -54,6 +59,9 @@ const char* kUsage =
 } // namespace
 
 int main(int argc, char** argv) {
+    // The screenshot tool: a child process of the running application, never forwarded to it.
+    if (argc > 1 && std::strcmp(argv[1], "--screencapture") == 0)
+        return sv::runScreenCaptureTool(argc - 1, argv + 1);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -105,6 +113,10 @@ int main(int argc, char** argv) {
     });
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+
+    // Captures: the tool is this program; where they go is installed here.
+    sv::ScreenshotOperations::install(QCoreApplication::applicationFilePath(),
+                                      std::make_shared<sv::AppCaptureRouting>(sv::AppCaptureRouting::Hooks{}));
 
     auto host = std::make_shared<sv::WidgetWindowHost>();
     sv::registerApplicationWindows(*host);

@@ -22,7 +22,8 @@ QStringList captureArgv(const CaptureRequest& request, bool shadow, qint64 scree
     }
     if (shadow || request.qrcode)
         argv << QStringLiteral("-o");
-    argv << QStringLiteral("-x") << QStringLiteral("-t") + captureExtension(request, screenshotFormat);
+    argv << QStringLiteral("-x")
+         << QStringLiteral("-t") + captureExtension(request, screenshotFormat);
     if (request.timeout && !annotate)
         argv << QStringLiteral("-T3");
     argv << path;

@@ -35,7 +35,8 @@ Result<ScreenCaptureRequest> ScreenCaptureRequest::parse(const QStringList& argu
             bool ok = false;
             const int seconds = a.mid(2).toInt(&ok);
             if (!ok || seconds < 0 || seconds > 3600)
-                return badArgument(QStringLiteral("The countdown \"%1\" is not a number of seconds.").arg(a));
+                return badArgument(
+                    QStringLiteral("The countdown \"%1\" is not a number of seconds.").arg(a));
             request.delaySeconds = seconds;
         } else {
             return badArgument(QStringLiteral("The screenshot option \"%1\" is not known.").arg(a));

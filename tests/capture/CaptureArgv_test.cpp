@@ -35,7 +35,8 @@ TEST(CaptureArgv, RowsThatCarryARule) {
     CaptureRequest annotatePretty{.pretty = true, .annotate = true};
     CaptureRequest qr{.qrcode = true};
     const Row rows[] = {
-        {"pretty forces PNG over the JPEG setting", pretty, false, 1, v({"-i", "-x", "-tpng", "/p.x"})},
+        {"pretty forces PNG over the JPEG setting", pretty, false, 1,
+         v({"-i", "-x", "-tpng", "/p.x"})},
         {"countdown: -T3 right after the format", countdown, true, 1,
          v({"-i", "-o", "-x", "-tjpg", "-T3", "/p.x"})},
         {"full screen with countdown", CaptureRequest{.timeout = true}, false, 0,
@@ -44,7 +45,8 @@ TEST(CaptureArgv, RowsThatCarryARule) {
         {"selection wins over window", both, false, 0, v({"-i", "-x", "-tpng", "/p.x"})},
         {"annotate: no delay, the format setting only", annotate, false, 1,
          v({"-i", "-x", "-tjpg", "/p.x"})},
-        {"annotate ignores pretty's PNG", annotatePretty, false, 1, v({"-i", "-x", "-tjpg", "/p.x"})},
+        {"annotate ignores pretty's PNG", annotatePretty, false, 1,
+         v({"-i", "-x", "-tjpg", "/p.x"})},
         {"QR: always no shadow and PNG", qr, false, 1, v({"-i", "-o", "-x", "-tpng", "/p.x"})},
         {"any format other than 1 is PNG", CaptureRequest{}, false, 7, v({"-x", "-tpng", "/p.x"})},
     };
@@ -53,8 +55,9 @@ TEST(CaptureArgv, RowsThatCarryARule) {
 }
 
 TEST(CaptureArgv, OddPathsStayOneUntouchedLastArgument) {
-    for (const QString path : {QStringLiteral("/tmp/a b\"c.png"), QStringLiteral("-i"),
-                               QStringLiteral("/t/$(rm -rf x)'; `y`.png"), QStringLiteral("/t/ü é\n.png")}) {
+    for (const QString path :
+         {QStringLiteral("/tmp/a b\"c.png"), QStringLiteral("-i"),
+          QStringLiteral("/t/$(rm -rf x)'; `y`.png"), QStringLiteral("/t/ü é\n.png")}) {
         const QStringList argv = captureArgv(CaptureRequest{.selection = true}, false, 0, path);
         EXPECT_EQ(argv.last(), path);
         auto parsed = ScreenCaptureRequest::parse(argv);
@@ -65,8 +68,8 @@ TEST(CaptureArgv, OddPathsStayOneUntouchedLastArgument) {
 }
 
 TEST(ScreenCaptureRequest, ReadsEveryVectorBackAndRefusesWhatItDoesNotKnow) {
-    auto window = ScreenCaptureRequest::parse(
-        captureArgv(CaptureRequest{.window = true, .timeout = true}, true, 1, QStringLiteral("/o.jpg")));
+    auto window = ScreenCaptureRequest::parse(captureArgv(
+        CaptureRequest{.window = true, .timeout = true}, true, 1, QStringLiteral("/o.jpg")));
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->interactive);
     EXPECT_TRUE(window->windowMode);
@@ -86,7 +89,8 @@ TEST(ScreenCaptureRequest, ReadsEveryVectorBackAndRefusesWhatItDoesNotKnow) {
     ASSERT_TRUE(lone);
     EXPECT_FALSE(lone->windowMode);
 
-    for (const QStringList& bad : {QStringList{}, v({""}), v({"-q", "/o.png"}), v({"-tgif", "/o.png"}),
-                                   v({"-Tx", "/o.png"}), v({"-T-1", "/o.png"})})
+    for (const QStringList& bad :
+         {QStringList{}, v({""}), v({"-q", "/o.png"}), v({"-tgif", "/o.png"}), v({"-Tx", "/o.png"}),
+          v({"-T-1", "/o.png"})})
         EXPECT_FALSE(ScreenCaptureRequest::parse(bad)) << bad.join(' ').toStdString();
 }

@@ -7,8 +7,9 @@ namespace {
 
 int captureArgvCommand(const Args& args) {
     if (args.positional.size() != 1)
-        return fail(QStringLiteral("usage: capture-argv [--selection] [--window] [--pretty] "
-                                   "[--timeout] [--annotate] [--qrcode] [--shadow] [--format N] PATH"));
+        return fail(
+            QStringLiteral("usage: capture-argv [--selection] [--window] [--pretty] "
+                           "[--timeout] [--annotate] [--qrcode] [--shadow] [--format N] PATH"));
     CaptureRequest request;
     request.selection = args.flag(QStringLiteral("selection"));
     request.window = args.flag(QStringLiteral("window"));
