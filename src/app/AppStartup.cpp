@@ -14,6 +14,7 @@
 #include "store/services/AppLogging.h"
 #include "store/services/ManageFilenameHelper.h"
 #include "store/services/NotificationHelper.h"
+#include "providers/hosts/ImageHostClients.h"
 #include "transports/TransportBranches.h"
 #include "upload/dispatch/ProviderBranches.h"
 #include "upload/UploadCompletion.h"
@@ -46,6 +47,7 @@ void AppStartup::installUploadEnd() {
         NotificationHelper::notifyWithTitle(title, body, image, userInfo);
     });
     registerTransportBranches();
+    registerImageHostClients();
     registerProviderBranches();
     registerDeleteMembers();
 }

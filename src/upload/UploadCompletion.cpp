@@ -55,9 +55,13 @@ void UploadCompletion::postStatusIcon(bool success) { postIcon(success); }
 
 bool UploadCompletion::progress(VXSSHUpload& upload, double fraction) {
     const qint64 p = static_cast<qint64>(std::trunc(fraction * 100.0));
-    NotificationCenter::defaultCenter().post(notes::setUploadPercentage,
-                                             {{QStringLiteral("percentage"), p}});
-    if (p > 0 && p % 10 == 0) {
+    // Reports come per block sent: only a new whole percent reaches the popover and the icon,
+    // which shows the same values as posting every report.
+    const bool changed = upload.notePercent(p);
+    if (changed)
+        NotificationCenter::defaultCenter().post(notes::setUploadPercentage,
+                                                 {{QStringLiteral("percentage"), p}});
+    if (changed && p > 0 && p % 10 == 0) {
         dispatch::mainOrNow([p] {
             NotificationCenter::defaultCenter().post(
                 notes::updateMenuBarIconWithPercentage,

@@ -41,7 +41,8 @@ public:
     // the main queue.
     static void postStatusIcon(bool success);
 
-    // One progress report as a fraction 0…1. Answers false when the transfer must stop.
+    // One progress report as a fraction 0…1: `setUploadPercentage` when the whole percent
+    // changed, the menu icon at each new ten. Answers false when the transfer must stop.
     static bool progress(VXSSHUpload& upload, double fraction);
 
     // The link with the decryption key appended for an encrypted upload (once).

@@ -62,6 +62,8 @@ public:
     // the upload reports the success.
     void markSucceeded() { m_succeeded = true; }
     bool succeeded() const { return m_succeeded.load(); }
+    // Notes the whole percent of a progress report: true when it differs from the last one.
+    bool notePercent(qint64 percent) { return m_lastPercent.exchange(percent) != percent; }
     // Tells the caller the result, once (main thread); later calls are ignored and logged.
     void reportToCaller(bool success, const QString& link);
 
@@ -141,6 +143,7 @@ private:
     std::atomic<bool> m_reported{false};
     std::atomic<bool> m_succeeded{false};
     std::atomic<bool> m_cleanedUp{false};
+    std::atomic<qint64> m_lastPercent{-1};
     mutable std::mutex m_mutex;
     QString m_uploadPath;
     QString m_connectionId;

@@ -70,9 +70,11 @@ TEST(UploadProgress, ReportsWholePercentsAndAMenuStepAtEachTen) {
     ScopedObserver b(notes::updateMenuBarIconWithPercentage, [&](const Notification& n) {
         steps << n.userInfo.value(QStringLiteral("percentage")).toString();
     });
-    for (double f : {0.0, 0.05, 0.1, 0.999, 1.0})
+    // Repeated reports of one whole percent (0.1 and 0.1001, 0.999 and 0.9995) post it once;
+    // 0.29 truncates to 28.
+    for (double f : {0.0, 0.05, 0.095, 0.1, 0.1001, 0.29, 0.999, 0.9995, 1.0})
         EXPECT_TRUE(UploadCompletion::progress(*upload, f));
-    EXPECT_EQ(percentages, (QList<qint64>{0, 5, 10, 99, 100}));
+    EXPECT_EQ(percentages, (QList<qint64>{0, 5, 9, 10, 28, 99, 100}));
     EXPECT_EQ(steps, (QStringList{"10", "100"}));
     upload->abort();
     EXPECT_FALSE(UploadCompletion::progress(*upload, 0.2));

@@ -18,6 +18,15 @@ namespace {
 
 using Steps = std::shared_ptr<ProviderBranchSteps>;
 
+// A host that answered success without a link ends on the failure road: an upload is never
+// recorded with an empty link.
+void succeedWithLink(const Steps& s, BranchResult r) {
+    if (r.url.isEmpty())
+        return s->fail(QStringLiteral("%1 returned no link for the upload.")
+                           .arg(providertexts::forType(s->type()).displayName));
+    s->succeed(std::move(r));
+}
+
 // ImgBB, vgy.me, Lensdump.
 void imageHost(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context) {
     auto s = ProviderBranchSteps::make(std::move(upload), context);
@@ -44,7 +53,7 @@ void imageHost(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context
             r.directUrl = direct;
             if (givesDeleteLink)
                 r.extras.insert(QStringLiteral("deleteUrl"), deleteLink);
-            s->succeed(r);
+            succeedWithLink(s, r);
         });
 }
 
@@ -56,7 +65,9 @@ void customApi(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context
     if (!staged)
         return;
     const auto factory = ProviderClients::shared().factories().apiUpload;
-    auto client = factory ? factory(s->context().connection) : nullptr;
+    Dict record = s->context().connection;
+    record.insert(QStringLiteral("key"), s->context().connectionKey);
+    auto client = factory ? factory(record) : nullptr;
     if (!client)
         return s->failWithoutClient();
     client->setProgressBlock(s->clientProgress(client));
@@ -69,9 +80,11 @@ void customApi(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context
         BranchResult result;
         result.url = r.link;
         result.directUrl = r.link;
-        result.extras.insert(QStringLiteral("api_rawbody"), r.rawBody);
-        result.extras.insert(QStringLiteral("deleteHash"), r.deletion);
-        s->succeed(result);
+        if (!r.rawBody.isEmpty())
+            result.extras.insert(QStringLiteral("api_rawbody"), r.rawBody);
+        if (!r.deletion.isEmpty())
+            result.extras.insert(QStringLiteral("deleteHash"), r.deletion);
+        succeedWithLink(s, result);
     });
 }
 
@@ -106,7 +119,7 @@ void imgur(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context) {
             r.url = copyDirect ? direct : page;
             r.directUrl = direct;
             r.extras.insert(QStringLiteral("deleteHash"), deleteHash);
-            s->succeed(r);
+            succeedWithLink(s, r);
         },
         s->clientProgress(client));
 }
@@ -186,7 +199,7 @@ void horizon(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context) 
                                    r.url = link;
                                    r.directUrl = link;
                                    r.extras.insert(QStringLiteral("deleteUrl"), deleteLink);
-                                   s->succeed(r);
+                                   succeedWithLink(s, r);
                                });
 }
 

@@ -1,0 +1,24 @@
+#include "providers/hosts/ImageHostClients.h"
+
+#include "providers/hosts/CustomApiClient.h"
+#include "providers/hosts/ImageHostTableClient.h"
+#include "upload/dispatch/ProviderClients.h"
+
+namespace sv {
+
+void registerImageHostClients() {
+    ProviderClients::shared().update([](ProviderClientFactories& f) {
+        f.imageHost = [](const QString& uploadMethod,
+                         const QString& apiKey) -> std::shared_ptr<ImageHostClient> {
+            const ImageHostSpec* spec = imageHostSpec(uploadMethod);
+            if (!spec)
+                return nullptr;
+            return std::make_shared<ImageHostTableClient>(*spec, apiKey);
+        };
+        f.apiUpload = [](const Dict& connection) -> std::shared_ptr<APIUploadClient> {
+            return std::make_shared<CustomApiClient>(CustomApiSettings::fromConnection(connection));
+        };
+    });
+}
+
+} // namespace sv

@@ -1,0 +1,10 @@
+#pragma once
+
+// Registers the image-host and HTTP-API clients of this folder in ProviderClients: the ImgBB,
+// vgy and Lensdump table client, the user-defined HTTP API, Horizon and Imgur.
+
+namespace sv {
+
+void registerImageHostClients();
+
+} // namespace sv
