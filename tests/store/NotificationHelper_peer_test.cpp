@@ -55,10 +55,20 @@ protected:
 
     QList<NotifyCall> post(const QString& title, const QString& body = {},
                            const QString& image = {}, const Dict& userInfo = {}) {
+        m_titles << title;
         m_helper->notify(title, body, image, userInfo);
         dispatch::waitForGlobalQueues();
-        return m_server.calls();
+        return ownCalls();
     }
+    // Other test programs' uploads notify on the same session bus: only this test's count.
+    QList<NotifyCall> ownCalls() const {
+        QList<NotifyCall> own;
+        for (const NotifyCall& call : m_server.calls())
+            if (m_titles.contains(call.summary))
+                own << call;
+        return own;
+    }
+    QStringList m_titles;
 
     QString writePicture(const QString& name, QRgb colour) {
         const QString path = test::home() + QLatin1Char('/') + name;
@@ -130,7 +140,7 @@ TEST_F(NotificationHelperTest, UnusablePicturesAreLeftOut) {
     file.write("plain text");
     file.close();
     for (const QString& image : {test::home() + QStringLiteral("/gone.png"), notAPicture}) {
-        const int before = m_server.calls().size();
+        const qsizetype before = ownCalls().size();
         const QList<NotifyCall> calls = post(QStringLiteral("t"), QStringLiteral("b"), image);
         ASSERT_EQ(calls.size(), before + 1);
         EXPECT_FALSE(calls.last().hints.contains("image-path")) << image.toStdString();
@@ -171,9 +181,10 @@ TEST_F(NotificationHelperTest, ActionsAndClosingReachTheHandlersWithTheRequest) 
     request.title = QStringLiteral("t");
     request.userInfo = {{"url", "https://x.test/a"}};
     request.actions = {QStringLiteral("default"), QString()};
+    m_titles << request.title;
     ASSERT_TRUE(m_center->add(request).ok());
-    ASSERT_EQ(m_server.calls().size(), 1);
-    EXPECT_EQ(m_server.calls()[0].actions, QStringList({"default", ""}));
+    ASSERT_EQ(ownCalls().size(), 1);
+    EXPECT_EQ(ownCalls()[0].actions, QStringList({"default", ""}));
 
     // A signal for another program's notification is ignored; ours arrive with the request.
     m_server.emitSignal(QStringLiteral("ActionInvoked"), {uint(7), QStringLiteral("default")});
