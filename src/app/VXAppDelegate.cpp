@@ -11,12 +11,14 @@
 #include "app/entry/EntryPoints.h"
 #include "app/entry/HotKeys.h"
 #include "app/entry/ImportFlows.h"
+#include "platform/AlertService.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationNames.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserNotificationCenter.h"
+#include "providers/hosts/ImgurSignIn.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/ManageFilenameHelper.h"
 #include "upload/LocalFolderBranch.h"
@@ -460,6 +462,14 @@ void VXAppDelegate::handleArguments(const QStringList& arguments, const QString&
             else
                 m_windows.open(arguments[i]);
             handled = true;
+        } else if (a == QLatin1String("--sign-in") && i + 1 < arguments.size()) {
+            // A provider's browser sign-in, for the connection named after it or a new one.
+            const QString provider = arguments[++i];
+            QString key;
+            if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--")))
+                key = arguments[++i];
+            startSignIn(provider, key);
+            handled = true;
         } else if (a == QLatin1String("--action") && i + 1 < arguments.size()) {
             m_statusMenu.trigger(arguments[++i]);
             handled = true;
@@ -484,6 +494,28 @@ void VXAppDelegate::handleArguments(const QStringList& arguments, const QString&
     }
     if (!handled)
         applicationShouldHandleReopen();
+}
+
+void VXAppDelegate::startSignIn(const QString& provider, const QString& connectionKey) {
+    const auto failed = [](const QString& text) {
+        Alert alert;
+        alert.identifier = QStringLiteral("signIn.failed");
+        alert.title = QStringLiteral("Login request did fail.");
+        alert.text = text;
+        alert.buttons = {QStringLiteral("OK")};
+        alert.style = AlertStyle::Warning;
+        AlertService::shared()->show(alert);
+    };
+    if (provider != QLatin1String("imgur")) {
+        SV_LOG_WARNING(QStringLiteral("No browser sign-in for %1").arg(provider));
+        return;
+    }
+    const auto started = imgursignin::start(connectionKey, [failed](const Result<QString>& result) {
+        if (!result)
+            dispatch::mainOrNow([failed, text = result.error().message] { failed(text); });
+    });
+    if (!started)
+        failed(started.error().message);
 }
 
 void VXAppDelegate::showLargeTypeWithUrl(const QString& url) {

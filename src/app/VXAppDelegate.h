@@ -76,6 +76,8 @@ public:
     // What a later start of the program hands over: `--show NAME` opens a window, `--action NAME`
     // runs a status-menu item, `--upload FILE…` uploads, nothing at all is a reopen.
     void handleArguments(const QStringList& arguments, const QString& workingFolder);
+    // `--sign-in imgur [KEY]`: the provider's browser sign-in, for that connection or a new one.
+    void startSignIn(const QString& provider, const QString& connectionKey);
     void openSettingsWindow5() { m_windows.open(windows::settings); }
     void openHistoryWindowNew() { m_windows.open(windows::history); }
     void openActivityLogWindow() { m_windows.open(windows::activityLog); }

@@ -61,7 +61,7 @@ protected:
         return ownCalls();
     }
     // Other test programs' uploads notify on the same session bus: only this test's count.
-    QList<NotifyCall> ownCalls() const {
+    QList<NotifyCall> ownCalls() {
         QList<NotifyCall> own;
         for (const NotifyCall& call : m_server.calls())
             if (m_titles.contains(call.summary))

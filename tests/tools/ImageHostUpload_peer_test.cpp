@@ -149,3 +149,20 @@ TEST_F(ImageHostUpload, TheCustomApiGetsTheEncodedNameAndItsLinkIsRecorded) {
     EXPECT_TRUE(
         alerts().last().value("title").toString().startsWith("Unable to upload to custom API: "));
 }
+
+TEST_F(ImageHostUpload, HorizonRecordsItsDeleteLinkAndASuccessWithoutDataIsAFailure) {
+    FakeImageHost fake(m_server, FakeImageHost::Kind::Horizon, "hz");
+    ASSERT_EQ(svtool({"defaults", "write", "hostHorizonApi", m_server.baseUrl()}).exitCode, 0);
+    const QString key = add({"horizon", "--name", "Horizon", "--secret", "hz"});
+    ToolRun run = upload(key, png("h.png"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(history().first().toObject().value("url").toString(), "https://horizon.example/f/h1");
+    EXPECT_TRUE(
+        svtool({"history", "payload", "--last"}).out.contains("https://horizon.example/delete/h1"));
+
+    fake.answerNextUpload(FakeHttpResponse::json(200, R"({"success":true})"));
+    run = upload(key, png("h.png"));
+    EXPECT_NE(run.exitCode, 0);
+    ASSERT_FALSE(alerts().isEmpty());
+    EXPECT_EQ(alerts().last().value("title").toString(), "Unable to upload to Horizon.");
+}

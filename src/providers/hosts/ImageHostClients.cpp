@@ -1,7 +1,9 @@
 #include "providers/hosts/ImageHostClients.h"
 
 #include "providers/hosts/CustomApiClient.h"
+#include "providers/hosts/HorizonClient.h"
 #include "providers/hosts/ImageHostTableClient.h"
+#include "providers/hosts/ImgurApiClient.h"
 #include "upload/dispatch/ProviderClients.h"
 
 namespace sv {
@@ -17,6 +19,13 @@ void registerImageHostClients() {
         };
         f.apiUpload = [](const Dict& connection) -> std::shared_ptr<APIUploadClient> {
             return std::make_shared<CustomApiClient>(CustomApiSettings::fromConnection(connection));
+        };
+        f.horizon = [](const QString& apiKey,
+                       ServiceProgressCallback progress) -> std::shared_ptr<HorizonService> {
+            return std::make_shared<HorizonClient>(apiKey, std::move(progress));
+        };
+        f.imgur = []() -> std::shared_ptr<ImgurClient> {
+            return std::make_shared<ImgurApiClient>();
         };
     });
 }

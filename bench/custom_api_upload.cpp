@@ -1,0 +1,135 @@
+// The user-defined API upload of a 75 MiB file (SV_BENCH_MIB) to the custom-API fake on
+// loopback, with our client and with `curl -F` in one run: each runs as its own process (ours
+// is this program with --client), timed from start to exit, best of SV_BENCH_ROUNDS (default
+// 3). Prints both times, their ratio and our client's peak resident memory, whose budget is
+// 64 MiB: the body streams from the file, so the file never sits in memory.
+#include "fakes/FakeCustomApi.h"
+#include "providers/hosts/CustomApiClient.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+    bool ok = false;
+    double seconds = 0;
+    long peakKib = 0;
+};
+
+Run runProcess(const QStringList& argv) {
+    std::vector<QByteArray> bytes;
+    for (const QString& a : argv)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<char*> args;
+    for (QByteArray& b : bytes)
+        args.push_back(b.data());
+    args.push_back(nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return {};
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return {};
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, double(clock.nsecsElapsed()) / 1e9,
+            usage.ru_maxrss};
+}
+
+int client(const QString& url, const QString& path) {
+    sv::CustomApiSettings s;
+    s.requestUrl = url;
+    s.requestMethod = QStringLiteral("POST");
+    s.requestContentType = QStringLiteral("multipart/form-data");
+    s.requestFormField = QStringLiteral("file");
+    s.responseContentType = QStringLiteral("json");
+    s.responseUrl = QStringLiteral("%files[0].url%");
+    auto c = std::make_shared<sv::CustomApiClient>(s);
+    QSemaphore done;
+    bool ok = false;
+    c->uploadFileWithPath(path, QStringLiteral("input.bin"), [&](const sv::APIUploadResult& r) {
+        ok = !r.error && r.link == QLatin1String("https://x/1");
+        if (r.error)
+            std::fprintf(stderr, "custom_api_upload: %s\n", r.failureMessage.toUtf8().constData());
+        done.release();
+    });
+    done.acquire();
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--client"))
+        return client(args.at(2), args.at(3));
+
+    const qint64 mib = qEnvironmentVariableIsSet("SV_BENCH_MIB")
+                           ? qEnvironmentVariableIntValue("SV_BENCH_MIB")
+                           : 75;
+    const int rounds = qEnvironmentVariableIsSet("SV_BENCH_ROUNDS")
+                           ? qEnvironmentVariableIntValue("SV_BENCH_ROUNDS")
+                           : 3;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("input.bin"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return 2;
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qint64 i = 0; i < mib; ++i) {
+            for (qsizetype j = 0; j < block.size(); j += 64)
+                block[j] = char(i + j);
+            f.write(block);
+        }
+    }
+    sv::test::FakeHttpServer server;
+    server.setBodyMemoryLimit(64 * 1024); // counted and hashed, not kept
+    if (!server.start())
+        return 2;
+    sv::test::FakeCustomApi api(server);
+    const QString url = server.url(QStringLiteral("/u/input.bin"));
+
+    Run ours, curl;
+    for (int i = 0; i < rounds; ++i) {
+        const Run a = runProcess(
+            {QCoreApplication::applicationFilePath(), QStringLiteral("--client"), url, path});
+        const Run b = runProcess({QStringLiteral("curl"), QStringLiteral("-sS"),
+                                  QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                  QStringLiteral("-F"), QStringLiteral("file=@") + path, url});
+        if (!a.ok || !b.ok) {
+            std::fprintf(stderr, "custom_api_upload: an upload failed (ours %d, curl %d)\n", a.ok,
+                         b.ok);
+            return 1;
+        }
+        if (i == 0 || a.seconds < ours.seconds)
+            ours = a;
+        if (i == 0 || b.seconds < curl.seconds)
+            curl = b;
+    }
+    for (const auto& r : server.requests())
+        if (r.bodySize < mib * 1048576) {
+            std::fprintf(stderr, "custom_api_upload: a request carried only %lld bytes\n",
+                         static_cast<long long>(r.bodySize));
+            return 1;
+        }
+    const double peakMib = double(ours.peakKib) / 1024.0;
+    std::printf("custom API upload of %lld MiB: ours %.3f s, curl -F %.3f s, ratio %.2f; our peak "
+                "RSS %.1f MiB (budget 64 MiB: %s)\n",
+                static_cast<long long>(mib), ours.seconds, curl.seconds,
+                ours.seconds / curl.seconds, peakMib, peakMib < 64 ? "within" : "OVER");
+    return peakMib < 64 ? 0 : 1;
+}

@@ -1,0 +1,24 @@
+// svtool signin: starts a provider's browser sign-in in the running application, which opens
+// the provider's page and takes the redirect through its URL scheme.
+#include "Command.h"
+#include "app/SingleInstance.h"
+
+namespace sv::tool {
+namespace {
+
+int signin(const Args& args) {
+    if (args.positional.size() != 1 || args.positional.first() != QLatin1String("imgur"))
+        return fail(QStringLiteral("usage: signin imgur [--edit KEY]"));
+    QStringList forwarded{QStringLiteral("--sign-in"), args.positional.first()};
+    if (args.has(QStringLiteral("edit")))
+        forwarded << args.value(QStringLiteral("edit"));
+    if (!SingleInstance::forwardToRunningInstance(forwarded, 3000))
+        return fail(QStringLiteral("Skyvessel is not running."));
+    return 0;
+}
+
+} // namespace
+
+SV_TOOL_COMMAND(QStringLiteral("signin"), QStringLiteral("signin imgur [--edit KEY]"), {}, signin);
+
+} // namespace sv::tool
