@@ -313,7 +313,9 @@ void VXAppDelegate::scheduleCommandLineImports() {
 }
 
 void VXAppDelegate::restoreFloatingCaptures() {
-    // Stand-in: floating capture windows are not built; `floatingCaptures` stays as it is.
+    // Each stored capture whose file is still there reopens; the list itself stays as it is.
+    if (m_restoreFloating)
+        m_restoreFloating();
 }
 
 void VXAppDelegate::startAnalytics() {

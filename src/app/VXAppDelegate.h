@@ -55,6 +55,9 @@ public:
     // One pass of the automatic deletions; the deletion subsystem installs it.
     void setAutomaticDeletionPass(std::function<void()> pass) { m_deletionPass = std::move(pass); }
 
+    // The floating capture windows of the last session reopen at start-up through this.
+    void setFloatingCaptureRestore(std::function<void()> restore) { m_restoreFloating = std::move(restore); }
+
     // Small services.
     // The status-item icon for a state ("" idle, "0", a tenth, "nonet", "success", "error", "alt").
     static QString getIconName(const QString& state, bool isDark);
@@ -197,6 +200,7 @@ private:
     std::function<void(const QString&)> m_trace;
     std::function<void(const QString&)> m_openUrl;
     std::function<void()> m_deletionPass;
+    std::function<void()> m_restoreFloating;
     WindowOpeners m_windows;
     StatusMenuModel m_statusMenu;
     std::vector<std::unique_ptr<ScopedObserver>> m_observers;

@@ -1,8 +1,7 @@
 // skyvessel: the desktop application. A second start hands its arguments to the running one
 // and exits.
-#include "app/AppCaptureRouting.h"
 #include "app/AppStartup.h"
-#include "app/ScreenshotOperations.h"
+#include "app/ui/CaptureWindows.h"
 #include "app/MenuBarIcons.h"
 #include "app/SingleInstance.h"
 #include "app/StatusItemModel.h"
@@ -114,9 +113,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    // Captures: the tool is this program; where they go is installed here.
-    sv::ScreenshotOperations::install(QCoreApplication::applicationFilePath(),
-                                      std::make_shared<sv::AppCaptureRouting>(sv::AppCaptureRouting::Hooks{}));
+    // Captures: the tool is this program; their windows and where they go.
+    sv::capturewindows::install(QCoreApplication::applicationFilePath(), delegate);
 
     auto host = std::make_shared<sv::WidgetWindowHost>();
     sv::registerApplicationWindows(*host);

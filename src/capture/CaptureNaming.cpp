@@ -6,6 +6,7 @@
 #include "store/services/ManageFilenameHelper.h"
 #include "store/services/StringExtensions.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 namespace sv::capturenaming {
@@ -33,7 +34,14 @@ Result<QString> targetPath(const QDateTime& when, const QString& extension) {
     auto folder = FileManagerExtensions::applicationSupportDirectory();
     if (!folder)
         return folder.error();
-    return *folder + finalName(when, extension);
+    // The template names by the second: a second capture within it gets "-2" and so on instead
+    // of writing over the first, which may still be shown or uploading.
+    const QFileInfo name(finalName(when, extension));
+    QString path = *folder + name.fileName();
+    const QString suffix = name.suffix().isEmpty() ? QString() : QLatin1Char('.') + name.suffix();
+    for (int n = 2; QFileInfo::exists(path) && n < 10000; ++n)
+        path = *folder + QStringLiteral("%1-%2%3").arg(name.completeBaseName()).arg(n).arg(suffix);
+    return path;
 }
 
 void copyFileToClipboard(Clipboard& clipboard, const QString& path) {

@@ -21,7 +21,8 @@ QString dateText(const QDateTime& when);
 QString rawName(qint64 spaceReplacement, const QDateTime& when, const QString& extension);
 // The raw name through the capture template of the empty connection key.
 QString finalName(const QDateTime& when, const QString& extension);
-// The support folder plus the final name; an Error when the folder cannot be made.
+// The support folder plus the final name (made free with "-2", "-3" … when taken); an Error
+// when the folder cannot be made.
 Result<QString> targetPath(const QDateTime& when, const QString& extension);
 
 // Clears the clipboard and puts the file's URL on it, as file managers copy files.

@@ -1,0 +1,300 @@
+#include "capture/AnnotationLaunch.h"
+
+#include "platform/AlertService.h"
+#include "platform/DesktopEntryLauncher.h"
+#include "platform/Log.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
+#include "store/services/AppLogging.h"
+#include "store/services/FileManagerExtensions.h"
+#include "store/services/ImageDpiEncoding.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
+#include <QUuid>
+#include <mutex>
+
+namespace sv {
+
+namespace {
+
+// "\n\n" is a blank line; the Annotate hint's key is U+2325, Snagit's closing quote U+201D.
+const AnnotationLaunch::Choice kChoices[] = {
+    {1, "Failed to launch Preview.app",
+     "You have selected to use Preview.app for screenshot annotation, however Skyvessel failed to "
+     "launch Preview.app "
+     "on your Mac. Please make sure Preview.app (com.apple.Preview) has not been removed from this "
+     "Mac or contact "
+     "Skyvessel Support.",
+     "Use Preview.app to annotate your screenshot and use the Share Extension to upload it!",
+     "You have selected to use Preview.app for screenshot annotation. Just edit the image as usual "
+     "with Preview.app "
+     "and use the Share Extension to upload it when you're done!\n\nWe won't show this message "
+     "again.",
+     "imageAnnotationInfomationSuppression_Preview_new"},
+    {2, "Failed to launch Skitch",
+     "You have selected to use Skitch.app for screenshot annotation, however Skyvessel failed to "
+     "launch Skitch.app on "
+     "your Mac. Please make sure Skitch.app (com.skitch.skitch) is correctly installed on this Mac "
+     "or contact "
+     "Skyvessel Support.",
+     "Use Skitch.app to annotate your screenshot and drag the PNG icon at the bottom of the window "
+     "to Skyvessel when "
+     "you're done!",
+     "You have selected to use Skitch.app for screenshot annotation. Just edit the image as usual "
+     "with Skitch.app and "
+     "drag the PNG icon at the bottom of the window to the Skyvessel menu bar icon when you're "
+     "done.\n\nWe won't show "
+     "this message again.",
+     "imageAnnotationInfomationSuppression_Skitch_new"},
+    {3, "Failed to launch Napkin",
+     "You have selected to use Napkin.app for screenshot annotation, however Skyvessel failed to "
+     "launch Napkin.app on "
+     "your Mac. Please make sure Napkin.app (com.aged-and-distilled.Napkin) is correctly installed "
+     "on this Mac or "
+     "contact Skyvessel Support.",
+     "Use Napkin.app to annotate your screenshot and drag the PNG icon at the top right of the "
+     "window to Skyvessel "
+     "when you're done!",
+     "You have selected to use Napkin.app for screenshot annotation. Just edit the image as usual "
+     "with Napkin.app and "
+     "drag the PNG icon at the top right of the window to the Skyvessel menu bar icon when you're "
+     "done (or use the "
+     "Share Extension).\n\nWe won't show this message again.",
+     "imageAnnotationInfomationSuppression_Napkin_new"},
+    {4, "Failed to launch Annotate",
+     "You have selected to use Annotate.app for screenshot annotation, however Skyvessel failed to "
+     "launch Annotate.app "
+     "on your Mac. Please make sure Annotate.app (se.razola.Glui2) is correctly installed on this "
+     "Mac or contact "
+     "Skyvessel Support.",
+     "Use Annotate.app to annotate your screenshot, hold Option (\u2325) to drag the image to "
+     "Skyvessel when you're "
+     "done!",
+     "You have selected to use Annotate.app for screenshot annotation. Just edit the image as "
+     "usual with Annotate.app. "
+     "When you're done, hold Option (\u2325) and drag the image to the Skyvessel menu bar "
+     "icon.\n\nWe won't show this "
+     "message again.",
+     "imageAnnotationInfomationSuppression_Annotate_new"},
+    {5, "Failed to launch CleanShot",
+     "You have selected to use CleanShot.app for screenshot annotation, however Skyvessel failed "
+     "to launch "
+     "CleanShot.app on your Mac. Please make sure CleanShot.app is correctly installed on this Mac "
+     "or contact "
+     "Skyvessel Support.",
+     "Use CleanShot.app to annotate your screenshot and drag the \"Drag Me\" handle to Skyvessel "
+     "when you're done!",
+     "", "imageAnnotationInfomationSuppression_CleanShot_new"},
+    {6, "Failed to launch CleanShot X",
+     "You have selected to use CleanShot X.app for screenshot annotation, however Skyvessel failed "
+     "to launch "
+     "CleanShot X.app on your Mac. Please make sure CleanShot X.app is correctly installed on this "
+     "Mac or contact "
+     "Skyvessel Support.",
+     "Use CleanShot X.app to annotate your screenshot and drag the \"Drag Me\" handle to Skyvessel "
+     "when you're done!",
+     "", "imageAnnotationInfomationSuppression_CleanShotX_new"},
+    {7, "Failed to launch Shottr",
+     "You have selected to use Shottr.app for screenshot annotation, however Skyvessel failed to "
+     "launch Shottr.app on "
+     "your Mac. Please make sure Shottr.app is correctly installed on this Mac or contact "
+     "Skyvessel Support.",
+     "Use Shottr.app to annotate your screenshot and drag the \"Drag'n'Drop Image\" button in the "
+     "menu bar to "
+     "Skyvessel when you're done!",
+     "", "imageAnnotationInfomationSuppression_shottr"},
+    {8, "Failed to launch SnagIt",
+     "You have selected to use Snagit 2024.app for screenshot annotation, however Skyvessel failed "
+     "to launch the app "
+     "on your Mac. Please make sure Snagit 2024.app is correctly installed on this Mac or contact "
+     "Skyvessel Support.",
+     "Use Snagit 2024.app to annotate your screenshot and click the down-arrow next to \"Share "
+     "Link\u201D and select "
+     "Skyvessel from the app list when you're done!",
+     "", "imageAnnotationInfomationSuppression_snagIt"},
+};
+
+std::mutex g_mutex;
+std::shared_ptr<AnnotationEditors> g_editors;
+std::shared_ptr<AnnotationApps> g_apps;
+std::function<void(const QString&)> g_uploader;
+
+class DesktopApps final : public AnnotationApps {
+public:
+    Status openWithDefaultApplication(const QString& path) override {
+        return desktopentry::openWithDefaultApplication(path);
+    }
+    Status launchDesktopEntry(const QString& entry, const QString& path) override {
+        return desktopentry::launch(entry, path);
+    }
+};
+
+std::shared_ptr<AnnotationApps> apps() {
+    std::lock_guard lock(g_mutex);
+    if (!g_apps)
+        g_apps = AnnotationApps::desktop();
+    return g_apps;
+}
+
+// 72 × the main screen's scale; 72 without a screen.
+double mainScreenDpi() {
+    QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                          ? QGuiApplication::primaryScreen()
+                          : nullptr;
+    return screen ? 72.0 * screen->devicePixelRatio() : 72.0;
+}
+
+QString utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+std::shared_ptr<AnnotationApps> AnnotationApps::desktop() {
+    return std::make_shared<DesktopApps>();
+}
+
+const AnnotationLaunch::Choice* AnnotationLaunch::choice(qint64 id) {
+    for (const Choice& c : kChoices)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+QString AnnotationLaunch::desktopEntryKey(qint64 id) {
+    return QStringLiteral("annotate_app_desktop_entry_%1").arg(id);
+}
+
+void AnnotationLaunch::setEditors(std::shared_ptr<AnnotationEditors> editors) {
+    std::lock_guard lock(g_mutex);
+    g_editors = std::move(editors);
+}
+
+std::shared_ptr<AnnotationEditors> AnnotationLaunch::editors() {
+    std::lock_guard lock(g_mutex);
+    return g_editors;
+}
+
+void AnnotationLaunch::setApps(std::shared_ptr<AnnotationApps> a) {
+    std::lock_guard lock(g_mutex);
+    g_apps = std::move(a);
+}
+
+void AnnotationLaunch::setUploader(std::function<void(const QString& path)> uploader) {
+    std::lock_guard lock(g_mutex);
+    g_uploader = std::move(uploader);
+}
+
+void AnnotationLaunch::actuallyAnnotateWith(const QString& path, const QImage& image) {
+    SecureDefaults& secure = SecureDefaults::standard();
+    const qint64 id = secure.integerForKey(QStringLiteral("annotate_app"));
+    if (id == 0) {
+        skyvesselAnnotationWith(path, image);
+        return;
+    }
+    if (id == 9) {
+        skyvesselAnnotationWith(path, image, true, false);
+        return;
+    }
+    const Choice* c = choice(id);
+    if (!c) {
+        showWarning(
+            QStringLiteral("annotate.unknownApp"), QStringLiteral("Unable to launch app"),
+            QStringLiteral(
+                "Skyvessel was unable to launch the selected app for screenshot annotation. "
+                "Please verify your settings and try again."));
+        return;
+    }
+    Status opened;
+    if (id == 1) {
+        opened = apps()->openWithDefaultApplication(path);
+    } else {
+        const QString entry = UserDefaults::standard().stringForKey(desktopEntryKey(id));
+        opened =
+            entry.isEmpty()
+                ? Status(makeError(
+                      QStringLiteral("net.lumeno.Skyvessel.DesktopEntry"), 1,
+                      QStringLiteral("No application is chosen for annotation choice %1.").arg(id)))
+                : apps()->launchDesktopEntry(entry, path);
+    }
+    if (!opened) {
+        SV_LOG_ERROR(QStringLiteral("Annotation: %1").arg(opened.error().message));
+        showWarning(QStringLiteral("annotate.launchFailed"), utf8(c->failureTitle),
+                    utf8(c->failureText));
+        return;
+    }
+    const QString flag = utf8(c->hintFlag);
+    if (!secure.boolForKey(flag)) {
+        Alert hint;
+        hint.identifier = QStringLiteral("annotate.hint");
+        hint.title = utf8(c->hintTitle);
+        hint.text = utf8(c->hintText);
+        hint.buttons = {QStringLiteral("Got it!")};
+        hint.style = AlertStyle::Informational;
+        AlertService::shared()->show(hint);
+        secure.setBool(flag, true);
+        UserDefaults::standard().synchronize();
+    }
+}
+
+void AnnotationLaunch::skyvesselAnnotationWith(const QString& path, const QImage& image,
+                                               bool legacy, bool pretty) {
+    AppLogging::shared().track(QStringLiteral("annotate_skyvessel"));
+    auto editors = AnnotationLaunch::editors();
+    if (!editors) {
+        SV_LOG_WARNING(QStringLiteral("Annotation: no editor is installed to open %1").arg(path));
+        return;
+    }
+    const QImage shown = image.isNull() ? QImage(path) : image;
+    if (legacy) {
+        editors->openLegacyEditor(shown, path);
+        return;
+    }
+    editors->openEditor(
+        shown,
+        [path](const QImage& rendered) { return uploadRendered(path, rendered, mainScreenDpi()); },
+        QFileInfo(path).completeBaseName(), pretty);
+}
+
+bool AnnotationLaunch::uploadRendered(const QString& path, const QImage& rendered, double dpi) {
+    if (rendered.isNull())
+        return false;
+    auto support = FileManagerExtensions::applicationSupportDirectory();
+    if (!support)
+        return false;
+    // A file of its own: the user's image (or a capture still shown elsewhere) stays as it was.
+    const QFileInfo source(path);
+    const QString suffix = source.suffix().isEmpty() ? QStringLiteral("png") : source.suffix();
+    const bool jpeg = isJpegExtension(suffix);
+    const QString base = source.completeBaseName().isEmpty() ? QStringLiteral("Annotated")
+                                                             : source.completeBaseName();
+    const QString folder = *support + QStringLiteral("annotated-") +
+                           QUuid::createUuid().toString(QUuid::WithoutBraces).left(8) +
+                           QLatin1Char('/');
+    if (!QDir().mkpath(folder))
+        return false;
+    const QString target = folder + base + QLatin1Char('.') + suffix;
+    const QByteArray bytes = imageDataWithEmbeddedDPI(rendered, dpi, jpeg);
+    QSaveFile file(target);
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !file.commit()) {
+        SV_LOG_ERROR(QStringLiteral("Annotation: Failed to write the annotated image to %1: %2")
+                         .arg(target, file.errorString()));
+        QDir(folder).removeRecursively();
+        return false;
+    }
+    std::function<void(const QString&)> uploader;
+    {
+        std::lock_guard lock(g_mutex);
+        uploader = g_uploader;
+    }
+    if (uploader)
+        uploader(target);
+    return true;
+}
+
+} // namespace sv

@@ -1,0 +1,30 @@
+#pragma once
+
+// Opening a file in another desktop application: the default application for the file's type
+// (`xdg-mime query default`), or a desktop entry named by its file name ("org.gimp.GIMP.desktop")
+// or path. The entry's Exec line is split as the Desktop Entry Specification says and gets the
+// file as one argument (%f/%F as the path, %u/%U as its file URL, appended when the line has no
+// such code); the program is started detached, never through a shell.
+
+#include "platform/Error.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace sv {
+
+namespace desktopentry {
+
+// The entry's file, searched in $XDG_DATA_HOME/applications and each $XDG_DATA_DIRS/applications
+// (an absolute path is taken as it is); empty when there is none.
+QString find(const QString& entry);
+// The Exec line's arguments for `file`; an Error when the entry has no usable Exec line.
+Result<QStringList> commandFor(const QString& desktopFile, const QString& file);
+// Starts the entry with the file.
+Status launch(const QString& entry, const QString& file);
+// The default application's entry for the file's type; empty when none is set.
+QString defaultEntryFor(const QString& file);
+Status openWithDefaultApplication(const QString& file);
+
+} // namespace desktopentry
+} // namespace sv

@@ -1,0 +1,133 @@
+// The annotation launch with recorded applications and alerts: the default application and its
+// one-time hint, failures, unknown choices, and the built-in editor's upload writing a file of
+// its own.
+#include "TestEnvironment.h"
+#include "capture/AnnotationLaunch.h"
+#include "platform/AlertService.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
+#include "store/services/FileManagerExtensions.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+class RecordingApps final : public AnnotationApps {
+public:
+    QStringList opened;
+    bool fail = false;
+    Status openWithDefaultApplication(const QString& path) override {
+        return record(QStringLiteral("default ") + path);
+    }
+    Status launchDesktopEntry(const QString& entry, const QString& path) override {
+        return record(entry + ' ' + path);
+    }
+
+private:
+    Status record(const QString& what) {
+        if (fail)
+            return makeError(QStringLiteral("t"), 1, QStringLiteral("not installed"));
+        opened << what;
+        return {};
+    }
+};
+
+class RecordedAlerts final : public AlertService {
+public:
+    QStringList titles;
+
+protected:
+    void present(const Alert& alert) override {
+        titles << alert.title;
+        finishLater({});
+    }
+};
+
+struct Launch : ::testing::Test {
+    void SetUp() override {
+        SecureDefaults::standard().setSecret(QString(32, QLatin1Char('k')));
+        apps = std::make_shared<RecordingApps>();
+        alerts = std::make_shared<RecordedAlerts>();
+        AnnotationLaunch::setApps(apps);
+        AlertService::setShared(alerts);
+    }
+    void annotate(qint64 id, const QString& path) {
+        SecureDefaults::standard().setInteger(QStringLiteral("annotate_app"), id);
+        AnnotationLaunch::actuallyAnnotateWith(path, QImage());
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    std::shared_ptr<RecordingApps> apps;
+    std::shared_ptr<RecordedAlerts> alerts;
+};
+
+} // namespace
+
+TEST_F(Launch, OutsideApplicationsGetTheFileAndTheirHintOnce) {
+    const QString shot = test::writeFile("shot.png", "png");
+    annotate(1, shot);
+    annotate(1, shot);
+    EXPECT_EQ(apps->opened, (QStringList{"default " + shot, "default " + shot}));
+    EXPECT_EQ(alerts->titles, QStringList{"Use Preview.app to annotate your screenshot and use the "
+                                          "Share Extension to upload it!"});
+    EXPECT_TRUE(
+        SecureDefaults::standard().boolForKey("imageAnnotationInfomationSuppression_Preview_new"));
+
+    // Ids 2 to 8 start the desktop entry stored for them; without one they fail with their alert.
+    alerts->titles.clear();
+    annotate(7, shot);
+    EXPECT_EQ(alerts->titles, QStringList{"Failed to launch Shottr"});
+    EXPECT_FALSE(
+        SecureDefaults::standard().boolForKey("imageAnnotationInfomationSuppression_shottr"));
+    UserDefaults::standard().setString(AnnotationLaunch::desktopEntryKey(7),
+                                       QStringLiteral("shottr.desktop"));
+    alerts->titles.clear();
+    annotate(7, shot);
+    EXPECT_EQ(apps->opened.last(), "shottr.desktop " + shot);
+    ASSERT_EQ(alerts->titles.size(), 1);
+    EXPECT_TRUE(alerts->titles[0].startsWith("Use Shottr.app"));
+
+    alerts->titles.clear();
+    for (qint64 id : {12, -1})
+        annotate(id, shot);
+    EXPECT_EQ(alerts->titles, (QStringList{"Unable to launch app", "Unable to launch app"}));
+}
+
+TEST_F(Launch, TheEditorsUploadWritesANewFileAndLeavesTheUsersImage) {
+    QStringList uploaded;
+    AnnotationLaunch::setUploader([&](const QString& path) { uploaded << path; });
+    QImage original(80, 60, QImage::Format_RGB32);
+    original.fill(Qt::red);
+    const QString mine = test::home() + "/Pictures/Mine.JPG";
+    QDir().mkpath(test::home() + "/Pictures");
+    ASSERT_TRUE(original.save(mine, "JPEG"));
+    const QByteArray before =
+        QCryptographicHash::hash(test::readFile(mine), QCryptographicHash::Sha256);
+
+    QImage rendered(80, 60, QImage::Format_RGB32);
+    rendered.fill(Qt::blue);
+    ASSERT_TRUE(AnnotationLaunch::uploadRendered(mine, rendered, 144));
+    EXPECT_EQ(QCryptographicHash::hash(test::readFile(mine), QCryptographicHash::Sha256), before);
+    ASSERT_EQ(uploaded.size(), 1);
+    const QString support = *FileManagerExtensions::applicationSupportDirectory();
+    EXPECT_TRUE(uploaded[0].startsWith(support)) << uploaded[0].toStdString();
+    EXPECT_TRUE(uploaded[0].endsWith("/Mine.JPG"));
+    EXPECT_EQ(test::readFile(uploaded[0]).left(2), QByteArray("\xFF\xD8", 2))
+        << "a JPEG under .JPG";
+
+    // Two uploads of one capture never write over each other.
+    ASSERT_TRUE(AnnotationLaunch::uploadRendered(mine, rendered, 144));
+    ASSERT_EQ(uploaded.size(), 2);
+    EXPECT_NE(uploaded[0], uploaded[1]);
+    EXPECT_TRUE(QFile::exists(uploaded[0]));
+    // Nothing to upload: nothing written.
+    EXPECT_FALSE(AnnotationLaunch::uploadRendered(mine, QImage(), 144));
+    EXPECT_EQ(uploaded.size(), 2);
+}
