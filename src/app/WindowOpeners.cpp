@@ -21,6 +21,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::survey, true, {}, true, false, {}},
         {windows::wizard, false, {}, false, true, {}},
         {windows::composeNote, true, {}, false, false, {}},
+        {windows::createSafe, true, {}, true, false, {}},
         {windows::screenRecording, true, {}, false, false, {}},
     };
     return table;

@@ -38,6 +38,8 @@ inline const QString diagnostics = QStringLiteral("diagnostics");
 inline const QString survey = QStringLiteral("survey");
 inline const QString wizard = QStringLiteral("wizard");
 inline const QString composeNote = QStringLiteral("compose-note");
+// "Create Access-Restricted URL" for the newest upload with a direct link.
+inline const QString createSafe = QStringLiteral("create-safe");
 inline const QString screenRecording = QStringLiteral("screen-recording");
 } // namespace windows
 

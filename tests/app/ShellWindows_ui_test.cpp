@@ -11,6 +11,8 @@
 #include "app/ui/WidgetWindowHost.h"
 #include "store/ActivityLog.h"
 #include "store/ActivityLogEvent.h"
+#include "store/HistoryStore.h"
+#include "store/VXCoreDataService.h"
 #include "platform/Clipboard.h"
 #include "platform/MemoryClipboard.h"
 #include "platform/NotificationCenter.h"
@@ -93,6 +95,12 @@ TEST(ShellWindows, TheAgreementClosesOnlyThroughAgree) {
 TEST(ShellWindows, EveryWindowOpensByNameAndAStandInSaysWhatToUseMeanwhile) {
     WidgetWindowHost host;
     registerApplicationWindows(host);
+    // The access-restricted-link window needs an upload with a direct link.
+    auto upload = VXCoreDataService::historyStore().newUpload();
+    upload->identifier = QStringLiteral("W1");
+    upload->directUrl = QStringLiteral("https://files.example/w.png");
+    upload->date = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(VXCoreDataService::historyStore().save().ok());
     for (const QString& name : WindowOpeners::names()) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(host.createWindow(name));

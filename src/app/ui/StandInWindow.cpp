@@ -28,8 +28,6 @@ const QList<QPair<QString, StandInText>>& table() {
         {windows::wizard,
          {QStringLiteral("New Connection"),
           QStringLiteral("The connection wizard comes with a later release; until then \"svtool connections add\" adds one.")}},
-        {windows::composeNote,
-         {QStringLiteral("New Note"), QStringLiteral("Writing a note to upload comes with a later release.")}},
         {windows::screenRecording,
          {QStringLiteral("Screen Recording"), QStringLiteral("Screen recording comes with a later release.")}},
     };
