@@ -5,6 +5,7 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -244,9 +245,17 @@ TEST(DispatchSerialQueue, CanBeDestroyedByOneOfItsOwnJobs) {
     auto* queue = new dispatch::SerialQueue(QStringLiteral("test.self"));
     std::atomic<bool> before{false};
     std::atomic<bool> after{false};
-    queue->async([&] { before = true; });
+    // The first job holds the worker until all three are queued: the queue must not be gone
+    // while this thread still hands it jobs.
+    std::promise<void> queued;
+    std::shared_future<void> allQueued = queued.get_future().share();
+    queue->async([&before, allQueued] {
+        allQueued.wait();
+        before = true;
+    });
     queue->async([queue] { delete queue; });
     queue->async([&] { after = true; }); // queued before the destruction, so it still runs
+    queued.set_value();
     ASSERT_TRUE(test::waitUntil([&] { return after.load(); }, 5000));
     EXPECT_TRUE(before);
 }
