@@ -59,11 +59,12 @@ protected:
         return response ? *response : HttpResponse{};
     }
 
-    // s3rver may answer before the object's last bytes reached its file, so the file is given
-    // a moment to grow to its size before it is compared.
+    // s3rver may answer before the object's last bytes reached its file (it joins the parts of
+    // a multipart upload after answering, slowly on a busy machine), so the file is given time
+    // to grow to its size before it is compared.
     void expectStored(const QString& key) const {
         const QString path = m_peer.storedObjectPath(key);
-        waitUntil([&] { return QFileInfo(path).size() >= m_content.size(); });
+        waitUntil([&] { return QFileInfo(path).size() >= m_content.size(); }, 60000);
         QFile stored(path);
         ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << m_peer.logTail().toStdString();
         const QByteArray bytes = stored.readAll();
