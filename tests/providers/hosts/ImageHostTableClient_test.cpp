@@ -8,6 +8,8 @@
 #include "providers/hosts/ImageHostTableClient.h"
 
 #include <QSemaphore>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -131,9 +133,15 @@ TEST(TableClient, SendsEachHostsFieldsAndStopsWhenCancelled) {
     auto imgbb = std::make_shared<ImageHostTableClient>(*imageHostSpec(QStringLiteral("imgbb")),
                                                         QStringLiteral("k"));
     imgbb->cancelAllOperations(); // nothing started: nothing happens
-    imgbb->setProgressBlock([imgbb](double f) {
-        if (f >= 1.0)
-            imgbb->cancelAllOperations();
+    // Cancelled once the whole request reached the fake (all bytes sent is not yet all bytes
+    // read there), while its answer is still held back.
+    const qsizetype before = server.requestCount();
+    imgbb->setProgressBlock([imgbb, &server, before](double f) {
+        if (f < 1.0)
+            return;
+        for (int i = 0; i < 500 && server.requestCount() == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        imgbb->cancelAllOperations();
     });
     const Outcome cancelled = uploadWith(*imgbb, path, QStringLiteral("n"));
     EXPECT_TRUE(cancelled.error);
