@@ -1,4 +1,5 @@
 #include "app/VXAppDelegate.h"
+#include "deletion/AutomaticFileDeletion.h"
 #include "deletion/LocalDeleteMember.h"
 
 #include "app/AppStartup.h"
@@ -348,6 +349,8 @@ void VXAppDelegate::maybeShowWhatsNew() {
 }
 
 void VXAppDelegate::setUpAutomaticFileDeletions() {
+    if (!m_deletionPass)
+        m_deletionPass = [] { AutomaticFileDeletion::shared().automaticFileDeletion(); };
     auto pass = [this] {
         if (m_deletionPass)
             m_deletionPass();

@@ -1,5 +1,6 @@
 #include "store/ConnectionEditor.h"
 
+#include "platform/Dispatch.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
 #include "store/ConnectionKeys.h"
@@ -12,7 +13,8 @@
 namespace sv {
 
 ConnectionEditor::ConnectionEditor(VXCoreDataService& store, Keyring& keyring)
-    : m_store(store), m_keyring(keyring) {}
+    : m_store(store)
+    , m_keyring(keyring) {}
 
 ConnectionEditor ConnectionEditor::standard() {
     return ConnectionEditor(VXCoreDataService::sharedInstance(), Keyring::shared());
@@ -68,12 +70,17 @@ Result<ConnectionRemoval> ConnectionEditor::remove(const QString& key) {
         });
     if (!saved)
         return saved.error();
+    // Its uploads leave the history when due, but nothing is deleted from a server it no
+    // longer names. The history belongs to the main thread.
+    if (dispatch::isMainThread())
+        VXCoreDataService::clearAutodeletionForConnection(key);
     Dict withKey = record;
     withKey.insert(connkeys::key, key);
     if (Status s = ConnectionSecrets(m_keyring).removeAll(withKey); !s) {
         removal.secretRemovalError = s.error().message;
-        SV_LOG_WARNING(QStringLiteral("Could not remove the keyring items of a deleted connection: %1")
-                           .arg(s.error().message));
+        SV_LOG_WARNING(
+            QStringLiteral("Could not remove the keyring items of a deleted connection: %1")
+                .arg(s.error().message));
     }
     return removal;
 }

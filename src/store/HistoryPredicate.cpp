@@ -79,6 +79,10 @@ HistoryPredicate HistoryPredicate::autodeleteScheduled() {
     return {"autodeleteType > 0", {}};
 }
 
+HistoryPredicate HistoryPredicate::autodeleteFromServer() {
+    return {"autodeleteType > 1", {}};
+}
+
 HistoryPredicate HistoryPredicate::autodeleteDue(const QDateTime& now) {
     return {"autodeleteDate <= ?", {double(now.toMSecsSinceEpoch()) / 1000.0}};
 }

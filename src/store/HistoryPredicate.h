@@ -32,6 +32,7 @@ public:
     // "landingpage", "safe", "encrypted", "automaticdeletion"); none for any other name.
     static std::optional<HistoryPredicate> staticFilter(const QString& name);
     static HistoryPredicate autodeleteScheduled();               // autodeleteType > 0
+    static HistoryPredicate autodeleteFromServer();              // autodeleteType > 1
     static HistoryPredicate autodeleteDue(const QDateTime& now); // autodeleteDate <= now
 
     // OR and AND of the members; no member: matches everything.

@@ -792,8 +792,12 @@ HistoryPredicate HistoryStore::predicateWithExpiredAutodelete() {
 }
 
 QList<HistoryStore::UploadPtr> HistoryStore::uploadHistoryWithExpiredUploads() {
+    return uploadHistoryWithExpiredUploads(QDateTime::currentDateTimeUtc());
+}
+
+QList<HistoryStore::UploadPtr> HistoryStore::uploadHistoryWithExpiredUploads(const QDateTime& now) {
     const QString failure = QStringLiteral("Failed to fetch history of expired uploads");
-    return execute({predicateWithExpiredAutodelete(), HistorySort::AutodeleteSoonest}, failure)
+    return execute({HistoryPredicate::autodeleteDue(now), HistorySort::AutodeleteSoonest}, failure)
         .value_or(QList<UploadPtr>());
 }
 

@@ -116,6 +116,7 @@ public:
     // Automatic deletion, soonest first; never failing (an empty list, logged).
     static HistoryPredicate predicateWithExpiredAutodelete();
     QList<UploadPtr> uploadHistoryWithExpiredUploads();
+    QList<UploadPtr> uploadHistoryWithExpiredUploads(const QDateTime& now);
     QList<UploadPtr> uploadHistoryWithAutoDeletionUploads();
 
     // Runs a request; `failure` is the text logged before the reason.

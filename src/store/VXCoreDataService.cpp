@@ -1,13 +1,13 @@
 #include "store/VXCoreDataService.h"
 
-#include "store/HistoryStore.h"
-
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "store/ConnectionKeys.h"
+#include "store/HistoryStore.h"
 
 #include <algorithm>
 
@@ -33,13 +33,42 @@ HistoryStore& VXCoreDataService::historyStore() {
     return *store;
 }
 
+void VXCoreDataService::clearAutodeletionForConnection(const QString& connectionKey) {
+    clearAutodeletionForConnection(historyStore(), connectionKey);
+}
+
+void VXCoreDataService::clearAutodeletionForConnection(HistoryStore& store,
+                                                       const QString& connectionKey) {
+    Error error;
+    const auto keys =
+        store.fetchKeys({HistoryPredicate::allOf({HistoryPredicate::connection(connectionKey),
+                                                  HistoryPredicate::autodeleteFromServer()}),
+                         HistorySort::None},
+                        &error);
+    if (!keys) {
+        SV_LOG_ERROR(QStringLiteral("Failed to fetch uploads for connection %1: %2")
+                         .arg(connectionKey, error.message));
+        return;
+    }
+    for (const HistoryStore::UploadPtr& upload : store.uploadsWithKeys(*keys)) {
+        upload->autodeleteType = 1;
+        SV_LOG_INFO(
+            QStringLiteral("Disabled automatic deletion for upload %1").arg(upload->identifier));
+    }
+    dispatch::main([] { NotificationCenter::defaultCenter().post(notes::reloadHistory); });
+    if (const Status saved = store.save(); !saved)
+        SV_LOG_ERROR(QStringLiteral("Could not save the automatic deletions of connection %1: %2")
+                         .arg(connectionKey, saved.error().toString()));
+}
+
 void VXCoreDataService::closeHistoryStore() {
     if (g_historyStore)
         g_historyStore->close();
 }
 
 VXCoreDataService::VXCoreDataService(SecureDefaults& secure, UserDefaults& plain)
-    : m_secure(secure), m_plain(plain) {}
+    : m_secure(secure)
+    , m_plain(plain) {}
 
 Dict VXCoreDataService::getConnections() const {
     {
@@ -130,7 +159,8 @@ Status VXCoreDataService::updateConnections(const ConnectionsChange& change) {
 Status VXCoreDataService::setActiveConnection(const QString& key) {
     Status s = m_secure.setString(connkeys::activeConnection, key);
     if (!s)
-        SV_LOG_ERROR(QStringLiteral("Could not store the active connection: %1").arg(s.error().message));
+        SV_LOG_ERROR(
+            QStringLiteral("Could not store the active connection: %1").arg(s.error().message));
     m_plain.synchronize();
     NotificationCenter::defaultCenter().post(notes::ReloadConnectionsTable);
     return s;

@@ -60,6 +60,11 @@ public:
     // Copies of the records with `key` set, in sortIndex order (records without one first).
     static List sortedBySortIndex(const Dict& connections, bool onlyChooser);
 
+    // A connection is being deleted: its uploads' server deletions become history-only ones
+    // (type 2 becomes 1, due dates kept), then "reloadHistory" is posted. Main thread.
+    static void clearAutodeletionForConnection(const QString& connectionKey);
+    static void clearAutodeletionForConnection(HistoryStore& store, const QString& connectionKey);
+
     // Drops the cache so the next read decodes the stored value again (another process wrote it).
     void invalidateCache();
 

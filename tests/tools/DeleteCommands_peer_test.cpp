@@ -5,6 +5,7 @@
 #include "peers/PeerSupport.h"
 #include "peers/SshdPeer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -180,4 +181,51 @@ TEST(FtpDelete, TheFilesGoOverExplicitTlsAndTheEmptiedFolderSilently) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(names().isEmpty()) << names().join(',').toStdString();
     EXPECT_EQ(sql(QStringLiteral("select count(*) from Upload")), QStringLiteral("0"));
+}
+
+TEST_F(SshDelete, AutomaticPassesWaitOfflineThenDeleteAndAConnectionsDeletionKeepsOnlyHistoryOnes) {
+    const QString connection = add(QStringLiteral("sftp"), QStringLiteral("Auto"));
+    const QString first = uploadOne(connection, QStringLiteral("e.png"));
+    const QString second = uploadOne(connection, QStringLiteral("f.png"));
+    const QString third = uploadOne(connection, QStringLiteral("g.png"));
+    ASSERT_EQ(entries().size(), 3);
+    for (const QString& id : {first, second})
+        ASSERT_EQ(svtool({"autodelete", "schedule", id, "--type", "2", "--days", "1"}).exitCode, 0);
+    ASSERT_EQ(svtool({"autodelete", "schedule", third, "--type", "1", "--days", "1"}).exitCode, 0);
+    const QString later = QDateTime::currentDateTimeUtc().addDays(2).toString(Qt::ISODate);
+    const QString dates =
+        sql(QStringLiteral("select autodeleteDate from Upload where autodeleteType = 2"));
+
+    ToolRun offline = svtool({"autodelete", "run", "--offline", "--at", later});
+    EXPECT_EQ(offline.exitCode, 0) << offline.err.toStdString();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from Upload")), QStringLiteral("2"))
+        << "type 1 went anyway";
+    EXPECT_EQ(sql(QStringLiteral("select autodeleteDate from Upload where autodeleteType = 2")),
+              dates);
+    EXPECT_EQ(entries().size(), 3);
+
+    ToolRun online = svtool({"autodelete", "run", "--at", later, "--json"});
+    EXPECT_EQ(online.exitCode, 0) << online.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(online.out).object().value("deletedFromServer").toInt(), 2);
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from Upload")), QStringLiteral("0"));
+    EXPECT_EQ(entries().size(), 1) << "the history-only record's file stays";
+    EXPECT_TRUE(
+        activity().contains(QStringLiteral("4 g.png has been automatically deleted from history")));
+
+    // Deleting the connection turns its server deletions into history-only ones.
+    const QString fourth = uploadOne(connection, QStringLiteral("h.png"));
+    const QString fifth = uploadOne(connection, QStringLiteral("i.png"));
+    ASSERT_EQ(svtool({"autodelete", "schedule", fourth, "--type", "2", "--days", "3"}).exitCode, 0);
+    ASSERT_EQ(svtool({"autodelete", "schedule", fifth, "--type", "1", "--days", "4"}).exitCode, 0);
+    const QString before =
+        sql(QStringLiteral("select autodeleteDate from Upload order by autodeleteDate"));
+    ToolRun removed = svtool({"connections", "delete", connection});
+    ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    EXPECT_EQ(sql(QStringLiteral(
+                      "select distinct autodeleteType from Upload where connectionKey = '%1' and "
+                      "autodeleteType > 0")
+                      .arg(connection)),
+              QStringLiteral("1"));
+    EXPECT_EQ(sql(QStringLiteral("select autodeleteDate from Upload order by autodeleteDate")),
+              before);
 }

@@ -2,6 +2,7 @@
 // as the popover row and the history window make them (the deletion and the plan it would
 // follow, a fresh presigned link, the access-restricted link).
 #include "Command.h"
+#include "RecordTool.h"
 #include "ToolAlerts.h"
 #include "deletion/DeletePlan.h"
 #include "deletion/DeletionRunner.h"
@@ -20,36 +21,41 @@
 #include <QTimer>
 
 namespace sv::tool {
-namespace {
 
-// Opens the history and finds the record; null (after a message) when it cannot.
-HistoryStore::UploadPtr openRecord(const QString& identifier) {
+bool openHistory() {
     HistoryStore& store = VXCoreDataService::historyStore();
     if (!store.isOpen()) {
         if (const Status opened = store.initCoreData(); !opened) {
             fail(QStringLiteral("the history could not be opened: %1").arg(opened.error().message));
-            return nullptr;
+            return false;
         }
     }
-    HistoryStore::UploadPtr record = store.uploadById(identifier);
+    return true;
+}
+
+HistoryStore::UploadPtr openRecord(const QString& identifier) {
+    if (!openHistory())
+        return nullptr;
+    HistoryStore::UploadPtr record = VXCoreDataService::historyStore().uploadById(identifier);
     if (!record)
         fail(QStringLiteral("no history record has the identifier \"%1\"").arg(identifier));
     return record;
 }
 
-void installMembers() {
+void installDeleteMembers() {
     registerDeleteMembers();
     if (localbranch::enabledByEnvironment())
         registerLocalDeleteMember();
 }
 
-// Lets the background work of a finished deletion end before the process does.
-void settle() {
+void settleDeletions() {
     DeletionRunner::waitForDone();
     ActivityLog::sharedInstance().waitForPendingEvents();
     dispatch::waitForGlobalQueues();
     QCoreApplication::processEvents();
 }
+
+namespace {
 
 QJsonObject planJson(const DeletePlan& plan) {
     static const char* actions[] = {"delete", "alert", "open-page", "refuse"};
@@ -109,7 +115,7 @@ int deleteRecord(const Args& args) {
     HistoryStore::UploadPtr record = openRecord(args.positional.first());
     if (!record)
         return 1;
-    installMembers();
+    installDeleteMembers();
     const bool unattended = args.flag(QStringLiteral("unattended"));
     HistoryStore& store = VXCoreDataService::historyStore();
     VXUpload wrapper(store, record);
@@ -129,7 +135,7 @@ int deleteRecord(const Args& args) {
     if (outcome.removeFromHistory)
         if (const Status removed = removeDeletedUploadFromHistory(store, record); !removed)
             removalError = removed.error().message;
-    settle();
+    settleDeletions();
     const bool removed = outcome.removeFromHistory && removalError.isEmpty();
     if (args.json) {
         printJson(QJsonObject{
