@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace sv {
@@ -249,15 +250,33 @@ bool Thumbnails::removeTemporaryFile(const QString& path) {
     return removeEntry(path);
 }
 
+// A folder's archive is made in a folder of its own, a 32-character random name in the
+// application folder; once the archive is gone that folder goes too, when nothing else is in it.
+static void removeEmptyArchiveFolder(const QString& removedPath, const QString& application) {
+    static const QRegularExpression archiveFolderName(QStringLiteral("^[A-Za-z0-9]{32}$"));
+    const QFileInfo parent(QFileInfo(removedPath).absolutePath());
+    if (!archiveFolderName.match(parent.fileName()).hasMatch() || parent.isSymLink() ||
+        QFileInfo(parent.absolutePath()).canonicalFilePath() !=
+            QFileInfo(application).canonicalFilePath())
+        return;
+    if (QDir().rmdir(parent.absoluteFilePath()))
+        SV_LOG_INFO(
+            QStringLiteral("removing the empty archive folder %1").arg(parent.absoluteFilePath()));
+}
+
 bool Thumbnails::removeUploadLeftover(const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
         return false;
     auto application = paths::applicationFolder();
     auto temporary = paths::temporaryFolder();
-    const bool ours = (application && entryInside(path, *application)) ||
-                      (temporary && entryInside(path, *temporary));
-    return ours && removeEntry(path);
+    const bool inApplication = application && entryInside(path, *application);
+    const bool ours = inApplication || (temporary && entryInside(path, *temporary));
+    if (!ours || !removeEntry(path))
+        return false;
+    if (inApplication)
+        removeEmptyArchiveFolder(path, *application);
+    return true;
 }
 
 } // namespace sv

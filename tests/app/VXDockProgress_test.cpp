@@ -76,7 +76,8 @@ TEST(LauncherEntryHint, DocksHearTheProgressForTheDesktopEntry) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected()) << "the test session has a bus";
     LauncherListener listener;
-    ASSERT_TRUE(bus.connect(QString(), LauncherEntry::kPath, LauncherEntry::kInterface, QStringLiteral("Update"),
+    // Only this process's signals: other test programs on the shared bus send their own.
+    ASSERT_TRUE(bus.connect(bus.baseService(), LauncherEntry::kPath, LauncherEntry::kInterface, QStringLiteral("Update"),
                             &listener, SLOT(update(QString, QVariantMap))));
     LauncherEntry entry;
     EXPECT_TRUE(entry.setProgress(0.3));

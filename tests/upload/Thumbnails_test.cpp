@@ -156,7 +156,8 @@ TEST(Thumbnails, UploadLeftoversAreRemovedOnlyFromOurFolders) {
     writeFile(staged + QStringLiteral("/index.html"), "<html>");
     EXPECT_TRUE(Thumbnails::removeUploadLeftover(staged));
     EXPECT_FALSE(QFileInfo::exists(staged));
-    const QString encrypted = writeFile(*paths::temporaryFolder() + QStringLiteral("a.png.enc"), "e");
+    const QString encrypted =
+        writeFile(*paths::temporaryFolder() + QStringLiteral("a.png.enc"), "e");
     EXPECT_TRUE(Thumbnails::removeUploadLeftover(encrypted));
     EXPECT_FALSE(QFileInfo::exists(encrypted));
 
@@ -177,6 +178,26 @@ TEST(Thumbnails, UploadLeftoversAreRemovedOnlyFromOurFolders) {
     EXPECT_TRUE(QFileInfo::exists(target));
 }
 
+TEST(Thumbnails, AFoldersArchiveTakesItsEmptiedArchiveFolderAlong) {
+    const QString folder = support() + QStringLiteral("Ab3dEf6hIj9lMn2pQr5tUv8xYz1bCd4f");
+    const QString busy = support() + QStringLiteral("Zy3dEf6hIj9lMn2pQr5tUv8xYz1bCd4f");
+    const QString named = support() + QStringLiteral("short");
+    for (const QString& f : {folder, busy, named})
+        ASSERT_TRUE(QDir().mkpath(f));
+    const QString archive = writeFile(folder + QStringLiteral("/Album.zip"), "zip");
+    EXPECT_TRUE(Thumbnails::removeUploadLeftover(archive));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    // A folder that still holds something, or whose name is no archive folder's, stays.
+    const QString other = writeFile(busy + QStringLiteral("/other.txt"), "o");
+    EXPECT_TRUE(
+        Thumbnails::removeUploadLeftover(writeFile(busy + QStringLiteral("/Album.zip"), "z")));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_TRUE(
+        Thumbnails::removeUploadLeftover(writeFile(named + QStringLiteral("/Album.zip"), "z")));
+    EXPECT_TRUE(QFileInfo::exists(named));
+}
+
 TEST(Thumbnails, MovieWithoutFfmpegIsSkipped) {
     const QString movie = writeFile(support() + QStringLiteral("clip.mov"), "not a movie");
     ThumbnailRequest request = makeRequest(movie, QStringLiteral("ID7"));
@@ -195,10 +216,11 @@ TEST(Thumbnails, AMovieIsPreviewedFromItsFirstFrame) {
     // One second of a test pattern, 320 × 240, made by ffmpeg itself.
     const QString movie = support() + QStringLiteral("clip.mp4");
     QProcess make;
-    make.start(ffmpeg, {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
-                        QStringLiteral("lavfi"), QStringLiteral("-i"),
-                        QStringLiteral("testsrc=size=320x240:rate=25"), QStringLiteral("-t"), QStringLiteral("1"),
-                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), movie});
+    make.start(ffmpeg,
+               {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("testsrc=size=320x240:rate=25"), QStringLiteral("-t"),
+                QStringLiteral("1"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), movie});
     ASSERT_TRUE(make.waitForFinished(60000));
     ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
 
