@@ -2,7 +2,7 @@
 
 // Opening a file in another desktop application: the default application for the file's type
 // (`xdg-mime query default`), or a desktop entry named by its file name ("org.gimp.GIMP.desktop")
-// or path. The entry's Exec line is split as the Desktop Entry Specification says and gets the
+// or path. The entry's Exec line is split by the freedesktop quoting rules for desktop entries and gets the
 // file as one argument (%f/%F as the path, %u/%U as its file URL, appended when the line has no
 // such code); the program is started detached, never through a shell.
 
