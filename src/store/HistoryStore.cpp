@@ -278,6 +278,11 @@ Status HistoryStore::initCoreData() {
         SqliteStatement wal(db, "PRAGMA journal_mode = WAL");
         if (!wal.step())
             status = sqliteError(db, QStringLiteral("journal"));
+        // In WAL mode a commit needs no flush to disk to be safe from a crash of the program;
+        // the journal is flushed when it is written back. Saves on the main thread then do not
+        // wait for the disk.
+        if (status)
+            status = sqliteExec(db, "PRAGMA synchronous = NORMAL");
     }
     if (!status) {
         SV_LOG_ERROR(QStringLiteral("Failed to initialize persistent store for History: %1")
