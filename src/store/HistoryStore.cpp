@@ -68,8 +68,7 @@ int bindUpload(SqliteStatement& s, const Upload& u, int i) {
     return i;
 }
 
-Upload readUpload(const SqliteStatement& s) {
-    Upload u;
+void readUpload(const SqliteStatement& s, Upload& u) {
     int i = 0;
     u.rowId = s.integer(i++);
     u.identifier = s.text(i++);
@@ -99,7 +98,6 @@ Upload readUpload(const SqliteStatement& s) {
     u.upload_device_type = qint16(s.integer(i++));
     u.cache_bytes = s.integer(i++);
     u.cache_requests = s.integer(i++);
-    return u;
 }
 
 constexpr const char* kRuleColumns =
@@ -163,19 +161,20 @@ QString nonEmpty(const Dict& d, const char* key) {
     return dict::isString(v) ? v.toString() : QString();
 }
 
-// Replaces the cached object's state by what was read, unless it was changed in memory.
-template <typename T, typename Map> std::shared_ptr<T> adopt(Map& loaded, T fresh) {
-    auto it = loaded.find(fresh.rowId);
-    if (it != loaded.end()) {
-        if (*it->first == it->second)
-            *it->first = fresh;
-        it->second = std::move(fresh);
-        return it->first;
+// The object handed out for a record just read: the one handed out before, its state replaced
+// by what was read unless it was changed in memory, or else the fresh one.
+template <typename T, typename Map>
+std::shared_ptr<T> adopt(Map& loaded, std::shared_ptr<T> fresh) {
+    const RecordFingerprint read = fingerprint(*fresh);
+    auto it = loaded.find(fresh->rowId);
+    if (it == loaded.end()) {
+        loaded.insert(fresh->rowId, {fresh, read});
+        return fresh;
     }
-    auto object = std::make_shared<T>(fresh);
-    const qint64 rowId = fresh.rowId;
-    loaded.emplace(rowId, object, std::move(fresh));
-    return object;
+    if (fingerprint(*it->object) == it->saved)
+        *it->object = std::move(*fresh);
+    it->saved = read;
+    return it->object;
 }
 
 // The history is the user's alone: the file is made 0600 before SQLite opens it, and SQLite
@@ -300,16 +299,13 @@ bool HistoryStore::hasChanges() const {
         !m_rules.inserted.isEmpty() || !m_uploads.deleted.isEmpty() || !m_tags.deleted.isEmpty() ||
         !m_rules.deleted.isEmpty())
         return true;
-    for (const auto& [object, saved] : m_uploads.loaded)
-        if (*object != saved)
-            return true;
-    for (const auto& [object, saved] : m_tags.loaded)
-        if (*object != saved)
-            return true;
-    for (const auto& [object, saved] : m_rules.loaded)
-        if (*object != saved)
-            return true;
-    return false;
+    const auto anyChanged = [](const auto& loaded) {
+        for (const auto& [object, saved] : loaded)
+            if (fingerprint(*object) != saved)
+                return true;
+        return false;
+    };
+    return anyChanged(m_uploads.loaded) || anyChanged(m_tags.loaded) || anyChanged(m_rules.loaded);
 }
 
 HistoryStore::UploadPtr HistoryStore::newUpload() {
@@ -399,9 +395,14 @@ void HistoryStore::deleteTag(const TagPtr& tag) {
     if (!m_tags.inserted.removeOne(tag) && tag->rowId != 0 && !m_tags.deleted.contains(tag->rowId))
         m_tags.deleted.append(tag->rowId);
     // The store drops the tag's links with it; uploads in memory forget it as well.
+    // Links not changed in memory stay unchanged, as the stored ones lose the tag as well.
     for (auto& [upload, saved] : m_uploads.loaded) {
+        if (!upload->tags.contains(tag->identifier))
+            continue;
+        const bool unchanged = fingerprint(*upload).links == saved.links;
         upload->tags.remove(tag->identifier);
-        saved.tags.remove(tag->identifier);
+        if (unchanged)
+            saved.links = fingerprint(*upload).links;
     }
     for (const UploadPtr& upload : std::as_const(m_uploads.inserted))
         upload->tags.remove(tag->identifier);
@@ -454,11 +455,13 @@ HistoryStore::fetchUploads(const QByteArray& tail, const QVariantList& arguments
 
 std::optional<QList<HistoryStore::UploadPtr>> HistoryStore::readUploads(SqliteStatement& query,
                                                                         Error* error) {
-    std::vector<Upload> rows;
+    std::vector<UploadPtr> rows;
     while (query.step()) {
-        Upload row = readUpload(query);
-        if (!m_uploads.deleted.contains(row.rowId))
-            rows.push_back(std::move(row));
+        if (!m_uploads.deleted.isEmpty() && m_uploads.deleted.contains(query.integer(0)))
+            continue;
+        auto row = std::make_shared<Upload>();
+        readUpload(query, *row);
+        rows.push_back(std::move(row));
     }
     if (query.failed()) {
         if (error)
@@ -471,26 +474,26 @@ std::optional<QList<HistoryStore::UploadPtr>> HistoryStore::readUploads(SqliteSt
         QHash<qint64, size_t> position;
         position.reserve(qsizetype(rows.size()));
         for (size_t i = 0; i < rows.size(); ++i)
-            position.insert(rows[i].rowId, i);
+            position.insert(rows[i]->rowId, i);
         SqliteStatement& links = cachedStatement("SELECT upload, tag FROM UploadTag");
         while (links.step()) {
             const auto it = position.constFind(links.integer(0));
             if (it != position.constEnd())
-                rows[*it].tags.insert(links.text(1));
+                rows[*it]->tags.insert(links.text(1));
         }
     } else {
-        for (Upload& row : rows) {
+        for (const UploadPtr& row : rows) {
             SqliteStatement& links = cachedStatement("SELECT tag FROM UploadTag WHERE upload = ?");
-            links.bind(1, row.rowId);
+            links.bind(1, row->rowId);
             while (links.step())
-                row.tags.insert(links.text(0));
+                row->tags.insert(links.text(0));
         }
     }
     QList<UploadPtr> result;
     result.reserve(qsizetype(rows.size()));
     m_uploads.loaded.reserve(m_uploads.loaded.size() + qsizetype(rows.size()));
-    for (Upload& row : rows)
-        result.append(adopt<Upload>(m_uploads.loaded, std::move(row)));
+    for (UploadPtr& row : rows)
+        result.append(adopt(m_uploads.loaded, std::move(row)));
     return result;
 }
 
@@ -504,9 +507,10 @@ QList<HistoryStore::TagPtr> HistoryStore::fetchTags(const char* where, const QSt
     if (!argument.isNull())
         query.bind(1, argument);
     while (query.step()) {
-        Tag tag{query.text(1), query.text(2), query.text(3), query.integer(0)};
-        if (!m_tags.deleted.contains(tag.rowId))
-            result.append(adopt<Tag>(m_tags.loaded, std::move(tag)));
+        auto tag = std::make_shared<Tag>(
+            Tag{query.text(1), query.text(2), query.text(3), query.integer(0)});
+        if (!m_tags.deleted.contains(tag->rowId))
+            result.append(adopt(m_tags.loaded, std::move(tag)));
     }
     if (query.failed())
         SV_LOG_ERROR(QStringLiteral("Failed to fetch tags: %1").arg(query.error().toString()));
@@ -524,9 +528,9 @@ QList<HistoryStore::TagRulePtr> HistoryStore::fetchRules(const char* where,
     if (!argument.isNull())
         query.bind(1, argument);
     while (query.step()) {
-        TagRule rule = readRule(query);
-        if (!m_rules.deleted.contains(rule.rowId))
-            result.append(adopt<TagRule>(m_rules.loaded, std::move(rule)));
+        auto rule = std::make_shared<TagRule>(readRule(query));
+        if (!m_rules.deleted.contains(rule->rowId))
+            result.append(adopt(m_rules.loaded, std::move(rule)));
     }
     if (query.failed())
         SV_LOG_ERROR(QStringLiteral("Failed to fetch tag rules: %1").arg(query.error().toString()));
@@ -662,7 +666,7 @@ HistoryStore::fetchSummaries(const HistoryFetchRequest& request, Error* error) {
             continue;
         // A record changed in memory is listed as it is now.
         if (const auto it = m_uploads.loaded.constFind(key); it != m_uploads.loaded.constEnd()) {
-            const Upload& u = *it->first;
+            const Upload& u = *it->object;
             summaries.append({key, u.date, u.directUrl, u.originalFilename, u.upload_device_name,
                               u.upload_device_type});
             continue;
@@ -880,9 +884,23 @@ void HistoryStore::applyTagsForUpload(const UploadPtr& upload, bool andSave) {
         save();
 }
 
+template <typename T> HistoryStore::Changed<T> HistoryStore::changed(Tracked<T>& tracked) {
+    Changed<T> result;
+    for (Loaded<T>& entry : tracked.loaded)
+        if (const RecordFingerprint now = fingerprint(*entry.object); now != entry.saved)
+            result.emplace_back(&entry, now);
+    return result;
+}
+
 Status HistoryStore::save() {
     assertMainThread();
-    if (!hasChanges())
+    // One pass over what was handed out finds what changed.
+    const Changed<Upload> changedUploads = changed(m_uploads);
+    const Changed<Tag> changedTags = changed(m_tags);
+    const Changed<TagRule> changedRules = changed(m_rules);
+    if (changedUploads.empty() && changedTags.empty() && changedRules.empty() &&
+        m_uploads.inserted.isEmpty() && m_tags.inserted.isEmpty() && m_rules.inserted.isEmpty() &&
+        m_uploads.deleted.isEmpty() && m_tags.deleted.isEmpty() && m_rules.deleted.isEmpty())
         return {};
     if (!m_db) {
         const Error error = makeError(QStringLiteral("History"), 3,
@@ -892,7 +910,7 @@ Status HistoryStore::save() {
     }
     if (Status s = sqliteExec(m_db, "BEGIN IMMEDIATE"); !s)
         return s;
-    const Status written = writeChanges();
+    const Status written = writeChanges(changedUploads, changedTags, changedRules);
     if (!written || !sqliteExec(m_db, "COMMIT")) {
         const Error error = written ? sqliteError(m_db, QStringLiteral("commit")) : written.error();
         sqliteExec(m_db, "ROLLBACK");
@@ -905,7 +923,15 @@ Status HistoryStore::save() {
         SV_LOG_ERROR(QStringLiteral("Failed to save database: %1").arg(error.toString()));
         return error;
     }
-    // Committed: the written state becomes the saved state.
+    // Committed: the written state becomes the saved state (before the tables change, as the
+    // lists point into them).
+    const auto remember = [](const auto& changes) {
+        for (const auto& [entry, now] : changes)
+            entry->saved = now;
+    };
+    remember(changedUploads);
+    remember(changedTags);
+    remember(changedRules);
     for (const qint64 id : std::as_const(m_uploads.deleted))
         m_uploads.loaded.remove(id);
     for (const qint64 id : std::as_const(m_tags.deleted))
@@ -915,22 +941,15 @@ Status HistoryStore::save() {
     m_uploads.deleted.clear();
     m_tags.deleted.clear();
     m_rules.deleted.clear();
-    m_uploads.loaded.reserve(m_uploads.loaded.size() + m_uploads.inserted.size());
-    for (const UploadPtr& u : std::as_const(m_uploads.inserted))
-        m_uploads.loaded.insert(u->rowId, {u, *u});
-    for (const TagPtr& t : std::as_const(m_tags.inserted))
-        m_tags.loaded.insert(t->rowId, {t, *t});
-    for (const TagRulePtr& r : std::as_const(m_rules.inserted))
-        m_rules.loaded.insert(r->rowId, {r, *r});
-    m_uploads.inserted.clear();
-    m_tags.inserted.clear();
-    m_rules.inserted.clear();
-    for (auto& [object, saved] : m_uploads.loaded)
-        saved = *object;
-    for (auto& [object, saved] : m_tags.loaded)
-        saved = *object;
-    for (auto& [object, saved] : m_rules.loaded)
-        saved = *object;
+    const auto adoptInserted = [](auto& tracked) {
+        tracked.loaded.reserve(tracked.loaded.size() + tracked.inserted.size());
+        for (const auto& object : std::as_const(tracked.inserted))
+            tracked.loaded.insert(object->rowId, {object, fingerprint(*object)});
+        tracked.inserted.clear();
+    };
+    adoptInserted(m_uploads);
+    adoptInserted(m_tags);
+    adoptInserted(m_rules);
     // Observers may fetch again or remove themselves while being told.
     const auto observers = m_saveObservers;
     for (const auto& [token, observer] : observers)
@@ -939,7 +958,8 @@ Status HistoryStore::save() {
     return {};
 }
 
-Status HistoryStore::writeChanges() {
+Status HistoryStore::writeChanges(const Changed<Upload>& uploads, const Changed<Tag>& tags,
+                                  const Changed<TagRule>& rules) {
     const auto removeRows = [this](const char* sql, const QList<qint64>& ids) -> Status {
         for (const qint64 id : ids) {
             SqliteStatement s(m_db, sql);
@@ -975,10 +995,9 @@ Status HistoryStore::writeChanges() {
     for (const TagPtr& tag : std::as_const(m_tags.inserted))
         if (Status s = writeTag(*tag, true); !s)
             return s;
-    for (auto& [tag, saved] : m_tags.loaded)
-        if (*tag != saved)
-            if (Status s = writeTag(*tag, false); !s)
-                return s;
+    for (const auto& [entry, now] : tags)
+        if (Status s = writeTag(*entry->object, false); !s)
+            return s;
 
     const auto writeRule = [this](TagRule& rule, bool insert) -> Status {
         SqliteStatement s(
@@ -1000,10 +1019,9 @@ Status HistoryStore::writeChanges() {
     for (const TagRulePtr& rule : std::as_const(m_rules.inserted))
         if (Status s = writeRule(*rule, true); !s)
             return s;
-    for (auto& [rule, saved] : m_rules.loaded)
-        if (*rule != saved)
-            if (Status s = writeRule(*rule, false); !s)
-                return s;
+    for (const auto& [entry, now] : rules)
+        if (Status s = writeRule(*entry->object, false); !s)
+            return s;
 
     const auto writeUpload = [this](Upload& upload, bool insert, bool tagsChanged) -> Status {
         SqliteStatement& s = cachedStatement(
@@ -1050,10 +1068,9 @@ Status HistoryStore::writeChanges() {
     for (const UploadPtr& upload : std::as_const(m_uploads.inserted))
         if (Status s = writeUpload(*upload, true, !upload->tags.isEmpty()); !s)
             return s;
-    for (auto& [upload, saved] : m_uploads.loaded)
-        if (*upload != saved)
-            if (Status s = writeUpload(*upload, false, upload->tags != saved.tags); !s)
-                return s;
+    for (const auto& [entry, now] : uploads)
+        if (Status s = writeUpload(*entry->object, false, now.links != entry->saved.links); !s)
+            return s;
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Dict.h"
 #include "platform/Error.h"
 #include "store/HistoryPredicate.h"
+#include "store/RecordFingerprint.h"
 #include "store/Tag.h"
 #include "store/TagRule.h"
 #include "store/Upload.h"
@@ -161,11 +162,20 @@ public:
     void setUsageTracker(std::function<void(const QString&)> tracker);
 
 private:
+    // A record handed out and what it held when last read or saved. Only its fingerprint is
+    // kept of that state, so a long list costs no second copy of every record.
+    template <typename T> struct Loaded {
+        std::shared_ptr<T> object;
+        RecordFingerprint saved;
+    };
     template <typename T> struct Tracked {
-        QHash<qint64, std::pair<std::shared_ptr<T>, T>> loaded; // object and its saved state
+        QHash<qint64, Loaded<T>> loaded;
         QList<std::shared_ptr<T>> inserted;
         QList<qint64> deleted;
     };
+    // The loaded records changed since their last save, with their state now.
+    template <typename T> using Changed = std::vector<std::pair<Loaded<T>*, RecordFingerprint>>;
+    template <typename T> static Changed<T> changed(Tracked<T>& tracked);
 
     void assertMainThread() const;
     QList<UploadPtr> fetchUploads(const char* sql, const QString& argument = {});
@@ -175,7 +185,8 @@ private:
     std::optional<QList<UploadPtr>> readUploads(SqliteStatement& query, Error* error);
     QList<TagPtr> fetchTags(const char* sql, const QString& argument = {});
     QList<TagRulePtr> fetchRules(const char* sql, const QString& argument = {});
-    Status writeChanges();
+    Status writeChanges(const Changed<Upload>& uploads, const Changed<Tag>& tags,
+                        const Changed<TagRule>& rules);
     // A prepared statement kept for the life of the connection, reset for another run. `sql`
     // must be a string literal (its address is the key).
     SqliteStatement& cachedStatement(const char* sql);

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
@@ -103,6 +104,67 @@ TEST_F(HistoryStoreTest, EveryAttributeSurvivesSaveAndReopen) {
     ASSERT_TRUE(savedTag);
     EXPECT_EQ(savedTag->name, QStringLiteral("Work"));
     EXPECT_EQ(savedTag->color, QStringLiteral("#ff0000"));
+}
+
+// Each attribute changed on a record read back from the file is found changed and saved; the
+// same value written again is no change.
+TEST_F(HistoryStoreTest, EveryAttributeChangedAfterReadingIsSaved) {
+    auto tag = store().newTag();
+    tag->name = QStringLiteral("Work");
+    auto first = store().newUploadFromDict(samplePayload(QStringLiteral("id-1")));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(store().save());
+    const QString tagId = tag->identifier;
+    const std::vector<std::pair<const char*, std::function<void(Upload&)>>> changes = {
+        {"identifier", [](Upload& u) { u.identifier = QStringLiteral("id-2"); }},
+        {"date", [](Upload& u) { u.date = u.date.addMSecs(1); }},
+        {"url", [](Upload& u) { u.url = QStringLiteral("https://x.test/b"); }},
+        {"directUrl", [](Upload& u) { u.directUrl = QStringLiteral("https://x.test/d"); }},
+        {"restrictedUrl", [](Upload& u) { u.restrictedUrl = QStringLiteral("r"); }},
+        {"trackingUrl", [](Upload& u) { u.trackingUrl = QStringLiteral("t"); }},
+        {"shortener", [](Upload& u) { u.shortener = !u.shortener; }},
+        {"originalFilename", [](Upload& u) { u.originalFilename = QStringLiteral("Ä.png"); }},
+        {"localUrl", [](Upload& u) { u.localUrl = QStringLiteral("/tmp/Ä.png"); }},
+        {"fileHash", [](Upload& u) { u.fileHash = QStringLiteral("beef"); }},
+        {"uploadType", [](Upload& u) { u.uploadType = QStringLiteral("s3"); }},
+        {"uploadedTo", [](Upload& u) { u.uploadedTo = QStringLiteral("bucket/key"); }},
+        {"connectionKey", [](Upload& u) { u.connectionKey = QStringLiteral("conn-2"); }},
+        {"isImage", [](Upload& u) { u.isImage = !u.isImage; }},
+        {"isScreenshot", [](Upload& u) { u.isScreenshot = !u.isScreenshot; }},
+        {"isDirectory", [](Upload& u) { u.isDirectory = !u.isDirectory; }},
+        {"landingPageFolder", [](Upload& u) { u.landingPageFolder = QStringLiteral("lp"); }},
+        {"aiDescription", [](Upload& u) { u.aiDescription = QStringLiteral("a cat"); }},
+        {"svcEmail", [](Upload& u) { u.svcEmail = QStringLiteral("me@x.test"); }},
+        {"autodeleteDate", [](Upload& u) { u.autodeleteDate = u.date.addDays(1); }},
+        {"autodeleteType", [](Upload& u) { u.autodeleteType = u.autodeleteType + 1; }},
+        {"previewImage", [](Upload& u) { u.previewImage = QByteArray("\x89PNG", 4); }},
+        {"payload", [](Upload& u) { u.payload += '!'; }},
+        {"upload_device_name", [](Upload& u) { u.upload_device_name = QStringLiteral("desk"); }},
+        {"upload_device_type", [](Upload& u) { u.upload_device_type = 3; }},
+        {"cache_bytes", [](Upload& u) { u.cache_bytes = 1LL << 40; }},
+        {"cache_requests", [](Upload& u) { u.cache_requests = u.cache_requests + 1; }},
+        {"tags", [&tagId](Upload& u) { u.tags = {tagId}; }},
+    };
+    QString identifier = QStringLiteral("id-1");
+    for (const auto& [name, change] : changes) {
+        reopen();
+        const auto all = store().historyFetchRequest();
+        ASSERT_EQ(all.size(), 1) << name;
+        Upload& u = *all.first();
+        const Upload before = u;
+        u = before; // equal values written again
+        EXPECT_FALSE(store().hasChanges()) << name;
+        change(u);
+        const Upload expected = u;
+        identifier = u.identifier;
+        EXPECT_TRUE(store().hasChanges()) << name;
+        ASSERT_TRUE(store().save()) << name;
+        EXPECT_FALSE(store().hasChanges()) << name;
+        reopen();
+        const auto saved = store().uploadById(identifier);
+        ASSERT_TRUE(saved) << name;
+        EXPECT_EQ(*saved, expected) << name;
+    }
 }
 
 TEST_F(HistoryStoreTest, ChangesAreVisibleOnlyAfterSave) {
