@@ -19,6 +19,7 @@
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserNotificationCenter.h"
+#include "providers/hosts/FlickrSignIn.h"
 #include "providers/hosts/ImgurSignIn.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/ManageFilenameHelper.h"
@@ -511,14 +512,21 @@ void VXAppDelegate::startSignIn(const QString& provider, const QString& connecti
         alert.style = AlertStyle::Warning;
         AlertService::shared()->show(alert);
     };
-    if (provider != QLatin1String("imgur")) {
+    const auto reportFailure = [failed](const Result<QString>& result) {
+        if (!result)
+            dispatch::mainOrNow([failed, text = result.error().message] { failed(text); });
+    };
+    Status started;
+    if (provider == QLatin1String("imgur")) {
+        const auto opened = imgursignin::start(connectionKey, reportFailure);
+        if (!opened)
+            started = opened.error();
+    } else if (provider == QLatin1String("flickr")) {
+        started = flickrsignin::start(connectionKey, reportFailure);
+    } else {
         SV_LOG_WARNING(QStringLiteral("No browser sign-in for %1").arg(provider));
         return;
     }
-    const auto started = imgursignin::start(connectionKey, [failed](const Result<QString>& result) {
-        if (!result)
-            dispatch::mainOrNow([failed, text = result.error().message] { failed(text); });
-    });
     if (!started)
         failed(started.error().message);
 }

@@ -47,7 +47,8 @@ void onSignal(int) {
 }
 
 const char* kUsage =
-    "usage: skyvessel [--show WINDOW] [--action ITEM] [--upload FILE…] [--sign-in imgur [KEY]] [--trace-startup]\n"
+    "usage: skyvessel [--show WINDOW] [--action ITEM] [--upload FILE…] [--sign-in "
+    "imgur|flickr|pcloud [KEY]] [--trace-startup]\n"
     "       skyvessel FILE… | skyvessel5:///action/…\n"
     "       skyvessel --screencapture [-i [-Jwindow]] [-o] [-x] [-tpng|-tjpg] [-T<n>] PATH\n"
     "       skyvessel -importConnection F.svconn -importPassphrase P|-\n"

@@ -89,7 +89,9 @@ Dict UploadCompletion::buildPayload(const VXSSHUpload& upload, const UploadConte
     payload.insert(QStringLiteral("directUrl"), result.directUrl.isEmpty() ? url : result.directUrl);
     payload.insert(QStringLiteral("uploadedTo"), result.uploadedTo);
     payload.insert(QStringLiteral("uploadType"), c.uploadMethod);
-    payload.insert(QStringLiteral("identifier"), genRandStringLength(32));
+    // A provider's own identifier stands (a Flickr upload's is the photo id).
+    if (dict::getString(payload, QStringLiteral("identifier")).isEmpty())
+        payload.insert(QStringLiteral("identifier"), genRandStringLength(32));
     payload.insert(QStringLiteral("isImage"), c.flags.isImage);
     payload.insert(QStringLiteral("shortener"), c.flags.shortener);
     if (upload.screenshot())

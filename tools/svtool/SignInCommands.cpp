@@ -7,8 +7,10 @@ namespace sv::tool {
 namespace {
 
 int signin(const Args& args) {
-    if (args.positional.size() != 1 || args.positional.first() != QLatin1String("imgur"))
-        return fail(QStringLiteral("usage: signin imgur [--edit KEY]"));
+    static const QStringList kProviders{QStringLiteral("imgur"), QStringLiteral("flickr"),
+                                        QStringLiteral("pcloud")};
+    if (args.positional.size() != 1 || !kProviders.contains(args.positional.first()))
+        return fail(QStringLiteral("usage: signin imgur|flickr|pcloud [--edit KEY]"));
     QStringList forwarded{QStringLiteral("--sign-in"), args.positional.first()};
     if (args.has(QStringLiteral("edit")))
         forwarded << args.value(QStringLiteral("edit"));
@@ -19,6 +21,7 @@ int signin(const Args& args) {
 
 } // namespace
 
-SV_TOOL_COMMAND(QStringLiteral("signin"), QStringLiteral("signin imgur [--edit KEY]"), {}, signin);
+SV_TOOL_COMMAND(QStringLiteral("signin"), QStringLiteral("signin imgur|flickr|pcloud [--edit KEY]"),
+                {}, signin);
 
 } // namespace sv::tool

@@ -153,8 +153,10 @@ void UrlSchemeHandler::handleURL(const QString& url, const CallerIdentity& calle
     // Dropbox sign-ins are not built: no URL is a Dropbox redirect.
     if (scheme == kFlickr) {
         const QUrlQuery query(u);
-        if (!url.startsWith(kFlickr + QStringLiteral("://callback?")) ||
-            !hasItem(query, QStringLiteral("oauth_token")) ||
+        // "skyvessel-flickr://callback?…"; a browser may have written the empty path as "/".
+        const bool callback = u.host() == QLatin1String("callback") &&
+                              (u.path().isEmpty() || u.path() == QLatin1String("/"));
+        if (!callback || !hasItem(query, QStringLiteral("oauth_token")) ||
             !hasItem(query, QStringLiteral("oauth_verifier"))) {
             SV_LOG_WARNING(QStringLiteral("Flickr: Invalid callback URL"));
             return;

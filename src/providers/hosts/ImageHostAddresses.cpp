@@ -39,6 +39,19 @@ const Address& imgurRapidApi() {
     return a;
 }
 
+const Address& flickrOAuth() {
+    static const Address a = address("hostFlickrOAuth", "https://www.flickr.com/services/oauth");
+    return a;
+}
+const Address& flickrUpload() {
+    static const Address a = address("hostFlickrUpload", "https://up.flickr.com/services/upload");
+    return a;
+}
+const Address& flickrRest() {
+    static const Address a = address("hostFlickrRest", "https://api.flickr.com/services/rest");
+    return a;
+}
+
 QString setting(const QString& key) {
     return UserDefaults::standard().stringForKey(key);
 }

@@ -1,6 +1,7 @@
 #include "providers/hosts/ImageHostClients.h"
 
 #include "providers/hosts/CustomApiClient.h"
+#include "providers/hosts/FlickrApiClient.h"
 #include "providers/hosts/HorizonClient.h"
 #include "providers/hosts/ImageHostTableClient.h"
 #include "providers/hosts/ImgurApiClient.h"
@@ -26,6 +27,9 @@ void registerImageHostClients() {
         };
         f.imgur = []() -> std::shared_ptr<ImgurClient> {
             return std::make_shared<ImgurApiClient>();
+        };
+        f.flickr = []() -> std::shared_ptr<FlickrClient> {
+            return std::make_shared<FlickrApiClient>();
         };
     });
 }

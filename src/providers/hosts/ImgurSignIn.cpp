@@ -2,10 +2,8 @@
 
 #include "platform/BrowserService.h"
 #include "platform/Log.h"
+#include "providers/SignInStore.h"
 #include "providers/hosts/ImageHostAddresses.h"
-#include "store/ConnectionEditor.h"
-#include "store/ConnectionSecrets.h"
-#include "store/VXCoreDataService.h"
 #include "store/services/PendingSignIns.h"
 
 #include <QUrl>
@@ -35,38 +33,17 @@ Result<QString> finish(const QString& connectionKey, const Dict& redirect) {
     if (access.isEmpty() || refresh.isEmpty())
         return Error{
             kImgur, 2, QStringLiteral("Imgur's answer to the sign-in held no tokens."), {}};
-    QString key = connectionKey;
-    if (key.isEmpty()) {
-        NewConnection c;
-        c.uploadMethod = kImgur;
-        c.name = user.isEmpty() ? QStringLiteral("Imgur") : QStringLiteral("Imgur (%1)").arg(user);
-        c.fields.insert(QStringLiteral("imgur_username"), user);
-        auto created = ConnectionEditor::standard().create(c);
-        if (!created)
-            return created.error();
-        key = *created;
-    } else {
-        const Status saved = VXCoreDataService::sharedInstance().updateConnections(
-            [&key, &user](Dict& connections, QString&) -> Status {
-                if (!connections.contains(key))
-                    return Error{
-                        kImgur, 3, QStringLiteral("No connection has the key %1.").arg(key), {}};
-                Dict record = connections.value(key).toMap();
-                record.insert(QStringLiteral("imgur_username"), user);
-                connections.insert(key, record);
-                return {};
-            });
-        if (!saved)
-            return saved.error();
-    }
-    const Dict record{{QStringLiteral("key"), key}, {QStringLiteral("uploadMethod"), kImgur}};
-    ConnectionSecrets secrets = ConnectionSecrets::standard();
-    if (Status s = secrets.write(record, access); !s)
-        return s.error();
-    if (Status s = secrets.write(record, refresh, SecretKind::Refresh); !s)
-        return s.error();
+    SignInRecord signIn;
+    signIn.uploadMethod = kImgur;
+    signIn.displayName = QStringLiteral("Imgur");
+    signIn.accountName = user;
+    signIn.fields.insert(QStringLiteral("imgur_username"), user);
+    signIn.secrets = {{SecretKind::Primary, access}, {SecretKind::Refresh, refresh}};
+    const Result<QString> key = storeSignIn(connectionKey, signIn);
+    if (!key)
+        return key;
     SV_LOG_INFO(QStringLiteral("Imgur Login: %1").arg(user));
-    return key;
+    return *key;
 }
 
 Result<QString> start(const QString& connectionKey, Completion completion) {

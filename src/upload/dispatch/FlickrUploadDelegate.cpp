@@ -14,10 +14,11 @@ void VXSSHUpload::uploadRequestProgressUpdate(double fraction) {
 }
 
 void VXSSHUpload::uploadRequestDidFailWithError(const Error& error) {
-    SV_LOG_ERROR(QStringLiteral("Flickr upload failed: %1").arg(error.message));
+    SV_LOG_ERROR(QStringLiteral("Flickr Error: %1").arg(error.message));
     setFlickrClient(nullptr);
     UploadCompletion::fail(shared_from_this(), QStringLiteral("Unable to upload file to Flickr"),
-                           providertexts::flickrFailureText());
+                           error.message.isEmpty() ? providertexts::flickrFailureText()
+                                                   : error.message);
 }
 
 void VXSSHUpload::uploadRequestDidSucceedWithImageId(const QString& imageId) {
@@ -40,6 +41,7 @@ void VXSSHUpload::uploadRequestDidSucceedWithImageId(const QString& imageId) {
         providertexts::flickrPhotoPage(dict::getString(data, QStringLiteral("userid")), imageId);
     r.directUrl = r.url;
     r.extras.insert(QStringLiteral("flickr_imageid"), imageId);
+    r.extras.insert(QStringLiteral("identifier"), imageId);
     r.stagedPath = staged;
     UploadCompletion::succeed(shared_from_this(), *context, r);
 }

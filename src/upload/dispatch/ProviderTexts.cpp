@@ -1,5 +1,7 @@
 #include "upload/dispatch/ProviderTexts.h"
 
+#include "platform/UserDefaults.h"
+
 #include <QHash>
 
 namespace sv::providertexts {
@@ -185,7 +187,10 @@ QString flickrFailureText() {
 }
 
 QString flickrPhotoPage(const QString& userId, const QString& photoId) {
-    return QStringLiteral("https://www.flickr.com/photos/%1/%2/").arg(userId, photoId);
+    QString host = UserDefaults::standard().stringForKey(QStringLiteral("hostFlickrWeb"));
+    if (host.isEmpty())
+        host = QStringLiteral("www.flickr.com");
+    return QStringLiteral("https://%1/photos/%2/%3/").arg(host, userId, photoId);
 }
 
 } // namespace sv::providertexts

@@ -38,7 +38,8 @@ QString zohoRefreshFailed(); // the failure message of a token refresh that did 
 QString apiFailure(const QString& failureMessage);
 QString flickrFailureText();
 
-// Flickr photo pages: "<site>/photos/<user>/<photo>/".
+// Flickr photo pages: "https://<web host>/photos/<user>/<photo>/", the web host being the
+// setting hostFlickrWeb (www.flickr.com when unset).
 QString flickrPhotoPage(const QString& userId, const QString& photoId);
 
 } // namespace sv::providertexts

@@ -1,0 +1,98 @@
+#pragma once
+
+// The application running headless for a test, as a user starts it: its own D-Bus name (so
+// `sv` reaches this instance only), no local endpoint, the browser and alerts written to logs
+// in the test's HOME. Helpers run svtool, sv and second starts in the same environment.
+
+#include "TestEnvironment.h"
+#include "support/ProcessRun.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <unistd.h>
+
+namespace sv::test {
+
+class RunningApp {
+public:
+    RunningApp() {
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert("QT_QPA_PLATFORM", "offscreen");
+        m_env.insert("SV_BROWSER_LOG", browserLog());
+        m_env.insert("SV_ALERT_LOG", alertLog());
+        m_env.insert("SV_LOCAL_ENDPOINT_PORT", "off");
+        m_env.insert("SV_DBUS_NAME", QStringLiteral("net.lumeno.Skyvessel.App%1").arg(::getpid()));
+    }
+    ~RunningApp() { stop(); }
+
+    static QString browserLog() { return home() + "/browser.log"; }
+    static QString alertLog() { return home() + "/alerts.jsonl"; }
+    QProcessEnvironment& environment() { return m_env; }
+
+    // False (with the log in `why`) when it did not come up within 30 s.
+    bool start(std::string* why) {
+        m_app.setProcessEnvironment(m_env);
+        m_app.setProcessChannelMode(QProcess::MergedChannels);
+        m_app.start(programPath("skyvessel"), {});
+        const bool up = waitUntil(
+            [&] {
+                m_app.waitForReadyRead(50);
+                m_log += m_app.readAll();
+                return m_log.contains("Press Ctrl+C") || m_app.state() == QProcess::NotRunning;
+            },
+            30000);
+        *why = m_log.toStdString();
+        return up && m_log.contains("Press Ctrl+C");
+    }
+    void stop() {
+        if (m_app.state() == QProcess::NotRunning)
+            return;
+        m_app.terminate();
+        if (!m_app.waitForFinished(10000))
+            m_app.kill();
+    }
+
+    ProcessRun run(const QString& program, const QStringList& arguments) const {
+        return runProcess(program, arguments, {}, false, m_env, 60000);
+    }
+    ProcessRun svtool(const QStringList& arguments) const {
+        return run(programPath("svtool"), arguments);
+    }
+    ProcessRun sv(const QStringList& arguments) const { return run(programPath("sv"), arguments); }
+    // A second start with a URL, as the desktop hands over a redirect.
+    ProcessRun open(const QString& url) const { return run(programPath("skyvessel"), {url}); }
+
+    // The alerts shown so far, one JSON object each.
+    static QList<QJsonObject> alerts() {
+        QList<QJsonObject> lines;
+        QFile f(alertLog());
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    lines << QJsonDocument::fromJson(line).object();
+        return lines;
+    }
+    static QString keyring(const QString& account) {
+        return runProcess("secret-tool", {"lookup", "service", "Skyvessel", "account", account})
+            .text();
+    }
+    static bool hasTools(const QStringList& tools, std::string* missing) {
+        for (const QString& t : tools)
+            if (QStandardPaths::findExecutable(t).isEmpty()) {
+                *missing = t.toStdString() + " is not installed";
+                return false;
+            }
+        return true;
+    }
+
+private:
+    QProcessEnvironment m_env;
+    QProcess m_app;
+    QByteArray m_log;
+};
+
+} // namespace sv::test
