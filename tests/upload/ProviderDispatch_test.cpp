@@ -462,11 +462,8 @@ TEST_F(ProviderDispatch, ClientFailuresShowTheTypesAlert) {
         m_alerts->texts.clear();
         EXPECT_FALSE(uploadOne(shot, connection(c.type, c.fields, c.secrets)));
         ASSERT_EQ(m_alerts->titles, QStringList{c.title});
-        EXPECT_EQ(
-            m_alerts->texts.first(),
-            c.type == QLatin1String("flickr")
-                ? QStringLiteral("Uploading the file has failed. Check log files for details.")
-                : QStringLiteral("boom"));
+        // Flickr's fallback text stands only for an error without a description.
+        EXPECT_EQ(m_alerts->texts.first(), QStringLiteral("boom"));
     }
     EXPECT_EQ(aborted().size(), qsizetype(std::size(cases))) << "failures are offered for retry";
     EXPECT_TRUE(m_payloads.empty());
