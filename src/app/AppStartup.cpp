@@ -1,7 +1,9 @@
 #include "app/AppStartup.h"
 
 #include "app/VXAppController.h"
+#include "app/VXAppDelegate.h"
 #include "deletion/DeletionSetup.h"
+#include "deletion/connectiontest/ConnectionTestRun.h"
 #include "platform/AlertService.h"
 #include "platform/ApplicationSecret.h"
 #include "platform/Keyring.h"
@@ -50,6 +52,11 @@ void AppStartup::installUploadEnd() {
     registerImageHostClients();
     registerProviderBranches();
     registerDeleteMembers();
+    // Connection tests show the success and error icons for the panel's appearance.
+    ConnectionTestRun::setIconNamer([](const QString& state) {
+        const VXAppDelegate* delegate = VXAppDelegate::shared();
+        return delegate ? delegate->getIconName(state) : VXAppDelegate::getIconName(state, false);
+    });
 }
 
 Status AppStartup::keySecureDefaults(Keyring& keyring) {

@@ -1,4 +1,5 @@
-// svtool connections …: create, list, read, delete, reorder connections and pick the default.
+// svtool connections …: create, list, read, delete, reorder connections, pick the default and
+// test them (ConnectionTestCommands.cpp).
 #include "Command.h"
 #include "Json.h"
 
@@ -13,6 +14,9 @@
 #include <QJsonObject>
 
 namespace sv::tool {
+
+int connectionTest(const Args& args);
+
 namespace {
 
 bool parseInteger(const QString& text, qint64& out) {
@@ -194,7 +198,7 @@ int move(const Args& args) {
 
 int connections(const Args& args) {
     if (args.positional.isEmpty())
-        return fail(QStringLiteral("usage: connections add|list|get|delete|active|move …"));
+        return fail(QStringLiteral("usage: connections add|list|get|delete|active|move|test …"));
     if (!openSecureStore())
         return 1;
     const QString sub = args.positional.first();
@@ -210,6 +214,8 @@ int connections(const Args& args) {
         return active(args);
     if (sub == QLatin1String("move"))
         return move(args);
+    if (sub == QLatin1String("test"))
+        return connectionTest(args);
     return fail(QStringLiteral("unknown connections verb \"%1\"").arg(sub));
 }
 
@@ -218,7 +224,8 @@ int connections(const Args& args) {
 SV_TOOL_COMMAND(QStringLiteral("connections"),
                 QStringLiteral("connections add TYPE --name N [--field k=v]… [--bool k=true|false]… "
                                "[--int k=N]… [--secret S] | list [--chooser] [--json] | get KEY "
-                               "[FIELD] | delete KEY | active [KEY] | move FROM TO"),
+                               "[FIELD] | delete KEY | active [KEY] | move FROM TO | test KEY… [--json] "
+                               "[--wait SECONDS]"),
                 {QStringLiteral("chooser")}, connections);
 
 } // namespace sv::tool
