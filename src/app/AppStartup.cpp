@@ -16,6 +16,7 @@
 #include "store/services/AppLogging.h"
 #include "store/services/ManageFilenameHelper.h"
 #include "store/services/NotificationHelper.h"
+#include "providers/drives/WebDavUploadTask.h"
 #include "providers/hosts/ImageHostClients.h"
 #include "transports/TransportBranches.h"
 #include "upload/dispatch/ProviderBranches.h"
@@ -50,6 +51,7 @@ void AppStartup::installUploadEnd() {
     });
     registerTransportBranches();
     registerImageHostClients();
+    registerWebDavClients();
     registerProviderBranches();
     registerDeleteMembers();
     // Connection tests show the success and error icons for the panel's appearance.

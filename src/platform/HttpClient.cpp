@@ -130,6 +130,7 @@ Result<HttpResponse> HttpClient::perform(const HttpRequest& request) const {
         if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
             return std::move(response);
 
+        hop.requestTarget.clear(); // it named the first address
         const bool keepsMethod = response.status == 307 || response.status == 308;
         if (keepsMethod && hop.body.kind() == HttpBody::Kind::Stream)
             return std::move(response); // a stream cannot be sent a second time

@@ -34,6 +34,9 @@ enum class RedirectPolicy {
 struct HttpRequest {
     QByteArray method = "GET";
     QString url; // sent as given: already percent-encoded, "." and ".." segments kept
+    // The request line's target when it must differ from the address's path, for example a
+    // server that wants the absolute form ("https://host/folder/"). Empty: the path.
+    QByteArray requestTarget;
     HttpHeaders headers;
     HttpBody body;
 

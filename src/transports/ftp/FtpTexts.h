@@ -33,13 +33,6 @@ inline QString stagingCopyText() {
                           "Please make sure there is enough free disk space and try again.");
 }
 
-inline QString copiedEarlyTitle() {
-    return QStringLiteral("URL copied to clipboard");
-}
-inline QString copiedEarlyBody() {
-    return QStringLiteral("The upload is still running") + QChar(0x2026);
-}
-
 inline QString logError(const QString& detail) {
     return QStringLiteral("FTP Error: %1").arg(detail);
 }

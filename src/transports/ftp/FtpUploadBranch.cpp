@@ -7,12 +7,12 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "store/ConnectionSecrets.h"
-#include "store/services/NotificationHelper.h"
 #include "transports/ftp/FtpClient.h"
 #include "transports/ftp/FtpServerAddress.h"
 #include "transports/ftp/FtpTexts.h"
 #include "transports/ftp/FtpUploadPlan.h"
 #include "transports/ftp/VXFTPProgress.h"
+#include "upload/EarlyLinkCopy.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/StagingCopy.h"
 #include "upload/UploadBranchRegistry.h"
@@ -52,14 +52,6 @@ QString readPassword(const UploadContext& context) {
 // The last component of the starting path without its extension.
 QString startingStem(const QString& givenPath) {
     return fileBaseNameOf(givenPath.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty));
-}
-
-void copyEarly(VXSSHUpload& upload, const UploadContext& context, const QString& url) {
-    // NotificationHelper leaves it out when the user switched notifications off.
-    NotificationHelper::notifyWithTitle(ftptexts::copiedEarlyTitle(), ftptexts::copiedEarlyBody());
-    upload.shortenerService().copySuccessUrl(
-        UploadCompletion::linkWithKey(url, context), context.flags.shortener,
-        context.flags.appendHash ? context.fileHash : QString(), {}, context.flags.markdownLink);
 }
 
 LandingPageInput pageInput(const UploadContext& context, const FtpUploadPlan& plan) {
@@ -161,7 +153,8 @@ void transfer(const FtpJob& job) {
     // Reports before the size is known (and of an empty file) only watch for an abort.
     VXFTPProgress progress(upload);
     client.setProgress([&progress](qint64 sent, qint64 total) {
-        return total > 0 ? progress.bytesSent(sent, total) : !progress.abort() && !progress.aborted();
+        return total > 0 ? progress.bytesSent(sent, total)
+                         : !progress.abort() && !progress.aborted();
     });
     if (Status s = client.largeFileUpload(job.fileToSend, plan.remoteFileName, plan.chunkSize); !s)
         return failTransfer(job, s.error().message, ftptexts::transferFailed());
@@ -196,7 +189,7 @@ void FtpUploadBranch::run(std::shared_ptr<VXSSHUpload> upload, const UploadConte
     const FtpUploadPlan& plan = job.plan;
 
     if (context.flags.copyBeforeComplete)
-        copyEarly(*upload, context, plan.url);
+        EarlyLinkCopy::copy(*upload, context, UploadCompletion::linkWithKey(plan.url, context));
 
     job.result.url = plan.url;
     job.result.directUrl = plan.directUrl;

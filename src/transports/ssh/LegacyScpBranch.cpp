@@ -12,6 +12,7 @@
 #include "transports/ssh/SshRemotePath.h"
 #include "transports/ssh/SshStaging.h"
 #include "transports/ssh/SshTimeouts.h"
+#include "upload/EarlyLinkCopy.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/StagingCopy.h"
 #include "upload/UploadCompletion.h"
@@ -103,7 +104,7 @@ bool prepare(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& c,
         plan.link = LegacyScpBranch::joinUrl(f.url, fileName);
         plan.directUrl = plan.link;
         if (c.flags.copyBeforeComplete)
-            SshStaging::copyEarly(*upload, c, plan.link);
+            EarlyLinkCopy::copy(*upload, c, plan.link);
         Result<StagedCopy> staged = SshStaging::stageCopy(*upload, c, support, fileName);
         if (!staged) {
             StagingCopy::fail(upload, staged.error());
@@ -144,7 +145,7 @@ bool prepare(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& c,
     in.codePreviewHtml = c.codePreviewHtml;
     in.audioAnyCase = true;
     if (c.flags.copyBeforeComplete)
-        SshStaging::copyEarly(*upload, c, plan.link);
+        EarlyLinkCopy::copy(*upload, c, plan.link);
     Result<LandingPageStaging> staged = LandingPageFiller::stage(
         LandingPageFiller::fill(in), c.pathToUpload, folder, c.preparedName, c.extension);
     if (!staged) {

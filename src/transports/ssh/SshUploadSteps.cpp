@@ -5,6 +5,7 @@
 #include "platform/NotificationNames.h"
 #include "transports/ssh/SshHostKeyCheck.h"
 #include "transports/ssh/SshStaging.h"
+#include "upload/EarlyLinkCopy.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/UploadCompletion.h"
 #include "upload/VXSSHUpload.h"
@@ -41,7 +42,7 @@ std::optional<SshStagedFiles> SshUploadSteps::stage(const std::shared_ptr<VXSSHU
                                                     const SshUploadLayout& layout,
                                                     const QString& pageFileLocation) {
     if (context.flags.copyBeforeComplete)
-        SshStaging::copyEarly(*upload, context, layout.earlyLink);
+        EarlyLinkCopy::copy(*upload, context, layout.earlyLink);
     std::optional<SshStagedFiles> staged = SshUploadStaging::stage(
         upload, context, layout,
         layout.landingPage ? fillPage(context, layout, pageFileLocation) : QString());

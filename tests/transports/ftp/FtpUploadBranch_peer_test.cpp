@@ -366,8 +366,8 @@ TEST_F(FtpUpload, AnEncryptedUploadCopiesThePageLinkEarlyAndKeepsTheKeyOffTheSer
     EXPECT_EQ(readFile(decrypted), content);
 
     ASSERT_TRUE(waitUntil([&] { return !m_notifications->titles().isEmpty(); }, 5000));
-    EXPECT_EQ(m_notifications->titles().value(0), ftptexts::copiedEarlyTitle());
-    EXPECT_EQ(m_notifications->bodies().value(0), ftptexts::copiedEarlyBody());
+    EXPECT_EQ(m_notifications->titles().value(0), QStringLiteral("URL copied to clipboard"));
+    EXPECT_EQ(m_notifications->bodies().value(0), QStringLiteral("The upload is still running") + QChar(0x2026));
     EXPECT_EQ(m_clipboard->text(), link);
 }
 
