@@ -29,7 +29,7 @@ xcb_screen_t* rootScreen(xcb_connection_t* c) {
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return r ? r->atom : XCB_ATOM_NONE;
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 int bitsPerPixel(xcb_connection_t* c, uint8_t depth) {
@@ -40,12 +40,56 @@ int bitsPerPixel(xcb_connection_t* c, uint8_t depth) {
     return 0;
 }
 
-QImage fromPixels(const uint8_t* data, int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    const qsizetype row = qsizetype(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(image.scanLine(y), data + y * row, static_cast<size_t>(row));
-    return image;
+// The server's pixels as an image without copying them: `data` stays alive until the image and
+// every copy of it are gone, then `release` frees it.
+QImage wrapPixels(uchar* data, int width, int height, QImageCleanupFunction release,
+                  void* releaseInfo) {
+    return QImage(data, width, height, qsizetype(width) * 4, QImage::Format_RGB32, release,
+                  releaseInfo);
+}
+
+void detachSegment(void* address) {
+    shmdt(address);
+}
+
+void freeReply(void* reply) {
+    std::free(reply);
+}
+
+// Through MIT-SHM: the server writes the pixels into a segment we map. A null image when the
+// server refuses (another host, a limit), so that the caller falls back to the connection.
+QImage grabShared(xcb_connection_t* c, xcb_window_t root, const QRect& area) {
+    const size_t size = size_t(area.width()) * size_t(area.height()) * 4;
+    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (id < 0)
+        return {};
+    void* address = shmat(id, nullptr, 0);
+    // Marked for removal at once: it disappears with the last detach, even if we crash.
+    shmctl(id, IPC_RMID, nullptr);
+    if (address == reinterpret_cast<void*>(-1))
+        return {};
+    const xcb_shm_seg_t segment = xcb_generate_id(c);
+    // Not read-only: the server writes the image into it.
+    std::unique_ptr<xcb_generic_error_t, FreeDeleter<xcb_generic_error_t>> attachError(
+        xcb_request_check(c, xcb_shm_attach_checked(c, segment, static_cast<uint32_t>(id), 0)));
+    if (attachError) {
+        shmdt(address);
+        return {};
+    }
+    Reply<xcb_shm_get_image_reply_t> r(xcb_shm_get_image_reply(
+        c,
+        xcb_shm_get_image(c, root, static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
+                          static_cast<uint16_t>(area.width()), static_cast<uint16_t>(area.height()),
+                          ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+        nullptr));
+    xcb_shm_detach(c, segment);
+    xcb_flush(c);
+    if (!r) {
+        shmdt(address);
+        return {};
+    }
+    return wrapPixels(static_cast<uchar*>(address), area.width(), area.height(), detachSegment,
+                      address);
 }
 
 } // namespace
@@ -61,56 +105,49 @@ bool hasSharedMemory(xcb_connection_t* c) {
     return v != nullptr;
 }
 
-Result<QImage> grabRoot(xcb_connection_t* c) {
+Result<QImage> grab(xcb_connection_t* c, const QRect& wanted, bool* sharedMemory) {
+    if (sharedMemory)
+        *sharedMemory = false;
     xcb_screen_t* screen = rootScreen(c);
     if (!screen)
         return grabError(QStringLiteral("The X display has no screen."));
-    const int width = screen->width_in_pixels, height = screen->height_in_pixels;
+    const QRect area =
+        wanted.intersected(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
+    if (area.isEmpty())
+        return grabError(QStringLiteral("The area to capture lies outside the screen."));
     if ((screen->root_depth != 24 && screen->root_depth != 32) ||
         bitsPerPixel(c, screen->root_depth) != 32 ||
         xcb_get_setup(c)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return grabError(QStringLiteral("The screen's pixel format (depth %1) cannot be read.")
                              .arg(screen->root_depth));
-    const size_t size = size_t(width) * size_t(height) * 4;
     if (hasSharedMemory(c)) {
-        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-        if (id >= 0) {
-            void* address = shmat(id, nullptr, 0);
-            QImage image;
-            if (address != reinterpret_cast<void*>(-1)) {
-                const xcb_shm_seg_t segment = xcb_generate_id(c);
-                xcb_void_cookie_t attached =
-                    xcb_shm_attach_checked(c, segment, static_cast<uint32_t>(id), 1);
-                std::unique_ptr<xcb_generic_error_t, FreeDeleter<xcb_generic_error_t>> attachError(
-                    xcb_request_check(c, attached));
-                if (!attachError) {
-                    Reply<xcb_shm_get_image_reply_t> r(xcb_shm_get_image_reply(
-                        c,
-                        xcb_shm_get_image(c, screen->root, 0, 0, static_cast<uint16_t>(width),
-                                          static_cast<uint16_t>(height), ~0u,
-                                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
-                        nullptr));
-                    if (r)
-                        image = fromPixels(static_cast<const uint8_t*>(address), width, height);
-                    xcb_shm_detach(c, segment);
-                    xcb_flush(c);
-                }
-                shmdt(address);
-            }
-            shmctl(id, IPC_RMID, nullptr);
-            if (!image.isNull())
-                return image;
+        QImage image = grabShared(c, screen->root, area);
+        if (!image.isNull()) {
+            if (sharedMemory)
+                *sharedMemory = true;
+            return image;
         }
-        // Shared memory refused (another host, a limit): the pixels come over the connection.
     }
-    Reply<xcb_get_image_reply_t> r(xcb_get_image_reply(
+    xcb_get_image_reply_t* r = xcb_get_image_reply(
         c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                      static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
-        nullptr));
-    if (!r || xcb_get_image_data_length(r.get()) < static_cast<int>(size))
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(area.x()),
+                      static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+                      static_cast<uint16_t>(area.height()), ~0u),
+        nullptr);
+    const size_t size = size_t(area.width()) * size_t(area.height()) * 4;
+    if (!r || size_t(xcb_get_image_data_length(r)) < size) {
+        std::free(r);
         return grabError(QStringLiteral("The X server did not hand over the screen's pixels."));
-    return fromPixels(xcb_get_image_data(r.get()), width, height);
+    }
+    // 32 bits a pixel pad every row to a whole number of words: the rows lie back to back.
+    return wrapPixels(xcb_get_image_data(r), area.width(), area.height(), freeReply, r);
+}
+
+Result<QImage> grabRoot(xcb_connection_t* c) {
+    xcb_screen_t* screen = rootScreen(c);
+    if (!screen)
+        return grabError(QStringLiteral("The X display has no screen."));
+    return grab(c, QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
 }
 
 QList<Monitor> monitors(xcb_connection_t* c) {

@@ -22,10 +22,14 @@ struct Monitor {
     QRect geometry;
 };
 
-// The whole root window as an RGB32 image; an Error when the screen's pixel format is not
-// 24 or 32 bits deep or the server refuses.
+// An area of the root window (clipped to it) as an RGB32 image that uses the server's pixels in
+// place (no copy is made); an Error when the screen's pixel format is not 24 or 32 bits deep,
+// the area lies outside the screen or the server refuses. Through MIT-SHM when the server
+// offers it and accepts the segment (`sharedMemory` then says true), else over the connection.
+Result<QImage> grab(xcb_connection_t* connection, const QRect& area, bool* sharedMemory = nullptr);
+// The whole root window.
 Result<QImage> grabRoot(xcb_connection_t* connection);
-// Whether the server has MIT-SHM (the grab then shares memory instead of sending the pixels).
+// Whether the server has MIT-SHM; SV_CAPTURE_NO_SHM set turns it off.
 bool hasSharedMemory(xcb_connection_t* connection);
 // The monitors (RandR); the whole root as one unnamed monitor when RandR gives none.
 QList<Monitor> monitors(xcb_connection_t* connection);

@@ -17,6 +17,9 @@ namespace sv {
 
 namespace {
 
+// Qt's PNG writer makes zlib level (100 - quality) * 9 / 91 of its quality: 70 gives level 2.
+constexpr int kPngQuality = 70;
+
 void say(FILE* stream, const QString& text) {
     std::fprintf(stream, "%s\n", text.toUtf8().constData());
     std::fflush(stream);
@@ -45,8 +48,10 @@ bool writeImage(const QImage& image, const ScreenCaptureRequest& request) {
         return false;
     }
     QImageWriter writer(&file, request.isJpeg() ? "jpeg" : "png");
-    if (request.isJpeg())
-        writer.setQuality(95);
+    // PNG: zlib's level 2 instead of its default 6. A screen compresses to a file of about the
+    // size the other X11 screenshot tools write, in a third of the time; the post-processing
+    // re-encodes anyway where it changes the image.
+    writer.setQuality(request.isJpeg() ? 95 : kPngQuality);
     if (!writer.write(image) || !file.commit()) {
         say(stderr, QStringLiteral("skyvessel: cannot write %1: %2")
                         .arg(request.path, writer.errorString()));
@@ -72,18 +77,23 @@ int captureX11(const ScreenCaptureRequest& request) {
         say(stderr, QStringLiteral("skyvessel: no X display to capture"));
         return 3;
     }
+    const QList<x11::Monitor> monitors = x11::monitors(connection);
+    if (!request.interactive) {
+        // The whole screen under the pointer, grabbed alone and written straight from the
+        // server's pixels.
+        const x11::Monitor monitor = monitorAt(monitors, x11::pointer(connection));
+        auto shot = x11::grab(connection, monitor.geometry);
+        if (!shot) {
+            say(stderr, QStringLiteral("skyvessel: %1").arg(shot.error().message));
+            return 3;
+        }
+        QScreen* screen = qtScreenFor(monitor);
+        return finish(*shot, request, monitor.name, screen ? screen->devicePixelRatio() : 1.0);
+    }
     auto frame = x11::grabRoot(connection);
     if (!frame) {
         say(stderr, QStringLiteral("skyvessel: %1").arg(frame.error().message));
         return 3;
-    }
-    const QList<x11::Monitor> monitors = x11::monitors(connection);
-    if (!request.interactive) {
-        // The whole screen under the pointer.
-        const x11::Monitor monitor = monitorAt(monitors, x11::pointer(connection));
-        QScreen* screen = qtScreenFor(monitor);
-        return finish(frame->copy(monitor.geometry), request, monitor.name,
-                      screen ? screen->devicePixelRatio() : 1.0);
     }
     const QList<QRect> windows =
         request.windowMode ? x11::windowFramesTopFirst(connection) : QList<QRect>{};
