@@ -1,6 +1,7 @@
 // The annotation launch with recorded applications and alerts: the default application and its
 // one-time hint, failures, unknown choices, and the built-in editor's upload writing a file of
 // its own.
+#include "RecordingDesktopEntry.h"
 #include "TestEnvironment.h"
 #include "capture/AnnotationLaunch.h"
 #include "platform/AlertService.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -98,6 +100,42 @@ TEST_F(Launch, OutsideApplicationsGetTheFileAndTheirHintOnce) {
     for (qint64 id : {12, -1})
         annotate(id, shot);
     EXPECT_EQ(alerts->titles, (QStringList{"Unable to launch app", "Unable to launch app"}));
+}
+
+TEST_F(Launch, TheDesktopsDefaultApplicationAndStoredEntriesOpenTheCapture) {
+    // The real launcher: xdg-mime's default for PNG, and an entry stored for an id.
+    AnnotationLaunch::setApps(AnnotationApps::desktop());
+    const test::RecordingDesktopEntry viewer(QStringLiteral("viewer"));
+    const test::RecordingDesktopEntry snagger(QStringLiteral("snagger"),
+                                              QStringLiteral("--edit %u"));
+    ASSERT_TRUE(viewer.makeDefaultFor(QStringLiteral("image/png")));
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString shot = test::home() + "/Screen Capture 'one'.png";
+    ASSERT_TRUE(image.save(shot, "PNG"));
+
+    annotate(1, shot);
+    EXPECT_EQ(viewer.takeStart(), QStringList{shot});
+    annotate(1, shot);
+    EXPECT_EQ(viewer.takeStart(), QStringList{shot});
+    EXPECT_EQ(alerts->titles, QStringList{"Use Preview.app to annotate your screenshot and use the "
+                                          "Share Extension to upload it!"})
+        << "the hint once, the second annotation none";
+
+    UserDefaults::standard().setString(AnnotationLaunch::desktopEntryKey(8), snagger.entry());
+    annotate(8, shot);
+    EXPECT_EQ(snagger.takeStart(),
+              (QStringList{"--edit", QUrl::fromLocalFile(shot).toString(QUrl::FullyEncoded)}));
+
+    // An entry that is gone: the id's failure alert, nothing started, the hint flag kept off.
+    UserDefaults::standard().setString(AnnotationLaunch::desktopEntryKey(2),
+                                       QStringLiteral("removed.desktop"));
+    alerts->titles.clear();
+    annotate(2, shot);
+    EXPECT_EQ(alerts->titles, QStringList{"Failed to launch Skitch"});
+    EXPECT_FALSE(
+        SecureDefaults::standard().boolForKey("imageAnnotationInfomationSuppression_Skitch_new"));
+    EXPECT_FALSE(viewer.started());
 }
 
 TEST_F(Launch, TheEditorsUploadWritesANewFileAndLeavesTheUsersImage) {
