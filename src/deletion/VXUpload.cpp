@@ -72,9 +72,10 @@ VXUpload::VXUpload(HistoryStore& store, HistoryStore::UploadPtr upload)
     , m_upload(std::move(upload)) {}
 
 Dict VXUpload::payload() const {
-    if (!m_upload || m_upload->payload.isEmpty())
+    const QByteArray archived = m_store.payloadOf(m_upload);
+    if (archived.isEmpty())
         return {};
-    const Result<QVariant> root = archive::decode(m_upload->payload);
+    const Result<QVariant> root = archive::decode(archived);
     if (!root || root->typeId() != QMetaType::QVariantMap) {
         SV_LOG_ERROR(
             QStringLiteral("Failed to unarchive payload: %1")

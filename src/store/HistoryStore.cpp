@@ -68,37 +68,72 @@ int bindUpload(SqliteStatement& s, const Upload& u, int i) {
     return i;
 }
 
-void readUpload(const SqliteStatement& s, Upload& u) {
-    int i = 0;
-    u.rowId = s.integer(i++);
-    u.identifier = s.text(i++);
-    u.date = s.date(i++);
-    u.url = s.text(i++);
-    u.directUrl = s.text(i++);
-    u.restrictedUrl = s.text(i++);
-    u.trackingUrl = s.text(i++);
-    u.shortener = s.integer(i++) != 0;
-    u.originalFilename = s.text(i++);
-    u.localUrl = s.text(i++);
-    u.fileHash = s.text(i++);
-    u.uploadType = s.text(i++);
-    u.uploadedTo = s.text(i++);
-    u.connectionKey = s.text(i++);
-    u.isImage = s.integer(i++) != 0;
-    u.isScreenshot = s.integer(i++) != 0;
-    u.isDirectory = s.integer(i++) != 0;
-    u.landingPageFolder = s.text(i++);
-    u.aiDescription = s.text(i++);
-    u.svcEmail = s.text(i++);
-    u.autodeleteDate = s.date(i++);
-    u.autodeleteType = s.integer(i++);
-    u.previewImage = s.blob(i++);
-    u.payload = s.blob(i++);
-    u.upload_device_name = s.text(i++);
-    u.upload_device_type = qint16(s.integer(i++));
-    u.cache_bytes = s.integer(i++);
-    u.cache_requests = s.integer(i++);
+// The same columns for lists, which leave the payload archive in the file.
+const QByteArray& uploadListColumns() {
+    static const QByteArray columns = QByteArray(kUploadColumns).replace("payload,", "NULL,");
+    return columns;
 }
+
+// Reads upload rows in kUploadColumns order. Texts that repeat from row to row (a connection,
+// an upload type, a device) and a direct link equal to the link share one string instead of
+// each row holding a copy.
+class UploadReader {
+public:
+    explicit UploadReader(bool withPayload)
+        : m_withPayload(withPayload) {}
+
+    void read(const SqliteStatement& s, Upload& u) {
+        int i = 0;
+        u.rowId = s.integer(i++);
+        u.identifier = s.text(i++);
+        u.date = s.date(i++);
+        u.url = s.text(i++);
+        u.directUrl = sameOr(s, i++, u.url);
+        u.restrictedUrl = s.text(i++);
+        u.trackingUrl = s.text(i++);
+        u.shortener = s.integer(i++) != 0;
+        u.originalFilename = s.text(i++);
+        u.localUrl = s.text(i++);
+        u.fileHash = s.text(i++);
+        u.uploadType = m_uploadType = sameOr(s, i++, m_uploadType);
+        u.uploadedTo = s.text(i++);
+        u.connectionKey = m_connectionKey = sameOr(s, i++, m_connectionKey);
+        u.isImage = s.integer(i++) != 0;
+        u.isScreenshot = s.integer(i++) != 0;
+        u.isDirectory = s.integer(i++) != 0;
+        u.landingPageFolder = s.text(i++);
+        u.aiDescription = s.text(i++);
+        u.svcEmail = m_svcEmail = sameOr(s, i++, m_svcEmail);
+        u.autodeleteDate = s.date(i++);
+        u.autodeleteType = s.integer(i++);
+        u.previewImage = s.blob(i++);
+        if (m_withPayload)
+            u.payload = s.blob(i);
+        else
+            u.payloadUnread = true;
+        ++i;
+        u.upload_device_name = m_deviceName = sameOr(s, i++, m_deviceName);
+        u.upload_device_type = qint16(s.integer(i++));
+        u.cache_bytes = s.integer(i++);
+        u.cache_requests = s.integer(i++);
+    }
+
+private:
+    // The column's text: `same` when it holds that text (NULL only for a null `same`).
+    static QString sameOr(const SqliteStatement& s, int column, const QString& same) {
+        if (s.isNull(column))
+            return {};
+        if (!same.isNull() && QAnyStringView::equal(s.utf8(column), same))
+            return same;
+        return s.text(column);
+    }
+
+    bool m_withPayload;
+    QString m_uploadType;
+    QString m_connectionKey;
+    QString m_svcEmail;
+    QString m_deviceName;
+};
 
 constexpr const char* kRuleColumns =
     "id, identifier, extension, filename, isImage, isScreenshot, isLandingPage, ignoreIsImage, "
@@ -417,13 +452,14 @@ void HistoryStore::deleteTagRule(const TagRulePtr& rule) {
         m_rules.deleted.append(rule->rowId);
 }
 
-QList<HistoryStore::UploadPtr> HistoryStore::fetchUploads(const char* where,
-                                                          const QString& argument) {
+QList<HistoryStore::UploadPtr>
+HistoryStore::fetchUploads(const char* where, const QString& argument, Payload payload) {
     QVariantList arguments;
     if (!argument.isNull())
         arguments.append(argument);
     Error error;
-    std::optional<QList<UploadPtr>> result = fetchUploads(QByteArray(where), arguments, &error);
+    std::optional<QList<UploadPtr>> result =
+        fetchUploads(QByteArray(where), arguments, payload, &error);
     if (!result) {
         SV_LOG_ERROR(QStringLiteral("Failed to fetch history: %1").arg(error.toString()));
         return {};
@@ -432,7 +468,8 @@ QList<HistoryStore::UploadPtr> HistoryStore::fetchUploads(const char* where,
 }
 
 std::optional<QList<HistoryStore::UploadPtr>>
-HistoryStore::fetchUploads(const QByteArray& tail, const QVariantList& arguments, Error* error) {
+HistoryStore::fetchUploads(const QByteArray& tail, const QVariantList& arguments, Payload payload,
+                           Error* error) {
     assertMainThread();
     if (!m_db) {
         if (error)
@@ -443,58 +480,63 @@ HistoryStore::fetchUploads(const QByteArray& tail, const QVariantList& arguments
     // One read transaction: the rows and their tags come from one snapshot, and SQLite takes
     // its read lock once instead of once per statement.
     const bool ownTransaction = sqlite3_get_autocommit(m_db) != 0 && sqliteExec(m_db, "BEGIN");
-    const QByteArray sql = QByteArray("SELECT ") + kUploadColumns + " FROM Upload " + tail;
+    const QByteArray sql =
+        "SELECT " + (payload == Payload::Read ? QByteArray(kUploadColumns) : uploadListColumns()) +
+        " FROM Upload " + tail;
     SqliteStatement query(m_db, sql.constData());
     for (int i = 0; i < arguments.size(); ++i)
         query.bind(i + 1, arguments.at(i));
-    std::optional<QList<UploadPtr>> result = readUploads(query, error);
+    std::optional<QList<UploadPtr>> result = readUploads(query, payload, error);
     if (ownTransaction)
         sqliteExec(m_db, "COMMIT");
     return result;
 }
 
-std::optional<QList<HistoryStore::UploadPtr>> HistoryStore::readUploads(SqliteStatement& query,
-                                                                        Error* error) {
-    std::vector<UploadPtr> rows;
+std::optional<QList<HistoryStore::UploadPtr>>
+HistoryStore::readUploads(SqliteStatement& query, Payload payload, Error* error) {
+    QList<UploadPtr> rows;
+    UploadReader reader(payload == Payload::Read);
     while (query.step()) {
         if (!m_uploads.deleted.isEmpty() && m_uploads.deleted.contains(query.integer(0)))
             continue;
         auto row = std::make_shared<Upload>();
-        readUpload(query, *row);
-        rows.push_back(std::move(row));
+        reader.read(query, *row);
+        rows.append(std::move(row));
     }
     if (query.failed()) {
         if (error)
             *error = query.error();
         return std::nullopt;
     }
-    // A long list reads every link at once; a short one asks for its own.
-    constexpr size_t kOneByOne = 64;
+    // A long list reads every link at once (finding its rows only once there is a link); a
+    // short one asks for its own.
+    constexpr qsizetype kOneByOne = 64;
     if (rows.size() > kOneByOne) {
-        QHash<qint64, size_t> position;
-        position.reserve(qsizetype(rows.size()));
-        for (size_t i = 0; i < rows.size(); ++i)
-            position.insert(rows[i]->rowId, i);
+        QHash<qint64, qsizetype> position;
         SqliteStatement& links = cachedStatement("SELECT upload, tag FROM UploadTag");
         while (links.step()) {
+            if (position.isEmpty()) {
+                position.reserve(rows.size());
+                for (qsizetype i = 0; i < rows.size(); ++i)
+                    position.insert(rows[i]->rowId, i);
+            }
             const auto it = position.constFind(links.integer(0));
             if (it != position.constEnd())
                 rows[*it]->tags.insert(links.text(1));
         }
     } else {
-        for (const UploadPtr& row : rows) {
+        for (const UploadPtr& row : std::as_const(rows)) {
             SqliteStatement& links = cachedStatement("SELECT tag FROM UploadTag WHERE upload = ?");
             links.bind(1, row->rowId);
             while (links.step())
                 row->tags.insert(links.text(0));
         }
     }
-    QList<UploadPtr> result;
-    result.reserve(qsizetype(rows.size()));
-    m_uploads.loaded.reserve(m_uploads.loaded.size() + qsizetype(rows.size()));
+    // Records handed out before are given back as the same objects.
+    m_uploads.loaded.reserve(m_uploads.loaded.size() + rows.size());
     for (UploadPtr& row : rows)
-        result.append(adopt(m_uploads.loaded, std::move(row)));
-    return result;
+        row = adopt(m_uploads.loaded, std::move(row));
+    return rows;
 }
 
 QList<HistoryStore::TagPtr> HistoryStore::fetchTags(const char* where, const QString& argument) {
@@ -538,7 +580,7 @@ QList<HistoryStore::TagRulePtr> HistoryStore::fetchRules(const char* where,
 }
 
 QList<HistoryStore::UploadPtr> HistoryStore::historyFetchRequest() {
-    return fetchUploads("ORDER BY date DESC, id DESC");
+    return fetchUploads("ORDER BY date DESC, id DESC", {}, Payload::Later);
 }
 
 QList<HistoryStore::TagPtr> HistoryStore::tags() {
@@ -556,14 +598,56 @@ QList<HistoryStore::TagRulePtr> HistoryStore::rulesForTag(const QString& tagIden
 QList<HistoryStore::UploadPtr> HistoryStore::uploadsForTag(const QString& tagIdentifier) {
     return fetchUploads(
         "WHERE id IN (SELECT upload FROM UploadTag WHERE tag = ?) ORDER BY date DESC",
-        tagIdentifier);
+        tagIdentifier, Payload::Later);
 }
 
 HistoryStore::UploadPtr HistoryStore::uploadById(const QString& identifier) {
     const QList<UploadPtr> found =
         fetchUploads("WHERE identifier = ? LIMIT 1",
-                     identifier.isNull() ? QString(QLatin1String("")) : identifier);
+                     identifier.isNull() ? QString(QLatin1String("")) : identifier, Payload::Read);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+Status HistoryStore::readPayload(Upload& upload) {
+    if (!upload.payloadUnread)
+        return {};
+    if (!upload.payload.isNull()) { // assigned meanwhile
+        upload.payloadUnread = false;
+        return {};
+    }
+    if (!m_db)
+        return makeError(QStringLiteral("History"), 3,
+                         QStringLiteral("The upload history is not available."));
+    SqliteStatement& query = cachedStatement("SELECT payload FROM Upload WHERE id = ?");
+    query.bind(1, upload.rowId);
+    const bool found = query.step();
+    if (query.failed())
+        return query.error();
+    // A record deleted from the file meanwhile has none.
+    upload.payload = found ? query.blob(0) : QByteArray();
+    upload.payloadUnread = false;
+    query.reset();
+    return {};
+}
+
+QByteArray HistoryStore::payloadOf(const UploadPtr& upload) {
+    assertMainThread();
+    if (!upload)
+        return {};
+    if (!upload->payloadUnread)
+        return upload->payload;
+    // Reading it is no change of the record.
+    const auto it = m_uploads.loaded.find(upload->rowId);
+    const bool unchanged =
+        it != m_uploads.loaded.end() && it->object == upload && fingerprint(*upload) == it->saved;
+    if (const Status read = readPayload(*upload); !read) {
+        SV_LOG_ERROR(QStringLiteral("Failed to read the payload of an upload: %1")
+                         .arg(read.error().toString()));
+        return {};
+    }
+    if (unchanged)
+        it->saved = fingerprint(*upload);
+    return upload->payload;
 }
 
 HistoryStore::TagPtr HistoryStore::tagById(const QString& identifier) {
@@ -609,7 +693,8 @@ HistoryPredicate withPredicate(const HistoryPredicate& first,
 HistoryStore::Uploads HistoryStore::execute(const HistoryFetchRequest& request,
                                             const QString& failure) {
     Error error;
-    Uploads result = fetchUploads(requestTail(request), request.predicate.arguments(), &error);
+    Uploads result =
+        fetchUploads(requestTail(request), request.predicate.arguments(), Payload::Later, &error);
     if (!result)
         SV_LOG_ERROR(QStringLiteral("%1: %2").arg(failure, error.toString()));
     return result;
@@ -698,7 +783,7 @@ QList<HistoryStore::UploadPtr> HistoryStore::uploadsWithKeys(const QList<qint64>
             arguments.append(slice.at(i));
         }
         tail += ')';
-        const Uploads rows = fetchUploads(tail, arguments, nullptr);
+        const Uploads rows = fetchUploads(tail, arguments, Payload::Later, nullptr);
         if (!rows)
             continue;
         for (const UploadPtr& upload : *rows)
@@ -895,7 +980,7 @@ template <typename T> HistoryStore::Changed<T> HistoryStore::changed(Tracked<T>&
 Status HistoryStore::save() {
     assertMainThread();
     // One pass over what was handed out finds what changed.
-    const Changed<Upload> changedUploads = changed(m_uploads);
+    Changed<Upload> changedUploads = changed(m_uploads);
     const Changed<Tag> changedTags = changed(m_tags);
     const Changed<TagRule> changedRules = changed(m_rules);
     if (changedUploads.empty() && changedTags.empty() && changedRules.empty() &&
@@ -907,6 +992,17 @@ Status HistoryStore::save() {
                                       QStringLiteral("The upload history is not available."));
         SV_LOG_ERROR(QStringLiteral("Failed to save database: %1").arg(error.toString()));
         return error;
+    }
+    // A changed record is written whole: its payload is read first where a list left it.
+    for (auto& [entry, now] : changedUploads) {
+        if (!entry->object->payloadUnread)
+            continue;
+        if (const Status read = readPayload(*entry->object); !read) {
+            SV_LOG_ERROR(
+                QStringLiteral("Failed to save database: %1").arg(read.error().toString()));
+            return read;
+        }
+        now = fingerprint(*entry->object);
     }
     if (Status s = sqliteExec(m_db, "BEGIN IMMEDIATE"); !s)
         return s;

@@ -78,6 +78,9 @@ public:
     QList<TagRulePtr> rulesForTag(const QString& tagIdentifier);
     QList<UploadPtr> uploadsForTag(const QString& tagIdentifier);
     UploadPtr uploadById(const QString& identifier);
+    // The upload's payload archive. Lists leave it in the file (Upload::payloadUnread); this
+    // reads it then, once. Empty for none, or when it cannot be read (logged).
+    QByteArray payloadOf(const UploadPtr& upload);
     TagPtr tagById(const QString& identifier);
 
     // The queries of the popover, the history windows and automatic deletion. Each fetch that
@@ -177,12 +180,19 @@ private:
     template <typename T> using Changed = std::vector<std::pair<Loaded<T>*, RecordFingerprint>>;
     template <typename T> static Changed<T> changed(Tracked<T>& tracked);
 
+    // Whether a fetch reads the payload archives, or leaves them until asked for.
+    enum class Payload { Read, Later };
+
     void assertMainThread() const;
-    QList<UploadPtr> fetchUploads(const char* sql, const QString& argument = {});
+    QList<UploadPtr> fetchUploads(const char* sql, const QString& argument, Payload payload);
     std::optional<QList<UploadPtr>> fetchUploads(const QByteArray& tail,
-                                                 const QVariantList& arguments, Error* error);
+                                                 const QVariantList& arguments, Payload payload,
+                                                 Error* error);
     // Reads the upload rows of a prepared query and their tags.
-    std::optional<QList<UploadPtr>> readUploads(SqliteStatement& query, Error* error);
+    std::optional<QList<UploadPtr>> readUploads(SqliteStatement& query, Payload payload,
+                                                Error* error);
+    // Fills in a record's payload left in the file.
+    Status readPayload(Upload& upload);
     QList<TagPtr> fetchTags(const char* sql, const QString& argument = {});
     QList<TagRulePtr> fetchRules(const char* sql, const QString& argument = {});
     Status writeChanges(const Changed<Upload>& uploads, const Changed<Tag>& tags,

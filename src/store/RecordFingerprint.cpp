@@ -19,8 +19,9 @@ RecordFingerprint fingerprint(const Upload& u) {
     const auto& [identifier, date, url, directUrl, restrictedUrl, trackingUrl, shortener,
                  originalFilename, localUrl, fileHash, uploadType, uploadedTo, connectionKey,
                  isImage, isScreenshot, isDirectory, landingPageFolder, aiDescription, svcEmail,
-                 autodeleteDate, autodeleteType, previewImage, payload, upload_device_name,
-                 upload_device_type, cache_bytes, cache_requests, tags, rowId] = u;
+                 autodeleteDate, autodeleteType, previewImage, payload, payloadUnread,
+                 upload_device_name, upload_device_type, cache_bytes, cache_requests, tags, rowId] =
+        u;
     Q_UNUSED(rowId)
     const size_t texts =
         qHashMulti(seed(), identifier, url, directUrl, restrictedUrl, trackingUrl, originalFilename,
@@ -28,8 +29,8 @@ RecordFingerprint fingerprint(const Upload& u) {
                    aiDescription, svcEmail, upload_device_name);
     const size_t attributes =
         qHashMulti(texts, date, int(shortener), int(isImage), int(isScreenshot), int(isDirectory),
-                   autodeleteDate, autodeleteType, previewImage, payload, int(upload_device_type),
-                   cache_bytes, cache_requests);
+                   autodeleteDate, autodeleteType, previewImage, payload, int(payloadUnread),
+                   int(upload_device_type), cache_bytes, cache_requests);
     return {attributes, qHash(tags, seed())};
 }
 

@@ -140,6 +140,11 @@ QString SqliteStatement::text(int column) const {
     return value.isNull() ? QString(QLatin1String("")) : value;
 }
 
+QUtf8StringView SqliteStatement::utf8(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return {data, sqlite3_column_bytes(m_stmt, column)};
+}
+
 QByteArray SqliteStatement::blob(int column) const {
     if (isNull(column))
         return {};

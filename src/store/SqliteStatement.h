@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QUtf8StringView>
 #include <QVariant>
 
 struct sqlite3;
@@ -44,6 +45,8 @@ public:
 
     bool isNull(int column) const;
     QString text(int column) const; // NULL gives a null QString
+    // The column's text as stored, valid until the next step or reset.
+    QUtf8StringView utf8(int column) const;
     QByteArray blob(int column) const;
     qint64 integer(int column) const;
     QDateTime date(int column) const;

@@ -34,6 +34,9 @@ struct Upload {
     qint64 autodeleteType = 0;
     QByteArray previewImage;
     QByteArray payload; // keyed archive of the payload keys without an attribute of their own
+    // Set on records of a list, which leaves the archive in the file until it is asked for:
+    // HistoryStore::payloadOf reads it. A payload assigned meanwhile is the record's own.
+    bool payloadUnread = false;
     QString upload_device_name;
     qint16 upload_device_type = 0;
     qint64 cache_bytes = 0;

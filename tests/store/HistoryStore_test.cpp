@@ -155,16 +155,70 @@ TEST_F(HistoryStoreTest, EveryAttributeChangedAfterReadingIsSaved) {
         u = before; // equal values written again
         EXPECT_FALSE(store().hasChanges()) << name;
         change(u);
-        const Upload expected = u;
         identifier = u.identifier;
         EXPECT_TRUE(store().hasChanges()) << name;
         ASSERT_TRUE(store().save()) << name;
         EXPECT_FALSE(store().hasChanges()) << name;
+        const Upload expected = u; // its payload read from the file to write it whole
         reopen();
         const auto saved = store().uploadById(identifier);
         ASSERT_TRUE(saved) << name;
         EXPECT_EQ(*saved, expected) << name;
     }
+}
+
+// Lists leave the payload archive in the file: it is read when asked for, reading it is no
+// change, and saving a list's record keeps it unless a new one was given.
+TEST_F(HistoryStoreTest, ListsReadThePayloadOnlyWhenAskedAndSavesKeepIt) {
+    auto u = store().newUploadFromDict(samplePayload(QStringLiteral("id-1")));
+    ASSERT_TRUE(u);
+    const QByteArray archived = u->payload;
+    ASSERT_FALSE(archived.isEmpty());
+    ASSERT_TRUE(store().save());
+
+    struct Case {
+        const char* name;
+        std::function<void(HistoryStore&, Upload&)> change;
+        QByteArray saved; // the payload in the file afterwards
+    };
+    const QByteArray given = archive::encode(Dict{{QStringLiteral("k"), QStringLiteral("v")}});
+    const std::vector<Case> cases = {
+        {"another attribute changed",
+         [](HistoryStore&, Upload& r) { r.aiDescription = QStringLiteral("x"); }, archived},
+        {"read, then changed",
+         [](HistoryStore& s, Upload& r) {
+             EXPECT_FALSE(s.payloadOf(s.uploadsWithKeys({r.rowId}).first()).isEmpty());
+             r.cache_bytes = 5;
+         },
+         archived},
+        {"a new payload given", [&given](HistoryStore&, Upload& r) { r.payload = given; }, given},
+    };
+    for (const Case& c : cases) {
+        reopen();
+        const auto all = store().historyFetchRequest();
+        ASSERT_EQ(all.size(), 1) << c.name;
+        EXPECT_TRUE(all.first()->payloadUnread) << c.name;
+        EXPECT_TRUE(all.first()->payload.isNull()) << c.name;
+        c.change(store(), *all.first());
+        ASSERT_TRUE(store().save()) << c.name;
+        reopen();
+        const auto saved = store().uploadById(QStringLiteral("id-1"));
+        ASSERT_TRUE(saved) << c.name;
+        EXPECT_FALSE(saved->payloadUnread) << "a single record is read whole";
+        EXPECT_EQ(saved->payload, c.saved) << c.name;
+        // Put back for the next case.
+        saved->payload = archived;
+        saved->aiDescription = QString();
+        saved->cache_bytes = 0;
+        ASSERT_TRUE(store().save());
+    }
+
+    reopen();
+    const auto listed = store().historyFetchRequest().first();
+    EXPECT_EQ(store().payloadOf(listed), archived);
+    EXPECT_FALSE(listed->payloadUnread);
+    EXPECT_FALSE(store().hasChanges()) << "reading the payload is no change";
+    EXPECT_EQ(store().historyFetchRequest().first(), listed) << "the same object comes back";
 }
 
 TEST_F(HistoryStoreTest, ChangesAreVisibleOnlyAfterSave) {

@@ -20,7 +20,7 @@ void printUploads(const QList<HistoryStore::UploadPtr>& uploads, bool json) {
     if (json) {
         QJsonArray list;
         for (const auto& upload : uploads)
-            list.append(uploadJson(*upload));
+            list.append(uploadJson(upload));
         printJson(list);
         return;
     }
@@ -86,14 +86,14 @@ int history(const Args& args) {
             return fail(kUsage);
         if (uploads.isEmpty())
             return fail(QStringLiteral("the history is empty"));
-        const QByteArray& bytes = uploads.first()->payload;
+        const QByteArray bytes = store.payloadOf(uploads.first());
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
         return 0;
     }
     if (args.json) {
         QJsonArray list;
         for (const auto& upload : uploads)
-            list.append(uploadJson(*upload));
+            list.append(uploadJson(upload));
         printJson(list);
         return 0;
     }

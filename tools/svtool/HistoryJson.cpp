@@ -14,7 +14,9 @@ static QJsonValue dateValue(const QDateTime& date) {
     return date.isValid() ? QJsonValue(date.toUTC().toString(Qt::ISODateWithMs)) : QJsonValue();
 }
 
-QJsonObject uploadJson(const Upload& u) {
+QJsonObject uploadJson(const HistoryStore::UploadPtr& upload) {
+    const Upload& u = *upload;
+    const qsizetype payloadSize = openedHistoryStore().payloadOf(upload).size();
     QJsonArray tags;
     for (const QString& tag : u.tags)
         tags.append(tag);
@@ -36,7 +38,7 @@ QJsonObject uploadJson(const Upload& u) {
                        {QStringLiteral("autodeleteDate"), dateValue(u.autodeleteDate)},
                        {QStringLiteral("upload_device_name"), orNull(u.upload_device_name)},
                        {QStringLiteral("upload_device_type"), int(u.upload_device_type)},
-                       {QStringLiteral("payloadSize"), u.payload.size()},
+                       {QStringLiteral("payloadSize"), payloadSize},
                        {QStringLiteral("tags"), tags}};
 }
 

@@ -10,7 +10,7 @@
 namespace sv::tool {
 
 QJsonValue orNull(const QString& text);
-QJsonObject uploadJson(const Upload& upload);
+QJsonObject uploadJson(const HistoryStore::UploadPtr& upload);
 // --search T, --ext E…, --connection K…, --tag ID…, --static NAME…, --device NAME…
 struct HistoryFilterOptions {
     QString search;
