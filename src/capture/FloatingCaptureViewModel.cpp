@@ -22,6 +22,14 @@ FloatingCaptureViewModel::FloatingCaptureViewModel(QString path, FloatingCapture
     , m_type(type) {
     m_hideTimer.setSingleShot(true);
     connect(&m_hideTimer, &QTimer::timeout, this, [this] { dismiss(Dismissal::autoHide); });
+    m_revealTimer.setSingleShot(true);
+    m_revealTimer.setInterval(kRevealVideoMs);
+    connect(&m_revealTimer, &QTimer::timeout, this, [this] {
+        if (m_playing && m_stillShown) {
+            m_stillShown = false;
+            Q_EMIT stillShownChanged();
+        }
+    });
     const QFileInfo file(m_path);
     m_originalExtension = file.suffix();
     QString name;
@@ -56,9 +64,16 @@ void FloatingCaptureViewModel::setupHideTimer() {
 
 void FloatingCaptureViewModel::enter() {
     m_hideTimer.stop();
+    if (m_dismissed)
+        return;
     if (!m_hovered) {
         m_hovered = true;
         Q_EMIT hoveredChanged();
+    }
+    if (m_type == FloatingCaptureType::video && !m_playing) {
+        m_playing = true;
+        Q_EMIT playingChanged();
+        m_revealTimer.start();
     }
 }
 
@@ -67,7 +82,20 @@ void FloatingCaptureViewModel::leave() {
         m_hovered = false;
         Q_EMIT hoveredChanged();
     }
+    stopPlaying();
     setupHideTimer();
+}
+
+void FloatingCaptureViewModel::stopPlaying() {
+    m_revealTimer.stop();
+    if (!m_stillShown) {
+        m_stillShown = true;
+        Q_EMIT stillShownChanged();
+    }
+    if (m_playing) {
+        m_playing = false;
+        Q_EMIT playingChanged();
+    }
 }
 
 void FloatingCaptureViewModel::resign() {
@@ -149,6 +177,7 @@ void FloatingCaptureViewModel::dismiss(Dismissal how) {
         return;
     m_dismissed = true;
     m_hideTimer.stop();
+    stopPlaying();
     if (how == Dismissal::discard) {
         SV_LOG_INFO(QStringLiteral("Removing %1 because floating capture was closed").arg(m_path));
         QFile::remove(m_path);

@@ -2,7 +2,9 @@
 
 // One floating capture window's rules: its name (the override, or the file's name through the
 // active connection's template), the rename field, which controls show on hover, the auto-hide
-// countdown, the sideways swipe, and what each control does. The widget shows what this says
+// countdown, the sideways swipe, what each control does, and a video's hover playback (a new
+// muted, looping player at each entry, shown over the still a quarter second later, released
+// at the exit or the dismissal). The widget shows what this says
 // and forwards the pointer; the placement (FloatingCaptures) hears dismissals.
 
 #include "capture/FloatingCaptures.h"
@@ -18,7 +20,12 @@ class FloatingCaptureViewModel : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
     Q_PROPERTY(bool renaming READ renaming NOTIFY renamingChanged)
+    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
+    Q_PROPERTY(bool stillShown READ stillShown NOTIFY stillShownChanged)
 public:
+    // How long a hovered video keeps its still before the playing video shows.
+    static constexpr int kRevealVideoMs = 250;
+
     enum class Dismissal { discard, upload, annotate, dragOut, swipe, autoHide };
 
     FloatingCaptureViewModel(QString path, FloatingCaptureType type, QString overrideName,
@@ -38,6 +45,10 @@ public:
     bool showsAnnotate() const { return m_hovered && m_type != FloatingCaptureType::gif; }
     QString annotateToolTip() const;
     QTimer& hideTimer() { return m_hideTimer; }
+    // A player exists and plays the video (muted, from its start, looping).
+    bool playing() const { return m_playing; }
+    // The still preview shows; false once a hovered video has played for kRevealVideoMs.
+    bool stillShown() const { return m_stillShown; }
 
     // Pointer and keyboard.
     void enter();
@@ -75,6 +86,8 @@ Q_SIGNALS:
     void titleChanged();
     void hoveredChanged();
     void renamingChanged();
+    void playingChanged();
+    void stillShownChanged();
     // The window must go; `deleteFile` only for the discard button.
     void dismissed(Dismissal how);
     void uploadRequested(const QString& path, FloatingCaptureType type, const QString& filename,
@@ -84,13 +97,16 @@ Q_SIGNALS:
 
 private:
     void dismiss(Dismissal how);
+    void stopPlaying();
 
     QString m_path;
     FloatingCaptureType m_type;
     QString m_originalFilename, m_originalExtension;
     bool m_ignoreFilenamePreferences = false;
     bool m_hovered = false, m_renaming = false, m_dismissed = false;
+    bool m_playing = false, m_stillShown = true;
     QTimer m_hideTimer;
+    QTimer m_revealTimer;
 };
 
 } // namespace sv

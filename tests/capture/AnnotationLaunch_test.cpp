@@ -109,10 +109,7 @@ TEST_F(Launch, TheDesktopsDefaultApplicationAndStoredEntriesOpenTheCapture) {
     const test::RecordingDesktopEntry snagger(QStringLiteral("snagger"),
                                               QStringLiteral("--edit %u"));
     ASSERT_TRUE(viewer.makeDefaultFor(QStringLiteral("image/png")));
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    const QString shot = test::home() + "/Screen Capture 'one'.png";
-    ASSERT_TRUE(image.save(shot, "PNG"));
+    const QString shot = test::writePicture("Screen Capture 'one'.png");
 
     annotate(1, shot);
     EXPECT_EQ(viewer.takeStart(), QStringList{shot});

@@ -176,3 +176,49 @@ TEST(FloatingCaptureViewModel, RenameSwipeAndDiscard) {
     other.discard();
     EXPECT_FALSE(QFile::exists(path)) << "the discard button deletes the file";
 }
+
+TEST(FloatingCaptureViewModel, AVideoPlaysOnlyWhileHoveredAndShowsAQuarterSecondAfterEntering) {
+    const QString movie = file("Rec.mp4");
+    FloatingCaptureViewModel model(movie, FloatingCaptureType::video, QString());
+    int stillChanges = 0;
+    QObject::connect(&model, &FloatingCaptureViewModel::stillShownChanged, [&] { ++stillChanges; });
+    auto wait = [](int ms) { test::waitUntil([] { return false; }, ms); };
+    EXPECT_FALSE(model.playing());
+    EXPECT_EQ(model.annotateToolTip(), "Annotate");
+
+    model.enter();
+    EXPECT_TRUE(model.playing()) << "a new player at the entry";
+    EXPECT_TRUE(model.stillShown());
+    EXPECT_EQ(model.annotateToolTip(), "Crop");
+    // Left before the quarter second: the still never made way.
+    model.leave();
+    EXPECT_FALSE(model.playing());
+    wait(FloatingCaptureViewModel::kRevealVideoMs);
+    EXPECT_TRUE(model.stillShown());
+    EXPECT_EQ(stillChanges, 0);
+
+    model.enter();
+    ASSERT_TRUE(test::waitUntil([&] { return !model.stillShown(); }));
+    EXPECT_TRUE(model.playing());
+    model.enter(); // a second entry event keeps the player
+    EXPECT_TRUE(model.playing());
+    EXPECT_FALSE(model.stillShown());
+    model.leave();
+    EXPECT_TRUE(model.stillShown());
+    EXPECT_FALSE(model.playing()) << "released at the exit";
+
+    // A dismissal while playing releases the player; nothing plays after it.
+    model.enter();
+    model.upload();
+    EXPECT_FALSE(model.playing());
+    model.enter();
+    EXPECT_FALSE(model.playing());
+
+    // Stills and GIFs never play.
+    for (FloatingCaptureType type : {FloatingCaptureType::screenshot, FloatingCaptureType::gif}) {
+        FloatingCaptureViewModel still(file("Still.png"), type, QString());
+        still.enter();
+        EXPECT_FALSE(still.playing());
+        EXPECT_TRUE(still.stillShown());
+    }
+}

@@ -4,7 +4,6 @@
 #include "TestEnvironment.h"
 #include "platform/DesktopEntryLauncher.h"
 
-#include <QImage>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -16,14 +15,6 @@ QString entryWithExec(const QString& name, const QByteArray& exec) {
     return test::writeFile(QStringLiteral("entries/") + name,
                            "[Desktop Action x]\nExec=wrong\n[Desktop Entry]\nName=x\nExec=" + exec +
                                "\n");
-}
-
-QString pngAt(const QString& relativePath) {
-    const QString path = test::writeFile(relativePath, {});
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    image.save(path, "PNG");
-    return path;
 }
 
 } // namespace
@@ -58,7 +49,8 @@ TEST(DesktopEntryLauncher, TheExecLinePutsTheFileWhereItsCodeStands) {
 
 TEST(DesktopEntryLauncher, TheDefaultApplicationOfXdgMimeGetsTheFileAsOneArgument) {
     const test::RecordingDesktopEntry recorder(QStringLiteral("recorder"));
-    const QString shot = pngAt(QStringLiteral("odd folder/Screen \"Shot\" $HOME 'x'.png"));
+    const QString shot =
+        test::writePicture(QStringLiteral("odd folder/Screen \"Shot\" $HOME 'x'.png"));
     const QString photo = test::writeFile(QStringLiteral("photo.jpg"), "\xff\xd8\xff\xe0");
 
     // Nothing is the default yet: a clear error, nothing started.
@@ -82,7 +74,7 @@ TEST(DesktopEntryLauncher, TheDefaultApplicationOfXdgMimeGetsTheFileAsOneArgumen
 
 TEST(DesktopEntryLauncher, MissingEntriesAndProgramsAreReportedAndNothingStarts) {
     test::RecordingDesktopEntry::isolateXdg();
-    const QString shot = pngAt(QStringLiteral("shot.png"));
+    const QString shot = test::writePicture(QStringLiteral("shot.png"));
     auto unknown = desktopentry::launch(QStringLiteral("no-such-editor.desktop"), shot);
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error().message.toStdString(),

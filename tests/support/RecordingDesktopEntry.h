@@ -12,10 +12,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 
 namespace sv::test {
+
+// A small PNG in the test's home for such an application to open.
+inline QString writePicture(const QString& relativePath) {
+    const QString path = writeFile(relativePath, {});
+    QImage image(32, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(path, "PNG");
+    return path;
+}
 
 class RecordingDesktopEntry {
 public:

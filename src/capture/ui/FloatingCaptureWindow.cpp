@@ -1,5 +1,6 @@
 #include "capture/ui/FloatingCaptureWindow.h"
 
+#include "capture/ui/FloatingVideoPlayer.h"
 #include "platform/DesktopEntryLauncher.h"
 #include "platform/X11ScreenGrab.h"
 
@@ -37,15 +38,18 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(6, 6, 6, 6);
         m_preview = new QLabel(this);
+        m_preview->setObjectName(QStringLiteral("preview"));
         m_preview->setAlignment(Qt::AlignCenter);
         m_preview->setMinimumSize(1, 1);
-        QImageReader reader(request.path);
-        reader.setAutoTransform(true);
-        const QImage still =
-            model.isImage() || request.type == FloatingCaptureType::gif ? reader.read() : QImage();
-        if (!still.isNull())
-            m_preview->setPixmap(QPixmap::fromImage(
-                still.scaled(size - QSize(12, 40), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        m_previewSize = size - QSize(12, 40);
+        if (request.type == FloatingCaptureType::video) {
+            FloatingVideoPlayer::readStill(request.path, this,
+                                           [this](const QImage& still) { setStill(still); });
+        } else {
+            QImageReader reader(request.path);
+            reader.setAutoTransform(true);
+            setStill(reader.read());
+        }
         layout->addWidget(m_preview, 1);
         m_name = new QLabel(model.title(), this);
         m_name->setAlignment(Qt::AlignCenter);
@@ -84,6 +88,9 @@ public:
         });
         connect(&model, &FloatingCaptureViewModel::hoveredChanged, this,
                 [this] { showControls(); });
+        connect(&model, &FloatingCaptureViewModel::playingChanged, this, [this] { play(); });
+        connect(&model, &FloatingCaptureViewModel::stillShownChanged, this,
+                [this] { showPreview(); });
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
             if (!now || now->window() != this)
                 model.resign();
@@ -139,6 +146,37 @@ protected:
     }
 
 private:
+    QPixmap scaled(const QImage& image) const {
+        return QPixmap::fromImage(
+            image.scaled(m_previewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    void setStill(const QImage& still) {
+        m_still = still.isNull() ? QPixmap() : scaled(still);
+        showPreview();
+    }
+    // The still, or the playing video's latest frame once the model shows the video.
+    void showPreview() {
+        const QPixmap& shown = model.stillShown() || m_frame.isNull() ? m_still : m_frame;
+        if (shown.isNull())
+            m_preview->clear();
+        else
+            m_preview->setPixmap(shown);
+    }
+    // A new player at each entry, released at the exit.
+    void play() {
+        delete m_player;
+        m_player = nullptr;
+        m_frame = QPixmap();
+        if (model.playing()) {
+            m_player = new FloatingVideoPlayer(model.path(), this);
+            connect(m_player, &FloatingVideoPlayer::frame, this, [this](const QImage& image) {
+                m_frame = scaled(image);
+                if (!model.stillShown())
+                    m_preview->setPixmap(m_frame);
+            });
+        }
+        showPreview();
+    }
     void showControls() {
         for (QPushButton* b : m_buttons)
             b->setVisible(model.hovered());
@@ -172,6 +210,9 @@ private:
     }
 
     QLabel* m_preview = nullptr;
+    QSize m_previewSize;
+    QPixmap m_still, m_frame;
+    FloatingVideoPlayer* m_player = nullptr;
     QLabel* m_name = nullptr;
     QLineEdit* m_rename = nullptr;
     QPushButton* m_annotate = nullptr;
