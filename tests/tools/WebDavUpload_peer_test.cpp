@@ -9,6 +9,7 @@
 #include "fakes/FakeNextcloud.h"
 #include "peers/PeerSupport.h"
 #include "peers/WebDavPeer.h"
+#include "peers/WebDavServerPeer.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,6 +251,52 @@ TEST_F(WebDavUpload, NextcloudSharesTheFileAndReportsAFailedShare) {
         "Failed to get share link for Nextcloud: Access Denied"))
         << shown.last().value("text").toString().toStdString();
     EXPECT_TRUE(cloud.problems().isEmpty()) << cloud.problems().join('\n').toStdString();
+}
+
+TEST_F(WebDavUpload, TheSecondServerAnswersDeleteWith200AndThatIsASuccess) {
+    WebDavServerPeer node;
+    const Status s = node.start();
+    ASSERT_TRUE(s.ok()) << s.error().message.toStdString();
+    const QString key = add("webdav",
+                            {"webdav_server=" + node.url(), "webdav_username=" + node.user(),
+                             "webdav_url=" + node.url()},
+                            node.password());
+    const QByteArray bytes = QByteArray(200000, 'n') + "end";
+    ToolRun run = upload(key, writeFile("files/f.bin", bytes));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << node.logTail().toStdString();
+    EXPECT_EQ(readFile(node.dataFolder() + "/f.bin"), bytes);
+    EXPECT_EQ(history().first().toObject().value("url").toString(), node.url("f.bin"));
+
+    ToolRun removed = svtool({"webdav", "delete", "--connection", key, "f.bin"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.err.toStdString() << node.logTail().toStdString();
+    EXPECT_TRUE(node.logTail().contains("DELETE /f.bin 200")) << node.logTail().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(node.dataFolder() + "/f.bin"));
+}
+
+TEST_F(WebDavUpload, APageSavesTheConnectionThatTheUploadThenUses) {
+    start();
+    const QString form =
+        writeFile("form.json", QJsonDocument(QJsonObject{{"server", m_peer->url()},
+                                                         {"username", m_peer->user()},
+                                                         {"password", m_peer->password()},
+                                                         {"url", m_peer->url()}})
+                                   .toJson());
+    ToolRun page = svtool({"page", "run", "WizardWebdav", "--form", form});
+    ASSERT_EQ(page.exitCode, 0) << page.err.toStdString();
+    const QString key = page.text();
+    ToolRun secret = runProgram("secret-tool", {"lookup", "service", "Skyvessel", "account",
+                                                "connection-" + key + "-webdav"});
+    EXPECT_EQ(secret.text(), m_peer->password());
+    ToolRun run = upload(key, writeFile("files/p.bin", "from the page"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(readFile(m_peer->dataFolder() + "/p.bin"), QByteArray("from the page"));
+
+    const QString partial =
+        writeFile("partial.json", R"({"server": "https://nc.example", "username": "ann"})");
+    ToolRun refused = svtool({"page", "run", "WizardNextcloud", "--form", partial});
+    EXPECT_NE(refused.exitCode, 0);
+    ASSERT_FALSE(alerts().isEmpty());
+    EXPECT_EQ(alerts().last().value("title").toString(), "Required credentials are missing.");
 }
 
 } // namespace
