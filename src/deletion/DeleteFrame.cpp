@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/SecureDefaults.h"
 #include "store/ActivityLog.h"
 #include "store/services/NotificationHelper.h"
 #include "transports/s3family/S3FamilyType.h"
@@ -176,7 +177,10 @@ StepReport DeleteFrame::run(const std::optional<DeleteMember>& member, const Del
 
     if (result.success) {
         postIcon("menu-success");
-        const bool notify = !context.omitDeletionNotification();
+        const bool notify =
+            member && member->noticesIgnoreOmit
+                ? !SecureDefaults::standard().boolForKey(NotificationHelper::kNotificationsOffKey)
+                : !context.omitDeletionNotification();
         QString title = context.deletionFilename();
         if (title.isEmpty())
             title = QStringLiteral("File Deleted");
@@ -190,7 +194,7 @@ StepReport DeleteFrame::run(const std::optional<DeleteMember>& member, const Del
         return {StepOutcome::Succeeded, {}};
     }
 
-    if (member && member->silentWhenAborted && context.isAborted()) {
+    if (member && member->silentWhenAborted && context.isAborted() && !result.reportWhenAborted) {
         SV_LOG_INFO(QStringLiteral("The deletion of %1 was aborted").arg(job.step.target));
         return {StepOutcome::Failed, QStringLiteral("aborted")};
     }

@@ -33,6 +33,7 @@ struct DeleteResult {
     bool event = true;          // failure: the activity event "Failed to delete … from …"
     std::optional<Alert> alert; // failure: shown instead of "An error occurred!"
     bool alertAlways = false;   // the alert is shown even with omitDeletionNotification
+    bool reportWhenAborted = false; // reported even by a member that is silent when aborted
 
     static DeleteResult succeeded() {
         DeleteResult r;
@@ -53,6 +54,9 @@ struct DeleteMember {
     std::function<QString(const DeleteJob&)> provider;
     bool silentWhenAborted = false; // a failure after abortUpload reports nothing
     bool reports = true;            // false: no start icon, no alerts, nothing reported
+    // The success notification follows only the notifications setting, never
+    // omitDeletionNotification (the former hosted storage's deletions).
+    bool noticesIgnoreOmit = false;
 };
 
 class DeleteMembers {

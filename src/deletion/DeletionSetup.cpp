@@ -1,5 +1,6 @@
 #include "deletion/DeletionSetup.h"
 
+#include "deletion/ObjectStoreDeleteMembers.h"
 #include "deletion/S3DeleteMember.h"
 #include "deletion/ServerDeleteMembers.h"
 
@@ -8,6 +9,7 @@ namespace sv {
 void registerDeleteMembers() {
     registerServerDeleteMembers();
     registerS3DeleteMembers();
+    registerObjectStoreDeleteMembers();
 }
 
 } // namespace sv

@@ -21,21 +21,6 @@
 namespace sv {
 namespace {
 
-// Keeps the event loop turning while a child runs, so this process can answer the X server's
-// clipboard requests that the child causes.
-QByteArray runServingEvents(const QString& program, const QStringList& arguments) {
-    QProcess child;
-    child.start(program, arguments);
-    QDeadlineTimer limit(20000);
-    while (child.state() != QProcess::NotRunning && !limit.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        child.waitForFinished(20);
-    }
-    if (child.state() != QProcess::NotRunning)
-        child.kill();
-    return child.readAllStandardOutput();
-}
-
 class UploadDesktop : public test::UploadFixture {
 protected:
     void SetUp() override {
@@ -106,7 +91,7 @@ TEST_F(UploadDesktop, TheLinkReachesTheClipboardAndTheNotificationTheBus) {
     EXPECT_TRUE(monitored.contains("string \"a.png\""));
 
     ASSERT_TRUE(test::waitUntil([&] { return Clipboard::shared()->text() == link; }, 10000));
-    EXPECT_EQ(QString::fromUtf8(runServingEvents(QStringLiteral("xclip"),
+    EXPECT_EQ(QString::fromUtf8(test::runServingEvents(QStringLiteral("xclip"),
                                                  {QStringLiteral("-o"), QStringLiteral("-selection"),
                                                   QStringLiteral("clipboard")})),
               link);

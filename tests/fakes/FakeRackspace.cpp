@@ -107,6 +107,14 @@ FakeHttpResponse FakeRackspace::handle(const FakeHttpRequest& request) {
                           request.body});
         return FakeHttpResponse::text(201, {});
     }
+    const QString cdnPrefix = QString::fromLatin1(kCdn) + QLatin1Char('/');
+    if (request.method == "DELETE" && path.startsWith(prefix)) {
+        if (!m_objects.remove(path.mid(prefix.size())))
+            return FakeHttpResponse::text(404, "Not Found");
+        return FakeHttpResponse::text(204, {});
+    }
+    if (request.method == "DELETE" && path.startsWith(cdnPrefix))
+        return FakeHttpResponse::text(204, {});
     return FakeHttpResponse::text(404, "Not Found");
 }
 

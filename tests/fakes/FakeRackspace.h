@@ -2,7 +2,8 @@
 
 // A small Rackspace Cloud Files on a FakeHttpServer: version 1.0 sign-in (X-Auth-User and
 // X-Auth-Key in, token and storage and CDN management addresses out), the JSON listings of
-// containers and CDN containers, and object PUTs checked for the token and Content-Length.
+// containers and CDN containers, object PUTs checked for the token and Content-Length, object
+// DELETEs and CDN purges (a DELETE under the CDN address of a stored object).
 
 #include "fakes/FakeHttpServer.h"
 

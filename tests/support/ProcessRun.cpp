@@ -1,5 +1,7 @@
 #include "ProcessRun.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 
 namespace sv::test {
@@ -31,6 +33,19 @@ ProcessRun runProcess(const QString& program, const QStringList& arguments, cons
     run.out = p.readAllStandardOutput();
     run.err = p.readAllStandardError();
     return run;
+}
+
+QByteArray runServingEvents(const QString& program, const QStringList& arguments) {
+    QProcess child;
+    child.start(program, arguments);
+    QDeadlineTimer limit(20000);
+    while (child.state() != QProcess::NotRunning && !limit.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        child.waitForFinished(20);
+    }
+    if (child.state() != QProcess::NotRunning)
+        child.kill();
+    return child.readAllStandardOutput();
 }
 
 } // namespace sv::test

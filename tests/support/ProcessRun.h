@@ -16,9 +16,14 @@ struct ProcessRun {
     QString text() const { return QString::fromUtf8(out).trimmed(); }
 };
 
-ProcessRun runProcess(const QString& program, const QStringList& arguments,
-                      const QByteArray& input = {}, bool mergeChannels = false,
-                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-                      int timeoutMs = 120000);
+ProcessRun
+runProcess(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+           bool mergeChannels = false,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+           int timeoutMs = 120000);
+
+// Runs a program while this process keeps handling its events (for one that asks this process
+// something, such as xclip reading a clipboard this process owns); its stdout.
+QByteArray runServingEvents(const QString& program, const QStringList& arguments);
 
 } // namespace sv::test

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "store/ConnectionKeys.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUuid>
 
@@ -50,8 +51,8 @@ ConnectionTestRun::ConnectionTestRun(Dict record, SecretOverlay overlay)
     , m_overlay(std::move(overlay)) {}
 
 ConnectionTestRun::~ConnectionTestRun() {
-    for (const QString& file : std::as_const(m_files))
-        QFile::remove(file);
+    for (const QString& folder : std::as_const(m_folders))
+        QDir(folder).removeRecursively();
 }
 
 QString ConnectionTestRun::connectionKey() const {
@@ -90,21 +91,25 @@ QString ConnectionTestRun::testFile(const QString& extension) {
         return {};
     }
     const QByteArray bytes = resource.readAll();
-    const Result<QString> path = paths::uniqueTemporaryPath(QLatin1Char('.') + extension);
-    if (!path) {
-        SV_LOG_ERROR(QStringLiteral("Unable to copy the test file: %1").arg(path.error().message));
+    // A folder of its own, so the copy keeps the resource's name (clients that name the object
+    // after the local file use it).
+    const Result<QString> folder = paths::uniqueTemporaryPath();
+    const Status made = folder ? paths::makeFolder(*folder) : Status(folder.error());
+    if (!made) {
+        SV_LOG_ERROR(QStringLiteral("Unable to copy the test file: %1").arg(made.error().message));
         return {};
     }
-    QFile copy(*path);
+    {
+        std::lock_guard lock(m_mutex);
+        m_folders << *folder;
+    }
+    QFile copy(*folder + QStringLiteral("/test-connection.") + extension);
     if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()) {
         SV_LOG_ERROR(QStringLiteral("Unable to copy the test file: %1").arg(copy.errorString()));
-        copy.remove();
         return {};
     }
     copy.close();
-    std::lock_guard lock(m_mutex);
-    m_files << *path;
-    return *path;
+    return copy.fileName();
 }
 
 void ConnectionTestRun::post(Dict userInfo) const {

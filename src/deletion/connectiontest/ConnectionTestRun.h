@@ -58,8 +58,9 @@ public:
     bool isAborted() const { return m_aborted.load(); }
     void setAborted() { m_aborted = true; }
 
-    // A local copy of the resource test-connection.<extension> ("html" or "png"), removed when
-    // the run ends; empty (and logged) when it cannot be made.
+    // A local copy of the resource test-connection.<extension> ("html" or "png") under that
+    // name in a private folder, removed when the run ends; empty (and logged) when it cannot be
+    // made.
     QString testFile(const QString& extension);
 
     void progress(const QString& text) const;
@@ -95,7 +96,7 @@ private:
     std::atomic<bool> m_cleanedUp{false};
     std::unique_ptr<ScopedObserver> m_abortObserver;
     std::mutex m_mutex;
-    QStringList m_files;
+    QStringList m_folders;
 };
 
 } // namespace sv

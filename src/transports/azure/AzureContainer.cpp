@@ -160,6 +160,17 @@ Status AzureContainer::remove(const QString& name) const {
     return answerError(*response, "delete the blob");
 }
 
+Status AzureContainer::setContentType(const QString& name, const QString& contentType) const {
+    HttpRequest r = request("PUT", name, QStringLiteral("comp=properties"));
+    r.headers.add("x-ms-blob-content-type", contentType.toUtf8());
+    auto response = send(std::move(r), "update the blob's properties");
+    if (!response)
+        return response.error();
+    if (response->status == 200)
+        return {};
+    return answerError(*response, "update the blob's properties");
+}
+
 QByteArray AzureContainer::blockId(qint64 index) {
     return (QByteArray("block-") + QByteArray::number(index).rightJustified(8, '0')).toBase64();
 }

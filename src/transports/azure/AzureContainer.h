@@ -62,6 +62,8 @@ public:
     // GET of a blob into `downloadPath`; the response carries its properties.
     Result<HttpResponse> download(const QString& name, const QString& downloadPath) const;
     Status remove(const QString& name) const;
+    // Sets a stored blob's content type (its properties).
+    Status setContentType(const QString& name, const QString& contentType) const;
 
     // The block ID of block `index` (Base64 of a fixed-length text).
     static QByteArray blockId(qint64 index);

@@ -118,4 +118,27 @@ Status RackspaceCloudFiles::uploadObject(const QString& container, const QString
     return {};
 }
 
+Status RackspaceCloudFiles::deleteAt(const QString& base, const QString& container,
+                                     const QString& name, const QString& what) const {
+    const QByteArray objectPath = QUrl::toPercentEncoding(container + QLatin1Char('/') + name, "/");
+    HttpRequest r("DELETE", base + QLatin1Char('/') + QString::fromLatin1(objectPath));
+    r.headers.add("X-Auth-Token", m_token.toUtf8());
+    auto response = m_http.perform(r);
+    if (!response)
+        return response.error();
+    if (!response->isSuccess())
+        return answerError(*response, what.arg(name));
+    return {};
+}
+
+Status RackspaceCloudFiles::deleteObject(const QString& container, const QString& name) const {
+    return deleteAt(m_storageUrl, container, name, QStringLiteral("delete %1"));
+}
+
+Status RackspaceCloudFiles::purgeFromCdn(const QString& container, const QString& name) const {
+    if (m_cdnUrl.isEmpty())
+        return makeError(kDomain, 0, QStringLiteral("The account has no CDN address."));
+    return deleteAt(m_cdnUrl, container, name, QStringLiteral("purge %1 from the CDN"));
+}
+
 } // namespace sv

@@ -2,7 +2,7 @@
 
 // A client of Rackspace Cloud Files with version 1.0 authentication (user name and API key,
 // the US or the London endpoint): sign-in, the JSON listings of containers and CDN containers,
-// and objects uploaded from a file (streamed while read). Calls block and belong on a
+// objects uploaded from a file (streamed while read), deleted, and purged from the CDN. Calls block and belong on a
 // background queue. The API key and the token are never logged.
 
 #include "platform/Error.h"
@@ -42,12 +42,17 @@ public:
     Result<QList<RackspaceCdnContainer>> cdnContainers() const;
     Status uploadObject(const QString& container, const QString& name, const QString& contentType,
                         const QString& path, const Progress& progress = {}) const;
+    Status deleteObject(const QString& container, const QString& name) const;
+    // Asks the CDN to drop its copy of the object before it expires.
+    Status purgeFromCdn(const QString& container, const QString& name) const;
 
     QString storageUrl() const { return m_storageUrl; }
     QString cdnManagementUrl() const { return m_cdnUrl; }
 
 private:
     Result<QByteArray> getList(const QString& base) const;
+    Status deleteAt(const QString& base, const QString& container, const QString& name,
+                    const QString& what) const;
 
     Provider m_provider;
     QString m_username, m_apiKey;
