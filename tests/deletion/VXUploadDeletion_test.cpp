@@ -3,6 +3,7 @@
 // what a deletion leaves alone.
 
 #include "DeletionFixture.h"
+#include "deletion/DeleteFrame.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "store/services/AutomaticFileDeletionHelper.h"
@@ -91,6 +92,9 @@ TEST_F(RecordDeletion, AFailureKeepsTheRecordWithItsEventAndTheAlertUnlessOmitte
 }
 
 TEST_F(RecordDeletion, AlertsDecideAndNothingIsSentBeforeTheChecks) {
+    // A type whose delete member is not there (a provider left out of the build).
+    DeleteMembers::unregisterMember(QStringLiteral("azure"),
+                                    DeletePlanner::operationFor(QStringLiteral("azure")));
     struct Case {
         const char* what;
         QString type;
