@@ -19,9 +19,13 @@ namespace {
 
 QList<QJsonObject> lines(const ToolRun& run) {
     QList<QJsonObject> out;
-    for (const QByteArray& line : run.out.split('\n'))
-        if (!line.trimmed().isEmpty())
-            out << QJsonDocument::fromJson(line).object();
+    for (const QByteArray& line : run.out.split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonDocument json = QJsonDocument::fromJson(line);
+        EXPECT_TRUE(json.isObject()) << "not a JSON line: " << line.toStdString();
+        out << json.object();
+    }
     return out;
 }
 
@@ -52,6 +56,15 @@ TEST(ConnectionTestCommand, AnSftpAndAnFtpTestRunSideBySideAndEndOnceEach) {
                                 "ftp_server=127.0.0.1:" + QString::number(ftp.port()), "--field",
                                 "ftp_username=" + ftp.user(), "--field", "ftp_url=https://ftp.test",
                                 "--bool", "ftp_passive=true", "--secret", "not the password"});
+
+    // A good FTP test prints nothing of its own between the reports.
+    const QString goodFtp = add(
+        {"ftp", "--name", "ftp", "--field", "ftp_server=127.0.0.1:" + QString::number(ftp.port()),
+         "--field", "ftp_username=" + ftp.user(), "--field", "ftp_url=https://ftp.test", "--bool",
+         "ftp_passive=true", "--secret", ftp.password()});
+    ToolRun good = svtool({"connections", "test", goodFtp, "--json"});
+    EXPECT_EQ(good.exitCode, 0) << good.err.toStdString();
+    EXPECT_EQ(lines(good).size(), 2) << good.out.toStdString();
 
     ToolRun run = svtool({"connections", "test", sftpKey, ftpKey, "--json", "--wait", "60"});
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();

@@ -196,6 +196,8 @@ struct FtpClient::State {
         return true;
     }
 
+    static size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
     Status prepare(const QByteArray& urlPath) {
         if (Status s = readCaBundle(); !s)
             return s;
@@ -248,6 +250,9 @@ struct FtpClient::State {
         } else {
             curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
         }
+        // No request of the client has a body to read: what libcurl would write (the header
+        // lines it makes of SIZE and MDTM answers) is dropped instead of going to stdout.
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &State::discard);
         curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &State::onDebug);
         curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
