@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
+#include "providers/drives/PcloudClients.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/AppLogging.h"
@@ -54,6 +55,7 @@ void AppStartup::installUploadEnd() {
     registerWebDavClients();
     registerProviderBranches();
     registerDeleteMembers();
+    registerPcloudClient();
     // Connection tests show the success and error icons for the panel's appearance.
     ConnectionTestRun::setIconNamer([](const QString& state) {
         const VXAppDelegate* delegate = VXAppDelegate::shared();

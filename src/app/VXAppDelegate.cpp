@@ -19,6 +19,7 @@
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserNotificationCenter.h"
+#include "providers/drives/PcloudSignIn.h"
 #include "providers/hosts/FlickrSignIn.h"
 #include "providers/hosts/ImgurSignIn.h"
 #include "store/VXCoreDataService.h"
@@ -523,6 +524,10 @@ void VXAppDelegate::startSignIn(const QString& provider, const QString& connecti
             started = opened.error();
     } else if (provider == QLatin1String("flickr")) {
         started = flickrsignin::start(connectionKey, reportFailure);
+    } else if (provider == QLatin1String("pcloud")) {
+        const auto opened = pcloudsignin::start(connectionKey, reportFailure);
+        if (!opened)
+            started = opened.error();
     } else {
         SV_LOG_WARNING(QStringLiteral("No browser sign-in for %1").arg(provider));
         return;

@@ -11,6 +11,7 @@
 #include "platform/Dict.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
+#include "upload/dispatch/IcloudQueryHandler.h"
 
 #include <QObject>
 #include <QStringList>
@@ -81,6 +82,24 @@ public:
     void handleArguments(const QStringList& arguments, const QString& workingFolder);
     // `--sign-in imgur [KEY]`: the provider's browser sign-in, for that connection or a new one.
     void startSignIn(const QString& provider, const QString& connectionKey);
+
+    // The running iCloud Drive upload's query, the upload waiting for it, and the handler of
+    // the queries' notifications (kept by IcloudQueryHandler, which the branch reaches).
+    std::shared_ptr<MetadataQuery> iCloudQuery() const {
+        return IcloudQueryHandler::shared().iCloudQuery();
+    }
+    void setICloudQuery(std::shared_ptr<MetadataQuery> query) {
+        IcloudQueryHandler::shared().setICloudQuery(std::move(query));
+    }
+    std::shared_ptr<IcloudUploadReceiver> iCloudUpload() const {
+        return IcloudQueryHandler::shared().iCloudUpload();
+    }
+    void setICloudUpload(std::shared_ptr<IcloudUploadReceiver> upload) {
+        IcloudQueryHandler::shared().setICloudUpload(std::move(upload));
+    }
+    void queryUpdated(const Notification& notification) {
+        IcloudQueryHandler::shared().queryUpdated(notification);
+    }
     void openSettingsWindow5() { m_windows.open(windows::settings); }
     void openHistoryWindowNew() { m_windows.open(windows::history); }
     void openActivityLogWindow() { m_windows.open(windows::activityLog); }

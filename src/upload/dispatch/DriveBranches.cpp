@@ -15,6 +15,7 @@
 #include "upload/UploadNaming.h"
 #include "upload/VXSSHUpload.h"
 #include "upload/dispatch/DriveBranchSteps.h"
+#include "upload/dispatch/IcloudDriveBranch.h"
 #include "upload/dispatch/ProviderBranchSteps.h"
 #include "upload/dispatch/ProviderBranches.h"
 #include "upload/dispatch/ProviderTexts.h"
@@ -198,16 +199,6 @@ void googleDrive(std::shared_ptr<VXSSHUpload> upload, const UploadContext& conte
     request.path = s->context().pathToUpload;
     dispatch::global(dispatch::QoS::Low,
                      [s, client, request] { drivesteps::run(s, client, request); });
-}
-
-void icloudDrive(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context) {
-    auto s = ProviderBranchSteps::make(std::move(upload), context);
-    ProviderTaskRequest request = drivesteps::request(*s);
-    request.path = s->context().pathToUpload;
-    dispatch::global(dispatch::QoS::Low, [s, request] {
-        const auto factory = ProviderClients::shared().factories().task;
-        drivesteps::run(s, factory ? factory(s->type()) : nullptr, request);
-    });
 }
 
 } // namespace

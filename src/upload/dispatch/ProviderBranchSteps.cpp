@@ -87,6 +87,13 @@ void ProviderBranchSteps::endWithoutDropboxSession() {
 }
 
 std::optional<QString> ProviderBranchSteps::stage(bool recordTemporary) {
+    auto staged = stageCopy(recordTemporary);
+    if (!staged)
+        return std::nullopt;
+    return staged->path;
+}
+
+std::optional<ProviderBranchSteps::Staged> ProviderBranchSteps::stageCopy(bool recordTemporary) {
     auto copy =
         StagingCopy::make(*m_upload, m_context, remoteName(), providertexts::stagingCopyFailed());
     if (!copy) {
@@ -101,7 +108,7 @@ std::optional<QString> ProviderBranchSteps::stage(bool recordTemporary) {
         if (recordTemporary)
             m_upload->setTempFilePath(copy->owned);
     }
-    return copy->path;
+    return Staged{copy->path, copy->copied};
 }
 
 ServiceProgressCallback ProviderBranchSteps::serviceProgress() const {

@@ -56,6 +56,12 @@ public:
     // type's failure (a copy that cannot be made). With `recordTemporary` the copy is the
     // upload's `tempFilePath`, removed after a user abort.
     std::optional<QString> stage(bool recordTemporary);
+    // The same with whether a copy was made (false: the path is the file itself, not ours).
+    struct Staged {
+        QString path;
+        bool copied = false;
+    };
+    std::optional<Staged> stageCopy(bool recordTemporary);
     // What staging made, removed at the end of a successful upload.
     QString stagedPath() const { return m_stagedPath; }
     void setStagedPath(const QString& path) { m_stagedPath = path; }

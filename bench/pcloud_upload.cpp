@@ -1,0 +1,145 @@
+// The pCloud upload of a 500 MiB file (SV_BENCH_MIB) to a pCloud stand-in on loopback over TLS,
+// with our client and with `curl -F` in one run: each runs as its own process (ours is this
+// program with --client), timed from start to exit, best of SV_BENCH_ROUNDS (default 3). Prints
+// both times, their ratio and our client's peak resident memory, whose budget is 64 MiB: the
+// multipart body streams from the file, where a body built in memory would hold the whole file.
+#include "fakes/FakeHttpServer.h"
+#include "fakes/TestCertificate.h"
+#include "providers/drives/PcloudApiClient.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+    bool ok = false;
+    double seconds = 0;
+    long peakKib = 0;
+};
+
+Run runProcess(const QStringList& argv) {
+    std::vector<QByteArray> bytes;
+    for (const QString& a : argv)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<char*> args;
+    for (QByteArray& b : bytes)
+        args.push_back(b.data());
+    args.push_back(nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return {};
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return {};
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, double(clock.nsecsElapsed()) / 1e9,
+            usage.ru_maxrss};
+}
+
+int client(QCoreApplication& app, const QString& host, const QString& path) {
+    auto c = std::make_shared<sv::PcloudApiClient>(QStringLiteral("bench-token"), host);
+    int rc = 1;
+    c->uploadFileWithPath(
+        path, QStringLiteral("input.bin"),
+        [&](const std::optional<sv::Error>& e, const QString& link, const QString&) {
+            rc = !e && link == QLatin1String("https://x/1") ? 0 : 1;
+            if (e)
+                std::fprintf(stderr, "pcloud_upload: %s\n", e->message.toUtf8().constData());
+            app.quit();
+        },
+        {});
+    app.exec();
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--client"))
+        return client(app, args.at(2), args.at(3));
+
+    const qint64 mib = qEnvironmentVariableIsSet("SV_BENCH_MIB")
+                           ? qEnvironmentVariableIntValue("SV_BENCH_MIB")
+                           : 500;
+    const int rounds = qEnvironmentVariableIsSet("SV_BENCH_ROUNDS")
+                           ? qEnvironmentVariableIntValue("SV_BENCH_ROUNDS")
+                           : 3;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("input.bin"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return 2;
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qint64 i = 0; i < mib; ++i) {
+            for (qsizetype j = 0; j < block.size(); j += 64)
+                block[j] = char(i + j);
+            f.write(block);
+        }
+    }
+    QString error;
+    const auto cert =
+        sv::test::makeSelfSignedCertificate(dir.filePath(QStringLiteral("tls")), &error);
+    if (!cert) {
+        std::fprintf(stderr, "pcloud_upload: %s\n", error.toUtf8().constData());
+        return 2;
+    }
+    qputenv("SV_EXTRA_CA_BUNDLE", QFile::encodeName(cert->certificatePath));
+    sv::test::FakeHttpServer server;
+    server.setBodyMemoryLimit(64 * 1024); // counted and hashed, not kept
+    if (!server.startTls(cert->certificatePath, cert->keyPath))
+        return 2;
+    server.route("POST", "/uploadfile",
+                 sv::test::FakeHttpResponse::json(200, R"({"result":0,"fileids":[1]})"));
+    server.route("GET", "/getfilepublink",
+                 sv::test::FakeHttpResponse::json(200, R"({"result":0,"link":"https://x/1"})"));
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(server.port());
+
+    Run ours, curl;
+    for (int i = 0; i < rounds; ++i) {
+        const Run a = runProcess(
+            {QCoreApplication::applicationFilePath(), QStringLiteral("--client"), host, path});
+        const Run b = runProcess(
+            {QStringLiteral("curl"), QStringLiteral("-sS"), QStringLiteral("--cacert"),
+             cert->certificatePath, QStringLiteral("-o"), QStringLiteral("/dev/null"),
+             QStringLiteral("-H"), QStringLiteral("Authorization: Bearer bench-token"),
+             QStringLiteral("-F"), QStringLiteral("filename=input.bin"), QStringLiteral("-F"),
+             QStringLiteral("path=/"), QStringLiteral("-F"), QStringLiteral("image=@") + path,
+             QStringLiteral("https://%1/uploadfile").arg(host)});
+        if (!a.ok || !b.ok) {
+            std::fprintf(stderr, "pcloud_upload: an upload failed (ours %d, curl %d)\n", a.ok,
+                         b.ok);
+            return 1;
+        }
+        if (i == 0 || a.seconds < ours.seconds)
+            ours = a;
+        if (i == 0 || b.seconds < curl.seconds)
+            curl = b;
+    }
+    for (const auto& r : server.requests())
+        if (r.method == "POST" && r.bodySize < mib * 1048576) {
+            std::fprintf(stderr, "pcloud_upload: a request carried only %lld bytes\n",
+                         static_cast<long long>(r.bodySize));
+            return 1;
+        }
+    const double peakMib = double(ours.peakKib) / 1024.0;
+    std::printf("pCloud upload of %lld MiB: ours %.3f s, curl -F %.3f s, ratio %.2f; our peak RSS "
+                "%.1f MiB (budget 64 MiB: %s)\n",
+                static_cast<long long>(mib), ours.seconds, curl.seconds,
+                ours.seconds / curl.seconds, peakMib, peakMib < 64 ? "within" : "OVER");
+    return peakMib < 64 ? 0 : 1;
+}

@@ -1,0 +1,95 @@
+// svtool upload to an iCloud Drive connection over the folder that stands in for the container:
+// with a public base address the file lands byte for byte in the folder's "Documents" and its
+// link is recorded; without one the publishing alert says why and nothing is recorded; without
+// a folder the container alert shows.
+
+#include "Svtool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+using namespace sv::test;
+
+namespace {
+
+class IcloudUpload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_alertLog = home() + "/alerts.jsonl";
+        QFile::remove(m_alertLog);
+        m_folder = home() + "/Cloud Folder";
+        QDir().mkpath(m_folder);
+        const ToolRun added = svtool({"connections", "add", "icloud", "--name", "iCloud Drive"});
+        ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+        m_key = added.text();
+    }
+    void set(const QString& key, const QString& value) {
+        ASSERT_EQ(svtool({"defaults", "write", key, value}).exitCode, 0);
+    }
+    ToolRun upload(const QString& file) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SV_ALERT_LOG", m_alertLog);
+        return runProcess(programPath("svtool"), {"upload", "--connection", m_key, file}, {}, false,
+                          env);
+    }
+    QJsonArray history() {
+        return QJsonDocument::fromJson(svtool({"history", "list", "--json"}).out).array();
+    }
+    QJsonObject lastAlert() {
+        const QList<QByteArray> lines = readFile(m_alertLog).trimmed().split('\n');
+        return QJsonDocument::fromJson(lines.last()).object();
+    }
+
+    QString m_alertLog, m_folder, m_key;
+};
+
+} // namespace
+
+TEST_F(IcloudUpload, TheFileLandsInDocumentsAndItsPublicLinkIsRecorded) {
+    set("icloudDriveFolder", m_folder);
+    set("icloudDrivePublicBase", "https://share.example/drive");
+    const QByteArray bytes = readFile(sourceDir() + "/tests/data/t.png");
+    const QString shot = writeFile("files/myshot.png", bytes);
+    const ToolRun run = upload(shot);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << readFile(m_alertLog).toStdString();
+    EXPECT_EQ(readFile(m_folder + "/Documents/myshot.png"), bytes);
+    EXPECT_TRUE(QFile::exists(shot)) << "the user's file stays";
+    const QJsonArray rows = history();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().toObject().value("url").toString(),
+              "https://share.example/drive/myshot.png");
+    EXPECT_EQ(rows.first().toObject().value("uploadedTo").toString(),
+              QFileInfo(m_folder).canonicalFilePath() + "/Documents/myshot.png");
+    // Nothing of the move is left beside the item.
+    EXPECT_EQ(QDir(m_folder + "/Documents").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"myshot.png"});
+
+    // The same name again replaces the item inside Documents.
+    const QByteArray other = bytes + "more";
+    writeFile("files/myshot.png", other);
+    ASSERT_EQ(upload(shot).exitCode, 0);
+    EXPECT_EQ(readFile(m_folder + "/Documents/myshot.png"), other);
+}
+
+TEST_F(IcloudUpload, WithoutABaseOrAFolderTheUploadEndsWithItsAlert) {
+    const QString shot = writeFile("files/shot.png", readFile(sourceDir() + "/tests/data/t.png"));
+    set("icloudDriveFolder", m_folder);
+    EXPECT_NE(upload(shot).exitCode, 0);
+    EXPECT_EQ(lastAlert().value("title").toString(), "Failed to upload file to iCloud Drive");
+    EXPECT_EQ(lastAlert().value("text").toString(),
+              "Public links are not available for this folder.");
+    EXPECT_TRUE(history().isEmpty());
+
+    set("icloudDriveFolder", home() + "/gone");
+    EXPECT_NE(upload(shot).exitCode, 0);
+    EXPECT_EQ(lastAlert().value("title").toString(),
+              "Could not get iCloud Drive URL from filesystem.");
+    EXPECT_EQ(lastAlert().value("text").toString(),
+              "Are you logged into iCloud and is iCloud Drive enabled?");
+    EXPECT_TRUE(history().isEmpty());
+}
