@@ -17,6 +17,7 @@
 #include "store/services/AppLogging.h"
 #include "store/services/ManageFilenameHelper.h"
 #include "store/services/NotificationHelper.h"
+#include "providers/drives/DriveClients.h"
 #include "providers/drives/WebDavUploadTask.h"
 #include "providers/hosts/ImageHostClients.h"
 #include "transports/TransportBranches.h"
@@ -52,6 +53,7 @@ void AppStartup::installUploadEnd() {
     });
     registerTransportBranches();
     registerImageHostClients();
+    registerDriveClients();
     registerWebDavClients();
     registerProviderBranches();
     registerDeleteMembers();

@@ -1,0 +1,63 @@
+#include "providers/drives/DriveAddresses.h"
+
+#include "platform/UserDefaults.h"
+
+namespace sv::driveaddresses {
+
+namespace {
+Address address(const char* key, const char* value) {
+    return {QString::fromLatin1(key), QString::fromLatin1(value)};
+}
+} // namespace
+
+const Address& koofrApi() {
+    static const Address a = address("hostKoofrApi", "https://app.koofr.net");
+    return a;
+}
+const Address& kdriveApi() {
+    static const Address a = address("hostKdriveApi", "https://api.infomaniak.com");
+    return a;
+}
+const Address& boxApi() {
+    static const Address a = address("hostBoxApi", "https://api.box.com");
+    return a;
+}
+const Address& boxUpload() {
+    static const Address a = address("hostBoxUpload", "https://upload.box.com");
+    return a;
+}
+const Address& weTransferApi() {
+    static const Address a = address("hostWeTransferApi", "https://dev.wetransfer.com/v2");
+    return a;
+}
+const Address& zohoAccounts() {
+    static const Address a = address("hostZohoAccounts", "https://accounts.zoho.com");
+    return a;
+}
+const Address& zohoApiHostPart() {
+    static const Address a = address("zohoApiHostPart", "www.zohoapis");
+    return a;
+}
+const Address& zohoUploadHostPart() {
+    static const Address a = address("zohoUploadHostPart", "upload.zoho");
+    return a;
+}
+
+QString setting(const QString& key) {
+    return UserDefaults::standard().stringForKey(key);
+}
+
+QStringList zohoAllowedOrigins() {
+    QStringList origins;
+    for (const QVariant& v : UserDefaults::standard().arrayForKey(kZohoAllowedOrigins))
+        if (const QString s = v.toString().trimmed(); !s.isEmpty())
+            origins << s;
+    if (!origins.isEmpty())
+        return origins;
+    for (const char* suffix : {"com", "eu", "in", "com.au", "com.cn", "jp", "ca", "sa", "uk"})
+        origins << QStringLiteral("https://accounts.zoho.%1").arg(QLatin1String(suffix))
+                << QStringLiteral("https://www.zohoapis.%1").arg(QLatin1String(suffix));
+    return origins;
+}
+
+} // namespace sv::driveaddresses

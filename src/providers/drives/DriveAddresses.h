@@ -1,0 +1,43 @@
+#pragma once
+
+// The addresses and registrations of the cloud-drive services, one setting each (standard user
+// defaults) with the service's public value as its default, so tests point them at loopback.
+// OAuth client ids and secrets are settings without a value here.
+
+#include "transports/ProviderHosts.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace sv::driveaddresses {
+
+using Address = providerhosts::Host;
+
+const Address& koofrApi();      // /api/v2.1/…, /content/api/v2.1/…
+const Address& kdriveApi();     // /2/drive/<id>/…
+const Address& boxApi();        // /oauth2/token, /2.0/…
+const Address& boxUpload();     // /api/2.0/files/content, /api/2.0/files/upload_sessions
+const Address& weTransferApi(); // the version-2 root: /authorize, /transfers…
+const Address& zohoAccounts();  // the authorization page's host: /oauth/v2/auth
+// The leading name parts that turn a WorkDrive API domain into its upload domain
+// ("https://www.zohoapis.eu" → "https://upload.zoho.eu").
+const Address& zohoApiHostPart();
+const Address& zohoUploadHostPart();
+
+// Settings without a default.
+inline const QString kBoxClientId = QStringLiteral("boxClientId");
+inline const QString kBoxClientSecret = QStringLiteral("boxClientSecret");
+inline const QString kZohoClientId = QStringLiteral("zohoClientId");
+inline const QString kZohoClientSecret = QStringLiteral("zohoClientSecret");
+// The origins ("https://accounts.zoho.eu") that a Zoho sign-in may name as its accounts server
+// or API domain: a string array; unset, the provider's data centres.
+inline const QString kZohoAllowedOrigins = QStringLiteral("zohoAllowedOrigins");
+
+// The setting's value, or its default when unset or empty; a trailing "/" is dropped.
+inline QString value(const Address& address) {
+    return providerhosts::value(address);
+}
+QString setting(const QString& key);
+QStringList zohoAllowedOrigins();
+
+} // namespace sv::driveaddresses

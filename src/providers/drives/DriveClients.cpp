@@ -1,0 +1,23 @@
+#include "providers/drives/DriveClients.h"
+
+#include "providers/drives/KDriveService.h"
+#include "providers/drives/KoofrService.h"
+#include "upload/dispatch/ProviderClients.h"
+
+namespace sv {
+
+void registerDriveClients() {
+    ProviderClients::shared().update([](ProviderClientFactories& f) {
+        f.koofr = [](const QString& apiKey, const QString& username,
+                     ServiceProgressCallback progress) -> std::shared_ptr<DriveFileService> {
+            return std::make_shared<KoofrService>(apiKey, username, std::move(progress));
+        };
+        f.kdrive = [](const QString& apiKey, const QString& driveId, const QString& folderName,
+                      ServiceProgressCallback progress) -> std::shared_ptr<DriveFileService> {
+            return std::make_shared<KDriveService>(apiKey, driveId, folderName,
+                                                   std::move(progress));
+        };
+    });
+}
+
+} // namespace sv

@@ -1,0 +1,61 @@
+#pragma once
+
+// How the cloud-drive clients send: every request on the HTTP client with an idle limit of its
+// own (never a total one), a file body streamed from disk, its progress handed on as the bytes
+// of the body sent so far and in all (a false answer stops the request), and one cancel token per
+// client, so that `cancelAll` (from any thread, a progress callback included) stops what runs
+// and whatever would still be started. Answers are read in one place: the service answered or
+// not, its status, its body and the body as a JSON object when it is one.
+
+#include "platform/CancelToken.h"
+#include "platform/HttpClient.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace sv {
+
+struct ServiceAnswer {
+    bool responded = false; // an HTTP answer arrived (not a transport failure or a cancel)
+    int status = 0;
+    QByteArray body;
+    QString transportError;            // the platform's text when the service did not answer
+    std::optional<QJsonObject> object; // the body, when it is a JSON object
+
+    // The body as UTF-8 text, or "-" when it is not valid UTF-8.
+    QString bodyText() const;
+    // A text member of the object (or of a nested object, "data.attributes.permalink").
+    QString string(const QString& dottedPath) const;
+    // Whether the object holds text at that path.
+    bool hasString(const QString& dottedPath) const;
+};
+
+class ServiceCalls {
+public:
+    using Done = std::function<void(const ServiceAnswer&)>;
+    using Progress = std::function<bool(qint64 sent, qint64 total)>;
+
+    explicit ServiceCalls(int idleTimeoutSeconds);
+
+    // Sends on the low-priority global queue; `done` runs there. With `progress`, reports of
+    // the body sent go to it.
+    void send(HttpRequest request, Done done, Progress progress = {});
+    void cancelAll() { m_cancel.cancel(); }
+    bool isCancelled() const { return m_cancel.isCancelled(); }
+
+    static ServiceAnswer read(const Result<HttpResponse>& response);
+
+private:
+    HttpClient m_client;
+    CancelToken m_cancel;
+};
+
+// A dotted path into a JSON object ("data.id"); an undefined value when a step is missing.
+QJsonValue jsonAt(const QJsonObject& object, const QString& dottedPath);
+
+// Whether `text` may go into an HTTP header as it is (no CR, LF, NUL or other control).
+bool isHeaderSafe(const QString& text);
+
+} // namespace sv

@@ -1,0 +1,121 @@
+// svtool upload to the cloud drives with their real clients, against the fakes on loopback:
+// the requests each service receives in order, what the history keeps, and the alerts of a
+// refused sign-in.
+
+#include "Svtool.h"
+#include "fakes/FakeKDrive.h"
+#include "fakes/FakeKoofr.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+using namespace sv::test;
+
+namespace {
+
+class DriveUpload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_alertLog = home() + "/drive-alerts.jsonl";
+        QFile::remove(m_alertLog);
+        ASSERT_TRUE(m_server.start());
+    }
+
+    ToolRun upload(const QString& key, const QString& file) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SV_ALERT_LOG", m_alertLog);
+        return runProcess(programPath("svtool"), {"upload", "--connection", key, file}, {}, false,
+                          env);
+    }
+    QString add(const QStringList& args) {
+        ToolRun run = svtool(QStringList{"connections", "add"} + args);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return run.text();
+    }
+    void setDefault(const QString& key, const QString& value) {
+        ASSERT_EQ(svtool({"defaults", "write", key, value}).exitCode, 0);
+    }
+    QJsonArray history() {
+        return QJsonDocument::fromJson(svtool({"history", "list", "--json"}).out).array();
+    }
+    QList<QJsonObject> alerts() const {
+        QList<QJsonObject> lines;
+        QFile f(m_alertLog);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    lines << QJsonDocument::fromJson(line).object();
+        return lines;
+    }
+    QStringList requestLines() const {
+        QStringList lines;
+        for (const FakeHttpRequest& r : m_server.requests())
+            lines << QString::fromLatin1(r.method + " " + r.path);
+        return lines;
+    }
+
+    FakeHttpServer m_server;
+    QString m_alertLog;
+};
+
+} // namespace
+
+TEST_F(DriveUpload, KoofrStoresTheFileLinksItAndRecordsTheRemotePath) {
+    FakeKoofr fake(m_server, "me@example.com", "app-pw");
+    setDefault("hostKoofrApi", m_server.baseUrl());
+    const QString key = add(
+        {"koofr", "--name", "Koofr", "--field", "username=me@example.com", "--secret", "app-pw"});
+    const int before = int(history().size());
+
+    ToolRun run = upload(key, writeFile("files/notes.txt", "hello koofr"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(fake.steps(), (QStringList{"places", "folder", "put", "link"}));
+    EXPECT_TRUE(fake.problems().isEmpty()) << fake.problems().join("; ").toStdString();
+    const QJsonArray rows = history();
+    ASSERT_EQ(rows.size(), before + 1);
+    const QJsonObject row = rows.first().toObject();
+    EXPECT_EQ(row.value("url").toString(), fake.linkFor("/Skyvessel/notes.txt"));
+    EXPECT_EQ(row.value("uploadedTo").toString(), "/Skyvessel/notes.txt");
+    EXPECT_FALSE(run.err.contains("app-pw")) << "the app password reached the output";
+
+    // A refused app password: the branch's alert with the service's text, and no row.
+    const QString wrong = add(
+        {"koofr", "--name", "Koofr 2", "--field", "username=me@example.com", "--secret", "not-it"});
+    run = upload(wrong, writeFile("files/notes.txt", "hello again"));
+    EXPECT_NE(run.exitCode, 0);
+    ASSERT_FALSE(alerts().isEmpty());
+    EXPECT_EQ(alerts().last().value("title").toString(), "Unable to upload to Koofr.");
+    EXPECT_EQ(alerts().last().value("text").toString(),
+              "Access Denied (Invalid email or app password)");
+    EXPECT_EQ(history().size(), before + 1);
+}
+
+TEST_F(DriveUpload, KDriveSendsIntoTheNamedFolderAndRecordsTheFileId) {
+    FakeKDrive fake(m_server, "777", "kd-token");
+    setDefault("hostKdriveApi", m_server.baseUrl());
+    const QString key = add({"kdrive", "--name", "kDrive", "--field", "driveId=777", "--field",
+                             "folderName=My Docs", "--secret", "kd-token"});
+    ToolRun run =
+        upload(key, writeFile("files/shot.png", readFile(sourceDir() + "/tests/data/t.png")));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(fake.steps(), (QStringList{"upload", "link"}));
+    EXPECT_EQ(requestLines(),
+              (QStringList{"POST /2/drive/777/upload", "POST /2/drive/777/files/1001/link"}));
+    EXPECT_EQ(m_server.requests().first().queryValue("directory_path"), "/My Docs/");
+    EXPECT_EQ(fake.files().value(1001).directory, "/My Docs/");
+    const QJsonObject row = history().first().toObject();
+    EXPECT_EQ(row.value("url").toString(), FakeKDrive::linkFor(1001));
+    EXPECT_EQ(row.value("uploadedTo").toString(), "1001");
+
+    fake.inject("link", FakeHttpResponse::json(500, "{}"));
+    run = upload(key, writeFile("files/shot2.png", readFile(sourceDir() + "/tests/data/t.png")));
+    EXPECT_NE(run.exitCode, 0);
+    ASSERT_FALSE(alerts().isEmpty());
+    EXPECT_EQ(alerts().last().value("title").toString(), "Unable to upload to kDrive.");
+    EXPECT_EQ(alerts().last().value("text").toString(),
+              "Unable to create download link for file on kDrive: HTTP 500");
+}
