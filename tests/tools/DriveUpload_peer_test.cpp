@@ -3,9 +3,11 @@
 // refused sign-in.
 
 #include "Svtool.h"
+#include "fakes/FakeBox.h"
 #include "fakes/FakeKDrive.h"
 #include "fakes/FakeKoofr.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,6 +52,12 @@ protected:
                 if (!line.trimmed().isEmpty())
                     lines << QJsonDocument::fromJson(line).object();
         return lines;
+    }
+    void pointBoxAtTheFake() {
+        for (const char* key : {"hostBoxApi", "hostBoxUpload"})
+            setDefault(key, m_server.baseUrl());
+        setDefault("boxClientId", "box-client");
+        setDefault("boxClientSecret", "box-secret");
     }
     QStringList requestLines() const {
         QStringList lines;
@@ -118,4 +126,75 @@ TEST_F(DriveUpload, KDriveSendsIntoTheNamedFolderAndRecordsTheFileId) {
     EXPECT_EQ(alerts().last().value("title").toString(), "Unable to upload to kDrive.");
     EXPECT_EQ(alerts().last().value("text").toString(),
               "Unable to create download link for file on kDrive: HTTP 500");
+}
+
+namespace {
+
+QString sizedFile(const QString& name, qint64 size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 31 + i / 4096) & 0xff);
+    return writeFile("files/" + name, bytes);
+}
+
+QString lookup(const QString& account) {
+    return runProcess("secret-tool", {"lookup", "service", "Skyvessel", "account", account}).text();
+}
+
+} // namespace
+
+TEST_F(DriveUpload, BoxSendsUpToTheLimitInOneRequestAndLargerFilesThroughASession) {
+    FakeBox fake(m_server, "box-client", "box-secret");
+    pointBoxAtTheFake();
+    const QString key = add(
+        {"box", "--name", "Box", "--secret", "box-access-0", "--refresh-secret", "box-refresh-0"});
+
+    const QString single = sizedFile("single.bin", 19999999);
+    ToolRun run = upload(key, single);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QList<FakeHttpRequest> contents;
+    for (const FakeHttpRequest& r : m_server.requests())
+        if (r.path == "/api/2.0/files/content")
+            contents << r;
+    ASSERT_EQ(contents.size(), 1);
+    EXPECT_EQ(contents.first().header("Content-MD5"),
+              QCryptographicHash::hash(readFile(single), QCryptographicHash::Sha1).toHex());
+    EXPECT_EQ(lookup("connection-" + key + "-box-refresh"), fake.refreshToken());
+
+    m_server.clearRequests();
+    fake.clearSteps();
+    run = upload(key, sizedFile("session.bin", 20000000));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(fake.steps().mid(0, 3), (QStringList{"token", "folder", "session"}));
+    EXPECT_EQ(fake.steps().mid(fake.steps().size() - 2), (QStringList{"commit", "link"}));
+    EXPECT_TRUE(fake.partRanges().last().endsWith("-19999999/20000000"))
+        << fake.partRanges().last().toStdString();
+    for (const FakeHttpRequest& r : m_server.requests())
+        if (r.method == "PUT" && r.path.startsWith("/api/2.0/files/upload_sessions/"))
+            EXPECT_TRUE(r.header("Digest").value_or("").startsWith("sha="));
+    EXPECT_TRUE(fake.problems().isEmpty()) << fake.problems().join("; ").toStdString();
+    const QJsonObject row = history().first().toObject();
+    const QString fileId = fake.files().keys().contains("file-2") ? "file-2" : QString();
+    ASSERT_FALSE(fileId.isEmpty());
+    EXPECT_EQ(row.value("url").toString(), fake.linkFor(fileId));
+    const QByteArray payload = svtool({"history", "payload", "--last"}).out;
+    EXPECT_TRUE(payload.contains("box_fileId")) << "no file id in the payload";
+    EXPECT_TRUE(payload.contains(fileId.toUtf8()));
+}
+
+TEST_F(DriveUpload, ARefusedBoxRefreshKeepsTheStoredTokensAndAddsNoRow) {
+    FakeBox fake(m_server, "box-client", "box-secret");
+    pointBoxAtTheFake();
+    const QString key =
+        add({"box", "--name", "Box", "--secret", "old-access", "--refresh-secret", "old-refresh"});
+    const int before = int(history().size());
+    fake.inject("token", FakeHttpResponse::json(400, R"({"error":"invalid_grant"})"));
+    ToolRun run = upload(key, writeFile("files/b.txt", "b"));
+    EXPECT_NE(run.exitCode, 0);
+    ASSERT_FALSE(alerts().isEmpty());
+    EXPECT_EQ(alerts().last().value("title").toString(), "Unable to get access key for Box.");
+    EXPECT_EQ(history().size(), before);
+    EXPECT_EQ(fake.steps(), QStringList{"token"});
+    EXPECT_EQ(lookup("connection-" + key + "-box-refresh"), "old-refresh");
+    EXPECT_EQ(lookup("connection-" + key + "-box"), "old-access");
 }

@@ -6,6 +6,7 @@
 #include "platform/Keyring.h"
 #include "store/ConnectionEditor.h"
 #include "store/ConnectionKeys.h"
+#include "store/ConnectionSecrets.h"
 #include "store/ConnectionTypes.h"
 #include "store/VXCoreDataService.h"
 #include "upload/LocalFolderBranch.h"
@@ -37,7 +38,8 @@ bool splitAssignment(const QString& text, QString& key, QString& value) {
 int add(const Args& args) {
     if (args.positional.size() != 2)
         return fail(QStringLiteral("usage: connections add TYPE --name N [--field k=v]… "
-                                   "[--bool k=true|false]… [--int k=N]… [--secret S]"));
+                                   "[--bool k=true|false]… [--int k=N]… [--secret S] "
+                                   "[--refresh-secret R]"));
     NewConnection c;
     c.uploadMethod = args.positional.at(1);
     if (!conntypes::isKnown(c.uploadMethod) &&
@@ -65,7 +67,8 @@ int add(const Args& args) {
             if (!parseInteger(value, n))
                 return fail(QStringLiteral("--int %1 must be an integer, got \"%2\"").arg(key, value));
             c.fields.insert(key, n);
-        } else if (option != QLatin1String("name") && option != QLatin1String("secret")) {
+        } else if (option != QLatin1String("name") && option != QLatin1String("secret") &&
+                   option != QLatin1String("refresh-secret")) {
             return fail(QStringLiteral("unknown option --%1").arg(option));
         }
     }
@@ -75,6 +78,14 @@ int add(const Args& args) {
     auto key = ConnectionEditor::standard().create(c);
     if (!key)
         return fail(key.error().message);
+    // An OAuth type's refresh token, beside its access token.
+    if (const QString refresh = args.value(QStringLiteral("refresh-secret")); !refresh.isEmpty()) {
+        const Dict record{{connkeys::key, *key}, {connkeys::uploadMethod, c.uploadMethod}};
+        if (const Status saved =
+                ConnectionSecrets::standard().write(record, refresh, SecretKind::Refresh);
+            !saved)
+            return fail(saved.error().message);
+    }
     if (args.json)
         printJson(toJson(VXCoreDataService::sharedInstance().getConnectionWithKey(*key)));
     else

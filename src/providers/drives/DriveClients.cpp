@@ -1,5 +1,6 @@
 #include "providers/drives/DriveClients.h"
 
+#include "providers/drives/BoxUploadTask.h"
 #include "providers/drives/KDriveService.h"
 #include "providers/drives/KoofrService.h"
 #include "upload/dispatch/ProviderClients.h"
@@ -16,6 +17,12 @@ void registerDriveClients() {
                       ServiceProgressCallback progress) -> std::shared_ptr<DriveFileService> {
             return std::make_shared<KDriveService>(apiKey, driveId, folderName,
                                                    std::move(progress));
+        };
+        // The task table is shared with other providers: ours answer first, the rest go on.
+        f.task = [previous = f.task](const QString& uploadMethod) -> std::shared_ptr<ProviderTask> {
+            if (uploadMethod == QLatin1String("box"))
+                return std::make_shared<BoxUploadTask>();
+            return previous ? previous(uploadMethod) : nullptr;
         };
     });
 }

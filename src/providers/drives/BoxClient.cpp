@@ -1,0 +1,474 @@
+#include "providers/drives/BoxClient.h"
+
+#include "platform/Log.h"
+#include "platform/MimeTypes.h"
+#include "platform/MultipartWriter.h"
+#include "providers/drives/DriveAddresses.h"
+#include "providers/drives/FormEncoding.h"
+#include "store/ConnectionSecrets.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace sv {
+
+namespace {
+
+const QString kBox = QStringLiteral("box");
+
+Error noToken() {
+    return makeError(kAppErrorDomain, -1, QStringLiteral("No Box token available."));
+}
+Error unauthorized() {
+    return makeError(kBox, 401, {});
+}
+Error statusError(int status, const QString& text = {}) {
+    return makeError(kAppErrorDomain, status, text);
+}
+// An answer's error: the transport's, 401, or a status above 299; none for a success.
+BoxClient::Failure failureOf(const ServiceAnswer& a) {
+    if (!a.responded)
+        return makeError(kAppErrorDomain, -1001,
+                         a.transportError.isEmpty() ? QStringLiteral("The request was cancelled.")
+                                                    : a.transportError);
+    if (a.status == 401)
+        return unauthorized();
+    if (a.status > 299)
+        return statusError(a.status);
+    return std::nullopt;
+}
+QString firstEntryId(const ServiceAnswer& a) {
+    if (!a.object)
+        return {};
+    const QJsonValue id =
+        a.object->value(QStringLiteral("entries")).toArray().at(0).toObject().value("id");
+    return id.isString() ? id.toString()
+                         : (id.isDouble() ? QString::number(id.toInteger()) : QString());
+}
+QByteArray json(const QJsonObject& o) {
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+QString logBody(const ServiceAnswer& a) {
+    return a.object ? QString::fromUtf8(json(*a.object)) : QStringLiteral("(none)");
+}
+
+} // namespace
+
+QString describedError(const Error& error) {
+    if (!error.message.isEmpty())
+        return error.message;
+    return QStringLiteral("The operation couldn\u2019t be completed. (%1 error %2.)")
+        .arg(error.domain)
+        .arg(error.code);
+}
+
+struct BoxClient::SessionRun {
+    QString path;
+    qint64 fileSize = 0;
+    Session session;
+    ValueDone completion;
+    qint64 partNumber = 1;
+    qint64 offset = 0;
+    QJsonArray parts;
+    QCryptographicHash whole{QCryptographicHash::Sha1};
+};
+
+BoxClient::BoxClient(QString token, QString refreshToken)
+    : m_token(std::move(token))
+    , m_refreshToken(std::move(refreshToken))
+    , m_calls(60) {}
+
+QString BoxClient::clientId() {
+    return driveaddresses::setting(driveaddresses::kBoxClientId);
+}
+QString BoxClient::clientSecret() {
+    return driveaddresses::setting(driveaddresses::kBoxClientSecret);
+}
+
+HttpRequest BoxClient::withToken(HttpRequest request) const {
+    request.headers.set("Authorization", "Bearer " + m_token.toUtf8());
+    return request;
+}
+
+HttpRequest BoxClient::api(const QByteArray& method, const QString& pathAndQuery) const {
+    return withToken(HttpRequest(method, driveaddresses::value(driveaddresses::boxApi()) +
+                                             QStringLiteral("/2.0") + pathAndQuery));
+}
+
+HttpRequest BoxClient::upload(const QByteArray& method, const QString& path) const {
+    return withToken(
+        HttpRequest(method, driveaddresses::value(driveaddresses::boxUpload()) + path));
+}
+
+bool BoxClient::refuseWithoutToken(const std::function<void(const Failure&)>& fail) const {
+    if (!m_token.isEmpty())
+        return false;
+    fail(noToken());
+    return true;
+}
+
+HttpRequest BoxClient::tokenRequest(const QList<QPair<QString, QString>>& fields) {
+    HttpRequest r("POST", driveaddresses::value(driveaddresses::boxApi()) +
+                              QStringLiteral("/oauth2/token"));
+    r.headers.set("Content-Type", "application/x-www-form-urlencoded");
+    r.body = HttpBody::fromData(formencoding::encode(fields));
+    return r;
+}
+
+void BoxClient::sendToken(HttpRequest request, TokenDone completion) {
+    // The token requests need no client of their own; one call set serves the request.
+    auto calls = std::make_shared<ServiceCalls>(60);
+    calls->send(std::move(request), [calls, completion](const ServiceAnswer& a) {
+        if (!a.responded)
+            return completion(makeError(kAppErrorDomain, -1001, a.transportError), {}, {});
+        const QString access = a.string(QStringLiteral("access_token"));
+        const QString refresh = a.string(QStringLiteral("refresh_token"));
+        if (a.status < 200 || a.status > 299 || access.isEmpty() || refresh.isEmpty()) {
+            const QString detail = a.string(QStringLiteral("error_description"));
+            return completion(
+                makeError(kBox, a.status,
+                          detail.isEmpty()
+                              ? QStringLiteral("Box did not hand out an access key (HTTP %1). "
+                                               "Please sign in to Box again.")
+                                    .arg(a.status)
+                              : QStringLiteral("Box did not hand out an access key (HTTP %1: %2). "
+                                               "Please sign in to Box again.")
+                                    .arg(a.status)
+                                    .arg(detail)),
+                {}, {});
+        }
+        completion(std::nullopt, access, refresh);
+    });
+}
+
+void BoxClient::code(const QString& authorizationCode, TokenDone completion) {
+    sendToken(tokenRequest({{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+                            {QStringLiteral("code"), authorizationCode},
+                            {QStringLiteral("client_id"), clientId()},
+                            {QStringLiteral("client_secret"), clientSecret()}}),
+              std::move(completion));
+}
+
+void BoxClient::me(ValueDone completion) {
+    auto self = shared_from_this();
+    m_calls.send(api("GET", QStringLiteral("/users/me")),
+                 [self, completion](const ServiceAnswer& a) {
+                     if (!a.responded)
+                         return completion(failureOf(a), {});
+                     completion(std::nullopt, a.string(QStringLiteral("login")));
+                 });
+}
+
+void BoxClient::refreshTokenWithCompletionHandler(TokenDone completion) {
+    sendToken(tokenRequest({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                            {QStringLiteral("refresh_token"), m_refreshToken},
+                            {QStringLiteral("client_id"), clientId()},
+                            {QStringLiteral("client_secret"), clientSecret()}}),
+              std::move(completion));
+}
+
+void BoxClient::refreshTokenWithConnectionId(const QString& connectionKey, Done completion) {
+    auto self = shared_from_this();
+    refreshTokenWithCompletionHandler([self, connectionKey, completion](const Failure& error,
+                                                                        const QString& access,
+                                                                        const QString& refresh) {
+        if (error) {
+            SV_LOG_ERROR(
+                QStringLiteral("Box: Error while refreshing the token: %1").arg(error->toString()));
+            return completion(error);
+        }
+        self->m_token = access;
+        self->m_refreshToken = refresh;
+        const Dict record{{QStringLiteral("key"), connectionKey},
+                          {QStringLiteral("uploadMethod"), kBox}};
+        ConnectionSecrets secrets = ConnectionSecrets::standard();
+        for (const auto& [value, kind] :
+             {std::pair{access, SecretKind::Primary}, std::pair{refresh, SecretKind::Refresh}}) {
+            if (const Status saved = secrets.write(record, value, kind); !saved)
+                return completion(makeError(
+                    kAppErrorDomain, -2,
+                    QStringLiteral("The renewed Box access key could not be stored in the "
+                                   "keyring: %1")
+                        .arg(saved.error().message)));
+        }
+        completion(std::nullopt);
+    });
+}
+
+void BoxClient::drive(ValueDone completion) {
+    if (refuseWithoutToken([&](const Failure& e) { completion(e, {}); }))
+        return;
+    HttpRequest r = api("POST", QStringLiteral("/folders"));
+    r.headers.set("Content-Type", "application/json");
+    r.body =
+        HttpBody::fromData(json({{"name", "Skyvessel"}, {"parent", QJsonObject{{"id", "0"}}}}));
+    auto self = shared_from_this();
+    m_calls.send(std::move(r), [self, completion](const ServiceAnswer& a) {
+        if (a.responded && a.status == 401)
+            return completion(unauthorized(), {});
+        QString id;
+        if (a.object) {
+            if (a.string(QStringLiteral("code")) == QLatin1String("item_name_in_use"))
+                id = jsonAt(*a.object, QStringLiteral("context_info.conflicts"))
+                         .toArray()
+                         .at(0)
+                         .toObject()
+                         .value(QStringLiteral("id"))
+                         .toString();
+            else
+                id = a.string(QStringLiteral("id"));
+        }
+        completion(a.responded ? std::nullopt : failureOf(a), id);
+    });
+}
+
+ServiceCalls::Progress BoxClient::bodyProgress() {
+    std::weak_ptr<BoxClient> weak = weak_from_this();
+    return [weak](qint64 sent, qint64) {
+        auto self = weak.lock();
+        if (!self || !self->m_progress || self->m_totalUploadSize <= 0)
+            return true;
+        self->m_progress(double(sent + self->m_actualUploadSize) / double(self->m_totalUploadSize));
+        return true;
+    };
+}
+
+void BoxClient::setProgressCallback(std::function<void(double)> progress) {
+    m_progress = std::move(progress);
+}
+
+void BoxClient::uploadWithPath(const QString& path, const QString& folderId,
+                               const QString& fileName, qint64 fileSize, ValueDone completion) {
+    if (refuseWithoutToken([&](const Failure& e) { completion(e, {}); }))
+        return;
+    m_totalUploadSize = fileSize;
+    m_actualUploadSize = 0;
+    // Box reads the SHA-1 of the file, in hex, from Content-MD5.
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const bool hashed = file.open(QIODevice::ReadOnly) && hash.addData(&file);
+    MultipartWriter form(MultipartWriter::generateBoundaryString());
+    form.addField(QStringLiteral("folder_id"), folderId);
+    form.addField(QStringLiteral("name"), fileName);
+    form.addFile(QStringLiteral("file"), path, QFileInfo(path).fileName(),
+                 mime::mimeTypeForPath(path));
+    auto body = form.body();
+    if (!hashed || !body)
+        return completion(makeError(kAppErrorDomain, -3,
+                                    QStringLiteral("The file could not be read: %1").arg(path)),
+                          {});
+    HttpRequest r = upload("POST", QStringLiteral("/api/2.0/files/content"));
+    r.headers.set("Content-MD5", hash.result().toHex());
+    r.headers.set("Content-Type", form.contentType());
+    r.body = std::move(*body);
+    auto self = shared_from_this();
+    m_calls.send(
+        std::move(r),
+        [self, completion, fileName](const ServiceAnswer& a) {
+            Failure error = failureOf(a);
+            if (a.responded && a.status == 409)
+                error = makeError(
+                    kBox, 409,
+                    QStringLiteral("The file %1 does already exists on Box").arg(fileName));
+            const QString id = firstEntryId(a);
+            if (!error && id.isEmpty())
+                error =
+                    statusError(a.status, QStringLiteral("Box did not report the uploaded file."));
+            if (error) {
+                SV_LOG_ERROR(QStringLiteral("Box: Error while creating transfer: %1\n%2")
+                                 .arg(error->toString(), logBody(a)));
+                return completion(error, {});
+            }
+            SV_LOG_INFO(QStringLiteral("Box: Transfer created"));
+            completion(std::nullopt, id);
+        },
+        bodyProgress());
+}
+
+void BoxClient::createTransferWithFile(
+    const QString& fileName, qint64 fileSize, const QString& folderId,
+    std::function<void(const Failure&, const Session&)> completion) {
+    if (refuseWithoutToken([&](const Failure& e) { completion(e, {}); }))
+        return;
+    HttpRequest r = upload("POST", QStringLiteral("/api/2.0/files/upload_sessions"));
+    r.headers.set("Content-Type", "application/json");
+    r.body = HttpBody::fromData(
+        json({{"folder_id", folderId}, {"file_size", double(fileSize)}, {"file_name", fileName}}));
+    auto self = shared_from_this();
+    m_calls.send(std::move(r), [self, completion, fileName](const ServiceAnswer& a) {
+        Failure error = failureOf(a);
+        if (a.responded && a.status == 409)
+            error = makeError(
+                kBox, 409, QStringLiteral("The file %1 does already exists on Box").arg(fileName));
+        Session s;
+        if (!error && a.object) {
+            s.uploadUrl = a.string(QStringLiteral("session_endpoints.upload_part"));
+            s.commitUrl = a.string(QStringLiteral("session_endpoints.commit"));
+            s.partSize = a.object->value(QStringLiteral("part_size")).toInteger(-1);
+            s.partCount = a.object->value(QStringLiteral("total_parts")).toInteger(-1);
+        }
+        if (!error && (s.uploadUrl.isEmpty() || s.commitUrl.isEmpty() || s.partSize <= 0))
+            error = statusError(a.status, QStringLiteral("Box did not open an upload session."));
+        if (error) {
+            SV_LOG_ERROR(QStringLiteral("Box: Error while creating transfer: %1\n%2")
+                             .arg(error->toString(), logBody(a)));
+            return completion(error, Session{{}, {}, -1, -1});
+        }
+        SV_LOG_INFO(QStringLiteral("Box: Transfer created"));
+        completion(std::nullopt, s);
+    });
+}
+
+QByteArray BoxClient::sha1Base64FromData(const QByteArray& data) {
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha1).toBase64();
+}
+
+QByteArray BoxClient::contentRange(qint64 partNumber, qint64 nominalPartSize, qint64 partSize,
+                                   qint64 fileSize) {
+    const qint64 first = (partNumber - 1) * nominalPartSize;
+    return QStringLiteral("bytes %1-%2/%3")
+        .arg(first)
+        .arg(first + partSize - 1)
+        .arg(fileSize)
+        .toLatin1();
+}
+
+void BoxClient::uploadSession(const QString& path, qint64 fileSize, const Session& session,
+                              ValueDone completion) {
+    if (refuseWithoutToken([&](const Failure& e) { completion(e, {}); }))
+        return;
+    auto run = std::make_shared<SessionRun>();
+    run->path = path;
+    run->fileSize = fileSize;
+    run->session = session;
+    run->completion = std::move(completion);
+    m_totalUploadSize = fileSize;
+    m_actualUploadSize = 0;
+    nextPart(run);
+}
+
+void BoxClient::nextPart(const std::shared_ptr<SessionRun>& run) {
+    if (run->offset >= run->fileSize)
+        return commit(run);
+    const qint64 length = std::min(run->session.partSize, run->fileSize - run->offset);
+    QFile file(run->path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly) && file.seek(run->offset))
+        bytes = file.read(length);
+    // A file that shrank or vanished ends the upload; no part is sent twice.
+    if (bytes.size() != length)
+        return run->completion(makeError(kAppErrorDomain, -3,
+                                         QStringLiteral("The file could not be read at byte %1: %2")
+                                             .arg(run->offset)
+                                             .arg(run->path)),
+                               {});
+    run->whole.addData(bytes);
+    HttpRequest r = withToken(HttpRequest("PUT", run->session.uploadUrl));
+    r.headers.set("Digest", "sha=" + sha1Base64FromData(bytes));
+    const QByteArray range =
+        contentRange(run->partNumber, run->session.partSize, length, run->fileSize);
+    r.headers.set("Content-Range", range);
+    r.headers.set("Content-Type", "application/octet-stream");
+    r.body = HttpBody::fromData(bytes);
+    SV_LOG_INFO(QStringLiteral("Box part %1, chunkSize: %2, range: %3")
+                    .arg(run->partNumber)
+                    .arg(run->session.partSize)
+                    .arg(QString::fromLatin1(range)));
+    auto self = shared_from_this();
+    m_calls.send(
+        std::move(r),
+        [self, run, length](const ServiceAnswer& a) {
+            Failure error = failureOf(a);
+            if (error && error->code != 401 && a.responded)
+                error = statusError(a.status,
+                                    QStringLiteral("Failed to upload due to unknown reasons"));
+            const QJsonValue part =
+                a.object ? a.object->value(QStringLiteral("part")) : QJsonValue();
+            if (!error && !part.isObject())
+                error = statusError(a.status,
+                                    QStringLiteral("Failed to upload due to unknown reasons"));
+            if (error) {
+                SV_LOG_ERROR(QStringLiteral("Box: Error while uploading a part: %1\n%2")
+                                 .arg(error->toString(), logBody(a)));
+                return run->completion(error, {});
+            }
+            const QJsonObject p = part.toObject();
+            run->parts.append(QJsonObject{{"part_id", p.value("part_id")},
+                                          {"offset", p.value("offset")},
+                                          {"size", p.value("size")}});
+            run->partNumber += 1;
+            run->offset += length;
+            self->m_actualUploadSize = run->offset;
+            self->nextPart(run);
+        },
+        bodyProgress());
+}
+
+void BoxClient::commit(const std::shared_ptr<SessionRun>& run) {
+    HttpRequest r = withToken(HttpRequest("POST", run->session.commitUrl));
+    r.headers.set("Content-Type", "application/json");
+    r.headers.set("Digest", "sha=" + run->whole.result().toBase64());
+    r.body = HttpBody::fromData(json({{"parts", run->parts}}));
+    auto self = shared_from_this();
+    m_calls.send(std::move(r), [self, run](const ServiceAnswer& a) {
+        Failure error = failureOf(a);
+        const QString id = firstEntryId(a);
+        if (!error && id.isEmpty())
+            error = statusError(a.status, QStringLiteral("Box did not report the uploaded file."));
+        if (error) {
+            SV_LOG_ERROR(QStringLiteral("Box: Error while committing: %1\n%2")
+                             .arg(error->toString(), logBody(a)));
+            return run->completion(error, {});
+        }
+        run->completion(std::nullopt, id);
+    });
+}
+
+void BoxClient::shareLinkForFileWithId(const QString& fileId, ValueDone completion) {
+    if (refuseWithoutToken([&](const Failure& e) { completion(e, {}); }))
+        return;
+    HttpRequest r = api("PUT", QStringLiteral("/files/%1?fields=shared_link")
+                                   .arg(QString::fromLatin1(QUrl::toPercentEncoding(fileId))));
+    r.headers.set("Content-Type", "application/json");
+    r.body = HttpBody::fromData(
+        json({{"shared_link", QJsonObject{{"access", "open"},
+                                          {"permissions", QJsonObject{{"can_download", true}}}}}}));
+    auto self = shared_from_this();
+    m_calls.send(std::move(r), [self, completion](const ServiceAnswer& a) {
+        Failure error = failureOf(a);
+        const QString link = a.string(QStringLiteral("shared_link.url"));
+        if (!error && link.isEmpty())
+            error = statusError(a.status, QStringLiteral("Box did not return a shared link."));
+        if (error) {
+            SV_LOG_ERROR(QStringLiteral("Box: Error while creating Share Link: %1\n%2")
+                             .arg(error->toString(), logBody(a)));
+            return completion(error, {});
+        }
+        SV_LOG_INFO(QStringLiteral("Box: Share Link created"));
+        completion(std::nullopt, link);
+    });
+}
+
+void BoxClient::deleteFileWithId(const QString& fileId, Done completion) {
+    if (refuseWithoutToken([&](const Failure& e) { completion(e); }))
+        return;
+    auto self = shared_from_this();
+    m_calls.send(
+        api("DELETE",
+            QStringLiteral("/files/%1").arg(QString::fromLatin1(QUrl::toPercentEncoding(fileId)))),
+        [self, completion, fileId](const ServiceAnswer& a) {
+            const Failure error = failureOf(a);
+            if (error)
+                SV_LOG_ERROR(
+                    QStringLiteral("Box: Error while deleting file: %1").arg(error->toString()));
+            else
+                SV_LOG_INFO(QStringLiteral("Box: File deleted (%1)").arg(fileId));
+            completion(error);
+        });
+}
+
+} // namespace sv
