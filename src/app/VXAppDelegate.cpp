@@ -20,6 +20,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/UserNotificationCenter.h"
 #include "providers/drives/PcloudSignIn.h"
+#include "providers/drives/ZohoSignIn.h"
 #include "providers/hosts/FlickrSignIn.h"
 #include "providers/hosts/ImgurSignIn.h"
 #include "store/VXCoreDataService.h"
@@ -526,6 +527,10 @@ void VXAppDelegate::startSignIn(const QString& provider, const QString& connecti
         started = flickrsignin::start(connectionKey, reportFailure);
     } else if (provider == QLatin1String("pcloud")) {
         const auto opened = pcloudsignin::start(connectionKey, reportFailure);
+        if (!opened)
+            started = opened.error();
+    } else if (provider == QLatin1String("zoho")) {
+        const auto opened = zohosignin::start(connectionKey, reportFailure);
         if (!opened)
             started = opened.error();
     } else {

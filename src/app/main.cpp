@@ -48,7 +48,7 @@ void onSignal(int) {
 
 const char* kUsage =
     "usage: skyvessel [--show WINDOW] [--action ITEM] [--upload FILE…] [--sign-in "
-    "imgur|flickr|pcloud [KEY]] [--trace-startup]\n"
+    "imgur|flickr|pcloud|zoho [KEY]] [--trace-startup]\n"
     "       skyvessel FILE… | skyvessel5:///action/…\n"
     "       skyvessel --screencapture [-i [-Jwindow]] [-o] [-x] [-tpng|-tjpg] [-T<n>] PATH\n"
     "       skyvessel -importConnection F.svconn -importPassphrase P|-\n"

@@ -6,6 +6,8 @@
 #include "fakes/FakeBox.h"
 #include "fakes/FakeKDrive.h"
 #include "fakes/FakeKoofr.h"
+#include "fakes/FakeWeTransfer.h"
+#include "peers/S3Peer.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -169,9 +171,11 @@ TEST_F(DriveUpload, BoxSendsUpToTheLimitInOneRequestAndLargerFilesThroughASessio
     EXPECT_EQ(fake.steps().mid(fake.steps().size() - 2), (QStringList{"commit", "link"}));
     EXPECT_TRUE(fake.partRanges().last().endsWith("-19999999/20000000"))
         << fake.partRanges().last().toStdString();
-    for (const FakeHttpRequest& r : m_server.requests())
-        if (r.method == "PUT" && r.path.startsWith("/api/2.0/files/upload_sessions/"))
+    for (const FakeHttpRequest& r : m_server.requests()) {
+        if (r.method == "PUT" && r.path.startsWith("/api/2.0/files/upload_sessions/")) {
             EXPECT_TRUE(r.header("Digest").value_or("").startsWith("sha="));
+        }
+    }
     EXPECT_TRUE(fake.problems().isEmpty()) << fake.problems().join("; ").toStdString();
     const QJsonObject row = history().first().toObject();
     const QString fileId = fake.files().keys().contains("file-2") ? "file-2" : QString();
@@ -197,4 +201,40 @@ TEST_F(DriveUpload, ARefusedBoxRefreshKeepsTheStoredTokensAndAddsNoRow) {
     EXPECT_EQ(fake.steps(), QStringList{"token"});
     EXPECT_EQ(lookup("connection-" + key + "-box-refresh"), "old-refresh");
     EXPECT_EQ(lookup("connection-" + key + "-box"), "old-access");
+}
+
+TEST_F(DriveUpload, WeTransferPutsThePartsIntoTheStorageAndRecordsTheTransfersLink) {
+    S3Peer peer;
+    const sv::Status started = peer.start();
+    ASSERT_TRUE(started) << started.error().message.toStdString();
+    FakeWeTransfer fake(
+        m_server, "wt-key",
+        {peer.endpoint(), peer.region(), peer.accessKey(), peer.secretKey(), peer.bucket()});
+    fake.setChunkSize(5 * 1024 * 1024);
+    setDefault("hostWeTransferApi", m_server.url("/v2"));
+    const QString key = add({"wetransfer", "--name", "WeTransfer", "--secret", "wt-key"});
+    const int before = int(history().size());
+
+    const QString file = sizedFile("twelve.bin", 12 * 1024 * 1024);
+    ToolRun run = upload(key, file);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << fake.problems().join("; ").toStdString();
+    EXPECT_EQ(fake.partNumbersAsked(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(fake.steps().mid(fake.steps().size() - 2),
+              (QStringList{"upload-complete", "finalize"}));
+    EXPECT_EQ(fake.storedSha256(),
+              QCryptographicHash::hash(readFile(file), QCryptographicHash::Sha256).toHex());
+    const QJsonObject row = history().first().toObject();
+    EXPECT_EQ(row.value("url").toString(), fake.link());
+    EXPECT_EQ(row.value("uploadedTo").toString(), "");
+
+    // A part the storage answers 500 without a body: the alert, no finalize, no row.
+    fake.clearSteps();
+    fake.answerPart(2, FakeHttpResponse::text(500, ""));
+    run = upload(key, file);
+    EXPECT_NE(run.exitCode, 0);
+    ASSERT_FALSE(alerts().isEmpty());
+    EXPECT_EQ(alerts().last().value("title").toString(), "Unable to upload file to WeTransfer");
+    EXPECT_FALSE(fake.steps().contains("finalize"));
+    EXPECT_FALSE(fake.steps().contains("upload-complete"));
+    EXPECT_EQ(history().size(), before + 1);
 }

@@ -8,9 +8,9 @@ namespace {
 
 int signin(const Args& args) {
     static const QStringList kProviders{QStringLiteral("imgur"), QStringLiteral("flickr"),
-                                        QStringLiteral("pcloud")};
+                                        QStringLiteral("pcloud"), QStringLiteral("zoho")};
     if (args.positional.size() != 1 || !kProviders.contains(args.positional.first()))
-        return fail(QStringLiteral("usage: signin imgur|flickr|pcloud [--edit KEY]"));
+        return fail(QStringLiteral("usage: signin imgur|flickr|pcloud|zoho [--edit KEY]"));
     QStringList forwarded{QStringLiteral("--sign-in"), args.positional.first()};
     if (args.has(QStringLiteral("edit")))
         forwarded << args.value(QStringLiteral("edit"));
@@ -21,7 +21,7 @@ int signin(const Args& args) {
 
 } // namespace
 
-SV_TOOL_COMMAND(QStringLiteral("signin"), QStringLiteral("signin imgur|flickr|pcloud [--edit KEY]"),
-                {}, signin);
+SV_TOOL_COMMAND(QStringLiteral("signin"),
+                QStringLiteral("signin imgur|flickr|pcloud|zoho [--edit KEY]"), {}, signin);
 
 } // namespace sv::tool

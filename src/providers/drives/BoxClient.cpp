@@ -58,14 +58,6 @@ QString logBody(const ServiceAnswer& a) {
 
 } // namespace
 
-QString describedError(const Error& error) {
-    if (!error.message.isEmpty())
-        return error.message;
-    return QStringLiteral("The operation couldn\u2019t be completed. (%1 error %2.)")
-        .arg(error.domain)
-        .arg(error.code);
-}
-
 struct BoxClient::SessionRun {
     QString path;
     qint64 fileSize = 0;
@@ -355,25 +347,35 @@ void BoxClient::nextPart(const std::shared_ptr<SessionRun>& run) {
     if (run->offset >= run->fileSize)
         return commit(run);
     const qint64 length = std::min(run->session.partSize, run->fileSize - run->offset);
+    // The part's digest first, read in pieces (the whole file's digest grows with it); the
+    // part itself is then streamed from the file, so no part sits in memory.
     QFile file(run->path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly) && file.seek(run->offset))
-        bytes = file.read(length);
+    QCryptographicHash part(QCryptographicHash::Sha1);
+    qint64 left = length;
+    if (file.open(QIODevice::ReadOnly) && file.seek(run->offset)) {
+        while (left > 0) {
+            const QByteArray piece = file.read(std::min<qint64>(left, 1024 * 1024));
+            if (piece.isEmpty())
+                break;
+            part.addData(piece);
+            run->whole.addData(piece);
+            left -= piece.size();
+        }
+    }
     // A file that shrank or vanished ends the upload; no part is sent twice.
-    if (bytes.size() != length)
+    if (left != 0)
         return run->completion(makeError(kAppErrorDomain, -3,
                                          QStringLiteral("The file could not be read at byte %1: %2")
                                              .arg(run->offset)
                                              .arg(run->path)),
                                {});
-    run->whole.addData(bytes);
     HttpRequest r = withToken(HttpRequest("PUT", run->session.uploadUrl));
-    r.headers.set("Digest", "sha=" + sha1Base64FromData(bytes));
+    r.headers.set("Digest", "sha=" + part.result().toBase64());
     const QByteArray range =
         contentRange(run->partNumber, run->session.partSize, length, run->fileSize);
     r.headers.set("Content-Range", range);
     r.headers.set("Content-Type", "application/octet-stream");
-    r.body = HttpBody::fromData(bytes);
+    r.body = HttpBody::fromFile(run->path, run->offset, length);
     SV_LOG_INFO(QStringLiteral("Box part %1, chunkSize: %2, range: %3")
                     .arg(run->partNumber)
                     .arg(run->session.partSize)

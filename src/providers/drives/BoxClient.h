@@ -4,7 +4,7 @@
 // account, the upload folder "Skyvessel" at the root (an existing one is found through the
 // "item_name_in_use" conflict), the upload of a file in one multipart request (streamed from
 // disk, with the file's hex SHA-1 in Content-MD5 as the service takes it there) or through an
-// upload session (parts read one at a time at their offset, each with its Base64 SHA-1 in
+// upload session (parts sent one at a time from their offset, each with its Base64 SHA-1 in
 // `Digest` and its Content-Range, then a commit carrying the whole file's digest), the open
 // shared link and the deletion. Hosts, client id and secret are settings (DriveAddresses.h).
 //
@@ -15,8 +15,8 @@
 // statuses above 299 are the application's error with the status as code; a part that is not
 // accepted is "Failed to upload due to unknown reasons".
 //
-// Every operation ends once through its completion, on the HTTP client's queue. Only one part
-// is in memory at a time.
+// Every operation ends once through its completion, on the HTTP client's queue. No part is held
+// in memory: each is hashed in pieces, then streamed from the file.
 
 #include "platform/Error.h"
 #include "providers/drives/ServiceCalls.h"
@@ -98,8 +98,5 @@ private:
     std::atomic<qint64> m_totalUploadSize{0};
     std::atomic<qint64> m_actualUploadSize{0};
 };
-
-// The error's text as the user sees it, also for errors that carry none of their own.
-QString describedError(const Error& error);
 
 } // namespace sv

@@ -2,6 +2,8 @@
 
 #include "platform/UserDefaults.h"
 
+#include <QRegularExpression>
+
 namespace sv::driveaddresses {
 
 namespace {
@@ -49,8 +51,15 @@ QString setting(const QString& key) {
 
 QStringList zohoAllowedOrigins() {
     QStringList origins;
-    for (const QVariant& v : UserDefaults::standard().arrayForKey(kZohoAllowedOrigins))
-        if (const QString s = v.toString().trimmed(); !s.isEmpty())
+    const UserDefaults& defaults = UserDefaults::standard();
+    QStringList entries;
+    for (const QVariant& v : defaults.arrayForKey(kZohoAllowedOrigins))
+        entries << v.toString();
+    if (entries.isEmpty())
+        entries = defaults.stringForKey(kZohoAllowedOrigins)
+                      .split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts);
+    for (const QString& entry : entries)
+        if (const QString s = entry.trimmed(); !s.isEmpty())
             origins << s;
     if (!origins.isEmpty())
         return origins;

@@ -30,7 +30,8 @@ inline const QString kBoxClientSecret = QStringLiteral("boxClientSecret");
 inline const QString kZohoClientId = QStringLiteral("zohoClientId");
 inline const QString kZohoClientSecret = QStringLiteral("zohoClientSecret");
 // The origins ("https://accounts.zoho.eu") that a Zoho sign-in may name as its accounts server
-// or API domain: a string array; unset, the provider's data centres.
+// or API domain: a string array, or one text with spaces or commas between them; unset, the
+// provider's data centres.
 inline const QString kZohoAllowedOrigins = QStringLiteral("zohoAllowedOrigins");
 
 // The setting's value, or its default when unset or empty; a trailing "/" is dropped.

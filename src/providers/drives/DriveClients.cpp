@@ -3,6 +3,8 @@
 #include "providers/drives/BoxUploadTask.h"
 #include "providers/drives/KDriveService.h"
 #include "providers/drives/KoofrService.h"
+#include "providers/drives/WeTransferUploadTask.h"
+#include "providers/drives/ZohoWorkDriveService.h"
 #include "upload/dispatch/ProviderClients.h"
 
 namespace sv {
@@ -18,10 +20,17 @@ void registerDriveClients() {
             return std::make_shared<KDriveService>(apiKey, driveId, folderName,
                                                    std::move(progress));
         };
+        f.zoho = [](const ZohoCredentials& credentials, ServiceProgressCallback progress,
+                    ZohoConnectionUpdateCallback update) -> std::shared_ptr<ZohoService> {
+            return std::make_shared<ZohoWorkDriveService>(credentials, std::move(progress),
+                                                          std::move(update));
+        };
         // The task table is shared with other providers: ours answer first, the rest go on.
         f.task = [previous = f.task](const QString& uploadMethod) -> std::shared_ptr<ProviderTask> {
             if (uploadMethod == QLatin1String("box"))
                 return std::make_shared<BoxUploadTask>();
+            if (uploadMethod == QLatin1String("wetransfer"))
+                return std::make_shared<WeTransferUploadTask>();
             return previous ? previous(uploadMethod) : nullptr;
         };
     });

@@ -74,6 +74,14 @@ QJsonValue jsonAt(const QJsonObject& object, const QString& dottedPath) {
     return v;
 }
 
+QString describedError(const Error& error) {
+    if (!error.message.isEmpty())
+        return error.message;
+    return QStringLiteral("The operation couldn\u2019t be completed. (%1 error %2.)")
+        .arg(error.domain)
+        .arg(error.code);
+}
+
 bool isHeaderSafe(const QString& text) {
     return std::none_of(text.begin(), text.end(),
                         [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });

@@ -8,6 +8,7 @@
 // not, its status, its body and the body as a JSON object when it is one.
 
 #include "platform/CancelToken.h"
+#include "platform/Error.h"
 #include "platform/HttpClient.h"
 
 #include <QJsonObject>
@@ -54,6 +55,9 @@ private:
 
 // A dotted path into a JSON object ("data.id"); an undefined value when a step is missing.
 QJsonValue jsonAt(const QJsonObject& object, const QString& dottedPath);
+
+// The error's text as the user sees it, also for errors that carry none of their own.
+QString describedError(const Error& error);
 
 // Whether `text` may go into an HTTP header as it is (no CR, LF, NUL or other control).
 bool isHeaderSafe(const QString& text);

@@ -1,5 +1,6 @@
 #include "upload/dispatch/DriveBranchSteps.h"
 
+#include "platform/AlertService.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
@@ -110,9 +111,11 @@ void storeZohoToken(const QString& connectionKey, const QString& token, const QV
     dispatch::mainOrNow([connectionKey, token, expiry] {
         const Dict record{{QStringLiteral("key"), connectionKey},
                           {QStringLiteral("uploadMethod"), QStringLiteral("zoho")}};
-        if (const Status saved = ConnectionSecrets::standard().write(record, token); !saved)
+        if (const Status saved = ConnectionSecrets::standard().write(record, token); !saved) {
             SV_LOG_ERROR(QStringLiteral("The new Zoho WorkDrive token could not be stored: %1")
                              .arg(saved.error().message));
+            AlertService::shared()->show(providertexts::zohoTokenNotStored(saved.error().message));
+        }
         const Status updated =
             VXCoreDataService::sharedInstance().updateConnections([&](Dict& connections, QString&) {
                 if (!connections.contains(connectionKey))

@@ -178,6 +178,17 @@ QString zohoRefreshFailed() {
         "Please try to sign in again.");
 }
 
+Alert zohoTokenNotStored(const QString& keyringError) {
+    Alert alert;
+    alert.identifier = QStringLiteral("upload.zohoTokenNotStored");
+    alert.title = QStringLiteral("The renewed Zoho WorkDrive access token could not be saved.");
+    alert.text = QStringLiteral("The next upload will renew it again. The keyring said: %1")
+                     .arg(keyringError);
+    alert.buttons = {QStringLiteral("OK")};
+    alert.style = AlertStyle::Warning;
+    return alert;
+}
+
 QString apiFailure(const QString& failureMessage) {
     return QStringLiteral("Unable to upload to custom API: %1").arg(failureMessage);
 }

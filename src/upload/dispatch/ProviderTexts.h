@@ -35,6 +35,8 @@ QString stagingCopyFailed();
 // The informative text of a type whose client is not part of this build.
 QString clientUnavailable(const QString& uploadMethod);
 QString zohoRefreshFailed(); // the failure message of a token refresh that did not work
+// The alert of a renewed Zoho WorkDrive token that the keyring did not take.
+Alert zohoTokenNotStored(const QString& keyringError);
 QString apiFailure(const QString& failureMessage);
 QString flickrFailureText();
 
