@@ -19,6 +19,7 @@
 #include "store/ActivityLog.h"
 #include "store/ConnectionEditor.h"
 #include "store/HistoryStore.h"
+#include "upload/UploadEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,6 +97,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "autodelete_pass: %s\n", qPrintable(saved.error().toString()));
         return 1;
     }
+
+    // What the application has set up before its first pass: the desktop's network state
+    // (a backend loaded on first use) is read at start-up.
+    if (auto environment = UploadEnvironment::shared())
+        environment->internetConnection();
 
     // The main loop's longest absence: the widest gap between two runs of a 1 ms timer.
     const bool verbose = qEnvironmentVariableIsSet("SV_BENCH_VERBOSE"); // each stall over 20 ms
