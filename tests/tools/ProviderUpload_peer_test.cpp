@@ -25,16 +25,6 @@ QString sha256(const QString& path) {
     return f.open(QIODevice::ReadOnly) && h.addData(&f) ? QString::fromLatin1(h.result().toHex()) : QString();
 }
 
-QList<QJsonObject> jsonLines(const QString& path) {
-    QList<QJsonObject> lines;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (!line.trimmed().isEmpty())
-                lines << QJsonDocument::fromJson(line).object();
-    return lines;
-}
-
 class ProviderUpload : public ::testing::Test {
 protected:
     void SetUp() override {

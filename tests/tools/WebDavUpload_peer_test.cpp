@@ -24,16 +24,6 @@ using namespace sv::test;
 
 namespace {
 
-QList<QJsonObject> jsonLines(const QString& path) {
-    QList<QJsonObject> lines;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (!line.trimmed().isEmpty())
-                lines << QJsonDocument::fromJson(line).object();
-    return lines;
-}
-
 QJsonArray history() {
     return QJsonDocument::fromJson(svtool({"history", "list", "--json"}).out).array();
 }
