@@ -16,6 +16,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationNames.h"
+#include "recording/RecordingHooks.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserNotificationCenter.h"
@@ -106,11 +107,14 @@ VXAppDelegate::VXAppDelegate(Keyring& keyring, QStringList arguments, QObject* p
     : QObject(parent), m_keyring(keyring), m_arguments(std::move(arguments)) {
     g_shared = this;
     m_automaticFileDeletionsTimer.setInterval(900 * 1000);
+    // A stopped recording being assembled shows the converting status item and window.
+    recording::setConvertingIndicator([this] { m_recordingIndicators.addConvertingMenuBarItem(); });
 }
 
 VXAppDelegate::~VXAppDelegate() {
     if (g_shared == this)
         g_shared = nullptr;
+    recording::setConvertingIndicator({});
 }
 
 VXAppDelegate* VXAppDelegate::shared() {

@@ -11,6 +11,7 @@
 #include "platform/Dict.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
+#include "recording/RecordingIndicators.h"
 #include "upload/dispatch/IcloudQueryHandler.h"
 
 #include <QObject>
@@ -77,6 +78,9 @@ public:
     // Windows.
     WindowOpeners& windows() { return m_windows; }
     StatusMenuModel& statusMenu() { return m_statusMenu; }
+    // The progress windows and the converting status item of recordings (the delegate's
+    // recordingStatusBarItem, convertingScreenRecording and askingOpenAIWindow).
+    RecordingIndicators& recordingIndicators() { return m_recordingIndicators; }
     // What a later start of the program hands over: `--show NAME` opens a window, `--action NAME`
     // runs a status-menu item, `--upload FILE…` uploads, nothing at all is a reopen.
     void handleArguments(const QStringList& arguments, const QString& workingFolder);
@@ -230,6 +234,7 @@ private:
     bool m_eulaShown = false;
     std::optional<bool> m_wizardSkipSuccess;
     bool m_wizardMode = false;
+    RecordingIndicators m_recordingIndicators;
 };
 
 } // namespace sv

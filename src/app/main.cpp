@@ -13,6 +13,9 @@
 #include "app/entry/EntryArguments.h"
 #include "app/entry/ImportFlows.h"
 #include "app/ui/TrayIcon.h"
+#include "recording/FfmpegInstaller.h"
+#include "recording/ui/FfmpegProgressDialog.h"
+#include "recording/ui/RecordingIndicatorsView.h"
 #include "app/ui/WidgetWindowHost.h"
 
 #include "platform/Keyring.h"
@@ -178,6 +181,8 @@ int main(int argc, char** argv) {
                          });
                          dialog->open();
                      });
+    sv::RecordingIndicatorsView recordingIndicators(delegate.recordingIndicators());
+    sv::FfmpegInstaller::shared().setProgressPresenter(std::make_shared<sv::FfmpegProgressDialog>());
 
     if (sv::Status started = delegate.applicationDidFinishLaunching(); !started) {
         std::fprintf(stderr, "Skyvessel cannot start: %s\n", started.error().message.toUtf8().constData());

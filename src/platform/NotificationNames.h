@@ -62,5 +62,9 @@ inline const QString UserDefaultsDidChange = QStringLiteral("UserDefaultsDidChan
 inline const QString historyReload = QStringLiteral("historyReload");
 inline const QString HistoryUploadWithId = QStringLiteral("HistoryUploadWithId");
 inline const QString HistoryUploadWithIdKey = QStringLiteral("object");
+// Screen recording: the popover empties and hides its recording timer and stop button;
+// ffmpeg was installed.
+inline const QString popupHideRecording = QStringLiteral("popupHideRecording");
+inline const QString FfmpegInstallationStatusUpdate = QStringLiteral("FfmpegInstallationStatusUpdate");
 
 } // namespace sv::notes

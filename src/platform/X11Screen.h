@@ -1,0 +1,38 @@
+#pragma once
+
+// What the X server shows: its monitors (RandR), its top-level client windows (the window
+// manager's _NET_CLIENT_LIST) and whether a compositor keeps window contents off screen.
+
+#include "platform/Error.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+namespace sv::x11 {
+
+struct Monitor {
+    quint32 id = 0; // the RandR monitor's name atom
+    QString name;
+    QRect frame; // pixels in the root window
+    bool primary = false;
+};
+
+struct ClientWindow {
+    quint32 id = 0;
+    QString title;       // _NET_WM_NAME, else WM_NAME
+    QString application; // the WM_CLASS class
+    qint64 pid = 0;      // _NET_WM_PID, 0 when not set
+    QRect frame;         // pixels in the root window
+};
+
+// The monitors of the default screen, the primary one first; one monitor covering the root
+// window when RandR reports none.
+Result<QList<Monitor>> monitors();
+// The client windows the window manager lists (none without a window manager).
+Result<QList<ClientWindow>> clientWindows();
+Result<QRect> rootBounds();
+// True when a compositing manager owns the selection _NET_WM_CM_S<screen>.
+bool compositorRunning();
+
+} // namespace sv::x11

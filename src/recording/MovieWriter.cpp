@@ -1,0 +1,265 @@
+#include "recording/MovieWriter.h"
+
+#include "platform/Log.h"
+#include "recording/LibavSupport.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace sv {
+
+QString encoderPresetFor(qint64 width, qint64 height, int framesPerSecond) {
+    const qint64 pixelsPerSecond = width * height * framesPerSecond;
+    if (pixelsPerSecond <= 1280LL * 720 * 30)
+        return QStringLiteral("veryfast");
+    if (pixelsPerSecond <= 1920LL * 1080 * 30)
+        return QStringLiteral("superfast");
+    return QStringLiteral("ultrafast");
+}
+
+namespace {
+constexpr AVRational kVideoTimeBase{1, 90000};
+}
+
+struct MovieWriter::Impl {
+    Settings settings;
+    AVFormatContext* output = nullptr;
+    AVCodecContext* encoder = nullptr;
+    AVStream* videoStream = nullptr;
+    AVStream* audioStream = nullptr;
+    SwsContext* scaler = nullptr;
+    int scalerWidth = 0;
+    int scalerHeight = 0;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    std::mutex muxMutex;
+    std::mutex videoMutex;
+    std::atomic<bool> writing{false};
+    std::atomic<qint64> frames{0};
+    qint64 lastVideoPts = -1;
+    qint64 nextAudioPts = -1;
+    bool headerWritten = false;
+
+    ~Impl() {
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&encoder);
+        if (output) {
+            if (output->pb)
+                avio_closep(&output->pb);
+            avformat_free_context(output);
+        }
+    }
+
+    Status mux(AVPacket* pkt) {
+        std::lock_guard lock(muxMutex);
+        const int rc = av_interleaved_write_frame(output, pkt);
+        if (rc < 0)
+            return av::error(rc, QStringLiteral("The movie cannot be written"));
+        return {};
+    }
+
+    Status drainEncoder() {
+        for (;;) {
+            int rc = avcodec_receive_packet(encoder, packet);
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+                return {};
+            if (rc < 0)
+                return av::error(rc, QStringLiteral("The video cannot be encoded"));
+            if (packet->duration <= 0)
+                packet->duration = kVideoTimeBase.den / settings.framesPerSecond;
+            av_packet_rescale_ts(packet, kVideoTimeBase, videoStream->time_base);
+            packet->stream_index = videoStream->index;
+            Status s = mux(packet);
+            av_packet_unref(packet);
+            if (!s)
+                return s;
+        }
+    }
+};
+
+MovieWriter::MovieWriter()
+    : m_impl(std::make_unique<Impl>()) {}
+MovieWriter::~MovieWriter() = default;
+
+Status MovieWriter::open(const Settings& settings) {
+    Impl& d = *m_impl;
+    d.settings = settings;
+    const QByteArray path = settings.path.toUtf8();
+    int rc = avformat_alloc_output_context2(&d.output, nullptr, "mov", path.constData());
+    if (rc < 0)
+        return av::error(rc, QStringLiteral("The movie writer cannot be created"));
+
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec)
+        return makeError(av::kDomain, -1, QStringLiteral("The H.264 encoder is not available."));
+    d.encoder = avcodec_alloc_context3(codec);
+    d.encoder->width = settings.width;
+    d.encoder->height = settings.height;
+    d.encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    d.encoder->time_base = kVideoTimeBase;
+    d.encoder->framerate = AVRational{settings.framesPerSecond, 1};
+    d.encoder->color_primaries = AVCOL_PRI_BT709;
+    d.encoder->color_trc = AVCOL_TRC_BT709;
+    d.encoder->colorspace = AVCOL_SPC_BT709;
+    d.encoder->color_range = AVCOL_RANGE_MPEG;
+    if (d.output->oformat->flags & AVFMT_GLOBALHEADER)
+        d.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const QString preset =
+        settings.preset.isEmpty()
+            ? encoderPresetFor(settings.width, settings.height, settings.framesPerSecond)
+            : settings.preset;
+    av_opt_set(d.encoder->priv_data, "preset", preset.toUtf8().constData(), 0);
+    rc = avcodec_open2(d.encoder, codec, nullptr);
+    if (rc < 0)
+        return av::error(rc, QStringLiteral("The H.264 encoder cannot be opened"));
+    d.videoStream = avformat_new_stream(d.output, nullptr);
+    avcodec_parameters_from_context(d.videoStream->codecpar, d.encoder);
+    d.videoStream->time_base = kVideoTimeBase;
+
+    if (settings.audio) {
+        d.audioStream = avformat_new_stream(d.output, nullptr);
+        AVCodecParameters* par = d.audioStream->codecpar;
+        par->codec_type = AVMEDIA_TYPE_AUDIO;
+        par->codec_id = AV_CODEC_ID_PCM_S16LE;
+        par->format = AV_SAMPLE_FMT_S16;
+        par->sample_rate = settings.audioRate;
+        av_channel_layout_default(&par->ch_layout, settings.audioChannels);
+        par->bits_per_coded_sample = 16;
+        par->block_align = 2 * settings.audioChannels;
+        d.audioStream->time_base = AVRational{1, settings.audioRate};
+    }
+
+    rc = avio_open(&d.output->pb, path.constData(), AVIO_FLAG_WRITE);
+    if (rc < 0)
+        return av::error(rc, QStringLiteral("The movie %1 cannot be created").arg(settings.path));
+    rc = avformat_write_header(d.output, nullptr);
+    if (rc < 0)
+        return av::error(rc, QStringLiteral("The movie header cannot be written"));
+    d.headerWritten = true;
+    d.frame = av_frame_alloc();
+    d.frame->format = AV_PIX_FMT_YUV420P;
+    d.frame->width = settings.width;
+    d.frame->height = settings.height;
+    rc = av_frame_get_buffer(d.frame, 0);
+    if (rc < 0)
+        return av::error(rc, QStringLiteral("No memory for the video frame"));
+    d.packet = av_packet_alloc();
+    d.writing = true;
+    SV_LOG_INFO(QStringLiteral("Movie writer: %1x%2 at %3 fps, x264 preset %4, audio %5")
+                    .arg(settings.width)
+                    .arg(settings.height)
+                    .arg(settings.framesPerSecond)
+                    .arg(preset)
+                    .arg(settings.audio ? 1 : 0));
+    return {};
+}
+
+Status MovieWriter::writeVideo(const GrabbedFrame& grabbed, qint64 time) {
+    Impl& d = *m_impl;
+    std::lock_guard lock(d.videoMutex);
+    if (!d.writing)
+        return makeError(av::kDomain, -1, QStringLiteral("The movie writer is not writing."));
+    if (!d.scaler || d.scalerWidth != grabbed.width || d.scalerHeight != grabbed.height) {
+        sws_freeContext(d.scaler);
+        d.scaler = sws_getContext(grabbed.width, grabbed.height, AV_PIX_FMT_BGR0, d.settings.width,
+                                  d.settings.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                  nullptr, nullptr);
+        if (!d.scaler)
+            return makeError(av::kDomain, -1, QStringLiteral("The frame cannot be converted."));
+        // Full-range RGB in, limited-range BT.709 out, as the tags say.
+        sws_setColorspaceDetails(d.scaler, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                                 sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+        d.scalerWidth = grabbed.width;
+        d.scalerHeight = grabbed.height;
+    }
+    int rc = av_frame_make_writable(d.frame);
+    if (rc < 0)
+        return av::error(rc, QStringLiteral("No memory for the video frame"));
+    const uint8_t* src[1] = {grabbed.data};
+    const int srcStride[1] = {grabbed.stride};
+    sws_scale(d.scaler, src, srcStride, 0, grabbed.height, d.frame->data, d.frame->linesize);
+    qint64 pts = av_rescale_q(time, AVRational{1, 1000000}, kVideoTimeBase);
+    if (pts <= d.lastVideoPts)
+        pts = d.lastVideoPts + 1;
+    d.lastVideoPts = pts;
+    d.frame->pts = pts;
+    rc = avcodec_send_frame(d.encoder, d.frame);
+    if (rc < 0)
+        return av::error(rc, QStringLiteral("The video cannot be encoded"));
+    if (Status s = d.drainEncoder(); !s)
+        return s;
+    ++d.frames;
+    return {};
+}
+
+Status MovieWriter::writeAudio(const QByteArray& samples, qint64 time) {
+    Impl& d = *m_impl;
+    if (!d.writing || !d.audioStream)
+        return makeError(av::kDomain, -1, QStringLiteral("The movie writer is not writing audio."));
+    const int frameBytes = 2 * d.settings.audioChannels;
+    const qint64 count = samples.size() / frameBytes;
+    if (count <= 0)
+        return {};
+    // Samples follow each other; the stamp only moves them on when audio was lost (a jump of
+    // more than 100 ms), so clock jitter never makes a gap or an overlap.
+    const qint64 stamped = av_rescale(time, d.settings.audioRate, 1000000);
+    qint64 pts = d.nextAudioPts < 0 ? stamped : d.nextAudioPts;
+    if (stamped - pts > d.settings.audioRate / 10)
+        pts = stamped;
+    d.nextAudioPts = pts + count;
+    AVPacket* pkt = av_packet_alloc();
+    int rc = av_new_packet(pkt, static_cast<int>(count * frameBytes));
+    if (rc < 0) {
+        av_packet_free(&pkt);
+        return av::error(rc, QStringLiteral("No memory for the audio"));
+    }
+    memcpy(pkt->data, samples.constData(), static_cast<size_t>(count * frameBytes));
+    pkt->pts = pkt->dts = pts;
+    pkt->duration = count;
+    pkt->stream_index = d.audioStream->index;
+    pkt->flags |= AV_PKT_FLAG_KEY;
+    av_packet_rescale_ts(pkt, AVRational{1, d.settings.audioRate}, d.audioStream->time_base);
+    Status s = d.mux(pkt);
+    av_packet_free(&pkt);
+    return s;
+}
+
+Status MovieWriter::finish() {
+    Impl& d = *m_impl;
+    std::lock_guard lock(d.videoMutex);
+    if (!d.headerWritten)
+        return makeError(av::kDomain, -1, QStringLiteral("The movie was never started."));
+    d.writing = false;
+    Status result;
+    if (d.encoder) {
+        avcodec_send_frame(d.encoder, nullptr);
+        result = d.drainEncoder();
+    }
+    std::lock_guard muxLock(d.muxMutex);
+    const int rc = av_write_trailer(d.output);
+    if (rc < 0 && result)
+        result = av::error(rc, QStringLiteral("The movie cannot be finished"));
+    avio_closep(&d.output->pb);
+    d.headerWritten = false;
+    return result;
+}
+
+bool MovieWriter::isWriting() const {
+    return m_impl->writing;
+}
+
+qint64 MovieWriter::framesWritten() const {
+    return m_impl->frames;
+}
+
+} // namespace sv

@@ -1,0 +1,480 @@
+#include "recording/VXScreenCaptureEngine.h"
+
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+#include "recording/LibavSupport.h"
+#include "recording/MovieAssembly.h"
+#include "recording/MovieWriter.h"
+#include "recording/RecordingHooks.h"
+#include "recording/WavWriter.h"
+
+#include <QFile>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace sv {
+
+namespace {
+
+std::atomic<qint64> g_liveEngines{0};
+
+constexpr int kSystemAudioRate = 44100;
+constexpr int kSystemAudioChannels = 2;
+constexpr int kMicRate = 48000;
+constexpr int kMicChannels = 1;
+constexpr int kAudioChunkFrames = 1024;
+// Frames waiting for the encoder; more are dropped so the grab keeps its rhythm.
+constexpr size_t kFrameQueueDepth = 6;
+
+struct QueuedFrame {
+    GrabbedFrame frame;
+    qint64 time = 0;
+};
+
+} // namespace
+
+struct VXScreenCaptureEngine::Pipeline {
+    MovieWriter writer;
+    int framesPerSecond = 24;
+    GrabSpec grabSpec;
+    std::unique_ptr<ScreenGrabber> grabber;
+    std::unique_ptr<AudioSource> systemAudio;
+    std::unique_ptr<AudioSource> microphone;
+    WavWriter wav;
+    std::thread grabThread, encodeThread, systemAudioThread, micThread;
+
+    std::mutex queueMutex;
+    std::condition_variable queueReady;
+    std::deque<QueuedFrame> queue;
+    bool queueClosed = false;
+
+    std::mutex statsMutex;
+    Stats stats;
+    std::function<void(const Error&)> failureHandler;
+    std::mutex errorMutex;
+    std::optional<Error> error;
+    qint64 micDropCount = 0;
+};
+
+VXScreenCaptureEngine::VXScreenCaptureEngine()
+    : m_pipeline(std::make_unique<Pipeline>()) {}
+
+VXScreenCaptureEngine::~VXScreenCaptureEngine() {
+    m_stopping = true;
+    m_micShuttingDown = true;
+    {
+        std::lock_guard lock(m_pipeline->queueMutex);
+        m_pipeline->queueClosed = true;
+    }
+    m_pipeline->queueReady.notify_all();
+    for (std::thread* t : {&m_pipeline->grabThread, &m_pipeline->encodeThread,
+                           &m_pipeline->systemAudioThread, &m_pipeline->micThread})
+        if (t->joinable())
+            t->join();
+    --g_liveEngines;
+    SV_LOG_INFO(QStringLiteral("[MicDiag] engine dealloc, live engines now=%1").arg(g_liveEngines));
+}
+
+qint64 VXScreenCaptureEngine::liveEngines() {
+    return g_liveEngines;
+}
+
+std::shared_ptr<VXScreenCaptureEngine>
+VXScreenCaptureEngine::create(qint64 width, qint64 height, const QString& url, bool recordMic,
+                              bool recordAudio, const QString& microphoneUniqueID,
+                              int framesPerSecond) {
+    if (width <= 0 || height <= 0) {
+        SV_LOG_ERROR(
+            QStringLiteral("VXScreenCaptureEngine: invalid dimensions %1x%2, aborting init")
+                .arg(width)
+                .arg(height));
+        return nullptr;
+    }
+    std::shared_ptr<VXScreenCaptureEngine> engine(new VXScreenCaptureEngine());
+    Pipeline& p = *engine->m_pipeline;
+    engine->m_url = url;
+    engine->m_recordMic = recordMic;
+    engine->m_recordAudio = recordAudio;
+    p.framesPerSecond = framesPerSecond;
+
+    if (recordAudio) {
+        p.systemAudio = makePulseAudioSource();
+        if (Status s =
+                p.systemAudio->open(kDefaultMonitorSource, kSystemAudioRate, kSystemAudioChannels);
+            !s) {
+            SV_LOG_ERROR(QStringLiteral("VXScreenCaptureEngine: system audio unavailable, "
+                                        "recording without it: %1")
+                             .arg(s.error().message));
+            p.systemAudio.reset();
+            engine->m_recordAudio = false;
+        }
+    }
+    if (recordMic) {
+        engine->m_audioUrl = url + QStringLiteral(".wav");
+        p.microphone = makePulseAudioSource();
+        Status opened = p.microphone->open(microphoneUniqueID, kMicRate, kMicChannels);
+        if (!opened && !microphoneUniqueID.isEmpty()) {
+            SV_LOG_WARNING(QStringLiteral("VXScreenCaptureEngine: microphone unique ID not found "
+                                          "(%1), using default input")
+                               .arg(microphoneUniqueID));
+            opened = p.microphone->open(QString(), kMicRate, kMicChannels);
+        }
+        if (!opened) {
+            SV_LOG_ERROR(QStringLiteral("VXScreenCaptureEngine: no microphone device available, "
+                                        "disabling mic capture (%1)")
+                             .arg(opened.error().message));
+            p.microphone.reset();
+            engine->m_recordMic = false;
+            engine->m_audioUrl.clear();
+        }
+    }
+
+    MovieWriter::Settings settings;
+    settings.path = url;
+    settings.width = static_cast<int>(width);
+    settings.height = static_cast<int>(height);
+    settings.framesPerSecond = framesPerSecond;
+    settings.audio = engine->m_recordAudio;
+    settings.audioRate = kSystemAudioRate;
+    settings.audioChannels = kSystemAudioChannels;
+    if (Status s = p.writer.open(settings); !s) {
+        SV_LOG_ERROR(QStringLiteral("VXScreenCaptureEngine: the movie writer cannot be created: %1")
+                         .arg(s.error().message));
+        QFile::remove(url);
+        return nullptr;
+    }
+    ++g_liveEngines;
+    SV_LOG_INFO(QStringLiteral("[MicDiag] engine init recordMic=%1 recordAudio=%2 live engines "
+                               "now=%3 (>1 means a previous recording is still tearing down)")
+                    .arg(engine->m_recordMic ? 1 : 0)
+                    .arg(engine->m_recordAudio ? 1 : 0)
+                    .arg(g_liveEngines));
+    return engine;
+}
+
+void VXScreenCaptureEngine::setGrabSpec(const GrabSpec& spec) {
+    m_pipeline->grabSpec = spec;
+}
+
+void VXScreenCaptureEngine::setGrabber(std::unique_ptr<ScreenGrabber> grabber) {
+    m_pipeline->grabber = std::move(grabber);
+}
+
+void VXScreenCaptureEngine::setFailureHandler(std::function<void(const Error&)> handler) {
+    m_pipeline->failureHandler = std::move(handler);
+}
+
+VXScreenCaptureEngine::Stats VXScreenCaptureEngine::stats() const {
+    std::lock_guard lock(m_pipeline->statsMutex);
+    Stats s = m_pipeline->stats;
+    s.framesWritten = m_pipeline->writer.framesWritten();
+    return s;
+}
+
+void VXScreenCaptureEngine::fail(const Error& error) {
+    {
+        std::lock_guard lock(m_pipeline->errorMutex);
+        if (m_pipeline->error)
+            return;
+        m_pipeline->error = error;
+    }
+    SV_LOG_ERROR(QStringLiteral("Capture Engine: recording stopped: %1").arg(error.message));
+    m_failed = true;
+    m_stopping = true;
+    {
+        std::lock_guard lock(m_pipeline->queueMutex);
+        m_pipeline->queueClosed = true;
+    }
+    m_pipeline->queueReady.notify_all();
+    if (m_pipeline->failureHandler)
+        m_pipeline->failureHandler(error);
+}
+
+void VXScreenCaptureEngine::startCapture(StartCompletion completion) {
+    Pipeline& p = *m_pipeline;
+    if (m_started.exchange(true)) {
+        completion(
+            makeError(av::kDomain, -1, QStringLiteral("The recording has already started.")));
+        return;
+    }
+    m_timeline.reset();
+    if (!p.grabber)
+        p.grabber = makeX11ScreenGrabber();
+    GrabSpec spec = p.grabSpec;
+    spec.framesPerSecond = p.framesPerSecond;
+    if (Status s = p.grabber->open(spec); !s) {
+        completion(s.error());
+        return;
+    }
+    // What the sources heard before the start is not part of the recording.
+    if (p.systemAudio)
+        p.systemAudio->flush();
+    if (p.microphone)
+        p.microphone->flush();
+    p.encodeThread = std::thread([this] { encodeLoop(); });
+    p.grabThread = std::thread([this] { grabLoop(); });
+    if (p.systemAudio)
+        p.systemAudioThread = std::thread([this] { systemAudioLoop(); });
+    completion(std::nullopt);
+    if (m_recordMic && p.microphone) {
+        p.micThread = std::thread([this] { micLoop(); });
+        SV_LOG_INFO(QStringLiteral("[MicDiag] mic session startRunning (isRunning=1)"));
+    }
+}
+
+void VXScreenCaptureEngine::grabLoop() {
+    Pipeline& p = *m_pipeline;
+    std::optional<qint64> firstTime;
+    while (!m_stopping) {
+        auto frame = p.grabber->read();
+        if (!frame) {
+            if (!m_stopping)
+                fail(frame.error());
+            return;
+        }
+        const auto placed = m_timeline.place(frame->time);
+        if (!firstTime)
+            firstTime = frame->time;
+        {
+            std::lock_guard lock(p.statsMutex);
+            ++p.stats.framesGrabbed;
+        }
+        if (!placed)
+            continue; // paused
+        bool dropped = false;
+        {
+            std::lock_guard lock(p.queueMutex);
+            if (p.queue.size() >= kFrameQueueDepth)
+                dropped = true;
+            else
+                p.queue.push_back(QueuedFrame{std::move(*frame), placed->time});
+        }
+        if (dropped) {
+            std::lock_guard lock(p.statsMutex);
+            ++p.stats.framesDropped;
+            if (frame->time - *firstTime > 1000000)
+                ++p.stats.framesDroppedAfterFirstSecond;
+            continue;
+        }
+        p.queueReady.notify_one();
+    }
+}
+
+void VXScreenCaptureEngine::encodeLoop() {
+    Pipeline& p = *m_pipeline;
+    for (;;) {
+        QueuedFrame next;
+        {
+            std::unique_lock lock(p.queueMutex);
+            p.queueReady.wait(lock, [&] { return !p.queue.empty() || p.queueClosed; });
+            if (p.queue.empty())
+                return; // closed and drained
+            next = std::move(p.queue.front());
+            p.queue.pop_front();
+        }
+        if (m_failed)
+            return;
+        if (Status s = p.writer.writeVideo(next.frame, next.time); !s) {
+            fail(s.error());
+            return;
+        }
+        m_timeline.noteVideoWritten(next.time);
+    }
+}
+
+void VXScreenCaptureEngine::systemAudioLoop() {
+    Pipeline& p = *m_pipeline;
+    bool logged = false;
+    while (!m_stopping) {
+        auto chunk = p.systemAudio->read(kAudioChunkFrames);
+        if (!chunk) {
+            if (!m_stopping)
+                SV_LOG_ERROR(QStringLiteral("Capture Engine: system audio stopped: %1")
+                                 .arg(chunk.error().message));
+            return;
+        }
+        if (!logged) {
+            SV_LOG_INFO(QStringLiteral("[MicDiag] system-audio format rate=%1 ch=%2 bits=16")
+                            .arg(kSystemAudioRate)
+                            .arg(kSystemAudioChannels));
+            logged = true;
+        }
+        const auto placed = m_timeline.place(chunk->time);
+        if (!placed)
+            continue;
+        {
+            std::lock_guard lock(p.statsMutex);
+            ++p.stats.systemAudioBuffers;
+        }
+        if (Status s = p.writer.writeAudio(chunk->samples, placed->time); !s)
+            SV_LOG_ERROR(QStringLiteral("Capture Engine: Failed to append audio sample at adjusted "
+                                        "time: %1 (%2)")
+                             .arg(static_cast<double>(placed->time) / 1e6)
+                             .arg(s.error().message));
+    }
+}
+
+void VXScreenCaptureEngine::micLoop() {
+    Pipeline& p = *m_pipeline;
+    while (!m_micShuttingDown) {
+        auto chunk = p.microphone->read(kAudioChunkFrames);
+        if (!chunk) {
+            if (!m_micShuttingDown)
+                SV_LOG_ERROR(QStringLiteral("VXScreenCaptureEngine: microphone stopped: %1")
+                                 .arg(chunk.error().message));
+            return;
+        }
+        if (m_micShuttingDown || m_micCapturePaused)
+            continue;
+        if (!p.wav.isWriting()) {
+            SV_LOG_INFO(QStringLiteral("VXScreenCaptureEngine: mic capture format rate=%1 ch=%2 "
+                                       "bits=16")
+                            .arg(p.microphone->sampleRate())
+                            .arg(p.microphone->channels()));
+            if (Status s =
+                    p.wav.open(m_audioUrl, p.microphone->sampleRate(), p.microphone->channels());
+                !s) {
+                SV_LOG_ERROR(
+                    QStringLiteral("VXScreenCaptureEngine: could not create mic writer: %1")
+                        .arg(s.error().message));
+                continue; // the next buffer tries again
+            }
+        }
+        if (Status s = p.wav.append(chunk->samples); !s) {
+            ++p.micDropCount;
+            SV_LOG_ERROR(QStringLiteral("[MicDiag] append FAILED: %1").arg(s.error().message));
+            continue;
+        }
+        std::lock_guard lock(p.statsMutex);
+        ++p.stats.micBuffersWritten;
+    }
+}
+
+void VXScreenCaptureEngine::pause() {
+    m_timeline.pause();
+    m_micCapturePaused = true;
+}
+
+void VXScreenCaptureEngine::resume() {
+    m_timeline.resume();
+    m_micCapturePaused = false;
+}
+
+void VXScreenCaptureEngine::setIsAbort(bool abort) {
+    m_isAbort = abort;
+}
+
+void VXScreenCaptureEngine::stopCapture(StopCompletion completion) {
+    auto self = shared_from_this();
+    const double duration = static_cast<double>(m_timeline.finalVideoDuration()) / 1e6;
+    m_timeline.stop();
+    m_stopping = true;
+    dispatch::global(dispatch::QoS::Default, [self, duration, completion = std::move(completion)] {
+        Pipeline& p = *self->m_pipeline;
+        if (p.grabThread.joinable())
+            p.grabThread.join();
+        if (p.systemAudioThread.joinable())
+            p.systemAudioThread.join();
+        {
+            std::lock_guard lock(p.queueMutex);
+            p.queueClosed = true;
+        }
+        p.queueReady.notify_all();
+        if (p.encodeThread.joinable())
+            p.encodeThread.join();
+        std::optional<Error> error;
+        {
+            std::lock_guard lock(p.errorMutex);
+            error = p.error;
+        }
+        if (Status s = p.writer.finish(); !s && !error)
+            error = s.error();
+        // The microphone last, so it covers everything the screen recorded.
+        self->m_micShuttingDown = true;
+        if (p.micThread.joinable())
+            p.micThread.join();
+        SV_LOG_INFO(QStringLiteral("[MicDiag] mic finalize: appended=%1 dropped=%2 rate=%3")
+                        .arg(p.stats.micBuffersWritten)
+                        .arg(p.micDropCount)
+                        .arg(kMicRate));
+        if (Status s = p.wav.finish(); !s)
+            SV_LOG_ERROR(s.error().message);
+        self->finishStep(error, duration, completion);
+    });
+}
+
+void VXScreenCaptureEngine::deleteWorkingFiles() const {
+    if (UserDefaults::standard().boolForKey(kKeepScreenRecordingsKey))
+        return;
+    for (const QString& path : {m_url, m_audioUrl, m_mergedAudioUrl})
+        if (!path.isEmpty())
+            QFile::remove(path);
+}
+
+void VXScreenCaptureEngine::finishStep(std::optional<Error> error, double duration,
+                                       StopCompletion completion) {
+    if (m_isAbort || duration <= 0) {
+        if (!m_isAbort && error) {
+            // Nothing was written before the failure: there is nothing to keep.
+            deleteWorkingFiles();
+            completion(error, QString(), 0);
+            return;
+        }
+        deleteWorkingFiles();
+        completion(std::nullopt, QString(), 0);
+        return;
+    }
+    recording::showConvertingIndicator();
+    const qint64 durationUs = static_cast<qint64>(duration * 1e6);
+    auto movie = av::probeMovie(m_url);
+    const bool systemAudio = movie && movie->audioStreams > 0;
+    const bool mic = m_recordMic && !m_audioUrl.isEmpty() && QFile::exists(m_audioUrl) &&
+                     m_pipeline->wav.dataBytes() > 0;
+    double gain = UserDefaults::standard().doubleForKey(kMicrophoneGainLevelKey);
+    if (gain == 0)
+        gain = 1.0;
+    const double micVolume = gain * 1.5;
+
+    QList<StreamSource> sources{{m_url, AVMEDIA_TYPE_VIDEO}};
+    if (mic) {
+        m_mergedAudioUrl = m_audioUrl + QStringLiteral(".m4a");
+        QList<AudioMixInput> inputs;
+        if (systemAudio)
+            inputs << AudioMixInput{m_url, 1.0};
+        inputs << AudioMixInput{m_audioUrl, micVolume};
+        if (Status s = mixAudio(inputs, m_mergedAudioUrl); s) {
+            SV_LOG_INFO(QStringLiteral("Audio merge completed: %1").arg(m_mergedAudioUrl));
+            sources << StreamSource{m_mergedAudioUrl, AVMEDIA_TYPE_AUDIO};
+        } else {
+            // Both recordings stay in the movie, as two tracks, rather than neither.
+            SV_LOG_ERROR(QStringLiteral("Audio merge failed: %1").arg(s.error().message));
+            if (systemAudio)
+                sources << StreamSource{m_url, AVMEDIA_TYPE_AUDIO};
+            sources << StreamSource{m_audioUrl, AVMEDIA_TYPE_AUDIO};
+        }
+    } else if (systemAudio) {
+        sources << StreamSource{m_url, AVMEDIA_TYPE_AUDIO};
+    }
+    const QString finished = m_url + QStringLiteral(".mov");
+    Status exported = remuxMovie(sources, finished, durationUs);
+    if (exported && !av::isUsableMovie(finished))
+        exported = makeError(av::kDomain, -1,
+                             QStringLiteral("The finished movie %1 holds no video.").arg(finished));
+    if (!exported) {
+        // The raw movie is complete (video and system audio): it is handed on, and nothing is
+        // deleted.
+        SV_LOG_ERROR(
+            QStringLiteral("Screen recording export failed, handing on the raw movie %1: %2")
+                .arg(m_url, exported.error().message));
+        QFile::remove(finished);
+        completion(error, m_url, duration);
+        return;
+    }
+    deleteWorkingFiles();
+    completion(error, finished, duration);
+}
+
+} // namespace sv

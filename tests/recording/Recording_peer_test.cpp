@@ -1,0 +1,288 @@
+// Records a display of the test's own (Xvfb with a window manager and animated clients) with
+// system audio and a microphone from a PulseAudio server of its own, through svtool, and checks
+// the movies with ffprobe and ffmpeg.
+#include "peers/PulseAudioPeer.h"
+#include "peers/XvfbDisplay.h"
+#include "support/ProcessRun.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace sv::test;
+
+namespace {
+
+struct Stream {
+    QString type;
+    QString codec;
+    int width = 0;
+    int height = 0;
+    double duration = 0;
+    QJsonObject raw;
+};
+
+QList<Stream> probe(const QString& file) {
+    const ProcessRun run =
+        runProcess(QStringLiteral("ffprobe"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                    QStringLiteral("-of"), QStringLiteral("json"), file});
+    QList<Stream> out;
+    const QJsonArray streams = QJsonDocument::fromJson(run.out).object().value("streams").toArray();
+    for (const QJsonValue& v : streams) {
+        const QJsonObject o = v.toObject();
+        out.append(Stream{o.value("codec_type").toString(), o.value("codec_name").toString(),
+                          o.value("width").toInt(), o.value("height").toInt(),
+                          o.value("duration").toString().toDouble(), o});
+    }
+    return out;
+}
+
+// The RMS level of the whole audio in dB, from ffmpeg's astats.
+double rmsLevel(const QString& file) {
+    const ProcessRun run =
+        runProcess(QStringLiteral("ffmpeg"),
+                   {QStringLiteral("-hide_banner"), QStringLiteral("-nostats"),
+                    QStringLiteral("-i"), file, QStringLiteral("-af"), QStringLiteral("astats"),
+                    QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
+                   {}, true);
+    double level = -1000;
+    const QRegularExpression re(QStringLiteral("Overall[\\s\\S]*?RMS level dB: (-?[0-9.]+|-inf)"));
+    const auto m = re.match(QString::fromUtf8(run.out));
+    if (m.hasMatch() && m.captured(1) != QLatin1String("-inf"))
+        level = m.captured(1).toDouble();
+    return level;
+}
+
+class Recording : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_display = new XvfbDisplay();
+        ASSERT_TRUE(s_display->start(QStringLiteral("1280x720x24")).ok());
+        // A window manager lists the client windows; ico keeps the whole screen moving.
+        ASSERT_TRUE(s_display->run(QStringLiteral("openbox"), {}).ok());
+        ASSERT_TRUE(
+            s_display->run(QStringLiteral("ico"), {QStringLiteral("-r"), QStringLiteral("-faces")})
+                .ok());
+        ASSERT_TRUE(s_display
+                        ->run(QStringLiteral("xclock"),
+                              {QStringLiteral("-update"), QStringLiteral("1"),
+                               QStringLiteral("-geometry"), QStringLiteral("201x151+300+200")})
+                        .ok());
+        s_audio = new PulseAudioPeer();
+        ASSERT_TRUE(s_audio->start().ok()) << s_audio->logTail().toStdString();
+        s_tones = makeFolder(QStringLiteral("tones"));
+        for (const auto& [name, frequency] : {std::pair{QStringLiteral("system.wav"), 440},
+                                              std::pair{QStringLiteral("mic.wav"), 880}})
+            ASSERT_EQ(
+                runProcess(QStringLiteral("ffmpeg"),
+                           {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                            QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("sine=frequency=%1:duration=120").arg(frequency),
+                            QStringLiteral("-y"), s_tones + QLatin1Char('/') + name})
+                    .exitCode,
+                0);
+        ASSERT_TRUE(
+            s_audio->play(s_tones + QStringLiteral("/system.wav"), QStringLiteral("speaker")).ok());
+        ASSERT_TRUE(
+            s_audio->play(s_tones + QStringLiteral("/mic.wav"), QStringLiteral("mic")).ok());
+        QThread::msleep(500);
+    }
+    static void TearDownTestSuite() {
+        delete s_audio;
+        delete s_display;
+        s_audio = nullptr;
+        s_display = nullptr;
+    }
+
+    static QProcessEnvironment environment() {
+        return s_display->environment(s_audio->clientEnvironment());
+    }
+    static ProcessRun svtool(const QStringList& arguments) {
+        return runProcess(programPath(QStringLiteral("svtool")), arguments, {}, false,
+                          environment());
+    }
+    static QJsonObject recordJson(const QStringList& arguments) {
+        const ProcessRun run = svtool(QStringList{QStringLiteral("record")} + arguments +
+                                      QStringList{QStringLiteral("--json")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return QJsonDocument::fromJson(run.out).object();
+    }
+
+    static XvfbDisplay* s_display;
+    static PulseAudioPeer* s_audio;
+    static QString s_tones;
+};
+
+XvfbDisplay* Recording::s_display = nullptr;
+PulseAudioPeer* Recording::s_audio = nullptr;
+QString Recording::s_tones;
+
+} // namespace
+
+TEST_F(Recording, SystemAudioAndMicrophoneMixIntoOneTrackOfTheMoviesLength) {
+    const QString base = makeFolder(QStringLiteral("full")) + QStringLiteral("/r");
+    const QJsonObject result = recordJson(
+        {QStringLiteral("--seconds"), QStringLiteral("3"), QStringLiteral("--system-audio"),
+         QStringLiteral("--mic"), QStringLiteral("mic.monitor"), QStringLiteral("--out"), base});
+    EXPECT_EQ(result.value("url").toString(), base + QStringLiteral(".mov"));
+    const double duration = result.value("duration").toDouble();
+    EXPECT_NEAR(duration, 3.0, 0.1);
+    EXPECT_TRUE(result.value("microphone").toBool());
+    EXPECT_TRUE(result.value("systemAudio").toBool());
+
+    const QList<Stream> streams = probe(base + QStringLiteral(".mov"));
+    ASSERT_EQ(streams.size(), 2);
+    EXPECT_EQ(streams[0].type, QStringLiteral("video"));
+    EXPECT_EQ(streams[0].codec, QStringLiteral("h264"));
+    EXPECT_EQ(streams[0].width, 1280);
+    EXPECT_EQ(streams[0].height, 720);
+    EXPECT_EQ(streams[0].raw.value("pix_fmt").toString(), QStringLiteral("yuv420p"));
+    EXPECT_EQ(streams[0].raw.value("color_primaries").toString(), QStringLiteral("bt709"));
+    EXPECT_NEAR(streams[0].duration, duration, 0.1);
+    EXPECT_EQ(streams[1].type, QStringLiteral("audio"));
+    EXPECT_EQ(streams[1].codec, QStringLiteral("aac"));
+    EXPECT_NEAR(streams[1].duration, duration, 0.1);
+    EXPECT_GT(rmsLevel(base + QStringLiteral(".mov")), -40);
+    for (const QString& gone :
+         {base, base + QStringLiteral(".wav"), base + QStringLiteral(".wav.m4a")})
+        EXPECT_FALSE(QFile::exists(gone)) << gone.toStdString();
+
+    // The re-encoder's forms, from this movie.
+    const QString dir = QFileInfo(base).absolutePath();
+    struct Conversion {
+        QStringList options;
+        int width, height;
+        double duration; // 0: the source's
+    };
+    const Conversion conversions[] = {
+        {{QStringLiteral("--quality"), QStringLiteral("2")}, 1280, 720, 0},
+        {{QStringLiteral("--quality"), QStringLiteral("1")}, 1280, 720, 0}, // never enlarged
+        {{QStringLiteral("--range"), QStringLiteral("1:1.5")}, 1280, 720, 1.5},
+    };
+    int n = 0;
+    for (const Conversion& c : conversions) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const QString out = dir + QStringLiteral("/c%1.mp4").arg(n++);
+        const ProcessRun run =
+            svtool(QStringList{QStringLiteral("convert-mp4"), base + QStringLiteral(".mov"), out} +
+                   c.options);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QList<Stream> converted = probe(out);
+        ASSERT_EQ(converted.size(), 2);
+        EXPECT_EQ(converted[0].codec, QStringLiteral("h264"));
+        EXPECT_EQ(converted[0].width, c.width);
+        EXPECT_EQ(converted[0].height, c.height);
+        EXPECT_EQ(converted[1].codec, QStringLiteral("aac"));
+        EXPECT_NEAR(converted[0].duration, c.duration > 0 ? c.duration : streams[0].duration, 0.05);
+    }
+    // Quality 3 copies the streams: the same codec parameters, bit for bit the same picture.
+    const QString copied = dir + QStringLiteral("/copy.mp4");
+    ASSERT_EQ(svtool({QStringLiteral("convert-mp4"), base + QStringLiteral(".mov"), copied,
+                      QStringLiteral("--quality"), QStringLiteral("3")})
+                  .exitCode,
+              0);
+    const QList<Stream> copy = probe(copied);
+    ASSERT_EQ(copy.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        for (const char* key : {"codec_name", "profile", "width", "height", "sample_rate",
+                                "channels", "extradata_size", "level"})
+            EXPECT_EQ(copy[i].raw.value(key), streams[i].raw.value(key)) << key;
+    const auto md5 = [](const QString& file) {
+        return runProcess(QStringLiteral("ffmpeg"),
+                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                           file, QStringLiteral("-map"), QStringLiteral("0:v"),
+                           QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"),
+                           QStringLiteral("md5"), QStringLiteral("-")})
+            .text();
+    };
+    EXPECT_EQ(md5(copied), md5(base + QStringLiteral(".mov")));
+}
+
+TEST_F(Recording, PausedTimeIsLeftOutAndAreasAndWindowsGiveTheirSize) {
+    const QString dir = makeFolder(QStringLiteral("sizes"));
+    const QJsonObject paused =
+        recordJson({QStringLiteral("--seconds"), QStringLiteral("5"), QStringLiteral("--pause-at"),
+                    QStringLiteral("1"), QStringLiteral("--resume-at"), QStringLiteral("3"),
+                    QStringLiteral("--out"), dir + QStringLiteral("/paused")});
+    EXPECT_NEAR(paused.value("duration").toDouble(), 3.0, 0.1);
+    const QList<Stream> pausedStreams = probe(dir + QStringLiteral("/paused.mov"));
+    ASSERT_EQ(pausedStreams.size(), 1); // no audio asked for
+    EXPECT_NEAR(pausedStreams[0].duration, 3.0, 0.15);
+
+    const QJsonObject area = recordJson(
+        {QStringLiteral("--seconds"), QStringLiteral("1"), QStringLiteral("--area"),
+         QStringLiteral("100,100,801,601"), QStringLiteral("--fps"), QStringLiteral("60"),
+         QStringLiteral("--cursor"), QStringLiteral("--out"), dir + QStringLiteral("/area")});
+    const QList<Stream> areaStreams = probe(dir + QStringLiteral("/area.mov"));
+    ASSERT_EQ(areaStreams.size(), 1);
+    EXPECT_EQ(areaStreams[0].width, 800);
+    EXPECT_EQ(areaStreams[0].height, 600);
+    EXPECT_EQ(areaStreams[0].raw.value("r_frame_rate").toString(), QStringLiteral("60/1"));
+
+    // The window list names xclock with its geometry; recording it gives its (even) size.
+    const ProcessRun sources =
+        svtool({QStringLiteral("recording-sources"), QStringLiteral("--json")});
+    ASSERT_EQ(sources.exitCode, 0) << sources.err.toStdString();
+    const QJsonObject content = QJsonDocument::fromJson(sources.out).object();
+    ASSERT_EQ(content.value("displays").toArray().size(), 1);
+    qint64 clock = 0;
+    QJsonArray frame;
+    for (const QJsonValue& w : content.value("windows").toArray())
+        if (w.toObject().value("application").toString() == QLatin1String("XClock")) {
+            clock = w.toObject().value("id").toInteger();
+            frame = w.toObject().value("frame").toArray();
+        }
+    ASSERT_NE(clock, 0) << sources.out.toStdString();
+    EXPECT_EQ(frame.at(2).toInt(), 201);
+    EXPECT_EQ(frame.at(3).toInt(), 151);
+    recordJson({QStringLiteral("--seconds"), QStringLiteral("1"), QStringLiteral("--window"),
+                QString::number(clock), QStringLiteral("--out"), dir + QStringLiteral("/window")});
+    const QList<Stream> windowStreams = probe(dir + QStringLiteral("/window.mov"));
+    ASSERT_EQ(windowStreams.size(), 1);
+    EXPECT_EQ(windowStreams[0].width, 200);
+    EXPECT_EQ(windowStreams[0].height, 150);
+}
+
+TEST_F(Recording, AnAbortLeavesNothingUnlessRecordingsAreKept) {
+    const QString dir = makeFolder(QStringLiteral("abort"));
+    const QStringList audio{QStringLiteral("--system-audio"), QStringLiteral("--mic"),
+                            QStringLiteral("mic.monitor")};
+    ProcessRun run = svtool(QStringList{QStringLiteral("record"), QStringLiteral("--seconds"),
+                                        QStringLiteral("1"), QStringLiteral("--abort"),
+                                        QStringLiteral("--out"), dir + QStringLiteral("/a")} +
+                            audio);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty())
+        << QDir(dir).entryList().join(' ').toStdString();
+
+    ASSERT_EQ(svtool({QStringLiteral("defaults"), QStringLiteral("write"),
+                      QStringLiteral("debug_keepScreenRecordings"), QStringLiteral("true"),
+                      QStringLiteral("--type"), QStringLiteral("bool")})
+                  .exitCode,
+              0);
+    run = svtool(QStringList{QStringLiteral("record"), QStringLiteral("--seconds"),
+                             QStringLiteral("1"), QStringLiteral("--out"),
+                             dir + QStringLiteral("/k")} +
+                 audio);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const QString& kept : {QStringLiteral("/k"), QStringLiteral("/k.wav"),
+                                QStringLiteral("/k.wav.m4a"), QStringLiteral("/k.mov")})
+        EXPECT_TRUE(QFile::exists(dir + kept)) << kept.toStdString();
+    run = svtool(QStringList{QStringLiteral("record"), QStringLiteral("--seconds"),
+                             QStringLiteral("1"), QStringLiteral("--abort"),
+                             QStringLiteral("--out"), dir + QStringLiteral("/ka")} +
+                 audio);
+    EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/ka")));
+    EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/ka.wav")));
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/ka.mov")));
+    svtool({QStringLiteral("defaults"), QStringLiteral("delete"),
+            QStringLiteral("debug_keepScreenRecordings")});
+}
