@@ -12,6 +12,11 @@ Error error(int code, const QString& what) {
     return makeError(kDomain, code, QStringLiteral("%1: %2").arg(what, errorText(code)));
 }
 
+void quietLogging() {
+    // libav's own messages would go to stderr; failures reach the log through our errors.
+    av_log_set_level(AV_LOG_ERROR);
+}
+
 Input::~Input() {
     avformat_close_input(&m_context);
 }

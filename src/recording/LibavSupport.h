@@ -16,6 +16,8 @@ namespace sv::av {
 
 inline const QString kDomain = QStringLiteral("net.lumeno.Skyvessel.Recording");
 
+// Keeps libav's console messages to errors (once per process is enough).
+void quietLogging();
 QString errorText(int code);
 // An Error in the recording domain: "<what>: <libav's reason>".
 Error error(int code, const QString& what);

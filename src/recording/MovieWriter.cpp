@@ -93,6 +93,7 @@ MovieWriter::~MovieWriter() = default;
 
 Status MovieWriter::open(const Settings& settings) {
     Impl& d = *m_impl;
+    av::quietLogging();
     d.settings = settings;
     const QByteArray path = settings.path.toUtf8();
     int rc = avformat_alloc_output_context2(&d.output, nullptr, "mov", path.constData());
@@ -125,6 +126,7 @@ Status MovieWriter::open(const Settings& settings) {
     d.videoStream = avformat_new_stream(d.output, nullptr);
     avcodec_parameters_from_context(d.videoStream->codecpar, d.encoder);
     d.videoStream->time_base = kVideoTimeBase;
+    d.videoStream->avg_frame_rate = AVRational{settings.framesPerSecond, 1};
 
     if (settings.audio) {
         d.audioStream = avformat_new_stream(d.output, nullptr);
@@ -188,11 +190,14 @@ Status MovieWriter::writeVideo(const GrabbedFrame& grabbed, qint64 time) {
     const uint8_t* src[1] = {grabbed.data};
     const int srcStride[1] = {grabbed.stride};
     sws_scale(d.scaler, src, srcStride, 0, grabbed.height, d.frame->data, d.frame->linesize);
-    qint64 pts = av_rescale_q(time, AVRational{1, 1000000}, kVideoTimeBase);
-    if (pts <= d.lastVideoPts)
-        pts = d.lastVideoPts + 1;
-    d.lastVideoPts = pts;
-    d.frame->pts = pts;
+    // Each frame goes into the slot of the frame grid nearest to its time, so the movie has a
+    // steady rate; a frame that would share a slot takes the next one.
+    const int fps = d.settings.framesPerSecond;
+    qint64 slot = (time * fps + 500000) / 1000000;
+    if (slot <= d.lastVideoPts)
+        slot = d.lastVideoPts + 1;
+    d.lastVideoPts = slot;
+    d.frame->pts = slot * kVideoTimeBase.den / fps;
     rc = avcodec_send_frame(d.encoder, d.frame);
     if (rc < 0)
         return av::error(rc, QStringLiteral("The video cannot be encoded"));

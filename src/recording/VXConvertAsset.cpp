@@ -209,6 +209,10 @@ Status writeEncoded(Lane& lane, AVFrame* frame, AVFormatContext* output, AVPacke
             return {};
         if (rc < 0)
             return av::error(rc, QStringLiteral("The movie cannot be encoded"));
+        // Every frame lasts one frame interval, the last one included.
+        const AVRational rate = lane.encoder->framerate;
+        if (packet->duration <= 0 && rate.num > 0 && rate.den > 0)
+            packet->duration = av_rescale_q(1, av_inv_q(rate), lane.encoder->time_base);
         av_packet_rescale_ts(packet, lane.encoder->time_base, lane.out->time_base);
         packet->stream_index = lane.out->index;
         rc = av_interleaved_write_frame(output, packet);
@@ -267,6 +271,7 @@ Status decodeInto(Lane& lane, AVPacket* packet, AVFrame* frame, AVFormatContext*
 
 Status VXConvertAsset::convert(const QString& source, const QString& destination,
                                ConversionPreset preset, std::optional<ConversionRange> range) {
+    av::quietLogging();
     av::Input input;
     if (Status s = input.open(source); !s)
         return s;

@@ -10,6 +10,7 @@
 #include "recording/WavWriter.h"
 
 #include <QFile>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -26,8 +27,11 @@ constexpr int kSystemAudioChannels = 2;
 constexpr int kMicRate = 48000;
 constexpr int kMicChannels = 1;
 constexpr int kAudioChunkFrames = 1024;
-// Frames waiting for the encoder; more are dropped so the grab keeps its rhythm.
-constexpr size_t kFrameQueueDepth = 6;
+// Frames waiting for the encoder, one second's worth; beyond that the oldest waiting frame is
+// dropped, so the grab keeps its rhythm and the picture stays current.
+size_t frameQueueDepth(int framesPerSecond) {
+    return static_cast<size_t>(framesPerSecond > 0 ? framesPerSecond : 24);
+}
 
 struct QueuedFrame {
     GrabbedFrame frame;
@@ -209,6 +213,7 @@ void VXScreenCaptureEngine::startCapture(StartCompletion completion) {
         completion(s.error());
         return;
     }
+    m_startTime = captureClockNow();
     // What the sources heard before the start is not part of the recording.
     if (p.systemAudio)
         p.systemAudio->flush();
@@ -245,21 +250,22 @@ void VXScreenCaptureEngine::grabLoop() {
         if (!placed)
             continue; // paused
         bool dropped = false;
+        const qint64 grabbedAt = frame->time;
         {
             std::lock_guard lock(p.queueMutex);
-            if (p.queue.size() >= kFrameQueueDepth)
+            if (p.queue.size() >= frameQueueDepth(p.framesPerSecond)) {
+                p.queue.pop_front();
                 dropped = true;
-            else
-                p.queue.push_back(QueuedFrame{std::move(*frame), placed->time});
+            }
+            p.queue.push_back(QueuedFrame{std::move(*frame), placed->time});
         }
+        p.queueReady.notify_one();
         if (dropped) {
             std::lock_guard lock(p.statsMutex);
             ++p.stats.framesDropped;
-            if (frame->time - *firstTime > 1000000)
+            if (grabbedAt - *firstTime > 1000000)
                 ++p.stats.framesDroppedAfterFirstSecond;
-            continue;
         }
-        p.queueReady.notify_one();
     }
 }
 
@@ -302,7 +308,11 @@ void VXScreenCaptureEngine::systemAudioLoop() {
                             .arg(kSystemAudioChannels));
             logged = true;
         }
-        const auto placed = m_timeline.place(chunk->time);
+        // Audio heard before the start is not part of the recording.
+        const qint64 span = static_cast<qint64>(kAudioChunkFrames) * 1000000 / kSystemAudioRate;
+        if (chunk->time + span <= m_startTime)
+            continue;
+        const auto placed = m_timeline.place(std::max(chunk->time, m_startTime.load()));
         if (!placed)
             continue;
         {
@@ -369,10 +379,11 @@ void VXScreenCaptureEngine::setIsAbort(bool abort) {
 
 void VXScreenCaptureEngine::stopCapture(StopCompletion completion) {
     auto self = shared_from_this();
-    const double duration = static_cast<double>(m_timeline.finalVideoDuration()) / 1e6;
     m_timeline.stop();
+    // Nothing grabbed or heard from now on belongs to the recording.
     m_stopping = true;
-    dispatch::global(dispatch::QoS::Default, [self, duration, completion = std::move(completion)] {
+    m_micShuttingDown = true;
+    dispatch::global(dispatch::QoS::Default, [self, completion = std::move(completion)] {
         Pipeline& p = *self->m_pipeline;
         if (p.grabThread.joinable())
             p.grabThread.join();
@@ -385,6 +396,8 @@ void VXScreenCaptureEngine::stopCapture(StopCompletion completion) {
         p.queueReady.notify_all();
         if (p.encodeThread.joinable())
             p.encodeThread.join();
+        // The length of what was written, once the frames still waiting have been encoded.
+        const double duration = static_cast<double>(self->m_timeline.finalVideoDuration()) / 1e6;
         std::optional<Error> error;
         {
             std::lock_guard lock(p.errorMutex);
@@ -392,8 +405,6 @@ void VXScreenCaptureEngine::stopCapture(StopCompletion completion) {
         }
         if (Status s = p.writer.finish(); !s && !error)
             error = s.error();
-        // The microphone last, so it covers everything the screen recorded.
-        self->m_micShuttingDown = true;
         if (p.micThread.joinable())
             p.micThread.join();
         SV_LOG_INFO(QStringLiteral("[MicDiag] mic finalize: appended=%1 dropped=%2 rate=%3")

@@ -92,6 +92,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_failed{false};
     std::atomic<bool> m_started{false};
+    std::atomic<qint64> m_startTime{0};
     RecordingTimeline m_timeline;
     std::unique_ptr<Pipeline> m_pipeline;
 };

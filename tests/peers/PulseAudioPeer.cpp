@@ -35,11 +35,12 @@ Status PulseAudioPeer::start() {
             QStringLiteral("--exit-idle-time=-1"),
             QStringLiteral("--use-pid-file=no"),
             QStringLiteral("--disable-shm=yes"),
+            // The sinks first: the server is ready once its port answers.
+            QStringLiteral("--load=module-null-sink sink_name=speaker"),
+            QStringLiteral("--load=module-null-sink sink_name=mic"),
             QStringLiteral("--load=module-native-protocol-tcp port=%1 listen=127.0.0.1 "
                            "auth-anonymous=1")
                 .arg(port),
-            QStringLiteral("--load=module-null-sink sink_name=speaker"),
-            QStringLiteral("--load=module-null-sink sink_name=mic"),
         };
         return launch;
     });
@@ -59,7 +60,9 @@ Status PulseAudioPeer::play(const QString& file, const QString& sink) {
     auto player = std::make_unique<QProcess>();
     player->setProcessEnvironment(clientEnvironment());
     player->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    player->start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
+    // A short latency keeps the null sink rendering in small blocks, as a sound card would.
+    player->start(QStringLiteral("paplay"),
+                  {QStringLiteral("--latency-msec=20"), QStringLiteral("--device=") + sink, file});
     if (!player->waitForStarted(5000))
         return makeError(QStringLiteral("test"), 1, QStringLiteral("paplay did not start"));
     m_players.push_back(std::move(player));
