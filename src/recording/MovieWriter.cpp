@@ -1,6 +1,7 @@
 #include "recording/MovieWriter.h"
 
 #include "platform/Log.h"
+#include "recording/AudioTrackFill.h"
 #include "recording/LibavSupport.h"
 
 extern "C" {
@@ -10,9 +11,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace sv {
 
@@ -45,7 +48,7 @@ struct MovieWriter::Impl {
     std::atomic<bool> writing{false};
     std::atomic<qint64> frames{0};
     qint64 lastVideoPts = -1;
-    qint64 nextAudioPts = -1;
+    std::optional<AudioTrackFill> audioFill;
     bool headerWritten = false;
 
     ~Impl() {
@@ -66,6 +69,44 @@ struct MovieWriter::Impl {
         if (rc < 0)
             return av::error(rc, QStringLiteral("The movie cannot be written"));
         return {};
+    }
+
+    // Appends `count` frames (silence when `samples` is null) right after the audio written so
+    // far, in packets of at most a tenth of a second.
+    Status appendAudio(const char* samples, qint64 count) {
+        const int frameBytes = 2 * settings.audioChannels;
+        const qint64 packetFrames = settings.audioRate / 10;
+        while (count > 0) {
+            const qint64 n = std::min(count, packetFrames);
+            AVPacket* pkt = av_packet_alloc();
+            int rc = pkt ? av_new_packet(pkt, static_cast<int>(n * frameBytes)) : AVERROR(ENOMEM);
+            if (rc < 0) {
+                av_packet_free(&pkt);
+                return av::error(rc, QStringLiteral("No memory for the audio"));
+            }
+            if (samples) {
+                memcpy(pkt->data, samples, static_cast<size_t>(n * frameBytes));
+                samples += n * frameBytes;
+            } else {
+                memset(pkt->data, 0, static_cast<size_t>(n * frameBytes));
+            }
+            pkt->pts = pkt->dts = audioFill->framesWritten();
+            pkt->duration = n;
+            pkt->stream_index = audioStream->index;
+            pkt->flags |= AV_PKT_FLAG_KEY;
+            av_packet_rescale_ts(pkt, AVRational{1, settings.audioRate}, audioStream->time_base);
+            Status s = mux(pkt);
+            av_packet_free(&pkt);
+            if (!s)
+                return s;
+            audioFill->wrote(n);
+            count -= n;
+        }
+        return {};
+    }
+
+    qint64 videoEnd() const {
+        return lastVideoPts < 0 ? 0 : (lastVideoPts + 1) * 1000000 / settings.framesPerSecond;
     }
 
     Status drainEncoder() {
@@ -139,6 +180,7 @@ Status MovieWriter::open(const Settings& settings) {
         par->bits_per_coded_sample = 16;
         par->block_align = 2 * settings.audioChannels;
         d.audioStream->time_base = AVRational{1, settings.audioRate};
+        d.audioFill.emplace(settings.audioRate);
     }
 
     rc = avio_open(&d.output->pb, path.constData(), AVIO_FLAG_WRITE);
@@ -166,11 +208,33 @@ Status MovieWriter::open(const Settings& settings) {
     return {};
 }
 
-Status MovieWriter::writeVideo(const GrabbedFrame& grabbed, qint64 time) {
+std::optional<qint64> frameSlot(qint64 time, int framesPerSecond, qint64 lastSlot) {
+    const qint64 fps = framesPerSecond > 0 ? framesPerSecond : 24;
+    // The first frame opens the movie: it stands for the picture until the next one, even when
+    // the sound started the recording a little earlier.
+    if (lastSlot < 0)
+        return 0;
+    qint64 slot = (time * fps + 500000) / 1000000;
+    if (slot > lastSlot)
+        return slot;
+    // A frame of a burst (the grab caught up after a stall) may take the next slot while that
+    // is less than a frame interval late; later ones would push the picture ever further
+    // ahead of the sound, and are left out.
+    slot = lastSlot + 1;
+    if (slot * 1000000 - time * fps >= 1000000)
+        return std::nullopt;
+    return slot;
+}
+
+Result<std::optional<qint64>> MovieWriter::writeVideo(const GrabbedFrame& grabbed, qint64 time) {
     Impl& d = *m_impl;
     std::lock_guard lock(d.videoMutex);
     if (!d.writing)
         return makeError(av::kDomain, -1, QStringLiteral("The movie writer is not writing."));
+    const int fps = d.settings.framesPerSecond;
+    const auto slot = frameSlot(time, fps, d.lastVideoPts);
+    if (!slot)
+        return std::optional<qint64>{};
     if (!d.scaler || d.scalerWidth != grabbed.width || d.scalerHeight != grabbed.height) {
         sws_freeContext(d.scaler);
         d.scaler = sws_getContext(grabbed.width, grabbed.height, AV_PIX_FMT_BGR0, d.settings.width,
@@ -190,21 +254,15 @@ Status MovieWriter::writeVideo(const GrabbedFrame& grabbed, qint64 time) {
     const uint8_t* src[1] = {grabbed.data};
     const int srcStride[1] = {grabbed.stride};
     sws_scale(d.scaler, src, srcStride, 0, grabbed.height, d.frame->data, d.frame->linesize);
-    // Each frame goes into the slot of the frame grid nearest to its time, so the movie has a
-    // steady rate; a frame that would share a slot takes the next one.
-    const int fps = d.settings.framesPerSecond;
-    qint64 slot = (time * fps + 500000) / 1000000;
-    if (slot <= d.lastVideoPts)
-        slot = d.lastVideoPts + 1;
-    d.lastVideoPts = slot;
-    d.frame->pts = slot * kVideoTimeBase.den / fps;
+    d.lastVideoPts = *slot;
+    d.frame->pts = *slot * kVideoTimeBase.den / fps;
     rc = avcodec_send_frame(d.encoder, d.frame);
     if (rc < 0)
         return av::error(rc, QStringLiteral("The video cannot be encoded"));
     if (Status s = d.drainEncoder(); !s)
-        return s;
+        return s.error();
     ++d.frames;
-    return {};
+    return std::optional<qint64>(*slot * 1000000 / fps);
 }
 
 Status MovieWriter::writeAudio(const QByteArray& samples, qint64 time) {
@@ -215,28 +273,11 @@ Status MovieWriter::writeAudio(const QByteArray& samples, qint64 time) {
     const qint64 count = samples.size() / frameBytes;
     if (count <= 0)
         return {};
-    // Samples follow each other; the stamp only moves them on when audio was lost (a jump of
-    // more than 100 ms), so clock jitter never makes a gap or an overlap.
-    const qint64 stamped = av_rescale(time, d.settings.audioRate, 1000000);
-    qint64 pts = d.nextAudioPts < 0 ? stamped : d.nextAudioPts;
-    if (stamped - pts > d.settings.audioRate / 10)
-        pts = stamped;
-    d.nextAudioPts = pts + count;
-    AVPacket* pkt = av_packet_alloc();
-    int rc = av_new_packet(pkt, static_cast<int>(count * frameBytes));
-    if (rc < 0) {
-        av_packet_free(&pkt);
-        return av::error(rc, QStringLiteral("No memory for the audio"));
-    }
-    memcpy(pkt->data, samples.constData(), static_cast<size_t>(count * frameBytes));
-    pkt->pts = pkt->dts = pts;
-    pkt->duration = count;
-    pkt->stream_index = d.audioStream->index;
-    pkt->flags |= AV_PKT_FLAG_KEY;
-    av_packet_rescale_ts(pkt, AVRational{1, d.settings.audioRate}, d.audioStream->time_base);
-    Status s = d.mux(pkt);
-    av_packet_free(&pkt);
-    return s;
+    // Samples follow each other; silence takes the place of audio that never came (before the
+    // first chunk, or when a stamp runs well ahead of what was written).
+    if (Status s = d.appendAudio(nullptr, d.audioFill->silenceBefore(time)); !s)
+        return s;
+    return d.appendAudio(samples.constData(), count);
 }
 
 Status MovieWriter::finish() {
@@ -250,6 +291,9 @@ Status MovieWriter::finish() {
         avcodec_send_frame(d.encoder, nullptr);
         result = d.drainEncoder();
     }
+    // The sound track lasts as long as the picture, even when the sound server fell behind.
+    if (d.audioStream && result)
+        result = d.appendAudio(nullptr, d.audioFill->silenceUntil(d.videoEnd()));
     std::lock_guard muxLock(d.muxMutex);
     const int rc = av_write_trailer(d.output);
     if (rc < 0 && result)
@@ -261,6 +305,11 @@ Status MovieWriter::finish() {
 
 bool MovieWriter::isWriting() const {
     return m_impl->writing;
+}
+
+qint64 MovieWriter::videoEndTime() const {
+    std::lock_guard lock(m_impl->videoMutex);
+    return m_impl->videoEnd();
 }
 
 qint64 MovieWriter::framesWritten() const {

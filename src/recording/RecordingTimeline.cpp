@@ -32,6 +32,14 @@ std::optional<RecordingTimeline::Placement> RecordingTimeline::place(qint64 pres
     return placement;
 }
 
+std::optional<qint64> RecordingTimeline::position(qint64 presentationTime) const {
+    std::lock_guard lock(m_mutex);
+    if (!m_firstSample || m_paused)
+        return std::nullopt;
+    const qint64 time = presentationTime - *m_firstSample - m_totalPaused;
+    return time < 0 ? 0 : time;
+}
+
 bool RecordingTimeline::pause() {
     std::lock_guard lock(m_mutex);
     if (!m_recording || m_paused)

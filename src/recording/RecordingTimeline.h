@@ -24,6 +24,10 @@ public:
     void reset();
     // Places one sample; nothing when it is not to be written because the recording is paused.
     std::optional<Placement> place(qint64 presentationTime);
+    // Where a sample of a stream that does not start the session (the microphone) belongs:
+    // nothing before the session started or while paused. Unlike place(), it is not counted as a
+    // sample.
+    std::optional<qint64> position(qint64 presentationTime) const;
     // Both are ignored before the first sample, and when already paused (or not paused).
     bool pause();
     bool resume();

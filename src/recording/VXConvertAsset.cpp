@@ -105,12 +105,14 @@ struct Lane {
     qint64 copyOffset = AV_NOPTS_VALUE; // first copied timestamp, moved to zero
 };
 
-Status buildGraph(Lane& lane, AVStream* in, const QString& chain, bool video) {
+Status buildGraph(Lane& lane, AVStream* in, AVRational frameRate, const QString& chain,
+                  bool video) {
     lane.graph = std::make_unique<Graph>();
     Graph& g = *lane.graph;
     AVCodecContext* dec = lane.decoder.get();
     QString args;
     if (video) {
+        // The frame rate gives every encoded frame its length, the last one included.
         args = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%4/%5:pixel_aspect=%6/%7")
                    .arg(dec->width)
                    .arg(dec->height)
@@ -119,6 +121,8 @@ Status buildGraph(Lane& lane, AVStream* in, const QString& chain, bool video) {
                    .arg(in->time_base.den)
                    .arg(dec->sample_aspect_ratio.num ? dec->sample_aspect_ratio.num : 1)
                    .arg(dec->sample_aspect_ratio.den ? dec->sample_aspect_ratio.den : 1);
+        if (frameRate.num > 0 && frameRate.den > 0)
+            args += QStringLiteral(":frame_rate=%1/%2").arg(frameRate.num).arg(frameRate.den);
     } else {
         char layout[128] = {};
         av_channel_layout_describe(&dec->ch_layout, layout, sizeof layout);
@@ -339,7 +343,9 @@ Status VXConvertAsset::convert(const QString& source, const QString& destination
                 video ? trim + scale + QStringLiteral("format=yuv420p")
                       : atrim + QStringLiteral("aresample=44100,aformat=sample_fmts=fltp:"
                                                "channel_layouts=stereo");
-            if (Status s = buildGraph(*lane, st, chain, video); !s)
+            if (Status s =
+                    buildGraph(*lane, st, av_guess_frame_rate(in, st, nullptr), chain, video);
+                !s)
                 return s;
             Status opened =
                 video ? openVideoEncoder(*lane, preset, out) : openAudioEncoder(*lane, out);

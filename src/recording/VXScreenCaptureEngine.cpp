@@ -3,6 +3,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "recording/AudioTrackFill.h"
 #include "recording/LibavSupport.h"
 #include "recording/MovieAssembly.h"
 #include "recording/MovieWriter.h"
@@ -27,10 +28,24 @@ constexpr int kSystemAudioChannels = 2;
 constexpr int kMicRate = 48000;
 constexpr int kMicChannels = 1;
 constexpr int kAudioChunkFrames = 1024;
+// After a stop the sound server is given this long (microseconds) to deliver what it heard up to
+// the stop; it falls behind when the machine is busy.
+constexpr qint64 kAudioDrainLimit = 1500000;
 // Frames waiting for the encoder, one second's worth; beyond that the oldest waiting frame is
 // dropped, so the grab keeps its rhythm and the picture stays current.
 size_t frameQueueDepth(int framesPerSecond) {
     return static_cast<size_t>(framesPerSecond > 0 ? framesPerSecond : 24);
+}
+
+// Appends `frames` frames of silence to the microphone file.
+Status appendSilence(WavWriter& wav, AudioTrackFill& fill, qint64 frames) {
+    if (frames <= 0)
+        return {};
+    const int channels = wav.channels();
+    if (Status s = wav.append(QByteArray(static_cast<qsizetype>(frames * channels * 2), '\0')); !s)
+        return s;
+    fill.wrote(frames);
+    return {};
 }
 
 struct QueuedFrame {
@@ -48,6 +63,7 @@ struct VXScreenCaptureEngine::Pipeline {
     std::unique_ptr<AudioSource> systemAudio;
     std::unique_ptr<AudioSource> microphone;
     WavWriter wav;
+    AudioTrackFill micFill{kMicRate};
     std::thread grabThread, encodeThread, systemAudioThread, micThread;
 
     std::mutex queueMutex;
@@ -283,25 +299,54 @@ void VXScreenCaptureEngine::encodeLoop() {
         }
         if (m_failed)
             return;
-        if (Status s = p.writer.writeVideo(next.frame, next.time); !s) {
-            fail(s.error());
+        const auto written = p.writer.writeVideo(next.frame, next.time);
+        if (!written) {
+            fail(written.error());
             return;
         }
-        m_timeline.noteVideoWritten(next.time);
+        if (*written) {
+            m_timeline.noteVideoWritten(**written);
+        } else {
+            std::lock_guard lock(p.statsMutex);
+            ++p.stats.framesDropped;
+            if (next.time > 1000000)
+                ++p.stats.framesDroppedAfterFirstSecond;
+        }
+    }
+}
+
+std::optional<Error>
+VXScreenCaptureEngine::readAudio(AudioSource& source, const std::atomic<bool>& stopping,
+                                 const std::function<void(AudioChunk&)>& take) {
+    const int frameBytes = 2 * source.channels();
+    for (;;) {
+        const qint64 stopTime = m_stopTime;
+        if (stopping && (stopTime == 0 || captureClockNow() > stopTime + kAudioDrainLimit))
+            return std::nullopt;
+        auto read = source.read(kAudioChunkFrames);
+        if (!read)
+            return stopping ? std::nullopt : std::optional<Error>(read.error());
+        AudioChunk* chunk = &read.value();
+        if (const qint64 stop = m_stopTime; stop > 0) {
+            // What was heard up to the stop belongs to the recording, nothing after it.
+            const qint64 frames = chunk->samples.size() / frameBytes;
+            const qint64 keep =
+                std::clamp<qint64>((stop - chunk->time) * source.sampleRate() / 1000000, 0, frames);
+            chunk->samples.truncate(static_cast<qsizetype>(keep * frameBytes));
+            if (keep > 0)
+                take(*chunk);
+            if (keep < frames)
+                return std::nullopt;
+            continue;
+        }
+        take(*chunk);
     }
 }
 
 void VXScreenCaptureEngine::systemAudioLoop() {
     Pipeline& p = *m_pipeline;
     bool logged = false;
-    while (!m_stopping) {
-        auto chunk = p.systemAudio->read(kAudioChunkFrames);
-        if (!chunk) {
-            if (!m_stopping)
-                SV_LOG_ERROR(QStringLiteral("Capture Engine: system audio stopped: %1")
-                                 .arg(chunk.error().message));
-            return;
-        }
+    const auto failed = readAudio(*p.systemAudio, m_stopping, [&](AudioChunk& chunk) {
         if (!logged) {
             SV_LOG_INFO(QStringLiteral("[MicDiag] system-audio format rate=%1 ch=%2 bits=16")
                             .arg(kSystemAudioRate)
@@ -310,35 +355,35 @@ void VXScreenCaptureEngine::systemAudioLoop() {
         }
         // Audio heard before the start is not part of the recording.
         const qint64 span = static_cast<qint64>(kAudioChunkFrames) * 1000000 / kSystemAudioRate;
-        if (chunk->time + span <= m_startTime)
-            continue;
-        const auto placed = m_timeline.place(std::max(chunk->time, m_startTime.load()));
+        if (chunk.time + span <= m_startTime)
+            return;
+        const auto placed = m_timeline.place(std::max(chunk.time, m_startTime.load()));
         if (!placed)
-            continue;
+            return;
         {
             std::lock_guard lock(p.statsMutex);
             ++p.stats.systemAudioBuffers;
         }
-        if (Status s = p.writer.writeAudio(chunk->samples, placed->time); !s)
+        if (Status s = p.writer.writeAudio(chunk.samples, placed->time); !s)
             SV_LOG_ERROR(QStringLiteral("Capture Engine: Failed to append audio sample at adjusted "
                                         "time: %1 (%2)")
                              .arg(static_cast<double>(placed->time) / 1e6)
                              .arg(s.error().message));
-    }
+    });
+    if (failed)
+        SV_LOG_ERROR(
+            QStringLiteral("Capture Engine: system audio stopped: %1").arg(failed->message));
 }
 
 void VXScreenCaptureEngine::micLoop() {
     Pipeline& p = *m_pipeline;
-    while (!m_micShuttingDown) {
-        auto chunk = p.microphone->read(kAudioChunkFrames);
-        if (!chunk) {
-            if (!m_micShuttingDown)
-                SV_LOG_ERROR(QStringLiteral("VXScreenCaptureEngine: microphone stopped: %1")
-                                 .arg(chunk.error().message));
+    const auto failed = readAudio(*p.microphone, m_micShuttingDown, [&](AudioChunk& chunk) {
+        if (m_micCapturePaused)
             return;
-        }
-        if (m_micShuttingDown || m_micCapturePaused)
-            continue;
+        // The microphone file runs on the recording's timeline from zero, like the movie.
+        const auto at = m_timeline.position(chunk.time);
+        if (!at)
+            return; // before the first frame, or paused
         if (!p.wav.isWriting()) {
             SV_LOG_INFO(QStringLiteral("VXScreenCaptureEngine: mic capture format rate=%1 ch=%2 "
                                        "bits=16")
@@ -350,17 +395,25 @@ void VXScreenCaptureEngine::micLoop() {
                 SV_LOG_ERROR(
                     QStringLiteral("VXScreenCaptureEngine: could not create mic writer: %1")
                         .arg(s.error().message));
-                continue; // the next buffer tries again
+                return; // the next buffer tries again
             }
         }
-        if (Status s = p.wav.append(chunk->samples); !s) {
+        const qint64 silence = p.micFill.silenceBefore(*at);
+        Status s = appendSilence(p.wav, p.micFill, silence);
+        if (s)
+            s = p.wav.append(chunk.samples);
+        if (!s) {
             ++p.micDropCount;
             SV_LOG_ERROR(QStringLiteral("[MicDiag] append FAILED: %1").arg(s.error().message));
-            continue;
+            return;
         }
+        p.micFill.wrote(chunk.samples.size() / (2 * p.microphone->channels()));
         std::lock_guard lock(p.statsMutex);
         ++p.stats.micBuffersWritten;
-    }
+    });
+    if (failed)
+        SV_LOG_ERROR(
+            QStringLiteral("VXScreenCaptureEngine: microphone stopped: %1").arg(failed->message));
 }
 
 void VXScreenCaptureEngine::pause() {
@@ -379,6 +432,9 @@ void VXScreenCaptureEngine::setIsAbort(bool abort) {
 
 void VXScreenCaptureEngine::stopCapture(StopCompletion completion) {
     auto self = shared_from_this();
+    // The sound still on its way up to now is read; a recording stopped while paused or aborted
+    // has nothing more to read.
+    m_stopTime = m_isAbort || m_timeline.isPaused() ? 0 : captureClockNow();
     m_timeline.stop();
     // Nothing grabbed or heard from now on belongs to the recording.
     m_stopping = true;
@@ -411,6 +467,12 @@ void VXScreenCaptureEngine::stopCapture(StopCompletion completion) {
                         .arg(p.stats.micBuffersWritten)
                         .arg(p.micDropCount)
                         .arg(kMicRate));
+        // The microphone, like the system audio, lasts as long as the picture.
+        if (p.wav.isWriting())
+            if (Status s = appendSilence(p.wav, p.micFill,
+                                         p.micFill.silenceUntil(p.writer.videoEndTime()));
+                !s)
+                SV_LOG_ERROR(s.error().message);
         if (Status s = p.wav.finish(); !s)
             SV_LOG_ERROR(s.error().message);
         self->finishStep(error, duration, completion);

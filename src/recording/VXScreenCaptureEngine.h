@@ -77,6 +77,10 @@ private:
     void encodeLoop();
     void systemAudioLoop();
     void micLoop();
+    // Hands each chunk of `source` to `take` until `stopping`; the chunks up to the stop time
+    // still come after it (see m_stopTime). The read error when the source failed.
+    std::optional<Error> readAudio(AudioSource& source, const std::atomic<bool>& stopping,
+                                   const std::function<void(AudioChunk&)>& take);
     void fail(const Error& error);
     void finishStep(std::optional<Error> error, double duration, StopCompletion completion);
     void deleteWorkingFiles() const;
@@ -93,6 +97,8 @@ private:
     std::atomic<bool> m_failed{false};
     std::atomic<bool> m_started{false};
     std::atomic<qint64> m_startTime{0};
+    // When the recording stopped (capture clock), 0 while recording or when nothing more is read.
+    std::atomic<qint64> m_stopTime{0};
     RecordingTimeline m_timeline;
     std::unique_ptr<Pipeline> m_pipeline;
 };

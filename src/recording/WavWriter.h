@@ -17,6 +17,7 @@ public:
     Status finish();
     bool isWriting() const { return m_file.isOpen(); }
     qint64 dataBytes() const { return m_dataBytes; }
+    int channels() const { return m_channels; }
 
 private:
     QFile m_file;

@@ -207,9 +207,28 @@ TEST_F(Recording, SystemAudioAndMicrophoneMixIntoOneTrackOfTheMoviesLength) {
 }
 
 TEST_F(Recording, ARangeConversionLastsTheRange) {
-    // Known fault: frames go missing in a range conversion (gaps in the output), so the result
-    // is shorter than the range; the conversion of whole recordings is not affected.
-    GTEST_SKIP() << "range conversion loses frames; see the open fault in the recording engine";
+    const QString base = makeFolder(QStringLiteral("range")) + QStringLiteral("/r");
+    const QJsonObject result =
+        recordJson({QStringLiteral("--seconds"), QStringLiteral("3"),
+                    QStringLiteral("--system-audio"), QStringLiteral("--out"), base});
+    ASSERT_NEAR(result.value("duration").toDouble(), 3.0, 0.1);
+    // Re-encoded at the source size and fitted into 1280×720: both streams and the file last
+    // the range, the last frame's length included.
+    for (const QString& quality : {QStringLiteral("0"), QStringLiteral("2")}) {
+        SCOPED_TRACE(quality.toStdString());
+        const QString out = base + QStringLiteral("-q%1.mp4").arg(quality);
+        const ProcessRun run = svtool({QStringLiteral("convert-mp4"), base + QStringLiteral(".mov"),
+                                       out, QStringLiteral("--quality"), quality,
+                                       QStringLiteral("--range"), QStringLiteral("1:1.5")});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QList<Stream> streams = probe(out);
+        ASSERT_EQ(streams.size(), 2);
+        EXPECT_EQ(streams[0].codec, QStringLiteral("h264"));
+        EXPECT_NEAR(streams[0].duration, 1.5, 0.05);
+        EXPECT_EQ(streams[1].codec, QStringLiteral("aac"));
+        EXPECT_NEAR(streams[1].duration, 1.5, 0.05);
+        EXPECT_GT(rmsLevel(out), -40);
+    }
 }
 
 TEST_F(Recording, PausedTimeIsLeftOutAndAreasAndWindowsGiveTheirSize) {
