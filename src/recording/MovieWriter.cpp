@@ -156,6 +156,9 @@ Status MovieWriter::open(const Settings& settings) {
     d.encoder->color_range = AVCOL_RANGE_MPEG;
     if (d.output->oformat->flags & AVFMT_GLOBALHEADER)
         d.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // Frames in grab order: no reordering delay, and every frame decodes from what came before,
+    // so a cut or a copy of a range never leaves a frame without its reference.
+    d.encoder->max_b_frames = 0;
     const QString preset =
         settings.preset.isEmpty()
             ? encoderPresetFor(settings.width, settings.height, settings.framesPerSecond)

@@ -339,13 +339,17 @@ Status VXConvertAsset::convert(const QString& source, const QString& destination
                 return decoder.error();
             lane->decoder = std::move(decoder.value());
             const bool video = type == AVMEDIA_TYPE_VIDEO;
+            const AVRational rate = av_guess_frame_rate(in, st, nullptr);
+            // A range is cut from a steady picture: a recording's frames may leave gaps (a busy
+            // machine), and a gap across either end of the range would shorten it.
+            const QString steady = hasRange && rate.num > 0 && rate.den > 0
+                                       ? QStringLiteral("fps=%1/%2,").arg(rate.num).arg(rate.den)
+                                       : QString();
             const QString chain =
-                video ? trim + scale + QStringLiteral("format=yuv420p")
+                video ? steady + trim + scale + QStringLiteral("format=yuv420p")
                       : atrim + QStringLiteral("aresample=44100,aformat=sample_fmts=fltp:"
                                                "channel_layouts=stereo");
-            if (Status s =
-                    buildGraph(*lane, st, av_guess_frame_rate(in, st, nullptr), chain, video);
-                !s)
+            if (Status s = buildGraph(*lane, st, rate, chain, video); !s)
                 return s;
             Status opened =
                 video ? openVideoEncoder(*lane, preset, out) : openAudioEncoder(*lane, out);
