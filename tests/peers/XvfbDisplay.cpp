@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 
 namespace sv::test {
@@ -23,40 +22,35 @@ XvfbDisplay::~XvfbDisplay() {
 }
 
 Status XvfbDisplay::start(const QString& geometry) {
-    // A display number whose lock file is free; Xvfb refuses a taken one, and the next is tried.
-    for (int number = 70 + static_cast<int>(QCoreApplication::applicationPid() % 50); number < 200;
-         ++number) {
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            continue;
-        auto server = std::make_unique<QProcess>();
-        server->setProcessChannelMode(QProcess::MergedChannels);
-        const QString name = QStringLiteral(":%1").arg(number);
-        server->start(QStringLiteral("Xvfb"),
-                      {name, QStringLiteral("-screen"), QStringLiteral("0"), geometry,
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!server->waitForStarted(5000))
-            return makeError(QStringLiteral("test"), 1, QStringLiteral("Xvfb did not start"));
-        QElapsedTimer clock;
-        clock.start();
-        bool up = false;
-        while (clock.elapsed() < 10000 && server->state() == QProcess::Running) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
-                up = true;
-                break;
-            }
-            QThread::msleep(50);
-        }
-        if (!up) {
-            server->kill();
-            server->waitForFinished(1000);
-            continue;
-        }
-        QThread::msleep(200);
-        m_server = std::move(server);
-        m_name = name;
-        return {};
+    // The server picks a free display number itself and tells it on its standard output: two
+    // tests starting at once can never end up on the same display.
+    auto server = std::make_unique<QProcess>();
+    server->setProcessChannelMode(QProcess::SeparateChannels);
+    server->setStandardErrorFile(QProcess::nullDevice());
+    server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                           QStringLiteral("-screen"), QStringLiteral("0"), geometry,
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server->waitForStarted(5000))
+        return makeError(QStringLiteral("test"), 1, QStringLiteral("Xvfb did not start"));
+    QByteArray number;
+    QElapsedTimer clock;
+    clock.start();
+    while (!number.endsWith('\n') && clock.elapsed() < 20000 &&
+           server->state() == QProcess::Running) {
+        server->waitForReadyRead(200);
+        number += server->readAllStandardOutput();
     }
-    return makeError(QStringLiteral("test"), 1, QStringLiteral("no free X display number"));
+    bool ok = false;
+    number.trimmed().toInt(&ok);
+    if (!ok) {
+        server->kill();
+        server->waitForFinished(1000);
+        return makeError(QStringLiteral("test"), 1,
+                         QStringLiteral("Xvfb did not say its display number"));
+    }
+    m_server = std::move(server);
+    m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return {};
 }
 
 Status XvfbDisplay::run(const QString& program, const QStringList& arguments) {
