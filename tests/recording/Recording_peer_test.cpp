@@ -253,19 +253,27 @@ TEST_F(Recording, PausedTimeIsLeftOutAndAreasAndWindowsGiveTheirSize) {
     EXPECT_EQ(areaStreams[0].height, 600);
     EXPECT_EQ(areaStreams[0].raw.value("r_frame_rate").toString(), QStringLiteral("60/1"));
 
-    // The window list names xclock with its geometry; recording it gives its (even) size.
-    const ProcessRun sources =
-        svtool({QStringLiteral("recording-sources"), QStringLiteral("--json")});
-    ASSERT_EQ(sources.exitCode, 0) << sources.err.toStdString();
-    const QJsonObject content = QJsonDocument::fromJson(sources.out).object();
-    ASSERT_EQ(content.value("displays").toArray().size(), 1);
+    // The window list names xclock with its geometry; recording it gives its (even) size. A
+    // busy machine may take a while until the window manager lists it.
+    ProcessRun sources;
     qint64 clock = 0;
     QJsonArray frame;
-    for (const QJsonValue& w : content.value("windows").toArray())
-        if (w.toObject().value("application").toString() == QLatin1String("XClock")) {
-            clock = w.toObject().value("id").toInteger();
-            frame = w.toObject().value("frame").toArray();
-        }
+    QJsonObject content;
+    QElapsedTimer waited;
+    waited.start();
+    while (clock == 0 && waited.elapsed() < 20000) {
+        sources = svtool({QStringLiteral("recording-sources"), QStringLiteral("--json")});
+        ASSERT_EQ(sources.exitCode, 0) << sources.err.toStdString();
+        content = QJsonDocument::fromJson(sources.out).object();
+        for (const QJsonValue& w : content.value("windows").toArray())
+            if (w.toObject().value("application").toString() == QLatin1String("XClock")) {
+                clock = w.toObject().value("id").toInteger();
+                frame = w.toObject().value("frame").toArray();
+            }
+        if (clock == 0)
+            QThread::msleep(250);
+    }
+    ASSERT_EQ(content.value("displays").toArray().size(), 1);
     ASSERT_NE(clock, 0) << sources.out.toStdString();
     EXPECT_EQ(frame.at(2).toInt(), 201);
     EXPECT_EQ(frame.at(3).toInt(), 151);
