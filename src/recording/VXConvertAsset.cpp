@@ -17,6 +17,8 @@ extern "C" {
 }
 
 #include <QFile>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace sv {
@@ -102,8 +104,17 @@ struct Lane {
     std::unique_ptr<Graph> graph;
     bool inputDone = false;
     bool outputDone = false;
-    qint64 copyOffset = AV_NOPTS_VALUE; // first copied timestamp, moved to zero
+    qint64 end = AV_NOPTS_VALUE; // where the source's last packet ends, in its time base
 };
+
+// The source has ended: the graph learns where, so the last picture keeps its length (a
+// steady-rate filter would otherwise stop at the last picture's start).
+void closeSource(Lane& lane) {
+    if (lane.end != AV_NOPTS_VALUE)
+        av_buffersrc_close(lane.graph->source, lane.end, AV_BUFFERSRC_FLAG_PUSH);
+    else
+        av_buffersrc_add_frame(lane.graph->source, nullptr);
+}
 
 Status buildGraph(Lane& lane, AVStream* in, AVRational frameRate, const QString& chain,
                   bool video) {
@@ -257,7 +268,7 @@ Status decodeInto(Lane& lane, AVPacket* packet, AVFrame* frame, AVFormatContext*
         if (rc == AVERROR(EAGAIN))
             break;
         if (rc == AVERROR_EOF) {
-            av_buffersrc_add_frame(lane.graph->source, nullptr);
+            closeSource(lane);
             break;
         }
         if (rc < 0)
@@ -340,11 +351,12 @@ Status VXConvertAsset::convert(const QString& source, const QString& destination
             lane->decoder = std::move(decoder.value());
             const bool video = type == AVMEDIA_TYPE_VIDEO;
             const AVRational rate = av_guess_frame_rate(in, st, nullptr);
-            // A range is cut from a steady picture: a recording's frames may leave gaps (a busy
-            // machine), and a gap across either end of the range would shorten it.
-            const QString steady = hasRange && rate.num > 0 && rate.den > 0
-                                       ? QStringLiteral("fps=%1/%2,").arg(rate.num).arg(rate.den)
-                                       : QString();
+            // The picture is re-encoded at a steady rate: a recording's frames may leave gaps
+            // (a busy machine), and the encoder's reordering over a gap near the end would cut
+            // the last pictures short, as would a gap across either end of a range.
+            const bool steadyRate = rate.num > 0 && rate.den > 0 && av_q2d(rate) <= 120;
+            const QString steady =
+                steadyRate ? QStringLiteral("fps=%1/%2,").arg(rate.num).arg(rate.den) : QString();
             const QString chain =
                 video ? steady + trim + scale + QStringLiteral("format=yuv420p")
                       : atrim + QStringLiteral("aresample=44100,aformat=sample_fmts=fltp:"
@@ -396,13 +408,20 @@ Status VXConvertAsset::convert(const QString& source, const QString& destination
                 av_packet_unref(packet);
                 continue;
             }
-            if (lane->copyOffset == AV_NOPTS_VALUE)
-                lane->copyOffset = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+            // A copied range starts at its start: the pictures from the keyframe before it are
+            // written ahead of zero (they are needed to decode, the edit list hides them); a
+            // sound packet that ends before the start is left out.
+            if (hasRange && st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO &&
+                t + packet->duration * av_q2d(st->time_base) <= range->start) {
+                av_packet_unref(packet);
+                continue;
+            }
             if (hasRange) {
+                const qint64 offset = std::llround(range->start / av_q2d(st->time_base));
                 if (packet->pts != AV_NOPTS_VALUE)
-                    packet->pts -= lane->copyOffset;
+                    packet->pts -= offset;
                 if (packet->dts != AV_NOPTS_VALUE)
-                    packet->dts -= lane->copyOffset;
+                    packet->dts -= offset;
             }
             av_packet_rescale_ts(packet, st->time_base, lane->out->time_base);
             packet->stream_index = lane->out->index;
@@ -412,6 +431,9 @@ Status VXConvertAsset::convert(const QString& source, const QString& destination
                 fail(av::error(rc, QStringLiteral("The MP4 file cannot be written")));
             continue;
         }
+        if (packet->pts != AV_NOPTS_VALUE)
+            lane->end = std::max(lane->end == AV_NOPTS_VALUE ? packet->pts : lane->end,
+                                 packet->pts + std::max<qint64>(packet->duration, 0));
         Status s = decodeInto(*lane, packet, frame, out, scratch);
         av_packet_unref(packet);
         if (!s)
@@ -430,7 +452,7 @@ Status VXConvertAsset::convert(const QString& source, const QString& destination
             fail(s);
         // The graph may still hold frames after the decoder's end.
         if (result && !lane->outputDone) {
-            av_buffersrc_add_frame(lane->graph->source, nullptr);
+            closeSource(*lane);
             if (Status s = pullFiltered(*lane, frame, out, scratch); !s)
                 fail(s);
         }

@@ -62,6 +62,17 @@ double rmsLevel(const QString& file) {
     return level;
 }
 
+// The MD5 of the first picture shown, from `start` seconds on when given.
+QString firstPictureDigest(const QString& file, const QString& start) {
+    QStringList arguments{QStringLiteral("-v"), QStringLiteral("error")};
+    if (!start.isEmpty())
+        arguments << QStringLiteral("-ss") << start;
+    arguments << QStringLiteral("-i") << file << QStringLiteral("-map") << QStringLiteral("0:v")
+              << QStringLiteral("-frames:v") << QStringLiteral("1") << QStringLiteral("-f")
+              << QStringLiteral("md5") << QStringLiteral("-");
+    return runProcess(QStringLiteral("ffmpeg"), arguments).text();
+}
+
 class Recording : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -212,9 +223,10 @@ TEST_F(Recording, ARangeConversionLastsTheRange) {
         recordJson({QStringLiteral("--seconds"), QStringLiteral("3"),
                     QStringLiteral("--system-audio"), QStringLiteral("--out"), base});
     ASSERT_NEAR(result.value("duration").toDouble(), 3.0, 0.1);
-    // Re-encoded at the source size and fitted into 1280×720: both streams and the file last
-    // the range, the last frame's length included.
-    for (const QString& quality : {QStringLiteral("0"), QStringLiteral("2")}) {
+    // Re-encoded at the source size, fitted into 1280×720 and copied: both streams and the
+    // file last the range, the last frame's length included, and a copy starts with the
+    // picture at the range's start (not at the keyframe before it).
+    for (const QString& quality : {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("3")}) {
         SCOPED_TRACE(quality.toStdString());
         const QString out = base + QStringLiteral("-q%1.mp4").arg(quality);
         const ProcessRun run = svtool({QStringLiteral("convert-mp4"), base + QStringLiteral(".mov"),
@@ -228,6 +240,9 @@ TEST_F(Recording, ARangeConversionLastsTheRange) {
         EXPECT_EQ(streams[1].codec, QStringLiteral("aac"));
         EXPECT_NEAR(streams[1].duration, 1.5, 0.05);
         EXPECT_GT(rmsLevel(out), -40);
+        if (quality == QLatin1String("3"))
+            EXPECT_EQ(firstPictureDigest(out, {}),
+                      firstPictureDigest(base + QStringLiteral(".mov"), QStringLiteral("1")));
     }
 }
 
@@ -319,4 +334,37 @@ TEST_F(Recording, AnAbortLeavesNothingUnlessRecordingsAreKept) {
     EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/ka.mov")));
     svtool({QStringLiteral("defaults"), QStringLiteral("delete"),
             QStringLiteral("debug_keepScreenRecordings")});
+}
+
+// A recording made on a busy machine has gaps between its pictures; one just before the last
+// picture once cut the converted movie short by the gap.
+TEST(RecordingConversion, GapsBetweenPicturesKeepTheMoviesLength) {
+    const QString dir = makeFolder(QStringLiteral("gaps"));
+    const QString source = dir + QStringLiteral("/gaps.mov");
+    // 73 pictures at 24 per second with pictures 64 to 71 missing: 3.0417 s.
+    ASSERT_EQ(runProcess(QStringLiteral("ffmpeg"),
+                         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                          QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("testsrc2=size=320x240:rate=24"), QStringLiteral("-vf"),
+                          QStringLiteral("trim=end_frame=73,select='not(between(n,64,71))'"),
+                          QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
+                          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-bf"),
+                          QStringLiteral("0"), QStringLiteral("-pix_fmt"),
+                          QStringLiteral("yuv420p"), QStringLiteral("-y"), source})
+                  .exitCode,
+              0);
+    const QList<Stream> original = probe(source);
+    ASSERT_EQ(original.size(), 1);
+    ASSERT_NEAR(original[0].duration, 73 / 24.0, 0.001);
+    for (const QString& quality : {QStringLiteral("0"), QStringLiteral("2")}) {
+        SCOPED_TRACE(quality.toStdString());
+        const QString out = dir + QStringLiteral("/q%1.mp4").arg(quality);
+        const ProcessRun run = runProcess(
+            programPath(QStringLiteral("svtool")),
+            {QStringLiteral("convert-mp4"), source, out, QStringLiteral("--quality"), quality});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QList<Stream> converted = probe(out);
+        ASSERT_EQ(converted.size(), 1);
+        EXPECT_NEAR(converted[0].duration, original[0].duration, 0.001);
+    }
 }
