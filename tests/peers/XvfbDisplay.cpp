@@ -65,6 +65,21 @@ Status XvfbDisplay::run(const QString& program, const QStringList& arguments) {
     return {};
 }
 
+Status XvfbDisplay::waitUntilViewable(const QString& name, int timeoutMs) const {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        QProcess info;
+        info.setProcessEnvironment(environment());
+        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name});
+        if (info.waitForFinished(5000) &&
+            info.readAllStandardOutput().contains("Map State: IsViewable"))
+            return {};
+        QThread::msleep(50);
+    }
+    return makeError(QStringLiteral("test"), 1, name + QStringLiteral(" never showed"));
+}
+
 QProcessEnvironment XvfbDisplay::environment(QProcessEnvironment base) const {
     base.insert(QStringLiteral("DISPLAY"), m_name);
     return base;

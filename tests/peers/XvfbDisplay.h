@@ -26,6 +26,8 @@ public:
     QString name() const { return m_name; } // ":N"
     // Starts a client on this display (a window manager, xclock, ico); stopped with the display.
     Status run(const QString& program, const QStringList& arguments);
+    // Waits until a window named `name` is mapped on screen (xwininfo says so).
+    Status waitUntilViewable(const QString& name, int timeoutMs = 20000) const;
     // `base` with DISPLAY set to this display.
     QProcessEnvironment
     environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;

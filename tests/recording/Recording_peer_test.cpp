@@ -78,8 +78,9 @@ protected:
     static void SetUpTestSuite() {
         s_display = new XvfbDisplay();
         ASSERT_TRUE(s_display->start(QStringLiteral("1280x720x24")).ok());
-        // A window manager lists the client windows; ico keeps the whole screen moving.
-        ASSERT_TRUE(s_display->run(QStringLiteral("openbox"), {}).ok());
+        // ico keeps the whole screen moving; a window manager lists the client windows. The
+        // window manager starts once the clock is on screen: it takes what is mapped when it
+        // starts, while a window mapped during its start-up may be left unmanaged.
         ASSERT_TRUE(
             s_display->run(QStringLiteral("ico"), {QStringLiteral("-r"), QStringLiteral("-faces")})
                 .ok());
@@ -88,6 +89,8 @@ protected:
                               {QStringLiteral("-update"), QStringLiteral("1"),
                                QStringLiteral("-geometry"), QStringLiteral("201x151+300+200")})
                         .ok());
+        ASSERT_TRUE(s_display->waitUntilViewable(QStringLiteral("xclock")).ok());
+        ASSERT_TRUE(s_display->run(QStringLiteral("openbox"), {}).ok());
         s_audio = new PulseAudioPeer();
         ASSERT_TRUE(s_audio->start().ok()) << s_audio->logTail().toStdString();
         s_tones = makeFolder(QStringLiteral("tones"));
