@@ -218,9 +218,14 @@ TEST_F(NotificationHelperTest, BusMonitorSeesTheNotifyCall) {
 
     const QString picture = writePicture(QStringLiteral("wire.png"), qRgb(1, 2, 3));
     post(QStringLiteral("Wire title"), QStringLiteral("Wire body"), picture);
-    ASSERT_TRUE(spinUntil([&] { return read().contains("\"Wire body\""); }));
+    // The hints follow the body in the call, and the monitor may print a message in pieces:
+    // wait for the part after the body, then take what is left once it ended.
+    ASSERT_TRUE(spinUntil([&] { return read().contains("\"image-path\""); }))
+        << seen.toStdString();
     monitor.terminate();
     monitor.waitForFinished(10000);
+    read();
+    EXPECT_TRUE(seen.contains("string \"Wire body\""));
     EXPECT_TRUE(seen.contains("member=Notify"));
     EXPECT_TRUE(seen.contains("string \"Skyvessel\""));
     EXPECT_TRUE(seen.contains("string \"Wire title\""));
