@@ -12,41 +12,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
+#include "BenchProcess.h"
+
+using sv::bench::Run;
+using sv::bench::runProcess;
 
 namespace {
-
-struct Run {
-    bool ok = false;
-    double seconds = 0;
-    long peakKib = 0;
-};
-
-Run runProcess(const QStringList& argv) {
-    std::vector<QByteArray> bytes;
-    for (const QString& a : argv)
-        bytes.push_back(a.toLocal8Bit());
-    std::vector<char*> args;
-    for (QByteArray& b : bytes)
-        args.push_back(b.data());
-    args.push_back(nullptr);
-    QElapsedTimer clock;
-    clock.start();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return {};
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return {};
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, double(clock.nsecsElapsed()) / 1e9,
-            usage.ru_maxrss};
-}
 
 int client(QCoreApplication& app, const QString& host, const QString& path) {
     auto c = std::make_shared<sv::PcloudApiClient>(QStringLiteral("bench-token"), host);
