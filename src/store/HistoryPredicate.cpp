@@ -7,20 +7,6 @@
 namespace sv {
 namespace {
 
-// A LIKE pattern that finds `text` anywhere: its own %, _ and \ are taken literally.
-QString containsPattern(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    escaped += QLatin1Char('%');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    escaped += QLatin1Char('%');
-    return escaped;
-}
-
 QString orEmpty(const QString& s) {
     return s.isNull() ? QString(QLatin1String("")) : s;
 }
@@ -40,14 +26,13 @@ HistoryPredicate HistoryPredicate::connection(const QString& connectionKey) {
 }
 
 HistoryPredicate HistoryPredicate::search(const QString& term) {
-    const QString pattern = containsPattern(history::foldForSearch(term));
-    return {"(search_filename LIKE ? ESCAPE '\\' OR search_description LIKE ? ESCAPE '\\' OR "
-            "search_identifier LIKE ? ESCAPE '\\')",
-            {pattern, pattern, pattern}};
+    // The folded term, found literally: no character of it is a wildcard.
+    return {"sv_contains(?, search_filename, search_description, search_identifier)",
+            {orEmpty(history::foldForSearch(term))}};
 }
 
 HistoryPredicate HistoryPredicate::filenameContains(const QString& term) {
-    return {"search_filename LIKE ? ESCAPE '\\'", {containsPattern(history::foldForSearch(term))}};
+    return {"sv_contains(?, search_filename)", {orEmpty(history::foldForSearch(term))}};
 }
 
 HistoryPredicate HistoryPredicate::tag(const QString& tagIdentifier) {

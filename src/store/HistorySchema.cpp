@@ -233,6 +233,32 @@ PayloadValues decodeV5Payload(const QByteArray& payload) {
     return values;
 }
 
+Status registerQueryFunctions(sqlite3* db) {
+    const auto contains = [](sqlite3_context* c, int count, sqlite3_value** v) {
+        if (count < 1 || sqlite3_value_type(v[0]) == SQLITE_NULL) {
+            sqlite3_result_null(c);
+            return;
+        }
+        const auto text = [](sqlite3_value* value) {
+            const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            return std::string_view(data ? data : "", size_t(sqlite3_value_bytes(value)));
+        };
+        const std::string_view term = text(v[0]);
+        for (int i = 1; i < count; ++i) {
+            if (sqlite3_value_type(v[i]) != SQLITE_NULL && containsBytes(text(v[i]), term)) {
+                sqlite3_result_int(c, 1);
+                return;
+            }
+        }
+        sqlite3_result_int(c, 0);
+    };
+    if (sqlite3_create_function(db, "sv_contains", -1,
+                                SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                contains, nullptr, nullptr) != SQLITE_OK)
+        return sqliteError(db, QStringLiteral("functions"));
+    return {};
+}
+
 Status prepareSchema(sqlite3* db) {
     if (const Result<int> version = userVersion(db); version && *version == kCurrentVersion)
         return {};

@@ -16,6 +16,11 @@ namespace sv::history {
 
 inline constexpr int kCurrentVersion = 7;
 
+// The SQL functions the history's queries call, registered on every connection:
+// sv_contains(term, text…) is 1 when the term occurs in one of the texts (NULL texts never hold
+// it; a NULL term gives NULL), byte for byte, with no wildcard of any kind.
+Status registerQueryFunctions(sqlite3* db);
+
 // Brings the file to the current version: creates the tables in a new file, migrates a
 // version-5 or version-6 file; a newer or unknown version is an error and the file is left as it is.
 Status prepareSchema(sqlite3* db);

@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "store/HistorySchema.h"
+#include "store/RecordArena.h"
 #include "store/SearchFolding.h"
 #include "store/SqliteStatement.h"
 #include "store/services/AppLogging.h"
@@ -304,6 +305,8 @@ Status HistoryStore::initCoreData() {
     if (status)
         sqliteExec(db, "PRAGMA mmap_size = 268435456; PRAGMA cache_size = -32768");
     if (status)
+        status = history::registerQueryFunctions(db);
+    if (status)
         status = history::prepareSchema(db);
     if (status)
         status = checkColumns(db);
@@ -496,10 +499,14 @@ std::optional<QList<HistoryStore::UploadPtr>>
 HistoryStore::readUploads(SqliteStatement& query, Payload payload, Error* error) {
     QList<UploadPtr> rows;
     UploadReader reader(payload == Payload::Read);
+    // Past the first few hundred, rows are made in blocks of their own: a short list keeps to
+    // the heap, and a long one is spared a page fault every few records.
+    constexpr qsizetype kOnHeap = 256;
+    RecordArena arena;
     while (query.step()) {
         if (!m_uploads.deleted.isEmpty() && m_uploads.deleted.contains(query.integer(0)))
             continue;
-        auto row = std::make_shared<Upload>();
+        auto row = rows.size() < kOnHeap ? std::make_shared<Upload>() : arena.make<Upload>();
         reader.read(query, *row);
         rows.append(std::move(row));
     }

@@ -1,5 +1,7 @@
 #include "store/SearchFolding.h"
 
+#include <cstring>
+
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
@@ -65,6 +67,25 @@ QString pathExtension(const QString& filename) {
     if (dot <= start || dot == filename.size() - 1)
         return QString(QLatin1String(""));
     return filename.mid(dot + 1);
+}
+
+bool containsBytes(std::string_view haystack, std::string_view needle) {
+    if (needle.empty())
+        return true;
+    if (needle.size() > haystack.size())
+        return false;
+    // Names are short: find the first byte, then compare the rest there.
+    const char* p = haystack.data();
+    const char* const last = haystack.data() + (haystack.size() - needle.size());
+    while (p <= last) {
+        p = static_cast<const char*>(std::memchr(p, needle.front(), size_t(last - p) + 1));
+        if (!p)
+            return false;
+        if (std::memcmp(p + 1, needle.data() + 1, needle.size() - 1) == 0)
+            return true;
+        ++p;
+    }
+    return false;
 }
 
 } // namespace sv::history

@@ -157,7 +157,7 @@ TEST_F(HistoryQueriesTest, WindowPredicateCases) {
          {},
          {},
          L({"q.dat", "zzz.bin", "Àbc.pdf", "ABC.txt", "abc.png"})},
-        {"LIKE wildcards in the term are taken literally",
+        {"wildcard characters in the term are taken literally",
          QStringLiteral("%_"),
          {},
          {},
@@ -404,6 +404,18 @@ TEST(SearchFoldingTest, FoldsAndFindsExtensions) {
     for (const auto& e : extensions)
         EXPECT_EQ(history::pathExtension(QString::fromUtf8(e.name)), QString::fromUtf8(e.extension))
             << e.name;
+    const struct {
+        const char* haystack;
+        const char* needle;
+        bool found;
+    } contains[] = {{"abc", "", true},        {"", "", true},          {"", "a", false},
+                    {"ab", "abc", false},     {"abc", "abc", true},    {"xxabc", "abc", true},
+                    {"abcxx", "abc", true},   {"aaab", "aab", true},   {"abab", "abb", false},
+                    {"abcab", "abd", false},  {"x%_y", "%_", true},    {"x_y", "%", false},
+                    {"caf\xc3\xa9", "\xc3\xa9", true}, {"a\\b", "\\", true}};
+    for (const auto& c : contains)
+        EXPECT_EQ(history::containsBytes(c.haystack, c.needle), c.found)
+            << c.haystack << " / " << c.needle;
 }
 
 TEST(HistoryMigrationTo7Test, AVersion6FileGainsTheSearchColumns) {

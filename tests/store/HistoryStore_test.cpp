@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 #include "platform/KeyedArchive.h"
 #include "store/HistoryStore.h"
+#include "store/RecordArena.h"
 
 #include <QFile>
 #include <QProcess>
@@ -474,6 +475,51 @@ TEST(HistoryStoreFileTest, TheFilesAreTheUsersAloneAndOnceClosedTheMainFileHolds
                   QStringLiteral("a.png"));
         EXPECT_EQ(modeOf(path), 0600);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A long list is made partly on the heap and partly in blocks of its own: every record reads back
+// whole either way, and the blocks go once the store and the list let go of the records.
+TEST_F(HistoryStoreTest, ALongListReadsEveryRecordWholeAndGivesItsMemoryBack) {
+    constexpr int kRecords = 700;
+    for (int i = 0; i < kRecords; ++i) {
+        Dict d = samplePayload(QStringLiteral("id-%1").arg(i, 4, 10, QLatin1Char('0')));
+        d.insert(QStringLiteral("date"),
+                 QDateTime::fromMSecsSinceEpoch(1700000000000 + qint64(i) * 1000, Qt::UTC));
+        d.insert(QStringLiteral("originalFilename"), QStringLiteral("Shot %1.png").arg(i));
+        ASSERT_TRUE(store().newUploadFromDict(d));
+    }
+    ASSERT_TRUE(store().save());
+    const size_t before = RecordArena::blocksInUse();
+    reopen();
+    {
+        const auto all = store().historyFetchRequest();
+        ASSERT_EQ(all.size(), kRecords);
+        EXPECT_GT(RecordArena::blocksInUse(), before);
+        for (int row = 0; row < kRecords; ++row) {
+            const int i = kRecords - 1 - row; // newest first
+            const Upload& u = *all[row];
+            ASSERT_EQ(u.identifier, QStringLiteral("id-%1").arg(i, 4, 10, QLatin1Char('0')));
+            ASSERT_EQ(u.originalFilename, QStringLiteral("Shot %1.png").arg(i));
+            ASSERT_EQ(u.date.toMSecsSinceEpoch(), 1700000000000 + qint64(i) * 1000);
+            ASSERT_EQ(u.url, QStringLiteral("https://x.test/a"));
+            ASSERT_TRUE(u.isImage);
+        }
+        // Changed in memory and saved like any other record.
+        all.last()->aiDescription = QStringLiteral("the oldest");
+        all.first()->aiDescription = QStringLiteral("the newest");
+        ASSERT_TRUE(store().save());
+    }
+    m_store.reset();
+    EXPECT_EQ(RecordArena::blocksInUse(), before);
+    reopen();
+    EXPECT_EQ(store().uploadById(QStringLiteral("id-0000"))->aiDescription,
+              QStringLiteral("the oldest"));
+    EXPECT_EQ(store().uploadById(QStringLiteral("id-0699"))->aiDescription,
+              QStringLiteral("the newest"));
 }
 
 } // namespace
