@@ -37,7 +37,9 @@ private:
         template <typename U>
         Allocator(const Allocator<U>& other) // NOLINT: rebinding converts implicitly
             : arena(other.arena) {}
-        T* allocate(size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T), alignof(T))); }
+        T* allocate(size_t n) {
+            return static_cast<T*>(arena->allocate(n * sizeof(T), alignof(T)));
+        }
         void deallocate(T* p, size_t) { RecordArena::release(p); }
         template <typename U> bool operator==(const Allocator<U>& other) const {
             return arena == other.arena;

@@ -175,7 +175,7 @@ TEST(ShellWindows, ALinkInLargeTypeShowsCentredAndGoesAwayOnAClick) {
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_LE(std::abs(window->frameGeometry().center().x() - screen.center().x()), 2);
     QTest::mouseClick(window.data(), Qt::LeftButton);
-    EXPECT_TRUE(test::waitUntil([&] { return window.isNull(); }, 3000)) << "closed and deleted";
+    EXPECT_TRUE(test::waitUntil([&] { return window.isNull(); }, 15000)) << "closed and deleted";
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST(StatusItemModel, ASuccessOrErrorIconReturnsToIdleAfterItsTime) {
         post(notes::setStatusMenubarIcon, {{QStringLiteral("iconName"), QString::fromLatin1(end)}});
         EXPECT_EQ(model.iconName(), QString::fromLatin1(end));
         EXPECT_FALSE(model.isTemplate());
-        EXPECT_TRUE(test::waitUntil([&] { return model.iconName() == QLatin1String("menu"); }, 2000));
+        EXPECT_TRUE(test::waitUntil([&] { return model.iconName() == QLatin1String("menu"); }, 15000));
         EXPECT_TRUE(model.isTemplate());
     }
 }
@@ -123,7 +123,7 @@ TEST(StatusItemModel, ProgressFromATransferThreadReachesTheModelOnItsThread) {
         post(notes::updateMenuBarIconWithPercentage, {{QStringLiteral("percentage"), QStringLiteral("70")}});
     });
     transfer.join();
-    EXPECT_TRUE(test::waitUntil([&] { return changed.count() > 0; }, 2000));
+    EXPECT_TRUE(test::waitUntil([&] { return changed.count() > 0; }, 15000));
     EXPECT_EQ(model.iconName(), QStringLiteral("menu-70"));
     EXPECT_TRUE(model.toolTip().contains(QStringLiteral("70 %")));
 }

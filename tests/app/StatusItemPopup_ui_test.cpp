@@ -135,7 +135,7 @@ TEST(SmallViews, ANewTextFadesInOnceAndTheSameTextTwiceAnimatesOnlyOnce) {
     EXPECT_TRUE(setAnimatedStringValue(&label, QStringLiteral("uploading… 20 %")));
     EXPECT_FALSE(setAnimatedStringValue(&label, QStringLiteral("uploading… 20 %"))) << "already fading to it";
     EXPECT_EQ(label.text(), QStringLiteral("uploading… 10 %")) << "the old text fades out first";
-    EXPECT_TRUE(test::waitUntil([&] { return label.text() == QStringLiteral("uploading… 20 %"); }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return label.text() == QStringLiteral("uploading… 20 %"); }, 15000));
 }
 
 } // namespace

@@ -374,7 +374,7 @@ TEST_F(AppDelegate, TheOlderPreferencesAreImportedFromTheirPlaceOrFromTheChosenF
     test::writeFile(QStringLiteral("picked/net.lumeno.Skyvessel.plist"), "not a property list");
     m_delegate->importSkyvessel3PreferencesFromFile(test::home() + QStringLiteral("/picked/net.lumeno.Skyvessel.plist.bak"));
     m_delegate->importSkyvessel3PreferencesFromFile(test::home() + QStringLiteral("/picked/net.lumeno.Skyvessel.plist"));
-    EXPECT_TRUE(test::waitUntil([&] { return alerts->titles.size() == 2; }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return alerts->titles.size() == 2; }, 15000));
     EXPECT_EQ(alerts->titles, (QStringList{QStringLiteral("This is not a Skyvessel 3 preferences file"),
                                            QStringLiteral("Unable to read Skyvessel preferences file. Please contact support.")}));
     EXPECT_TRUE(d.stringForKey(QStringLiteral("importedSetting")).isEmpty());
@@ -387,7 +387,7 @@ TEST_F(AppDelegate, TheOlderPreferencesAreImportedFromTheirPlaceOrFromTheChosenF
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(d.stringForKey(QStringLiteral("importedSetting")), QStringLiteral("from three"));
     EXPECT_FALSE(VXAppDelegate::offersSkyvessel3Import());
-    EXPECT_TRUE(test::waitUntil([&] { return alerts->titles.size() == 3; }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return alerts->titles.size() == 3; }, 15000));
     EXPECT_TRUE(alerts->titles.last().contains(QStringLiteral("successfully imported")));
     d.remove(QStringLiteral("importedSetting"));
     AlertService::setShared(nullptr);

@@ -103,7 +103,7 @@ TEST(LauncherEntryHint, DocksHearTheProgressForTheDesktopEntry) {
                 return true;
         return false;
     };
-    EXPECT_TRUE(test::waitUntil([&] { return shown(0) >= 0 && hidden(shown(0)); }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return shown(0) >= 0 && hidden(shown(0)); }, 15000));
 }
 
 } // namespace

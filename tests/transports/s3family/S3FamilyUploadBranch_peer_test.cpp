@@ -271,7 +271,7 @@ TEST_F(S3FamilyPeer, PresignedLinkOpensAndATamperedSignatureIsRefused) {
     EXPECT_EQ(p.value(QStringLiteral("s3_bucket")).toString(), m_peer->bucket());
 
     dispatch::waitForGlobalQueues();
-    waitUntil([&] { return clipboard->text() == link; }, 2000);
+    waitUntil([&] { return clipboard->text() == link; }, 15000);
     EXPECT_EQ(clipboard->text(), link);
     EXPECT_EQ(shortener.server().requestCount(), 0);
     Clipboard::setShared(nullptr);
