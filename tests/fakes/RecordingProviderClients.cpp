@@ -363,7 +363,6 @@ public:
             o.directLink = s.directLink;
             o.identifier = s.identifier;
             o.remotePath = s.remotePath;
-            o.icloudDriveUrl = QStringLiteral("file:///icloud/Documents/") + name;
             completion(o);
         });
     }

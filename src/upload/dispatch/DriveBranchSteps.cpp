@@ -42,8 +42,6 @@ BranchResult resultOf(const QString& type, const ProviderTaskOutcome& o, const U
             r.extras.insert(QStringLiteral("landingPageFolder"), o.landingPageFolder);
     } else if (type == QLatin1String("drive2")) {
         r.extras.insert(QStringLiteral("driveIdentifier"), o.identifier);
-    } else if (type == QLatin1String("icloud")) {
-        r.extras.insert(QStringLiteral("icloudDriveUrl"), o.icloudDriveUrl);
     }
     return r;
 }

@@ -178,7 +178,6 @@ struct ProviderTaskOutcome {
     QString remotePath;        // Dropbox "/N.E"; the WebDAV remote name
     QString landingPageFolder; // WebDAV with a landing page
     QString stagedPath;        // what the task staged (removed at the end)
-    QString icloudDriveUrl;    // iCloud Drive: the file in the container
 
     static ProviderTaskOutcome failure(const QString& title, const QString& text);
 };
