@@ -48,6 +48,8 @@ protected:
         EXPECT_TRUE(deletion.automaticFileDeletion([&](int n) { deleted = n; }));
         EXPECT_FALSE(deletion.automaticFileDeletion()) << "a second pass never overlaps the first";
         EXPECT_TRUE(waitUntil([&] { return deleted >= 0; }, 30000));
+        // The pass's notification is made and sent on a worker after it ended.
+        dispatch::waitForGlobalQueues();
         ActivityLog::sharedInstance().waitForPendingEvents();
         return deleted;
     }

@@ -9,6 +9,7 @@
 #include "deletion/DeletionSetup.h"
 #include "deletion/LocalDeleteMember.h"
 #include "deletion/VXUpload.h"
+#include "platform/Dispatch.h"
 #include "platform/KeyedArchive.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -77,6 +78,8 @@ protected:
         });
         EXPECT_TRUE(waitUntil([&] { return calls > 0; }, 30000));
         settle();
+        // The deletion's notification is made and sent on a worker after the outcome.
+        dispatch::waitForGlobalQueues();
         EXPECT_EQ(calls, 1);
         ActivityLog::sharedInstance().waitForPendingEvents();
         return outcome;
