@@ -3,6 +3,7 @@
 // program with --client), timed from start to exit, best of SV_BENCH_ROUNDS (default 1).
 // Prints both times, their ratio and our client's peak resident memory, whose budget is one
 // part (8 MiB) plus 32 MiB: parts are read one at a time, so the file never sits in memory.
+#include "BenchProcess.h"
 #include "fakes/FakeHttpServer.h"
 #include "platform/UserDefaults.h"
 #include "providers/drives/BoxClient.h"
@@ -20,10 +21,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "BenchProcess.h"
-
-using sv::bench::Run;
-using sv::bench::runProcess;
+using namespace sv::bench;
 
 namespace {
 
@@ -102,51 +100,34 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args.at(1) == QLatin1String("--client"))
         return client(args.at(2), args.at(3));
 
-    const qint64 mib = qEnvironmentVariableIsSet("SV_BENCH_MIB")
-                           ? qEnvironmentVariableIntValue("SV_BENCH_MIB")
-                           : 1024;
-    const int rounds = qEnvironmentVariableIsSet("SV_BENCH_ROUNDS")
-                           ? qEnvironmentVariableIntValue("SV_BENCH_ROUNDS")
-                           : 1;
+    const qint64 mib = setting("SV_BENCH_MIB", 1024);
+    const int rounds = int(setting("SV_BENCH_ROUNDS", 1));
     QTemporaryDir dir;
     // The client's settings stay in this run's folder.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
     const QString path = dir.filePath(QStringLiteral("input.bin"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return 2;
-        QByteArray block(1 << 20, Qt::Uninitialized);
-        for (qint64 i = 0; i < mib; ++i) {
-            for (qsizetype j = 0; j < block.size(); j += 64)
-                block[j] = char(i + j);
-            f.write(block);
-        }
-    }
+    if (!writeInputFile(path, mib))
+        return 2;
     sv::test::FakeHttpServer server;
     server.setBodyMemoryLimit(64 * 1024); // counted, not kept
     if (!server.start())
         return 2;
     routeSession(server);
 
-    Run ours, curl;
-    for (int i = 0; i < rounds; ++i) {
-        const Run a = runProcess({QCoreApplication::applicationFilePath(),
-                                  QStringLiteral("--client"), server.baseUrl(), path});
-        const Run b =
-            runProcess({QStringLiteral("curl"), QStringLiteral("-sS"), QStringLiteral("-o"),
-                        QStringLiteral("/dev/null"), QStringLiteral("-T"), path,
-                        server.url(QStringLiteral("/curl/input.bin"))});
-        if (!a.ok || !b.ok) {
-            std::fprintf(stderr, "box_session_upload: an upload failed (ours %d, curl %d)\n", a.ok,
-                         b.ok);
-            return 1;
-        }
-        if (i == 0 || a.seconds < ours.seconds)
-            ours = a;
-        if (i == 0 || b.seconds < curl.seconds)
-            curl = b;
+    const Fastest best =
+        fastestOf(rounds,
+                  {QCoreApplication::applicationFilePath(), QStringLiteral("--client"),
+                   server.baseUrl(), path},
+                  {QStringLiteral("curl"), QStringLiteral("-sS"), QStringLiteral("-o"),
+                   QStringLiteral("/dev/null"), QStringLiteral("-T"), path,
+                   server.url(QStringLiteral("/curl/input.bin"))});
+    if (!best.ok()) {
+        std::fprintf(stderr, "box_session_upload: an upload failed (ours %d, curl %d)\n",
+                     best.ours.ok, best.reference.ok);
+        return 1;
     }
+    const Run& ours = best.ours;
+    const Run& curl = best.reference;
     const double peakMib = double(ours.peakKib) / 1024.0;
     const double budget = double(kPartSize) / 1048576.0 + 32;
     std::printf("Box session upload of %lld MiB in %lld MiB parts: ours %.3f s, curl -T %.3f s, "

@@ -3,6 +3,7 @@
 // program with --client), timed from start to exit, best of SV_BENCH_ROUNDS (default 3). Prints
 // both times, their ratio and our client's peak resident memory, whose budget is 64 MiB: the
 // multipart body streams from the file, where a body built in memory would hold the whole file.
+#include "BenchProcess.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/TestCertificate.h"
 #include "providers/drives/PcloudApiClient.h"
@@ -14,10 +15,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "BenchProcess.h"
-
-using sv::bench::Run;
-using sv::bench::runProcess;
+using namespace sv::bench;
 
 namespace {
 
@@ -45,25 +43,12 @@ int main(int argc, char** argv) {
     if (args.size() == 4 && args.at(1) == QLatin1String("--client"))
         return client(app, args.at(2), args.at(3));
 
-    const qint64 mib = qEnvironmentVariableIsSet("SV_BENCH_MIB")
-                           ? qEnvironmentVariableIntValue("SV_BENCH_MIB")
-                           : 500;
-    const int rounds = qEnvironmentVariableIsSet("SV_BENCH_ROUNDS")
-                           ? qEnvironmentVariableIntValue("SV_BENCH_ROUNDS")
-                           : 3;
+    const qint64 mib = setting("SV_BENCH_MIB", 500);
+    const int rounds = int(setting("SV_BENCH_ROUNDS", 3));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("input.bin"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return 2;
-        QByteArray block(1 << 20, Qt::Uninitialized);
-        for (qint64 i = 0; i < mib; ++i) {
-            for (qsizetype j = 0; j < block.size(); j += 64)
-                block[j] = char(i + j);
-            f.write(block);
-        }
-    }
+    if (!writeInputFile(path, mib))
+        return 2;
     QString error;
     const auto cert =
         sv::test::makeSelfSignedCertificate(dir.filePath(QStringLiteral("tls")), &error);
@@ -82,27 +67,21 @@ int main(int argc, char** argv) {
                  sv::test::FakeHttpResponse::json(200, R"({"result":0,"link":"https://x/1"})"));
     const QString host = QStringLiteral("127.0.0.1:%1").arg(server.port());
 
-    Run ours, curl;
-    for (int i = 0; i < rounds; ++i) {
-        const Run a = runProcess(
-            {QCoreApplication::applicationFilePath(), QStringLiteral("--client"), host, path});
-        const Run b = runProcess(
-            {QStringLiteral("curl"), QStringLiteral("-sS"), QStringLiteral("--cacert"),
-             cert->certificatePath, QStringLiteral("-o"), QStringLiteral("/dev/null"),
-             QStringLiteral("-H"), QStringLiteral("Authorization: Bearer bench-token"),
-             QStringLiteral("-F"), QStringLiteral("filename=input.bin"), QStringLiteral("-F"),
-             QStringLiteral("path=/"), QStringLiteral("-F"), QStringLiteral("image=@") + path,
-             QStringLiteral("https://%1/uploadfile").arg(host)});
-        if (!a.ok || !b.ok) {
-            std::fprintf(stderr, "pcloud_upload: an upload failed (ours %d, curl %d)\n", a.ok,
-                         b.ok);
-            return 1;
-        }
-        if (i == 0 || a.seconds < ours.seconds)
-            ours = a;
-        if (i == 0 || b.seconds < curl.seconds)
-            curl = b;
+    const Fastest best = fastestOf(
+        rounds, {QCoreApplication::applicationFilePath(), QStringLiteral("--client"), host, path},
+        {QStringLiteral("curl"), QStringLiteral("-sS"), QStringLiteral("--cacert"),
+         cert->certificatePath, QStringLiteral("-o"), QStringLiteral("/dev/null"),
+         QStringLiteral("-H"), QStringLiteral("Authorization: Bearer bench-token"),
+         QStringLiteral("-F"), QStringLiteral("filename=input.bin"), QStringLiteral("-F"),
+         QStringLiteral("path=/"), QStringLiteral("-F"), QStringLiteral("image=@") + path,
+         QStringLiteral("https://%1/uploadfile").arg(host)});
+    if (!best.ok()) {
+        std::fprintf(stderr, "pcloud_upload: an upload failed (ours %d, curl %d)\n", best.ours.ok,
+                     best.reference.ok);
+        return 1;
     }
+    const Run& ours = best.ours;
+    const Run& curl = best.reference;
     for (const auto& r : server.requests())
         if (r.method == "POST" && r.bodySize < mib * 1048576) {
             std::fprintf(stderr, "pcloud_upload: a request carried only %lld bytes\n",
