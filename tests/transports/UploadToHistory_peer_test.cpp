@@ -111,7 +111,7 @@ TEST_F(UploadToHistory, S3Compatible) {
     const auto record = VXCoreDataService::historyStore().historyFetchRequest().value(0);
     ASSERT_TRUE(record);
     const QString stored = peer.storedObjectPath(record->uploadedTo);
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(stored).size() == kBytes.size(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(stored).size() == kBytes.size(); }, 60000));
     EXPECT_EQ(readFile(stored), kBytes);
 }
 

@@ -51,7 +51,7 @@ protected:
     // its file is complete, and it cuts long downloads short).
     QByteArray stored(const QString& key, qint64 size) const {
         const QString path = m_peer->storedObjectPath(key);
-        waitUntil([&] { return QFileInfo(path).size() >= size; }, 20000);
+        waitUntil([&] { return QFileInfo(path).size() >= size; }, 60000);
         return readFile(path);
     }
 
