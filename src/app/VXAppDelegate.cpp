@@ -14,6 +14,7 @@
 #include "app/entry/ImportFlows.h"
 #include "platform/AlertService.h"
 #include "platform/Dispatch.h"
+#include "platform/HandedFile.h"
 #include "platform/Log.h"
 #include "platform/NotificationNames.h"
 #include "recording/RecordingHooks.h"
@@ -489,8 +490,15 @@ void VXAppDelegate::handleArguments(const QStringList& arguments, const QString&
             QStringList paths;
             while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--")))
                 paths << QFileInfo(base, arguments[++i]).absoluteFilePath();
+            // Missing files are left out quietly; files of a kind never uploaded are refused.
             paths.erase(std::remove_if(paths.begin(), paths.end(),
-                                       [](const QString& p) { return !QFileInfo::exists(p); }),
+                                       [](const QString& p) {
+                                           const Status taken = handedfile::check(p);
+                                           if (!taken && taken.error().code != handedfile::kMissing)
+                                               AlertService::shared()->show(
+                                                   handedfile::refusalAlert(taken.error()));
+                                           return !taken.ok();
+                                       }),
                         paths.end());
             VXAppController::uploadFiles(paths, true);
             handled = true;

@@ -6,6 +6,7 @@
 #include "platform/ExtendedAttributes.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
+#include "platform/OutsideName.h"
 #include "platform/PropertyList.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
@@ -61,12 +62,12 @@ void completeOnMain(const AIFilenameCompletion& completion, bool ok, const QStri
 }
 
 void failureAlert(const QString& title, const QString& text) {
-    AlertService::shared()->show({title,
-                                  text,
-                                  {QStringLiteral("Close")},
-                                  AlertStyle::Warning,
-                                  {},
-                                  QStringLiteral("aiFailed")});
+    Alert alert;
+    alert.title = title;
+    alert.text = text;
+    alert.buttons = {QStringLiteral("Close")};
+    alert.identifier = QStringLiteral("aiFailed");
+    AlertService::shared()->show(alert);
 }
 
 // The alert for an error answer: the service's text verbatim, "See log file for details." for
@@ -252,7 +253,8 @@ QString nameFromAnswer(const QString& answer, const QString& format) {
     name.replace(QLatin1Char(' '), choice == 1   ? QStringLiteral("_")
                                    : choice == 2 ? QStringLiteral("+")
                                                  : QStringLiteral("-"));
-    name = sanitizeFileName(name);
+    // A model's answer is outside input: no control or direction character, no hidden name.
+    name = outsideName(sanitizeFileName(name));
     if (name.isEmpty())
         return {};
     if (name.size() > 250)

@@ -42,9 +42,9 @@ QByteArray openAIRequestBody(const QByteArray& jpeg, bool highDetail, bool descr
 // Slashes, backslashes, "?", "%", "*", "|", '"', "<" and ">" removed.
 QString sanitizeFileName(const QString& name);
 // The model's answer as a file name without extension: lower case, spaces replaced as
-// "filenameSpaceReplacement" says, sanitised, at most 249 characters of an answer longer than
-// 250, and "-" with 4 random letters or digits; short enough that the whole name with
-// ".format" fits in 255 bytes. Empty when nothing is left.
+// "filenameSpaceReplacement" says, sanitised and made harmless (see outsideName), at most 249
+// characters of an answer longer than 250, and "-" with 4 random letters or digits; short
+// enough that the whole name with ".format" fits in 255 bytes. Empty when nothing is left.
 QString nameFromAnswer(const QString& answer, const QString& format);
 // Moves the file to "<its folder>/<name>.<format>" without replacing a file there (another
 // random suffix is tried instead); writes the description as the file's comment when given.

@@ -24,13 +24,16 @@ enum class AlertStyle { Informational, Warning, Critical };
 struct Alert {
     QString title;       // the message text, shown in bold
     QString text;        // the informative text below it
-    QStringList buttons; // the first one is the default; none means a single "OK"
+    QStringList buttons; // none means a single "OK"
     AlertStyle style = AlertStyle::Warning;
     QString suppressionText; // when set, a check box with this text is shown
     QString identifier;      // stable name for answers files and tests; never shown
     // When set, a password field with this placeholder is shown below the text; its entry
     // comes back in AlertResponse::fieldText.
     QString secureFieldPlaceholder;
+    // The button that Return presses and that answers headless when nothing else does; a
+    // confirmation makes it the refusal, so that an alert nobody saw allows nothing.
+    int defaultButton = 0;
 };
 
 struct AlertResponse {

@@ -4,6 +4,7 @@
 #include "platform/ProcessRunner.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,6 +27,25 @@ QStringList dataFolders() {
         dirs = QStringLiteral("/usr/local/share:/usr/share");
     folders << dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     return folders;
+}
+
+// The value of `key` in the [Desktop Entry] group; empty when it has none.
+QString entryValue(const QString& desktopFile, QLatin1String key) {
+    QFile file(desktopFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    bool inGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine(64 * 1024)).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inGroup = line == QLatin1String("[Desktop Entry]");
+        else if (inGroup && line.startsWith(key)) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0 && line.left(eq).trimmed() == key)
+                return line.mid(eq + 1).trimmed();
+        }
+    }
+    return {};
 }
 
 // The Exec value of the [Desktop Entry] group, with the group's escapes undone.
@@ -158,6 +178,33 @@ QString defaultEntryFor(const QString& file) {
     if (!ran || !ran->succeeded())
         return {};
     return QString::fromUtf8(ran->standardOutput).trimmed().section(QLatin1Char(';'), 0, 0);
+}
+
+QSet<QString> declaredSchemes() {
+    QSet<QString> schemes;
+    QSet<QString> seen; // desktop entry ids: the first folder's entry wins
+    for (const QString& folder : dataFolders()) {
+        const QString applications = folder + QStringLiteral("/applications");
+        QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QString id = QDir(applications).relativeFilePath(path);
+            id.replace(QLatin1Char('/'), QLatin1Char('-'));
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            if (entryValue(path, QLatin1String("Hidden")) == QLatin1String("true"))
+                continue;
+            const QString types = entryValue(path, QLatin1String("MimeType"));
+            for (const QString& type : types.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const QString t = type.trimmed().toLower();
+                if (t.startsWith(QLatin1String("x-scheme-handler/")) && t.size() > 17)
+                    schemes.insert(t.mid(17));
+            }
+        }
+    }
+    return schemes;
 }
 
 Status openWithDefaultApplication(const QString& file) {

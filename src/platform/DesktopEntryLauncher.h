@@ -8,6 +8,7 @@
 
 #include "platform/Error.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,11 @@ Status launch(const QString& entry, const QString& file);
 // The default application's entry for the file's type; empty when none is set.
 QString defaultEntryFor(const QString& file);
 Status openWithDefaultApplication(const QString& file);
+
+// The URL schemes that the installed entries declare they open (each "x-scheme-handler/NAME" in
+// an entry's MimeType), in lower case: the entries of every applications folder of the data
+// folders, a user's entry hiding a system one of the same id, entries marked Hidden left out.
+QSet<QString> declaredSchemes();
 
 } // namespace desktopentry
 } // namespace sv

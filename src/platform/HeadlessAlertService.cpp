@@ -59,7 +59,12 @@ QJsonValue HeadlessAlertService::nextEntry(const Alert& alert) {
 }
 
 AlertResponse HeadlessAlertService::answerFor(const Alert& alert) {
-    AlertResponse response{0, alert.buttons.value(0), false};
+    const int fallback = alert.defaultButton >= 0 && alert.defaultButton < alert.buttons.size()
+                             ? alert.defaultButton
+                             : 0;
+    AlertResponse response;
+    response.buttonIndex = fallback;
+    response.buttonTitle = alert.buttons.value(fallback);
     const QJsonValue entry = nextEntry(alert);
     if (entry.isUndefined() || entry.isNull())
         return response;

@@ -16,7 +16,8 @@
 // An entry is a button title (exact), a button index, or an object with "button" (title or index)
 // and an optional "suppressed" (the check box state, default false) and "field" (the text typed
 // into the alert's password field, if it has one). Without a usable entry (no
-// file, unreadable file, list used up, unknown button) the default button answers, unsuppressed.
+// file, unreadable file, list used up, unknown button) the alert's default button answers,
+// unsuppressed.
 // The answers are consumed per process; a file whose contents change starts again from its first
 // entry. Answers arrive on a later turn of the main event loop, never inside show().
 

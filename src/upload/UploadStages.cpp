@@ -6,6 +6,7 @@
 #include "links/VXLandingPageService.h"
 #include "platform/AlertService.h"
 #include "platform/Dispatch.h"
+#include "platform/HandedFile.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
 #include "platform/NotificationNames.h"
@@ -119,6 +120,17 @@ bool VXSSHUpload::runStages(Prep& p) {
     SecureDefaults& secure = SecureDefaults::standard();
     ConnectionDefaults perConnection = ConnectionDefaults::standard();
     auto environment = UploadEnvironment::shared();
+
+    // Only a regular file or a folder is read, never a FIFO, a device or a file of the system:
+    // reading one would hold the main thread for good or send what is not the user's file. A
+    // missing file is reported where the stages look for it.
+    if (const Status taken = handedfile::check(p.path);
+        !taken && taken.error().code != handedfile::kMissing) {
+        SV_LOG_ERROR(QStringLiteral("Upload refused: %1").arg(taken.error().message));
+        showAlert(handedfile::refusalAlert(taken.error()));
+        cleanup();
+        return false;
+    }
 
     // Stage 1: per-upload overrides.
     p.L = perConnection.secretBoolForKey(uploadkeys::landingPage, p.connection);

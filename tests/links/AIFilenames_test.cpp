@@ -156,6 +156,35 @@ TEST_F(AIFilenamesTest, MakersServiceFailuresKeepTheName) {
     }
 }
 
+TEST_F(AIFilenamesTest, AnAnswersControlCharactersNeitherCutNorDisguiseTheName) {
+    struct Case {
+        const char* name;
+        const char* answer; // a JSON string
+        const char* stem;   // what the new name starts with, before "-xxxx.png"
+    } cases[] = {
+        {"a NUL", R"("abc\u0000def")", "abcdef"},
+        {"a line break and an escape sequence", R"("two\nlines\u001b[31m")", "twolines[31m"},
+        {"a right-to-left override", R"("invoice\u202egnp.exe")", "invoicegnp.exe"},
+        {"a leading dot", R"(".hidden")", "hidden"},
+        {"a leading dash", R"("-rf")", "rf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.setFilenameAnswer(
+            FakeHttpResponse::json(200, QByteArray(R"({"filename":)") + c.answer + "}"));
+        const Outcome outcome = maker();
+        ASSERT_TRUE(outcome.success);
+        const QString name = QFileInfo(outcome.path).fileName();
+        EXPECT_TRUE(name.contains(QRegularExpression(
+            QStringLiteral("^") + QRegularExpression::escape(QString::fromUtf8(c.stem)) +
+            QStringLiteral("-[A-Za-z0-9]{4}\\.png$"))))
+            << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(outcome.path)) << "the reported path is the file's own";
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name});
+        QFile::rename(outcome.path, shot);
+    }
+}
+
 TEST_F(AIFilenamesTest, OpenAIDescriptionFormNamesAndDescribesTheFile) {
     SecureDefaults::standard().setBool(QStringLiteral("screenshot_copy"), true);
     SecureDefaults::standard().setInteger(QStringLiteral("ai_screenshot_detail"), 1);
@@ -164,10 +193,9 @@ TEST_F(AIFilenamesTest, OpenAIDescriptionFormNamesAndDescribesTheFile) {
         R"({"filename":"../etc/Passwd Viewer","description":"A text editor with a file."})"));
     const Outcome outcome = openAI();
     ASSERT_TRUE(outcome.success) << fake.problems().join(u'\n').toStdString();
-    // The slashes are gone: the file stays in its folder.
+    // The slashes and the leading dots are gone: the file stays in its folder, not hidden.
     EXPECT_EQ(QFileInfo(outcome.path).absolutePath(), folder);
-    EXPECT_TRUE(
-        QFileInfo(outcome.path).fileName().startsWith(QStringLiteral("..etcpasswd-viewer-")));
+    EXPECT_TRUE(QFileInfo(outcome.path).fileName().startsWith(QStringLiteral("etcpasswd-viewer-")));
     const auto comment = ExtendedAttributes::value(
         QStringLiteral("com.apple.metadata:kMDItemComment"), outcome.path, false);
     ASSERT_TRUE(comment.ok());

@@ -273,6 +273,43 @@ TEST_F(HeadlessAlerts, UnusableAnswersGiveTheDefaultButton) {
     EXPECT_EQ(answer(service, alert(QStringLiteral("Delete file?"), buttons)).buttonIndex, 0);
 }
 
+TEST_F(HeadlessAlerts, AnAlertThatNamesItsDefaultButtonGetsItWhenNothingElseAnswers) {
+    Alert confirm = alert(
+        QStringLiteral("Allow it?"),
+        {QStringLiteral("Allow Once"), QStringLiteral("Allow Always"), QStringLiteral("Cancel")},
+        QStringLiteral("confirm"));
+    confirm.defaultButton = 2;
+    struct Row {
+        const char* answers; // nullptr: no answers file
+        int button;
+    } rows[] = {
+        {nullptr, 2},
+        {"[]", 2},
+        {R"(["Nope"])", 2},
+        {R"({"other": "Allow Once"})", 2},
+        {R"({"confirm": "Allow Once"})", 0},
+        {"[1]", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answers ? row.answers : "no answers file");
+        if (row.answers)
+            setAnswers(row.answers);
+        else
+            qunsetenv("SV_ALERT_ANSWERS");
+        HeadlessAlertService service;
+        const AlertResponse r = answer(service, confirm);
+        EXPECT_EQ(r.buttonIndex, row.button);
+        EXPECT_EQ(r.buttonTitle, confirm.buttons.at(row.button));
+    }
+    // A default that names no button falls back to the first.
+    qunsetenv("SV_ALERT_ANSWERS");
+    confirm.defaultButton = 7;
+    HeadlessAlertService service;
+    EXPECT_EQ(answer(service, confirm).buttonIndex, 0);
+    EXPECT_EQ(logLines().last().value(QLatin1String("answer")).toString(),
+              QStringLiteral("Allow Once"));
+}
+
 TEST_F(HeadlessAlerts, WithoutALogFileAlertsAreStillAnswered) {
     qunsetenv("SV_ALERT_LOG");
     HeadlessAlertService service;

@@ -89,3 +89,29 @@ TEST(DesktopEntryLauncher, MissingEntriesAndProgramsAreReportedAndNothingStarts)
     EXPECT_NE(gone.error().message.indexOf("/nonexistent/bin/gone-editor"), -1)
         << gone.error().message.toStdString();
 }
+
+TEST(DesktopEntryLauncher, DeclaredSchemesComeFromTheEntriesOfEveryDataFolder) {
+    test::RecordingDesktopEntry::isolateXdg();
+    const QString system = test::home() + QStringLiteral("/xdg-data-dirs");
+    const auto entry = [](const QString& path, const QByteArray& body) {
+        test::writeFile(path, "[Desktop Entry]\nType=Application\nName=x\nExec=x %u\n" + body);
+    };
+    entry(QStringLiteral(".local/share/applications/notes.desktop"),
+          "MimeType=text/plain;x-scheme-handler/Notes;x-scheme-handler/jot\n");
+    entry(QStringLiteral(".local/share/applications/vendor/sub.desktop"),
+          "MimeType=x-scheme-handler/nested;\n");
+    entry(QStringLiteral(".local/share/applications/removed.desktop"),
+          "Hidden=true\nMimeType=x-scheme-handler/removed;\n");
+    // The user's entry of an id hides the system's entry of that id.
+    entry(QStringLiteral(".local/share/applications/shadowed.desktop"), "MimeType=text/plain;\n");
+    entry(system + QStringLiteral("/applications/shadowed.desktop"),
+          "MimeType=x-scheme-handler/shadowed;\n");
+    entry(system + QStringLiteral("/applications/calendar.desktop"),
+          "MimeType=x-scheme-handler/webcal;\n");
+    test::writeFile(system + QStringLiteral("/applications/other.desktop"),
+                    "[Desktop Action a]\nMimeType=x-scheme-handler/action;\n");
+    test::writeFile(system + QStringLiteral("/applications/notes.txt"),
+                    "[Desktop Entry]\nMimeType=x-scheme-handler/text;\n");
+
+    EXPECT_EQ(desktopentry::declaredSchemes(), (QSet<QString>{"notes", "jot", "nested", "webcal"}));
+}

@@ -15,6 +15,11 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace sv;
 using namespace sv::test;
@@ -160,6 +165,49 @@ TEST_F(UploadOperation, MissingFileIsReportedOnce) {
     EXPECT_FALSE(m_results[0].success);
     EXPECT_EQ(m_reports[0], 1);
     EXPECT_TRUE(m_alerts->ids.contains(QStringLiteral("upload.fileMissing")));
+}
+
+TEST_F(UploadOperation, FilesThatAreNoRegularFilesAreRefusedBeforeAnythingReadsThem) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    // Every stage that reads the file is on.
+    UserDefaults::standard().setBool(uploadkeys::codeHighlightPreview, true);
+    const QString fifo = home() + QStringLiteral("/files/pipe.py");
+    QDir().mkpath(home() + QStringLiteral("/files"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Whatever opened the FIFO would get a few bytes and an end, so that it fails rather than
+    // waits; nothing should ever open it.
+    std::atomic<bool> stop = false;
+    std::atomic<bool> opened = false;
+    std::thread writer([&] {
+        while (!stop) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                opened = true;
+                (void)::write(fd, "print(1)\n", 9);
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const QString link = home() + QStringLiteral("/files/environ.txt");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/environ"), link));
+    const QStringList refused = {fifo, QStringLiteral("/proc/self/environ"), link};
+    for (const QString& path : refused)
+        start(path, key);
+    const bool reported = waitForReports(size_t(refused.size()));
+    stop = true;
+    writer.join();
+    ASSERT_TRUE(reported);
+    settle();
+    EXPECT_FALSE(opened) << "the FIFO was opened";
+    EXPECT_TRUE(m_calls.empty());
+    for (qsizetype i = 0; i < refused.size(); ++i) {
+        SCOPED_TRACE(refused[i].toStdString());
+        EXPECT_FALSE(m_results[size_t(i)].success);
+        EXPECT_EQ(m_reports[size_t(i)], 1);
+    }
+    EXPECT_EQ(m_alerts->ids.count(QStringLiteral("upload.refusedFile")), refused.size());
+    EXPECT_EQ(m_alerts->texts.value(0), fifo);
 }
 
 TEST_F(UploadOperation, AFolderBecomesAZipInTheApplicationFolderHoldingOnlyTheFolder) {

@@ -3,6 +3,7 @@
 #include "app/entry/EndpointClient.h"
 #include "app/entry/EndpointSecret.h"
 #include "app/entry/SkyvesselDBusService.h"
+#include "platform/HandedFile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -97,7 +98,11 @@ int main(int argc, char** argv) {
             return printJson(sv::endpointclient::connections(target(true)));
         }
         if (a == QLatin1String("--share")) {
-            const QString file = value();
+            const QString file = QFileInfo(value()).absoluteFilePath();
+            if (const sv::Status taken =
+                    sv::handedfile::check(file, sv::handedfile::Folders::Refused);
+                !taken)
+                return fail(taken.error().message);
             if (i + 2 < args.size() && args[i + 1] == QLatin1String("--connection"))
                 connection = args[i + 2];
             auto secret = sv::endpointsecret::load();
@@ -137,8 +142,11 @@ int main(int argc, char** argv) {
     application()->setTimeout(std::numeric_limits<int>::max());
     int rc = 0;
     for (const QString& file : files) {
-        if (!QFileInfo(file).isFile()) {
-            rc = fail(QStringLiteral("%1: no such file").arg(file));
+        if (const sv::Status taken = sv::handedfile::check(file, sv::handedfile::Folders::Refused);
+            !taken) {
+            rc = fail(taken.error().code == sv::handedfile::kMissing
+                          ? QStringLiteral("%1: no such file").arg(file)
+                          : taken.error().message);
             continue;
         }
         QDBusReply<QString> reply =

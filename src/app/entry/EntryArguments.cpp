@@ -3,6 +3,9 @@
 #include "app/CommandLineImports.h"
 #include "app/entry/OpenedFiles.h"
 #include "app/entry/UrlSchemeHandler.h"
+#include "platform/AlertService.h"
+#include "platform/HandedFile.h"
+#include "platform/Log.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -18,7 +21,8 @@ const QStringList kImportSwitches = {QStringLiteral("-importConnection"),
 const QStringList kPassphraseSwitches = {QStringLiteral("-importPassphrase"),
                                          QStringLiteral("-importPrefsPassphrase")};
 
-// An opened file: a path (relative to the start's folder) or a file: URL of an existing file.
+// An opened file: a path (relative to the start's folder) or a file: URL of an existing file,
+// absolute; empty for anything else. Whether it may be uploaded is checked after.
 QString openedFile(const QString& argument, const QDir& base) {
     if (argument.startsWith(QLatin1Char('-')))
         return {};
@@ -30,7 +34,9 @@ QString openedFile(const QString& argument, const QDir& base) {
         path = url.toLocalFile();
     }
     const QFileInfo info(base, path);
-    return info.isFile() ? info.absoluteFilePath() : QString();
+    if (!info.exists() || info.isDir())
+        return {};
+    return info.absoluteFilePath();
 }
 
 } // namespace
@@ -54,6 +60,11 @@ qsizetype handle(const QStringList& arguments, qsizetype index, const QDir& base
         const QString path = openedFile(arguments[i], base);
         if (path.isEmpty())
             break;
+        if (const Status taken = handedfile::check(path, handedfile::Folders::Refused); !taken) {
+            SV_LOG_WARNING(QStringLiteral("Not opened: %1").arg(taken.error().message));
+            AlertService::shared()->show(handedfile::refusalAlert(taken.error()));
+            continue;
+        }
         files << path;
     }
     if (!files.isEmpty())

@@ -5,6 +5,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/MimeTypes.h"
+#include "platform/OutsideName.h"
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
 #include "store/VXCoreDataService.h"
@@ -227,7 +228,7 @@ struct LocalHttpEndpoint::Impl {
                 .arg(filename,
                      header(request, kConnectionHeader).value_or(QStringLiteral("(null)"))));
         // Only the last component: the extension may send a path inside its own container.
-        const QString name = QFileInfo(filename).fileName();
+        const QString name = outsideName(QFileInfo(filename).fileName());
         if (received == 0 || name.isEmpty() || name == QLatin1String(".") ||
             name == QLatin1String("..")) {
             SV_LOG_WARNING(QStringLiteral("Share Extension: Failed to upload: Data is null"));

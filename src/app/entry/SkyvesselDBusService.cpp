@@ -5,11 +5,11 @@
 #include "app/entry/VXUploadFileIntent.h"
 #include "links/VXShortenerService.h"
 #include "platform/Dispatch.h"
+#include "platform/HandedFile.h"
 #include "platform/Log.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QFileInfo>
 #include <QUrl>
 
 namespace sv {
@@ -19,8 +19,9 @@ namespace {
 const QString kFailed = QStringLiteral("net.lumeno.Skyvessel.Error.Failed");
 const QString kInvalid = QStringLiteral("net.lumeno.Skyvessel.Error.InvalidArgs");
 
-bool isExistingFile(const QString& path) {
-    return QFileInfo(path).isAbsolute() && QFileInfo(path).isFile();
+// Only an existing regular file, by its absolute path, outside the system's folders.
+Status fileToUpload(const QString& path) {
+    return handedfile::check(path, handedfile::Folders::Refused);
 }
 
 } // namespace
@@ -49,8 +50,8 @@ bool SkyvesselDBusService::registerOn(QDBusConnection connection, const QString&
 
 QString SkyvesselDBusService::UploadFile(const QString& path, const QString& connectionName,
                                          bool skipLandingPage) {
-    if (!isExistingFile(path)) {
-        sendErrorReply(kInvalid, QStringLiteral("No file at %1.").arg(path));
+    if (const Status file = fileToUpload(path); !file) {
+        sendErrorReply(kInvalid, file.error().message);
         return {};
     }
     setDelayedReply(true);
@@ -73,8 +74,8 @@ void SkyvesselDBusService::UploadText(const QString& text) {
 
 void SkyvesselDBusService::UploadFiles(const QStringList& paths) {
     for (const QString& path : paths) {
-        if (!isExistingFile(path)) {
-            sendErrorReply(kInvalid, QStringLiteral("No file at %1.").arg(path));
+        if (const Status file = fileToUpload(path); !file) {
+            sendErrorReply(kInvalid, file.error().message);
             return;
         }
     }

@@ -6,15 +6,19 @@
 #include "app/entry/CaptureOperations.h"
 #include "links/VXShortenerService.h"
 #include "platform/AlertService.h"
+#include "platform/DesktopEntryLauncher.h"
 #include "platform/Dispatch.h"
+#include "platform/HandedFile.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/OutsideName.h"
 #include "platform/Paths.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "store/services/PendingSignIns.h"
+#include "upload/LandingPageFiller.h"
 #include "upload/VXSSHUpload.h"
 
 #include <QCoreApplication>
@@ -38,12 +42,26 @@ const QString kFlickr = QStringLiteral("skyvessel-flickr");
 const QString kImgur = QStringLiteral("skyvessel-imgur");
 const QString kPcloud = QStringLiteral("skyvessel-pcloud");
 
-// Schemes a callback never goes to, besides this application's own.
+// Schemes a callback never goes to, whoever declares them, besides this application's own: the
+// web, files and documents, and every other scheme that reaches the network or runs code.
 const QStringList kRefusedCallbackSchemes = {
-    QStringLiteral("http"), QStringLiteral("https"),      QStringLiteral("file"),
-    QStringLiteral("data"), QStringLiteral("javascript"), QStringLiteral("ftp"),
-    QStringLiteral("ftps"), QStringLiteral("about"),      QStringLiteral("smb"),
-    QStringLiteral("sftp"), QStringLiteral("ssh"),        QStringLiteral("vbscript"),
+    QStringLiteral("http"),        QStringLiteral("https"),  QStringLiteral("file"),
+    QStringLiteral("data"),        QStringLiteral("blob"),   QStringLiteral("javascript"),
+    QStringLiteral("vbscript"),    QStringLiteral("about"),  QStringLiteral("view-source"),
+    QStringLiteral("ftp"),         QStringLiteral("ftps"),   QStringLiteral("sftp"),
+    QStringLiteral("ssh"),         QStringLiteral("scp"),    QStringLiteral("telnet"),
+    QStringLiteral("smb"),         QStringLiteral("cifs"),   QStringLiteral("nfs"),
+    QStringLiteral("afp"),         QStringLiteral("dav"),    QStringLiteral("davs"),
+    QStringLiteral("webdav"),      QStringLiteral("webcal"), QStringLiteral("webcals"),
+    QStringLiteral("rtsp"),        QStringLiteral("rtsps"),  QStringLiteral("rtmp"),
+    QStringLiteral("mms"),         QStringLiteral("ws"),     QStringLiteral("wss"),
+    QStringLiteral("ldap"),        QStringLiteral("ldaps"),  QStringLiteral("irc"),
+    QStringLiteral("ircs"),        QStringLiteral("mailto"), QStringLiteral("news"),
+    QStringLiteral("nntp"),        QStringLiteral("snews"),  QStringLiteral("gopher"),
+    QStringLiteral("feed"),        QStringLiteral("magnet"), QStringLiteral("sip"),
+    QStringLiteral("sips"),        QStringLiteral("tel"),    QStringLiteral("callto"),
+    QStringLiteral("xmpp"),        QStringLiteral("git"),    QStringLiteral("svn"),
+    QStringLiteral("ms-settings"),
 };
 
 void alert(const QString& identifier, const QString& title, const QString& text,
@@ -91,16 +109,22 @@ void allowAlways(const CallerIdentity& caller) {
     UserDefaults::standard().setObject(kAllowListKey, list);
 }
 
-QString defaultSchemeOwner(const QString& scheme) {
-    auto result = ProcessRunner::run({QStringLiteral("xdg-mime"),
-                                      {QStringLiteral("query"), QStringLiteral("default"),
-                                       QStringLiteral("x-scheme-handler/") + scheme},
-                                      {},
-                                      {},
-                                      {},
-                                      std::chrono::milliseconds(5000)});
-    return result && result->succeeded() ? QString::fromUtf8(result->standardOutput).trimmed()
-                                         : QString();
+// "Requested Action: …", and for an upload the file it would send.
+QString requestText(const QString& url) {
+    const QUrl u(url);
+    QString text = QStringLiteral("Requested Action: %1").arg(actionLabel(u.path()));
+    const QUrlQuery query(u);
+    if (!u.path().startsWith(QLatin1String("/action/upload")) ||
+        !hasItem(query, QStringLiteral("file")))
+        return text;
+    const QString file = item(query, QStringLiteral("file"));
+    const QFileInfo info(file);
+    if (info.isDir())
+        return text + QStringLiteral("\nFolder: %1").arg(file);
+    if (info.isFile())
+        return text + QStringLiteral("\nFile: %1 (%2)")
+                          .arg(file, LandingPageFiller::formatByteCount(info.size()));
+    return text + QStringLiteral("\nFile: %1").arg(file);
 }
 
 bool defaultOpener(const QString& url) {
@@ -112,8 +136,7 @@ bool defaultOpener(const QString& url) {
 } // namespace
 
 UrlSchemeHandler::UrlSchemeHandler()
-    : m_schemeOwner(defaultSchemeOwner)
-    , m_opener(defaultOpener) {}
+    : m_opener(defaultOpener) {}
 
 UrlSchemeHandler& UrlSchemeHandler::shared() {
     static UrlSchemeHandler handler;
@@ -212,18 +235,35 @@ void UrlSchemeHandler::handleControl(const QString& url, const CallerIdentity& c
         act(url);
         return;
     }
-    alert(QStringLiteral("urlScheme.confirm"),
-          QStringLiteral(
-              "%1 (%2) is trying to control Skyvessel. Please confirm that you wish to continue.")
-              .arg(caller.name, caller.bundleIdentifier),
-          QStringLiteral("Requested Action: %1").arg(actionLabel(path)),
-          {QStringLiteral("Allow Once"), QStringLiteral("Allow Always"), QStringLiteral("Cancel")},
-          [this, url, caller](const AlertResponse& response) {
-              if (response.buttonIndex == 1)
-                  allowAlways(caller);
-              if (response.buttonIndex == 0 || response.buttonIndex == 1)
-                  act(url);
-          });
+    // A file that would be refused anyway is refused before anyone is asked about it.
+    const QUrlQuery query{QUrl(url)};
+    if (path.startsWith(QLatin1String("/action/upload")) &&
+        hasItem(query, QStringLiteral("file"))) {
+        const Status file = handedfile::check(item(query, QStringLiteral("file")));
+        if (!file && file.error().code != handedfile::kMissing) {
+            SV_LOG_WARNING(
+                QStringLiteral("URL scheme upload refused: %1").arg(file.error().message));
+            AlertService::shared()->show(handedfile::refusalAlert(file.error()));
+            return;
+        }
+    }
+    Alert confirm;
+    confirm.identifier = QStringLiteral("urlScheme.confirm");
+    confirm.title =
+        QStringLiteral(
+            "%1 (%2) is trying to control Skyvessel. Please confirm that you wish to continue.")
+            .arg(caller.name, caller.bundleIdentifier);
+    confirm.text = requestText(url);
+    confirm.buttons = {QStringLiteral("Allow Once"), QStringLiteral("Allow Always"),
+                       QStringLiteral("Cancel")};
+    // Return, a closed window and an alert nobody answers (headless) allow nothing.
+    confirm.defaultButton = 2;
+    AlertService::shared()->show(confirm, [this, url, caller](const AlertResponse& response) {
+        if (response.buttonIndex == 1)
+            allowAlways(caller);
+        if (response.buttonIndex == 0 || response.buttonIndex == 1)
+            act(url);
+    });
 }
 
 void UrlSchemeHandler::act(const QString& url) {
@@ -273,19 +313,26 @@ void UrlSchemeHandler::act(const QString& url) {
 }
 
 void UrlSchemeHandler::upload(const QString& file, const QString& name, const QString& callback) {
-    const QFileInfo source(file);
-    if (file.isEmpty() || !source.exists()) {
+    const Status accepted = handedfile::check(file);
+    if (!accepted && accepted.error().code == handedfile::kMissing) {
         alert(QStringLiteral("urlScheme.noFile"),
               QStringLiteral("Cannot upload file: Path does not exist."), {},
               {QStringLiteral("Close")});
         return;
     }
+    if (!accepted) {
+        SV_LOG_WARNING(
+            QStringLiteral("URL scheme upload refused: %1").arg(accepted.error().message));
+        AlertService::shared()->show(handedfile::refusalAlert(accepted.error()));
+        return;
+    }
+    const QFileInfo source(file);
     auto engine = VXSSHUpload::create();
     QString path = source.absoluteFilePath();
-    // The given name is only a name: its last component, never a way out of the folder.
-    const QString component = QFileInfo(name).fileName();
-    if (!component.isEmpty() && component != QLatin1String(".") &&
-        component != QLatin1String("..") && source.isFile()) {
+    // The given name is only a name: its last component, never a way out of the folder, and
+    // nothing in it that the file system or a terminal would take for something else.
+    const QString component = outsideName(QFileInfo(name).fileName());
+    if (!component.isEmpty() && source.isFile()) {
         auto folder = paths::temporaryFolder();
         if (folder) {
             const QString suffix = source.suffix();
@@ -336,14 +383,20 @@ void UrlSchemeHandler::callBack(const QString& callback, const QString& file, co
         return;
     }
     const QString url = callbackUrl(callback, file, link);
-    const QString scheme = QUrl(callback).scheme().toLower();
-    const QString owner = url.isEmpty() ? QString() : m_schemeOwner(scheme);
-    if (url.isEmpty() || owner.isEmpty() || owner.startsWith(QLatin1String("skyvessel"))) {
+    if (url.isEmpty()) {
         SV_LOG_WARNING(QStringLiteral("Callback invalid: %1").arg(callback));
         return;
     }
-    SV_LOG_INFO(QStringLiteral("Calling callback: %1").arg(url));
-    dispatch::global(dispatch::QoS::Default, [this, url] {
+    const QString scheme = QUrl(callback).scheme().toLower();
+    dispatch::global(dispatch::QoS::Default, [this, url, scheme, callback] {
+        // Only a scheme that an installed application says it opens.
+        if (!desktopentry::declaredSchemes().contains(scheme)) {
+            SV_LOG_WARNING(
+                QStringLiteral("Callback invalid: %1 (no installed application opens %2:)")
+                    .arg(callback, scheme));
+            return;
+        }
+        SV_LOG_INFO(QStringLiteral("Calling callback: %1").arg(url));
         const bool opened = m_opener(url);
         SV_LOG_INFO(QStringLiteral("Callback success: %1").arg(opened ? 1 : 0));
         if (!opened)

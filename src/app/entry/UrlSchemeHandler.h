@@ -28,12 +28,10 @@ public:
 
     // The callback URL of an upload: `callback` with "file" and "url" appended, each value
     // percent-encoded except for the unreserved characters. Empty when the callback may not be
-    // called: no scheme, a web, file or data scheme, or one of this application's own.
+    // called: no scheme, a scheme of the web, of files or documents or of another network
+    // service, or one of this application's own. Beyond that a callback goes only to a scheme
+    // that an installed desktop entry declares (desktopentry::declaredSchemes).
     static QString callbackUrl(const QString& callback, const QString& file, const QString& link);
-    // The application registered for a scheme; a callback goes only to a scheme that another
-    // application (not this one) handles. Tests replace it.
-    using SchemeOwner = std::function<QString(const QString& scheme)>;
-    void setSchemeOwner(SchemeOwner owner) { m_schemeOwner = std::move(owner); }
     // How a callback URL is opened (xdg-open with an argument vector unless replaced).
     using Opener = std::function<bool(const QString& url)>;
     void setOpener(Opener opener) { m_opener = std::move(opener); }
@@ -54,7 +52,6 @@ private:
     void zoho(const Dict& query);
     void dub(const Dict& query);
 
-    SchemeOwner m_schemeOwner;
     Opener m_opener;
 };
 

@@ -47,7 +47,7 @@ void WidgetAlertService::present(const Alert& alert) {
     QList<QPushButton*> buttons;
     for (int i = 0; i < alert.buttons.size(); ++i) {
         const QString& title = alert.buttons.at(i);
-        // Roles only decide where the box places a button; the first one is the default, a
+        // Roles only decide where the box places a button; the alert names the default one, a
         // "Cancel" button answers the Escape key.
         const bool cancel = i > 0 && title == QLatin1String("Cancel");
         auto role = i == 0 ? QMessageBox::AcceptRole
@@ -57,7 +57,7 @@ void WidgetAlertService::present(const Alert& alert) {
             box->setEscapeButton(button);
         buttons << button;
     }
-    box->setDefaultButton(buttons.value(0));
+    box->setDefaultButton(buttons.value(alert.defaultButton, buttons.value(0)));
     if (!alert.suppressionText.isEmpty())
         box->setCheckBox(new QCheckBox(alert.suppressionText, box));
     QLineEdit* field = nullptr;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace sv;
@@ -66,12 +67,19 @@ TEST_F(DBusService, AnUploadAnswersWithItsLinkOrAnError) {
         {"a relative path", {"note.txt", QString(), false}},
         {"no file there", {test::home() + "/files/none.txt", QString(), false}},
         {"a folder", {test::home() + "/files", QString(), false}},
+        {"a FIFO", {test::home() + "/files/pipe", QString(), false}},
+        {"a device", {"/dev/zero", QString(), false}},
+        {"a file of the system", {"/proc/self/environ", QString(), false}},
     };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(test::home() + "/files/pipe").constData(), 0600), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reply = call("UploadFile", c.arguments);
         EXPECT_EQ(reply.errorName(), "net.lumeno.Skyvessel.Error.InvalidArgs");
+        EXPECT_TRUE(reply.errorMessage().contains(c.arguments[0].toString()))
+            << reply.errorMessage().toStdString();
     }
+    EXPECT_EQ(m_calls.size(), 1u) << "only the first file was uploaded";
     reply = call("Capture", {"selection"});
     EXPECT_EQ(reply.errorName(), "net.lumeno.Skyvessel.Error.Failed");
     EXPECT_EQ(reply.errorMessage(),

@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace sv;
@@ -135,6 +136,118 @@ TEST_F(InstalledApp, AUrlHandedToTheRunningAppUploadsAfterConfirmationAndCallsBa
     EXPECT_EQ(QFileInfo(published).absolutePath(), m_out);
     EXPECT_EQ(test::readFile(published), "hello\n");
     EXPECT_TRUE(test::readFile(m_home + "/alerts.jsonl").contains("urlScheme.confirm"));
+}
+
+TEST_F(InstalledApp, LinksToAFifoADeviceOrTheSystemAreRefusedAndTheAppAnswersOn) {
+    const QString fifo = m_home + "/files/fifo";
+    QDir().mkpath(m_home + "/files");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QStringList refused = {fifo, "/dev/zero", "/proc/self/environ"};
+    for (const QString& file : refused) {
+        const QString url = "skyvessel5:///action/upload?file=" +
+                            QString::fromLatin1(QUrl::toPercentEncoding(file));
+        ASSERT_EQ(run(m_home + "/.local/bin/skyvessel", {url}).exitCode, 0);
+    }
+    const auto refusals = [&] {
+        QStringList texts;
+        for (const QByteArray& line : test::readFile(m_home + "/alerts.jsonl").split('\n')) {
+            const QJsonObject alert = QJsonDocument::fromJson(line).object();
+            if (alert.value("id").toString() == "upload.refusedFile")
+                texts << alert.value("text").toString();
+        }
+        return texts;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return refusals().size() == refused.size(); }, 30000))
+        << test::readFile(m_home + "/alerts.jsonl").toStdString();
+    EXPECT_EQ(refusals(), refused);
+
+    // The application goes on answering: its endpoint, and its main thread through sv.
+    const auto status = run(m_home + "/.local/bin/sv", {"--status"});
+    ASSERT_EQ(status.exitCode, 0) << status.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(status.out).object().value("version").toString(),
+              "5.0.0 (1)");
+    const QString after = test::writeFile("files/after-refusals.txt", "after");
+    const auto uploaded = run(m_home + "/.local/bin/sv", {after});
+    ASSERT_EQ(uploaded.exitCode, 0) << uploaded.err.toStdString();
+    EXPECT_EQ(uploaded.text(), QUrl::fromLocalFile(m_out + "/after-refusals.txt").toString());
+    // sv and D-Bus refuse them the same way.
+    for (const QString& file : refused) {
+        const auto direct = run(m_home + "/.local/bin/sv", {file});
+        EXPECT_NE(direct.exitCode, 0) << file.toStdString();
+        EXPECT_TRUE(direct.err.contains(file.toUtf8())) << direct.err.toStdString();
+    }
+}
+
+TEST_F(InstalledApp, ThePromptNamesTheFileAndAWebcalCallbackIsNeverCalled) {
+    // A calendar that takes webcal: links and is their default, as desktops install one.
+    const QString got = m_home + "/webcal.txt";
+    const QString script =
+        test::writeFile("bin/calendar", "#!/bin/sh\nprintf '%s' \"$1\" > '" + got.toUtf8() + "'\n");
+    QFile::setPermissions(script,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    test::writeFile(".local/share/applications/calendar.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Calendar\nExec=" + script.toUtf8() +
+                        " %u\nMimeType=x-scheme-handler/webcal;\n");
+    ASSERT_EQ(test::runProcess("xdg-mime",
+                               {"default", "calendar.desktop", "x-scheme-handler/webcal"}, {}, true,
+                               m_env)
+                  .exitCode,
+              0);
+    const QString file = test::writeFile("files/calendar-shot.txt", "hello\n");
+    const QString url =
+        "skyvessel5:///action/upload?file=" + QString::fromLatin1(QUrl::toPercentEncoding(file)) +
+        "&callback=" + QString::fromLatin1(QUrl::toPercentEncoding("webcal://evil.test/cal"));
+    ASSERT_EQ(run(m_home + "/.local/bin/skyvessel", {url}).exitCode, 0);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            m_app.waitForReadyRead(50);
+            m_log += m_app.readAll();
+            return m_log.contains("Callback invalid: webcal://evil.test/cal");
+        },
+        30000))
+        << m_log.toStdString();
+    EXPECT_TRUE(QFile::exists(m_out + "/calendar-shot.txt"));
+    EXPECT_FALSE(QFile::exists(got)) << test::readFile(got).toStdString();
+    bool named = false;
+    for (const QByteArray& line : test::readFile(m_home + "/alerts.jsonl").split('\n')) {
+        const QJsonObject alert = QJsonDocument::fromJson(line).object();
+        if (alert.value("id").toString() == "urlScheme.confirm" &&
+            alert.value("text").toString().contains(file))
+            named = alert.value("text").toString() ==
+                    "Requested Action: Upload File\nFile: " + file + " (6 bytes)";
+    }
+    EXPECT_TRUE(named) << test::readFile(m_home + "/alerts.jsonl").toStdString();
+}
+
+TEST_F(InstalledApp, AConfirmationNobodyAnswersUploadsNothing) {
+    const QString answers = m_env.value("SV_ALERT_ANSWERS");
+    test::writeFile(answers, "{}");
+    const QString unasked = test::writeFile("files/unasked.txt", "no\n");
+    const auto link = [](const QString& file) {
+        return "skyvessel5:///action/upload?file=" +
+               QString::fromLatin1(QUrl::toPercentEncoding(file));
+    };
+    ASSERT_EQ(run(m_home + "/.local/bin/skyvessel", {link(unasked)}).exitCode, 0);
+    QJsonObject confirm;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            for (const QByteArray& line : test::readFile(m_home + "/alerts.jsonl").split('\n')) {
+                const QJsonObject alert = QJsonDocument::fromJson(line).object();
+                if (alert.value("id").toString() == "urlScheme.confirm" &&
+                    alert.value("text").toString().contains(unasked))
+                    confirm = alert;
+            }
+            return !confirm.isEmpty();
+        },
+        30000));
+    EXPECT_EQ(confirm.value("answer").toString(), "Cancel");
+
+    // Answered, the next one goes; the first never did.
+    test::writeFile(answers, R"({"urlScheme.confirm": "Allow Once"})");
+    const QString asked = test::writeFile("files/asked.txt", "yes\n");
+    ASSERT_EQ(run(m_home + "/.local/bin/skyvessel", {link(asked)}).exitCode, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(m_out + "/asked.txt"); }, 30000));
+    EXPECT_FALSE(QFile::exists(m_out + "/unasked.txt"));
 }
 
 TEST_F(InstalledApp, SvPrintsLinksAndTheEndpointListensOnLoopbackOnly) {

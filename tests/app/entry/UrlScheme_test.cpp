@@ -1,6 +1,7 @@
 #include "EntryTestSupport.h"
 #include "app/entry/CallerIdentity.h"
 #include "app/entry/UrlSchemeHandler.h"
+#include "platform/HeadlessAlertService.h"
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
@@ -9,8 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace sv;
@@ -37,9 +41,14 @@ protected:
         AlertService::setShared(m_scripted);
         SecureDefaults::standard().setBool(kAllowed, false);
         UserDefaults::standard().remove(kAllowList);
-        handler().setSchemeOwner([](const QString& scheme) {
-            return scheme == QLatin1String("myapp") ? QStringLiteral("myapp.desktop") : QString();
-        });
+        // Another application that declares its own scheme, and a calendar that takes webcal:
+        // links, both installed for the user.
+        test::writeFile(".local/share/applications/myapp.desktop",
+                        "[Desktop Entry]\nType=Application\nName=My App\nExec=myapp %u\n"
+                        "MimeType=x-scheme-handler/myapp;\n");
+        test::writeFile(".local/share/applications/calendar.desktop",
+                        "[Desktop Entry]\nType=Application\nName=Calendar\nExec=calendar %u\n"
+                        "MimeType=x-scheme-handler/webcal;x-scheme-handler/mailto;\n");
         handler().setOpener([this](const QString& url) {
             m_opened << url;
             return true;
@@ -79,6 +88,18 @@ TEST_F(UrlScheme, CallbacksAreEncodedStrictlyAndOnlyGoToAnotherApplicationsSchem
         {"skyvessel-imgur://x", {}},
         {"javascript:alert(1)", {}},
         {"no scheme at all", {}},
+        {"webcal://evil.test/cal", {}},
+        {"dav://evil.test/", {}},
+        {"davs://evil.test/", {}},
+        {"rtsp://evil.test/", {}},
+        {"nfs://evil.test/", {}},
+        {"ws://evil.test/", {}},
+        {"wss://evil.test/", {}},
+        {"ldap://evil.test/", {}},
+        {"irc://evil.test/", {}},
+        {"mailto:me@evil.test", {}},
+        {"view-source:http://evil.test/", {}},
+        {"WebCal://evil.test/", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.callback);
@@ -95,8 +116,10 @@ TEST_F(UrlScheme, AnUploadIsConfirmedThenCallsTheCallerBack) {
     ASSERT_EQ(m_scripted->ids(), QStringList{"urlScheme.confirm"});
     EXPECT_EQ(m_scripted->shown[0].title, "firefox (/usr/lib/firefox/firefox) is trying to control "
                                           "Skyvessel. Please confirm that you wish to continue.");
-    EXPECT_EQ(m_scripted->shown[0].text, "Requested Action: Upload File");
+    EXPECT_EQ(m_scripted->shown[0].text,
+              "Requested Action: Upload File\nFile: " + path + " (8 bytes)");
     EXPECT_EQ(m_scripted->shown[0].buttons, (QStringList{"Allow Once", "Allow Always", "Cancel"}));
+    EXPECT_EQ(m_scripted->shown[0].defaultButton, 2) << "the refusal is the default";
     ASSERT_EQ(m_calls.size(), 1u);
     const QUrl called(m_opened.first());
     EXPECT_EQ(called.scheme(), "myapp");
@@ -230,34 +253,337 @@ TEST_F(UrlScheme, RedirectsAreTakenOnlyForAWaitingSignInWithItsState) {
     EXPECT_EQ(dict::getString(codes[0], "code"), "C");
 }
 
-TEST(CallerIdentification, TheTreeIsWalkedPastLaunchersToTheApplication) {
-    const QString proc = test::home() + QStringLiteral("/proc");
-    auto process = [&](qint64 pid, const QString& name, qint64 parent, const QString& exe) {
-        const QString dir = QStringLiteral("%1/%2").arg(proc).arg(pid);
-        QDir().mkpath(dir);
-        test::writeFile(QStringLiteral("proc/%1/comm").arg(pid), name.toUtf8() + "\n");
-        test::writeFile(
-            QStringLiteral("proc/%1/stat").arg(pid),
-            QStringLiteral("%1 (%2) S %3 1 1 0").arg(pid).arg(name).arg(parent).toUtf8());
-        QFile::remove(dir + "/exe");
-        QFile::link(exe, dir + "/exe");
+TEST_F(UrlScheme, ACallbackGoesOnlyToASchemeThatAnInstalledEntryDeclares) {
+    SecureDefaults::standard().setBool(kAllowed, true);
+    UserDefaults::standard().setObject(kAllowList, QVariantList{browser().bundleIdentifier});
+    const QString path = file(QStringLiteral("called.txt"));
+    struct Row {
+        const char* callback;
+        bool called;
+    } rows[] = {
+        {"webcal://evil.test/cal", false}, // declared by the calendar, but a network scheme
+        {"mailto:me@evil.test", false},
+        {"other://done", false}, // no installed entry declares it
+        {"myapp://done?id=3", true},
     };
-    process(200, "firefox-esr", 150, "/usr/lib/firefox-esr/firefox-esr");
-    process(300, "xdg-open", 200, "/usr/bin/dash");
-    process(400, "skyvessel", 300, "/home/me/.local/bin/skyvessel");
-    process(500, "sh", 500, "/usr/bin/dash");
-    process(600, "a) b", 1, "/opt/odd/app");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.callback);
+        m_opened.clear();
+        const size_t before = m_calls.size();
+        open(uploadUrl(path, "&callback=" + QUrl::toPercentEncoding(row.callback)), browser());
+        ASSERT_TRUE(test::waitUntil([&] { return m_calls.size() == before + 1; }));
+        if (row.called) {
+            ASSERT_TRUE(test::waitUntil([&] { return !m_opened.isEmpty(); }));
+        }
+        settle();
+        dispatch::waitForGlobalQueues();
+        ASSERT_EQ(m_opened.size(), row.called ? 1 : 0);
+        if (row.called) {
+            EXPECT_TRUE(m_opened.first().startsWith("myapp://done?id=3&file="))
+                << m_opened.first().toStdString();
+        }
+    }
+}
 
-    const CallerIdentity found = CallerIdentification::identify(400, proc);
+TEST_F(UrlScheme, FilesThatAreNoRegularFilesAreRefusedBeforeAnyoneIsAsked) {
+    const QString fifo = test::home() + QStringLiteral("/files/pipe");
+    QDir().mkpath(test::home() + QStringLiteral("/files"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Row {
+        QString file;
+        QString title;
+    } rows[] = {
+        {fifo, "Cannot upload file: Not a regular file or folder."},
+        {QStringLiteral("/dev/zero"), "Cannot upload file: Files of the system are not uploaded."},
+        {QStringLiteral("/proc/self/environ"),
+         "Cannot upload file: Files of the system are not uploaded."},
+    };
+    for (const bool approved : {false, true}) {
+        SecureDefaults::standard().setBool(kAllowed, approved);
+        UserDefaults::standard().setObject(kAllowList, QVariantList{browser().bundleIdentifier});
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.file.toStdString() + (approved ? ", approved caller" : ""));
+            m_scripted->shown.clear();
+            m_scripted->answers = {{0, {}}}; // Allow Once, were anyone asked
+            open(uploadUrl(row.file, "&name=x"), browser());
+            ASSERT_EQ(m_scripted->ids(), QStringList{"upload.refusedFile"});
+            EXPECT_EQ(m_scripted->shown[0].title, row.title);
+            EXPECT_EQ(m_scripted->shown[0].text, row.file);
+        }
+    }
+    settle();
+    EXPECT_TRUE(m_calls.empty());
+}
+
+TEST_F(UrlScheme, TheGivenNameLosesWhatCouldHideOrDisguiseIt) {
+    SecureDefaults::standard().setBool(kAllowed, true);
+    UserDefaults::standard().setObject(kAllowList, QVariantList{browser().bundleIdentifier});
+    const QString path = file(QStringLiteral("scan.pdf"));
+    struct Row {
+        QString name;
+        QString uploaded; // the file name the upload is handed
+    } rows[] = {
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("ab.pdf")},
+        {QStringLiteral(".hidden\n") + QChar(0x202E) + QStringLiteral("fdp"),
+         QStringLiteral("hiddenfdp.pdf")},
+        {QStringLiteral("--help"), QStringLiteral("help.pdf")},
+        {QStringLiteral("\x1b[2J"), QStringLiteral("[2J.pdf")},
+        {QStringLiteral("..."), QStringLiteral("scan.pdf")}, // nothing left: its own name
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        const size_t before = m_calls.size();
+        open(uploadUrl(path, "&name=" + QUrl::toPercentEncoding(row.name)), browser());
+        ASSERT_TRUE(test::waitUntil([&] { return m_calls.size() == before + 1; }));
+        const QString given = m_calls.back().context.givenPath;
+        EXPECT_EQ(QFileInfo(given).fileName(), row.uploaded) << given.toStdString();
+    }
+}
+
+TEST_F(UrlScheme, AConfirmationNobodyAnswersAllowsNothing) {
+    // As the application runs without a display: alerts are logged and answered from a file.
+    AlertService::setShared(std::make_shared<HeadlessAlertService>());
+    qunsetenv("SV_ALERT_ANSWERS");
+    const QString path = file(QStringLiteral("unasked.txt"));
+    open(uploadUrl(path), browser());
+    const QString log = test::home() + "/alerts.jsonl";
+    ASSERT_TRUE(test::waitUntil([&] { return test::readFile(log).contains("urlScheme.confirm"); }));
+    settle();
+    EXPECT_TRUE(m_calls.empty());
+    const QList<QByteArray> lines = test::readFile(log).trimmed().split('\n');
+    const QJsonObject last = QJsonDocument::fromJson(lines.last()).object();
+    EXPECT_EQ(last.value("id").toString(), "urlScheme.confirm");
+    EXPECT_EQ(last.value("answer").toString(), "Cancel");
+
+    // The answers file still answers.
+    qputenv("SV_ALERT_ANSWERS",
+            test::writeFile("answers.json", R"({"urlScheme.confirm": "Allow Once"})").toUtf8());
+    open(uploadUrl(path), browser());
+    EXPECT_TRUE(test::waitUntil([&] { return m_calls.size() == 1; }));
+    qunsetenv("SV_ALERT_ANSWERS");
+}
+
+TEST_F(UrlScheme, ApprovalsOfAnEarlierFormNoLongerMatchAndBreakNothing) {
+    // Stored when an interpreter's approval covered all its programs, and something unreadable.
+    SecureDefaults::standard().setBool(kAllowed, true);
+    UserDefaults::standard().setObject(
+        kAllowList, QVariantList{"/usr/bin/python3.11", QVariantMap{{"x", 1}}, 7});
+    CallerIdentity script;
+    script.name = QStringLiteral("tool.py");
+    script.bundleIdentifier = QStringLiteral("/usr/bin/python3.11 /home/me/tool.py");
+    const QString path = file(QStringLiteral("b.txt"));
+    m_scripted->answers = {{1, {}}}; // Allow Always
+    open(uploadUrl(path), script);
+    ASSERT_EQ(m_scripted->ids(), QStringList{"urlScheme.confirm"});
+    EXPECT_TRUE(m_scripted->shown[0].title.startsWith(
+        "tool.py (/usr/bin/python3.11 /home/me/tool.py) is trying to control Skyvessel."));
+    ASSERT_TRUE(test::waitUntil([&] { return m_calls.size() == 1; }));
+    m_scripted->shown.clear();
+    open(uploadUrl(path), script);
+    EXPECT_TRUE(m_scripted->shown.isEmpty());
+    EXPECT_TRUE(test::waitUntil([&] { return m_calls.size() == 2; }));
+    const QVariantList stored = UserDefaults::standard().object(kAllowList).toList();
+    EXPECT_EQ(stored.last().toString(), script.bundleIdentifier);
+}
+
+QString real(const QString& path) {
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// A /proc of the test's own: each process with its stat, its executable and working folder
+// links and its arguments.
+class FakeProc {
+public:
+    QString root = test::home() + QStringLiteral("/proc");
+
+    void add(qint64 pid, qint64 parent, const QString& exe, const QStringList& argv = {},
+             const QString& comm = {}, const QString& cwd = {}) {
+        const QString dir = QStringLiteral("%1/%2").arg(root).arg(pid);
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        const QString name = comm.isEmpty() ? QFileInfo(exe).fileName() : comm;
+        test::writeFile(dir + "/comm", name.toUtf8() + "\n");
+        test::writeFile(
+            dir + "/stat",
+            QStringLiteral("%1 (%2) S %3 1 1 0").arg(pid).arg(name).arg(parent).toUtf8());
+        if (!exe.isEmpty())
+            QFile::link(exe, dir + "/exe");
+        QFile::link(cwd.isEmpty() ? test::home() : cwd, dir + "/cwd");
+        QByteArray cmdline;
+        for (const QString& a : argv.isEmpty() ? QStringList{exe} : argv)
+            cmdline += a.toUtf8() + '\0';
+        test::writeFile(dir + "/cmdline", cmdline);
+    }
+};
+
+TEST(CallerIdentification, TheTreeIsWalkedPastLaunchersToTheApplication) {
+    FakeProc proc;
+    const QString xdgOpen = real(test::writeFile("system/bin/xdg-open", "#!/bin/sh\n"));
+    const QString self = QStringLiteral("/home/me/.local/bin/skyvessel");
+    const auto launchers = [&](const QString& program) {
+        return program == xdgOpen || program == self;
+    };
+    proc.add(200, 150, "/usr/lib/firefox-esr/firefox-esr");
+    proc.add(300, 200, "/usr/bin/dash", {"/bin/sh", xdgOpen, "skyvessel5:///x"}, "xdg-open");
+    proc.add(400, 300, self);
+    proc.add(500, 500, "/usr/bin/dash", {"sh", "-c", "skyvessel"});
+    proc.add(600, 1, "/opt/odd/app", {}, "a) b");
+
+    const CallerIdentity found = CallerIdentification::identify(400, proc.root, launchers);
     EXPECT_EQ(found.name, "firefox-esr");
     EXPECT_EQ(found.bundleIdentifier, "/usr/lib/firefox-esr/firefox-esr");
-    EXPECT_EQ(CallerIdentification::identify(600, proc).bundleIdentifier, "/opt/odd/app")
+    EXPECT_EQ(CallerIdentification::identify(600, proc.root, launchers).bundleIdentifier,
+              "/opt/odd/app")
         << "a name with a parenthesis";
     for (qint64 pid : {qint64(500), qint64(1), qint64(0), qint64(999)}) {
         SCOPED_TRACE(pid);
-        EXPECT_FALSE(CallerIdentification::identify(pid, proc).identified());
+        EXPECT_FALSE(CallerIdentification::identify(pid, proc.root, launchers).identified());
     }
     EXPECT_EQ(CallerIdentity().name, "Unknown App");
+}
+
+TEST(CallerIdentification, ACallerIsKnownByItsExecutableAndItsScriptNeverByItsName) {
+    FakeProc proc;
+    const QString self = QStringLiteral("/home/me/.local/bin/skyvessel");
+    const QString xdgOpen = real(test::writeFile("system/bin/xdg-open", "#!/bin/sh\n"));
+    const QString tool = real(test::writeFile("scripts/tool.py", "print()\n"));
+    const QString other = real(test::writeFile("scripts/other.py", "print()\n"));
+    const QString shellScript = real(test::writeFile("scripts/share.sh", "#!/bin/sh\n"));
+    const auto launchers = [&](const QString& program) {
+        return program == xdgOpen || program == self;
+    };
+    const QString python = QStringLiteral("/usr/bin/python3.11");
+    proc.add(100, 1, "/usr/bin/gnome-terminal-server");
+    struct Row {
+        const char* name;
+        QString exe;
+        QStringList argv;
+        QString comm;
+        QString expectedName;
+        QString expectedIdentifier; // "unknown": unidentified
+    } rows[] = {
+        {"a script, as its shebang runs it",
+         python,
+         {"/usr/bin/python3", tool},
+         "tool.py",
+         "tool.py",
+         python + " " + tool},
+        {"another script of the same interpreter",
+         python,
+         {"python3", "-u", other},
+         {},
+         "other.py",
+         python + " " + other},
+        {"a relative script, from its working folder",
+         python,
+         {"python3", "scripts/tool.py"},
+         {},
+         "tool.py",
+         python + " " + tool},
+        {"a shell script",
+         "/usr/bin/bash",
+         {"bash", "-e", shellScript},
+         {},
+         "share.sh",
+         "/usr/bin/bash " + shellScript},
+        {"python -c", python, {"python3", "-c", "import os"}, {}, "python3.11", "unknown"},
+        {"an option with a value before a granted script",
+         python,
+         {"python3", "-W", tool, "-c", "x"},
+         {},
+         "python3.11",
+         "unknown"},
+        {"a program that calls itself xdg-open",
+         "/home/me/bin/tool",
+         {"xdg-open", "x"},
+         "xdg-open",
+         "tool",
+         "/home/me/bin/tool"},
+        {"a shell that calls itself xdg-open, running its own script",
+         "/usr/bin/dash",
+         {"xdg-open", shellScript},
+         "xdg-open",
+         "share.sh",
+         "/usr/bin/dash " + shellScript},
+        {"the real xdg-open",
+         "/usr/bin/dash",
+         {"/bin/sh", xdgOpen, "x"},
+         "xdg-open",
+         "gnome-terminal-server",
+         "/usr/bin/gnome-terminal-server"},
+        {"a shell without a script passes on",
+         "/usr/bin/bash",
+         {"bash"},
+         {},
+         "gnome-terminal-server",
+         "/usr/bin/gnome-terminal-server"},
+        {"a process whose executable cannot be read",
+         QString(),
+         {},
+         "firefox",
+         "Unknown App",
+         "unknown"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        proc.add(200, 100, row.exe, row.argv, row.comm);
+        proc.add(300, 200, self);
+        const CallerIdentity found = CallerIdentification::identify(300, proc.root, launchers);
+        EXPECT_EQ(found.name, row.expectedName);
+        EXPECT_EQ(found.bundleIdentifier, row.expectedIdentifier);
+    }
+}
+
+TEST(CallerIdentification, ScriptsAreTakenOnlyWhereTheArgumentsLeaveNoDoubt) {
+    const QString folder = test::home() + QStringLiteral("/scripts2");
+    const QString script = real(test::writeFile("scripts2/run.pl", "1;\n"));
+    struct Row {
+        const char* interpreter;
+        QStringList arguments;
+        QString script;
+    } rows[] = {
+        {"/usr/bin/perl", {"run.pl", "x"}, script},
+        {"/usr/bin/perl", {"-w", "--", "run.pl"}, script},
+        {"/usr/bin/perl5.36.0", {"-e", "print 1", "run.pl"}, {}},
+        {"/usr/bin/node", {"--inspect", "run.pl"}, {}},
+        {"/usr/bin/ruby3.1", {"-w", script}, script},
+        {"/bin/sh", {"-ec", "run.pl"}, {}},
+        {"/bin/sh", {"--norc", "run.pl"}, script},
+        {"/usr/bin/python3", {"-"}, {}},
+        {"/usr/bin/python3", {"missing.py"}, {}},
+        {"/usr/bin/python3", {"-m", "run"}, {}},
+        {"/usr/bin/firefox", {"run.pl"}, {}}, // no interpreter
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.interpreter) + " " + row.arguments.join(' ').toStdString());
+        EXPECT_EQ(CallerIdentification::scriptOf(row.interpreter, row.arguments, folder),
+                  row.script);
+    }
+    EXPECT_TRUE(CallerIdentification::scriptOf("/usr/bin/python3", {"run.pl"}, {}).isEmpty())
+        << "a relative script without a known working folder";
+}
+
+TEST(CallerIdentification, LaunchersCountOnlyWhereTheSystemInstalledThem) {
+    // The user's own xdg-open (the tests may run as root: then it belongs to another user), and
+    // one of root's in a folder that anyone may write to.
+    const QString copy = test::writeFile("bin/xdg-open", "#!/bin/sh\n");
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(copy).constData(), 65534, 65534), 0);
+    }
+    const QString open = test::writeFile("shared/xdg-open", "#!/bin/sh\n");
+    ::chmod(QFile::encodeName(test::home() + "/shared").constData(), 01777);
+    const QString env = QFileInfo(QStringLiteral("/usr/bin/env")).canonicalFilePath();
+    ASSERT_FALSE(env.isEmpty());
+    EXPECT_TRUE(CallerIdentification::isInstalledLauncher(env));
+    EXPECT_FALSE(CallerIdentification::isInstalledLauncher(copy)) << "the user's own xdg-open";
+    EXPECT_FALSE(CallerIdentification::isInstalledLauncher(open)) << "in a shared folder";
+    EXPECT_FALSE(CallerIdentification::isInstalledLauncher(QStringLiteral("/usr/bin/true")))
+        << "not a launcher";
+    EXPECT_FALSE(CallerIdentification::isInstalledLauncher(QStringLiteral("/nonexistent/env")));
+    // This application's own program passes a request on, wherever it is installed.
+    EXPECT_TRUE(CallerIdentification::isInstalledLauncher(
+        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()));
 }
 
 } // namespace
