@@ -15,9 +15,11 @@
 #include "upload/UploadBranchRegistry.h"
 #include "upload/UploadCoordinator.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace sv;
 
@@ -286,6 +288,27 @@ TEST_F(AppDelegate, AReopenOpensTheMenuAndArgumentsReachWindowsAndItems) {
     m_delegate->handleArguments({QStringLiteral("--action"), QStringLiteral("upload-clipboard")}, {});
     EXPECT_EQ(posted, QStringList{notes::uploadClipboard});
     EXPECT_EQ(popover.count(), 1) << "a request is no reopen";
+}
+
+TEST_F(AppDelegate, HandedOverFilesThatAreNoRegularFilesAreRefusedWithTheirPath) {
+    auto alerts = std::make_shared<test::RecordingAlerts>();
+    AlertService::setShared(alerts);
+    launch();
+    const QString fifo = test::home() + QStringLiteral("/handed-fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString missing = test::home() + QStringLiteral("/handed-missing.txt");
+    // `--upload` leaves a missing file out quietly; opened files and their file: URLs too.
+    m_delegate->handleArguments(
+        {QStringLiteral("--upload"), fifo, QStringLiteral("/proc/self/environ"), missing}, {});
+    m_delegate->handleArguments({fifo, QStringLiteral("file:///proc/self/environ")}, {});
+    const QStringList refused = {fifo, QStringLiteral("/proc/self/environ"), fifo,
+                                 QStringLiteral("/proc/self/environ")};
+    ASSERT_TRUE(test::waitUntil([&] { return alerts->texts.size() >= refused.size(); }, 15000))
+        << alerts->titles.join(QLatin1Char('\n')).toStdString();
+    test::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(alerts->texts, refused) << alerts->titles.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(alerts->ids.count(QStringLiteral("upload.refusedFile")), refused.size());
+    AlertService::setShared(nullptr);
 }
 
 TEST_F(AppDelegate, TheLocalBranchIsThereOnlyWhenTheEnvironmentAsks) {
