@@ -1,8 +1,9 @@
-// svtool import, export-file, open-url, callback-url, endpoint and shortcut: the outside entry
-// points of the application, driven from a shell.
+// svtool import, export-file, open-url, callback-url, handed-file, outside-name, caller, endpoint
+// and shortcut: the outside entry points of the application, driven from a shell.
 #include "Command.h"
 #include "Json.h"
 #include "app/SingleInstance.h"
+#include "app/entry/CallerIdentity.h"
 #include "app/entry/ConnectionImport.h"
 #include "app/entry/EndpointClient.h"
 #include "app/entry/EndpointSecret.h"
@@ -11,7 +12,10 @@
 #include "app/entry/PreferencesImport.h"
 #include "app/entry/UrlSchemeHandler.h"
 #include "platform/ApplicationSecret.h"
+#include "platform/DesktopEntryLauncher.h"
+#include "platform/HandedFile.h"
 #include "platform/Keyring.h"
+#include "platform/OutsideName.h"
 #include "platform/SecureDefaults.h"
 #include "platform/Shortcut.h"
 #include "platform/UserDefaults.h"
@@ -102,6 +106,52 @@ int callbackUrlCommand(const Args& args) {
     if (url.isEmpty())
         return fail(QStringLiteral("%1 is never called back").arg(args.positional[0]));
     print(url);
+    return 0;
+}
+
+// Whether a path handed in from outside would be taken.
+int handedFileCommand(const Args& args) {
+    if (args.positional.size() != 1)
+        return fail(QStringLiteral("usage: handed-file PATH [--files-only]"));
+    const Status taken = handedfile::check(args.positional.first(),
+                                           args.flag(QStringLiteral("files-only"))
+                                               ? handedfile::Folders::Refused
+                                               : handedfile::Folders::Taken);
+    if (!taken)
+        return fail(taken.error().message);
+    print(QStringLiteral("taken"));
+    return 0;
+}
+
+int outsideNameCommand(const Args& args) {
+    if (args.positional.size() != 1)
+        return fail(QStringLiteral("usage: outside-name NAME"));
+    print(outsideName(args.positional.first()));
+    return 0;
+}
+
+// Who a process counts as when it sends a link, and the schemes a callback may go to.
+int callerCommand(const Args& args) {
+    if (args.positional.size() == 1 && args.positional.first() == QLatin1String("schemes")) {
+        QStringList schemes = desktopentry::declaredSchemes().values();
+        schemes.sort();
+        for (const QString& scheme : schemes)
+            if (!UrlSchemeHandler::callbackUrl(scheme + QStringLiteral(":x"), QStringLiteral("f"),
+                                               QStringLiteral("l"))
+                     .isEmpty())
+                print(scheme);
+        return 0;
+    }
+    bool number = false;
+    const qint64 pid = args.positional.value(0).toLongLong(&number);
+    if (args.positional.size() != 1 || !number)
+        return fail(QStringLiteral("usage: caller PID [--proc ROOT] | caller schemes"));
+    const CallerIdentity caller = CallerIdentification::identify(
+        pid, args.has(QStringLiteral("proc")) ? args.value(QStringLiteral("proc"))
+                                              : QStringLiteral("/proc"));
+    printJson(QJsonObject{{QStringLiteral("name"), caller.name},
+                          {QStringLiteral("identifier"), caller.bundleIdentifier},
+                          {QStringLiteral("identified"), caller.identified()}});
     return 0;
 }
 
@@ -251,6 +301,15 @@ SV_TOOL_COMMAND("open-url", "open-url skyvessel5:///action/…   (handed to the 
 SV_TOOL_COMMAND("callback-url",
                 "callback-url CALLBACK FILE LINK   (the x-callback an upload would open)", {},
                 callbackUrlCommand);
+SV_TOOL_COMMAND("handed-file",
+                "handed-file PATH [--files-only]   (would a file handed in from outside be taken)",
+                {QStringLiteral("files-only")}, handedFileCommand);
+SV_TOOL_COMMAND("outside-name", "outside-name NAME   (a name from outside, made harmless)", {},
+                outsideNameCommand);
+SV_TOOL_COMMAND("caller",
+                "caller PID [--proc ROOT] | caller schemes   (who sends a link; the schemes a "
+                "callback may go to)",
+                {}, callerCommand);
 SV_TOOL_COMMAND("endpoint",
                 "endpoint status|connections|share FILE [--connection KEY] [--port N] | serve "
                 "[--port N] [--seconds S]",
