@@ -144,6 +144,11 @@ TEST_F(Endpoint, UploadsStreamIntoAFolderOfTheirOwnUnderTheirLastName) {
         {"a path as the name", "data",
          signedHeaders("data", {{kTimestampHeader, ts}, {kFilenameHeader, "a/../../etc/passwd"}}),
          "passwd"},
+        {"a hidden name with control and direction characters", "data7",
+         signedHeaders("data7", {{kTimestampHeader, ts},
+                                 {kFilenameHeader, QStringLiteral(".\x1b[1m\t") + QChar(0x202E) +
+                                                       QStringLiteral("gnp.exe")}}),
+         "[1mgnp.exe"},
         {"no connection header is signed as (null)", "data2",
          signedHeaders("data2", {{kTimestampHeader, ts}, {kFilenameHeader, "n.txt"}}), "n.txt"},
         {"a body other than the signed one",
