@@ -272,27 +272,26 @@ ImportedConnection ConnectionImport::fromExport(const Dict& exported, const QStr
 }
 
 Status ConnectionImport::store(const ImportedConnection& connection, Keyring& keyring) {
-    for (const auto& [account, secret] : connection.secrets)
-        if (Status written = keyring.write(kKeyringService, account, secret); !written)
-            return written;
     const QString key = dict::getString(connection.record, QStringLiteral("key"));
-    bool taken = false;
+    bool secretsWritten = false;
+    // The key is checked, the secrets written and the record added as one step under the store's
+    // lock, so that a connection stored meanwhile under the key (by another process) keeps both
+    // its record and its secrets.
     Status saved = VXCoreDataService::sharedInstance().updateConnections(
         [&](Dict& connections, QString&) -> Status {
-            // A connection stored meanwhile under the key (another process importing the same
-            // file) is never replaced.
-            if (connections.contains(key)) {
-                taken = true;
-                return makeError(exportfile::kErrorDomain, exportfile::Unarchivable,
+            if (connections.contains(key))
+                return makeError(exportfile::kErrorDomain, kKeyTaken,
                                  QStringLiteral("A connection is stored under the key already."));
-            }
+            for (const auto& [account, secret] : connection.secrets)
+                if (Status written = keyring.write(kKeyringService, account, secret); !written)
+                    return written;
+            secretsWritten = true;
             connections.insert(key, connection.record);
             return {};
         });
     if (!saved) {
-        // The record is not there: its secrets would only be left behind (unless they are those
-        // of the connection that holds the key now).
-        if (!taken)
+        // The record is not there: its secrets would only be left behind.
+        if (secretsWritten)
             for (const auto& [account, secret] : connection.secrets)
                 keyring.remove(kKeyringService, account);
         return saved;
@@ -307,12 +306,19 @@ Result<Dict> ConnectionImport::importFile(const QString& path, const QString& pa
     auto exported = readFile(path, passphrase);
     if (!exported)
         return exported.error();
-    const ImportedConnection connection =
-        fromExport(*exported, keyFor(*exported),
-                   VXCoreDataService::sharedInstance().getNextSortIndexForNewConnection());
-    if (Status stored = store(connection, keyring); !stored)
-        return stored.error();
-    return connection.record;
+    QString key = keyFor(*exported);
+    for (int attempt = 0;; ++attempt) {
+        const ImportedConnection connection = fromExport(
+            *exported, key, VXCoreDataService::sharedInstance().getNextSortIndexForNewConnection());
+        const Status stored = store(connection, keyring);
+        if (stored)
+            return connection.record;
+        // Taken since it was chosen: the import goes on under a fresh key.
+        if (stored.error().domain != exportfile::kErrorDomain || stored.error().code != kKeyTaken ||
+            attempt == 2)
+            return stored.error();
+        key = VXAppDelegate::UUIDString();
+    }
 }
 
 } // namespace sv

@@ -49,7 +49,9 @@ public:
     static ImportedConnection fromExport(const Dict& exported, const QString& key,
                                          qint64 sortIndex);
     // Stores the secrets first, then appends the record: a keyring that refuses a secret leaves
-    // the connections unchanged.
+    // the connections unchanged. A key that a stored connection has fails with kKeyTaken and
+    // writes nothing.
+    static constexpr int kKeyTaken = 11;
     static Status store(const ImportedConnection& connection, Keyring& keyring);
     // The steps above; the stored record.
     static Result<Dict> importFile(const QString& path, const QString& passphrase,

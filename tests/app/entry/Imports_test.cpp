@@ -200,6 +200,20 @@ TEST_F(Imports, AnImportKeepsTheFilesKeyWhileItIsFree) {
                               "name"),
               "from elsewhere");
 
+    // A key taken after it was chosen (another process imported meanwhile) is never written
+    // over, neither its record nor its secret.
+    const ImportedConnection late =
+        ConnectionImport::fromExport(exported, "4F1E7C2A-0000-4000-8000-00000000AB12", 9);
+    const Status refused = ConnectionImport::store(late, *m_keyring);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ConnectionImport::kKeyTaken);
+    EXPECT_EQ(secret("connection-4F1E7C2A-0000-4000-8000-00000000AB12-sftp"), QStringLiteral("pw"));
+    m_keyring->write(kKeyringService, "connection-4F1E7C2A-0000-4000-8000-00000000AB12-sftp",
+                     "changed here");
+    ASSERT_FALSE(ConnectionImport::store(late, *m_keyring));
+    EXPECT_EQ(secret("connection-4F1E7C2A-0000-4000-8000-00000000AB12-sftp"),
+              QStringLiteral("changed here"));
+
     // Without a key (or with an empty one) the import makes one.
     for (const QVariant& key : {QVariant(), QVariant(QString()), QVariant(42)}) {
         Dict keyless = exported;
