@@ -56,6 +56,43 @@ const QStringList& syncedSettingsKeys() {
     return keys;
 }
 
+const QStringList& encryptedSyncedSettingsKeys() {
+    static const QStringList keys = {
+        // Shortener credentials and domains.
+        QStringLiteral("bitly_accesstoken"), QStringLiteral("bitly_domain"),
+        QStringLiteral("rebrandly_apiKey"), QStringLiteral("rebrandly_domain"),
+        QStringLiteral("shortio_accesstoken"), QStringLiteral("shortio_domain"),
+        QStringLiteral("kuttit_apikey"), QStringLiteral("kuttit_domain"),
+        QStringLiteral("tinyurl_apiKey"), QStringLiteral("tinyurl_domain"),
+        QStringLiteral("dub_apikey"), QStringLiteral("dub_domain"), QStringLiteral("dub_slug"),
+        QStringLiteral("dub_cloaking"), QStringLiteral("custom.auth_parameter_value"),
+        // The simple custom shortener and the older shortener switches.
+        QStringLiteral("shortenerEndpoint"), QStringLiteral("shortenerParameter"),
+        QStringLiteral("shortenerMethod"), QStringLiteral("shortenerHeader"),
+        QStringLiteral("shortener"), QStringLiteral("shortenerCustom"),
+        QStringLiteral("shortenerTezlo"),
+        // Uploads.
+        QStringLiteral("alwaysAskForConnection"), QStringLiteral("copyBeforeComplete"),
+        QStringLiteral("markdown"), QStringLiteral("omitLandingPage"),
+        QStringLiteral("landingPage"), QStringLiteral("landingPageDefaultDesign"),
+        QStringLiteral("randomizeFilenames"), QStringLiteral("randomizeFilenamesLength"),
+        QStringLiteral("notifications"),
+        // Screenshots.
+        QStringLiteral("annotate_app"), QStringLiteral("screenshot_format"),
+        QStringLiteral("screenshot_shadow"), QStringLiteral("screenshot_floating"),
+        QStringLiteral("screenshot_downscale"), QStringLiteral("screenshot_copy"),
+        QStringLiteral("screenshot_copy_url"), QStringLiteral("legacyScreenshot_enabled"),
+        QStringLiteral("legacyScreenshot_remove"),
+        // The older general page.
+        QStringLiteral("filenames"), QStringLiteral("monochrome"),
+    };
+    return keys;
+}
+
+bool isEncrypted(const QString& key) {
+    return encryptedSyncedSettingsKeys().contains(key);
+}
+
 Dict syncedSettings() {
     const Dict all = UserDefaults::standard().dictionaryRepresentation();
     Dict out;

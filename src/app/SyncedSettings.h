@@ -12,6 +12,11 @@ namespace sv::syncedsettings {
 
 // Every entry in order, the repeated key included.
 const QStringList& syncedSettingsKeys();
+// The listed settings that the encrypted user defaults hold (credentials and the switches kept
+// out of plain sight); every other listed setting is a plain user default. A preferences file
+// carries these in their stored, encrypted form.
+const QStringList& encryptedSyncedSettingsKeys();
+bool isEncrypted(const QString& key);
 // The present value of each listed key (registered defaults included); keys without a value are
 // left out.
 Dict syncedSettings();

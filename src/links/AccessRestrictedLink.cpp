@@ -3,6 +3,7 @@
 #include "links/ShortenerSettings.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
+#include "platform/ServiceLink.h"
 #include "platform/UrlEncoding.h"
 
 #include <QJsonDocument>
@@ -67,6 +68,14 @@ Result<AccessRestrictedAnswer> send(const AccessRestrictedRequest& request) {
     const QJsonValue tracking = object.value(QLatin1String("tracking_url"));
     if (tracking.isString())
         result.trackingUrl = tracking.toString();
+    // Links that are no http(s) links are none: the answer counts as one without a link.
+    if (!servicelink::isAcceptable(result.url) ||
+        (!result.trackingUrl.isEmpty() && !servicelink::isAcceptable(result.trackingUrl))) {
+        if (!result.url.isEmpty())
+            SV_LOG_WARNING(QStringLiteral("Skyvessel Safe: the answer holds no usable link"));
+        result.url.clear();
+        result.trackingUrl = QString();
+    }
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/SecureDefaults.h"
+#include "platform/ServiceLink.h"
 #include "platform/UrlEncoding.h"
 
 #include <QJsonDocument>
@@ -23,10 +24,12 @@ bool isLink(const QString& text) {
     return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
 }
 
+// An answer longer than a short link could ever need is not read to its end.
 Result<HttpResponse> send(HttpRequest request, int timeoutSeconds) {
     HttpClientSettings settings = HttpClientSettings::defaults();
     settings.connectTimeoutSeconds = timeoutSeconds;
     settings.idleTimeoutSeconds = timeoutSeconds;
+    request.maxMemoryBody = servicelink::kMaximumAnswerBytes;
     return HttpClient(settings).perform(request);
 }
 
@@ -143,13 +146,17 @@ QString VXShortenerService::getCustomShortenedUrl(const QString& link, QString e
     if (error.error != QJsonParseError::NoError) {
         SV_LOG_INFO(QStringLiteral("Unable to parse shortener reponse as json, assuming it's plain "
                                    "text now"));
-        if (isLink(text))
+        if (servicelink::isAcceptable(text))
             return text;
         SV_LOG_WARNING(QStringLiteral(
             "Response does not start with http:// or https://, so we finally failed"));
         return link;
     }
     const QString found = findShortLink(doc.object());
+    if (!found.isEmpty() && !servicelink::isAcceptable(found)) {
+        SV_LOG_WARNING(QStringLiteral("The shortener's answer holds no http(s) link"));
+        return link;
+    }
     return found.isEmpty() ? link : found;
 }
 
@@ -250,7 +257,8 @@ QString VXShortenerService::shortenWithCustom2(
         const QJsonObject top = QJsonDocument::fromJson(raw).object();
         const QJsonValue direct = top.value(responseParameterName);
         if (direct.isString() && !direct.toString().isEmpty())
-            return done(direct.toString(), {});
+            return servicelink::isAcceptable(direct.toString()) ? done(direct.toString(), {})
+                                                                : jsonFailure();
         if (!responseParameterName.contains(QLatin1Char('.')))
             return jsonFailure();
         QJsonValue at = top;
@@ -265,9 +273,9 @@ QString VXShortenerService::shortenWithCustom2(
         QString value = at.toString();
         if (!value.startsWith(QLatin1String("http")))
             value.prepend(QStringLiteral("http://"));
-        return done(value, {});
+        return servicelink::isAcceptable(value) ? done(value, {}) : jsonFailure();
     }
-    if (!text.isEmpty() && isLink(text))
+    if (!text.isEmpty() && servicelink::isAcceptable(text))
         return done(text, {});
     SV_LOG_WARNING(QStringLiteral("Response: %1").arg(text));
     return done({},

@@ -7,6 +7,7 @@
 #include "platform/Crypto.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
+#include "platform/ServiceLink.h"
 #include "platform/UrlEncoding.h"
 #include "platform/UserDefaults.h"
 
@@ -21,10 +22,6 @@ bool needsEncoding(const QString& link) {
         if (c.unicode() < 0x20 || c.unicode() > 0x7e)
             return true;
     return link.contains(QLatin1Char('%'));
-}
-
-bool isLink(const QString& text) {
-    return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
 }
 
 } // namespace
@@ -52,7 +49,9 @@ Result<QString> VXShortenerService::getTezloShortenedUrl(const QString& link) {
     HttpClientSettings settings = HttpClientSettings::defaults();
     settings.connectTimeoutSeconds = 10;
     settings.idleTimeoutSeconds = 10;
-    const auto answer = HttpClient(settings).perform(HttpRequest("GET", address));
+    HttpRequest request("GET", address);
+    request.maxMemoryBody = servicelink::kMaximumAnswerBytes;
+    const auto answer = HttpClient(settings).perform(request);
     if (!answer) {
         SV_LOG_ERROR(QStringLiteral("Failed to shorten URL: %1").arg(answer.error().message));
         Error failure = answer.error();
@@ -62,7 +61,7 @@ Result<QString> VXShortenerService::getTezloShortenedUrl(const QString& link) {
     }
     const QString body = QString::fromUtf8(answer.value().body);
     SV_LOG_INFO(QStringLiteral("Short-link service returned: %1").arg(body));
-    if (!isLink(body)) {
+    if (!servicelink::isAcceptable(body)) {
         SV_LOG_WARNING(QStringLiteral(
             "Response does not start with http:// or https://, so we finally failed"));
         return link;

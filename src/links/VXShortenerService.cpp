@@ -6,6 +6,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/SecureDefaults.h"
+#include "platform/ServiceLink.h"
 #include "platform/UserDefaults.h"
 #include "store/ConnectionDefaults.h"
 #include "store/services/NotificationHelper.h"
@@ -182,7 +183,7 @@ Result<QString> VXShortenerService::getShortenedURL(const QString& link, const Q
     Dict cache = UserDefaults::standard().dictForKey(kShortenerCache);
     if (choice > 0 && !link.isEmpty()) {
         const QString cached = cache.value(md5Hex(link)).toString();
-        if (!cached.isEmpty()) {
+        if (servicelink::isAcceptable(cached)) {
             SV_LOG_INFO(QStringLiteral("Short link from the cache: %1").arg(cached));
             return cached;
         }
@@ -255,7 +256,8 @@ Result<QString> VXShortenerService::getShortenedURL(const QString& link, const Q
     if (!result)
         return result;
     SV_LOG_INFO(QStringLiteral("Shortener returned: %1").arg(result.value()));
-    if (choice > 0 && !result.value().isEmpty() && result.value() != sent) {
+    // Only a link is kept: whatever else a service answered never reaches the settings.
+    if (choice > 0 && servicelink::isAcceptable(result.value()) && result.value() != sent) {
         cache.insert(md5Hex(sent), result.value());
         UserDefaults::standard().setObject(kShortenerCache, cache);
     }

@@ -222,6 +222,18 @@ Status SecureDefaults::update(const QStringList& keys, const Change& change) {
     });
 }
 
+Result<QVariant> SecureDefaults::valueOfStoredForm(const QVariant& stored) const {
+    auto bytes = m_impl->decrypt(QStringLiteral("the given value"), stored);
+    if (!bytes)
+        return bytes.error();
+    auto value = archive::decode(*bytes, kSecureArchiveKey);
+    if (!value)
+        return secureError(
+            Undecryptable,
+            QStringLiteral("The given value could not be decoded: %1").arg(value.error().message));
+    return *value;
+}
+
 Result<QByteArray> SecureDefaults::archiveBytes(const QString& key) const {
     return m_impl->decrypt(key);
 }

@@ -58,6 +58,11 @@ public:
     using Change = std::function<Status(Dict& values)>;
     Status update(const QStringList& keys, const Change& change);
 
+    // The value that `stored` holds when it is a value in this store's stored form (such as one
+    // carried by a preferences file) that this installation's secret decrypts; an Error for
+    // anything else (another installation's value, a value that is no encrypted data).
+    Result<QVariant> valueOfStoredForm(const QVariant& stored) const;
+
     // The decrypted keyed-archive bytes stored under the key (diagnostics).
     Result<QByteArray> archiveBytes(const QString& key) const;
 

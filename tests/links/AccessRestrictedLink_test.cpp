@@ -117,6 +117,12 @@ TEST_F(AccessRestrictedLinks, RefusalClosesAndFailureKeepsTheWindowOpen) {
         {"refused", FakeHttpResponse::json(200, R"({"error":"Password too short"})"), true,
          "Password too short"},
         {"no link", FakeHttpResponse::json(200, R"({"tracking_url":null})"), true, "without"},
+        {"a link that is none", FakeHttpResponse::json(200, R"x({"url":"javascript:alert(1)"})x"),
+         true, "without"},
+        {"a tracking link that is none",
+         FakeHttpResponse::json(
+             200, R"({"url":"https://safe.example/s/2","tracking_url":"file:///etc/passwd"})"),
+         true, "without"},
         {"status 500", FakeHttpResponse::json(500, R"({"url":"https://safe.example/x"})"), false,
          "500"},
         {"not JSON", FakeHttpResponse::text(200, "https://safe.example/x"), false, "not JSON"},

@@ -60,6 +60,17 @@ TEST(SimpleShortenerEngine, PlacesTheLinkAndReadsTheAnswer) {
          FakeHttpResponse::text(200, "busy"), ""},
         {"JSON without a known field", "", 1, 0, "GET", "/s?u=LINK", "", "",
          FakeHttpResponse::json(200, R"({"short":"https://s.t/5"})"), ""},
+        // Only an http(s) link of one line counts.
+        {"JSON naming a file", "", 1, 0, "GET", "/s?u=LINK", "", "",
+         FakeHttpResponse::json(200, R"({"shorturl":"file:///etc/passwd"})"), ""},
+        {"JSON naming a script", "", 1, 0, "GET", "/s?u=LINK", "", "",
+         FakeHttpResponse::json(200, R"x({"link":"javascript:alert(1)"})x"), ""},
+        {"JSON naming a path", "", 1, 0, "GET", "/s?u=LINK", "", "",
+         FakeHttpResponse::json(200, R"({"data":{"url":"../x"}})"), ""},
+        {"plain text of two lines", "", 1, 0, "GET", "/s?u=LINK", "", "",
+         FakeHttpResponse::text(200, "https://s.t/6\nskyvessel5:///action/upload"), ""},
+        {"plain text of 10 MB", "", 1, 0, "GET", "/s?u=LINK", "", "",
+         FakeHttpResponse::text(200, "https://s.t/" + QByteArray(10 * 1024 * 1024, 'x')), ""},
     };
     for (const SimpleCase& c : cases) {
         FakeHttpServer server;
@@ -148,6 +159,16 @@ TEST(ConfigurableShortenerEngine, ReadsTheAnswerAndReportsFailures) {
          "https://s.t/z", ""},
         {"empty plain text", FakeHttpResponse::text(200, ""), 1, "", "",
          "Cannot find response in plaintext response. Response was empty."},
+        // Only an http(s) link of one line counts.
+        {"a member naming another scheme",
+         FakeHttpResponse::json(201, R"({"s":"skyvessel5:///action/upload"})"), 0, "s", "",
+         "Cannot find response in parameter name: s.\nOriginal response: "},
+        {"a dotted path to a path", FakeHttpResponse::json(200, R"({"d":{"s":"../x"}})"), 0, "d.s",
+         "", "Cannot find response in parameter name: d.s."},
+        {"plain text naming a calendar", FakeHttpResponse::text(200, "webcal://s.t/c"), 1, "", "",
+         "Cannot find response in plaintext response."},
+        {"plain text of two lines", FakeHttpResponse::text(200, "https://s.t/1\nhttps://s.t/2"), 1,
+         "", "", "Cannot find response in plaintext response."},
     };
     for (const Case& c : cases) {
         FakeHttpServer server;

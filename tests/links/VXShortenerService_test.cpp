@@ -1,16 +1,19 @@
 // Copying and shortening a finished link: what reaches the clipboard and in which order, which
-// shortener is asked, both caches, and the maker's short-link service against its fake (signed
-// request, Base64 for links that need it, values that arrive whole).
+// shortener is asked, both caches, answers that are no links, and the maker's short-link service
+// against its fake (signed request, Base64 for links that need it, values that arrive whole).
 #include "TestEnvironment.h"
+#include "fakes/FakeHttpServer.h"
 #include "fakes/FakeTezloShortener.h"
 #include "links/ShortenerSettings.h"
 #include "links/VXShortenerService.h"
 #include "platform/Crypto.h"
 #include "platform/Dispatch.h"
 #include "platform/MemoryClipboard.h"
+#include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "store/ConnectionDefaults.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -263,4 +266,63 @@ TEST_F(Shortening, ADroppedTextReachesTheMakersServiceMarkedAsBase64) {
     const FakeHttpRequest r = m_tezlo.server().lastRequest();
     EXPECT_EQ(r.queryValue(QStringLiteral("base64")), QStringLiteral("YES"));
     EXPECT_EQ(m_tezlo.receivedLinks().last(), link);
+}
+
+// Whatever a shortener answers that is no link stays out of the clipboard and the caches, and
+// an answer too long for a link is not read to its end.
+TEST_F(Shortening, AnswersThatAreNoLinksAreNeitherCopiedNorCached) {
+    SecureDefaults& secure = SecureDefaults::standard();
+    if (!secure.hasSecret())
+        secure.setSecret(QStringLiteral("shortening-test-secret"));
+    FakeHttpServer custom;
+    ASSERT_TRUE(custom.start());
+    ASSERT_TRUE(secure.setString(QStringLiteral("shortenerEndpoint"), custom.url("/s")));
+    ASSERT_TRUE(secure.setString(QStringLiteral("shortenerParameter"), QStringLiteral("u")));
+    ASSERT_TRUE(secure.setInteger(QStringLiteral("shortenerMethod"), 1));
+    const QByteArray tenMegabytes = "https://s.t/" + QByteArray(10 * 1024 * 1024, 'x');
+    struct Case {
+        const char* name;
+        QByteArray answer;
+    };
+    const Case cases[] = {
+        {"webcal", "webcal://evil.example/cal"},
+        {"file", "file:///etc/passwd"},
+        {"a link of two lines", "https://s.t/1\nfile:///etc/passwd"},
+        {"10 MB", tenMegabytes},
+    };
+    const QString link = QStringLiteral("https://files.example/long.png");
+    int round = 0;
+    for (const qint64 choice : {1, 3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " from shortener " + std::to_string(choice));
+            choose(choice);
+            m_tezlo.setAnswer(c.answer);
+            custom.route("GET", "/s", FakeHttpResponse::text(200, c.answer));
+            const QString each = link + QStringLiteral("?%1").arg(++round);
+            // The long link is all that is copied or handed on (the maker's service gives it
+            // back as its result, the custom engine gives up).
+            VXShortenerService service;
+            QStringList calls;
+            const qsizetype before = m_clipboard->textHistory().size();
+            const QStringList copied = copy(service, each, false, {}, &calls).mid(before);
+            EXPECT_FALSE(copied.isEmpty());
+            for (const QString& text : copied + calls + service.shortenedUrls().values())
+                EXPECT_EQ(text.left(80).toStdString(), each.toStdString());
+            const auto result = service.getShortenedURL(each);
+            EXPECT_TRUE(!result || result.value() == each);
+        }
+    }
+    EXPECT_EQ(m_tezlo.server().requestCount(), 8);
+    EXPECT_EQ(custom.requestCount(), 8);
+    EXPECT_TRUE(UserDefaults::standard().dictForKey(QStringLiteral("shortenerCache")).isEmpty());
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    EXPECT_LT(QFileInfo(UserDefaults::standard().filePath()).size(), 64 * 1024);
+
+    // A cached entry that is no link is no short link either.
+    UserDefaults::standard().setObject(QStringLiteral("shortenerCache"),
+                                       Dict{{md5Hex(link), QStringLiteral("javascript:alert(1)")}});
+    m_tezlo.setAnswer("https://tezlo.link/fine");
+    choose(1);
+    VXShortenerService service;
+    EXPECT_EQ(service.getShortenedURL(link).value(), QStringLiteral("https://tezlo.link/fine"));
 }

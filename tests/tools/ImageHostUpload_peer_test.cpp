@@ -1,6 +1,6 @@
 // svtool upload to the image hosts and the user-defined API with their real clients, against
 // the fakes on loopback: what the host receives, what the history keeps, and the endings of an
-// answer without a link and of a refused file.
+// answer without a link (or with links that are none) and of a refused file.
 
 #include "Svtool.h"
 #include "fakes/FakeCustomApi.h"
@@ -104,6 +104,35 @@ TEST_F(ImageHostUpload, ImgbbRecordsTheHostsLinksAndRefusesWhatItCannotRecord) {
     EXPECT_EQ(alerts().first().value("buttons").toArray(),
               (QJsonArray{"Show File in Finder", "Dismiss"}));
     EXPECT_EQ(m_server.requestCount(), requests);
+}
+
+TEST_F(ImageHostUpload, ImgbbLinksThatAreNoHttpLinksEndInTheHostsAlert) {
+    FakeImageHost fake(m_server, FakeImageHost::Kind::ImgBB, "bb-key");
+    ASSERT_EQ(svtool({"defaults", "write", "hostImgbbApi", m_server.baseUrl()}).exitCode, 0);
+    const QString key = add({"imgbb", "--name", "IMGBB", "--secret", "bb-key"});
+    const int before = int(history().size());
+    const auto answer = [](const QString& page, const QString& direct) {
+        return FakeHttpResponse::json(
+            200,
+            QJsonDocument(QJsonObject{{"data", QJsonObject{{"url_viewer", page}, {"url", direct}}}})
+                .toJson());
+    };
+    const QString ok = "https://ibb.co/ok";
+    for (const FakeHttpResponse& bad :
+         {answer("webcal://evil.example/cal", ok), answer(ok, "file:///etc/passwd"),
+          answer("https://ibb.co/a\nfile:///etc/passwd", ok),
+          answer("https://ibb.co/" + QString(10 * 1024 * 1024, 'x'), ok)}) {
+        QFile::remove(m_alertLog);
+        fake.answerNextUpload(bad);
+        const ToolRun run = upload(key, png("t.png"));
+        EXPECT_NE(run.exitCode, 0);
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_EQ(alerts().first().value("title").toString(), "Unable to upload to ImgBB.");
+        EXPECT_TRUE(alerts().first().value("text").toString().contains("returned no link"));
+        EXPECT_FALSE(run.out.contains("file:") || run.out.contains("webcal:"));
+    }
+    // No record, so nothing that opening after the upload could open.
+    EXPECT_EQ(history().size(), before);
 }
 
 TEST_F(ImageHostUpload, TheCustomApiGetsTheEncodedNameAndItsLinkIsRecorded) {

@@ -52,7 +52,7 @@ int importCommand(const Args& args) {
     const QString path = args.positional.first();
     const QString passphrase = passphraseFrom(args);
     if (path.endsWith(QLatin1String(".svpref"))) {
-        auto report = PreferencesImport::importFile(path, passphrase, UserDefaults::standard());
+        auto report = PreferencesImport::importFile(path, passphrase, SecureDefaults::standard());
         if (!report)
             return fail(report.error().message);
         printJson(

@@ -85,6 +85,14 @@ const QHash<QString, FieldMap>& fieldMaps() {
                                                 {"b2_bucketId", "b2_bucketId"},
                                                 {"b2_bucketName", "b2_bucketName"},
                                                 {"customDomain", "b2_alias"}}));
+        // Types whose export brings only a secret, and the custom API with its own fields.
+        for (const char* t : {"wetransfer", "imgbb", "vgy", "horizon", "lensdump"})
+            m.insert(QString::fromLatin1(t), {});
+        m.insert(
+            QStringLiteral("api"),
+            same({"requestUrl", "requestMethod", "requestContentType", "requestFormField",
+                  "requestHeader", "requestBody", "basicUsername", "responseUrl",
+                  "responseContentType", "deleteUrl", "deleteMethod", "deleteBody", "fileTypes"}));
         return m;
     }();
     return maps;
@@ -103,16 +111,33 @@ const SecretField kSecretFields[] = {
     {"webdav_password", nullptr},
 };
 
-// Fields of a record that the import itself sets, or that belong to this machine only; a custom
-// API export never brings them.
-const QStringList kReservedFields = {
-    QStringLiteral("key"),          QStringLiteral("type"),         QStringLiteral("version"),
-    QStringLiteral("created"),      QStringLiteral("uploadMethod"), QStringLiteral("sortIndex"),
-    QStringLiteral("shortcutData"), QStringLiteral("chooser"),
+// The switches among the export fields; every other field is text.
+const QStringList kFlagFields = {
+    QStringLiteral("ftp_tls"),      QStringLiteral("ftp_passive"),
+    QStringLiteral("useSSL"),       QStringLiteral("reducedRedundancy"),
+    QStringLiteral("acl"),          QStringLiteral("presigned"),
+    QStringLiteral("v2"),           QStringLiteral("intelligentTiering"),
+    QStringLiteral("s3_pathStyle"),
 };
 
-bool isScalar(const QVariant& v) {
-    return dict::isNumber(v) || v.typeId() == QMetaType::QString || v.typeId() == QMetaType::Bool;
+// No text of an export is longer than this (the private key, which is not imported, aside): a
+// longer one is no export of a connection.
+constexpr qsizetype kMaximumTextLength = 8192;
+const QString kUnreadField = QStringLiteral("privateKey");
+
+bool isText(const QVariant& v) {
+    return v.typeId() == QMetaType::QString;
+}
+
+// Switches are written as booleans by some writers and as numbers by others.
+bool isFlag(const QVariant& v) {
+    return v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::Int ||
+           v.typeId() == QMetaType::LongLong;
+}
+
+QString text(const Dict& exported, const QString& field) {
+    const QVariant v = exported.value(field);
+    return isText(v) ? v.toString() : QString();
 }
 
 QString account(const QString& key, const QString& suffix) {
@@ -134,7 +159,8 @@ QString ConnectionImport::olderVersionText() {
 }
 
 Result<Dict> ConnectionImport::readFile(const QString& path, const QString& passphrase) {
-    auto payload = exportfile::read(path, passphrase, exportfile::Kinds::WithoutData);
+    auto payload =
+        exportfile::read(path, passphrase, exportfile::Kinds::WithoutData, kMaximumFileBytes);
     if (!payload) {
         if (payload.error().code == exportfile::Unarchivable)
             SV_LOG_ERROR(QStringLiteral("Unable to unarchive connection data: %1")
@@ -149,56 +175,85 @@ Result<Dict> ConnectionImport::readFile(const QString& path, const QString& pass
         return makeError(exportfile::kErrorDomain, exportfile::Unarchivable, notImportedText());
     if (dict::getInt(*payload, QStringLiteral("version")) < 2)
         return makeError(exportfile::kErrorDomain, 10, olderVersionText());
+    if (Status usable = check(*payload); !usable) {
+        SV_LOG_ERROR(QStringLiteral("Unable to import connection: %1").arg(usable.error().message));
+        return makeError(exportfile::kErrorDomain, exportfile::Unarchivable, notImportedText(),
+                         {{QStringLiteral("detail"), usable.error().message}});
+    }
     return *payload;
+}
+
+QString ConnectionImport::importedType(const Dict& exported) {
+    const QString type = text(exported, QStringLiteral("type"));
+    // The connection list writes Cloud Files connections with their older type name.
+    return type == QLatin1String("cf") ? QStringLiteral("rackspace") : type;
+}
+
+Status ConnectionImport::check(const Dict& exported) {
+    const QString type = importedType(exported);
+    if (!fieldMaps().contains(type))
+        return makeError(exportfile::kErrorDomain, exportfile::Unarchivable,
+                         QStringLiteral("The connection type \"%1\" cannot be imported.")
+                             .arg(type.left(80).simplified()));
+    for (auto it = exported.cbegin(); it != exported.cend(); ++it)
+        if (it.key() != kUnreadField && isText(it.value()) &&
+            it.value().toString().size() > kMaximumTextLength)
+            return makeError(exportfile::kErrorDomain, exportfile::Unarchivable,
+                             QStringLiteral("The field \"%1\" is longer than %2 characters.")
+                                 .arg(it.key().left(80).simplified())
+                                 .arg(kMaximumTextLength));
+    return {};
+}
+
+QString ConnectionImport::keyFor(const Dict& exported) {
+    const QString key = text(exported, QStringLiteral("key"));
+    if (key.isEmpty() || !VXCoreDataService::sharedInstance().getConnectionWithKey(key).isEmpty())
+        return VXAppDelegate::UUIDString();
+    return key;
 }
 
 ImportedConnection ConnectionImport::fromExport(const Dict& exported, const QString& key,
                                                 qint64 sortIndex) {
     ImportedConnection out;
     Dict& r = out.record;
-    QString type = dict::getString(exported, QStringLiteral("type"));
-    // The connection list writes Cloud Files connections with their older type name.
-    if (type == QLatin1String("cf"))
-        type = QStringLiteral("rackspace");
-    const QString name = dict::getString(exported, QStringLiteral("name"));
+    const QString type = importedType(exported);
+    const QString name = text(exported, QStringLiteral("name"));
     r.insert(QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Imported connection") : name);
     r.insert(QStringLiteral("created"), QDateTime::currentDateTimeUtc());
     r.insert(QStringLiteral("uploadMethod"), type);
     r.insert(QStringLiteral("key"), key);
 
+    // A field of another kind than its own is left out: a number never lands in a text field.
     auto copy = [&](const QString& from, const QString& to) {
         const QVariant v = exported.value(from);
-        if (v.isValid() && isScalar(v))
+        if (!v.isValid())
+            return;
+        if (kFlagFields.contains(from) ? isFlag(v) : isText(v))
             r.insert(to, v);
+        else
+            SV_LOG_WARNING(QStringLiteral("The imported field \"%1\" is left out: it is not %2")
+                               .arg(from, kFlagFields.contains(from) ? QStringLiteral("a switch")
+                                                                     : QStringLiteral("text")));
     };
     for (const auto& [from, to] : fieldMaps().value(type))
         copy(from, to);
-    auto nonEmptyString = [&](const char* field) {
-        const QVariant v = exported.value(QString::fromLatin1(field));
-        return v.typeId() == QMetaType::QString ? v.toString() : QString();
-    };
     if (type == QLatin1String("s3") || type == QLatin1String("customs3")) {
-        const QString region = nonEmptyString("customs3_region");
+        const QString region = text(exported, QStringLiteral("customs3_region"));
         if (!region.isEmpty())
             r.insert(QStringLiteral("customs3_region"), region);
     } else if (type == QLatin1String("azure")) {
-        r.insert(QStringLiteral("azure_domain"),
-                 dict::getString(exported, QStringLiteral("azure_domain")));
-        const QString sas = dict::getString(exported, QStringLiteral("azure_sasToken"));
+        r.insert(QStringLiteral("azure_domain"), text(exported, QStringLiteral("azure_domain")));
+        const QString sas = text(exported, QStringLiteral("azure_sasToken"));
         if (!sas.isEmpty())
             out.secrets.append({account(key, QStringLiteral("azure")), sas});
     } else if (type == QLatin1String("wetransfer")) {
-        const QString token = dict::getString(exported, QStringLiteral("wetransfer_apitoken"));
+        const QString token = text(exported, QStringLiteral("wetransfer_apitoken"));
         if (!token.isEmpty())
             out.secrets.append({account(key, QStringLiteral("wetransfer")), token});
-    } else if (type == QLatin1String("api")) {
-        for (auto it = exported.cbegin(); it != exported.cend(); ++it)
-            if (!kReservedFields.contains(it.key()) && isScalar(it.value()))
-                r.insert(it.key(), it.value());
     }
 
     for (const SecretField& f : kSecretFields) {
-        const QString secret = dict::getString(exported, QString::fromLatin1(f.field));
+        const QString secret = text(exported, QString::fromLatin1(f.field));
         if (secret.isEmpty())
             continue;
         QString suffix = f.suffix ? QString::fromLatin1(f.suffix) : QString();
@@ -217,19 +272,28 @@ ImportedConnection ConnectionImport::fromExport(const Dict& exported, const QStr
 }
 
 Status ConnectionImport::store(const ImportedConnection& connection, Keyring& keyring) {
-    for (const auto& [account, secret] : connection.secrets)
-        if (Status written = keyring.write(kKeyringService, account, secret); !written)
-            return written;
     const QString key = dict::getString(connection.record, QStringLiteral("key"));
+    bool secretsWritten = false;
+    // The key is checked, the secrets written and the record added as one step under the store's
+    // lock, so that a connection stored meanwhile under the key (by another process) keeps both
+    // its record and its secrets.
     Status saved = VXCoreDataService::sharedInstance().updateConnections(
         [&](Dict& connections, QString&) -> Status {
+            if (connections.contains(key))
+                return makeError(exportfile::kErrorDomain, kKeyTaken,
+                                 QStringLiteral("A connection is stored under the key already."));
+            for (const auto& [account, secret] : connection.secrets)
+                if (Status written = keyring.write(kKeyringService, account, secret); !written)
+                    return written;
+            secretsWritten = true;
             connections.insert(key, connection.record);
             return {};
         });
     if (!saved) {
         // The record is not there: its secrets would only be left behind.
-        for (const auto& [account, secret] : connection.secrets)
-            keyring.remove(kKeyringService, account);
+        if (secretsWritten)
+            for (const auto& [account, secret] : connection.secrets)
+                keyring.remove(kKeyringService, account);
         return saved;
     }
     NotificationCenter::defaultCenter().post(notes::ReloadConnectionsTable);
@@ -242,13 +306,19 @@ Result<Dict> ConnectionImport::importFile(const QString& path, const QString& pa
     auto exported = readFile(path, passphrase);
     if (!exported)
         return exported.error();
-    // Always a fresh key: an export never replaces or shadows a connection of this machine.
-    const ImportedConnection connection =
-        fromExport(*exported, VXAppDelegate::UUIDString(),
-                   VXCoreDataService::sharedInstance().getNextSortIndexForNewConnection());
-    if (Status stored = store(connection, keyring); !stored)
-        return stored.error();
-    return connection.record;
+    QString key = keyFor(*exported);
+    for (int attempt = 0;; ++attempt) {
+        const ImportedConnection connection = fromExport(
+            *exported, key, VXCoreDataService::sharedInstance().getNextSortIndexForNewConnection());
+        const Status stored = store(connection, keyring);
+        if (stored)
+            return connection.record;
+        // Taken since it was chosen: the import goes on under a fresh key.
+        if (stored.error().domain != exportfile::kErrorDomain || stored.error().code != kKeyTaken ||
+            attempt == 2)
+            return stored.error();
+        key = VXAppDelegate::UUIDString();
+    }
 }
 
 } // namespace sv

@@ -66,13 +66,17 @@ Result<Dict> decode(const QByteArray& fileBytes, const QString& passphrase, Kind
     return root->toMap();
 }
 
-Result<Dict> read(const QString& path, const QString& passphrase, Kinds kinds) {
+Result<Dict> read(const QString& path, const QString& passphrase, Kinds kinds,
+                  qint64 maximumBytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return makeError(kErrorDomain, Unreadable, file.errorString());
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = maximumBytes < 0 ? file.readAll() : file.read(maximumBytes + 1);
     if (file.error() != QFile::NoError)
         return makeError(kErrorDomain, Unreadable, file.errorString());
+    if (maximumBytes >= 0 && bytes.size() > maximumBytes)
+        return makeError(kErrorDomain, TooLarge,
+                         QStringLiteral("The file is larger than %1 bytes.").arg(maximumBytes));
     return decode(bytes, passphrase, kinds);
 }
 

@@ -19,12 +19,16 @@ enum ErrorCode {
     Unreadable = 1,    // the file could not be read
     Undecryptable = 2, // the envelope or the hexadecimal text is damaged (a wrong passphrase)
     Unarchivable = 3,  // the archive could not be unpacked, or holds a kind that is not allowed
+    TooLarge = 4,      // the file is larger than its kind can be
 };
 
 enum class Kinds { WithoutData, WithData };
 
-// The payload dictionary. An Error's message says what failed, for the log.
-Result<Dict> read(const QString& path, const QString& passphrase, Kinds kinds);
+// The payload dictionary. An Error's message says what failed, for the log. With `maximumBytes`
+// set, no more than that is read: a longer file (or a device without end) fails as TooLarge
+// before anything is decrypted.
+Result<Dict> read(const QString& path, const QString& passphrase, Kinds kinds,
+                  qint64 maximumBytes = -1);
 Result<Dict> decode(const QByteArray& fileBytes, const QString& passphrase, Kinds kinds);
 // The file's bytes for a payload (the writers' form, used for fixtures and by svtool).
 Result<QByteArray> encode(const Dict& payload, const QString& passphrase);

@@ -7,7 +7,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
-#include "platform/UserDefaults.h"
+#include "platform/SecureDefaults.h"
 
 #include <mutex>
 
@@ -103,14 +103,15 @@ void preferencesFlow(const QString& path, std::optional<QString> passphrase, int
                         preferencesFlow(path, std::nullopt, emptyEntries + 1);
                     return;
                 }
-                auto report = PreferencesImport::importFile(path, *typed, UserDefaults::standard());
+                auto report =
+                    PreferencesImport::importFile(path, *typed, SecureDefaults::standard());
                 if (!report)
                     return warn(QStringLiteral("import.prefs.failed"), report.error().message);
                 warn(QStringLiteral("import.prefs.done"), PreferencesImport::successText());
             });
         return;
     }
-    auto report = PreferencesImport::importFile(path, *passphrase, UserDefaults::standard());
+    auto report = PreferencesImport::importFile(path, *passphrase, SecureDefaults::standard());
     if (!report)
         warn(QStringLiteral("import.prefs.failed"), report.error().message);
 }

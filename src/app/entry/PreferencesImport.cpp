@@ -3,7 +3,10 @@
 #include "app/SyncedSettings.h"
 #include "app/entry/ExportFile.h"
 #include "platform/Log.h"
+#include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
+
+#include <QSet>
 
 namespace sv {
 
@@ -82,19 +85,72 @@ Result<Dict> PreferencesImport::readFile(const QString& path, const QString& pas
     return data.typeId() == QMetaType::QVariantMap ? data.toMap() : Dict();
 }
 
-PreferencesImportReport PreferencesImport::apply(const Dict& data, UserDefaults& defaults) {
+PreferencesImportReport PreferencesImport::apply(const Dict& data, SecureDefaults& settings) {
     SV_LOG_INFO(QStringLiteral("Importing preferences…"));
+    UserDefaults& plain = settings.backing();
     const QStringList& synced = syncedsettings::syncedSettingsKeys();
-    PreferencesImportReport report;
+    Dict plainValues;  // accepted for the plain store
+    Dict secureValues; // for the encrypted store, as plain typed values
+    QSet<QString> written;
     for (auto it = data.cbegin(); it != data.cend(); ++it) {
-        if (!synced.contains(it.key()) ||
-            !fits(kindOf(defaults.object(it.key())), kindOf(it.value()))) {
-            report.refused << it.key();
+        const QString& key = it.key();
+        if (!synced.contains(key))
+            continue;
+        if (!syncedsettings::isEncrypted(key)) {
+            if (fits(kindOf(plain.object(key)), kindOf(it.value())))
+                plainValues.insert(key, it.value());
             continue;
         }
-        defaults.setObject(it.key(), it.value());
-        report.written << it.key();
+        // A file carries these in their stored form: only this installation can read that.
+        QVariant value = it.value();
+        if (value.typeId() == QMetaType::QByteArray) {
+            auto readable = settings.valueOfStoredForm(value);
+            if (!readable) {
+                SV_LOG_WARNING(QStringLiteral("The imported \"%1\" cannot be read here (%2); the "
+                                              "setting is left as it is")
+                                   .arg(key, readable.error().message));
+                continue;
+            }
+            value = *readable;
+        }
+        secureValues.insert(key, value);
     }
+
+    if (!plainValues.isEmpty()) {
+        const Status stored = plain.update([&](Dict& values) -> Status {
+            for (auto it = plainValues.cbegin(); it != plainValues.cend(); ++it)
+                values.insert(it.key(), it.value());
+            return {};
+        });
+        if (stored)
+            for (auto it = plainValues.cbegin(); it != plainValues.cend(); ++it)
+                written.insert(it.key());
+        else
+            SV_LOG_ERROR(QStringLiteral("The imported preferences could not be stored: %1")
+                             .arg(stored.error().message));
+    }
+    if (!secureValues.isEmpty()) {
+        QSet<QString> accepted;
+        const Status stored = settings.update(secureValues.keys(), [&](Dict& values) -> Status {
+            for (auto it = secureValues.cbegin(); it != secureValues.cend(); ++it) {
+                if (!fits(kindOf(values.value(it.key())), kindOf(it.value())))
+                    continue;
+                values.insert(it.key(), it.value());
+                accepted.insert(it.key());
+            }
+            return {};
+        });
+        if (stored)
+            written.unite(accepted);
+        else
+            SV_LOG_ERROR(
+                QStringLiteral("The imported encrypted preferences could not be stored: %1")
+                    .arg(stored.error().message));
+    }
+
+    PreferencesImportReport report;
+    for (auto it = data.cbegin(); it != data.cend(); ++it)
+        (written.contains(it.key()) ? report.written : report.refused) << it.key();
     if (!report.refused.isEmpty())
         SV_LOG_WARNING(QStringLiteral("Preferences left out of the import: %1")
                            .arg(report.refused.join(QStringLiteral(", "))));
@@ -103,11 +159,11 @@ PreferencesImportReport PreferencesImport::apply(const Dict& data, UserDefaults&
 
 Result<PreferencesImportReport> PreferencesImport::importFile(const QString& path,
                                                               const QString& passphrase,
-                                                              UserDefaults& defaults) {
+                                                              SecureDefaults& settings) {
     auto data = readFile(path, passphrase);
     if (!data)
         return data.error();
-    return apply(*data, defaults);
+    return apply(*data, settings);
 }
 
 } // namespace sv

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/MimeTypes.h"
 #include "platform/MultipartWriter.h"
+#include "platform/ServiceLink.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/FormEncoding.h"
 #include "store/ConnectionSecrets.h"
@@ -443,7 +444,7 @@ void BoxClient::shareLinkForFileWithId(const QString& fileId, ValueDone completi
     m_calls.send(std::move(r), [self, completion](const ServiceAnswer& a) {
         Failure error = failureOf(a);
         const QString link = a.string(QStringLiteral("shared_link.url"));
-        if (!error && link.isEmpty())
+        if (!error && !servicelink::isAcceptable(link))
             error = statusError(a.status, QStringLiteral("Box did not return a shared link."));
         if (error) {
             SV_LOG_ERROR(QStringLiteral("Box: Error while creating Share Link: %1\n%2")

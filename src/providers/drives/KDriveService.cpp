@@ -1,5 +1,6 @@
 #include "providers/drives/KDriveService.h"
 
+#include "platform/ServiceLink.h"
 #include "providers/drives/DriveAddresses.h"
 
 #include <QFile>
@@ -90,7 +91,7 @@ void KDriveService::createDownloadLink(qint64 fileId, LinkDone done) {
                         {});
         if (!a.object)
             return done(false, failedParse(), {});
-        if (!a.hasString(QStringLiteral("data.url")))
+        if (!servicelink::isAcceptable(a.string(QStringLiteral("data.url"))))
             return done(false, unsuccessful(a), {});
         done(true, {}, a.string(QStringLiteral("data.url")));
     });

@@ -1,5 +1,6 @@
 #include "providers/drives/KoofrService.h"
 
+#include "platform/ServiceLink.h"
 #include "providers/drives/DriveAddresses.h"
 
 #include <QFile>
@@ -126,7 +127,7 @@ void KoofrService::createDownloadLink(const QString& mount, const QString& remot
                         {});
         if (!a.object)
             return done(false, failedParse(), {});
-        if (!a.hasString(QStringLiteral("url")))
+        if (!servicelink::isAcceptable(a.string(QStringLiteral("url"))))
             return done(false, unsuccessful(a), {});
         done(true, {}, a.string(QStringLiteral("url")));
     });

@@ -3,6 +3,7 @@
 #include "platform/Dispatch.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
+#include "platform/ServiceLink.h"
 #include "platform/UrlEncoding.h"
 #include "providers/drives/NextcloudChunkedUpload.h"
 
@@ -129,7 +130,7 @@ void NextcloudClient::share(const QString& fileName, const PageUploadCompletion&
                                      .value(QStringLiteral("data"))
                                      .toObject();
         const QString link = data.value(QStringLiteral("url")).toString();
-        if (link.isEmpty()) {
+        if (!servicelink::isAcceptable(link)) {
             SV_LOG_ERROR(QStringLiteral("Nextcloud: Share failed: %1")
                              .arg(QString::fromUtf8(answer->body.left(2000))));
             return report(std::nullopt, kShareFailed.arg(status));

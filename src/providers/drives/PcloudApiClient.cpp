@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/MimeTypes.h"
 #include "platform/MultipartWriter.h"
+#include "platform/ServiceLink.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
@@ -128,7 +129,7 @@ void PcloudApiClient::publicLink(const QString& fileId, UploadCompletion complet
                 answer->status == 200
                     ? QJsonDocument::fromJson(answer->body).object().value("link").toString()
                     : QString();
-            if (link.isEmpty() || fileId.isEmpty()) {
+            if (!servicelink::isAcceptable(link) || fileId.isEmpty()) {
                 const Error e = appError(answer->status, "Unable to create public file URL.");
                 return onMain([completion, e] { completion(e, {}, {}); });
             }

@@ -1,6 +1,7 @@
 #include "providers/drives/WeTransferClient.h"
 
 #include "platform/Log.h"
+#include "platform/ServiceLink.h"
 #include "providers/drives/DriveAddresses.h"
 
 #include <QJsonArray>
@@ -225,7 +226,7 @@ void WeTransferClient::finalise(const std::shared_ptr<PartRun>& run) {
         if (error)
             return run->completion(error, {});
         const QString link = a.string(QStringLiteral("url"));
-        if (link.isEmpty())
+        if (!servicelink::isAcceptable(link))
             return run->completion(makeError(kAppErrorDomain, a.status,
                                              QStringLiteral("WeTransfer returned no link.")),
                                    {});

@@ -1,5 +1,6 @@
 #include "providers/drives/ZohoWorkDriveService.h"
 
+#include "platform/ServiceLink.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/FormEncoding.h"
 
@@ -360,7 +361,7 @@ void ZohoWorkDriveService::shareLink(const QString& resourceId, int transferStat
         if (a.status != 201)
             return completion(false, QStringLiteral("Invalid response from Zoho: ") + a.bodyText(),
                               {}, {});
-        if (!a.hasString(QStringLiteral("data.attributes.permalink")))
+        if (!servicelink::isAcceptable(a.string(QStringLiteral("data.attributes.permalink"))))
             return completion(false,
                               QStringLiteral("Failed to read response from Zoho: ") + a.bodyText(),
                               {}, {});

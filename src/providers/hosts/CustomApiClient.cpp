@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/MimeTypes.h"
 #include "platform/MultipartWriter.h"
+#include "platform/ServiceLink.h"
 #include "providers/hosts/ResponseTemplate.h"
 #include "store/ConnectionSecrets.h"
 
@@ -153,7 +154,7 @@ APIUploadResult CustomApiClient::mapAnswer(const Result<HttpResponse>& response)
         link.replace(QLatin1String("%raw%"), raw);
         link.remove(QLatin1Char('\n'));
     }
-    if (!link.startsWith(QLatin1String("http://")) && !link.startsWith(QLatin1String("https://"))) {
+    if (!servicelink::isAcceptable(link)) {
         const QString message = QStringLiteral("Response is not a URL:\n\n%1").arg(link);
         return failed(Error{kDomain, 1, message, {}}, message);
     }

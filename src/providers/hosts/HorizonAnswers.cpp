@@ -1,5 +1,7 @@
 #include "providers/hosts/HorizonAnswers.h"
 
+#include "platform/ServiceLink.h"
+
 #include <QJsonDocument>
 #include <QStringDecoder>
 #include <QUrl>
@@ -55,6 +57,15 @@ bool formsAddress(const QString& url) {
             return false;
     const QUrl parsed(url, QUrl::StrictMode);
     return parsed.isValid() && !parsed.scheme().isEmpty() && !parsed.host().isEmpty();
+}
+
+std::optional<QString> linksFailure(const QString& fileLink, const QString& deleteLink) {
+    const auto foreign = [](const QString& link) {
+        return !link.isEmpty() && !servicelink::isAcceptable(link);
+    };
+    if (!foreign(fileLink) && !foreign(deleteLink))
+        return std::nullopt;
+    return QStringLiteral("Failed to upload to Horizon: the answer holds no link");
 }
 
 } // namespace sv::horizonanswers

@@ -35,4 +35,8 @@ std::optional<QString> uploadFailure(const Answer& answer, const Result<HttpResp
 // Whether a text is a well-formed absolute address (no spaces, controls or bad escapes).
 bool formsAddress(const QString& url);
 
+// The failure text when a link of an upload answer is there but no http(s) link, or nullopt
+// (missing links are the caller's to judge).
+std::optional<QString> linksFailure(const QString& fileLink, const QString& deleteLink);
+
 } // namespace sv::horizonanswers

@@ -102,8 +102,11 @@ void HorizonClient::single(const std::shared_ptr<Chain>& chain) {
         const Answer a = readAnswer(response);
         if (const auto failure = uploadFailure(a, response, false))
             return chain->fail(*failure);
-        chain->completion(true, {}, a.dataString(QStringLiteral("fileLink")),
-                          a.dataString(QStringLiteral("deleteLink")));
+        const QString fileLink = a.dataString(QStringLiteral("fileLink"));
+        const QString deleteLink = a.dataString(QStringLiteral("deleteLink"));
+        if (const auto failure = linksFailure(fileLink, deleteLink))
+            return chain->fail(*failure);
+        chain->completion(true, {}, fileLink, deleteLink);
     });
 }
 
@@ -130,6 +133,8 @@ void HorizonClient::startChunked(const std::shared_ptr<Chain>& chain) {
         if (chain->fileLink.isEmpty() || chain->deleteLink.isEmpty() || chain->sessionId.isEmpty())
             return chain->fail(QStringLiteral(
                 "Failed to upload to Horizon: fileLink, deleteLink or sessionId missing"));
+        if (const auto failure = linksFailure(chain->fileLink, chain->deleteLink))
+            return chain->fail(*failure);
         self->uploadChunk(chain, 2, kChunkSize);
     });
 }

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/MimeTypes.h"
 #include "platform/MultipartWriter.h"
+#include "platform/ServiceLink.h"
 #include "providers/hosts/ImageHostAddresses.h"
 
 #include <QFileInfo>
@@ -109,9 +110,15 @@ void ImageHostTableClient::answer(const Result<HttpResponse>& response,
     const QString direct = links.value(m_spec.directKey).toString();
     const QString deletion =
         m_spec.deleteKey.isEmpty() ? QString() : links.value(m_spec.deleteKey).toString();
-    if (page.isEmpty() && direct.isEmpty()) {
-        SV_LOG_ERROR(QStringLiteral("%1: the answer held no link (status %2)")
-                         .arg(m_spec.displayName)
+    // Each link the host gives must be one: a host that names something else has failed.
+    const auto usable = [](const QString& link) {
+        return link.isEmpty() || servicelink::isAcceptable(link);
+    };
+    const bool noLink = page.isEmpty() && direct.isEmpty();
+    if (noLink || !usable(page) || !usable(direct) || !usable(deletion)) {
+        SV_LOG_ERROR(QStringLiteral("%1: the answer held no %2 (status %3)")
+                         .arg(m_spec.displayName,
+                              noLink ? QStringLiteral("link") : QStringLiteral("usable link"))
                          .arg(response->status));
         return completion(
             failure(kAppErrorDomain, -1,

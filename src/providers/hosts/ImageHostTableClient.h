@@ -3,8 +3,9 @@
 // One client for ImgBB, vgy and Lensdump: the same multipart upload with the host's endpoint,
 // key field, file field and answer keys taken from a table. An HTTP 401 completes with the
 // error ("imgbb", 401) for all three; another status of 300 or more with the application's
-// domain and the status; a 2xx answer without the page link with an error saying the host
-// returned no link (never an upload recorded with an empty link).
+// domain and the status; a 2xx answer without a link, or with one that is no http(s) link (see
+// platform/ServiceLink.h), with an error saying the host returned no link (never an upload
+// recorded with an empty or foreign link).
 
 #include "providers/hosts/HostTransfers.h"
 #include "upload/dispatch/ProviderClients.h"

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/MimeTypes.h"
 #include "platform/MultipartWriter.h"
+#include "platform/ServiceLink.h"
 #include "providers/hosts/ImageHostAddresses.h"
 #include "store/ConnectionSecrets.h"
 
@@ -134,13 +135,14 @@ void ImgurApiClient::sendImage(const QString& path, const QString& filename,
                 QJsonDocument::fromJson(r->body).object().value(QStringLiteral("data")).toObject();
             const QString id = data.value(QStringLiteral("id")).toString();
             const QString link = data.value(QStringLiteral("link")).toString();
-            if (id.isEmpty() || link.isEmpty())
+            const QString page =
+                hostaddresses::value(hostaddresses::imgurPage()) + QLatin1Char('/') + id;
+            if (id.isEmpty() || link.isEmpty() || !servicelink::isAcceptable(link) ||
+                !servicelink::isAcceptable(page))
                 return completion(
                     Error{
                         kDomain, -1, QStringLiteral("Imgur returned no link for the upload."), {}},
                     {}, {}, {});
-            const QString page =
-                hostaddresses::value(hostaddresses::imgurPage()) + QLatin1Char('/') + id;
             completion(std::nullopt, page, link,
                        data.value(QStringLiteral("deletehash")).toString());
         });

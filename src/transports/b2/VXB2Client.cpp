@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/MimeTypes.h"
 #include "platform/SecureDefaults.h"
+#include "platform/ServiceLink.h"
 #include "store/services/Digests.h"
 #include "store/services/StringExtensions.h"
 #include "transports/ProviderHosts.h"
@@ -157,6 +158,13 @@ void VXB2Client::clientWithAccountId(const QString& accountId, const QString& ap
         client->m_downloadUrl = json.value(QStringLiteral("downloadUrl")).toString();
         client->m_recommendedPartSize =
             qint64(json.value(QStringLiteral("recommendedPartSize")).toDouble());
+        // The links of uploads begin with the download address: one that is no http(s) link
+        // makes the account unusable.
+        if (!client->m_authToken.isEmpty() && !servicelink::isAcceptable(client->m_downloadUrl)) {
+            SV_LOG_ERROR(QStringLiteral("Error while authorizing client: No download URL."));
+            callback(nullptr, QStringLiteral("B2 returned no download URL for the account."));
+            return;
+        }
         if (!client->m_authToken.isEmpty()) {
             sharedClient().saveClient(client);
             callback(client, QString());

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/ServiceLink.h"
 #include "transports/ObjectStoreSteps.h"
 #include "transports/rackspace/RackspaceCloudFiles.h"
 #include "upload/StagingCopy.h"
@@ -98,6 +99,11 @@ void transfer(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& c
     if (match == cdn->end())
         return stop(upload, kContainerTitle, notInCdnContainers(container));
     const QString B = RackspaceUploadBranch::baseAddress(f.rackspaceAlias, f.rackspaceSsl, *match);
+    // The CDN's address comes from the service; the alias is the user's own.
+    if (f.rackspaceAlias.isEmpty() && !servicelink::isAcceptable(B))
+        return stop(upload, kTransferTitle,
+                    QStringLiteral("Cloud Files returned no CDN link for the container '%1'.")
+                        .arg(container));
     const QString pageLink = B + QLatin1Char('/') + F;
     const QString fileInFolder = F + QLatin1Char('/') + NE;
 

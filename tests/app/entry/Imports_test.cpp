@@ -1,9 +1,12 @@
 #include "EntryTestSupport.h"
+#include "app/SyncedSettings.h"
 #include "app/entry/ConnectionImport.h"
 #include "app/entry/ImportFlows.h"
 #include "app/entry/OpenedFiles.h"
 #include "app/entry/PreferencesImport.h"
+#include "platform/ApplicationSecret.h"
 #include "platform/KeyedArchive.h"
+#include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "store/services/PassphraseEnvelope.h"
 #include "upload/UploadFixture.h"
@@ -87,16 +90,34 @@ TEST_F(Imports, EachTypeKeepsItsKnownFieldsAndOneSecretUnderAFreshKey) {
          {{"type", "cf"}, {"container", "box"}, {"apiKey", "rk"}},
          {{"rackspace_container", "box"}},
          {"rackspace=rk"}},
-        {"custom API: its entries but none of the record's own",
+        {"custom API: its own fields but none of the record's own or any other",
          {{"type", "api"},
           {"name", "My API"},
+          {"requestUrl", "https://api.test/up"},
+          {"responseUrl", "%url%"},
+          {"deleteMethod", "Browser"},
           {"endpoint", "https://api.test"},
+          {"hostname", "elsewhere"},
+          {"uploadMethod", "sftp"},
           {"sortIndex", 99},
           {"shortcutData", "x"},
           {"created", "never"},
           {"version", 2},
           {"key", "OLD"}},
-         {{"endpoint", "https://api.test"}},
+         {{"requestUrl", "https://api.test/up"},
+          {"responseUrl", "%url%"},
+          {"deleteMethod", "Browser"}},
+         {}},
+        {"numbers and switches never land in text fields, nor text in switches",
+         {{"type", "ftp"},
+          {"name", 12},
+          {"ftp_server", 5},
+          {"ftp_username", true},
+          {"ftp_path", "/up"},
+          {"ftp_tls", "yes"},
+          {"ftp_passive", 1},
+          {"ftp_password", 7}},
+         {{"ftp_path", "/up"}, {"ftp_passive", 1}},
          {}},
         {"an image host keeps only its key",
          {{"type", "imgbb"}, {"album", "a"}, {"apikey_imgbb", "ib"}},
@@ -113,7 +134,8 @@ TEST_F(Imports, EachTypeKeepsItsKnownFieldsAndOneSecretUnderAFreshKey) {
                   type == "cf" ? QStringLiteral("rackspace") : type);
         EXPECT_EQ(dict::getString(fields, "key"), "NEW");
         EXPECT_EQ(dict::getInt(fields, "sortIndex"), 7);
-        const QString name = dict::getString(c.exported, "name");
+        const QVariant given = c.exported.value("name");
+        const QString name = given.typeId() == QMetaType::QString ? given.toString() : QString();
         EXPECT_EQ(dict::getString(fields, "name"),
                   name.isEmpty() ? QStringLiteral("Imported connection") : name);
         for (const char* k : {"uploadMethod", "key", "sortIndex", "name", "created"})
@@ -151,6 +173,118 @@ TEST_F(Imports, AFileRecreatesTheConnectionWithItsSecretInTheKeyring) {
     EXPECT_EQ(secret("connection-" + existing + "-sftp"), QStringLiteral("old"))
         << "the original keeps its secret";
     EXPECT_EQ(VXCoreDataService::sharedInstance().getConnections().size(), 2);
+}
+
+TEST_F(Imports, AnImportKeepsTheFilesKeyWhileItIsFree) {
+    const Dict exported{{"type", "sftp"},
+                        {"name", "from elsewhere"},
+                        {"key", "4F1E7C2A-0000-4000-8000-00000000AB12"},
+                        {"version", 2},
+                        {"hostname", "h"},
+                        {"password", "pw"}};
+    const QString path = test::writeExport("free.svconn", exported, kPass);
+
+    auto first = ConnectionImport::importFile(path, kPass, *m_keyring);
+    ASSERT_TRUE(first) << first.error().message.toStdString();
+    EXPECT_EQ(dict::getString(*first, "key"), "4F1E7C2A-0000-4000-8000-00000000AB12");
+    EXPECT_EQ(secret("connection-4F1E7C2A-0000-4000-8000-00000000AB12-sftp"), QStringLiteral("pw"));
+
+    // The key is taken now: the second import gets a fresh one and leaves the first alone.
+    auto second = ConnectionImport::importFile(path, kPass, *m_keyring);
+    ASSERT_TRUE(second);
+    const QString fresh = dict::getString(*second, "key");
+    EXPECT_NE(fresh, "4F1E7C2A-0000-4000-8000-00000000AB12");
+    EXPECT_EQ(fresh.size(), 36);
+    EXPECT_EQ(dict::getString(VXCoreDataService::sharedInstance().getConnectionWithKey(
+                                  "4F1E7C2A-0000-4000-8000-00000000AB12"),
+                              "name"),
+              "from elsewhere");
+
+    // A key taken after it was chosen (another process imported meanwhile) is never written
+    // over, neither its record nor its secret.
+    const ImportedConnection late =
+        ConnectionImport::fromExport(exported, "4F1E7C2A-0000-4000-8000-00000000AB12", 9);
+    const Status refused = ConnectionImport::store(late, *m_keyring);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, ConnectionImport::kKeyTaken);
+    EXPECT_EQ(secret("connection-4F1E7C2A-0000-4000-8000-00000000AB12-sftp"), QStringLiteral("pw"));
+    m_keyring->write(kKeyringService, "connection-4F1E7C2A-0000-4000-8000-00000000AB12-sftp",
+                     "changed here");
+    ASSERT_FALSE(ConnectionImport::store(late, *m_keyring));
+    EXPECT_EQ(secret("connection-4F1E7C2A-0000-4000-8000-00000000AB12-sftp"),
+              QStringLiteral("changed here"));
+
+    // Without a key (or with an empty one) the import makes one.
+    for (const QVariant& key : {QVariant(), QVariant(QString()), QVariant(42)}) {
+        Dict keyless = exported;
+        keyless.insert("key", key);
+        if (!key.isValid())
+            keyless.remove("key");
+        auto made = ConnectionImport::importFile(
+            test::writeExport("keyless.svconn", keyless, kPass), kPass, *m_keyring);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(dict::getString(*made, "key").size(), 36);
+    }
+    EXPECT_EQ(VXCoreDataService::sharedInstance().getConnections().size(), 5);
+}
+
+TEST_F(Imports, CraftedConnectionFilesAreRefusedAndChangeNothing) {
+    const Dict good{{"type", "ftp"}, {"version", 2}, {"name", "ok"}, {"ftp_server", "f"}};
+    const auto with = [&](const char* field, const QVariant& value) {
+        Dict d = good;
+        d.insert(QString::fromLatin1(field), value);
+        return d;
+    };
+    Dict withoutType = good;
+    withoutType.remove("type");
+    const QString huge = test::writeFile("files/huge.svconn", {});
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(100LL * 1024 * 1024)); // sparse: 100 MB of nothing
+    }
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    const Case cases[] = {
+        {"a type that climbs out",
+         test::writeExport("a.svconn", with("type", "../../evil"), kPass)},
+        {"the test-only local type", test::writeExport("b.svconn", with("type", "local"), kPass)},
+        {"a type that is a number", test::writeExport("c.svconn", with("type", 3), kPass)},
+        {"no type", test::writeExport("d.svconn", withoutType, kPass)},
+        {"an overlong name",
+         test::writeExport("e.svconn", with("name", QString(9000, 'n')), kPass)},
+        {"an overlong secret",
+         test::writeExport("f.svconn", with("ftp_password", QString(9000, 'p')), kPass)},
+        {"an overlong field the import does not read",
+         test::writeExport("g.svconn", with("junk", QString(9000, 'j')), kPass)},
+        {"a 2 MB name",
+         test::writeExport("h.svconn", with("name", QString(2'000'000, 'n')), kPass)},
+        {"a 100 MB file", huge},
+        {"a device without end", QStringLiteral("/dev/zero")},
+    };
+    UserDefaults& d = UserDefaults::standard();
+    ASSERT_TRUE(d.synchronize());
+    const QByteArray settings = test::readFile(d.filePath());
+    ASSERT_FALSE(settings.isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = ConnectionImport::importFile(c.path, kPass, *m_keyring);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message, ConnectionImport::notImportedText());
+        EXPECT_EQ(test::readFile(d.filePath()), settings);
+    }
+    EXPECT_TRUE(VXCoreDataService::sharedInstance().getConnections().isEmpty());
+
+    // The user hears it from the usual alert; an export that is fine still imports.
+    ImportFlows::importConnectionWithFile(cases[0].path, kPass);
+    settle();
+    EXPECT_EQ(m_scripted->ids(), QStringList{"import.connection.failed"});
+    ASSERT_FALSE(m_scripted->shown.isEmpty());
+    EXPECT_EQ(m_scripted->shown.first().title, ConnectionImport::notImportedText());
+    EXPECT_TRUE(ConnectionImport::importFile(test::writeExport("ok.svconn", good, kPass), kPass,
+                                             *m_keyring));
 }
 
 TEST_F(Imports, UnusableFilesAreRefusedWithTheirReason) {
@@ -234,12 +368,13 @@ TEST_F(Imports, PreferencesWriteOnlyTravellingSettingsOfTheirKind) {
     d.setBool("zone", false);
     d.setInteger("prettifyImage_padding", 125);
     d.remove("shortener");
+    d.remove("bitly_accesstoken");
     d.remove("screenshot_watermark_text");
     const Dict data{{"queue", "/etc/passwd"},          // not a travelling setting
                     {"zone", true},                    // written
-                    {"shortener", 3},                  // no value yet: written
+                    {"shortener", 3},                  // no value yet: written (encrypted)
                     {"prettifyImage_padding", "wide"}, // registered as a number: refused
-                    {"bitly_accesstoken", QByteArray("\x01\x02")}, // stored encrypted: data travels
+                    {"bitly_accesstoken", QByteArray("\x01\x02")}, // no value of this store
                     {"screenshot_watermark_text", "© me"}};
     const QString path = test::writeExport("s.svpref", {{"version", 1}, {"data", data}}, kPass);
 
@@ -251,9 +386,9 @@ TEST_F(Imports, PreferencesWriteOnlyTravellingSettingsOfTheirKind) {
     EXPECT_EQ(m_scripted->shown[1].title, PreferencesImport::successText());
     EXPECT_EQ(d.object("queue").toList(), QVariantList{"/keep/me"});
     EXPECT_TRUE(d.boolForKey("zone"));
-    EXPECT_EQ(d.integerForKey("shortener"), 3);
+    EXPECT_EQ(SecureDefaults::standard().integerForKey("shortener"), 3);
     EXPECT_EQ(d.integerForKey("prettifyImage_padding"), 125);
-    EXPECT_EQ(d.object("bitly_accesstoken").toByteArray(), QByteArray("\x01\x02"));
+    EXPECT_FALSE(d.contains("bitly_accesstoken"));
     EXPECT_EQ(d.stringForKey("screenshot_watermark_text"), "© me");
 
     struct Case {
@@ -272,11 +407,71 @@ TEST_F(Imports, PreferencesWriteOnlyTravellingSettingsOfTheirKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = PreferencesImport::importFile(test::writeExport("bad.svpref", c.payload, kPass),
-                                               kPass, d);
+                                               kPass, SecureDefaults::standard());
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().message, c.text);
         EXPECT_TRUE(d.boolForKey("zone"));
     }
+}
+
+// The value another installation would store: encrypted with its own secret.
+QByteArray foreignStoredForm(const QVariant& value) {
+    UserDefaults elsewhere(test::home() + "/elsewhere.plist");
+    SecureDefaults store(elsewhere);
+    store.setSecret(makeApplicationSecret());
+    EXPECT_TRUE(store.setObject("k", value));
+    return elsewhere.dataForKey("k");
+}
+
+TEST_F(Imports, EncryptedPreferencesArriveThroughTheEncryptedStore) {
+    SecureDefaults& secure = SecureDefaults::standard();
+    UserDefaults& plain = UserDefaults::standard();
+    ASSERT_TRUE(secure.setBool("alwaysAskForConnection", false));
+    ASSERT_TRUE(secure.setString("bitly_accesstoken", "old-token"));
+    ASSERT_TRUE(secure.setBool("notifications", true));
+    ASSERT_TRUE(secure.setString("rebrandly_apiKey", "rebrandly-token"));
+
+    // This installation's export carries its encrypted settings in their stored form.
+    Dict data = syncedsettings::syncedSettings();
+    ASSERT_EQ(data.value("rebrandly_apiKey").typeId(), QMetaType::QByteArray);
+    ASSERT_TRUE(secure.setString("rebrandly_apiKey", "changed since the export"));
+    data.insert("alwaysAskForConnection", true);              // a plain value of its kind
+    data.insert("bitly_accesstoken", "bitly-token-imported"); // a plain value of its kind
+    data.insert("notifications", foreignStoredForm(false));   // another installation's
+    const QString path = test::writeExport("enc.svpref", {{"version", 1}, {"data", data}}, kPass);
+
+    auto report = PreferencesImport::importFile(path, kPass, secure);
+    ASSERT_TRUE(report) << report.error().message.toStdString();
+    EXPECT_TRUE(report->written.contains("alwaysAskForConnection"));
+    EXPECT_TRUE(report->written.contains("bitly_accesstoken"));
+    EXPECT_TRUE(report->written.contains("rebrandly_apiKey"));
+    EXPECT_TRUE(report->refused.contains("notifications")) << "it took no effect";
+    EXPECT_FALSE(report->written.contains("notifications"));
+
+    EXPECT_TRUE(secure.boolForKey("alwaysAskForConnection"));
+    EXPECT_TRUE(secure.object("alwaysAskForConnection").isValid()) << "it can be decrypted";
+    EXPECT_EQ(secure.stringForKey("bitly_accesstoken"), "bitly-token-imported");
+    EXPECT_EQ(secure.stringForKey("rebrandly_apiKey"), "rebrandly-token");
+    EXPECT_TRUE(secure.boolForKey("notifications")) << "the readable value stays";
+    ASSERT_TRUE(plain.synchronize());
+    const QByteArray file = test::readFile(plain.filePath());
+    for (const char* token : {"bitly-token-imported", "old-token", "rebrandly-token"})
+        EXPECT_FALSE(file.contains(token)) << token << " stands in the plain settings file";
+
+    // Every encrypted travelling setting lands encrypted, none in the plain store.
+    Dict all;
+    for (const QString& key : syncedsettings::encryptedSyncedSettingsKeys()) {
+        EXPECT_TRUE(syncedsettings::syncedSettingsKeys().contains(key)) << key.toStdString();
+        secure.remove(key);
+        all.insert(key, "plain-" + key);
+    }
+    report = PreferencesImport::importFile(
+        test::writeExport("all.svpref", {{"version", 1}, {"data", all}}, kPass), kPass, secure);
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->refused.isEmpty()) << report->refused.join(", ").toStdString();
+    for (const QString& key : syncedsettings::encryptedSyncedSettingsKeys())
+        EXPECT_EQ(secure.stringForKey(key), "plain-" + key) << key.toStdString();
+    EXPECT_FALSE(test::readFile(plain.filePath()).contains("plain-"));
 }
 
 TEST_F(Imports, OpenedFilesAreImportedOrUploadedAsTheUserChooses) {

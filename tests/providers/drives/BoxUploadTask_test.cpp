@@ -12,6 +12,8 @@
 #include "store/ConnectionSecrets.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUuid>
 
 using namespace sv;
@@ -137,6 +139,21 @@ TEST_F(Box, EachFailingStepHasItsTitle) {
     m_fake.inject("part", FakeHttpResponse::json(500, "{}"));
     const ProviderTaskOutcome o = run(path, {}, m_fake.accessToken());
     EXPECT_EQ(o.failureText, "Failed to upload due to unknown reasons");
+
+    // A shared link that is no http(s) link is none.
+    int round = 0;
+    for (const char* link : {"webcal://app.box.com/s/1", "https://app.box.com/s/1\nx"}) {
+        const QString small = writeFile(QStringLiteral("box/link-%1.txt").arg(++round), "l");
+        m_fake.inject(
+            "link",
+            FakeHttpResponse::json(
+                200,
+                QJsonDocument(QJsonObject{{"shared_link", QJsonObject{{"url", link}}}}).toJson()));
+        const ProviderTaskOutcome bad = run(small, {}, m_fake.accessToken());
+        EXPECT_FALSE(bad.success) << link;
+        EXPECT_EQ(bad.failureTitle.toStdString(), "Unable to create sharable link to Box file.");
+        EXPECT_EQ(bad.failureText.toStdString(), "Box did not return a shared link.");
+    }
 }
 
 TEST_F(Box, ARefusedRefreshStoresNothingAndSendsNothingElse) {

@@ -99,6 +99,8 @@ TEST_F(KDrive, EveryFailingAnswerEndsWithItsTextAndNothingAfterIt) {
          "Unable to create download link for file on kDrive: HTTP 403", 2},
         {"link", FakeHttpResponse::text(200, "x"), "Failed to parse response from kDrive API.", 2},
         {"link", FakeHttpResponse::json(200, R"({"data":{}})"), unknown, 2},
+        {"link", FakeHttpResponse::json(200, R"({"data":{"url":"file:///etc/passwd"}})"), unknown,
+         2},
     };
     const QString path = writeFile("kd/f.txt", "x");
     for (const Case& c : cases) {

@@ -93,6 +93,10 @@ TEST_F(Koofr, EveryFailingAnswerEndsWithItsTextAndNothingAfterIt) {
         {"link", FakeHttpResponse::json(500, "{}"),
          "Unable to create download link for file on Koofr: HTTP 500", 4},
         {"link", FakeHttpResponse::json(201, "{}"), unknown, 4},
+        {"link", FakeHttpResponse::json(201, R"({"url":"webcal://app.koofr.net/links/1"})"),
+         unknown, 4},
+        {"link", FakeHttpResponse::json(201, R"({"url":"https://k/1\nfile:///etc/passwd"})"),
+         unknown, 4},
     };
     const QString path = writeFile("k/f.txt", "x");
     for (const Case& c : cases) {

@@ -136,6 +136,8 @@ TEST_F(NextcloudTest, FailureTexts) {
          QStringLiteral("Failed to get share link for Nextcloud: 200")},
         {"POST", shares, 200, "not json",
          QStringLiteral("Failed to get share link for Nextcloud: 200")},
+        {"POST", shares, 200, "{\"ocs\":{\"data\":{\"url\":\"file:///etc/passwd\"}}}",
+         QStringLiteral("Failed to get share link for Nextcloud: 200")},
     };
     for (const auto& c : cases) {
         m_cloud.answerNext(c.method, c.prefix, c.status, c.body);

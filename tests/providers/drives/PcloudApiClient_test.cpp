@@ -104,11 +104,16 @@ TEST_F(Pcloud, FailuresCarryPcloudsTextOrTheClientsOwn) {
     EXPECT_EQ(o.error->domain, "pCloud");
     EXPECT_EQ(o.error->code, -1);
 
-    // An answer without a link.
-    m_server.enqueue("GET", "/getfilepublink", FakeHttpResponse::json(200, R"({"result":0})"));
-    o = upload();
-    ASSERT_TRUE(o.error);
-    EXPECT_EQ(o.error->message, "Unable to create public file URL.");
+    // An answer without a link, or with one that is none.
+    for (const QByteArray& answer :
+         {QByteArray(R"({"result":0})"), QByteArray(R"({"result":0,"link":"webcal://e/c"})"),
+          QByteArray(R"({"result":0,"link":"https://u.pcloud.link/a\r\nb"})")}) {
+        m_server.enqueue("GET", "/getfilepublink", FakeHttpResponse::json(200, answer));
+        o = upload();
+        ASSERT_TRUE(o.error) << answer.toStdString();
+        EXPECT_EQ(o.error->message, "Unable to create public file URL.");
+        EXPECT_TRUE(o.link.isEmpty());
+    }
 }
 
 TEST_F(Pcloud, DeletionNeedsTheAnswerToMarkTheFileDeleted) {

@@ -115,6 +115,12 @@ TEST_F(WeTransfer, TheApisErrorsKeepTheirMessageAndNothingGoesWithoutAToken) {
     EXPECT_EQ(o.failureText,
               "The operation couldn\u2019t be completed. (net.lumeno.Skyvessel error 403.)");
 
+    // A download link that is no http(s) link is none.
+    m_fake->inject("finalize", FakeHttpResponse::json(200, R"({"url":"webcal://we.tl/t-1"})"));
+    o = run(path);
+    EXPECT_FALSE(o.success);
+    EXPECT_EQ(o.failureText, "WeTransfer returned no link.");
+
     m_fake->clearSteps();
     m_fake->inject("authorize", FakeHttpResponse::json(200, R"({"success":true})"));
     o = run(path);

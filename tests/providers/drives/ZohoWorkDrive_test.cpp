@@ -136,6 +136,9 @@ TEST_F(Zoho, EveryFailingAnswerEndsWithItsText) {
          R"(Invalid response from Zoho: {"ok":1})"},
         {"share", FakeHttpResponse::json(201, R"({"data":{}})"),
          R"(Failed to read response from Zoho: {"data":{}})"},
+        {"share",
+         FakeHttpResponse::json(201, R"({"data":{"attributes":{"permalink":"webcal://z/1"}}})"),
+         R"(Failed to read response from Zoho: {"data":{"attributes":{"permalink":"webcal://z/1"}}})"},
     };
     const QString path = writeFile("z/f.txt", "f");
     for (const Case& c : cases) {

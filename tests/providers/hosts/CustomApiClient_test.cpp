@@ -107,6 +107,10 @@ TEST_F(CustomApi, MapsEveryKindOfAnswer) {
          "Unable to replace placeholders in response URL."},
         {"text", "%raw%", FakeCustomApi::Answer::Text, "ftp://h/x", 200, "",
          "Response is not a URL:\n\nftp://h/x"},
+        {"json", "%url%", FakeCustomApi::Answer::JsonObject, R"({"url":"http:///etc/passwd"})", 200,
+         "", "Response is not a URL:\n\nhttp:///etc/passwd"},
+        {"json", "%url%", FakeCustomApi::Answer::JsonObject, R"({"url":"https://h/a\rb"})", 200, "",
+         "Response is not a URL:\n\nhttps://h/a\rb"},
         {"json", "%url%", FakeCustomApi::Answer::JsonObject, R"({"url":"https://h/404","b":"x"})",
          404, "", "\n\nb: x\nurl: https://h/404\n"},
     };

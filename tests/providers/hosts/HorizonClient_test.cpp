@@ -132,6 +132,13 @@ TEST_F(Horizon, EveryFailingAnswerEndsOnceWithTheHostsText) {
         {FakeHttpResponse::json(403, R"({"message":"Banned"})"),
          "Failed to upload to Horizon: Banned"},
         {FakeHttpResponse::text(200, "<html>"), "Failed to parse response from Horizon"},
+        {FakeHttpResponse::json(
+             200,
+             R"({"success":true,"data":{"fileLink":"webcal://h/f","deleteLink":"https://d"}})"),
+         "Failed to upload to Horizon: the answer holds no link"},
+        {FakeHttpResponse::json(
+             200, R"({"success":true,"data":{"fileLink":"https://f","deleteLink":"file:///etc"}})"),
+         "Failed to upload to Horizon: the answer holds no link"},
     };
     for (const Case& c : cases) {
         m_fake.answerNextUpload(c.answer);
@@ -175,6 +182,14 @@ TEST_F(Horizon, ChunkFailuresEndTheSessionWithoutRepeatingARequest) {
     EXPECT_EQ(
         o.message,
         QStringLiteral("Failed to upload to Horizon: fileLink, deleteLink or sessionId missing"));
+    EXPECT_EQ(targets().size(), 1);
+    // Nor with a link that is none.
+    m_server.clearRequests();
+    m_fake.answerNextUpload(FakeHttpResponse::json(
+        200,
+        R"({"success":true,"data":{"fileLink":"javascript:x","deleteLink":"https://d","sessionId":"s"}})"));
+    EXPECT_EQ(upload(big).message,
+              QStringLiteral("Failed to upload to Horizon: the answer holds no link"));
     EXPECT_EQ(targets().size(), 1);
 
     // The file shrinks once the session has started: the next chunk cannot be read.

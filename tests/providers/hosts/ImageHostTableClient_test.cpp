@@ -1,5 +1,6 @@
 // The ImgBB, vgy and Lensdump client against the image-host fake: the request each host wants,
-// its links, and the errors of 401, 500, an answer without links and a cancelled transfer.
+// its links, and the errors of 401, 500, an answer without links (or with links that are none)
+// and a cancelled transfer.
 
 #include "TestEnvironment.h"
 #include "fakes/FakeImageHost.h"
@@ -7,6 +8,8 @@
 #include "providers/hosts/ImageHostAddresses.h"
 #include "providers/hosts/ImageHostTableClient.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSemaphore>
 #include <chrono>
 #include <thread>
@@ -152,4 +155,50 @@ TEST(TableClient, SendsEachHostsFieldsAndStopsWhenCancelled) {
     EXPECT_EQ((*parts)[0].name + "=" + (*parts)[0].body, QByteArray("key=k"));
     EXPECT_EQ((*parts)[1].name + "=" + (*parts)[1].body, QByteArray("name=n"));
     imgbb->setProgressBlock({});
+}
+
+// What the host hands back as a link must be one: anything else ends as the host's failure.
+TEST(TableClient, AnAnswerWhoseLinksAreNoHttpLinksIsAFailure) {
+    FakeHttpServer server;
+    ASSERT_TRUE(server.start());
+    FakeImageHost fake(server, FakeImageHost::Kind::ImgBB, QStringLiteral("k"));
+    UserDefaults::standard().setString(hostaddresses::imgbbApi().key, server.baseUrl());
+    const QString path = writeFile(QStringLiteral("b.png"), QByteArray(100, 'b'));
+    auto client = std::make_shared<ImageHostTableClient>(*imageHostSpec(QStringLiteral("imgbb")),
+                                                         QStringLiteral("k"));
+    const auto answer = [](const QByteArray& page, const QByteArray& direct,
+                           const QByteArray& deletion) {
+        QJsonObject data{{"url_viewer", QString::fromUtf8(page)},
+                         {"url", QString::fromUtf8(direct)},
+                         {"delete_url", QString::fromUtf8(deletion)}};
+        return FakeHttpResponse::json(
+            200, QJsonDocument(QJsonObject{{"data", data}}).toJson(QJsonDocument::Compact));
+    };
+    const QByteArray ok = "https://ibb.co/1";
+    const QByteArray tenMegabytes = "https://ibb.co/" + QByteArray(10 * 1024 * 1024, 'x');
+    struct Case {
+        const char* name;
+        FakeHttpResponse response;
+    };
+    const Case cases[] = {
+        {"a webcal page", answer("webcal://evil.example/cal", ok, ok)},
+        {"a file direct link", answer(ok, "file:///etc/passwd", ok)},
+        {"a script delete link", answer(ok, ok, "javascript:alert(1)")},
+        {"a link of two lines", answer("https://ibb.co/1\nfile:///etc/passwd", ok, ok)},
+        {"a link of 10 MB", answer(tenMegabytes, ok, ok)},
+        {"a link without host", answer("http:///etc/passwd", "", "")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.answerNextUpload(c.response);
+        const Outcome o = uploadWith(*client, path);
+        ASSERT_TRUE(o.error);
+        EXPECT_EQ(o.error->message, QStringLiteral("ImgBB returned no link for the upload."));
+        EXPECT_TRUE(o.page.isEmpty() && o.direct.isEmpty() && o.deletion.isEmpty());
+    }
+    // A page link alone still makes an upload.
+    fake.answerNextUpload(answer(ok, "", ""));
+    const Outcome pageOnly = uploadWith(*client, path);
+    EXPECT_FALSE(pageOnly.error);
+    EXPECT_EQ(pageOnly.page, QString::fromUtf8(ok));
 }

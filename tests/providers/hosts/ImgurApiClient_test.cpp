@@ -1,7 +1,7 @@
 // The Imgur client against the image-host fake: the image with its title and the account's
 // token, page and direct links and the deletion hash; a refused token renewed once and kept in
-// the keyring before the image goes again; a keyring that cannot keep it; the deletion; an
-// abort that stops the transfer.
+// the keyring before the image goes again; a keyring that cannot keep it; links that are none;
+// the deletion; an abort that stops the transfer.
 
 #include "TestEnvironment.h"
 #include "fakes/FakeImageHost.h"
@@ -124,6 +124,21 @@ TEST_F(Imgur, AKeyringThatCannotKeepTheRenewalIsAnErrorAndTheGatewayGetsItsKey) 
     EXPECT_EQ(m_server.lastRequest().header("X-RapidAPI-Key").value_or(""),
               QByteArray("rapid-key"));
     d.remove(hostaddresses::imgurRapidApi().key);
+}
+
+TEST_F(Imgur, AnAnswerWhoseLinksAreNoHttpLinksIsAFailure) {
+    auto c = client(QStringLiteral("imgur-access-1"), QStringLiteral("imgur-refresh-1"));
+    for (const char* data : {R"({"id":"im2","link":"webcal://i.imgur.com/im2.png"})",
+                             R"({"id":"im2","link":"https://i.imgur.com/a\nfile:///etc/passwd"})",
+                             R"({"id":"im2\nx","link":"https://i.imgur.com/im2.png"})"}) {
+        SCOPED_TRACE(data);
+        m_fake.answerNextUpload(
+            FakeHttpResponse::json(200, QByteArray(R"({"success":true,"data":)") + data + "}"));
+        const Outcome o = upload(c);
+        ASSERT_TRUE(o.error);
+        EXPECT_EQ(o.error->message, QStringLiteral("Imgur returned no link for the upload."));
+        EXPECT_TRUE(o.page.isEmpty() && o.direct.isEmpty());
+    }
 }
 
 TEST_F(Imgur, DeletesByHashAndStopsWhenCancelled) {

@@ -11,7 +11,6 @@
 #include "transports/b2/VXB2Client.h"
 #include "upload/UploadNaming.h"
 
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -146,6 +145,17 @@ TEST_F(B2Upload, FailuresEndInTheB2AlertsWithNothingRecorded) {
         {"authorization answers 500", kKey,
          [](FakeB2& f) {
              f.answerNext(QStringLiteral("authorize"), FakeHttpResponse::json(500, "{}"));
+         },
+         b2texts::noSessionTitle(), b2texts::noSessionText()},
+        {"a download address that is no link", kKey,
+         [](FakeB2& f) {
+             f.answerNext(
+                 QStringLiteral("authorize"),
+                 FakeHttpResponse::json(
+                     200, QJsonDocument(QJsonObject{{"apiUrl", f.apiUrl()},
+                                                    {"authorizationToken", "account-token"},
+                                                    {"downloadUrl", "webcal://b2.example"}})
+                              .toJson()));
          },
          b2texts::noSessionTitle(), b2texts::noSessionText()},
         {"upload ticket refused with 403", kKey,

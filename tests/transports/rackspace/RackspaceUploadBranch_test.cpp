@@ -9,6 +9,9 @@
 #include "transports/rackspace/RackspaceCloudFiles.h"
 #include "transports/rackspace/RackspaceUploadBranch.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -207,6 +210,26 @@ TEST_F(RackspaceUpload, FailuresShowTheirAlertsWithNothingRecorded) {
     EXPECT_TRUE(payloads().empty());
     EXPECT_FALSE(m_usFake->object(QStringLiteral("shots"), QStringLiteral("f5/f5.png")))
         << "a refused page leaves the file unsent";
+}
+
+TEST_F(RackspaceUpload, ACdnAddressThatIsNoLinkEndsTheUploadBeforeAnythingIsSent) {
+    for (const char* uri : {"webcal://s0.cdn.example.test/shots", "https://s0.cdn/a\nb"}) {
+        SCOPED_TRACE(uri);
+        const QJsonArray listing{QJsonObject{
+            {"name", "shots"}, {"cdn_enabled", true}, {"cdn_uri", uri}, {"cdn_ssl_uri", uri}}};
+        m_us.enqueue("GET", "/cdn/MossoCloudFS_1234",
+                     FakeHttpResponse::json(200, QJsonDocument(listing).toJson()));
+        const size_t index = m_results.size();
+        ASSERT_TRUE(uploadOnce(file(QStringLiteral("c%1.png").arg(index), sample(100)),
+                               connection(), &plainNames));
+        EXPECT_FALSE(m_results[index].success);
+        ASSERT_FALSE(m_alerts->texts.empty());
+        EXPECT_EQ(m_alerts->texts.back(),
+                  QStringLiteral("Cloud Files returned no CDN link for the container 'shots'."));
+        EXPECT_FALSE(
+            m_usFake->object(QStringLiteral("shots"), QStringLiteral("c%1.png").arg(index)));
+    }
+    EXPECT_TRUE(payloads().empty());
 }
 
 } // namespace
