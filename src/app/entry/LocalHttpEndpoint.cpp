@@ -86,12 +86,14 @@ private:
     std::atomic<qint64> m_used = 0;
 };
 
-// One request's part of the budget, given back when the request ends.
+// One request's part of a budget, given back when the request ends.
 class BodyShare {
 public:
     explicit BodyShare(BodyBudget& budget)
         : m_budget(budget) {}
     ~BodyShare() { m_budget.give(m_held); }
+    BodyShare(const BodyShare&) = delete;
+    BodyShare& operator=(const BodyShare&) = delete;
     bool take(qint64 bytes) {
         if (!m_budget.take(bytes))
             return false;
@@ -191,12 +193,16 @@ struct LocalHttpEndpoint::Impl {
         : secret(std::move(secretBytes))
         , options(endpointOptions)
         , server(limitsOf(options))
-        , budget(options.bodyBudget) {}
+        , budget(options.bodyBudget)
+        , lengthlessBudget(options.bodyBudget / 2) {}
 
     QByteArray secret;
     LocalHttpEndpointOptions options;
     EndpointConnections server;
     BodyBudget budget;
+    // Bodies without a declared length (our clients always declare it) take half the budget at
+    // most, so that a stream of them never leaves a declared body without room.
+    BodyBudget lengthlessBudget;
     bool serving = false;
     int port = 0;
     std::mutex mutex;
@@ -327,7 +333,7 @@ struct LocalHttpEndpoint::Impl {
         }
         // The room the body takes while it is received: all of it at once when its length is
         // declared, else piece by piece.
-        BodyShare share(budget);
+        BodyShare share(budget), lengthlessShare(lengthlessBudget);
         if (declared > 0 && !share.take(declared)) {
             SV_LOG_ERROR(
                 QStringLiteral(
@@ -346,7 +352,8 @@ struct LocalHttpEndpoint::Impl {
             if (received > options.maximumUpload)
                 failure =
                     QStringLiteral("the file is larger than %1 bytes").arg(options.maximumUpload);
-            else if (declared < 0 && !share.take(qint64(length)))
+            else if (declared < 0 &&
+                     (!lengthlessShare.take(qint64(length)) || !share.take(qint64(length))))
                 failure = QStringLiteral("too many files are being received");
             else if (!body.write(data, length))
                 failure = QStringLiteral("the file could not be written to %1").arg(*folder);

@@ -23,7 +23,8 @@ struct LocalHttpEndpointOptions {
     QString host = QStringLiteral("127.0.0.1");
     int port = 34344;                         // 0: any free port (tests)
     qint64 maximumUpload = qint64(256) << 20; // one body
-    qint64 bodyBudget = qint64(512) << 20;    // the bodies being received, together
+    qint64 bodyBudget = qint64(512) << 20;    // the bodies being received, together; those
+                                              // without a declared length half of it at most
     double window = 120.0;                    // seconds either side of a request's timestamp
     int maximumConnections = 32;              // open at once
     double headSeconds = 5;                   // for each request's head, the wait for it included
