@@ -228,16 +228,23 @@ Result<int> EndpointConnections::bind(const std::string& host, int port) {
                : ntohs(reinterpret_cast<const sockaddr_in&>(bound).sin_port);
 }
 
-void EndpointConnections::serve() {
-    if (m_listener < 0 || m_acceptor.joinable())
-        return;
-    m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+Status EndpointConnections::serve() {
+    if (m_acceptor.joinable())
+        return {};
+    if (m_listener >= 0)
+        m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wake < 0)
+        return makeError(
+            QStringLiteral("net.lumeno.Skyvessel.Endpoint"), 11,
+            QStringLiteral("The endpoint cannot serve: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(m_listener < 0 ? EBADF : errno))));
     m_stopping = false;
     // httplib takes the server for shutting down while this names no socket.
     svr_sock_ = m_listener;
     for (int i = 0; i < m_limits.workers; ++i)
         m_workers.emplace_back([this] { work(); });
     m_acceptor = std::thread([this] { acceptLoop(); });
+    return {};
 }
 
 void EndpointConnections::close() {

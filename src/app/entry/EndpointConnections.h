@@ -41,7 +41,7 @@ public:
     // Binds a numeric address and a port (0: any free one); the port bound, or an Error.
     Result<int> bind(const std::string& host, int port);
     // Starts accepting and serving on the bound port.
-    void serve();
+    Status serve();
     // Stops accepting, cuts the open connections and waits for the workers.
     void close();
 

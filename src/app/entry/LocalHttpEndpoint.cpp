@@ -107,7 +107,7 @@ private:
 };
 
 // A body being received: written piece by piece into a folder, every write checked, as a file
-// without a name where the file system has them (O_TMPFILE), else under a hidden one. It is
+// without a name where the file system has them (O_TMPFILE), else under a temporary one. It is
 // dropped unless kept, and synchronised to the disk only when kept.
 class BodyFile {
 public:
@@ -176,7 +176,7 @@ public:
 private:
     int m_fd = -1;
     bool m_ok = true;
-    QString m_named; // the fallback's hidden name
+    QString m_named; // the fallback's temporary name
 };
 
 EndpointConnectionLimits limitsOf(const LocalHttpEndpointOptions& options) {
@@ -456,8 +456,9 @@ Status LocalHttpEndpoint::start() {
     auto port = m_impl->server.bind(m_impl->options.host.toStdString(), m_impl->options.port);
     if (!port)
         return port.error();
+    if (Status serving = m_impl->server.serve(); !serving)
+        return serving;
     m_impl->port = *port;
-    m_impl->server.serve();
     m_impl->serving = true;
     return {};
 }
