@@ -20,6 +20,7 @@
 
 #include "platform/Keyring.h"
 #include "platform/Log.h"
+#include "platform/ProcessLimits.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/WidgetAlertService.h"
 #include "platform/ui/WidgetFolderPanel.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Room for every descriptor the hard limit allows: connections, transfers and files of
+    // uploads together must not run out at the usual soft limit of 1,024.
+    sv::processlimits::raiseOpenFileLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));

@@ -48,6 +48,7 @@ public:
         *why = m_log.toStdString();
         return up && m_log.contains("Press Ctrl+C");
     }
+    qint64 processId() const { return m_app.processId(); }
     void stop() {
         if (m_app.state() == QProcess::NotRunning)
             return;

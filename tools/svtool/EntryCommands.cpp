@@ -161,6 +161,7 @@ int serveEndpoint(const Args& args) {
     LocalHttpEndpointOptions options;
     if (args.has(QStringLiteral("port")))
         options.port = args.value(QStringLiteral("port")).toInt();
+    options.useUploadLimitsOfThisMachine();
     // Without a keyring the status reads the settings as unset.
     if (!SecureDefaults::standard().hasSecret())
         if (auto secret = loadOrCreateApplicationSecret(Keyring::shared()))

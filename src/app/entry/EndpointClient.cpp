@@ -71,9 +71,13 @@ Result<QJsonValue> upload(const Target& target, const QString& path, const QStri
     const QString timestamp = timestampNow();
     HttpHeaders headers;
     headers.set(kFilenameHeader, name.toUtf8());
-    headers.set(kConnectionHeader, connection.toUtf8());
+    // No connection is no header (an empty one never reaches the endpoint), signed as missing.
+    if (!connection.isEmpty())
+        headers.set(kConnectionHeader, connection.toUtf8());
     headers.set(kTimestampHeader, timestamp.toLatin1());
-    headers.set(kSignatureHeader, signature.finish(&name, &connection, &timestamp).toLatin1());
+    headers.set(kSignatureHeader,
+                signature.finish(&name, connection.isEmpty() ? nullptr : &connection, &timestamp)
+                    .toLatin1());
     headers.set("Content-Type", "application/octet-stream");
     return send(HttpRequest("POST", url(target, "/upload"), headers, HttpBody::fromFile(path)));
 }

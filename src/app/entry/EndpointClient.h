@@ -19,7 +19,8 @@ struct Target {
 
 Result<QJsonValue> status(const Target& target);
 Result<QJsonValue> connections(const Target& target);
-// The file's bytes as the body, named by its file name, for the connection `connection`.
+// The file's bytes as the body, named by its file name, for the connection `connection` (none
+// when empty).
 Result<QJsonValue> upload(const Target& target, const QString& path, const QString& connection);
 
 } // namespace sv::endpointclient

@@ -46,6 +46,7 @@ void setUpWebserver() {
     const int port = setting.toInt(&isNumber);
     if (isNumber && port >= 0 && port < 65536)
         options.port = port;
+    options.useUploadLimitsOfThisMachine();
     auto secret = endpointsecret::loadOrCreate();
     if (!secret) {
         SV_LOG_ERROR(QStringLiteral("Failed to launch interface: %1").arg(secret.error().message));

@@ -1,6 +1,7 @@
 #include "app/entry/LocalHttpEndpoint.h"
 
 #include "app/AppVersion.h"
+#include "app/entry/EndpointConnections.h"
 #include "app/entry/VXSignature.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
@@ -8,6 +9,7 @@
 #include "platform/OutsideName.h"
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
 #include "store/VXCoreDataService.h"
 #include "upload/VXSSHUpload.h"
 
@@ -21,11 +23,13 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fcntl.h>
 #include <httplib.h>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <openssl/crypto.h>
-#include <thread>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace sv {
@@ -46,36 +50,84 @@ void refuse(httplib::Response& response) {
     answer(response, json(QJsonObject{{QStringLiteral("success"), false}}));
 }
 
-// Refuses an upload whose body was not read: the body is read and dropped first, or it would be
-// taken for the next request on a kept-alive connection. (Bodies over the limit never get here.)
-void refuseUnread(httplib::Response& response, const httplib::ContentReader& reader) {
-    reader([](const char*, size_t) { return true; });
-    refuse(response);
-}
-
 std::optional<QString> header(const httplib::Request& request, const QByteArray& name) {
     if (!request.has_header(name.constData()))
         return std::nullopt;
     return QString::fromStdString(request.get_header_value(name.constData()));
 }
 
-// A file written piece by piece, every write checked; removed unless kept.
+// The body's length as the request declares it; -1 when it does not (a chunked body).
+qint64 declaredLength(const httplib::Request& request) {
+    if (!request.has_header("Content-Length"))
+        return -1;
+    bool ok = false;
+    const qint64 length = QByteArray::fromStdString(request.get_header_value("Content-Length"))
+                              .trimmed()
+                              .toLongLong(&ok);
+    return ok && length >= 0 ? length : std::numeric_limits<qint64>::max();
+}
+
+// The bytes of the bodies being received, all requests together.
+class BodyBudget {
+public:
+    explicit BodyBudget(qint64 limit)
+        : m_limit(limit) {}
+    bool take(qint64 bytes) {
+        qint64 used = m_used.load();
+        do {
+            if (bytes > m_limit - used)
+                return false;
+        } while (!m_used.compare_exchange_weak(used, used + bytes));
+        return true;
+    }
+    void give(qint64 bytes) { m_used -= bytes; }
+
+private:
+    const qint64 m_limit;
+    std::atomic<qint64> m_used = 0;
+};
+
+// One request's part of a budget, given back when the request ends.
+class BodyShare {
+public:
+    explicit BodyShare(BodyBudget& budget)
+        : m_budget(budget) {}
+    ~BodyShare() { m_budget.give(m_held); }
+    BodyShare(const BodyShare&) = delete;
+    BodyShare& operator=(const BodyShare&) = delete;
+    bool take(qint64 bytes) {
+        if (!m_budget.take(bytes))
+            return false;
+        m_held += bytes;
+        return true;
+    }
+
+private:
+    BodyBudget& m_budget;
+    qint64 m_held = 0;
+};
+
+// A body being received: written piece by piece into a folder, every write checked, as a file
+// without a name where the file system has them (O_TMPFILE), else under a temporary one. It is
+// dropped unless kept, and synchronised to the disk only when kept.
 class BodyFile {
 public:
-    explicit BodyFile(const QString& path)
-        : m_path(path) {
-        auto fd = paths::createExclusiveFile(path, 0600);
-        m_fd = fd ? *fd : -1;
-    }
-    ~BodyFile() {
+    explicit BodyFile(const QString& folder) {
+        m_fd =
+            ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_kept)
-            QFile::remove(m_path);
+            return;
+        auto path = paths::uniqueTemporaryPath(QStringLiteral(".body"));
+        auto fd = path ? paths::createExclusiveFile(*path, 0600) : Result<int>(path.error());
+        if (fd) {
+            m_fd = *fd;
+            m_named = *path;
+        }
     }
+    ~BodyFile() { drop(); }
     bool ok() const { return m_fd >= 0 && m_ok; }
     bool write(const char* data, size_t length) {
-        while (m_ok && length > 0) {
+        while (ok() && length > 0) {
             const ssize_t n = ::write(m_fd, data, length);
             if (n < 0 && errno == EINTR)
                 continue;
@@ -86,31 +138,73 @@ public:
                 length -= size_t(n);
             }
         }
-        return m_ok;
+        return ok();
     }
-    bool close() {
-        m_ok = m_ok && ::fsync(m_fd) == 0;
-        m_ok = ::close(m_fd) == 0 && m_ok;
+    // Frees what was written, at once.
+    void drop() {
+        if (m_fd >= 0)
+            ::close(m_fd);
         m_fd = -1;
-        return m_ok;
+        m_ok = false;
+        if (!m_named.isEmpty())
+            QFile::remove(m_named);
+        m_named.clear();
     }
-    void keep() { m_kept = true; }
+    // Synchronises the file and gives it its path (which must not exist); dropped when that
+    // fails.
+    bool keep(const QString& path) {
+        const QByteArray target = QFile::encodeName(path);
+        bool kept = ok() && ::fsync(m_fd) == 0;
+        if (kept && m_named.isEmpty()) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+            kept = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(),
+                            AT_SYMLINK_FOLLOW) == 0 ||
+                   ::linkat(m_fd, "", AT_FDCWD, target.constData(), AT_EMPTY_PATH) == 0;
+        } else if (kept) {
+            kept = ::rename(QFile::encodeName(m_named).constData(), target.constData()) == 0;
+            if (kept)
+                m_named.clear();
+        }
+        kept = ::close(m_fd) == 0 && kept;
+        m_fd = -1;
+        if (!kept) {
+            QFile::remove(path);
+            drop();
+        }
+        return kept;
+    }
 
 private:
-    QString m_path;
     int m_fd = -1;
     bool m_ok = true;
-    bool m_kept = false;
+    QString m_named; // the fallback's temporary name
 };
+
+EndpointConnectionLimits limitsOf(const LocalHttpEndpointOptions& options) {
+    EndpointConnectionLimits limits;
+    limits.maximumConnections = options.maximumConnections;
+    limits.headSeconds = options.headSeconds;
+    return limits;
+}
 
 } // namespace
 
 struct LocalHttpEndpoint::Impl {
+    Impl(QByteArray secretBytes, const LocalHttpEndpointOptions& endpointOptions)
+        : secret(std::move(secretBytes))
+        , options(endpointOptions)
+        , server(limitsOf(options))
+        , budget(options.bodyBudget)
+        , lengthlessBudget(options.bodyBudget / 2) {}
+
     QByteArray secret;
     LocalHttpEndpointOptions options;
-    httplib::Server server;
-    std::thread thread;
-    std::atomic<bool> listenEnded = false;
+    EndpointConnections server;
+    BodyBudget budget;
+    // Bodies without a declared length (our clients always declare it) take half the budget at
+    // most, so that a stream of them never leaves a declared body without room.
+    BodyBudget lengthlessBudget;
+    bool serving = false;
     int port = 0;
     std::mutex mutex;
     UploadStarter starter;
@@ -182,10 +276,50 @@ struct LocalHttpEndpoint::Impl {
         answer(response, body);
     }
 
+    // Refuses an upload whose body was not read: the body is read and dropped first (up to the
+    // limit of one body), or it would be taken for the next request on a kept-alive connection.
+    void refuseUnread(httplib::Response& response, const httplib::ContentReader& reader) {
+        qint64 dropped = 0;
+        const bool read = reader([&](const char*, size_t length) {
+            dropped += qint64(length);
+            return dropped <= options.maximumUpload;
+        });
+        if (!read)
+            EndpointConnections::closeAfterAnswer();
+        refuse(response);
+    }
+
+    // Refuses an upload whose body is not read at all; its connection ends with the answer.
+    void refuseAndClose(httplib::Response& response) {
+        EndpointConnections::closeAfterAnswer();
+        refuse(response);
+    }
+
+    // Before a body is sent, for a client that waits for leave ("Expect: 100-continue"): a body
+    // over the limit, or a request that can only be refused, is refused before it comes.
+    int expectBody(const httplib::Request& request, httplib::Response& response) {
+        const bool mayCome = request.method != "POST" || request.path != "/upload" ||
+                             (declaredLength(request) <= options.maximumUpload &&
+                              timely(header(request, kTimestampHeader)) &&
+                              !header(request, kSignatureHeader).value_or(QString()).isEmpty());
+        if (mayCome)
+            return 100;
+        SV_LOG_WARNING(QStringLiteral(
+            "Share Extension: refused an unsigned, stale or too large upload request"));
+        refuseAndClose(response);
+        return response.status;
+    }
+
     void upload(const httplib::Request& request, httplib::Response& response,
                 const httplib::ContentReader& reader) {
         SV_LOG_INFO(QStringLiteral("Share Extension: Received upload request"));
         // A request that can only be refused is refused before anything of it is stored.
+        const qint64 declared = declaredLength(request);
+        if (declared > options.maximumUpload) {
+            SV_LOG_ERROR(QStringLiteral("Share Extension: the file is larger than %1 bytes")
+                             .arg(options.maximumUpload));
+            return refuseAndClose(response);
+        }
         if (!timely(header(request, kTimestampHeader)) ||
             header(request, kSignatureHeader).value_or(QString()).isEmpty()) {
             SV_LOG_WARNING(
@@ -198,26 +332,47 @@ struct LocalHttpEndpoint::Impl {
                              .arg(folder.error().message));
             return refuseUnread(response, reader);
         }
-        // Each request gets a folder of its own: two uploads of one name never overwrite each
-        // other.
-        QTemporaryDir requestFolder(*folder + QStringLiteral("share-XXXXXX"));
-        if (!requestFolder.isValid())
-            return refuseUnread(response, reader);
-        const QString bodyPath = requestFolder.path() + QStringLiteral("/.body");
-        BodyFile body(bodyPath);
+        // The room the body takes while it is received: all of it at once when its length is
+        // declared, else piece by piece.
+        BodyShare share(budget), lengthlessShare(lengthlessBudget);
+        if (declared > 0 && !share.take(declared)) {
+            SV_LOG_ERROR(
+                QStringLiteral(
+                    "Share Extension: too many files are being received; refused one of %1 bytes")
+                    .arg(declared));
+            return refuseAndClose(response);
+        }
+        BodyFile body(*folder);
         if (!body.ok())
             return refuseUnread(response, reader);
         VXSignature signature(secret);
         qint64 received = 0;
+        QString failure;
         const bool read = reader([&](const char* data, size_t length) {
-                              received += qint64(length);
-                              if (received > options.maximumUpload)
-                                  return false;
-                              signature.addBody(data, qsizetype(length));
-                              return body.write(data, length);
-                          });
-        const bool stored = body.close() && read;
+            received += qint64(length);
+            if (received > options.maximumUpload)
+                failure =
+                    QStringLiteral("the file is larger than %1 bytes").arg(options.maximumUpload);
+            else if (declared < 0 &&
+                     (!lengthlessShare.take(qint64(length)) || !share.take(qint64(length))))
+                failure = QStringLiteral("too many files are being received");
+            else if (!body.write(data, length))
+                failure = QStringLiteral("the file could not be written to %1").arg(*folder);
+            else {
+                signature.addBody(data, qsizetype(length));
+                return true;
+            }
+            return false;
+        });
+        if (!read || !failure.isEmpty()) {
+            body.drop();
+            SV_LOG_ERROR(QStringLiteral("Share Extension: %1")
+                             .arg(failure.isEmpty() ? QStringLiteral("the body could not be read")
+                                                    : failure));
+            return refuseAndClose(response);
+        }
         if (!authentic(request, signature)) {
+            body.drop();
             SV_LOG_WARNING(QStringLiteral(
                 "Share Extension: refused an unsigned, stale or replayed upload request"));
             return refuse(response);
@@ -234,19 +389,15 @@ struct LocalHttpEndpoint::Impl {
             SV_LOG_WARNING(QStringLiteral("Share Extension: Failed to upload: Data is null"));
             return refuse(response);
         }
-        if (!stored) {
+        // Each request gets a folder of its own: two uploads of one name never overwrite each
+        // other.
+        QTemporaryDir requestFolder(*folder + QStringLiteral("share-XXXXXX"));
+        const QString path = requestFolder.path() + QLatin1Char('/') + name;
+        if (!requestFolder.isValid() || !body.keep(path)) {
             SV_LOG_ERROR(
-                received > options.maximumUpload
-                    ? QStringLiteral("Share Extension: the file is larger than %1 bytes")
-                          .arg(options.maximumUpload)
-                    : QStringLiteral("Share Extension: the file could not be written to %1")
-                          .arg(bodyPath));
+                QStringLiteral("Share Extension: the file could not be written to %1").arg(path));
             return refuse(response);
         }
-        const QString path = requestFolder.path() + QLatin1Char('/') + name;
-        if (!QFile::rename(bodyPath, path))
-            return refuse(response);
-        body.keep();
         requestFolder.setAutoRemove(false);
         SV_LOG_INFO(QStringLiteral("Share Extension: Uploading %1").arg(path));
         QString preview;
@@ -269,9 +420,7 @@ struct LocalHttpEndpoint::Impl {
 };
 
 LocalHttpEndpoint::LocalHttpEndpoint(QByteArray secret, LocalHttpEndpointOptions options)
-    : m_impl(std::make_unique<Impl>()) {
-    m_impl->secret = std::move(secret);
-    m_impl->options = options;
+    : m_impl(std::make_unique<Impl>(std::move(secret), options)) {
     m_impl->starter = [](const QString& path, const QString& preview) {
         auto upload = VXSSHUpload::create();
         upload->setPreviewFilePath(preview);
@@ -280,9 +429,10 @@ LocalHttpEndpoint::LocalHttpEndpoint(QByteArray secret, LocalHttpEndpointOptions
     Impl* impl = m_impl.get();
     impl->server.set_default_headers({{"Server", "Skyvessel4-Interface"}});
     impl->server.set_payload_max_length(size_t(options.maximumUpload));
-    // Answers go out at once: headers and body are written apart, and a kept-alive client would
-    // otherwise wait for the delayed acknowledgement of the first write.
-    impl->server.set_tcp_nodelay(true);
+    impl->server.set_expect_100_continue_handler(
+        [impl](const httplib::Request& request, httplib::Response& response) {
+            return impl->expectBody(request, response);
+        });
     impl->server.Get("/status", [](const httplib::Request&, httplib::Response& response) {
         SV_LOG_INFO(QStringLiteral("Share Extension: Received status request"));
         answer(response, statusJson());
@@ -302,35 +452,23 @@ LocalHttpEndpoint::~LocalHttpEndpoint() {
 }
 
 Status LocalHttpEndpoint::start() {
-    const std::string host = m_impl->options.host.toStdString();
-    int port = m_impl->options.port;
-    if (port == 0)
-        port = m_impl->server.bind_to_any_port(host);
-    else if (!m_impl->server.bind_to_port(host, port))
-        port = -1;
-    if (port <= 0)
-        return makeError(QStringLiteral("net.lumeno.Skyvessel.Endpoint"), 10,
-                         QStringLiteral("The port %1 on %2 is taken or cannot be used.")
-                             .arg(m_impl->options.port)
-                             .arg(m_impl->options.host));
-    m_impl->port = port;
-    m_impl->listenEnded = false;
-    m_impl->thread = std::thread([impl = m_impl.get()] {
-        impl->server.listen_after_bind();
-        impl->listenEnded = true;
-    });
-    // The server's stop() only reaches a loop that is already accepting: wait for it, so a stop
-    // right after the start cannot leave the thread blocked in accept() for ever.
-    while (!m_impl->server.is_running() && !m_impl->listenEnded)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (m_impl->serving)
+        return {};
+    auto port = m_impl->server.bind(m_impl->options.host.toStdString(), m_impl->options.port);
+    if (!port)
+        return port.error();
+    if (Status serving = m_impl->server.serve(); !serving)
+        return serving;
+    m_impl->port = *port;
+    m_impl->serving = true;
     return {};
 }
 
 void LocalHttpEndpoint::stop() {
-    if (!m_impl->thread.joinable())
+    if (!m_impl->serving)
         return;
-    m_impl->server.stop();
-    m_impl->thread.join();
+    m_impl->server.close();
+    m_impl->serving = false;
 }
 
 int LocalHttpEndpoint::port() const {
@@ -350,6 +488,24 @@ QByteArray LocalHttpEndpoint::statusJson() {
         {QStringLiteral("ask"), secure.boolForKey(QStringLiteral("alwaysAskForConnection"))},
         {QStringLiteral("html"), secure.boolForKey(QStringLiteral("htmlForRtf"))},
     });
+}
+
+void LocalHttpEndpointOptions::useUploadLimitsOfThisMachine() {
+    constexpr qint64 kLargest = qint64(4) << 30;
+    qint64 room = 0;
+    if (auto folder = paths::temporaryFolder()) {
+        struct statvfs fs {};
+        if (::statvfs(QFile::encodeName(*folder).constData(), &fs) == 0)
+            room = qint64(fs.f_blocks) * qint64(fs.f_frsize);
+    }
+    const qint64 setting =
+        UserDefaults::standard().integerForKey(QStringLiteral("localEndpointMaximumUpload"));
+    if (setting > 0)
+        maximumUpload = setting;
+    else if (room > 0)
+        maximumUpload = std::min(room / 4, kLargest);
+    bodyBudget = std::max(maximumUpload,
+                          room > 0 ? std::min(2 * maximumUpload, room / 2) : 2 * maximumUpload);
 }
 
 } // namespace sv

@@ -131,6 +131,13 @@ TEST_F(Endpoint, UploadsStreamIntoAFolderOfTheirOwnUnderTheirLastName) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray(300000, 'x'));
     EXPECT_EQ(QFileInfo(m_previews[0]).fileName(), "preview-shot.png");
+    // Without a connection, as `sv --share FILE` sends it: the header is left out and signed as
+    // missing.
+    auto withoutConnection = endpointclient::upload(m_target, file("plain.txt", "plain"), {});
+    ASSERT_TRUE(withoutConnection);
+    EXPECT_EQ(withoutConnection->toObject(), (QJsonObject{{"success", true}}));
+    ASSERT_TRUE(test::waitUntil([&] { return m_started.size() == 2; }));
+    EXPECT_EQ(QFileInfo(m_started[1]).fileName(), "plain.txt");
 
     const QJsonObject refused{{"success", false}};
     struct Case {

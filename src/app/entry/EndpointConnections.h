@@ -1,0 +1,82 @@
+#pragma once
+
+// The connections of the local endpoint: accepted on a thread of their own and served by a few
+// workers, each request through cpp-httplib's own parsing and routing (routes are registered on
+// this object as on any httplib::Server). A connection is closed at once, before anything of it is
+// read, when its peer is not this process's user (the kernel's socket table tells,
+// platform/LoopbackPeer.h) or when `maximumConnections` are already open. A served connection has
+// `headSeconds` to send each request's head (the wait for it included), and each read or write of
+// it `ioSeconds`, so a slow client holds one worker for a short while at most.
+
+#include "platform/Error.h"
+
+#include <condition_variable>
+#include <deque>
+#include <httplib.h>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+namespace sv {
+
+struct EndpointConnectionLimits {
+    int maximumConnections = 32; // open at once, those waiting for a worker included
+    int workers = 8;
+    double headSeconds = 5;
+    int ioSeconds = 5;
+    int requestsPerConnection = 5;
+};
+
+class EndpointConnections : public httplib::Server {
+public:
+    explicit EndpointConnections(EndpointConnectionLimits limits = {});
+    ~EndpointConnections() override;
+    EndpointConnections(const EndpointConnections&) = delete;
+    EndpointConnections& operator=(const EndpointConnections&) = delete;
+
+    // Binds a numeric address and a port (0: any free one); the port bound, or an Error.
+    Result<int> bind(const std::string& host, int port);
+    // Starts accepting and serving on the bound port.
+    Status serve();
+    // Stops accepting, cuts the open connections and waits for the workers.
+    void close();
+
+    // From a handler: its connection is closed once the answer is written (the part of a body
+    // the handler left unread would otherwise be taken for the next request).
+    static void closeAfterAnswer();
+
+private:
+    struct Connection {
+        int fd = -1;
+        bool closeAfterAnswer = false;
+    };
+
+    void acceptLoop();
+    void admit(int fd, std::optional<uid_t> peer);
+    void work();
+    void serveConnection(Connection& connection);
+
+    // The connection the calling worker serves.
+    static thread_local Connection* s_serving;
+
+    EndpointConnectionLimits m_limits;
+    uid_t m_user;
+    int m_listener = -1;
+    int m_wake = -1;
+    std::thread m_acceptor;
+    std::vector<std::thread> m_workers;
+
+    std::mutex m_mutex;
+    std::condition_variable m_waitingChanged;
+    std::deque<int> m_waiting;
+    std::list<Connection> m_serving;
+    bool m_stopping = false;
+    long m_refusedOtherUsers = 0, m_refusedBusy = 0;
+    std::chrono::steady_clock::time_point m_lastRefusalLog;
+};
+
+} // namespace sv
