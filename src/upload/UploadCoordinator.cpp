@@ -96,6 +96,7 @@ void UploadCoordinator::forgetStoredPaths(const QStringList& started) {
 void UploadCoordinator::uploadQueue() {
     UserDefaults& defaults = UserDefaults::standard();
     QueuedUpload next;
+    QStringList started;
     {
         std::lock_guard lock(m_mutex);
         if (!m_queue.empty()) {
@@ -103,6 +104,19 @@ void UploadCoordinator::uploadQueue() {
                 return; // the running upload's clean-up starts the next one
             next = std::move(m_queue.front());
             m_queue.pop_front();
+            started << next.path;
+            // A file handed over again while it waited goes with this upload, unless a caller
+            // waits for a link of its own.
+            for (auto it = m_queue.begin(); it != m_queue.end();) {
+                const bool again = it->path == next.path && it->connection == next.connection &&
+                                   !it->completion && !it->uploadCallback;
+                if (!again) {
+                    ++it;
+                    continue;
+                }
+                started << it->path;
+                it = m_queue.erase(it);
+            }
         }
     }
     if (next.path.isEmpty()) {
@@ -116,7 +130,7 @@ void UploadCoordinator::uploadQueue() {
         defaults.synchronize();
         return;
     }
-    forgetStoredPaths({next.path});
+    forgetStoredPaths(started);
 
     auto upload = VXSSHUpload::create();
     const auto optionalBool = [&](const QString& key) -> std::optional<bool> {

@@ -50,6 +50,34 @@ TEST_F(UploadOperation, FilesArrivingWhileOneRunsAreUploadedInOrderAndEachCaller
     EXPECT_TRUE(waitUntil([] { return !UserDefaults::standard().boolForKey(uploadkeys::isUploading); }));
 }
 
+TEST_F(UploadOperation, AFileHandedOverTwiceWhileOneRunsIsUploadedOnceUnlessACallerWaits) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    m_autoComplete = false;
+    start(file(QStringLiteral("a.txt")), key);
+    ASSERT_TRUE(waitUntil([&] { return m_calls.size() == 1; }));
+    m_autoComplete = true;
+    const QString b = file(QStringLiteral("b.txt"));
+    const QString c = file(QStringLiteral("c.txt"));
+    // Drops and opened files come without a caller; the last one has a caller of its own.
+    for (const QString& path : {b, c, b, b})
+        VXSSHUpload::create()->upload(path, key);
+    start(b, key);
+    ASSERT_EQ(UploadCoordinator::shared().queuedCount(), 5);
+
+    m_calls.front().upload->reportSuccess(QStringLiteral("https://example.test/a"));
+    ASSERT_TRUE(waitForReports(2));
+    settle();
+    QStringList order;
+    for (const BranchCall& call : m_calls)
+        order << QFileInfo(call.context.givenPath).fileName();
+    EXPECT_EQ(order, (QStringList{"a.txt", "b.txt", "c.txt", "b.txt"}));
+    EXPECT_EQ(m_reports[1], 1);
+    EXPECT_TRUE(m_results[1].success);
+    EXPECT_TRUE(m_results[1].link.endsWith(QStringLiteral("/b"))) << m_results[1].link.toStdString();
+    EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 0);
+    EXPECT_FALSE(UserDefaults::standard().contains(uploadkeys::queue));
+}
+
 TEST_F(UploadOperation, TheStoredQueueKeepsWhatAnotherProcessQueued) {
     const QString elsewhere = QStringLiteral("/elsewhere/waiting.png");
     UserDefaults::standard().setObject(uploadkeys::queue, List{elsewhere});
