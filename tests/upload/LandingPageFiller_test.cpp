@@ -283,6 +283,26 @@ TEST(LandingPageFiller, StagingFailuresCarryTheirAlerts) {
                                            QStringLiteral("name"), QStringLiteral("txt"));
     ASSERT_FALSE(escape.ok());
     EXPECT_EQ(escape.error().message, QStringLiteral("Unable to create temporary folder"));
+    // The folder alert's text: the service's own, or the one a branch words it with.
+    const struct {
+        QString given, shown;
+    } folderTexts[] = {
+        {{},
+         "Please disable upload landing pages to work around this error, or reinstall Skyvessel. "
+         "Most probably, a reboot will fix this issue. (Error: Sandbox denied access to "
+         "temoporary folder.)"},
+        {LandingPageFiller::branchFolderNotCreatedText(),
+         "Please disable upload landing pages to work around this error, or reinstall Skyvessel. "
+         "(Error: Sandbox denied access to temoporary folder.)"},
+    };
+    for (const auto& t : folderTexts) {
+        auto refused =
+            LandingPageFiller::stage(QStringLiteral("x"), source, QStringLiteral(".."),
+                                     QStringLiteral("name"), QStringLiteral("txt"), t.given);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().info.value(QStringLiteral("informativeText")).toString(),
+                  t.shown);
+    }
 
     auto missing =
         LandingPageFiller::stage(QStringLiteral("x"), QStringLiteral("/nonexistent/f"),

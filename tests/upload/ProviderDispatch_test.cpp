@@ -442,7 +442,10 @@ TEST_F(ProviderDispatch, ClientFailuresShowTheTypesAlert) {
         {"api", {}, {}, "Unable to upload to custom API: boom"},
         {"flickr", {}, {"t", "", "s"}, "Unable to upload file to Flickr"},
         {"onedrive", {}, {"t", "r"}, "Unable to upload file to OneDrive"},
-        {"webdav", {}, {}, "Unable to upload file to WebDAV"},
+        {"imgur", {}, {"t", "r"}, "Unable to upload to Imgur."},
+        {"webdav", {}, {}, "Unable to upload file to WebDAV Server"},
+        {"nextcloud", {}, {}, "Unable to upload file to WebDAV Server"},
+        {"fastmail", {}, {}, "Unable to upload file to WebDAV Server"},
     };
     QJsonObject script;
     for (const Case& c : cases)
