@@ -12,6 +12,7 @@
 #include "app/entry/EntryPoints.h"
 #include "app/entry/HotKeys.h"
 #include "app/entry/ImportFlows.h"
+#include "links/AIFilenames.h"
 #include "platform/AlertService.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
@@ -109,12 +110,22 @@ VXAppDelegate::VXAppDelegate(Keyring& keyring, QStringList arguments, QObject* p
     m_automaticFileDeletionsTimer.setInterval(900 * 1000);
     // A stopped recording being assembled shows the converting status item and window.
     recording::setConvertingIndicator([this] { m_recordingIndicators.addConvertingMenuBarItem(); });
+    // An AI file name in the making shows its floating window until the answer arrives.
+    ai::setGeneratingWindow([self = QPointer<VXAppDelegate>(this)](bool shown) {
+        if (!self)
+            return;
+        if (shown)
+            self->m_recordingIndicators.showAskingOpenAIForFilename();
+        else
+            self->m_recordingIndicators.hideAskingOpenAIForFilename();
+    });
 }
 
 VXAppDelegate::~VXAppDelegate() {
     if (g_shared == this)
         g_shared = nullptr;
     recording::setConvertingIndicator({});
+    ai::setGeneratingWindow({});
 }
 
 VXAppDelegate* VXAppDelegate::shared() {
