@@ -108,7 +108,7 @@ void VXAppController::uploadFiles(const QStringList& paths, bool doNotRemove, bo
     QStringList rest = paths;
     rest.removeAll(paths.first());
     for (const QString& path : rest)
-        UploadCoordinator::shared().enqueue({path, {}, {}, {}});
+        UploadCoordinator::shared().enqueue({path, {}, {}, {}, {}, {}});
 }
 
 void VXAppController::uploadClipboard() {

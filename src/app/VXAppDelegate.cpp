@@ -28,6 +28,7 @@
 #include "store/VXCoreDataService.h"
 #include "store/services/ManageFilenameHelper.h"
 #include "upload/LocalFolderBranch.h"
+#include "upload/UploadCoordinator.h"
 #include "upload/UploadEnvironment.h"
 
 #include <QDir>
@@ -141,6 +142,13 @@ Status VXAppDelegate::applicationDidFinishLaunching() {
             return m_startError;
     }
     return {};
+}
+
+void VXAppDelegate::applicationWillTerminate(int waitMs) {
+    m_automaticFileDeletionsTimer.stop();
+    UploadCoordinator::shared().quit();
+    if (!UploadCoordinator::shared().waitForUploadsToStop(waitMs))
+        SV_LOG_WARNING(QStringLiteral("Quitting while an upload is still stopping"));
 }
 
 // ---- Steps -------------------------------------------------------------------------------

@@ -1,6 +1,10 @@
 // The application as a process: it starts headless, says where its data lives, quits on SIGINT,
-// and a second start hands its request to the first one and exits at once.
+// a second start hands its request to the first one and exits at once, and a start removes
+// what an upload killed half-way left behind.
 #include "TestEnvironment.h"
+#include "fakes/FakeHttpServer.h"
+#include "platform/Paths.h"
+#include "support/ProcessRun.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +15,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -160,6 +165,57 @@ TEST(SkyvesselApp, ADamagedSettingsFileIsSetAsideAndAnnouncedOnce) {
     // The file written at that start is whole: the next start has nothing to say.
     ASSERT_TRUE(startAndQuit());
     EXPECT_EQ(setAsideAlerts(alertLog).size(), 1);
+}
+
+TEST(SkyvesselApp, AStartRemovesTheStagedCopyOfAnUploadKilledHalfWay) {
+    // A store that takes the request and then keeps silent: the upload stays under way.
+    sv::test::FakeHttpServer store;
+    ASSERT_TRUE(store.start());
+    sv::test::FakeHttpResponse silent;
+    silent.stopReadingAfterBodyBytes = 1 << 20;
+    store.route("*", "*", silent);
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(store.port());
+    const sv::test::ProcessRun added = sv::test::runProcess(
+        sv::test::programPath(QStringLiteral("svtool")),
+        {"connections", "add", "customs3", "--name", "Silent", "--field", "s3_bucket=b", "--field",
+         "customs3_server=" + server, "--field", "customs3_region=us-east-1", "--field",
+         "s3_region=" + server, "--field", "s3_access_key=AK", "--bool", "s3_pathStyle=true",
+         "--bool", "s3_ssl=false", "--secret", "SK"});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    const QString movie = sv::test::home() + QStringLiteral("/big movie.mov");
+    {
+        QFile big(movie);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(400LL * 1024 * 1024));
+    }
+
+    QProcess upload;
+    upload.start(sv::test::programPath(QStringLiteral("svtool")),
+                 {"upload", "--connection", added.text(), movie});
+    ASSERT_TRUE(upload.waitForStarted(10000));
+    const QString staging = *sv::paths::stagingFolder();
+    const auto staged = [&staging] {
+        return QDir(staging).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    ASSERT_TRUE(sv::test::waitUntil([&] { return store.requestCount() > 0 && !staged().isEmpty(); },
+                                    15000))
+        << upload.readAllStandardError().toStdString();
+    const QFileInfo copy = staged().first();
+    EXPECT_EQ(copy.size(), 400LL * 1024 * 1024);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy.filePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "only the user reads a staged copy";
+    upload.kill();
+    ASSERT_TRUE(upload.waitForFinished(10000));
+    ASSERT_TRUE(copy.exists());
+
+    RunningApp app;
+    ASSERT_TRUE(app.waitUntilRunning()) << app.err().toStdString();
+    EXPECT_TRUE(staged().isEmpty()) << staged().first().filePath().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(movie)) << "the user's file stays";
+    EXPECT_TRUE(QDir(*sv::paths::applicationFolder())
+                    .entryList({QStringLiteral("big*")}, QDir::AllEntries)
+                    .isEmpty());
 }
 
 } // namespace

@@ -253,7 +253,7 @@ TEST(LandingPageFiller, StagesTheFileAndThePage) {
         LandingPageFiller::stage(QStringLiteral("<p>é</p>"), source, QStringLiteral("Folder"),
                                  QStringLiteral("name"), QStringLiteral("txt"));
     ASSERT_TRUE(staged.ok()) << staged.error().message.toStdString();
-    const QString support = *paths::applicationFolder();
+    const QString support = *paths::stagingFolder();
     EXPECT_TRUE(staged->folder.endsWith(QStringLiteral("/Folder/")));
     EXPECT_TRUE(paths::isInside(staged->folder, support));
     QFile copy(staged->filePath);
@@ -261,7 +261,7 @@ TEST(LandingPageFiller, StagesTheFileAndThePage) {
     EXPECT_EQ(copy.readAll(), QByteArray("hello"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(staged->filePath).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     QFile page(staged->folder + QStringLiteral("index.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(page.readAll()), QStringLiteral("<p>é</p>"));
