@@ -167,39 +167,56 @@ TEST(SkyvesselApp, ADamagedSettingsFileIsSetAsideAndAnnouncedOnce) {
     EXPECT_EQ(setAsideAlerts(alertLog).size(), 1);
 }
 
-TEST(SkyvesselApp, AStartRemovesTheStagedCopyOfAnUploadKilledHalfWay) {
-    // A store that takes the request and then keeps silent: the upload stays under way.
-    sv::test::FakeHttpServer store;
-    ASSERT_TRUE(store.start());
-    sv::test::FakeHttpResponse silent;
-    silent.stopReadingAfterBodyBytes = 1 << 20;
-    store.route("*", "*", silent);
-    const QString server = QStringLiteral("127.0.0.1:%1").arg(store.port());
-    const sv::test::ProcessRun added = sv::test::runProcess(
-        sv::test::programPath(QStringLiteral("svtool")),
-        {"connections", "add", "customs3", "--name", "Silent", "--field", "s3_bucket=b", "--field",
-         "customs3_server=" + server, "--field", "customs3_region=us-east-1", "--field",
-         "s3_region=" + server, "--field", "s3_access_key=AK", "--bool", "s3_pathStyle=true",
-         "--bool", "s3_ssl=false", "--secret", "SK"});
-    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
-    const QString movie = sv::test::home() + QStringLiteral("/big movie.mov");
-    {
-        QFile big(movie);
-        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(big.resize(400LL * 1024 * 1024));
+// A store that takes a request and then keeps silent, with a connection to it and a file of
+// 400 MB: an upload of it stays under way with its copy staged.
+class SilentStore {
+public:
+    bool start() {
+        if (!m_store.start())
+            return false;
+        sv::test::FakeHttpResponse silent;
+        silent.stopReadingAfterBodyBytes = 1 << 20;
+        m_store.route("*", "*", silent);
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(m_store.port());
+        const sv::test::ProcessRun added = sv::test::runProcess(
+            sv::test::programPath(QStringLiteral("svtool")),
+            {"connections", "add", "customs3", "--name", "Silent", "--field", "s3_bucket=b",
+             "--field", "customs3_server=" + server, "--field", "customs3_region=us-east-1",
+             "--field", "s3_region=" + server, "--field", "s3_access_key=AK", "--bool",
+             "s3_pathStyle=true", "--bool", "s3_ssl=false", "--secret", "SK"});
+        m_key = added.text();
+        QFile big(movie());
+        return added.exitCode == 0 && big.open(QIODevice::WriteOnly) &&
+               big.resize(400LL * 1024 * 1024);
     }
+    QString key() const { return m_key; }
+    static QString movie() { return sv::test::home() + QStringLiteral("/big movie.mov"); }
+    static QFileInfoList staged() {
+        return QDir(*sv::paths::stagingFolder())
+            .entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    // Until the store was asked and the copy is staged.
+    bool waitForTheTransfer() const {
+        return sv::test::waitUntil(
+            [&] { return m_store.requestCount() > 0 && !staged().isEmpty(); }, 15000);
+    }
+
+private:
+    sv::test::FakeHttpServer m_store;
+    QString m_key;
+};
+
+TEST(SkyvesselApp, AStartRemovesTheStagedCopyOfAnUploadKilledHalfWay) {
+    SilentStore store;
+    ASSERT_TRUE(store.start());
+    const QString movie = SilentStore::movie();
+    const auto staged = &SilentStore::staged;
 
     QProcess upload;
     upload.start(sv::test::programPath(QStringLiteral("svtool")),
-                 {"upload", "--connection", added.text(), movie});
+                 {"upload", "--connection", store.key(), movie});
     ASSERT_TRUE(upload.waitForStarted(10000));
-    const QString staging = *sv::paths::stagingFolder();
-    const auto staged = [&staging] {
-        return QDir(staging).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    };
-    ASSERT_TRUE(sv::test::waitUntil([&] { return store.requestCount() > 0 && !staged().isEmpty(); },
-                                    15000))
-        << upload.readAllStandardError().toStdString();
+    ASSERT_TRUE(store.waitForTheTransfer()) << upload.readAllStandardError().toStdString();
     const QFileInfo copy = staged().first();
     EXPECT_EQ(copy.size(), 400LL * 1024 * 1024);
     struct stat info {};
@@ -216,6 +233,33 @@ TEST(SkyvesselApp, AStartRemovesTheStagedCopyOfAnUploadKilledHalfWay) {
     EXPECT_TRUE(QDir(*sv::paths::applicationFolder())
                     .entryList({QStringLiteral("big*")}, QDir::AllEntries)
                     .isEmpty());
+}
+
+TEST(SkyvesselApp, QuittingDuringAnUploadStopsItAsTheUsersAbort) {
+    SilentStore store;
+    ASSERT_TRUE(store.start());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("SV_DBUS_NAME"),
+               QStringLiteral("net.lumeno.Skyvessel.Quit%1").arg(::getpid()));
+    env.insert(QStringLiteral("SV_LOCAL_ENDPOINT_PORT"), QStringLiteral("off"));
+    RunningApp app({}, env);
+    ASSERT_TRUE(app.waitUntilRunning()) << app.err().toStdString();
+    QProcessEnvironment svEnv = QProcessEnvironment::systemEnvironment();
+    svEnv.insert(env);
+    QProcess sv;
+    sv.setProcessEnvironment(svEnv);
+    sv.start(sv::test::programPath(QStringLiteral("sv")), {SilentStore::movie()});
+    ASSERT_TRUE(store.waitForTheTransfer()) << app.err().toStdString();
+
+    ::kill(static_cast<pid_t>(app.process().processId()), SIGINT);
+    ASSERT_TRUE(app.process().waitForFinished(15000)) << "the quit waits a few seconds at most";
+    EXPECT_EQ(app.process().exitCode(), 0);
+    EXPECT_TRUE(SilentStore::staged().isEmpty()) << "the staged copy goes with the abort";
+    EXPECT_TRUE(sv.waitForFinished(15000));
+    EXPECT_NE(sv.exitCode(), 0) << "the caller hears that nothing was uploaded";
+    const sv::test::ProcessRun aborted = sv::test::runProcess(
+        sv::test::programPath(QStringLiteral("svtool")), {"defaults", "read", "aborted"});
+    EXPECT_FALSE(aborted.text().contains(QStringLiteral("big movie"))) << aborted.text().toStdString();
 }
 
 } // namespace
