@@ -108,7 +108,7 @@ void VXAppController::uploadFiles(const QStringList& paths, bool doNotRemove, bo
     QStringList rest = paths;
     rest.removeAll(paths.first());
     for (const QString& path : rest)
-        UploadCoordinator::shared().enqueue({path, {}, {}, {}});
+        UploadCoordinator::shared().enqueue({path, {}, {}, {}, {}, {}});
 }
 
 void VXAppController::uploadClipboard() {
@@ -169,12 +169,12 @@ void VXAppController::uploadClipboard() {
     if (text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"))) {
         // A link is not uploaded: it is shortened (where a shortener is set up) and copied.
         auto shortener = std::make_shared<VXShortenerService>();
-        shortener->copySuccessUrl(text, true, QString(), [shortener](const QString& link) {
+        shortener->shorten(text, [shortener](const QString& link) {
             SV_LOG_INFO(QStringLiteral("URL shortener callback returned: %1").arg(link));
             if (!link.isEmpty())
                 if (VXAppDelegate* delegate = VXAppDelegate::shared())
                     delegate->showLargeTypeWithUrl(link);
-        }, false);
+        });
         return;
     }
     const QString path = clipboardFilePath(QStringLiteral("txt"));

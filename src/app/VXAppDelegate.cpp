@@ -12,6 +12,7 @@
 #include "app/entry/EntryPoints.h"
 #include "app/entry/HotKeys.h"
 #include "app/entry/ImportFlows.h"
+#include "links/AIFilenames.h"
 #include "platform/AlertService.h"
 #include "platform/Dispatch.h"
 #include "platform/HandedFile.h"
@@ -28,6 +29,7 @@
 #include "store/VXCoreDataService.h"
 #include "store/services/ManageFilenameHelper.h"
 #include "upload/LocalFolderBranch.h"
+#include "upload/UploadCoordinator.h"
 #include "upload/UploadEnvironment.h"
 
 #include <QDir>
@@ -110,12 +112,22 @@ VXAppDelegate::VXAppDelegate(Keyring& keyring, QStringList arguments, QObject* p
     m_automaticFileDeletionsTimer.setInterval(900 * 1000);
     // A stopped recording being assembled shows the converting status item and window.
     recording::setConvertingIndicator([this] { m_recordingIndicators.addConvertingMenuBarItem(); });
+    // An AI file name in the making shows its floating window until the answer arrives.
+    ai::setGeneratingWindow([self = QPointer<VXAppDelegate>(this)](bool shown) {
+        if (!self)
+            return;
+        if (shown)
+            self->m_recordingIndicators.showAskingOpenAIForFilename();
+        else
+            self->m_recordingIndicators.hideAskingOpenAIForFilename();
+    });
 }
 
 VXAppDelegate::~VXAppDelegate() {
     if (g_shared == this)
         g_shared = nullptr;
     recording::setConvertingIndicator({});
+    ai::setGeneratingWindow({});
 }
 
 VXAppDelegate* VXAppDelegate::shared() {
@@ -131,6 +143,13 @@ Status VXAppDelegate::applicationDidFinishLaunching() {
             return m_startError;
     }
     return {};
+}
+
+void VXAppDelegate::applicationWillTerminate(int waitMs) {
+    m_automaticFileDeletionsTimer.stop();
+    UploadCoordinator::shared().quit();
+    if (!UploadCoordinator::shared().waitForUploadsToStop(waitMs))
+        SV_LOG_WARNING(QStringLiteral("Quitting while an upload is still stopping"));
 }
 
 // ---- Steps -------------------------------------------------------------------------------

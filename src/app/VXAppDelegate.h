@@ -48,6 +48,9 @@ public:
     Status applicationDidFinishLaunching();
     // Called with each step's name before it runs.
     void setTrace(std::function<void(const QString& step)> trace) { m_trace = std::move(trace); }
+    // The application quits: a running upload stops as its user's abort would stop it, the
+    // waiting files are kept for retry, and the uploads get up to `waitMs` to wind down.
+    void applicationWillTerminate(int waitMs = 5000);
 
     // Shared state.
     bool didFinishLaunching() const { return m_didFinishLaunching; }

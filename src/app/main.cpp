@@ -214,6 +214,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     const int rc = app.exec();
     SV_LOG_INFO(QStringLiteral("Skyvessel quits"));
+    delegate.applicationWillTerminate();
     sv::VXCoreDataService::closeHistoryStore();
     sv::log::flush();
     return rc;

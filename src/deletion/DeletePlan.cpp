@@ -121,6 +121,21 @@ Alert DeletePlanner::cannotBeDeletedAlert(const QString& filename, const QString
                      text, AlertStyle::Warning);
 }
 
+Alert DeletePlanner::browserPageAlert(const QString& filename) {
+    return makeAlert("delete.browserPage",
+                     QStringLiteral("%1 must be deleted in the browser").arg(filename),
+                     QStringLiteral("Its delete page has been opened in your browser. Once the "
+                                    "file is deleted there, it can be deleted from the history "
+                                    "as well."),
+                     AlertStyle::Informational);
+}
+
+QString DeletePlanner::browserPageEvent(const QString& filename) {
+    return QStringLiteral("%1 has not been deleted: it can only be deleted in the browser, from "
+                          "its delete page")
+        .arg(filename);
+}
+
 QString DeletePlanner::operationFor(const QString& uploadType) {
     return operations().value(uploadType, kOlderSsh);
 }
@@ -167,6 +182,7 @@ DeletePlan DeletePlanner::plan(const Upload& upload, const Dict& payload, const 
             return cannot(invalidLinkText(link));
         plan.action = DeletePlan::Action::OpenPage;
         plan.pageUrl = link;
+        plan.alert = browserPageAlert(name);
         return plan;
     };
 

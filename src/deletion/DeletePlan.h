@@ -33,7 +33,9 @@ struct DeletePlan {
     enum class Action {
         Delete,   // run `steps` on `connectionKey`
         Alert,    // show `alert`; "Delete From History" removes the record, nothing runs
-        OpenPage, // open `pageUrl` in the browser; the record stays
+        OpenPage, // deleted in the browser from `pageUrl`: with someone watching the page is
+                  // opened and `alert` asks whether the record goes; unattended nothing is
+                  // opened and the record stays
         Refuse,   // unattended and the connection is gone: keep the record silently
     };
     Action action = Action::Refuse;
@@ -62,6 +64,10 @@ public:
     static Alert firstMissingConnectionAlert(const QString& filename);
     static Alert secondMissingConnectionAlert(const QString& filename);
     static Alert cannotBeDeletedAlert(const QString& filename, const QString& text);
+    // After the delete page was opened: "Delete From History" removes the record.
+    static Alert browserPageAlert(const QString& filename);
+    // The activity event of a record that an unattended deletion left for the browser.
+    static QString browserPageEvent(const QString& filename);
     static const QString& deleteFromHistoryButton();
 
     // The upload type's delete member and the display word of the texts ("the SFTP server");

@@ -5,6 +5,7 @@
 #include "deletion/DeletionRunner.h"
 #include "links/ShortenerSettings.h"
 #include "platform/AlertService.h"
+#include "platform/BrowserService.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Keyring.h"
@@ -18,11 +19,8 @@
 #include "transports/s3/S3PresignedUrl.h"
 #include "upload/UploadEnvironment.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -55,11 +53,6 @@ QString keyringSecret(const QString& account) {
     return secret && secret->has_value() ? **secret : QString();
 }
 
-void openPage(const QString& link) {
-    SV_LOG_INFO(QStringLiteral("Opening the delete page %1").arg(link));
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QDesktopServices::openUrl(QUrl(link));
-}
 
 } // namespace
 
@@ -187,12 +180,32 @@ void VXUpload::deleteFromServer(bool unattended, Done done) {
                                : title});
             });
         return;
-    case DeletePlan::Action::OpenPage:
-        openPage(plan.pageUrl);
-        finish(
-            {false, false,
-             QStringLiteral("The delete page %1 was opened; the record stays.").arg(plan.pageUrl)});
+    case DeletePlan::Action::OpenPage: {
+        // Only its delete page deletes the file. Nobody would see a page opened for an
+        // unattended deletion: the record stays and the activity log says why.
+        if (unattended) {
+            SV_LOG_INFO(QStringLiteral("%1 can only be deleted in the browser; kept")
+                            .arg(record.originalFilename));
+            ActivityLog::sharedInstance().addEventWithDate(
+                QDateTime::currentDateTimeUtc(), 2,
+                DeletePlanner::browserPageEvent(record.originalFilename));
+            finish({false, false, DeletePlanner::browserPageEvent(record.originalFilename)});
+            return;
+        }
+        SV_LOG_INFO(QStringLiteral("Opening the delete page of %1").arg(record.originalFilename));
+        if (const Status opened = browser::openUrl(plan.pageUrl); !opened)
+            SV_LOG_ERROR(QStringLiteral("The delete page could not be opened: %1")
+                             .arg(opened.error().message));
+        AlertService::shared()->show(
+            plan.alert, [finish, title = plan.alert.title](const AlertResponse& r) {
+                const bool remove = r.buttonIndex == 0;
+                finish({remove, false,
+                        remove ? QStringLiteral("%1: %2").arg(
+                                     title, DeletePlanner::deleteFromHistoryButton())
+                               : title});
+            });
         return;
+    }
     case DeletePlan::Action::Delete:
         break;
     }

@@ -1,6 +1,7 @@
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QThread>
 #include <QThreadPool>
@@ -50,6 +51,12 @@ void global(QoS qos, Job job) {
 void waitForGlobalQueues() {
     pool(QoS::Low).waitForDone();
     pool(QoS::Default).waitForDone();
+}
+
+bool waitForGlobalQueues(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    const bool low = pool(QoS::Low).waitForDone(int(deadline.remainingTime()));
+    return pool(QoS::Default).waitForDone(int(qMax<qint64>(0, deadline.remainingTime()))) && low;
 }
 
 struct SerialQueue::Impl {

@@ -21,6 +21,8 @@ bool isMainThread();
 void global(QoS qos, Job job);
 // Waits until both global pools are idle (tests and shut-down).
 void waitForGlobalQueues();
+// The same for at most `timeoutMs`; false when a pool was still busy then.
+bool waitForGlobalQueues(int timeoutMs);
 
 class SerialQueue {
 public:

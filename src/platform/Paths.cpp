@@ -108,6 +108,16 @@ Result<QString> temporaryFolder() {
     return withSlash(folder);
 }
 
+Result<QString> stagingFolder() {
+    const QString base = xdgCacheHome() + QLatin1Char('/') + kAppFolderName;
+    if (Status s = makeFolder(base); !s)
+        return s.error();
+    const QString folder = base + QStringLiteral("/staging");
+    if (Status s = makeFolder(folder); !s)
+        return s.error();
+    return withSlash(folder);
+}
+
 QString logFolder() {
     return xdg("XDG_STATE_HOME", ".local/state") + QLatin1Char('/') + kAppFolderName +
            QStringLiteral("/logs");

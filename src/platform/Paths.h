@@ -32,6 +32,10 @@ Result<QString> applicationFolder();
 // The private temporary folder (mode 0700, owned by the user), with a trailing "/":
 // $XDG_RUNTIME_DIR/Skyvessel 5/tmp when the runtime folder exists, else $XDG_CACHE_HOME/Skyvessel 5/tmp.
 Result<QString> temporaryFolder();
+// The private folder where uploads stage the copies they send (mode 0700, owned by the user),
+// with a trailing "/": $XDG_CACHE_HOME/Skyvessel 5/staging. It is on disk, not in the runtime
+// folder, since a copy is as large as its file; nothing in it outlives the upload that made it.
+Result<QString> stagingFolder();
 // The log folder: $XDG_STATE_HOME (or ~/.local/state)/Skyvessel 5/logs.
 QString logFolder();
 

@@ -60,7 +60,8 @@ Result<Staged> stageCopy(VXSSHUpload& upload, const UploadContext& context, cons
 Result<Staged> stagePage(VXSSHUpload& upload, const UploadContext& context,
                          const LandingPageInput& input, const QString& folderName) {
     auto page = LandingPageFiller::stage(LandingPageFiller::fill(input), context.pathToUpload,
-                                         folderName, context.preparedName, context.extension);
+                                         folderName, context.preparedName, context.extension,
+                                         LandingPageFiller::branchFolderNotCreatedText());
     if (!page)
         return page.error();
     upload.setTempFilePath(page->folder);

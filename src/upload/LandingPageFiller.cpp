@@ -243,15 +243,28 @@ QString LandingPageFiller::fill(const LandingPageInput& in) {
     return out;
 }
 
+QString LandingPageFiller::folderNotCreatedText() {
+    return QStringLiteral(
+        "Please disable upload landing pages to work around this error, or reinstall Skyvessel. "
+        "Most probably, a reboot will fix this issue. (Error: Sandbox denied access to "
+        "temoporary folder.)");
+}
+
+QString LandingPageFiller::branchFolderNotCreatedText() {
+    return QStringLiteral(
+        "Please disable upload landing pages to work around this error, or reinstall Skyvessel. "
+        "(Error: Sandbox denied access to temoporary folder.)");
+}
+
 Result<LandingPageStaging> LandingPageFiller::stage(const QString& page,
                                                     const QString& fileToUpload,
                                                     const QString& folderName,
                                                     const QString& baseName,
-                                                    const QString& extension) {
+                                                    const QString& extension,
+                                                    const QString& folderNotCreated) {
     const QString createMessage = QStringLiteral("Unable to create temporary folder");
-    const QString createText = QStringLiteral(
-        "Please disable upload landing pages to work around this error, or reinstall Skyvessel. "
-        "(Error: Sandbox denied access to temoporary folder.)");
+    const QString createText =
+        folderNotCreated.isEmpty() ? folderNotCreatedText() : folderNotCreated;
     const QString copyText = QStringLiteral(
         "Please disable upload landing pages to work around this error, or reinstall Skyvessel.");
 

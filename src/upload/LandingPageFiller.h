@@ -2,7 +2,7 @@
 
 // Turns a landing-page design into the page for one upload: fills the placeholders with facts
 // about the file and its links, inserts the preview fragment chosen by the file's kind, and
-// stages the page and a copy of the file in the application folder for the branch to upload.
+// stages the page and a copy of the file in the staging folder for the branch to upload.
 // Every value is escaped for where it lands, links keep only http, https or relative forms and
 // never a decryption key (the page is published; only the link handed to the user carries the
 // key), and the text is filled in one pass, so a value is never read as a placeholder itself.
@@ -55,12 +55,19 @@ public:
     // The "__PREVIEW__" fragment alone.
     static QString previewMarkup(const LandingPageInput& input);
 
-    // Creates <application folder>/<folderName>/ with a copy of the file (mode 0644) and the
-    // page as "index.html". The errors carry the alert's text as `message` and its informative
-    // text under info "informativeText".
+    // The informative texts of a page folder that cannot be made: the service's own, and the
+    // shorter one of the branches that word it so (the object stores, the WebDAV family).
+    static QString folderNotCreatedText();
+    static QString branchFolderNotCreatedText();
+
+    // Creates <staging folder>/<folderName>/ with a copy of the file and the page as
+    // "index.html". The errors carry the alert's text as `message` and its informative text
+    // under info "informativeText"; a folder that cannot be made says `folderNotCreated`
+    // (folderNotCreatedText() when empty).
     static Result<LandingPageStaging> stage(const QString& page, const QString& fileToUpload,
                                             const QString& folderName, const QString& baseName,
-                                            const QString& extension);
+                                            const QString& extension,
+                                            const QString& folderNotCreated = {});
 
     // `url` with every "#dec=" fragment and its key taken out.
     static QString withoutDecryptionKey(const QString& url);

@@ -77,7 +77,7 @@ bool copyContent(int in, int out, off_t size) {
     return true;
 }
 
-// Copies `from` to the new file `to` (mode 0644, whatever the umask). A staging copy lives for
+// Copies `from` to the new file `to` (mode 0600, whatever the umask). A staging copy lives for
 // one upload, so it is never synced to disk, which for a large file would cost more than the
 // copy itself. A partial copy is removed.
 bool copyFile(const QString& from, const QString& to) {
@@ -90,13 +90,13 @@ bool copyFile(const QString& from, const QString& to) {
         return false;
     }
     const int out = ::open(QFile::encodeName(to).constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) {
         ::close(in);
         return false;
     }
     bool ok = copyContent(in, out, info.st_size);
-    ok = ::fchmod(out, 0644) == 0 && ok;
+    ok = ::fchmod(out, 0600) == 0 && ok;
     ok = ::close(out) == 0 && ok;
     ::close(in);
     if (!ok)
@@ -148,7 +148,7 @@ Result<StagedCopy> StagingCopy::make(const VXSSHUpload& upload, const UploadCont
 }
 
 QString StagingCopy::folder() {
-    Result<QString> folder = paths::applicationFolder();
+    Result<QString> folder = paths::stagingFolder();
     if (!folder)
         return {};
     QString path = *folder;

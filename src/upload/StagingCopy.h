@@ -1,12 +1,12 @@
 #pragma once
 
-// The copy of the file to upload that a branch stages in the application folder before a
+// The copy of the file to upload that a branch stages in the private staging folder before a
 // transfer (alone, or next to a landing page), under the name it is sent with. What is sent is
-// always the file the user chose: when the target already is that file (a converted page
-// written there, for instance) it is used as it is; a stale file of that name is replaced;
-// a file there that must stay (a screenshot, a recording or a Markdown output kept in the
-// application folder) is left alone and the copy goes into a fresh folder of this upload under
-// the same name. A copy that cannot be made stops the upload.
+// always the file the user chose: when the target already is that file it is used as it is; a
+// stale file of that name is replaced; a file there that must stay is left alone and the copy
+// goes into a fresh folder of this upload under the same name. A copy that cannot be made stops
+// the upload. Whatever a process that ended mid-upload left in the folder goes at the next
+// start (UploadLeftovers).
 
 #include "platform/Error.h"
 
@@ -41,13 +41,14 @@ public:
     // what lies at the target; every other upload replaces it.
     static Occupant occupantRule(const VXSSHUpload& upload, const UploadContext& context);
 
-    // The application folder without a trailing "/"; empty when it cannot be had.
+    // The staging folder (paths::stagingFolder) without a trailing "/"; empty when it cannot be
+    // had.
     static QString folder();
 
     // One path component: not empty, ".", "..", and without "/" or NUL.
     static bool isPlainName(const QString& name);
 
-    // Copies `source` to `folder`/`name` (mode 0644). The new file is created exclusively and
+    // Copies `source` to `folder`/`name` (mode 0600: only the user reads it). The new file is created exclusively and
     // never through a link; a leftover link or folder of that name is removed itself, never
     // what it points to. With Occupant::Keep a file at the target stays and the copy is made
     // as `folder`/<fresh folder>/`name`. Errors carry the alert's title as `message` and its
@@ -57,7 +58,7 @@ public:
     static Result<StagedCopy> make(const QString& source, const QString& folder,
                                    const QString& name, const QString& copyFailedText,
                                    Occupant occupant);
-    // The branches' form: the context's file to upload into the application folder, by the
+    // The branches' form: the context's file to upload into the staging folder, by the
     // occupant rule of the upload.
     static Result<StagedCopy> make(const VXSSHUpload& upload, const UploadContext& context,
                                    const QString& name, const QString& copyFailedText);

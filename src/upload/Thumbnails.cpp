@@ -264,18 +264,33 @@ static void removeEmptyArchiveFolder(const QString& removedPath, const QString& 
             QStringLiteral("removing the empty archive folder %1").arg(parent.absoluteFilePath()));
 }
 
+// A folder of one upload in the staging folder (a fresh folder beside a file that stays, the
+// chooser's renamed copy) goes once the file in it is gone, when nothing else is in it.
+static void removeEmptyUploadFolder(const QString& removedPath, const QString& staging) {
+    const QFileInfo parent(QFileInfo(removedPath).absolutePath());
+    if (parent.isSymLink() || QFileInfo(parent.absolutePath()).canonicalFilePath() !=
+                                  QFileInfo(staging).canonicalFilePath())
+        return;
+    QDir().rmdir(parent.absoluteFilePath());
+}
+
 bool Thumbnails::removeUploadLeftover(const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
         return false;
     auto application = paths::applicationFolder();
     auto temporary = paths::temporaryFolder();
+    auto staging = paths::stagingFolder();
     const bool inApplication = application && entryInside(path, *application);
-    const bool ours = inApplication || (temporary && entryInside(path, *temporary));
+    const bool inStaging = staging && entryInside(path, *staging);
+    const bool ours =
+        inApplication || inStaging || (temporary && entryInside(path, *temporary));
     if (!ours || !removeEntry(path))
         return false;
     if (inApplication)
         removeEmptyArchiveFolder(path, *application);
+    if (inStaging)
+        removeEmptyUploadFolder(path, *staging);
     return true;
 }
 

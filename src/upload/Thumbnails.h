@@ -42,7 +42,8 @@ public:
     // left alone. True when the file was removed.
     static bool removeTemporaryFile(const QString& path);
     // The same rule for what an upload leaves behind: a file, or a staged folder with its
-    // contents, inside the application folder or the private temporary folder (encrypted copies).
+    // contents, inside the application folder, the staging folder or the private temporary
+    // folder (encrypted copies, shares).
     static bool removeUploadLeftover(const QString& path);
 
     // <application folder><identifier>-medium.png ("" when the folder is unavailable).

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace sv {
 
@@ -41,9 +42,10 @@ void VXSSHUpload::chooserSelected(const Prep& first, const ConnectionChooserSele
     QString current = first.currentPath;
     const QString chosenBase = fileBaseNameOf(choice.filename);
     if (!choice.filename.isEmpty() && chosenBase != first.N) {
-        auto support = paths::applicationFolder();
-        const QString folder = (support ? *support : QString()) + genRandStringLength(10);
-        QDir().mkpath(folder);
+        // The renamed copy is this upload's own, like every staged copy.
+        auto staging = paths::stagingFolder();
+        const QString folder = (staging ? *staging : QString()) + genRandStringLength(10);
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
         const QString target = QDir(folder).filePath(QFileInfo(choice.filename).fileName());
         if (QFileInfo::exists(target)) {
             SV_LOG_INFO(QStringLiteral("Removing %1 because it was a temporary file already existing").arg(target));

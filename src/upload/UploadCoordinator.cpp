@@ -9,6 +9,9 @@
 #include "upload/UploadKeys.h"
 #include "upload/VXSSHUpload.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 namespace sv {
 
 UploadCoordinator& UploadCoordinator::shared() {
@@ -96,13 +99,29 @@ void UploadCoordinator::forgetStoredPaths(const QStringList& started) {
 void UploadCoordinator::uploadQueue() {
     UserDefaults& defaults = UserDefaults::standard();
     QueuedUpload next;
+    QStringList started;
     {
         std::lock_guard lock(m_mutex);
+        if (m_quitting)
+            return; // what waits stays where it is
         if (!m_queue.empty()) {
             if (m_holder)
                 return; // the running upload's clean-up starts the next one
             next = std::move(m_queue.front());
             m_queue.pop_front();
+            started << next.path;
+            // A file handed over again while it waited goes with this upload, unless a caller
+            // waits for a link of its own.
+            for (auto it = m_queue.begin(); it != m_queue.end();) {
+                const bool again = it->path == next.path && it->connection == next.connection &&
+                                   !it->completion && !it->uploadCallback;
+                if (!again) {
+                    ++it;
+                    continue;
+                }
+                started << it->path;
+                it = m_queue.erase(it);
+            }
         }
     }
     if (next.path.isEmpty()) {
@@ -116,7 +135,7 @@ void UploadCoordinator::uploadQueue() {
         defaults.synchronize();
         return;
     }
-    forgetStoredPaths({next.path});
+    forgetStoredPaths(started);
 
     auto upload = VXSSHUpload::create();
     const auto optionalBool = [&](const QString& key) -> std::optional<bool> {
@@ -132,6 +151,8 @@ void UploadCoordinator::uploadQueue() {
         upload->setForceExpiryDate(expiry.toDateTime());
     if (next.uploadCallback)
         upload->setUploadCallback(next.uploadCallback);
+    upload->setPreviewFilePath(next.previewFile);
+    upload->setShareFolder(next.shareFolder);
     // A file keeps the connection it was handed over for; the batch's connection is for files
     // that came without one.
     const QString connection = next.connection.isEmpty()
@@ -140,10 +161,59 @@ void UploadCoordinator::uploadQueue() {
     upload->upload(next.path, connection, false, false, next.completion);
 }
 
+void UploadCoordinator::quit() {
+    std::deque<QueuedUpload> waiting;
+    {
+        std::lock_guard lock(m_mutex);
+        m_quitting = true;
+        waiting = m_queue;
+    }
+    if (!waiting.empty()) {
+        const QString batch = UserDefaults::standard().stringForKey(
+            uploadkeys::connectionKeyForCurrentUploadSession);
+        UserDefaults::standard().update([&](Dict& values) {
+            List aborted = dict::toList(values.value(uploadkeys::aborted));
+            for (const QueuedUpload& q : waiting) {
+                const Dict entry{{QStringLiteral("path"), q.path},
+                                 {QStringLiteral("connectionId"),
+                                  q.connection.isEmpty() ? batch : q.connection}};
+                if (!aborted.contains(entry))
+                    aborted.append(entry);
+            }
+            values.insert(uploadkeys::aborted, aborted);
+            return Status();
+        });
+        UserDefaults::standard().synchronize();
+        SV_LOG_INFO(QStringLiteral("Quitting: %1 waiting files kept for retry").arg(waiting.size()));
+    }
+    if (isBusy())
+        SV_LOG_INFO(QStringLiteral("Quitting: stopping the running upload"));
+    // Each upload takes it as its user's abort.
+    NotificationCenter::defaultCenter().post(notes::abortUpload);
+}
+
+bool UploadCoordinator::isQuitting() const {
+    std::lock_guard lock(m_mutex);
+    return m_quitting;
+}
+
+bool UploadCoordinator::waitForUploadsToStop(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!isBusy() && dispatch::waitForGlobalQueues(20))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+    }
+}
+
 void UploadCoordinator::reset() {
     QStringList dropped;
     {
         std::lock_guard lock(m_mutex);
+        m_quitting = false;
         m_holder = nullptr;
         for (const QueuedUpload& q : m_queue)
             dropped << q.path;

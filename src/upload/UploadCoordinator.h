@@ -24,6 +24,8 @@ struct QueuedUpload {
     UploadCompletionHandler completion;
     UploadCallback uploadCallback;
     QString connection; // where this file was meant to go; empty: the batch's connection
+    QString previewFile; // the picture its preview is made from, when not the file itself
+    QString shareFolder; // the folder its upload removes at its end (VXSSHUpload::setShareFolder)
 };
 
 class UploadCoordinator {
@@ -45,6 +47,16 @@ public:
     // resets the batch flags. Main thread. Does nothing else while an upload holds the slot.
     void uploadQueue();
 
+    // The application quits: no waiting file starts any more, each is kept among the failed
+    // uploads offered for retry (the queue itself is emptied at the next start), and every
+    // running upload stops as its user's abort would stop it (its temporary files removed,
+    // nothing recorded). Main thread.
+    void quit();
+    bool isQuitting() const;
+    // Lets the stopped uploads wind down: runs the main queue until no upload holds the slot and
+    // the global queues are idle, for at most `timeoutMs`. False when they were still busy.
+    bool waitForUploadsToStop(int timeoutMs);
+
     // Forgets everything (start-up, tests).
     void reset();
 
@@ -56,6 +68,7 @@ private:
     mutable std::mutex m_mutex;
     const VXSSHUpload* m_holder = nullptr;
     std::deque<QueuedUpload> m_queue;
+    bool m_quitting = false;
 };
 
 } // namespace sv

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace sv {
 
@@ -30,6 +32,19 @@ bool neededByAnyRetry(const QString& leftover, const QStringList& retries) {
         if (UploadLeftovers::neededForRetry(leftover, retry))
             return true;
     return false;
+}
+
+// A folder of a zipped folder: its 32-letter name, and nothing in it but archives.
+bool isArchiveFolder(const QFileInfo& entry) {
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9]{32}$"));
+    if (!name.match(entry.fileName()).hasMatch())
+        return false;
+    const QFileInfoList inside = QDir(entry.filePath())
+                                     .entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                    QDir::System | QDir::NoDotAndDotDot);
+    return std::all_of(inside.cbegin(), inside.cend(), [](const QFileInfo& f) {
+        return f.isFile() && !f.isSymLink() && f.fileName().endsWith(QLatin1String(".zip"));
+    });
 }
 
 bool holdsEncryptedPage(const QString& folder) {
@@ -54,16 +69,30 @@ bool UploadLeftovers::neededForRetry(const QString& leftover, const QString& ret
 
 QStringList UploadLeftovers::removeAtStart() {
     const QStringList retries = retryPaths();
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                          QDir::NoDotAndDotDot);
+    };
+    const auto ownFolder = [](const QFileInfo& entry) {
+        return entry.isDir() && !entry.isSymLink();
+    };
     QStringList candidates;
+    if (auto staging = paths::stagingFolder())
+        for (const QFileInfo& entry : entries(*staging))
+            candidates << entry.filePath();
     if (auto temporary = paths::temporaryFolder())
-        for (const QFileInfo& entry :
-             QDir(*temporary).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-            if (entry.fileName().endsWith(kEncryptedSuffix))
+        for (const QFileInfo& entry : entries(*temporary)) {
+            const QString name = entry.fileName();
+            if ((entry.isFile() && name.endsWith(kEncryptedSuffix)) ||
+                (ownFolder(entry) && (name.startsWith(QLatin1String("share-")) ||
+                                      name.startsWith(QLatin1String("archive-")))))
                 candidates << entry.filePath();
+        }
     if (auto application = paths::applicationFolder())
-        for (const QFileInfo& entry :
-             QDir(*application).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (!entry.isSymLink() && holdsEncryptedPage(entry.filePath()))
+        for (const QFileInfo& entry : entries(*application))
+            if (ownFolder(entry) && (entry.fileName().startsWith(QLatin1String(".staging-")) ||
+                                     isArchiveFolder(entry) ||
+                                     holdsEncryptedPage(entry.filePath())))
                 candidates << entry.filePath();
 
     QStringList removed;
@@ -72,8 +101,7 @@ QStringList UploadLeftovers::removeAtStart() {
             continue;
         if (Thumbnails::removeUploadLeftover(leftover)) {
             SV_LOG_INFO(
-                QStringLiteral("Removed %1, left by an encrypted upload that did not arrive")
-                    .arg(leftover));
+                QStringLiteral("Removed %1, left by an upload that did not end").arg(leftover));
             removed << leftover;
         }
     }

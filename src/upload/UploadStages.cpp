@@ -330,7 +330,8 @@ bool VXSSHUpload::runStages(Prep& p) {
 
     // Stage 15: queueing while another upload runs.
     if (!UploadCoordinator::shared().claim(this)) {
-        UploadCoordinator::shared().enqueue({p.currentPath, p.completion, m_uploadCallback, p.connection});
+        UploadCoordinator::shared().enqueue({p.currentPath, p.completion, m_uploadCallback,
+                                             p.connection, m_previewFilePath, shareFolder()});
         // The queued file reports through its own upload; this object is done.
         m_reported = true;
         return false;

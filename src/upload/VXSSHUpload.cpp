@@ -87,6 +87,32 @@ void VXSSHUpload::setAbortUpload(bool userInitiated) {
     m_abortUpload = true;
 }
 
+void VXSSHUpload::setShareFolder(const QString& folder) {
+    std::lock_guard lock(m_mutex);
+    m_shareFolder = folder;
+}
+
+QString VXSSHUpload::shareFolder() const {
+    std::lock_guard lock(m_mutex);
+    return m_shareFolder;
+}
+
+void VXSSHUpload::removeShareFolder() {
+    QString folder;
+    {
+        std::lock_guard lock(m_mutex);
+        folder = m_shareFolder;
+    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    for (const QVariant& entry : UserDefaults::standard().arrayForKey(uploadkeys::aborted))
+        if (UploadLeftovers::neededForRetry(
+                folder, dict::getString(entry.toMap(), QStringLiteral("path"))))
+            return; // a retry uploads the file in it
+    if (Thumbnails::removeUploadLeftover(folder))
+        SV_LOG_INFO(QStringLiteral("Removed the share folder %1").arg(folder));
+}
+
 void VXSSHUpload::setImgurClient(std::shared_ptr<ImgurClient> client) {
     std::lock_guard lock(m_mutex);
     m_imgurClient = std::move(client);
@@ -186,6 +212,7 @@ void VXSSHUpload::reportFailureToCaller() {
     }
     if (completion && !m_reported.exchange(true))
         dispatch::mainOrNow([completion] { completion(false, QString()); });
+    removeShareFolder();
 }
 
 void VXSSHUpload::cleanup() {
@@ -252,7 +279,9 @@ void VXSSHUpload::cleanup() {
 
     if (m_userInitiatedAbort && !tempFile.isEmpty() && QFileInfo::exists(tempFile)) {
         auto support = paths::applicationFolder();
-        if (support && paths::isInside(tempFile, *support)) {
+        auto staging = paths::stagingFolder();
+        if ((support && paths::isInside(tempFile, *support)) ||
+            (staging && paths::isInside(tempFile, *staging))) {
             SV_LOG_INFO(QStringLiteral("Deleting %1 because it was a temporary file").arg(tempFile));
             // A landing-page upload stages a folder (the page beside a copy of the file).
             Thumbnails::removeUploadLeftover(tempFile);
@@ -274,6 +303,10 @@ void VXSSHUpload::cleanup() {
                                 .arg(leftover));
         }
     }
+
+    // A clean-up that hands over or waits for an answer is not the end of the upload.
+    if (!handOver && !deferReport)
+        removeShareFolder();
 
     auto self = shared_from_this();
     dispatch::mainOrNow([self, handOver] {

@@ -95,6 +95,11 @@ public:
     const UploadCallback& uploadCallback() const { return m_uploadCallback; }
     void setPreviewFilePath(const QString& p) { m_previewFilePath = p; }
     QString previewFilePath() const { return m_previewFilePath; }
+    // The folder holding the file handed over for this upload alone (a share of the local
+    // endpoint, with its preview copy): removed with its content when the upload ends, unless a
+    // retry needs it.
+    void setShareFolder(const QString& folder);
+    QString shareFolder() const;
     void setDeletionFilename(const QString& n) { m_deletionFilename = n; }
     QString deletionFilename() const { return m_deletionFilename; }
     void setTempFilePath(const QString& p);
@@ -136,6 +141,8 @@ private:
     void startArchive(const Prep& p);
     // Reports failure to the caller now, unless a result was reported already.
     void reportFailureToCaller();
+    // The end of the share folder (see setShareFolder).
+    void removeShareFolder();
 
     // Upload state.
     std::atomic<bool> m_abortUpload{false};
@@ -163,6 +170,7 @@ private:
     qint64 m_numberOfUploads = 1;
     UploadCallback m_uploadCallback;
     QString m_previewFilePath;
+    QString m_shareFolder;
     QString m_deletionFilename;
     VXShortenerService m_shortenerService;
     std::shared_ptr<ImgurClient> m_imgurClient;

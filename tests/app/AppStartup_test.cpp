@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "store/VXCoreDataService.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -47,13 +48,29 @@ TEST(AppStartup, UnreachableKeyringStopsTheStartInsteadOfUsingAnUnkeptSecret) {
     EXPECT_FALSE(SecureDefaults::standard().hasSecret());
 }
 
-TEST(AppStartup, RemovesWhatEncryptedUploadsLeftBehindButNotWhatARetryNeeds) {
+TEST(AppStartup, RemovesWhatUploadsLeftBehindButNotWhatARetryNeeds) {
     const QString temporary = *paths::temporaryFolder();
     const QString application = *paths::applicationFolder();
+    const QString staging = *paths::stagingFolder();
+    const QString archive = QStringLiteral("A1b2C3d4E5f6G7h8I9j0K1l2M3n4O5p6");
     const struct {
         QString path;
         bool removed;
     } files[] = {
+        // Staged copies and pages, the endpoint's shares, archives of a selection or a folder.
+        {staging + QStringLiteral("movie.mov"), true},
+        {staging + QStringLiteral("Page/index.html"), true},
+        {staging + QStringLiteral(".staging-abc/shot.png"), true},
+        {temporary + QStringLiteral("share-Ab12Cd/report.pdf"), true},
+        {temporary + QStringLiteral("share-Ab12Cd/preview-report.pdf"), true},
+        {temporary + QStringLiteral("archive-Xy12Zw/Archive.zip"), true},
+        {application + QStringLiteral(".staging-Zq0RrT5uVw1xYz2a/shot.png"), true},
+        {application + archive + QStringLiteral("/Folder.zip"), true},
+        // A folder of that form holding what no archive is, a screenshot of the user's.
+        {application + QStringLiteral("B1b2C3d4E5f6G7h8I9j0K1l2M3n4O5p6/notes.txt"), false},
+        {application + QStringLiteral("Screenshot 1.png"), false},
+        // A failed upload offered for retry uploads this very copy.
+        {staging + QStringLiteral("retry/kept.txt"), false},
         {temporary + QStringLiteral("secret.pdf.enc"), true},
         {application + QStringLiteral("secret/index.html"), true},
         {application + QStringLiteral("secret/secret.pdf.enc"), true},
@@ -67,15 +84,21 @@ TEST(AppStartup, RemovesWhatEncryptedUploadsLeftBehindButNotWhatARetryNeeds) {
     };
     for (const auto& f : files)
         sv::test::writeFile(f.path, "x");
+    const QString emptyShare = temporary + QStringLiteral("share-Ef34Gh");
+    ASSERT_TRUE(QDir().mkpath(emptyShare));
     UserDefaults::standard().setObject(
         QStringLiteral("aborted"),
         List{Dict{
-            {QStringLiteral("path"), application + QStringLiteral("Ab12Cd34Ef/chosen.txt.enc")},
-            {QStringLiteral("connectionId"), QStringLiteral("C")}}});
+                 {QStringLiteral("path"), application + QStringLiteral("Ab12Cd34Ef/chosen.txt.enc")},
+                 {QStringLiteral("connectionId"), QStringLiteral("C")}},
+             Dict{{QStringLiteral("path"), staging + QStringLiteral("retry/kept.txt")},
+                  {QStringLiteral("connectionId"), QStringLiteral("C")}}});
 
     MemoryKeyring keyring;
     ASSERT_TRUE(AppStartup::run(keyring));
     for (const auto& f : files)
         EXPECT_EQ(QFileInfo::exists(f.path), !f.removed) << f.path.toStdString();
     EXPECT_FALSE(QFileInfo::exists(application + QStringLiteral("secret")));
+    EXPECT_FALSE(QFileInfo::exists(emptyShare));
+    EXPECT_FALSE(QFileInfo::exists(application + archive));
 }

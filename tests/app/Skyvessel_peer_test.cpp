@@ -1,6 +1,10 @@
 // The application as a process: it starts headless, says where its data lives, quits on SIGINT,
-// and a second start hands its request to the first one and exits at once.
+// a second start hands its request to the first one and exits at once, and a start removes
+// what an upload killed half-way left behind.
 #include "TestEnvironment.h"
+#include "fakes/FakeHttpServer.h"
+#include "platform/Paths.h"
+#include "support/ProcessRun.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +15,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -160,6 +165,101 @@ TEST(SkyvesselApp, ADamagedSettingsFileIsSetAsideAndAnnouncedOnce) {
     // The file written at that start is whole: the next start has nothing to say.
     ASSERT_TRUE(startAndQuit());
     EXPECT_EQ(setAsideAlerts(alertLog).size(), 1);
+}
+
+// A store that takes a request and then keeps silent, with a connection to it and a file of
+// 400 MB: an upload of it stays under way with its copy staged.
+class SilentStore {
+public:
+    bool start() {
+        if (!m_store.start())
+            return false;
+        sv::test::FakeHttpResponse silent;
+        silent.stopReadingAfterBodyBytes = 1 << 20;
+        m_store.route("*", "*", silent);
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(m_store.port());
+        const sv::test::ProcessRun added = sv::test::runProcess(
+            sv::test::programPath(QStringLiteral("svtool")),
+            {"connections", "add", "customs3", "--name", "Silent", "--field", "s3_bucket=b",
+             "--field", "customs3_server=" + server, "--field", "customs3_region=us-east-1",
+             "--field", "s3_region=" + server, "--field", "s3_access_key=AK", "--bool",
+             "s3_pathStyle=true", "--bool", "s3_ssl=false", "--secret", "SK"});
+        m_key = added.text();
+        QFile big(movie());
+        return added.exitCode == 0 && big.open(QIODevice::WriteOnly) &&
+               big.resize(400LL * 1024 * 1024);
+    }
+    QString key() const { return m_key; }
+    static QString movie() { return sv::test::home() + QStringLiteral("/big movie.mov"); }
+    static QFileInfoList staged() {
+        return QDir(*sv::paths::stagingFolder())
+            .entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    // Until the store was asked and the copy is staged.
+    bool waitForTheTransfer() const {
+        return sv::test::waitUntil(
+            [&] { return m_store.requestCount() > 0 && !staged().isEmpty(); }, 15000);
+    }
+
+private:
+    sv::test::FakeHttpServer m_store;
+    QString m_key;
+};
+
+TEST(SkyvesselApp, AStartRemovesTheStagedCopyOfAnUploadKilledHalfWay) {
+    SilentStore store;
+    ASSERT_TRUE(store.start());
+    const QString movie = SilentStore::movie();
+    const auto staged = &SilentStore::staged;
+
+    QProcess upload;
+    upload.start(sv::test::programPath(QStringLiteral("svtool")),
+                 {"upload", "--connection", store.key(), movie});
+    ASSERT_TRUE(upload.waitForStarted(10000));
+    ASSERT_TRUE(store.waitForTheTransfer()) << upload.readAllStandardError().toStdString();
+    const QFileInfo copy = staged().first();
+    EXPECT_EQ(copy.size(), 400LL * 1024 * 1024);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy.filePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "only the user reads a staged copy";
+    upload.kill();
+    ASSERT_TRUE(upload.waitForFinished(10000));
+    ASSERT_TRUE(copy.exists());
+
+    RunningApp app;
+    ASSERT_TRUE(app.waitUntilRunning()) << app.err().toStdString();
+    EXPECT_TRUE(staged().isEmpty()) << staged().first().filePath().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(movie)) << "the user's file stays";
+    EXPECT_TRUE(QDir(*sv::paths::applicationFolder())
+                    .entryList({QStringLiteral("big*")}, QDir::AllEntries)
+                    .isEmpty());
+}
+
+TEST(SkyvesselApp, QuittingDuringAnUploadStopsItAsTheUsersAbort) {
+    SilentStore store;
+    ASSERT_TRUE(store.start());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("SV_DBUS_NAME"),
+               QStringLiteral("net.lumeno.Skyvessel.Quit%1").arg(::getpid()));
+    env.insert(QStringLiteral("SV_LOCAL_ENDPOINT_PORT"), QStringLiteral("off"));
+    RunningApp app({}, env);
+    ASSERT_TRUE(app.waitUntilRunning()) << app.err().toStdString();
+    QProcessEnvironment svEnv = QProcessEnvironment::systemEnvironment();
+    svEnv.insert(env);
+    QProcess sv;
+    sv.setProcessEnvironment(svEnv);
+    sv.start(sv::test::programPath(QStringLiteral("sv")), {SilentStore::movie()});
+    ASSERT_TRUE(store.waitForTheTransfer()) << app.err().toStdString();
+
+    ::kill(static_cast<pid_t>(app.process().processId()), SIGINT);
+    ASSERT_TRUE(app.process().waitForFinished(15000)) << "the quit waits a few seconds at most";
+    EXPECT_EQ(app.process().exitCode(), 0);
+    EXPECT_TRUE(SilentStore::staged().isEmpty()) << "the staged copy goes with the abort";
+    EXPECT_TRUE(sv.waitForFinished(15000));
+    EXPECT_NE(sv.exitCode(), 0) << "the caller hears that nothing was uploaded";
+    const sv::test::ProcessRun aborted = sv::test::runProcess(
+        sv::test::programPath(QStringLiteral("svtool")), {"defaults", "read", "aborted"});
+    EXPECT_FALSE(aborted.text().contains(QStringLiteral("big movie"))) << aborted.text().toStdString();
 }
 
 } // namespace

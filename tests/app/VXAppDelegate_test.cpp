@@ -2,7 +2,12 @@
 #include "ShellTestSupport.h"
 #include "TestEnvironment.h"
 
+#include "app/VXAppController.h"
 #include "app/VXAppDelegate.h"
+#include "fakes/FakeAIServices.h"
+#include "links/AIFilenames.h"
+#include "platform/MemoryClipboard.h"
+#include "recording/RecordingIndicators.h"
 #include "app/WhatsNewHelper.h"
 #include "platform/Dispatch.h"
 #include "platform/Keyring.h"
@@ -16,6 +21,7 @@
 #include "upload/UploadCoordinator.h"
 
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -449,4 +455,52 @@ TEST_F(AppDelegate, ALinkShowsInLargeTypeOnlyWithItsSetting) {
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0][0].toString(), QStringLiteral("https://x.example/b"));
     UserDefaults::standard().remove(QStringLiteral("largeTypeShortenedUrlsOnScreen"));
+}
+
+TEST_F(AppDelegate, ALinkOnTheClipboardIsShortenedAnnouncedAndShownNotUploaded) {
+    launch();
+    QSignalSpy shown(m_delegate.get(), &VXAppDelegate::largeTypeRequested);
+    UserDefaults::standard().setBool(QStringLiteral("largeTypeShortenedUrlsOnScreen"), true);
+    auto clipboard = std::make_shared<MemoryClipboard>();
+    Clipboard::setShared(clipboard);
+    const QString link = QStringLiteral("https://example.test/from-the-clipboard");
+    clipboard->setText(link);
+    VXAppController::uploadClipboard();
+    ASSERT_TRUE(test::waitUntil([&] { return !m_notifications->requests.isEmpty(); }));
+    dispatch::waitForGlobalQueues();
+    ASSERT_TRUE(test::waitUntil([&] { return shown.size() == 1; }));
+    EXPECT_EQ(m_notifications->requests.first().title, QStringLiteral("URL has been shortened!"));
+    EXPECT_EQ(m_notifications->requests.first().body, link);
+    EXPECT_EQ(shown[0][0].toString(), link);
+    EXPECT_FALSE(UploadCoordinator::shared().isBusy());
+    UserDefaults::standard().remove(QStringLiteral("largeTypeShortenedUrlsOnScreen"));
+    Clipboard::setShared(nullptr);
+}
+
+TEST_F(AppDelegate, AnAINameInTheMakingShowsItsWindowUntilTheAnswer) {
+    const QString secret = QStringLiteral("delegate-ai-signing-secret");
+    UserDefaults::standard().setString(QStringLiteral("aiFilenameSigningSecret"), secret);
+    test::FakeAIServices fake(secret, QStringLiteral("sk-test"));
+    ASSERT_TRUE(fake.start());
+    fake.install();
+    launch();
+    QStringList labels;
+    RecordingIndicators& indicators = m_delegate->recordingIndicators();
+    QObject::connect(&indicators, &RecordingIndicators::windowCreated, &indicators,
+                     [&labels](ProgressWindowModel* window) {
+                         QObject::connect(window, &ProgressWindowModel::appeared, window,
+                                          [&labels, window] { labels << window->labelText(); });
+                     });
+    const QString shot = test::home() + QStringLiteral("/Screenshot 1.png");
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(shot, "PNG"));
+    bool done = false;
+    ai::askSkyvesselAIForGeneratedFilename(shot, QStringLiteral("png"),
+                                           [&done](bool, const QString&) { done = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return done; }, 20000));
+    EXPECT_EQ(labels, QStringList{QStringLiteral("✨ Generating Filename ✨")});
+    ASSERT_NE(indicators.askingOpenAIWindow(), nullptr);
+    EXPECT_FALSE(indicators.askingOpenAIWindow()->isVisible());
+    UserDefaults::standard().remove(QStringLiteral("aiFilenameSigningSecret"));
 }

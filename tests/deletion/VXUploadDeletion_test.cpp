@@ -169,3 +169,67 @@ TEST_F(RecordDeletion, AnAbortDuringADeletionDoesNotTouchTheUploadFlag) {
     EXPECT_TRUE(outcome->removeFromHistory);
     EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("isUploading")));
 }
+
+TEST_F(RecordDeletion, ADeletePageOpensOnlyForSomeoneWatchingWhoThenDecidesAboutTheRecord) {
+    const QString browserLog = home() + QStringLiteral("/browser.log");
+    qputenv("SV_BROWSER_LOG", QFile::encodeName(browserLog));
+    const QString imgbb = addConnection(QStringLiteral("imgbb"), {}, QStringLiteral("key"));
+    const QString vgy = addConnection(QStringLiteral("vgy"), {}, QStringLiteral("key"));
+    const QString api = addConnection(
+        QStringLiteral("api"), {{QStringLiteral("deleteMethod"), QStringLiteral("Browser")}});
+    struct Record {
+        QString type, connection, payloadKey, page;
+    };
+    const Record records[] = {
+        {QStringLiteral("imgbb"), imgbb, QStringLiteral("deleteUrl"),
+         QStringLiteral("https://ibb.example/delete/1")},
+        {QStringLiteral("vgy"), vgy, QStringLiteral("deleteUrl"),
+         QStringLiteral("https://vgy.example/delete/2")},
+        {QStringLiteral("api"), api, QStringLiteral("deleteHash"),
+         QStringLiteral("https://api.example/delete/3")},
+    };
+    struct Mode {
+        const char* what;
+        bool unattended;
+        int answer;
+        bool removed;
+    };
+    const Mode modes[] = {
+        {"unattended", true, 0, false},
+        {"Delete From History", false, 0, true},
+        {"Keep", false, 1, false},
+    };
+    for (const Record& r : records) {
+        for (const Mode& m : modes) {
+            SCOPED_TRACE(r.type.toStdString() + " " + m.what);
+            ActivityLog::sharedInstance().clearEventsFromDatabase();
+            QFile::remove(browserLog);
+            m_alerts->titles.clear();
+            m_alerts->answers = {m.answer};
+            auto record = addRecord(r.type, r.connection, QStringLiteral("a.png"),
+                                    {{r.payloadKey, r.page}});
+            AutomaticFileDeletionHelper::addAutomaticDeletionForUpload(*m_store,
+                                                                       record->identifier, 2, 1);
+            const auto outcome = remove(record, m.unattended, m.unattended);
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(outcome->removeFromHistory, m.removed);
+            EXPECT_FALSE(outcome->deleted);
+            EXPECT_EQ(record->autodeleteType, 0) << "the schedule goes whatever happens";
+            QFile opened(browserLog);
+            const QByteArray pages = opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+            if (m.unattended) {
+                EXPECT_TRUE(pages.isEmpty()) << pages.toStdString();
+                EXPECT_TRUE(m_alerts->titles.isEmpty());
+                EXPECT_EQ(events(), QStringList{QStringLiteral(
+                                        "2 a.png has not been deleted: it can only be deleted "
+                                        "in the browser, from its delete page")});
+            } else {
+                EXPECT_EQ(pages, r.page.toUtf8() + '\n');
+                EXPECT_EQ(m_alerts->titles,
+                          QStringList{QStringLiteral("a.png must be deleted in the browser")});
+                EXPECT_TRUE(events().isEmpty()) << events().join('|').toStdString();
+            }
+        }
+    }
+    qunsetenv("SV_BROWSER_LOG");
+}

@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         m_calls = home() + "/calls.jsonl";
         m_alertLog = home() + "/alerts.jsonl";
-        m_folder = home() + "/.local/share/Skyvessel 5/";
+        m_folder = home() + "/.cache/Skyvessel 5/staging/"; // where uploads stage their copies
     }
 
     QProcessEnvironment environment() const {
@@ -95,7 +95,7 @@ TEST_F(ProviderUpload, TheClientGetsTheChosenFileWhateverLiesAtItsStagingName) {
     const QString shot = png("t.png");
     const QString digest = sha256(shot);
     QDir().mkpath(m_folder);
-    const QString older = writeFile(".local/share/Skyvessel 5/t.png", "an older capture");
+    const QString older = writeFile(m_folder + "t.png", "an older capture");
 
     ToolRun run = upload(key, shot, {"--screenshot"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();

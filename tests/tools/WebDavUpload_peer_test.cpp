@@ -156,7 +156,7 @@ TEST_F(WebDavUpload, ALandingPageGoesIntoItsOwnFolderWithTheFileBesideIt) {
     EXPECT_FALSE(page.contains("<b>")) << page.toStdString();
     EXPECT_TRUE(page.contains(name.toUtf8())) << page.toStdString();
     EXPECT_EQ(readFile(m_peer->dataFolder() + "/" + id + "/" + name), bytes);
-    EXPECT_FALSE(QFileInfo::exists(home() + "/.local/share/Skyvessel 5/" + id))
+    EXPECT_FALSE(QFileInfo::exists(home() + "/.cache/Skyvessel 5/staging/" + id))
         << "staging removed";
 
     // Encrypted: the link carries the key, the direct link does not.

@@ -74,7 +74,8 @@ protected:
     }
     QString alertsText() const { return m_alerts->texts.join(QLatin1Char('\n')); }
 
-    static QString appFolder() { return paths::applicationFolder().valueOr(QString()); }
+    // Where the branches stage their copies and pages, with a trailing "/".
+    static QString stagingFolder() { return paths::stagingFolder().valueOr(QString()); }
 
     // Deterministic bytes of any length, with line ends a text-mode transfer would rewrite.
     static QByteArray sample(qsizetype size, quint32 seed = 0x2545f491u) {

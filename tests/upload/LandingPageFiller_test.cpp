@@ -253,7 +253,7 @@ TEST(LandingPageFiller, StagesTheFileAndThePage) {
         LandingPageFiller::stage(QStringLiteral("<p>é</p>"), source, QStringLiteral("Folder"),
                                  QStringLiteral("name"), QStringLiteral("txt"));
     ASSERT_TRUE(staged.ok()) << staged.error().message.toStdString();
-    const QString support = *paths::applicationFolder();
+    const QString support = *paths::stagingFolder();
     EXPECT_TRUE(staged->folder.endsWith(QStringLiteral("/Folder/")));
     EXPECT_TRUE(paths::isInside(staged->folder, support));
     QFile copy(staged->filePath);
@@ -261,7 +261,7 @@ TEST(LandingPageFiller, StagesTheFileAndThePage) {
     EXPECT_EQ(copy.readAll(), QByteArray("hello"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(staged->filePath).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     QFile page(staged->folder + QStringLiteral("index.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(page.readAll()), QStringLiteral("<p>é</p>"));
@@ -283,6 +283,26 @@ TEST(LandingPageFiller, StagingFailuresCarryTheirAlerts) {
                                            QStringLiteral("name"), QStringLiteral("txt"));
     ASSERT_FALSE(escape.ok());
     EXPECT_EQ(escape.error().message, QStringLiteral("Unable to create temporary folder"));
+    // The folder alert's text: the service's own, or the one a branch words it with.
+    const struct {
+        QString given, shown;
+    } folderTexts[] = {
+        {{},
+         "Please disable upload landing pages to work around this error, or reinstall Skyvessel. "
+         "Most probably, a reboot will fix this issue. (Error: Sandbox denied access to "
+         "temoporary folder.)"},
+        {LandingPageFiller::branchFolderNotCreatedText(),
+         "Please disable upload landing pages to work around this error, or reinstall Skyvessel. "
+         "(Error: Sandbox denied access to temoporary folder.)"},
+    };
+    for (const auto& t : folderTexts) {
+        auto refused =
+            LandingPageFiller::stage(QStringLiteral("x"), source, QStringLiteral(".."),
+                                     QStringLiteral("name"), QStringLiteral("txt"), t.given);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().info.value(QStringLiteral("informativeText")).toString(),
+                  t.shown);
+    }
 
     auto missing =
         LandingPageFiller::stage(QStringLiteral("x"), QStringLiteral("/nonexistent/f"),

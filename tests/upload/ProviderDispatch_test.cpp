@@ -8,6 +8,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
 #include "store/ConnectionSecrets.h"
+#include "upload/StagingCopy.h"
 #include "upload/UploadCompletion.h"
 #include "upload/UploadKeys.h"
 #include "upload/dispatch/ProviderBranches.h"
@@ -50,7 +51,7 @@ protected:
             m_payloads.push_back(payload);
             return std::shared_ptr<Upload>();
         });
-        m_folder = *paths::applicationFolder();
+        m_folder = StagingCopy::folder() + QLatin1Char('/');
     }
     void TearDown() override {
         UploadCompletion::setUploadEndHandler({});
@@ -293,7 +294,7 @@ TEST_F(ProviderDispatch, EachTypeHandsItsClientTheChosenBytesAndEndsWithItsPaylo
         EXPECT_EQ(call.value("name").toString(), c.callName);
         const QString path = call.value("path").toString();
         if (c.staged)
-            EXPECT_EQ(path, m_folder + ne) << "a copy in the application folder";
+            EXPECT_EQ(path, m_folder + ne) << "a copy in the staging folder";
         else
             EXPECT_EQ(path, file);
         for (auto it = c.callArgs.begin(); it != c.callArgs.end(); ++it)
@@ -442,7 +443,10 @@ TEST_F(ProviderDispatch, ClientFailuresShowTheTypesAlert) {
         {"api", {}, {}, "Unable to upload to custom API: boom"},
         {"flickr", {}, {"t", "", "s"}, "Unable to upload file to Flickr"},
         {"onedrive", {}, {"t", "r"}, "Unable to upload file to OneDrive"},
-        {"webdav", {}, {}, "Unable to upload file to WebDAV"},
+        {"imgur", {}, {"t", "r"}, "Unable to upload to Imgur."},
+        {"webdav", {}, {}, "Unable to upload file to WebDAV Server"},
+        {"nextcloud", {}, {}, "Unable to upload file to WebDAV Server"},
+        {"fastmail", {}, {}, "Unable to upload file to WebDAV Server"},
     };
     QJsonObject script;
     for (const Case& c : cases)

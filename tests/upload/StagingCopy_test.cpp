@@ -41,8 +41,9 @@ protected:
         ASSERT_FALSE(m_folder.isEmpty());
         ASSERT_FALSE(m_folder.endsWith(QLatin1Char('/')));
         m_source = writeFile(QStringLiteral("files/chosen.bin"), "chosen");
-        // Owner-only: the copy must still come out readable by all.
-        QFile::setPermissions(m_source, QFile::ReadOwner | QFile::WriteOwner);
+        // Readable by all: its copy is still the user's alone.
+        QFile::setPermissions(m_source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                            QFile::ReadOther);
     }
 
     QString target() const { return m_folder + QStringLiteral("/chosen.bin"); }
@@ -85,7 +86,7 @@ TEST_F(StagingCopyTest, CopiesReadableByAllAndReplacesWhateverStaleThingHasTheNa
         const QFileInfo info(target());
         EXPECT_TRUE(info.isFile() && !info.isSymLink());
         EXPECT_EQ(readFile(target()), QByteArray("chosen"));
-        EXPECT_EQ(modeOf(target()), 0644);
+        EXPECT_EQ(modeOf(target()), 0600);
         EXPECT_EQ(readFile(outsideFile), QByteArray("keep"));
         EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/missing")));
     }
@@ -164,7 +165,7 @@ TEST_F(StagingCopyTest, AFileThatMustStayKeepsItsBytesAndTheCopyGoesBesideIt) {
         ASSERT_TRUE(staged.ok()) << staged.error().message.toStdString();
         EXPECT_TRUE(staged->copied);
         EXPECT_EQ(readFile(staged->path), QByteArray("chosen")) << "the chosen file is sent";
-        EXPECT_EQ(modeOf(staged->path), 0644);
+        EXPECT_EQ(modeOf(staged->path), 0600);
         EXPECT_EQ(QFileInfo(staged->path).fileName(), QStringLiteral("chosen.bin"));
         if (c.keeps) {
             EXPECT_EQ(readFile(target()), QByteArray("older capture"));

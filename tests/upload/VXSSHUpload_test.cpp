@@ -10,6 +10,7 @@
 #include "upload/LandingPageFiller.h"
 #include "upload/UploadCompletion.h"
 #include "upload/UploadKeys.h"
+#include "upload/StagingCopy.h"
 #include "upload/UploadLeftovers.h"
 
 #include <QDir>
@@ -53,6 +54,114 @@ TEST_F(UploadOperation, FilesArrivingWhileOneRunsAreUploadedInOrderAndEachCaller
     EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 0);
     EXPECT_FALSE(UserDefaults::standard().contains(uploadkeys::queue));
     EXPECT_TRUE(waitUntil([] { return !UserDefaults::standard().boolForKey(uploadkeys::isUploading); }));
+}
+
+TEST_F(UploadOperation, AFileHandedOverTwiceWhileOneRunsIsUploadedOnceUnlessACallerWaits) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    m_autoComplete = false;
+    start(file(QStringLiteral("a.txt")), key);
+    ASSERT_TRUE(waitUntil([&] { return m_calls.size() == 1; }));
+    m_autoComplete = true;
+    const QString b = file(QStringLiteral("b.txt"));
+    const QString c = file(QStringLiteral("c.txt"));
+    // Drops and opened files come without a caller; the last one has a caller of its own.
+    for (const QString& path : {b, c, b, b})
+        VXSSHUpload::create()->upload(path, key);
+    start(b, key);
+    ASSERT_EQ(UploadCoordinator::shared().queuedCount(), 5);
+
+    m_calls.front().upload->reportSuccess(QStringLiteral("https://example.test/a"));
+    ASSERT_TRUE(waitForReports(2));
+    settle();
+    QStringList order;
+    for (const BranchCall& call : m_calls)
+        order << QFileInfo(call.context.givenPath).fileName();
+    EXPECT_EQ(order, (QStringList{"a.txt", "b.txt", "c.txt", "b.txt"}));
+    EXPECT_EQ(m_reports[1], 1);
+    EXPECT_TRUE(m_results[1].success);
+    EXPECT_TRUE(m_results[1].link.endsWith(QStringLiteral("/b"))) << m_results[1].link.toStdString();
+    EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 0);
+    EXPECT_FALSE(UserDefaults::standard().contains(uploadkeys::queue));
+}
+
+TEST_F(UploadOperation, QuittingStopsTheRunningUploadAsItsUsersAbortAndKeepsTheWaitingForRetry) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    m_autoComplete = false;
+    start(file(QStringLiteral("a.txt")), key);
+    ASSERT_TRUE(waitUntil([&] { return m_calls.size() == 1; }));
+    // The branch has staged its copy and is sending it.
+    const QString staged = StagingCopy::folder() + QStringLiteral("/a.txt");
+    writeFile(staged, "content\n");
+    m_calls.front().upload->setTempFilePath(staged);
+    const QString b = file(QStringLiteral("b.txt"));
+    const QString c = file(QStringLiteral("c.txt"));
+    start(b, key);
+    VXSSHUpload::create()->upload(c, key);
+
+    UploadCoordinator::shared().quit();
+    EXPECT_TRUE(UploadCoordinator::shared().waitForUploadsToStop(15000));
+    // The transfer notices the abort only now; that is no success.
+    m_calls.front().upload->reportSuccess(QStringLiteral("https://example.test/a"));
+    settle();
+    EXPECT_EQ(m_calls.size(), 1u) << "nothing else starts";
+    EXPECT_EQ(m_reports[0], 1);
+    EXPECT_FALSE(m_results[0].success);
+    EXPECT_TRUE(m_calls.front().upload->userInitiatedAbort());
+    EXPECT_FALSE(QFileInfo::exists(staged)) << "the staged copy goes";
+    EXPECT_FALSE(UserDefaults::standard().boolForKey(uploadkeys::isUploading));
+    List retries;
+    for (const QString& path : {b, c})
+        retries << Dict{{QStringLiteral("path"), path}, {QStringLiteral("connectionId"), key}};
+    EXPECT_EQ(UserDefaults::standard().arrayForKey(uploadkeys::aborted), retries)
+        << "the running upload is not offered for retry, the waiting ones are";
+}
+
+TEST_F(UploadOperation, AShareFolderGoesWhenItsUploadEndsUnlessARetryNeedsIt) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    struct Case {
+        const char* what;
+        bool queued;               // handed over while another upload runs
+        std::function<void(VXSSHUpload&)> end;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"success", false, [](VXSSHUpload& u) { u.reportSuccess(QStringLiteral("https://x.test/")); },
+         false},
+        {"success after waiting", true,
+         [](VXSSHUpload& u) { u.reportSuccess(QStringLiteral("https://x.test/")); }, false},
+        {"the user's abort", false,
+         [](VXSSHUpload&) { NotificationCenter::defaultCenter().post(notes::abortUpload); }, false},
+        {"a failure offered for retry", false,
+         [](VXSSHUpload& u) { u.reportFailure(QStringLiteral("server said no")); }, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserDefaults::standard().remove(uploadkeys::aborted);
+        const size_t before = m_calls.size();
+        m_autoComplete = false;
+        if (c.queued) {
+            start(file(QStringLiteral("running-%1.txt").arg(n)), key);
+            ASSERT_TRUE(waitUntil([&] { return m_calls.size() == before + 1; }));
+        }
+        const QString folder = *paths::temporaryFolder() + QStringLiteral("share-case%1").arg(n++);
+        const QString shared = writeFile(folder + QStringLiteral("/shot.png"), "png");
+        writeFile(folder + QStringLiteral("/preview-shot.png"), "png");
+        auto upload = VXSSHUpload::create();
+        upload->setShareFolder(folder);
+        upload->setPreviewFilePath(folder + QStringLiteral("/preview-shot.png"));
+        upload->upload(shared, key);
+        if (c.queued) {
+            EXPECT_TRUE(QFileInfo::exists(folder)) << "kept while it waits";
+            m_calls.back().upload->reportSuccess(QStringLiteral("https://x.test/first"));
+        }
+        const size_t expected = before + (c.queued ? 2 : 1);
+        ASSERT_TRUE(waitUntil([&] { return m_calls.size() == expected; }));
+        c.end(*m_calls.back().upload);
+        settle();
+        EXPECT_EQ(QFileInfo::exists(folder), c.kept);
+        EXPECT_EQ(QFileInfo::exists(shared), c.kept);
+    }
 }
 
 TEST_F(UploadOperation, TheStoredQueueKeepsWhatAnotherProcessQueued) {

@@ -1,5 +1,5 @@
 // svtool stage: the staging copy an upload branch makes of the file it sends, into the
-// application folder, for trying the rule from a shell and for the staging benchmark.
+// staging folder, for trying the rule from a shell and for the staging benchmark.
 #include "Command.h"
 #include "upload/StagingCopy.h"
 
@@ -38,7 +38,7 @@ int stage(const Args& args) {
 
 SV_TOOL_COMMAND(QStringLiteral("stage"),
                 QStringLiteral("stage FILE [--name NAME] [--keep] [--json]: copy FILE into the "
-                               "application folder as an upload stages it (--keep: leave a file "
+                               "staging folder as an upload stages it (--keep: leave a file "
                                "already there, as screenshots do)"),
                 {QStringLiteral("keep")}, stage);
 

@@ -424,6 +424,8 @@ LocalHttpEndpoint::LocalHttpEndpoint(QByteArray secret, LocalHttpEndpointOptions
     m_impl->starter = [](const QString& path, const QString& preview) {
         auto upload = VXSSHUpload::create();
         upload->setPreviewFilePath(preview);
+        // The request's folder (the file and its preview copy) goes when the upload ends.
+        upload->setShareFolder(QFileInfo(path).absolutePath());
         upload->uploadAlwaysAsk(path, false);
     };
     Impl* impl = m_impl.get();

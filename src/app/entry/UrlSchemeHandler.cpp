@@ -293,7 +293,7 @@ void UrlSchemeHandler::act(const QString& url) {
         SV_LOG_INFO(QStringLiteral("Requesting to shorten %1 via API").arg(link));
         if (!link.isEmpty()) {
             auto shortener = std::make_shared<VXShortenerService>();
-            shortener->copySuccessUrl(link, true, QString(), [shortener](const QString& shortened) {
+            shortener->shorten(link, [shortener](const QString& shortened) {
                 SV_LOG_INFO(QStringLiteral("Shortened to: %1").arg(shortened));
             });
         }

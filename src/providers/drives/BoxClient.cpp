@@ -72,8 +72,7 @@ struct BoxClient::SessionRun {
 
 BoxClient::BoxClient(QString token, QString refreshToken)
     : m_token(std::move(token))
-    , m_refreshToken(std::move(refreshToken))
-    , m_calls(60) {}
+    , m_refreshToken(std::move(refreshToken)) {}
 
 QString BoxClient::clientId() {
     return driveaddresses::setting(driveaddresses::kBoxClientId);
@@ -114,7 +113,7 @@ HttpRequest BoxClient::tokenRequest(const QList<QPair<QString, QString>>& fields
 
 void BoxClient::sendToken(HttpRequest request, TokenDone completion) {
     // The token requests need no client of their own; one call set serves the request.
-    auto calls = std::make_shared<ServiceCalls>(60);
+    auto calls = std::make_shared<ServiceCalls>();
     calls->send(std::move(request), [calls, completion](const ServiceAnswer& a) {
         if (!a.responded)
             return completion(makeError(kAppErrorDomain, -1001, a.transportError), {}, {});

@@ -46,8 +46,7 @@ KDriveService::KDriveService(QString apiKey, QString driveId, const QString& fol
     : m_apiKey(std::move(apiKey))
     , m_driveId(std::move(driveId))
     , m_folderName(normalisedFolder(folderName))
-    , m_progress(std::move(progress))
-    , m_calls(300) {}
+    , m_progress(std::move(progress)) {}
 
 QString KDriveService::normalisedFolder(const QString& folderName) {
     QString f = folderName;

@@ -38,8 +38,7 @@ QString encoded(const QString& value) {
 KoofrService::KoofrService(QString apiKey, QString username, ServiceProgressCallback progress)
     : m_apiKey(std::move(apiKey))
     , m_username(std::move(username))
-    , m_progress(std::move(progress))
-    , m_calls(300) {}
+    , m_progress(std::move(progress)) {}
 
 QByteArray KoofrService::authorizationHeader() const {
     return "Basic " + QStringLiteral("%1:%2").arg(m_username, m_apiKey).toUtf8().toBase64();

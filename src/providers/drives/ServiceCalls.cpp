@@ -3,15 +3,20 @@
 #include <QJsonDocument>
 #include <QStringDecoder>
 #include <algorithm>
+#include <atomic>
 
 namespace sv {
 
 namespace {
+
+std::atomic<int> g_idleLimitSeconds{ServiceCalls::kIdleLimitSeconds};
+
 HttpClientSettings withIdleLimit(int seconds) {
     HttpClientSettings s = HttpClientSettings::defaults();
     s.idleTimeoutSeconds = seconds;
     return s;
 }
+
 } // namespace
 
 QString ServiceAnswer::bodyText() const {
@@ -28,8 +33,16 @@ bool ServiceAnswer::hasString(const QString& dottedPath) const {
     return object && jsonAt(*object, dottedPath).isString();
 }
 
-ServiceCalls::ServiceCalls(int idleTimeoutSeconds)
-    : m_client(withIdleLimit(idleTimeoutSeconds)) {}
+ServiceCalls::ServiceCalls()
+    : m_client(withIdleLimit(idleLimitSeconds())) {}
+
+int ServiceCalls::idleLimitSeconds() {
+    return g_idleLimitSeconds.load();
+}
+
+void ServiceCalls::setIdleLimitSeconds(int seconds) {
+    g_idleLimitSeconds = seconds > 0 ? seconds : kIdleLimitSeconds;
+}
 
 void ServiceCalls::send(HttpRequest request, Done done, Progress progress) {
     request.cancel = m_cancel;

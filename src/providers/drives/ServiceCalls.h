@@ -1,7 +1,8 @@
 #pragma once
 
-// How the cloud-drive clients send: every request on the HTTP client with an idle limit of its
-// own (never a total one), a file body streamed from disk, its progress handed on as the bytes
+// How the cloud-drive clients send: every request on the HTTP client with one idle limit for
+// all of them (a call fails when its service sent and took nothing for that long; never a limit
+// on the whole call), a file body streamed from disk, its progress handed on as the bytes
 // of the body sent so far and in all (a false answer stops the request), and one cancel token per
 // client, so that `cancelAll` (from any thread, a progress callback included) stops what runs
 // and whatever would still be started. Answers are read in one place: the service answered or
@@ -38,7 +39,14 @@ public:
     using Done = std::function<void(const ServiceAnswer&)>;
     using Progress = std::function<bool(qint64 sent, qint64 total)>;
 
-    explicit ServiceCalls(int idleTimeoutSeconds);
+    // The idle limit of every client's calls.
+    static constexpr int kIdleLimitSeconds = 60;
+
+    ServiceCalls();
+
+    // The limit clients made from now on use: kIdleLimitSeconds unless a test shortened it.
+    static int idleLimitSeconds();
+    static void setIdleLimitSeconds(int seconds);
 
     // Sends on the low-priority global queue; `done` runs there. With `progress`, reports of
     // the body sent go to it.

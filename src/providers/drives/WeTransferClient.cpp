@@ -55,8 +55,7 @@ struct WeTransferClient::PartRun {
 };
 
 WeTransferClient::WeTransferClient(QString apiKey)
-    : m_apiKey(std::move(apiKey))
-    , m_calls(60) {}
+    : m_apiKey(std::move(apiKey)) {}
 
 void WeTransferClient::setProgressCallback(std::function<void(double)> progress) {
     m_progress = std::move(progress);

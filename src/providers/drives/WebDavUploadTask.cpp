@@ -82,8 +82,9 @@ void WebDavUploadTask::start(const ProviderTaskRequest& request,
     QString pagePath, stagedFolder;
     if (landingPage) {
         const QString page = LandingPageFiller::fill(pageInput(c, publicBase, folder, remoteName));
-        auto staged =
-            LandingPageFiller::stage(page, request.path, folder, request.name, request.extension);
+        auto staged = LandingPageFiller::stage(page, request.path, folder, request.name,
+                                               request.extension,
+                                               LandingPageFiller::branchFolderNotCreatedText());
         if (!staged) {
             StagingCopy::fail(upload, staged.error());
             return;

@@ -53,8 +53,7 @@ ZohoWorkDriveService::ZohoWorkDriveService(const ZohoCredentials& credentials,
     : m_credentials(credentials)
     , m_expiry(expiryOf(credentials.expiry))
     , m_progress(std::move(progress))
-    , m_connectionUpdate(std::move(connectionUpdate))
-    , m_calls(300) {}
+    , m_connectionUpdate(std::move(connectionUpdate)) {}
 
 QString ZohoWorkDriveService::clientId() {
     return driveaddresses::setting(driveaddresses::kZohoClientId);
@@ -111,7 +110,7 @@ void ZohoWorkDriveService::getAccessAndRefreshTokenWithServer(const QString& ser
         {QStringLiteral("client_id"), clientId()},
         {QStringLiteral("scope"), kScopes},
     }));
-    auto calls = std::make_shared<ServiceCalls>(300);
+    auto calls = std::make_shared<ServiceCalls>();
     calls->send(std::move(r), [calls, origin, completion](const ServiceAnswer& a) {
         if (!readsAsToken(a) || !a.hasString(QStringLiteral("refresh_token")) ||
             !a.hasString(QStringLiteral("api_domain")))

@@ -194,7 +194,11 @@ void AzureUploadBranch::run(std::shared_ptr<VXSSHUpload> upload, const UploadCon
 }
 
 QString AzureUploadBranch::containerAddress(const QString& account, const QString& container,
-                                            const QString& domain, bool ssl, const QString& token) {
+                                            const QString& domain, bool ssl, const QString& sas) {
+    // The portal shows the token with its "?", the connection page takes it either way.
+    const QString token = sas.isEmpty() || sas.startsWith(QLatin1Char('?'))
+                              ? sas
+                              : QLatin1Char('?') + sas;
     if (!domain.isEmpty())
         return QStringLiteral("%1://%2/%3%4")
             .arg(ssl ? QStringLiteral("https") : QStringLiteral("http"), domain, container, token);

@@ -26,7 +26,8 @@ public:
     static void run(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context);
 
     // The container's address with its token: on the account's endpoint (always https, the
-    // endpoint being a setting), or "scheme://domain/container" + token with a domain.
+    // endpoint being a setting), or "scheme://domain/container" + token with a domain. A token
+    // given without its leading "?" gets one.
     static QString containerAddress(const QString& account, const QString& container,
                                     const QString& domain, bool ssl, const QString& token);
     // The menu-bar percentage of a report of blocks: truncated, computed in single precision.

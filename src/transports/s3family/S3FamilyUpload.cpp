@@ -153,7 +153,8 @@ bool S3FamilyUpload::stagePage() {
 
     auto staged =
         LandingPageFiller::stage(LandingPageFiller::fill(in), m_context.pathToUpload,
-                                 m_names.pageName, m_context.preparedName, m_context.extension);
+                                 m_names.pageName, m_context.preparedName, m_context.extension,
+                                 kCreateText);
     if (!staged) {
         const Error& e = staged.error();
         stop(e.message, StagingCopy::informativeText(e));

@@ -13,6 +13,9 @@ TypeTexts host(const QString& name, const QString& failure, const QString& log) 
             QStringLiteral("Only image files are supported by %1.").arg(name), log};
 }
 
+// The WebDAV family's one failure title, whichever of the three types failed.
+const QString kWebDavFailure = QStringLiteral("Unable to upload file to WebDAV Server");
+
 const QHash<QString, TypeTexts>& table() {
     static const QHash<QString, TypeTexts> texts = {
         {QStringLiteral("imgbb"),
@@ -25,7 +28,7 @@ const QHash<QString, TypeTexts>& table() {
          host(QStringLiteral("Lensdump"), QStringLiteral("Unable to upload to Lensdump."),
               QStringLiteral("Lensdump Error: Filetype"))},
         {QStringLiteral("imgur"),
-         host(QStringLiteral("Imgur"), QStringLiteral("Unable to upload file to Imgur"),
+         host(QStringLiteral("Imgur"), QStringLiteral("Unable to upload to Imgur."),
               QStringLiteral("Imgur Error: Filetype"))},
         {QStringLiteral("flickr"),
          host(QStringLiteral("Flickr"), QStringLiteral("Unable to upload file to Flickr"),
@@ -71,19 +74,11 @@ const QHash<QString, TypeTexts>& table() {
           {},
           {}}},
         {QStringLiteral("webdav"),
-         {QStringLiteral("WebDAV"), QStringLiteral("Unable to upload file to WebDAV"), {}, {}, {}}},
+         {QStringLiteral("WebDAV"), kWebDavFailure, {}, {}, {}}},
         {QStringLiteral("nextcloud"),
-         {QStringLiteral("Nextcloud"),
-          QStringLiteral("Unable to upload file to Nextcloud"),
-          {},
-          {},
-          {}}},
+         {QStringLiteral("Nextcloud"), kWebDavFailure, {}, {}, {}}},
         {QStringLiteral("fastmail"),
-         {QStringLiteral("Fastmail"),
-          QStringLiteral("Unable to upload file to Fastmail"),
-          {},
-          {},
-          {}}},
+         {QStringLiteral("Fastmail"), kWebDavFailure, {}, {}, {}}},
         {QStringLiteral("drive2"),
          {QStringLiteral("Google Drive"),
           QStringLiteral("Unable to upload file to Google Drive"),

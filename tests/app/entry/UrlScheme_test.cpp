@@ -6,6 +6,9 @@
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
 #include "store/services/PendingSignIns.h"
+#include "platform/MemoryClipboard.h"
+#include "platform/UserNotificationCenter.h"
+#include "transports/TransportTestSupport.h"
 #include "upload/UploadFixture.h"
 
 #include <QDir>
@@ -251,6 +254,26 @@ TEST_F(UrlScheme, RedirectsAreTakenOnlyForAWaitingSignInWithItsState) {
          zoho);
     ASSERT_EQ(codes.size(), 1);
     EXPECT_EQ(dict::getString(codes[0], "code"), "C");
+}
+
+TEST_F(UrlScheme, ALinkToShortenIsShortenedCopiedAndAnnounced) {
+    SecureDefaults::standard().setBool(kAllowed, true);
+    UserDefaults::standard().setObject(kAllowList, QVariantList{browser().bundleIdentifier});
+    auto notifications = std::make_shared<test::RecordingNotifications>();
+    UserNotificationCenter::setCurrent(notifications);
+    auto clipboard = std::make_shared<MemoryClipboard>();
+    Clipboard::setShared(clipboard);
+    const QString link = QStringLiteral("https://example.test/a-long-link");
+    open(QStringLiteral("skyvessel5:///action/shorten-url?url=") +
+             QString::fromLatin1(QUrl::toPercentEncoding(link)),
+         browser());
+    EXPECT_TRUE(test::waitUntil([&] { return !notifications->titles().isEmpty(); }));
+    EXPECT_EQ(notifications->titles(), QStringList{QStringLiteral("URL has been shortened!")});
+    EXPECT_EQ(notifications->bodies(), QStringList{link});
+    EXPECT_TRUE(test::waitUntil([&] { return clipboard->text() == link; }));
+    EXPECT_TRUE(m_calls.empty()) << "nothing is uploaded";
+    UserNotificationCenter::setCurrent(nullptr);
+    Clipboard::setShared(nullptr);
 }
 
 TEST_F(UrlScheme, ACallbackGoesOnlyToASchemeThatAnInstalledEntryDeclares) {

@@ -138,7 +138,7 @@ TEST_F(AzureUpload, BlobsArriveByteIdenticalWithTheirLinks) {
             EXPECT_EQ(bytes.size(), content.size());
             EXPECT_EQ(bytes, content);
             EXPECT_EQ(type, c.type);
-            EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(appFolder() + c.file); }, 10000))
+            EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(stagingFolder() + c.file); }, 10000))
                 << "staging copy removed";
         }
         EXPECT_EQ(m_clipboard->text(), m_results[index].link);

@@ -16,27 +16,36 @@ TEST(AzureUploadBranch, ContainerAddresses) {
         const char* name;
         QString domain;
         bool ssl;
+        QString pasted; // the token as the connection keeps it
         QString expected;
     };
     const QString token = QStringLiteral("?sv=2020-02-10&sr=c&sp=cw&sig=abc%3D");
+    const QString bare = token.mid(1);
     const Case cases[] = {
         {"account endpoint is https even without ssl",
          {},
          false,
+         token,
          QStringLiteral("https://acct.blob.core.windows.net/box") + token},
         {"account endpoint with ssl",
          {},
          true,
+         token,
          QStringLiteral("https://acct.blob.core.windows.net/box") + token},
-        {"domain over http", QStringLiteral("cdn.example.com"), false,
+        {"domain over http", QStringLiteral("cdn.example.com"), false, token,
          QStringLiteral("http://cdn.example.com/box") + token},
-        {"domain over https", QStringLiteral("cdn.example.com"), true,
+        {"domain over https", QStringLiteral("cdn.example.com"), true, token,
          QStringLiteral("https://cdn.example.com/box") + token},
+        {"a token pasted without its \"?\" gets one", {}, true, bare,
+         QStringLiteral("https://acct.blob.core.windows.net/box") + token},
+        {"on a domain too", QStringLiteral("cdn.example.com"), true, bare,
+         QStringLiteral("https://cdn.example.com/box") + token},
+        {"no token, no \"?\"", {}, true, {}, QStringLiteral("https://acct.blob.core.windows.net/box")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(AzureUploadBranch::containerAddress(QStringLiteral("acct"), QStringLiteral("box"),
-                                                      c.domain, c.ssl, token)
+                                                      c.domain, c.ssl, c.pasted)
                       .toStdString(),
                   c.expected.toStdString());
     }

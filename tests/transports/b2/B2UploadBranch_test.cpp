@@ -68,7 +68,7 @@ TEST_F(B2Upload, APlainUploadStoresTheFileAndLinksIt) {
     EXPECT_EQ(payload.value("b2_fileName").toString(), QStringLiteral("clip.bin"));
     EXPECT_FALSE(payload.contains("landingPageFolder"));
     EXPECT_EQ(m_clipboard->text(), link);
-    EXPECT_FALSE(QFileInfo::exists(appFolder() + QStringLiteral("clip.bin")));
+    EXPECT_FALSE(QFileInfo::exists(stagingFolder() + QStringLiteral("clip.bin")));
     EXPECT_EQ(m_fake->count(QStringLiteral("start_large_file")), 1);
 }
 

@@ -146,7 +146,7 @@ TEST_F(BunnyUpload, ALandingPageUploadSendsThePageFirstAndKeepsTheKeyOffIt) {
               QStringLiteral("https://%1/report/report.pdf.enc").arg(kPull));
     EXPECT_TRUE(m_notifications->titles().isEmpty()) << "notifications are off";
     EXPECT_EQ(m_clipboard->text(), link);
-    EXPECT_FALSE(QFileInfo::exists(appFolder() + QStringLiteral("report")))
+    EXPECT_FALSE(QFileInfo::exists(stagingFolder() + QStringLiteral("report")))
         << "page folder removed";
 }
 

@@ -148,7 +148,7 @@ TEST_F(FtpUpload, FilesArriveByteIdenticalInTheConfiguredFolder) {
                 QString::fromUtf8(readFile(remote(prefix + stem + QStringLiteral("/index.html"))));
             EXPECT_TRUE(page.contains(link + QLatin1Char('/') + stem + QStringLiteral(".bin")))
                 << page.left(400).toStdString();
-            EXPECT_FALSE(QFileInfo::exists(appFolder() + stem)) << "staging folder removed";
+            EXPECT_FALSE(QFileInfo::exists(stagingFolder() + stem)) << "staging folder removed";
         } else {
             const QString link = kUrl + QLatin1Char('/') + stem + QStringLiteral(".bin");
             EXPECT_EQ(m_results[index].link, link);
@@ -158,7 +158,7 @@ TEST_F(FtpUpload, FilesArriveByteIdenticalInTheConfiguredFolder) {
                       prefix + stem + QStringLiteral(".bin"));
             EXPECT_FALSE(payload.contains("landingPageFolder"));
             EXPECT_EQ(readFile(remote(prefix + stem + QStringLiteral(".bin"))), content);
-            EXPECT_FALSE(QFileInfo::exists(appFolder() + stem + QStringLiteral(".bin")))
+            EXPECT_FALSE(QFileInfo::exists(stagingFolder() + stem + QStringLiteral(".bin")))
                 << "staging copy removed";
         }
         EXPECT_EQ(m_clipboard->text(), m_results[index].link);
@@ -308,8 +308,8 @@ TEST_F(FtpUpload, AnExistingPageFolderIsReusedAndAStaleStagingFileIsReplaced) {
                      QStringLiteral("old.txt")}));
 
     // A file of the staging copy's name left behind is not what gets sent.
-    writeFile(QStringLiteral(".local/share/Skyvessel 5/fresh.bin"), "stale leftover\n");
-    ASSERT_TRUE(QFileInfo::exists(appFolder() + QStringLiteral("fresh.bin")));
+    writeFile(stagingFolder() + QStringLiteral("fresh.bin"), "stale leftover\n");
+    ASSERT_TRUE(QFileInfo::exists(stagingFolder() + QStringLiteral("fresh.bin")));
     start(file(QStringLiteral("fresh.bin"), content), key);
     ASSERT_TRUE(waitForReports(2, 60000));
     ASSERT_TRUE(m_results[1].success);

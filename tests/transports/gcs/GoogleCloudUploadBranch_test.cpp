@@ -95,7 +95,7 @@ TEST_F(GoogleCloudUpload, ObjectsArriveUnderEncodedNamesWithTheirLinks) {
         EXPECT_EQ(payload.value("uploadedTo").toString(), c.file);
         EXPECT_EQ(payload.value("uploadType").toString(), QStringLiteral("googlecloud"));
         EXPECT_EQ(m_clipboard->text(), link);
-        EXPECT_FALSE(QFileInfo::exists(appFolder() + c.file));
+        EXPECT_FALSE(QFileInfo::exists(stagingFolder() + c.file));
         ++index;
     }
     EXPECT_EQ(m_fake->tokensIssued(), index) << "one token per upload";

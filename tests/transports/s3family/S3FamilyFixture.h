@@ -102,9 +102,8 @@ protected:
         return r.ok() ? *r : HttpResponse();
     }
 
-    static QString applicationFile(const QString& name) {
-        return *paths::applicationFolder() + name;
-    }
+    // A file of that name where the branch stages its copies.
+    static QString stagedFile(const QString& name) { return *paths::stagingFolder() + name; }
 
     std::shared_ptr<TextAlerts> m_textAlerts;
     mutable std::mutex m_payloadMutex;

@@ -100,7 +100,7 @@ TEST_F(S3FamilyPeer, PlainUploadLandsWithItsHeadersAndEndsOnce) {
     EXPECT_FALSE(p.contains(QStringLiteral("s3_presigned")));
     EXPECT_FALSE(p.contains(QStringLiteral("s3_endpoint")));
     // The temporary copy is gone; progress reached 100.
-    EXPECT_FALSE(QFileInfo::exists(applicationFile(QStringLiteral("notes.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(stagedFile(QStringLiteral("notes.txt"))));
     ASSERT_FALSE(percentages().empty());
     EXPECT_EQ(percentages().back(), 100);
 }
@@ -182,7 +182,7 @@ TEST_F(S3FamilyPeer, LandingPageUploadsStorePageAndFilePerType) {
         EXPECT_EQ(p.value(QStringLiteral("uploadedTo")).toString(), QString::fromLatin1(c.fileKey));
         EXPECT_FALSE(p.contains(QStringLiteral("s3_bucket")));
         // The staging folder is removed at the end.
-        EXPECT_FALSE(QFileInfo::exists(applicationFile(QStringLiteral("report"))));
+        EXPECT_FALSE(QFileInfo::exists(stagedFile(QStringLiteral("report"))));
     }
 }
 

@@ -175,20 +175,20 @@ TEST_F(S3FamilyFake, NoAnswerAtAllNamesTheTransportFailure) {
 
 TEST_F(S3FamilyFake, StaleTemporaryCopyIsReplacedByTheFileToSend) {
     const QString key = fakeConnection();
-    writeFile(applicationFile(QStringLiteral("shot.png")), "stale bytes of an earlier upload");
+    writeFile(stagedFile(QStringLiteral("shot.png")), "stale bytes of an earlier upload");
     ASSERT_TRUE(finishOne(file(QStringLiteral("shot.png"), "fresh bytes"), key));
     ASSERT_TRUE(m_results[0].success);
     ASSERT_EQ(puts().size(), 1);
     EXPECT_EQ(puts()[0].body, "fresh bytes");
     EXPECT_EQ(puts()[0].header("Content-Type").value_or(""), "image/png");
-    EXPECT_FALSE(QFileInfo::exists(applicationFile(QStringLiteral("shot.png"))));
+    EXPECT_FALSE(QFileInfo::exists(stagedFile(QStringLiteral("shot.png"))));
 }
 
 TEST_F(S3FamilyFake, StagingFailureEndsTheUploadBeforeAnyTransfer) {
     const QString key = fakeConnection();
     ConnectionDefaults::standard().setSecretBool(true, uploadkeys::landingPage, key);
     // A file where the staging folder belongs: the folder cannot be made.
-    writeFile(applicationFile(QStringLiteral("report")), "in the way");
+    writeFile(stagedFile(QStringLiteral("report")), "in the way");
     ASSERT_TRUE(finishOne(file(QStringLiteral("report.txt")), key));
     EXPECT_FALSE(m_results[0].success);
     ASSERT_TRUE(waitUntil([&] { return !m_textAlerts->shown().empty(); }));

@@ -196,7 +196,7 @@ TEST_P(EveryType, PutsTheFileByteIdenticalWithMode644AndRecordsTheHostOnce) {
     EXPECT_EQ(knownHosts(), m_peer.knownHostsLine().toUtf8() + '\n');
 
     // The staged copy is gone; the next upload finds the recorded key and adds nothing.
-    EXPECT_FALSE(QFileInfo::exists(*paths::applicationFolder() + name));
+    EXPECT_FALSE(QFileInfo::exists(*paths::stagingFolder() + name));
     send(file(QStringLiteral("second.bin"), "two\n"), key);
     ASSERT_TRUE(waitForReports(2, 60000));
     EXPECT_TRUE(m_results[1].success);
@@ -277,7 +277,7 @@ TEST_P(EveryType, ALandingPageGoesIntoItsFolderBesideTheFile) {
         else
             EXPECT_EQ(p.value(QStringLiteral("landingPageFolder")).toString(), folderName);
         // The staging folder is removed once the upload ended.
-        EXPECT_FALSE(QFileInfo::exists(*paths::applicationFolder() + folderName));
+        EXPECT_FALSE(QFileInfo::exists(*paths::stagingFolder() + folderName));
     }
     EXPECT_TRUE(m_alerts->titles.isEmpty()) << text(m_alerts->titles.join(QStringLiteral(" | ")));
 }
@@ -379,13 +379,14 @@ TEST_P(EveryType, AFailedEncryptedUploadLeavesNoEncryptedCopyAndNoStagedPage) {
     EXPECT_FALSE(m_results[0].success);
     EXPECT_FALSE(m_alerts->titles.isEmpty());
     QStringList encrypted;
-    for (const QString& folder : {*paths::temporaryFolder(), *paths::applicationFolder()})
+    for (const QString& folder :
+         {*paths::temporaryFolder(), *paths::applicationFolder(), *paths::stagingFolder()})
         for (QDirIterator it(folder, {QStringLiteral("*.enc")}, QDir::Files,
                              QDirIterator::Subdirectories);
              it.hasNext();)
             encrypted << it.next();
     EXPECT_EQ(encrypted, QStringList());
-    EXPECT_FALSE(QFileInfo::exists(*paths::applicationFolder() + QStringLiteral("hidden")));
+    EXPECT_FALSE(QFileInfo::exists(*paths::stagingFolder() + QStringLiteral("hidden")));
     // What a retry uploads is the user's file itself, which stays.
     EXPECT_EQ(readFile(source), QByteArray("kept for the retry\n"));
     const List aborted = UserDefaults::standard().arrayForKey(uploadkeys::aborted);
@@ -557,7 +558,7 @@ TEST_F(SshUpload, WithoutHostKeyValidationNothingIsRecorded) {
 TEST_F(SshUpload, AStaleStagedCopyIsReplacedByTheChosenFile) {
     // A screenshot's stale copy of the same name is replaced too: only the chosen file is sent.
     const QString key = connect(QStringLiteral("sftp"), remote(QStringLiteral("up")));
-    const QString stale = *paths::applicationFolder() + QStringLiteral("shot.png");
+    const QString stale = *paths::stagingFolder() + QStringLiteral("shot.png");
     QFile f(stale);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("stale");

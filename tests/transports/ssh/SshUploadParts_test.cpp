@@ -246,7 +246,7 @@ TEST(SshStaging, StagedCopiesReplaceStaleFilesAndNeverSendAnythingElse) {
     QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner);
     const QString target = support + QStringLiteral("/chosen.bin");
 
-    // Stale content at the staging path is replaced by the chosen file, mode 0644.
+    // Stale content at the staging path is replaced by the chosen file, mode 0600.
     {
         QFile stale(target);
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
@@ -264,7 +264,7 @@ TEST(SshStaging, StagedCopiesReplaceStaleFilesAndNeverSendAnythingElse) {
     EXPECT_EQ(readFile(target), QByteArray("chosen"));
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     // A file that already is the staged copy (a converted page written there) is used as it is.
     Result<StagedCopy> same = stage(target);
