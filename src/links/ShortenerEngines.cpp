@@ -72,7 +72,8 @@ void showNotConfigured() {
              {QStringLiteral("OK")},
              AlertStyle::Warning,
              {},
-             QStringLiteral("customShortenerNotConfigured")});
+             QStringLiteral("customShortenerNotConfigured"),
+             {}});
     });
 }
 

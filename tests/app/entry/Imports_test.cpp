@@ -472,6 +472,8 @@ TEST_F(Imports, EncryptedPreferencesArriveThroughTheEncryptedStore) {
     for (const QString& key : syncedsettings::encryptedSyncedSettingsKeys())
         EXPECT_EQ(secure.stringForKey(key), "plain-" + key) << key.toStdString();
     EXPECT_FALSE(test::readFile(plain.filePath()).contains("plain-"));
+    for (const QString& key : syncedsettings::encryptedSyncedSettingsKeys())
+        secure.remove(key); // text where switches belong must not reach later tests
 }
 
 TEST_F(Imports, OpenedFilesAreImportedOrUploadedAsTheUserChooses) {
