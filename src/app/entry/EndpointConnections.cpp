@@ -321,8 +321,9 @@ void EndpointConnections::admit(int fd, std::optional<uid_t> peer) {
     const auto now = Clock::now();
     if (now - m_lastRefusalLog >= std::chrono::minutes(1)) {
         m_lastRefusalLog = now;
-        SV_LOG_WARNING(QStringLiteral("Share Extension: refused %1 connection(s) from other users "
-                                      "and %2 over the limit of %3 open ones")
+        SV_LOG_WARNING(QStringLiteral("Share Extension: refused %1 connection(s) of other users "
+                                      "(or of no user the socket table tells) and %2 over the "
+                                      "limit of %3 open ones")
                            .arg(m_refusedOtherUsers)
                            .arg(m_refusedBusy)
                            .arg(m_limits.maximumConnections));
