@@ -174,7 +174,9 @@ public:
     bool start() {
         if (!m_store.start())
             return false;
+        // Small requests get their answer after two minutes, a large body is not read on.
         sv::test::FakeHttpResponse silent;
+        silent.delayMs = 120000;
         silent.stopReadingAfterBodyBytes = 1 << 20;
         m_store.route("*", "*", silent);
         const QString server = QStringLiteral("127.0.0.1:%1").arg(m_store.port());
@@ -194,6 +196,13 @@ public:
     static QFileInfoList staged() {
         return QDir(*sv::paths::stagingFolder())
             .entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    // Whether the upload ended by failure and was offered for retry.
+    static bool offeredForRetry() {
+        return sv::test::runProcess(sv::test::programPath(QStringLiteral("svtool")),
+                                    {"defaults", "read", "aborted"})
+            .text()
+            .contains(QStringLiteral("big movie"));
     }
     // Until the store was asked and the copy is staged.
     bool waitForTheTransfer() const {
@@ -217,6 +226,7 @@ TEST(SkyvesselApp, AStartRemovesTheStagedCopyOfAnUploadKilledHalfWay) {
                  {"upload", "--connection", store.key(), movie});
     ASSERT_TRUE(upload.waitForStarted(10000));
     ASSERT_TRUE(store.waitForTheTransfer()) << upload.readAllStandardError().toStdString();
+    ASSERT_FALSE(SilentStore::offeredForRetry()) << "the upload is still under way";
     const QFileInfo copy = staged().first();
     EXPECT_EQ(copy.size(), 400LL * 1024 * 1024);
     struct stat info {};
@@ -250,6 +260,7 @@ TEST(SkyvesselApp, QuittingDuringAnUploadStopsItAsTheUsersAbort) {
     sv.setProcessEnvironment(svEnv);
     sv.start(sv::test::programPath(QStringLiteral("sv")), {SilentStore::movie()});
     ASSERT_TRUE(store.waitForTheTransfer()) << app.err().toStdString();
+    ASSERT_FALSE(SilentStore::offeredForRetry()) << "the upload is still under way";
 
     ::kill(static_cast<pid_t>(app.process().processId()), SIGINT);
     ASSERT_TRUE(app.process().waitForFinished(15000)) << "the quit waits a few seconds at most";
@@ -257,9 +268,7 @@ TEST(SkyvesselApp, QuittingDuringAnUploadStopsItAsTheUsersAbort) {
     EXPECT_TRUE(SilentStore::staged().isEmpty()) << "the staged copy goes with the abort";
     EXPECT_TRUE(sv.waitForFinished(15000));
     EXPECT_NE(sv.exitCode(), 0) << "the caller hears that nothing was uploaded";
-    const sv::test::ProcessRun aborted = sv::test::runProcess(
-        sv::test::programPath(QStringLiteral("svtool")), {"defaults", "read", "aborted"});
-    EXPECT_FALSE(aborted.text().contains(QStringLiteral("big movie"))) << aborted.text().toStdString();
+    EXPECT_FALSE(SilentStore::offeredForRetry()) << "a user's abort is not offered for retry";
 }
 
 } // namespace
