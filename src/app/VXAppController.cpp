@@ -1,6 +1,7 @@
 #include "app/VXAppController.h"
 
 #include "platform/AlertService.h"
+#include "platform/BrowserService.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -14,7 +15,6 @@
 #include "upload/UploadCompletion.h"
 #include "upload/UploadKeys.h"
 
-#include <QDesktopServices>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -130,10 +130,12 @@ std::shared_ptr<Upload> VXAppController::uploadEnd(const Dict& payload) {
     }
     if (record) {
         store.applyTagsForUpload(record, true);
-        if (UserDefaults::standard().boolForKey(QStringLiteral("openAfterUpload"))) {
-            const QUrl url(record->url, QUrl::StrictMode);
-            if (url.isValid() && !url.scheme().isEmpty())
-                QDesktopServices::openUrl(url);
+        // The link is the server's: only a web link is opened.
+        if (UserDefaults::standard().boolForKey(QStringLiteral("openAfterUpload")) &&
+            !record->url.isEmpty()) {
+            if (const Status opened = browser::openUrl(record->url); !opened)
+                SV_LOG_INFO(QStringLiteral("Not opening %1: %2")
+                                .arg(record->url, opened.error().message));
         }
         QString connectionName = kUnknown;
         if (!record->connectionKey.isEmpty()) {
