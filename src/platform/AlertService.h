@@ -30,14 +30,14 @@ struct Alert {
     QString identifier;      // stable name for answers files and tests; never shown
     // When set, a password field with this placeholder is shown below the text; its entry
     // comes back in AlertResponse::fieldText.
-    QString secureFieldPlaceholder;
+    QString secureFieldPlaceholder{};
 };
 
 struct AlertResponse {
     int buttonIndex = 0;
     QString buttonTitle;
     bool suppressed = false; // state of the suppression check box
-    QString fieldText;       // what was typed into the password field, if the alert had one
+    QString fieldText{};     // what was typed into the password field, if the alert had one
 };
 
 QString alertStyleName(AlertStyle style);

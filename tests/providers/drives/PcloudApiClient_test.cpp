@@ -118,8 +118,9 @@ TEST_F(Pcloud, DeletionNeedsTheAnswerToMarkTheFileDeleted) {
         c->deleteFileWithHash(id, [&](const std::optional<Error>& e) { result = e; });
         ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
         EXPECT_EQ(!result->has_value(), ok) << id.toStdString();
-        if (!ok)
+        if (!ok) {
             EXPECT_EQ((*result)->message, "Unable to delete file.");
+        }
     }
     EXPECT_EQ(m_fake.deleted(), (QStringList{"111", "404"}));
 }

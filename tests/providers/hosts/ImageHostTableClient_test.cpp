@@ -102,9 +102,10 @@ TEST_P(TableClient, UploadsAndMapsEveryAnswer) {
         EXPECT_EQ(o.error->domain, f.domain);
         EXPECT_EQ(o.error->code, f.code);
         EXPECT_TRUE(o.page.isEmpty() && o.direct.isEmpty() && o.deletion.isEmpty());
-        if (f.code == -1)
+        if (f.code == -1) {
             EXPECT_TRUE(o.error->message.contains("returned no link"))
                 << o.error->message.toStdString();
+        }
     }
 }
 
