@@ -20,9 +20,9 @@ struct DeleteStep {
     QString operation;  // "deleteFromSFTP:andConnection:", "deleteDirFromFTP:andConnection:"…
     QString target;     // the remote path, key, identifier, delete hash or delete URL
     QString name;       // b2: the file name beside its identifier
-    QString method;     // api: the connection's deleteMethod
-    QString rawBody;    // api: the stored raw upload response
-    QString deleteBody; // api: the connection's deleteBody
+    QString method{};   // api: the connection's deleteMethod
+    QString rawBody{};  // api: the stored raw upload response
+    QString deleteBody{}; // api: the connection's deleteBody
 
     // The silent removal of an emptied FTP landing-page folder.
     bool isFtpFolder() const;

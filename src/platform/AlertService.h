@@ -30,7 +30,7 @@ struct Alert {
     QString identifier;      // stable name for answers files and tests; never shown
     // When set, a password field with this placeholder is shown below the text; its entry
     // comes back in AlertResponse::fieldText.
-    QString secureFieldPlaceholder;
+    QString secureFieldPlaceholder{};
     // The button that Return presses and that answers headless when nothing else does; a
     // confirmation makes it the refusal, so that an alert nobody saw allows nothing.
     int defaultButton = 0;
@@ -40,7 +40,7 @@ struct AlertResponse {
     int buttonIndex = 0;
     QString buttonTitle;
     bool suppressed = false; // state of the suppression check box
-    QString fieldText;       // what was typed into the password field, if the alert had one
+    QString fieldText{};     // what was typed into the password field, if the alert had one
 };
 
 QString alertStyleName(AlertStyle style);

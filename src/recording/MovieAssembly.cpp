@@ -82,7 +82,9 @@ Status feedOne(Decoder& d, AVPacket* packet, AVFrame* frame) {
                 break;
             if (got == AVERROR_EOF) {
                 d.done = true;
-                av_buffersrc_add_frame(d.source, nullptr);
+                if (const int ended = av_buffersrc_add_frame(d.source, nullptr);
+                    ended < 0 && ended != AVERROR_EOF)
+                    return av::error(ended, QStringLiteral("The audio cannot be mixed"));
                 break;
             }
             if (got < 0)

@@ -112,8 +112,8 @@ struct Lane {
 void closeSource(Lane& lane) {
     if (lane.end != AV_NOPTS_VALUE)
         av_buffersrc_close(lane.graph->source, lane.end, AV_BUFFERSRC_FLAG_PUSH);
-    else
-        av_buffersrc_add_frame(lane.graph->source, nullptr);
+    else if (const int rc = av_buffersrc_add_frame(lane.graph->source, nullptr); rc < 0)
+        SV_LOG_ERROR(QStringLiteral("The recording's end cannot reach its filters: %1").arg(rc));
 }
 
 Status buildGraph(Lane& lane, AVStream* in, AVRational frameRate, const QString& chain,

@@ -49,7 +49,16 @@ TEST(Install, PutsTheProgramEntryAndIconInPlaceForTheUser) {
 
     const QString program = prefix + QStringLiteral("/bin/skyvessel");
     ASSERT_TRUE(QFileInfo(program).isExecutable());
-    EXPECT_EQ(QFileInfo(program).size(), QFileInfo(test::programPath(QStringLiteral("skyvessel"))).size());
+    // Installed stripped: no larger than the built program and well under its debug build's size.
+    for (const QString& name : {QStringLiteral("skyvessel"), QStringLiteral("svtool")}) {
+        const QFileInfo built(test::programPath(name));
+        const QFileInfo installed(prefix + QStringLiteral("/bin/") + name);
+        if (!built.exists() && name != QLatin1String("skyvessel"))
+            continue;
+        ASSERT_TRUE(installed.isExecutable()) << name.toStdString();
+        EXPECT_LE(installed.size(), built.size()) << name.toStdString();
+        EXPECT_LT(installed.size(), 60 * 1024 * 1024) << name.toStdString();
+    }
     EXPECT_EQ(test::runProcess(program, {QStringLiteral("--help")}).exitCode, 0);
     EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/icons/hicolor/scalable/apps/skyvessel.svg")));
 

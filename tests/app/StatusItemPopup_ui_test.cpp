@@ -27,7 +27,7 @@ using namespace sv;
 namespace {
 
 struct Popover {
-    StatusItemModel item{{[] { return false; }, [] { return false; }, [] { return true; }}};
+    StatusItemModel item{{[] { return false; }, [] { return false; }, [] { return true; }, {}}};
     StatusMenuModel menu;
     StatusItemPopupModel model{[] { return false; }};
     QRect icon{1800, 0, 22, 22};

@@ -224,8 +224,9 @@ TEST_F(AppDelegate, WhatsNewOpensForAnUpgradeOrAnUnseenListFromTheThirdLaunch) {
         m_host->shown.clear();
         launch();
         EXPECT_EQ(m_host->shown.contains(windows::whatsNew + QStringLiteral(" (centred)")), c.opens);
-        if (c.connections)
+        if (c.connections) {
             EXPECT_TRUE(d.boolForKey(QStringLiteral("firstLaunchOfSkyvessel6")));
+        }
         m_delegate->windows().dismiss(windows::whatsNew);
     }
     VXCoreDataService::sharedInstance().saveConnections({});

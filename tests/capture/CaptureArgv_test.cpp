@@ -55,7 +55,7 @@ TEST(CaptureArgv, RowsThatCarryARule) {
 }
 
 TEST(CaptureArgv, OddPathsStayOneUntouchedLastArgument) {
-    for (const QString path :
+    for (const QString& path :
          {QStringLiteral("/tmp/a b\"c.png"), QStringLiteral("-i"),
           QStringLiteral("/t/$(rm -rf x)'; `y`.png"), QStringLiteral("/t/ü é\n.png")}) {
         const QStringList argv = captureArgv(CaptureRequest{.selection = true}, false, 0, path);

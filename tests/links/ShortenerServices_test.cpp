@@ -159,8 +159,9 @@ TEST_P(ShortenerServices, SendsTheDocumentedRequestAndCopiesTheShortLink) {
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.path, QByteArray(c.path));
     EXPECT_EQ(r.queryItems(), c.query) << r.query.toStdString();
-    if (!c.credential.first.isEmpty())
+    if (!c.credential.first.isEmpty()) {
         EXPECT_EQ(r.header(c.credential.first), c.credential.second);
+    }
     EXPECT_EQ(r.header("Content-Type"), QByteArray("application/json"));
     EXPECT_EQ(QJsonDocument::fromJson(r.body).object(), expectedBody(c.body))
         << r.body.toStdString();

@@ -40,10 +40,12 @@ TEST(OAuth1, ThePublishedExamplesGiveTheirBaseStringsAndSignatures) {
                          {o.value("consumerKey").toString(), o.value("consumerSecret").toString(),
                           o.value("token").toString(), o.value("tokenSecret").toString()},
                          options);
-        if (o.contains("baseString"))
+        if (o.contains("baseString")) {
             EXPECT_EQ(s.baseString, o.value("baseString").toString());
-        if (o.contains("signature"))
+        }
+        if (o.contains("signature")) {
             EXPECT_EQ(s.signature, o.value("signature").toString());
+        }
         EXPECT_EQ(s.oauthParameters.last().first, "oauth_signature");
     }
 }

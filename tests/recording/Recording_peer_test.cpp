@@ -243,9 +243,10 @@ TEST_F(Recording, ARangeConversionLastsTheRange) {
         EXPECT_EQ(streams[1].codec, QStringLiteral("aac"));
         EXPECT_NEAR(streams[1].duration, 1.5, 0.05);
         EXPECT_GT(rmsLevel(out), -40);
-        if (quality == QLatin1String("3"))
+        if (quality == QLatin1String("3")) {
             EXPECT_EQ(firstPictureDigest(out, {}),
                       firstPictureDigest(base + QStringLiteral(".mov"), QStringLiteral("1")));
+        }
     }
 }
 

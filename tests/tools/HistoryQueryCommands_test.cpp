@@ -109,13 +109,14 @@ TEST(SvtoolHistoryQuery, PopupHoldsTenOrTheChosenNumber) {
         int entries;
     } cases[] = {{nullptr, 10}, {"5", 10}, {"10", 10}, {"25", 25}};
     for (const auto& c : cases) {
-        if (c.setting)
+        if (c.setting) {
             ASSERT_EQ(
                 svtool({QStringLiteral("defaults"), QStringLiteral("write"),
                         QStringLiteral("numberOfUploadsInHistory"), QString::fromLatin1(c.setting),
                         QStringLiteral("--type"), QStringLiteral("int")})
                     .exitCode,
                 0);
+        }
         const QStringList names = namesFrom(
             svtool({QStringLiteral("history"), QStringLiteral("popup"), QStringLiteral("--json")}));
         EXPECT_EQ(names.size(), c.entries) << (c.setting ? c.setting : "unset");

@@ -30,7 +30,7 @@ struct Command {
     QStringList flagNames; // options that take no value (besides --json)
     std::function<int(const Args&)> run;
     bool gui = false;     // draws: runs under a QGuiApplication on the offscreen platform
-    QStringList guiVerbs; // the same for these sub-verbs only (the first argument after it)
+    QStringList guiVerbs{}; // the same for these sub-verbs only (the first argument after it)
 };
 
 bool registerCommand(Command command);

@@ -40,7 +40,7 @@ const QString kUsage = QStringLiteral("usage: upload [--dry-run] [--connection K
 struct Outcome {
     QString path;
     bool success = false;
-    QString link;
+    QString link{};
 };
 
 // Runs every file through the application's whole upload road, one after another.

@@ -157,10 +157,12 @@ void ImgurApiClient::refreshTokens(std::function<void(const std::optional<Error>
         "&grant_type=refresh_token";
     HttpRequest request("POST", apiBase() + QStringLiteral("/oauth2/token"));
     request.headers.set("Content-Type", "application/x-www-form-urlencoded");
-    if (throughRapidApi())
-        for (const auto& [name, value] : apiHeaders().fields())
+    if (throughRapidApi()) {
+        const HttpHeaders gateway = apiHeaders();
+        for (const auto& [name, value] : gateway.fields())
             if (name != "Authorization")
                 request.headers.set(name, value);
+    }
     request.body = HttpBody::fromData(form);
     auto self = shared_from_this();
     m_transfers.start(std::move(request), {}, [self, then](Result<HttpResponse> r) {

@@ -24,12 +24,12 @@ const CanvasSnapLine kCentreY = guide("center.y", CanvasSnapLine::Axis::y, 400);
 struct Move {
     QSizeF size{50, 50};
     double outset = 0;
-    std::optional<QUuid> excluding;
+    std::optional<QUuid> excluding{};
     QList<AnnotationSnapTarget> targets{{kPeer, {0, 0, 100, 100}}};
-    QList<CanvasSnapLine> guides;
+    QList<CanvasSnapLine> guides{};
     QSizeF canvas = kCanvas;
     double scale = 1;
-    std::optional<MoveSnapLatch> latchX, latchY;
+    std::optional<MoveSnapLatch> latchX{}, latchY{};
 
     S::SnapResult to(QPointF origin, bool enabled = true) {
         return S::snapMovingRect(origin, size, outset, excluding, targets, guides, canvas, scale,

@@ -41,8 +41,8 @@ protected:
 };
 
 TEST_F(WebDavApache, OddNamesArriveWholeAndTheirLinksFetchThem) {
-    for (const QString name : {QStringLiteral("a#b c.png"), QStringLiteral("100% ?.txt"),
-                               QStringLiteral("..x"), QStringLiteral("ü+é.bin")}) {
+    for (const QString& name : {QStringLiteral("a#b c.png"), QStringLiteral("100% ?.txt"),
+                                QStringLiteral("..x"), QStringLiteral("ü+é.bin")}) {
         const QByteArray bytes = "bytes of " + name.toUtf8();
         const QString file = writeFile(QStringLiteral("up/") + name, bytes);
         auto o = std::make_shared<ClientOutcome>();
@@ -70,7 +70,7 @@ TEST_F(WebDavApache, AnExistingLandingFolderStopsTheUploadAndDeletesAreAnswered2
         QStringLiteral(
             "Failed to upload file to WebDAV Server (Server does not understand MKCOL verb)"));
 
-    for (const QString id : {QStringLiteral("Fold/shot.png"), QStringLiteral("Fold/index.html")}) {
+    for (const QString& id : {QStringLiteral("Fold/shot.png"), QStringLiteral("Fold/index.html")}) {
         std::optional<QString> failure = QStringLiteral("not called");
         client().deleteFileWithIdentifier(id, [&](const std::optional<Error>& e, const QString& m) {
             failure = e ? std::optional<QString>(m) : std::nullopt;

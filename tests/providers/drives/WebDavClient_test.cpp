@@ -127,10 +127,10 @@ TEST_F(WebDavClientTest, NamesAreEncodedPerSegmentAndUnsafeNamesNeverSent) {
     m_server.clearRequests();
     const QString control = writeFile(QStringLiteral("up/line\nbreak.png"), "x");
     EXPECT_TRUE(plain(client(m_server.url(QStringLiteral("/dav"))), control).error);
-    for (const QString id : {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("a/b")})
+    for (const QString& id : {QStringLiteral(".."), QStringLiteral("."), QStringLiteral("a/b")})
         EXPECT_TRUE(landing(client(m_server.url(QStringLiteral("/dav"))), odd, id).error)
             << id.toStdString();
-    for (const QString id : {QStringLiteral("../x"), QStringLiteral("a/./b"), QStringLiteral("")})
+    for (const QString& id : {QStringLiteral("../x"), QStringLiteral("a/./b"), QStringLiteral("")})
         EXPECT_TRUE(remove(client(m_server.url(QStringLiteral("/dav"))), id)) << id.toStdString();
     EXPECT_EQ(m_server.requestCount(), 0) << sent().join(QLatin1Char('\n')).toStdString();
 }
@@ -242,8 +242,9 @@ TEST_F(WebDavClientTest, DeleteTakesAny2xx) {
         const auto failure =
             remove(client(m_server.url(QStringLiteral("/dav/"))), QStringLiteral("F/a b.png"));
         EXPECT_EQ(!failure, c.ok) << c.status;
-        if (failure)
+        if (failure) {
             EXPECT_EQ(*failure, QStringLiteral("Failed to delete file from WebDAV Server"));
+        }
     }
 }
 
@@ -326,8 +327,9 @@ TEST_F(FastmailClientTest, TheFolderIsMadeInAbsoluteFormThenTheFileSent) {
             ASSERT_EQ(all.size(), 2);
             EXPECT_EQ(all[1].target, QByteArray("/shots/a%20b.png"));
         }
-        if (!o.error)
+        if (!o.error) {
             EXPECT_EQ(o.link, QStringLiteral("https://pub.example/s/a%20b.png"));
+        }
     }
 }
 
@@ -351,7 +353,7 @@ TEST_F(FastmailClientTest, LandingPagesAndDeletionUseTheFolderOnTheHost) {
     client().uploadFileAtPath(file, page, QStringLiteral("F"), recordInto(conflict), {});
     EXPECT_EQ(conflict->message, QStringLiteral("Failed to upload file to Fastmail Files (File)"));
 
-    for (const QString id :
+    for (const QString& id :
          {QStringLiteral("F/x.png"), QStringLiteral("F/index.html"), QStringLiteral("F")}) {
         m_server.enqueue("DELETE", "*", FakeHttpResponse::text(204, {}));
         bool ok = false;

@@ -125,8 +125,8 @@ TEST_F(WebDavPages, SaveCreatesTheRecordAndKeepsItWhenEdited) {
 }
 
 TEST_F(WebDavPages, PagesByNameAndTheirHelp) {
-    for (const QString name : {QStringLiteral("WizardWebdav"), QStringLiteral("WizardFastmail"),
-                               QStringLiteral("WizardNextcloud")}) {
+    for (const QString& name : {QStringLiteral("WizardWebdav"), QStringLiteral("WizardFastmail"),
+                                QStringLiteral("WizardNextcloud")}) {
         const auto kind = WebDavPageModel::kindForPage(name);
         ASSERT_TRUE(kind) << name.toStdString();
         const WebDavPageModel page(*kind);

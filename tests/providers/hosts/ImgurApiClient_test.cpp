@@ -11,6 +11,7 @@
 #include "providers/hosts/ImgurApiClient.h"
 
 #include <QSemaphore>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -123,6 +124,24 @@ TEST_F(Imgur, AKeyringThatCannotKeepTheRenewalIsAnErrorAndTheGatewayGetsItsKey) 
     ASSERT_FALSE(o.error);
     EXPECT_EQ(m_server.lastRequest().header("X-RapidAPI-Key").value_or(""),
               QByteArray("rapid-key"));
+
+    // A refused token renewed through the gateway: the renewal carries the gateway's key and
+    // host but no bearer token, and the image goes again with the renewed one.
+    m_fake.setImgurTokens(QStringLiteral("gw-access"), QStringLiteral("gw-refresh"),
+                          QStringLiteral("gw-user"));
+    m_server.clearRequests();
+    o = upload(client(QStringLiteral("stale"), QStringLiteral("gw-refresh")));
+    ASSERT_FALSE(o.error) << o.error->message.toStdString();
+    const QList<FakeHttpRequest> sent = m_server.requests();
+    ASSERT_EQ(sent.size(), 3);
+    const FakeHttpRequest& renewal = sent[1];
+    EXPECT_EQ(renewal.method + " " + renewal.path, QByteArray("POST /oauth2/token"));
+    EXPECT_EQ(renewal.header("X-RapidAPI-Key").value_or(""), QByteArray("rapid-key"));
+    EXPECT_EQ(renewal.header("X-RapidAPI-Host").value_or(""),
+              QUrl(m_server.baseUrl()).host().toUtf8());
+    EXPECT_FALSE(renewal.header("Authorization"));
+    EXPECT_EQ(sent[2].header("Authorization").value_or(""), QByteArray("Bearer gw-access-renewed"));
+    EXPECT_EQ(stored("imgur"), QStringLiteral("gw-access-renewed"));
     d.remove(hostaddresses::imgurRapidApi().key);
 }
 

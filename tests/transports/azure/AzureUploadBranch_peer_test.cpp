@@ -219,9 +219,10 @@ TEST_F(AzureUpload, FailuresEndInTheAzureAlertWithNothingRecorded) {
         ASSERT_EQ(m_alerts->titles.size(), index + 1);
         EXPECT_EQ(m_alerts->titles.back(), azuretexts::alertTitle());
         EXPECT_FALSE(m_alerts->texts.back().isEmpty());
-        if (!c.textStart.isEmpty())
+        if (!c.textStart.isEmpty()) {
             EXPECT_TRUE(m_alerts->texts.back().startsWith(c.textStart))
                 << m_alerts->texts.back().toStdString();
+        }
         EXPECT_FALSE(m_alerts->texts.back().contains(QStringLiteral("sig=")));
         ++index;
     }

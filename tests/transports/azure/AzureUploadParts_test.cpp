@@ -59,13 +59,15 @@ TEST(AzureUploadBranch, OpeningKeepsTheTokenOutOfEveryAddress) {
     EXPECT_EQ(c->primaryPath(), QStringLiteral("/box"));
     EXPECT_EQ(c->blobAddress(QStringLiteral("a b/ü#?.png")),
               QStringLiteral("https://acct.blob.core.windows.net/box/a%20b/%C3%BC%23%3F.png"));
-    for (const QString bad : {QStringLiteral("ftp://acct/box?sv=1"), QStringLiteral("https:///box"),
-                              QStringLiteral("https://acct.blob.core.windows.net?sv=1"),
-                              QStringLiteral("not an address")}) {
+    for (const QString& bad :
+         {QStringLiteral("ftp://acct/box?sv=1"), QStringLiteral("https:///box"),
+          QStringLiteral("https://acct.blob.core.windows.net?sv=1"),
+          QStringLiteral("not an address")}) {
         auto opened = AzureContainer::open(bad);
         EXPECT_FALSE(opened.ok()) << bad.toStdString();
-        if (!opened.ok())
+        if (!opened.ok()) {
             EXPECT_FALSE(opened.error().message.contains(QStringLiteral("sv=")));
+        }
     }
 }
 

@@ -38,19 +38,6 @@ namespace {
 
 const QString kUrl = QStringLiteral("https://files.example.test/pub");
 
-QByteArray sample(qsizetype size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    quint32 x = 0x2545f491u;
-    for (qsizetype i = 0; i < size; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        bytes[i] = static_cast<char>(x);
-    }
-    // Line ends an ASCII-mode transfer would rewrite.
-    return bytes + "\r\n\n\r" + QByteArray(1, '\0');
-}
-
 // The alerts shown, title and text.
 #define SKIP_UNLESS_FTP_CAN_RUN()                                                                  \
     if (!runsAsRoot())                                                                             \

@@ -195,9 +195,10 @@ TEST_F(GoogleCloudUpload, TheClientDeletesObjectsAndReportsAnythingButNoContentA
 }
 
 TEST(GoogleCloudStorageClientParts, KeysWithoutAnAccountOrKeyMakeNoAssertion) {
-    for (const QByteArray json : {QByteArray("{}"), QByteArray(R"({"client_email":"a@b"})"),
-                                  QByteArray(R"({"client_email":"a@b","private_key":"not a key"})"),
-                                  QByteArray("not json")}) {
+    for (const QByteArray& json :
+         {QByteArray("{}"), QByteArray(R"({"client_email":"a@b"})"),
+          QByteArray(R"({"client_email":"a@b","private_key":"not a key"})"),
+          QByteArray("not json")}) {
         auto a =
             GoogleCloudStorageClient::assertion(json, QStringLiteral("https://t.example/token"));
         ASSERT_FALSE(a.ok()) << json.toStdString();
