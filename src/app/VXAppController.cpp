@@ -1,11 +1,11 @@
 #include "app/VXAppController.h"
 
 #include "platform/AlertService.h"
-#include "platform/BrowserService.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 #include "store/ActivityLog.h"
 #include "store/ConnectionDefaults.h"
@@ -130,13 +130,9 @@ std::shared_ptr<Upload> VXAppController::uploadEnd(const Dict& payload) {
     }
     if (record) {
         store.applyTagsForUpload(record, true);
-        // The link is the server's: only a web link is opened.
-        if (UserDefaults::standard().boolForKey(QStringLiteral("openAfterUpload")) &&
-            !record->url.isEmpty()) {
-            if (const Status opened = browser::openUrl(record->url); !opened)
-                SV_LOG_INFO(QStringLiteral("Not opening %1: %2")
-                                .arg(record->url, opened.error().message));
-        }
+        // The link is the server's: only a web link is opened (the opener logs why not).
+        if (UserDefaults::standard().boolForKey(QStringLiteral("openAfterUpload")) && !record->url.isEmpty())
+            UrlOpener::shared()->openLink(record->url);
         QString connectionName = kUnknown;
         if (!record->connectionKey.isEmpty()) {
             const Dict connection =

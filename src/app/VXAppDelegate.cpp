@@ -18,6 +18,7 @@
 #include "platform/HandedFile.h"
 #include "platform/Log.h"
 #include "platform/NotificationNames.h"
+#include "platform/UrlOpener.h"
 #include "recording/RecordingHooks.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
@@ -470,9 +471,12 @@ QString VXAppDelegate::UUIDString() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
+std::shared_ptr<UrlOpener> VXAppDelegate::urlOpener() const {
+    return m_urlOpener ? m_urlOpener : UrlOpener::shared();
+}
+
 void VXAppDelegate::openUrl(const QString& url) const {
-    if (m_openUrl)
-        m_openUrl(url);
+    urlOpener()->open(url);
 }
 
 void VXAppDelegate::openLogFileDirectoryInFinder() {

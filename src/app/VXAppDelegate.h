@@ -25,6 +25,7 @@
 namespace sv {
 
 class Keyring;
+class UrlOpener;
 
 class VXAppDelegate : public QObject {
     Q_OBJECT
@@ -133,8 +134,10 @@ public:
     void openConnectionSettingsAndCreateNewCloud();
     // The log folder in the file manager; nothing before file logging was set up.
     void openLogFileDirectoryInFinder();
-    // How folders and links are opened (tests record instead).
-    void setUrlOpener(std::function<void(const QString& url)> opener) { m_openUrl = std::move(opener); }
+    // How folders and links are opened: the shared URL opener unless one is set (tests record).
+    void setUrlOpener(std::shared_ptr<UrlOpener> opener) { m_urlOpener = std::move(opener); }
+    std::shared_ptr<UrlOpener> urlOpener() const;
+    // Web links and the application's own files only; anything else is logged and left.
     void openUrl(const QString& url) const;
 
     // With `largeTypeShortenedUrlsOnScreen` on, the link in large type on the screen (main thread;
@@ -224,7 +227,7 @@ private:
     QStringList m_arguments;
     Status m_startError;
     std::function<void(const QString&)> m_trace;
-    std::function<void(const QString&)> m_openUrl;
+    std::shared_ptr<UrlOpener> m_urlOpener;
     std::function<void()> m_deletionPass;
     std::function<void()> m_restoreFloating;
     WindowOpeners m_windows;

@@ -28,7 +28,6 @@
 #include "store/VXCoreDataService.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QSystemTrayIcon>
 #include <QDir>
@@ -135,12 +134,6 @@ int main(int argc, char** argv) {
         dialog->setFileMode(QFileDialog::ExistingFile);
         QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen](const QString& path) { chosen(path); });
         dialog->open();
-    });
-    delegate.setUrlOpener([](const QString& url) {
-        const QUrl u(url);
-        // Only links and local folders or files are handed to the desktop.
-        if (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http") || u.isLocalFile())
-            QDesktopServices::openUrl(u);
     });
     if (arguments.contains(QStringLiteral("--trace-startup")))
         delegate.setTrace([](const QString& step) {

@@ -5,7 +5,6 @@
 #include "deletion/DeletionRunner.h"
 #include "links/ShortenerSettings.h"
 #include "platform/AlertService.h"
-#include "platform/BrowserService.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Keyring.h"
@@ -13,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
+#include "platform/UrlOpener.h"
 #include "store/ActivityLog.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/AutomaticFileDeletionHelper.h"
@@ -193,9 +193,8 @@ void VXUpload::deleteFromServer(bool unattended, Done done) {
             return;
         }
         SV_LOG_INFO(QStringLiteral("Opening the delete page of %1").arg(record.originalFilename));
-        if (const Status opened = browser::openUrl(plan.pageUrl); !opened)
-            SV_LOG_ERROR(QStringLiteral("The delete page could not be opened: %1")
-                             .arg(opened.error().message));
+        // A web link only (the opener logs why not).
+        UrlOpener::shared()->openLink(plan.pageUrl);
         AlertService::shared()->show(
             plan.alert, [finish, title = plan.alert.title](const AlertResponse& r) {
                 const bool remove = r.buttonIndex == 0;

@@ -4,12 +4,12 @@
 #include "history/HistoryDateFormat.h"
 #include "history/VXHistoryViewController.h"
 #include "platform/Dispatch.h"
+#include "platform/Log.h"
 #include "platform/NotificationNames.h"
+#include "platform/UrlOpener.h"
 #include "store/SearchFolding.h"
 #include "store/VXCoreDataService.h"
 
-#include <QDesktopServices>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QUrl>
 
@@ -324,15 +324,15 @@ void HistoryViewModel::openUpload(const UploadPtr& upload) {
         return;
     const QUrl url(upload->url, QUrl::StrictMode);
     // Only web links are opened.
-    if (!url.isValid() ||
-        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+    if (const QString why = UrlOpener::refusal(url, false); !why.isEmpty()) {
+        SV_LOG_WARNING(QStringLiteral("Not opening %1: %2").arg(upload->url, why));
         return;
+    }
     if (m_openUrl) {
         m_openUrl(url);
         return;
     }
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QDesktopServices::openUrl(url);
+    UrlOpener::shared()->openLink(upload->url);
 }
 
 void HistoryViewModel::exportHistory(std::function<void(bool written)> done) {

@@ -34,6 +34,9 @@ struct Alert {
     // The button that Return presses and that answers headless when nothing else does; a
     // confirmation makes it the refusal, so that an alert nobody saw allows nothing.
     int defaultButton = 0;
+    // The name of the window the alert belongs to (its object name, a window-opener name): the
+    // alert is shown transient for it and goes when it closes. Empty: a free-standing alert.
+    QString window;
 };
 
 struct AlertResponse {

@@ -109,6 +109,8 @@ void HeadlessAlertService::writeLogLine(const Alert& alert, const AlertResponse&
     };
     if (!alert.suppressionText.isEmpty())
         line.insert(QStringLiteral("suppression"), alert.suppressionText);
+    if (!alert.window.isEmpty())
+        line.insert(QStringLiteral("window"), alert.window);
     // The field's placeholder only: what was typed may be a passphrase.
     if (!alert.secureFieldPlaceholder.isEmpty())
         line.insert(QStringLiteral("field"), alert.secureFieldPlaceholder);

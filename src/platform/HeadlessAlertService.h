@@ -6,7 +6,8 @@
 // when it is unset):
 //   {"title": …, "text": …, "buttons": […], "style": "informational"|"warning"|"critical",
 //    "id": …, "time": "2024-05-01T12:00:00.000Z", "answer": <button title>,
-//    "suppression": <check box text, only when the alert has one>}
+//    "suppression": <check box text, only when the alert has one>,
+//    "window": <the window it belongs to, only when it has one>}
 //
 // The answer comes from the JSON file named by $SV_ALERT_ANSWERS, in one of two forms:
 //   a list  ["Keep", 1, {"button": "Delete", "suppressed": true}]

@@ -7,10 +7,10 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
+#include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
 #include "recording/FfmpegLocator.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QUrl>
 #include <cstdio>
@@ -222,9 +222,7 @@ void FfmpegInstaller::installStaticFfmpeg() {
             if (response.buttonIndex == 1)
                 return;
             if (response.buttonIndex == 2) {
-                const QUrl help(UserDefaults::standard().stringForKey(kFfmpegHelpArticleKey));
-                if (help.scheme() == QLatin1String("https"))
-                    QDesktopServices::openUrl(help);
+                UrlOpener::shared()->openLink(UserDefaults::standard().stringForKey(kFfmpegHelpArticleKey));
                 return;
             }
             std::shared_ptr<FfmpegProgressPresenter> presenter;

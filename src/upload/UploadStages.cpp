@@ -1,6 +1,7 @@
 // The main upload operation: the preparation stages in their order, ending with the hand-over
 // to the branch of the connection's type.
 #include "upload/VXSSHUpload.h"
+#include "platform/UrlOpener.h"
 #include "upload/VXSSHUploadPrep.h"
 
 #include "links/VXLandingPageService.h"
@@ -32,7 +33,6 @@
 #include "upload/UploadKeys.h"
 #include "upload/UploadNaming.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -483,7 +483,7 @@ bool VXSSHUpload::runStages(Prep& p) {
                 SV_LOG_INFO(QStringLiteral("Landing page template is missing a[id=download-button]"));
                 showAlert(uploadalerts::templateWithoutDownloadButton(), [](const AlertResponse& r) {
                     if (r.buttonIndex == 1)
-                        QDesktopServices::openUrl(QUrl(uploadalerts::encryptionUserGuideUrl()));
+                        UrlOpener::shared()->openLink(uploadalerts::encryptionUserGuideUrl());
                 });
                 m_abortUpload = true;
                 cleanup();

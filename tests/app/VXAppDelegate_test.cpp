@@ -17,6 +17,7 @@
 #include "store/ConnectionEditor.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/AppLogging.h"
+#include "support/RecordingUrlOpener.h"
 #include "upload/UploadBranchRegistry.h"
 #include "upload/UploadCoordinator.h"
 
@@ -65,7 +66,7 @@ protected:
     QStringList launch(Keyring& keyring, QStringList arguments = {}) {
         m_delegate = std::make_unique<VXAppDelegate>(keyring, arguments);
         m_delegate->windows().setHost(m_host);
-        m_delegate->setUrlOpener([this](const QString& url) { m_opened << url; });
+        m_delegate->setUrlOpener(m_opener);
         QStringList trace;
         m_delegate->setTrace([&trace](const QString& step) { trace << step; });
         m_status = m_delegate->applicationDidFinishLaunching();
@@ -82,7 +83,7 @@ protected:
     std::shared_ptr<test::RecordingWindowHost> m_host;
     std::unique_ptr<VXAppDelegate> m_delegate;
     Status m_status;
-    QStringList m_opened;
+    std::shared_ptr<test::RecordingUrlOpener> m_opener = std::make_shared<test::RecordingUrlOpener>();
 };
 
 TEST_F(AppDelegate, TheStepsRunInTheirOrderAndTheTraceNamesEachOnce) {
@@ -190,7 +191,7 @@ TEST_F(AppDelegate, ClicksOnNotificationsAllowUsageDataOpenLinksOrTheSurvey) {
                              {{QStringLiteral("url"), QStringLiteral("https://example.test/b.png")}});
     m_notifications->handler(QStringLiteral("x"), QStringLiteral("default"),
                              {{QStringLiteral("action"), QStringLiteral("survey")}});
-    EXPECT_EQ(m_opened, QStringList{QStringLiteral("https://example.test/a.png")})
+    EXPECT_EQ(m_opener->opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/a.png"))})
         << "a button of the notification is no click on it";
     EXPECT_TRUE(m_host->shown.contains(windows::survey));
     UserDefaults::standard().setBool(QStringLiteral("opt_in_app_improvements"), false);

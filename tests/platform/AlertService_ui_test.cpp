@@ -87,3 +87,38 @@ TEST(WidgetAlertService, IsNotInstalledInAHeadlessEnvironment) {
     EXPECT_FALSE(WidgetAlertService::install());
     EXPECT_EQ(dynamic_cast<WidgetAlertService*>(AlertService::shared().get()), nullptr);
 }
+
+TEST(WidgetAlertService, AnAlertOfAWindowIsTransientForItAndGoesWithIt) {
+    WidgetAlertService service;
+    auto* window = new QWidget;
+    window->setObjectName(QStringLiteral("agreement"));
+    window->show();
+    ASSERT_TRUE(test::waitUntil([&] { return window->isVisible(); }));
+
+    Alert quit;
+    quit.identifier = QStringLiteral("quit");
+    quit.title = QStringLiteral("The application will now quit.");
+    quit.buttons = {QStringLiteral("Quit"), QStringLiteral("Cancel")};
+    quit.window = QStringLiteral("agreement");
+    std::optional<AlertResponse> answer;
+    service.show(quit, [&](const AlertResponse& r) { answer = r; });
+    std::optional<AlertResponse> later;
+    service.show(deleteAlert(QStringLiteral("later")), [&](const AlertResponse& r) { later = r; });
+
+    QMessageBox* box = service.currentBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parentWidget(), window);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    // The window goes (its own close, not the alert's): the alert goes with it, answered with
+    // "Cancel", and the next alert shows.
+    delete window;
+    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->buttonTitle, QStringLiteral("Cancel"));
+    ASSERT_TRUE(test::waitUntil([&] { return service.currentBox() && service.currentBox()->isVisible(); }));
+    EXPECT_EQ(service.currentBox()->objectName(), QStringLiteral("later"));
+    EXPECT_EQ(service.currentBox()->parentWidget(), nullptr) << "a free-standing alert";
+    service.currentBox()->close();
+    ASSERT_TRUE(test::waitUntil([&] { return later.has_value(); }));
+}

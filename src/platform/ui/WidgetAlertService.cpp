@@ -1,6 +1,7 @@
 #include "platform/ui/WidgetAlertService.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -23,6 +24,16 @@ QMessageBox::Icon iconFor(AlertStyle style) {
     return QMessageBox::Warning;
 }
 
+// The visible top-level window of that name (a window-opener name is its object name).
+QWidget* windowNamed(const QString& name) {
+    if (name.isEmpty())
+        return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
 } // namespace
 
 WidgetAlertService::~WidgetAlertService() {
@@ -40,7 +51,9 @@ bool WidgetAlertService::install() {
 }
 
 void WidgetAlertService::present(const Alert& alert) {
-    auto* box = new QMessageBox(iconFor(alert.style), QString(), alert.title);
+    // Transient for its window (modal to it alone), and gone with it.
+    QWidget* owner = windowNamed(alert.window);
+    auto* box = new QMessageBox(iconFor(alert.style), QString(), alert.title, QMessageBox::NoButton, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(alert.identifier);
     box->setInformativeText(alert.text);
@@ -72,6 +85,20 @@ void WidgetAlertService::present(const Alert& alert) {
             grid->addWidget(field, grid->rowCount(), 1, 1, grid->columnCount() - 1);
     }
 
+    // A box that goes with its window never finishes: it answers as its window's close button
+    // would, with the Escape button or the last one.
+    QObject::connect(box, &QObject::destroyed, [this, box, alert, buttons] {
+        if (m_showing != box)
+            return;
+        m_showing = nullptr;
+        AlertResponse response;
+        response.buttonIndex = static_cast<int>(buttons.size()) - 1;
+        for (int i = 0; i < buttons.size(); ++i)
+            if (alert.buttons.value(i) == QLatin1String("Cancel"))
+                response.buttonIndex = i;
+        response.buttonTitle = alert.buttons.value(response.buttonIndex);
+        finishLater(response);
+    });
     QObject::connect(box, &QMessageBox::finished, box, [this, box, buttons, alert, field] {
         // A box closed by the window manager has no clicked button: that answers like Escape
         // would, or with the last button (the least committal one), never with the default.
@@ -90,9 +117,11 @@ void WidgetAlertService::present(const Alert& alert) {
         if (field)
             response.fieldText = field->text();
         m_box = nullptr;
+        m_showing = nullptr;
         finish(response);
     });
     m_box = box;
+    m_showing = box;
     box->open();
     box->raise();
     box->activateWindow();

@@ -29,6 +29,8 @@ protected:
 
 private:
     QPointer<QMessageBox> m_box;
+    // The box whose answer is awaited (by identity: it may be on its way out).
+    const QMessageBox* m_showing = nullptr;
 };
 
 } // namespace sv
