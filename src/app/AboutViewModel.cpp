@@ -2,10 +2,11 @@
 
 #include "app/AppVersion.h"
 #include "app/DiagnosticsViewModel.h"
-#include "app/VXAppDelegate.h"
+#include "app/ShellTexts.h"
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/UrlOpener.h"
 
 #include <QFile>
 #include <QUrl>
@@ -34,9 +35,12 @@ QString acknowledgementsFile() {
 
 } // namespace
 
-AboutViewModel::AboutViewModel(QObject* parent) : QObject(parent) {}
+AboutViewModel::AboutViewModel(ShellServices services, QObject* parent)
+    : WindowModel(shelltexts::aboutTitle(), QSize(420, 440), parent)
+    , m_services(std::move(services))
+    , m_supportPanel(new WindowModel(shelltexts::supportProfile(), QSize(480, 280), this)) {}
 
-QString AboutViewModel::appName() const {
+QString AboutViewModel::appName() {
     return QStringLiteral("Skyvessel for Linux");
 }
 
@@ -48,7 +52,7 @@ QString AboutViewModel::versionLabel(const QString& shortVersion, const QString&
     return QStringLiteral("Version %1 (%2)").arg(shortVersion, build);
 }
 
-QString AboutViewModel::appVersion() const {
+QString AboutViewModel::appVersion() {
     return versionLine(appversion::shortVersion(), appversion::buildNumber());
 }
 
@@ -69,8 +73,28 @@ QString AboutViewModel::acknowledgementsPath() const {
     return QFile::exists(kAcknowledgements) ? kAcknowledgements : QString();
 }
 
-QString AboutViewModel::supportProfileText() const {
-    return DiagnosticsViewModel::systemLines().join(QLatin1Char('\n'));
+QString AboutViewModel::acknowledgementsTitle() const {
+    return shelltexts::acknowledgements();
+}
+
+QString AboutViewModel::logFilesTitle() const {
+    return shelltexts::logFiles();
+}
+
+QString AboutViewModel::supportProfileTitle() const {
+    return shelltexts::supportProfile();
+}
+
+QString AboutViewModel::closeTitle() const {
+    return shelltexts::close();
+}
+
+QString AboutViewModel::copyTitle() const {
+    return shelltexts::copyToClipboard();
+}
+
+QString AboutViewModel::copiedText() const {
+    return shelltexts::copiedToClipboard();
 }
 
 void AboutViewModel::showAcknowledgements() {
@@ -79,19 +103,29 @@ void AboutViewModel::showAcknowledgements() {
         SV_LOG_INFO(QStringLiteral("Error: couldn't load the acknowledgements file"));
         return;
     }
-    if (VXAppDelegate* delegate = VXAppDelegate::shared())
-        delegate->openUrl(QUrl::fromLocalFile(file).toString());
+    if (m_services.urls)
+        m_services.urls->open(QUrl::fromLocalFile(file));
 }
 
 void AboutViewModel::supportProfile() {
-    if (VXAppDelegate* delegate = VXAppDelegate::shared())
-        delegate->openLogFileDirectoryInFinder();
+    if (m_services.showLogFiles)
+        m_services.showLogFiles();
+}
+
+void AboutViewModel::openSupportProfile() {
+    const QString text = DiagnosticsViewModel::systemLines().join(QLatin1Char('\n'));
+    if (text != m_supportProfileText) {
+        m_supportProfileText = text;
+        Q_EMIT supportProfileTextChanged();
+    }
+    Q_EMIT supportProfileRequested();
 }
 
 void AboutViewModel::supportProfileCopyToClipboard(const QString& text) {
-    auto clipboard = Clipboard::shared();
-    clipboard->clear();
-    clipboard->setText(text);
+    if (m_services.clipboard) {
+        m_services.clipboard->clear();
+        m_services.clipboard->setText(text);
+    }
     if (!m_copied) {
         m_copied = true;
         Q_EMIT copiedVisibleChanged();

@@ -1,8 +1,8 @@
 #include "app/DiagnosticsViewModel.h"
 
 #include "app/AboutViewModel.h"
+#include "app/ShellTexts.h"
 #include "app/SyncedSettings.h"
-#include "app/VXAppDelegate.h"
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -38,12 +38,48 @@ QString describe(const QVariant& value) {
 
 } // namespace
 
-DiagnosticsViewModel::DiagnosticsViewModel(QObject* parent) : QObject(parent) {}
+DiagnosticsViewModel::DiagnosticsViewModel(ShellServices services, QObject* parent)
+    : WindowModel(shelltexts::diagnosticsTitle(), QSize(560, 520), parent)
+    , m_services(std::move(services)) {}
+
+QString DiagnosticsViewModel::summaryLabel() const {
+    return shelltexts::diagnosticsSummaryLabel();
+}
+
+QString DiagnosticsViewModel::logFilesLabel() const {
+    return shelltexts::diagnosticsLogFilesLabel();
+}
+
+QString DiagnosticsViewModel::copyTitle() const {
+    return shelltexts::copyToClipboard();
+}
+
+QString DiagnosticsViewModel::copiedText() const {
+    return shelltexts::copiedToClipboard();
+}
+
+QString DiagnosticsViewModel::showLogFilesTitle() const {
+    return shelltexts::showLogFiles();
+}
+
+QString DiagnosticsViewModel::closeTitle() const {
+    return shelltexts::close();
+}
+
+void DiagnosticsViewModel::refresh() {
+    if (const QString text = summaryText(); text != m_summary) {
+        m_summary = text;
+        Q_EMIT summaryChanged();
+    }
+    if (const QStringList files = logFiles(); files != m_logFiles) {
+        m_logFiles = files;
+        Q_EMIT logFileRowsChanged();
+    }
+}
 
 QStringList DiagnosticsViewModel::systemLines() {
-    AboutViewModel about;
     QStringList lines;
-    lines << about.appName() + QLatin1Char(' ') + about.appVersion();
+    lines << AboutViewModel::appName() + QLatin1Char(' ') + AboutViewModel::appVersion();
     lines << QStringLiteral("System: %1 (%2)").arg(QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture());
     lines << QStringLiteral("Kernel: %1").arg(QSysInfo::kernelVersion());
     lines << QStringLiteral("Desktop: %1").arg(qEnvironmentVariable("XDG_CURRENT_DESKTOP", QStringLiteral("unknown")));
@@ -110,9 +146,12 @@ QStringList DiagnosticsViewModel::logFiles() const {
 }
 
 void DiagnosticsViewModel::copySummary() {
-    auto clipboard = Clipboard::shared();
-    clipboard->clear();
-    clipboard->setText(summaryText());
+    if (m_summary.isEmpty())
+        refresh();
+    if (m_services.clipboard) {
+        m_services.clipboard->clear();
+        m_services.clipboard->setText(m_summary);
+    }
     if (!m_copied) {
         m_copied = true;
         Q_EMIT copiedVisibleChanged();
@@ -120,8 +159,8 @@ void DiagnosticsViewModel::copySummary() {
 }
 
 void DiagnosticsViewModel::openLogFiles() {
-    if (VXAppDelegate* delegate = VXAppDelegate::shared())
-        delegate->openLogFileDirectoryInFinder();
+    if (m_services.showLogFiles)
+        m_services.showLogFiles();
 }
 
 } // namespace sv

@@ -4,18 +4,21 @@
 // settings that matter, with every secret hidden), copied to the clipboard with one button, and
 // the way to the log files.
 
+#include "app/ShellServices.h"
 #include "platform/Dict.h"
+#include "platform/WindowModel.h"
 
-#include <QObject>
 #include <QStringList>
 
 namespace sv {
 
-class DiagnosticsViewModel : public QObject {
+class DiagnosticsViewModel : public WindowModel {
     Q_OBJECT
     Q_PROPERTY(bool copiedVisible READ copiedVisible NOTIFY copiedVisibleChanged)
+    Q_PROPERTY(QString summary READ summary NOTIFY summaryChanged)
+    Q_PROPERTY(QStringList logFileRows READ logFileRows NOTIFY logFileRowsChanged)
 public:
-    explicit DiagnosticsViewModel(QObject* parent = nullptr);
+    explicit DiagnosticsViewModel(ShellServices services = ShellServices::standard(), QObject* parent = nullptr);
 
     // Version and system, one per line (also the About window's support profile).
     static QStringList systemLines();
@@ -29,14 +32,31 @@ public:
     // The files of the log folder, newest first ("name (size)").
     QStringList logFiles() const;
     bool copiedVisible() const { return m_copied; }
+    // The summary and the log files as the window shows them (read by refresh()).
+    QString summary() const { return m_summary; }
+    QStringList logFileRows() const { return m_logFiles; }
 
+    QString summaryLabel() const;
+    QString logFilesLabel() const;
+    QString copyTitle() const;
+    QString copiedText() const;
+    QString showLogFilesTitle() const;
+    QString closeTitle() const;
+
+    // Reads the summary and the log files again (each showing reports them as they are now).
+    Q_INVOKABLE void refresh();
     Q_INVOKABLE void copySummary();
     Q_INVOKABLE void openLogFiles();
 
 Q_SIGNALS:
     void copiedVisibleChanged();
+    void summaryChanged();
+    void logFileRowsChanged();
 
 private:
+    ShellServices m_services;
+    QString m_summary;
+    QStringList m_logFiles;
     bool m_copied = false;
 };
 

@@ -1,6 +1,7 @@
 #include "app/EulaViewModel.h"
 
-#include "app/VXAppDelegate.h"
+#include "app/ShellTexts.h"
+#include "app/WindowOpeners.h"
 #include "platform/AlertService.h"
 
 #include <QFile>
@@ -8,34 +9,52 @@
 
 namespace sv {
 
-EulaViewModel::EulaViewModel(bool readOnly, QObject* parent) : QObject(parent), m_readOnly(readOnly) {}
+EulaViewModel::EulaViewModel(bool readOnly, ShellServices services, QObject* parent)
+    : WindowModel(shelltexts::eulaTitle(), QSize(560, 480), parent)
+    , m_readOnly(readOnly)
+    , m_services(std::move(services)) {}
 
 QString EulaViewModel::document() const {
     QFile file(QStringLiteral(":/app/eula.html"));
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("The End-User License Agreement could not be loaded.");
+        return shelltexts::eulaUnreadable();
     return QString::fromUtf8(file.readAll());
 }
 
+QString EulaViewModel::agreeTitle() const {
+    return shelltexts::agree();
+}
+
+QString EulaViewModel::disagreeTitle() const {
+    return shelltexts::disagree();
+}
+
 void EulaViewModel::agree() {
-    Q_EMIT closeRequested();
-    if (VXAppDelegate* delegate = VXAppDelegate::shared()) {
-        delegate->eulaAccepted();
-        delegate->eulaWindowDismissed();
+    if (!m_agreed) {
+        m_agreed = true;
+        Q_EMIT agreedChanged();
     }
+    Q_EMIT closeRequested();
+    if (m_services.eulaAccepted)
+        m_services.eulaAccepted();
+    if (m_services.eulaWindowDismissed)
+        m_services.eulaWindowDismissed();
 }
 
 void EulaViewModel::disagree() {
+    if (m_agreed)
+        return;
     Alert alert;
     alert.identifier = QStringLiteral("eula.disagree");
-    alert.title = QStringLiteral("Skyvessel cannot be used without agreeing to the End-User License Agreement. "
-                                 "The application will now quit.");
-    alert.buttons = {QStringLiteral("Quit"), QStringLiteral("Cancel")};
+    alert.title = shelltexts::eulaQuitQuestion();
+    alert.buttons = {shelltexts::quit(), shelltexts::cancel()};
     alert.style = AlertStyle::Critical;
+    alert.window = windows::eula;
     QPointer<EulaViewModel> self(this);
-    AlertService::shared()->show(alert, [self](const AlertResponse& response) {
-        if (self && response.buttonTitle == QLatin1String("Quit"))
-            Q_EMIT self->quitRequested();
+    const auto alerts = m_services.alerts ? m_services.alerts : AlertService::shared();
+    alerts->show(alert, [self](const AlertResponse& response) {
+        if (self && response.buttonIndex == 0 && self->m_services.quit)
+            self->m_services.quit();
     });
 }
 

@@ -367,6 +367,15 @@ void VXAppDelegate::countLaunch() {
 void VXAppDelegate::maybeShowWhatsNew() {
     const bool upgrade = !defaults().boolForKey(QStringLiteral("firstLaunchOfSkyvessel6")) &&
                          !VXCoreDataService::sharedInstance().getConnectionsDictionaryCorrectlySorted().isEmpty();
+    // A first start shows its own windows first, the agreement, then the welcome; What's New
+    // follows them only on a real upgrade.
+    if (m_eulaShown || m_welcomeShown) {
+        if (upgrade) {
+            defaults().setBool(QStringLiteral("firstLaunchOfSkyvessel6"), true);
+            m_whatsNewAfterWelcome = true;
+        }
+        return;
+    }
     if (m_launchNumber <= 1 && !upgrade)
         return;
     if (!upgrade && defaults().boolForKey(WhatsNewHelper::hasSeenLatestWhatsNewKey()))
@@ -374,6 +383,18 @@ void VXAppDelegate::maybeShowWhatsNew() {
     if (upgrade)
         defaults().setBool(QStringLiteral("firstLaunchOfSkyvessel6"), true);
     openWhatsNewWindow();
+}
+
+void VXAppDelegate::showWhatsNewAfterFirstWindows() {
+    if (!m_whatsNewAfterWelcome || m_eulaShown || m_welcomeShown)
+        return;
+    m_whatsNewAfterWelcome = false;
+    openWhatsNewWindow();
+}
+
+void VXAppDelegate::welcomeWindowDismissed() {
+    m_welcomeShown = false;
+    showWhatsNewAfterFirstWindows();
 }
 
 void VXAppDelegate::setUpAutomaticFileDeletions() {
@@ -491,12 +512,19 @@ void VXAppDelegate::handleArguments(const QStringList& arguments, const QString&
     bool handled = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
-        if (a == QLatin1String("--show") && i + 1 < arguments.size()) {
+        if (a == QLatin1String("--show")) {
+            const auto request = WindowOpeners::parseShow(arguments, i);
+            if (!request) {
+                SV_LOG_WARNING(request.error().message);
+                handled = true;
+                continue;
+            }
+            i += request->used - 1;
             // The popover is no window of the openers: it opens by the tray icon.
-            if (arguments[++i] == QLatin1String("popover"))
+            if (request->name == windows::popover)
                 NotificationCenter::defaultCenter().post(notes::ShowPopover);
             else
-                m_windows.open(arguments[i]);
+                m_windows.open(request->name, request->arguments);
             handled = true;
         } else if (a == QLatin1String("--sign-in") && i + 1 < arguments.size()) {
             // A provider's browser sign-in, for the connection named after it or a new one.

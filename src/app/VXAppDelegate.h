@@ -114,7 +114,9 @@ public:
     void openScheduledDeletionsWindow() { m_windows.open(windows::scheduledDeletions); }
     void openWhatsNewWindow() { m_windows.open(windows::whatsNew); }
     void openAboutWindow() { m_windows.open(windows::about); }
-    void openWelcomeWindow() { m_windows.open(windows::welcome); }
+    void openWelcomeWindow() { m_welcomeShown = m_windows.open(windows::welcome) || m_welcomeShown; }
+    // The welcome went; What's New follows it when it waited for it.
+    void welcomeWindowDismissed();
     void openDiagnosticsWindow() { m_windows.open(windows::diagnostics); }
     void openSurveyWindow() { m_windows.open(windows::survey); }
     void openHistoryWindow() { openHistoryWindowNew(); }
@@ -210,6 +212,7 @@ public:
     void logLaunch();
     void countLaunch();
     void maybeShowWhatsNew();
+    void showWhatsNewAfterFirstWindows();
     void setUpAutomaticFileDeletions();
     void importFilenameConfig();
     void createSortIndexFromLegacySorting();
@@ -238,6 +241,9 @@ private:
     qint64 m_launchNumber = 0;
     bool m_didFinishLaunching = false;
     bool m_eulaShown = false;
+    bool m_welcomeShown = false;
+    // What's New waits for the agreement and the welcome of a first start.
+    bool m_whatsNewAfterWelcome = false;
     std::optional<bool> m_wizardSkipSuccess;
     bool m_wizardMode = false;
     RecordingIndicators m_recordingIndicators;

@@ -72,6 +72,7 @@ void VXAppDelegate::eulaAccepted() {
 void VXAppDelegate::eulaWindowDismissed() {
     m_windows.dismiss(windows::eula);
     m_eulaShown = false;
+    showWhatsNewAfterFirstWindows();
 }
 
 void VXAppDelegate::welcomeSkyvessel5() {

@@ -1,5 +1,7 @@
 #include "app/WhatsNewHelper.h"
 
+#include "app/FeatureIcons.h"
+#include "app/ShellTexts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
@@ -31,24 +33,33 @@ const QList<WhatsNewFeature>& WhatsNewHelper::features() {
     return rows;
 }
 
-WhatsNewViewModel::WhatsNewViewModel(QObject* parent) : QObject(parent) {
+WhatsNewViewModel::WhatsNewViewModel(QObject* parent)
+    : WindowModel(shelltexts::whatsNewTitle(), QSize(550, 670), parent) {
     UserDefaults::standard().setBool(WhatsNewHelper::hasSeenLatestWhatsNewKey(), true);
 }
 
 QString WhatsNewViewModel::title() const {
-    return QStringLiteral("What's New");
+    return shelltexts::whatsNewTitle();
 }
 
 QString WhatsNewViewModel::subtitle() const {
-    return QStringLiteral("Overview of the newest improvements and new features of\nSkyvessel for Linux.");
+    return shelltexts::whatsNewSubtitle();
 }
 
 QString WhatsNewViewModel::getStartedTitle() const {
-    return QStringLiteral("Get Started");
+    return shelltexts::getStarted();
 }
 
 QString WhatsNewViewModel::openChangelogTitle() const {
-    return QStringLiteral("Open Changelog");
+    return shelltexts::openChangelog();
+}
+
+QString WhatsNewViewModel::featureMarkdown(const WhatsNewFeature& feature) {
+    return QStringLiteral("**%1**\n\n%2").arg(feature.title, feature.description);
+}
+
+QImage WhatsNewViewModel::featureImage(const WhatsNewFeature& feature, int size, const QColor& colour) {
+    return featureicons::image(feature.symbol, size, colour);
 }
 
 void WhatsNewViewModel::getStarted() {

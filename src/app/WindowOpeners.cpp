@@ -21,10 +21,80 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::survey, true, {}, true, false, {}},
         {windows::wizard, false, {}, false, true, {}},
         {windows::composeNote, true, {}, false, false, {}},
-        {windows::createSafe, true, {}, true, false, {}},
+        {windows::createSafe, true, {}, true, false, {}, {QStringLiteral("--record")}},
         {windows::screenRecording, true, {}, false, false, {}},
+        {windows::largeType, false, {}, false, false, {}, {}, true, QStringLiteral("URL")},
     };
     return table;
+}
+
+const WindowOpenerRule* WindowOpeners::rule(const QString& name) {
+    for (const WindowOpenerRule& r : rules())
+        if (r.name == name)
+            return &r;
+    return nullptr;
+}
+
+QStringList WindowOpeners::usageLines() {
+    QStringList lines;
+    for (const WindowOpenerRule& r : rules()) {
+        QString line = r.name;
+        for (const QString& option : r.options)
+            line += QStringLiteral(" [%1 %2]").arg(option, option.mid(2).toUpper());
+        if (r.takesValue)
+            line += QLatin1Char(' ') + r.valueName;
+        lines << line;
+    }
+    lines << windows::popover;
+    return lines;
+}
+
+Status WindowOpeners::checkShowArguments(const QStringList& arguments) {
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        if (arguments[i] == QLatin1String("--show")) {
+            const auto request = parseShow(arguments, i);
+            if (!request)
+                return request.error();
+            i += request->used - 1;
+        }
+    return {};
+}
+
+Result<WindowOpeners::ShowRequest> WindowOpeners::parseShow(const QStringList& arguments, qsizetype at) {
+    const auto unknown = [](const QString& what) {
+        return makeError(QStringLiteral("WindowOpeners"), 1,
+                         QStringLiteral("%1. The windows are:\n  %2")
+                             .arg(what, usageLines().join(QStringLiteral("\n  "))));
+    };
+    if (at + 1 >= arguments.size() || arguments[at + 1].startsWith(QLatin1String("--")))
+        return unknown(QStringLiteral("--show needs the name of a window"));
+    ShowRequest request;
+    request.name = arguments[at + 1];
+    qsizetype i = at + 2;
+    if (request.name == windows::popover) {
+        request.used = i - at;
+        return request;
+    }
+    const WindowOpenerRule* r = rule(request.name);
+    if (!r)
+        return unknown(QStringLiteral("No window is named \"%1\"").arg(request.name));
+    while (i < arguments.size()) {
+        const QString& a = arguments[i];
+        if (r->options.contains(a) && i + 1 < arguments.size()) {
+            request.arguments << a << arguments[i + 1];
+            i += 2;
+        } else if (r->takesValue && !a.startsWith(QLatin1String("--")) && request.arguments.isEmpty()) {
+            request.arguments << a;
+            ++i;
+        } else {
+            break;
+        }
+    }
+    if (r->takesValue && request.arguments.isEmpty())
+        return makeError(QStringLiteral("WindowOpeners"), 2,
+                         QStringLiteral("The %1 window needs a %2: --show %1 %2").arg(r->name, r->valueName));
+    request.used = i - at;
+    return request;
 }
 
 QStringList WindowOpeners::names() {
@@ -38,11 +108,8 @@ void WindowOpeners::setHost(std::shared_ptr<WindowHost> host) {
     m_host = std::move(host);
 }
 
-bool WindowOpeners::open(const QString& name) {
-    const WindowOpenerRule* rule = nullptr;
-    for (const WindowOpenerRule& r : rules())
-        if (r.name == name)
-            rule = &r;
+bool WindowOpeners::open(const QString& name, const QStringList& arguments) {
+    const WindowOpenerRule* rule = WindowOpeners::rule(name);
     if (!rule) {
         SV_LOG_WARNING(QStringLiteral("No window is named \"%1\"").arg(name));
         return false;
@@ -51,7 +118,11 @@ bool WindowOpeners::open(const QString& name) {
         SV_LOG_INFO(QStringLiteral("No windows in this run; not opening %1").arg(name));
         return false;
     }
-    if (!m_host->hasWindow(name) && !m_host->createWindow(name)) {
+    // A window opened for other inputs is made afresh for these.
+    if (!arguments.isEmpty() && m_host->hasWindow(name))
+        m_host->releaseWindow(name);
+    if (!m_host->hasWindow(name) &&
+        !(arguments.isEmpty() ? m_host->createWindow(name) : m_host->createWindow(name, arguments))) {
         SV_LOG_INFO(QStringLiteral("The %1 window is not part of this build yet").arg(name));
         return false;
     }

@@ -5,6 +5,8 @@
 // application, with the opener's own extras (closing the popover first, a usage event, centring).
 // The widgets live in the ui layer behind WindowHost; this class holds the rules.
 
+#include "platform/Error.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -18,6 +20,10 @@ public:
     virtual bool hasWindow(const QString& name) const = 0;
     // Makes the window; false when this build has no such window.
     virtual bool createWindow(const QString& name) = 0;
+    // Makes the window for these inputs (`--show NAME ARGS`); by default as without them.
+    virtual bool createWindow(const QString& name, const QStringList& arguments) {
+        return arguments.isEmpty() ? createWindow(name) : false;
+    }
     // Shows it, makes it key and brings it to the front, centred on the screen when asked.
     virtual void showWindow(const QString& name, bool centre) = 0;
     // Closes the window and lets it go; the next opening makes a new one.
@@ -41,6 +47,10 @@ inline const QString composeNote = QStringLiteral("compose-note");
 // "Create Access-Restricted URL" for the newest upload with a direct link.
 inline const QString createSafe = QStringLiteral("create-safe");
 inline const QString screenRecording = QStringLiteral("screen-recording");
+// A link in large type across the screen.
+inline const QString largeType = QStringLiteral("large-type");
+// The popover by the tray icon (opened by the icon's model, not by a window host).
+inline const QString popover = QStringLiteral("popover");
 } // namespace windows
 
 struct WindowOpenerRule {
@@ -50,6 +60,11 @@ struct WindowOpenerRule {
     bool activatesFirst = false;  // activate the application before showing
     bool centres = false;
     QString postsAfterPopover;    // a notification posted right after `closePopover`
+    // The inputs `--show NAME` takes for this window: options with a value ("--record") and
+    // whether one plain value follows the name (a link).
+    QStringList options;
+    bool takesValue = false;
+    QString valueName; // how the usage names that value
 };
 
 class WindowOpeners {
@@ -57,12 +72,27 @@ public:
     // Every window that can be opened by name, with its rule.
     static const QList<WindowOpenerRule>& rules();
     static QStringList names();
+    static const WindowOpenerRule* rule(const QString& name);
+
+    // `--show NAME [ARGS]` read from a command line: the name, the window's inputs, and how
+    // many arguments that took (from `--show` on). An unknown or missing name gives an Error
+    // whose message lists every name with its inputs.
+    struct ShowRequest {
+        QString name;
+        QStringList arguments;
+        qsizetype used = 0;
+    };
+    static Result<ShowRequest> parseShow(const QStringList& arguments, qsizetype at);
+    // Every `--show` of a command line read as above; the first Error.
+    static Status checkShowArguments(const QStringList& arguments);
+    // Every name `--show` takes (the popover too), with its inputs: "create-safe [--record ID]".
+    static QStringList usageLines();
 
     void setHost(std::shared_ptr<WindowHost> host);
     WindowHost* host() const { return m_host.get(); }
 
     // False (and a log line) for an unknown name or a window this build does not have.
-    bool open(const QString& name);
+    bool open(const QString& name, const QStringList& arguments = {});
     // The dismiss handlers: closes and releases the window when there is one.
     void dismiss(const QString& name);
 

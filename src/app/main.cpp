@@ -50,7 +50,7 @@ void onSignal(int) {
 }
 
 const char* kUsage =
-    "usage: skyvessel [--show WINDOW] [--action ITEM] [--upload FILE…] [--sign-in "
+    "usage: skyvessel [--show WINDOW [INPUTS]] [--action ITEM] [--upload FILE…] [--sign-in "
     "imgur|flickr|pcloud|zoho [KEY]] [--trace-startup]\n"
     "       skyvessel FILE… | skyvessel5:///action/…\n"
     "       skyvessel --screencapture [-i [-Jwindow]] [-o] [-x] [-tpng|-tjpg] [-T<n>] PATH\n"
@@ -71,6 +71,11 @@ int main(int argc, char** argv) {
     if (arguments.contains(QStringLiteral("--help"))) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    // A window that does not exist is refused here, before anything starts or is handed on.
+    if (const sv::Status shown = sv::WindowOpeners::checkShowArguments(arguments); !shown) {
+        std::fprintf(stderr, "skyvessel: %s\n", shown.error().message.toUtf8().constData());
+        return 2;
     }
     // A passphrase given as "-" is read now, before the arguments are handed on.
     arguments = sv::entryarguments::withPassphrasesFromStandardInput(arguments);

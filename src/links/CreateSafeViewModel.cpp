@@ -1,12 +1,14 @@
 #include "links/CreateSafeViewModel.h"
 
 #include "links/AccessRestrictedLink.h"
+#include "links/CreateSafeTexts.h"
 #include "platform/AlertService.h"
 #include "platform/Clipboard.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/UrlOpener.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/NotificationHelper.h"
@@ -33,9 +35,13 @@ void showFailure(const QString& text) {
 } // namespace
 
 CreateSafeViewModel::CreateSafeViewModel(std::shared_ptr<Upload> upload, QString directUrl,
-                                         QDateTime now, QObject* parent)
-    : QObject(parent)
+                                         QDateTime now, QObject* parent,
+                                         std::shared_ptr<Clipboard> clipboard,
+                                         std::shared_ptr<UrlOpener> urls)
+    : WindowModel(createsafetexts::title(), QSize(520, 290), parent)
     , m_upload(std::move(upload))
+    , m_clipboard(clipboard ? std::move(clipboard) : Clipboard::shared())
+    , m_urls(urls ? std::move(urls) : UrlOpener::shared())
     , m_directUrl(std::move(directUrl)) {
     if (!now.isValid())
         now = QDateTime::currentDateTime();
@@ -45,13 +51,87 @@ CreateSafeViewModel::CreateSafeViewModel(std::shared_ptr<Upload> upload, QString
     m_minimum = now.toLocalTime().addSecs(60);
 }
 
+QString CreateSafeViewModel::title() {
+    return createsafetexts::title();
+}
+
 void CreateSafeViewModel::setUp(const QString& name, const QString& timePhrase) {
-    filename = name;
+    setFilename(name);
     m_timestampLine = accessRestriction::uploadedLine(timePhrase);
+    Q_EMIT timestampLineChanged();
+}
+
+void CreateSafeViewModel::setFilename(const QString& filename) {
+    if (filename == m_filename)
+        return;
+    m_filename = filename;
+    Q_EMIT filenameChanged();
+}
+
+void CreateSafeViewModel::setPassword(const QString& password) {
+    if (password == m_password)
+        return;
+    m_password = password;
+    Q_EMIT passwordChanged();
+}
+
+void CreateSafeViewModel::setTracking(bool on) {
+    if (on == m_tracking)
+        return;
+    m_tracking = on;
+    Q_EMIT trackingChanged();
 }
 
 void CreateSafeViewModel::setDate(const QDate& date) {
-    m_date = date < m_minimum.date() ? m_minimum.date() : date;
+    const QDate day = date < m_minimum.date() ? m_minimum.date() : date;
+    if (day == m_date)
+        return;
+    m_date = day;
+    Q_EMIT dateChanged();
+}
+
+void CreateSafeViewModel::setTime(const QTime& time) {
+    const QTime minute(time.hour(), time.minute());
+    if (minute == m_time)
+        return;
+    m_time = minute;
+    Q_EMIT timeChanged();
+}
+
+QString CreateSafeViewModel::passwordLabel() const {
+    return createsafetexts::passwordLabel();
+}
+
+QString CreateSafeViewModel::passwordPlaceholder() const {
+    return createsafetexts::passwordPlaceholder();
+}
+
+QString CreateSafeViewModel::expiresLabel() const {
+    return createsafetexts::expiresLabel();
+}
+
+QString CreateSafeViewModel::trackingTitle() const {
+    return createsafetexts::tracking();
+}
+
+QString CreateSafeViewModel::helpTitle() const {
+    return createsafetexts::help();
+}
+
+QString CreateSafeViewModel::helpToolTip() const {
+    return createsafetexts::helpToolTip();
+}
+
+QString CreateSafeViewModel::createTitle() const {
+    return createsafetexts::create();
+}
+
+QString CreateSafeViewModel::timeFormat() const {
+    return createsafetexts::timeFormat();
+}
+
+void CreateSafeViewModel::openHelp() {
+    m_urls->openLink(helpUrl());
 }
 
 QDateTime CreateSafeViewModel::expiry() const {
@@ -73,7 +153,7 @@ void CreateSafeViewModel::create() {
     if (m_busy)
         return;
     setBusy(true);
-    AccessRestrictedRequest request{m_directUrl, filename, password, expiry(), tracking};
+    AccessRestrictedRequest request{m_directUrl, m_filename, m_password, expiry(), m_tracking};
     QPointer<CreateSafeViewModel> self(this);
     dispatch::global(dispatch::QoS::Default, [self, request] {
         const Result<AccessRestrictedAnswer> answer = accessRestriction::send(request);
@@ -108,9 +188,9 @@ void CreateSafeViewModel::finish(const AccessRestrictedAnswer& answer) {
                 SV_LOG_ERROR(
                     QStringLiteral("Failed to save database: %1").arg(saved.error().toString()));
         });
-        Clipboard::shared()->setText(answer.url);
+        m_clipboard->setText(answer.url);
         NotificationHelper::notifyWithTitle(
-            QStringLiteral("Access-restricted URL copied to clipboard!"), filename);
+            QStringLiteral("Access-restricted URL copied to clipboard!"), m_filename);
         dispatch::main([] { NotificationCenter::defaultCenter().post(notes::syncDone); });
     }
     setBusy(false);

@@ -5,31 +5,46 @@
 // service off the main thread, and what follows: the links stored in the record, the new link
 // on the clipboard and a notification, or the alert that says why not.
 
+#include "platform/WindowModel.h"
 #include "store/Upload.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QObject>
 #include <QString>
 #include <QTime>
 #include <memory>
 
 namespace sv {
 
-class CreateSafeViewModel : public QObject {
-    Q_OBJECT
-public:
-    // `now` fixes the clock for tests; the current time when unset.
-    CreateSafeViewModel(std::shared_ptr<Upload> upload, QString directUrl,
-                        QDateTime now = QDateTime(), QObject* parent = nullptr);
+class Clipboard;
+class UrlOpener;
 
-    static QString title() { return QStringLiteral("Create Access-Restricted URL"); }
+class CreateSafeViewModel : public WindowModel {
+    Q_OBJECT
+    Q_PROPERTY(QString filename READ filename WRITE setFilename NOTIFY filenameChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
+    Q_PROPERTY(bool tracking READ tracking WRITE setTracking NOTIFY trackingChanged)
+    Q_PROPERTY(QDate date READ date WRITE setDate NOTIFY dateChanged)
+    Q_PROPERTY(QTime time READ time WRITE setTime NOTIFY timeChanged)
+    Q_PROPERTY(QString timestampLine READ timestampLine NOTIFY timestampLineChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+public:
+    // `now` fixes the clock for tests; the current time when unset. The clipboard and the opener
+    // of the help page are the shared ones unless given.
+    CreateSafeViewModel(std::shared_ptr<Upload> upload, QString directUrl, QDateTime now = QDateTime(),
+                        QObject* parent = nullptr, std::shared_ptr<Clipboard> clipboard = nullptr,
+                        std::shared_ptr<UrlOpener> urls = nullptr);
+
+    static QString title();
     // The name shown (and sent) and the "Uploaded …" line.
     void setUp(const QString& filename, const QString& timePhrase);
 
-    QString filename;
-    QString password;
-    bool tracking = false;
+    QString filename() const { return m_filename; }
+    void setFilename(const QString& filename);
+    QString password() const { return m_password; }
+    void setPassword(const QString& password);
+    bool tracking() const { return m_tracking; }
+    void setTracking(bool on);
     QString timestampLine() const { return m_timestampLine; }
     QString directUrl() const { return m_directUrl; }
 
@@ -38,26 +53,47 @@ public:
     // Days before minimumDate() are moved up to it.
     void setDate(const QDate& date);
     QTime time() const { return m_time; }
-    void setTime(const QTime& time) { m_time = QTime(time.hour(), time.minute()); }
+    void setTime(const QTime& time);
     QDate minimumDate() const { return m_minimum.date(); }
     QDateTime expiry() const;
 
+    // Labels, placeholder, button titles and the time format of the form.
+    QString passwordLabel() const;
+    QString passwordPlaceholder() const;
+    QString expiresLabel() const;
+    QString trackingTitle() const;
+    QString helpTitle() const;
+    QString helpToolTip() const;
+    QString createTitle() const;
+    QString timeFormat() const;
+
     bool busy() const { return m_busy; }
     // Sends the request; the answer arrives on the main queue.
-    void create();
+    Q_INVOKABLE void create();
+    // How access-restricted links work, in the browser.
+    Q_INVOKABLE void openHelp();
     static QString helpUrl();
 
 Q_SIGNALS:
     void busyChanged(bool busy);
-    // Any answer the service gave: the window closes.
-    void closeRequested();
+    void filenameChanged();
+    void passwordChanged();
+    void trackingChanged();
+    void dateChanged();
+    void timeChanged();
+    void timestampLineChanged();
 
 private:
     void finish(const struct AccessRestrictedAnswer& answer);
     void setBusy(bool busy);
 
     std::shared_ptr<Upload> m_upload;
+    std::shared_ptr<Clipboard> m_clipboard;
+    std::shared_ptr<UrlOpener> m_urls;
     QString m_directUrl;
+    QString m_filename;
+    QString m_password;
+    bool m_tracking = false;
     QString m_timestampLine;
     QDate m_date;
     QTime m_time;

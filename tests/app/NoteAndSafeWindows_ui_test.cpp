@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
+#include "upload/ComposeNoteViewModel.h"
 #include "upload/ui/ComposeNoteWindow.h"
 
 #include <QCheckBox>
@@ -50,11 +51,11 @@ protected:
     void TearDown() override { AlertService::setShared(nullptr); }
 
     std::unique_ptr<ComposeNoteWindow> window() {
-        auto w = std::make_unique<ComposeNoteWindow>(NoteComposer([this](const QString& p, bool md) {
+        auto w = std::make_unique<ComposeNoteWindow>(new ComposeNoteViewModel(NoteComposer([this](const QString& p, bool md) {
             handoff.path = p;
             handoff.markdown = md;
             ++handoff.count;
-        }));
+        })));
         w->show();
         return w;
     }

@@ -1,13 +1,22 @@
 // The shell's windows as widgets: what a person sees in them and what their buttons do.
+#include "RecordingAlerts.h"
 #include "ShellTestSupport.h"
 #include "TestEnvironment.h"
+#include "support/RecordingUrlOpener.h"
 
+#include "app/AboutViewModel.h"
+#include "app/ActivityLogWindowModel.h"
+#include "app/EulaViewModel.h"
+#include "app/LargeTypeViewModel.h"
+#include "app/StandInViewModel.h"
+#include "app/WelcomeViewModel.h"
 #include "app/WhatsNewHelper.h"
 #include "app/ui/AboutWindow.h"
 #include "app/ui/EulaWindow.h"
 #include "app/ui/WhatsNewWindow.h"
 #include "app/ui/LargeTypeWindow.h"
 #include "app/ui/StandInWindow.h"
+#include "app/ui/WelcomeWindow.h"
 #include "app/ui/WidgetWindowHost.h"
 #include "store/ActivityLog.h"
 #include "store/ActivityLogEvent.h"
@@ -24,7 +33,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,10 +48,35 @@ QPushButton* button(QWidget& window, const QString& name) {
     return window.findChild<QPushButton*>(name);
 }
 
+// Services that record instead of reaching the desktop.
+struct Services {
+    std::shared_ptr<MemoryClipboard> clipboard = std::make_shared<MemoryClipboard>();
+    std::shared_ptr<test::RecordingUrlOpener> urls = std::make_shared<test::RecordingUrlOpener>();
+    std::shared_ptr<test::RecordingAlerts> alerts = std::make_shared<test::RecordingAlerts>();
+    int quits = 0;
+    int logFolders = 0;
+    QStringList opened;
+    int connections = 0;
+    int accepted = 0;
+
+    ShellServices make() {
+        ShellServices s;
+        s.clipboard = clipboard;
+        s.urls = urls;
+        s.alerts = alerts;
+        s.quit = [this] { ++quits; };
+        s.showLogFiles = [this] { ++logFolders; };
+        s.openWindow = [this](const QString& name) { opened << name; };
+        s.connectionCount = [this] { return connections; };
+        s.eulaAccepted = [this] { ++accepted; };
+        return s;
+    }
+};
+
 TEST(ShellWindows, AboutShowsTheVersionAndCopiesTheSupportProfile) {
-    auto clipboard = std::make_shared<MemoryClipboard>();
-    Clipboard::setShared(clipboard);
-    AboutWindow about;
+    Services services;
+    auto clipboard = services.clipboard;
+    AboutWindow about(new AboutViewModel(services.make()));
     about.show();
     auto* version = about.findChild<QLabel*>(QStringLiteral("appVersion"));
     ASSERT_TRUE(version);
@@ -63,7 +97,8 @@ TEST(ShellWindows, AboutShowsTheVersionAndCopiesTheSupportProfile) {
     EXPECT_EQ(clipboard->text(), profile);
     EXPECT_TRUE(profile.contains(QStringLiteral("Log files:")));
     EXPECT_TRUE(copied->isVisible());
-    Clipboard::setShared(nullptr);
+    QTest::mouseClick(button(about, QStringLiteral("logFilesButton")), Qt::LeftButton);
+    EXPECT_EQ(services.logFolders, 1);
 }
 
 TEST(ShellWindows, WhatsNewCountsAsSeenWhenMadeAndItsButtonsPostTheirRequests) {
@@ -71,7 +106,7 @@ TEST(ShellWindows, WhatsNewCountsAsSeenWhenMadeAndItsButtonsPostTheirRequests) {
     QStringList posted;
     ScopedObserver dismiss(notes::dismissWhatsNew, [&](const Notification&) { posted << notes::dismissWhatsNew; });
     ScopedObserver changelog(notes::openChangelog, [&](const Notification&) { posted << notes::openChangelog; });
-    WhatsNewWindow window;
+    WhatsNewWindow window(new WhatsNewViewModel);
     EXPECT_TRUE(UserDefaults::standard().boolForKey(WhatsNewHelper::hasSeenLatestWhatsNewKey()));
     window.show();
     for (int row = 0; row < 6; ++row)
@@ -82,20 +117,56 @@ TEST(ShellWindows, WhatsNewCountsAsSeenWhenMadeAndItsButtonsPostTheirRequests) {
     EXPECT_EQ(posted, (QStringList{notes::openChangelog, notes::dismissWhatsNew}));
 }
 
-TEST(ShellWindows, TheAgreementClosesOnlyThroughAgree) {
-    EulaWindow window;
+TEST(ShellWindows, TheAgreementClosesOnlyThroughAgreeAndItsCloseButtonAsksToQuit) {
+    Services services;
+    EulaWindow window(new EulaViewModel(false, services.make()));
+    window.setObjectName(windows::eula);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    // The close button and Escape ask, as Disagree does; "Cancel" keeps the agreement open.
+    services.alerts->answers = {1, 1};
     window.close();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return services.alerts->ids.size() == 2; }));
+    EXPECT_EQ(services.alerts->ids, (QStringList{QStringLiteral("eula.disagree"), QStringLiteral("eula.disagree")}));
+    test::waitUntil([] { return false; }, 50);
     EXPECT_TRUE(window.isVisible()) << "the close button does not dismiss the agreement";
+    EXPECT_EQ(services.quits, 0);
+    // "Quit" ends the application.
+    QTest::mouseClick(button(window, QStringLiteral("disagree")), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return services.quits == 1; }));
     QTest::mouseClick(button(window, QStringLiteral("agree")), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(services.accepted, 1);
+    EXPECT_EQ(services.alerts->ids.size(), 3) << "agreeing asks nothing";
+}
+
+TEST(ShellWindows, TheWelcomeReadsAsTheConnectionsStandAndContinueOpensTheWizard) {
+    Services services;
+    for (const int connections : {0, 2}) {
+        SCOPED_TRACE(connections);
+        services.connections = connections;
+        auto* model = new WelcomeViewModel(services.make());
+        WelcomeWindow window(model);
+        window.show();
+        auto* next = window.findChild<QLabel*>(QStringLiteral("nextStep"));
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->text().contains(QStringLiteral("first connection")), connections == 0) << next->text().toStdString();
+        QTest::mouseClick(button(window, QStringLiteral("userGuide")), Qt::LeftButton);
+        EXPECT_EQ(services.urls->opened.size(), 1);
+        services.urls->opened.clear();
+        QTest::mouseClick(button(window, QStringLiteral("continueSetup")), Qt::LeftButton);
+        EXPECT_EQ(services.opened, QStringList{windows::wizard});
+        services.opened.clear();
+        EXPECT_FALSE(window.isVisible());
+    }
 }
 
 TEST(ShellWindows, EveryWindowOpensByNameAndAStandInSaysWhatToUseMeanwhile) {
     WidgetWindowHost host;
     registerApplicationWindows(host);
-    // The access-restricted-link window needs an upload with a direct link.
+    // The access-restricted-link window needs an upload with a direct link, large type a link.
     auto upload = VXCoreDataService::historyStore().newUpload();
     upload->identifier = QStringLiteral("W1");
     upload->directUrl = QStringLiteral("https://files.example/w.png");
@@ -103,13 +174,16 @@ TEST(ShellWindows, EveryWindowOpensByNameAndAStandInSaysWhatToUseMeanwhile) {
     ASSERT_TRUE(VXCoreDataService::historyStore().save().ok());
     for (const QString& name : WindowOpeners::names()) {
         SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(host.createWindow(name));
+        const QStringList inputs = name == windows::largeType ? QStringList{QStringLiteral("https://x.example/a")}
+                                                              : QStringList{};
+        ASSERT_TRUE(host.createWindow(name, inputs));
         host.showWindow(name, true);
         QWidget* window = host.window(name);
         ASSERT_TRUE(window);
         EXPECT_TRUE(window->isVisible());
         const StandInText text = standInText(name);
         if (!text.title.isEmpty()) {
+            EXPECT_TRUE(button(*window, QStringLiteral("close"))->isDefault());
             EXPECT_EQ(window->windowTitle(), text.title);
             auto* line = window->findChild<QLabel*>(QStringLiteral("standInLine"));
             ASSERT_TRUE(line);
@@ -122,10 +196,10 @@ TEST(ShellWindows, EveryWindowOpensByNameAndAStandInSaysWhatToUseMeanwhile) {
 }
 
 TEST(ShellWindows, DiagnosticsCopiesItsSummaryAndListsTheLogFiles) {
-    auto clipboard = std::make_shared<MemoryClipboard>();
-    Clipboard::setShared(clipboard);
+    Services services;
+    auto clipboard = services.clipboard;
     WidgetWindowHost host;
-    registerApplicationWindows(host);
+    registerApplicationWindows(host, [&services] { return services.make(); });
     ASSERT_TRUE(host.createWindow(windows::diagnostics));
     QWidget* window = host.window(windows::diagnostics);
     window->show();
@@ -138,7 +212,8 @@ TEST(ShellWindows, DiagnosticsCopiesItsSummaryAndListsTheLogFiles) {
     EXPECT_EQ(clipboard->text(), summary->toPlainText());
     EXPECT_TRUE(copied->isVisible());
     EXPECT_TRUE(window->findChild<QListWidget*>(QStringLiteral("logFiles")));
-    Clipboard::setShared(nullptr);
+    QTest::mouseClick(button(*window, QStringLiteral("openLogFiles")), Qt::LeftButton);
+    EXPECT_EQ(services.logFolders, 1);
 }
 
 TEST(ShellWindows, TheActivityLogShowsEventsNewestFirstAndFiltersBySearch) {
@@ -156,14 +231,26 @@ TEST(ShellWindows, TheActivityLogShowsEventsNewestFirstAndFiltersBySearch) {
     QWidget* window = host.window(windows::activityLog);
     window->show();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Activity Log"));
-    auto* events = window->findChild<QTreeWidget*>(QStringLiteral("events"));
+    auto* events = window->findChild<QTreeView*>(QStringLiteral("events"));
     ASSERT_TRUE(events);
-    ASSERT_EQ(events->topLevelItemCount(), 2);
-    EXPECT_TRUE(events->topLevelItem(0)->text(2).contains(QStringLiteral("report.pdf")));
-    EXPECT_EQ(events->topLevelItem(1)->text(3), QStringLiteral("https://x.example/holiday.png"));
-    window->findChild<QLineEdit*>(QStringLiteral("search"))->setText(QStringLiteral("HOLIDAY"));
-    ASSERT_EQ(events->topLevelItemCount(), 1);
-    EXPECT_TRUE(events->topLevelItem(0)->text(2).contains(QStringLiteral("holiday.png")));
+    const auto cell = [events](int row, int column) {
+        return events->model()->index(row, column).data().toString();
+    };
+    ASSERT_EQ(events->model()->rowCount(), 2);
+    EXPECT_EQ(events->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Link"));
+    EXPECT_TRUE(cell(0, 2).contains(QStringLiteral("report.pdf")));
+    EXPECT_EQ(cell(1, 3), QStringLiteral("https://x.example/holiday.png"));
+    auto* empty = window->findChild<QLabel*>(QStringLiteral("emptyState"));
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->isVisible());
+    // Typed: each key filters at once.
+    QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("search")), QStringLiteral("HOLIDAY"));
+    ASSERT_EQ(events->model()->rowCount(), 1);
+    EXPECT_TRUE(cell(0, 2).contains(QStringLiteral("holiday.png")));
+    QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("search")), QStringLiteral("xyz"));
+    EXPECT_EQ(events->model()->rowCount(), 0);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text(), QStringLiteral("No event matches the search."));
     host.releaseWindow(windows::activityLog);
     ASSERT_TRUE(log.clearEventsFromDatabase());
 }

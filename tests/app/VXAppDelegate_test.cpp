@@ -255,6 +255,45 @@ TEST_F(AppDelegate, TheAgreementComesFirstAndTheWelcomeOnlyAfterAgreeing) {
     EXPECT_FALSE(m_host->shown.contains(windows::welcome));
 }
 
+TEST_F(AppDelegate, AFirstStartShowsTheAgreementThenTheWelcomeThenWhatsNewOnlyForAnUpgrade) {
+    struct Case {
+        const char* name;
+        bool connections;       // an earlier version's connections: an upgrade
+        qint64 launchesBefore;  // launches counted before (a new user who never agreed)
+        bool whatsNew;
+    };
+    const Case cases[] = {
+        {"new user", false, 0, false},
+        {"new user whose earlier starts never got past the agreement", false, 4, false},
+        {"upgrade", true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults& d = UserDefaults::standard();
+        d.remove(QStringLiteral("hasAcceptedEula"));
+        d.remove(QStringLiteral("WelcomeSkyvessel5Seen"));
+        d.remove(QStringLiteral("firstLaunchOfSkyvessel6"));
+        d.remove(WhatsNewHelper::hasSeenLatestWhatsNewKey());
+        d.setInteger(QStringLiteral("launchesCount"), c.launchesBefore);
+        VXCoreDataService::sharedInstance().saveConnections({});
+        if (c.connections)
+            addConnection();
+        m_host->shown.clear();
+        m_host->existing.clear();
+        launch();
+        const QString whatsNew = windows::whatsNew + QStringLiteral(" (centred)");
+        EXPECT_EQ(m_host->shown, QStringList{windows::eula + QStringLiteral(" (centred)")}) << "the agreement alone";
+        m_delegate->eulaAccepted();
+        m_delegate->eulaWindowDismissed();
+        EXPECT_TRUE(m_host->shown.contains(windows::welcome));
+        EXPECT_FALSE(m_host->shown.contains(whatsNew)) << "not over the welcome";
+        m_delegate->welcomeWindowDismissed();
+        EXPECT_EQ(m_host->shown.contains(whatsNew), c.whatsNew);
+        EXPECT_EQ(m_host->shown.indexOf(whatsNew) > m_host->shown.indexOf(windows::welcome), c.whatsNew);
+    }
+    VXCoreDataService::sharedInstance().saveConnections({});
+}
+
 TEST_F(AppDelegate, EarlierPreferencesAreImportedOnceAtTheFirstWelcome) {
     UserDefaults& d = UserDefaults::standard();
     d.remove(QStringLiteral("WelcomeSkyvessel5Seen"));

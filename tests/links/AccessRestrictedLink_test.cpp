@@ -132,8 +132,8 @@ TEST_F(AccessRestrictedLinks, RefusalClosesAndFailureKeepsTheWindowOpen) {
         alerts->titles.clear();
         alerts->texts.clear();
         CreateSafeViewModel model(record, kDirect);
-        model.password = QStringLiteral("pw");
-        model.tracking = true;
+        model.setPassword(QStringLiteral("pw"));
+        model.setTracking(true);
         EXPECT_EQ(create(model), c.closes) << c.name;
         ASSERT_EQ(alerts->titles.size(), 1) << c.name;
         EXPECT_EQ(alerts->titles.first(),

@@ -1,63 +1,30 @@
 #include "app/ui/AboutWindow.h"
 
 #include "app/AboutViewModel.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QApplication>
-#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace sv {
 
-namespace {
-
-// The support panel: the profile text, copy and close.
-void showSupportPanel(AboutViewModel* model, QWidget* parent) {
-    auto* panel = new QDialog(parent);
-    panel->setObjectName(QStringLiteral("supportProfilePanel"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setWindowTitle(QStringLiteral("Support Profile"));
-    auto* layout = new QVBoxLayout(panel);
-    auto* text = new QPlainTextEdit(model->supportProfileText(), panel);
-    text->setObjectName(QStringLiteral("supportProfileTextView"));
-    text->setReadOnly(true);
-    layout->addWidget(text);
-    auto* copied = new QLabel(QStringLiteral("Copied to the clipboard."), panel);
-    copied->setObjectName(QStringLiteral("supportProfileCopyToClipboardSuccess"));
-    copied->setVisible(model->copiedVisible());
-    QObject::connect(model, &AboutViewModel::copiedVisibleChanged, copied,
-                     [copied, model] { copied->setVisible(model->copiedVisible()); });
-    auto* row = new QHBoxLayout;
-    row->addWidget(copied, 1);
-    auto* copy = new QPushButton(QStringLiteral("Copy to Clipboard"), panel);
-    auto* close = new QPushButton(QStringLiteral("Close"), panel);
-    row->addWidget(copy);
-    row->addWidget(close);
-    layout->addLayout(row);
-    QObject::connect(copy, &QPushButton::clicked, model,
-                     [model, text] { model->supportProfileCopyToClipboard(text->toPlainText()); });
-    QObject::connect(close, &QPushButton::clicked, panel, &QDialog::accept);
-    panel->resize(480, 260);
-    panel->open();
-}
-
-} // namespace
-
-AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_model(new AboutViewModel(this)) {
-    setWindowTitle(QStringLiteral("About Skyvessel"));
-    auto* layout = new QVBoxLayout(this);
+AboutWindow::AboutWindow(AboutViewModel* model, QWidget* parent) : DialogWindow(model, parent), m_model(model) {
+    QVBoxLayout* layout = contentLayout();
     auto* icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().pixmap(96, 96));
+    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
-    auto* name = new QLabel(QStringLiteral("<b style='font-size:18pt'>%1</b>").arg(m_model->appName()), this);
+    auto* name = new QLabel(m_model->appName(), this);
     name->setObjectName(QStringLiteral("appName"));
     name->setAlignment(Qt::AlignCenter);
+    makeHeading(name, 1.6);
     layout->addWidget(name);
     auto* version = new QLabel(m_model->appVersion(), this);
     version->setObjectName(QStringLiteral("appVersion"));
@@ -69,31 +36,56 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_model
     credits->setHtml(m_model->appCredits());
     credits->setReadOnly(true);
     credits->setOpenExternalLinks(false);
-    credits->setMinimumHeight(110);
-    layout->addWidget(credits);
+    layout->addWidget(credits, 1);
     auto* copyright = new QLabel(m_model->appCopyright(), this);
     copyright->setObjectName(QStringLiteral("appCopyright"));
     copyright->setAlignment(Qt::AlignCenter);
     copyright->setWordWrap(true);
+    makeSecondary(copyright);
     layout->addWidget(copyright);
 
-    auto* buttons = new QHBoxLayout;
+    QDialogButtonBox* buttons = buttonBox();
     if (m_model->showsAcknowledgements()) {
-        auto* ack = new QPushButton(QStringLiteral("Acknowledgements"), this);
+        QPushButton* ack = buttons->addButton(m_model->acknowledgementsTitle(), QDialogButtonBox::ActionRole);
         ack->setObjectName(QStringLiteral("acknowledgementsButton"));
         connect(ack, &QPushButton::clicked, m_model, &AboutViewModel::showAcknowledgements);
-        buttons->addWidget(ack);
     }
-    auto* logs = new QPushButton(QStringLiteral("Log Files"), this);
+    QPushButton* logs = buttons->addButton(m_model->logFilesTitle(), QDialogButtonBox::ActionRole);
     logs->setObjectName(QStringLiteral("logFilesButton"));
     connect(logs, &QPushButton::clicked, m_model, &AboutViewModel::supportProfile);
-    buttons->addWidget(logs);
-    auto* support = new QPushButton(QStringLiteral("Support Profile"), this);
+    QPushButton* support = buttons->addButton(m_model->supportProfileTitle(), QDialogButtonBox::ActionRole);
     support->setObjectName(QStringLiteral("supportProfileButton"));
-    connect(support, &QPushButton::clicked, this, [this] { showSupportPanel(m_model, this); });
-    buttons->addWidget(support);
-    layout->addLayout(buttons);
-    resize(420, 420);
+    connect(support, &QPushButton::clicked, m_model, &AboutViewModel::openSupportProfile);
+    QPushButton* close = buttons->addButton(m_model->closeTitle(), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("close"));
+    close->setDefault(true);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_model, &AboutViewModel::supportProfileRequested, this, &AboutWindow::showSupportPanel);
+}
+
+// The support profile as a sheet: the text, copy and close.
+void AboutWindow::showSupportPanel() {
+    auto* panel = new DialogWindow(m_model->supportPanel(), this);
+    panel->setObjectName(QStringLiteral("supportProfilePanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    auto* text = new QPlainTextEdit(panel);
+    text->setObjectName(QStringLiteral("supportProfileTextView"));
+    text->setReadOnly(true);
+    bindProperty(text, m_model, &AboutViewModel::supportProfileTextChanged,
+                 [text, this] { text->setPlainText(m_model->supportProfileText()); });
+    panel->contentLayout()->addWidget(text, 1);
+    auto* copied = new QLabel(m_model->copiedText(), panel);
+    copied->setObjectName(QStringLiteral("supportProfileCopyToClipboardSuccess"));
+    bindVisible(copied, m_model, &AboutViewModel::copiedVisible, &AboutViewModel::copiedVisibleChanged);
+    panel->contentLayout()->addWidget(copied);
+    QDialogButtonBox* buttons = panel->buttonBox();
+    QPushButton* copy = buttons->addButton(m_model->copyTitle(), QDialogButtonBox::ActionRole);
+    copy->setObjectName(QStringLiteral("copy"));
+    QPushButton* close = buttons->addButton(m_model->closeTitle(), QDialogButtonBox::RejectRole);
+    close->setDefault(true);
+    connect(copy, &QPushButton::clicked, m_model, [this, text] { m_model->supportProfileCopyToClipboard(text->toPlainText()); });
+    connect(buttons, &QDialogButtonBox::rejected, panel, &QDialog::reject);
+    panel->open();
 }
 
 } // namespace sv

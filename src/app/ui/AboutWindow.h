@@ -1,20 +1,22 @@
 #pragma once
 
 // The About window: name, version, copyright, credits, and the acknowledgements, log-files and
-// support-profile buttons.
+// support-profile buttons, bound to AboutViewModel.
 
-#include <QWidget>
+#include "platform/ui/DialogWindow.h"
 
 namespace sv {
 
 class AboutViewModel;
 
-class AboutWindow : public QWidget {
+class AboutWindow : public DialogWindow {
     Q_OBJECT
 public:
-    explicit AboutWindow(QWidget* parent = nullptr);
+    explicit AboutWindow(AboutViewModel* model, QWidget* parent = nullptr);
 
 private:
+    void showSupportPanel();
+
     AboutViewModel* m_model;
 };
 

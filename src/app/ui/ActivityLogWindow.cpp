@@ -1,58 +1,50 @@
 #include "app/ui/ActivityLogWindow.h"
 
-#include "store/ActivityLogViewModel.h"
+#include "app/ActivityLogWindowModel.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace sv {
 
-ActivityLogWindow::ActivityLogWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_model(std::make_unique<ActivityLogViewModel>()) {
-    setWindowTitle(QStringLiteral("Activity Log"));
-    auto* layout = new QVBoxLayout(this);
-    auto* search = new QLineEdit(this);
+ActivityLogWindow::ActivityLogWindow(ActivityLogWindowModel* model, QWidget* parent)
+    : DocumentWindow(model, parent), m_model(model) {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    auto* search = new QLineEdit(central);
     search->setObjectName(QStringLiteral("search"));
-    search->setPlaceholderText(QStringLiteral("Search"));
+    search->setPlaceholderText(m_model->searchPlaceholder());
     search->setClearButtonEnabled(true);
+    bindLineEdit(search, m_model, &ActivityLogWindowModel::searchText, &ActivityLogWindowModel::setSearchText,
+                 &ActivityLogWindowModel::searchTextChanged);
     layout->addWidget(search);
-    m_list = new QTreeWidget(this);
+    m_list = new QTreeView(central);
     m_list->setObjectName(QStringLiteral("events"));
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Event"), QStringLiteral("Message"),
-                             QStringLiteral("Link")});
+    m_list->setUniformRowHeights(true);
+    m_list->setModel(m_model->events());
     m_list->header()->setStretchLastSection(true);
     layout->addWidget(m_list, 1);
-    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_model->setSearchText(text);
-        // A new term applies at once here, not only at the next reload.
-        m_model->reload();
-    });
-    m_model->setEventsChangedHandler([this] { fill(); });
-    m_model->startObserving();
-    fill();
-    resize(720, 420);
-}
-
-ActivityLogWindow::~ActivityLogWindow() {
-    m_model->stopObserving();
-}
-
-void ActivityLogWindow::fill() {
-    m_list->clear();
-    const QLocale locale;
-    for (const ActivityLogEvent& event : m_model->events()) {
-        auto* row = new QTreeWidgetItem(m_list);
-        row->setText(0, locale.toString(event.date().toLocalTime(), QLocale::ShortFormat));
-        row->setText(1, event.typeToString());
-        row->setText(2, event.message());
-        row->setText(3, event.uploadUrl().value_or(QString()));
-    }
-    for (int column = 0; column < 3; ++column)
-        m_list->resizeColumnToContents(column);
+    auto* empty = new QLabel(central);
+    empty->setObjectName(QStringLiteral("emptyState"));
+    empty->setAlignment(Qt::AlignCenter);
+    makeSecondary(empty);
+    bindText(empty, m_model, &ActivityLogWindowModel::emptyText, &ActivityLogWindowModel::emptyTextChanged);
+    bindProperty(empty, m_model, &ActivityLogWindowModel::emptyTextChanged,
+                 [empty, this] { empty->setVisible(!m_model->emptyText().isEmpty()); });
+    layout->addWidget(empty);
+    setCentralWidget(central);
+    const auto fit = [this] {
+        for (int column = 0; column < 3; ++column)
+            m_list->resizeColumnToContents(column);
+    };
+    connect(m_model->events(), &QAbstractItemModel::modelReset, this, fit);
+    fit();
 }
 
 } // namespace sv

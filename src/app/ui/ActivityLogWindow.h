@@ -1,27 +1,26 @@
 #pragma once
 
-// The "Activity Log" window: every upload and deletion event, newest first, with a search field.
+// The "Activity Log" window: every upload and deletion event, newest first, with a search field,
+// bound to ActivityLogWindowModel.
 
-#include <QWidget>
-#include <memory>
+#include "platform/ui/DocumentWindow.h"
 
-class QTreeWidget;
+class QTreeView;
 
 namespace sv {
 
-class ActivityLogViewModel;
+class ActivityLogWindowModel;
 
-class ActivityLogWindow : public QWidget {
+class ActivityLogWindow : public DocumentWindow {
     Q_OBJECT
 public:
-    explicit ActivityLogWindow(QWidget* parent = nullptr);
-    ~ActivityLogWindow() override;
+    explicit ActivityLogWindow(ActivityLogWindowModel* model, QWidget* parent = nullptr);
+
+    QTreeView* events() const { return m_list; }
 
 private:
-    void fill();
-
-    std::unique_ptr<ActivityLogViewModel> m_model;
-    QTreeWidget* m_list;
+    ActivityLogWindowModel* m_model;
+    QTreeView* m_list;
 };
 
 } // namespace sv

@@ -1,30 +1,44 @@
+#include "app/AboutViewModel.h"
+#include "app/ActivityLogWindowModel.h"
+#include "app/DiagnosticsViewModel.h"
+#include "app/EulaViewModel.h"
+#include "app/LargeTypeViewModel.h"
+#include "app/StandInViewModel.h"
+#include "app/WelcomeViewModel.h"
+#include "app/WhatsNewHelper.h"
 #include "app/ui/AboutWindow.h"
 #include "app/ui/ActivityLogWindow.h"
 #include "app/ui/DiagnosticsWindow.h"
 #include "app/ui/EulaWindow.h"
+#include "app/ui/LargeTypeWindow.h"
 #include "app/ui/StandInWindow.h"
 #include "app/ui/WelcomeWindow.h"
 #include "app/ui/WhatsNewWindow.h"
 #include "app/ui/WidgetWindowHost.h"
 #include "history/HistoryDateFormat.h"
+#include "links/CreateSafeRecord.h"
 #include "links/ui/CreateSafeWindow.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
+#include "upload/ComposeNoteViewModel.h"
 #include "upload/ui/ComposeNoteWindow.h"
 
 namespace sv {
 
 namespace {
 
-// The access-restricted-link window for the newest upload that has a direct link; none when no
-// upload has one (the opener logs that it could not open the window).
-QWidget* newestCreateSafeWindow() {
-    for (const HistoryStore::UploadPtr& upload :
-         VXCoreDataService::historyStore().historyFetchRequest()) {
-        if (upload->directUrl.isEmpty())
+// The access-restricted-link window for the record named by `--record ID`, else for the newest
+// upload that has a direct link; none when there is no such upload (the opener logs that it
+// could not open the window).
+QWidget* createSafeWindow(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--record"));
+    const QString wanted = at >= 0 ? arguments.value(at + 1) : QString();
+    for (const HistoryStore::UploadPtr& upload : VXCoreDataService::historyStore().historyFetchRequest()) {
+        if (upload->directUrl.isEmpty() || (!wanted.isEmpty() && upload->identifier != wanted))
             continue;
         auto* window = new CreateSafeWindow(
-            upload, HistoryDateFormat::relative(upload->date, QDateTime::currentDateTime()));
+            createsaferecord::model(upload, HistoryDateFormat::relative(upload->date, QDateTime::currentDateTime())),
+            createsaferecord::picture(upload.get()));
         // Closed is gone: the next opening is filled afresh.
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
@@ -34,20 +48,24 @@ QWidget* newestCreateSafeWindow() {
 
 } // namespace
 
-void registerApplicationWindows(WidgetWindowHost& host) {
-    host.registerWindow(windows::about, [] { return new AboutWindow; });
-    host.registerWindow(windows::whatsNew, [] { return new WhatsNewWindow; });
-    host.registerWindow(windows::eula, [] { return new EulaWindow; });
-    host.registerWindow(windows::welcome, [] { return new WelcomeWindow; });
-    host.registerWindow(windows::activityLog, [] { return new ActivityLogWindow; });
-    host.registerWindow(windows::diagnostics, [] { return new DiagnosticsWindow; });
-    host.registerWindow(windows::composeNote, [] { return new ComposeNoteWindow; });
-    host.registerWindow(windows::createSafe, newestCreateSafeWindow);
+void registerApplicationWindows(WidgetWindowHost& host, const std::function<ShellServices()>& services) {
+    host.registerWindow(windows::about, [services] { return new AboutWindow(new AboutViewModel(services())); });
+    host.registerWindow(windows::whatsNew, [] { return new WhatsNewWindow(new WhatsNewViewModel); });
+    host.registerWindow(windows::eula, [services] { return new EulaWindow(new EulaViewModel(false, services())); });
+    host.registerWindow(windows::welcome, [services] { return new WelcomeWindow(new WelcomeViewModel(services())); });
+    host.registerWindow(windows::activityLog, [] { return new ActivityLogWindow(new ActivityLogWindowModel); });
+    host.registerWindow(windows::diagnostics,
+                        [services] { return new DiagnosticsWindow(new DiagnosticsViewModel(services())); });
+    host.registerWindow(windows::composeNote, [] { return new ComposeNoteWindow(new ComposeNoteViewModel); });
+    host.registerWindow(windows::createSafe, WidgetWindowHost::InputFactory(createSafeWindow));
+    host.registerWindow(windows::largeType, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            if (arguments.isEmpty())
+                                return nullptr;
+                            // Opened by name it stays until a click or a key.
+                            return new LargeTypeWindow(new LargeTypeViewModel(arguments.first(), 0));
+                        }));
     for (const QString& name : standInWindowNames())
-        host.registerWindow(name, [name] {
-            const StandInText text = standInText(name);
-            return new StandInWindow(text.title, text.line);
-        });
+        host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }
 
 } // namespace sv

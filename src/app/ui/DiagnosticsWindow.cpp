@@ -1,9 +1,10 @@
 #include "app/ui/DiagnosticsWindow.h"
 
 #include "app/DiagnosticsViewModel.h"
+#include "platform/ui/Bindings.h"
 
+#include <QDialogButtonBox>
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -12,56 +13,52 @@
 
 namespace sv {
 
-DiagnosticsWindow::DiagnosticsWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_model(new DiagnosticsViewModel(this)) {
-    setWindowTitle(QStringLiteral("Diagnostics"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Summary for a support request (secrets are never included):"), this));
+DiagnosticsWindow::DiagnosticsWindow(DiagnosticsViewModel* model, QWidget* parent)
+    : DialogWindow(model, parent), m_model(model) {
+    QVBoxLayout* layout = contentLayout();
+    auto* summaryLabel = new QLabel(m_model->summaryLabel(), this);
+    summaryLabel->setWordWrap(true);
+    layout->addWidget(summaryLabel);
     auto* summary = new QPlainTextEdit(this);
     summary->setObjectName(QStringLiteral("summary"));
     summary->setReadOnly(true);
     summary->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    bindProperty(summary, m_model, &DiagnosticsViewModel::summaryChanged,
+                 [summary, this] { summary->setPlainText(m_model->summary()); });
     layout->addWidget(summary, 2);
-    auto* copyRow = new QHBoxLayout;
-    auto* copied = new QLabel(QStringLiteral("Copied to the clipboard."), this);
+    auto* copied = new QLabel(m_model->copiedText(), this);
     copied->setObjectName(QStringLiteral("copied"));
-    copied->setVisible(false);
-    connect(m_model, &DiagnosticsViewModel::copiedVisibleChanged, copied,
-            [this, copied] { copied->setVisible(m_model->copiedVisible()); });
-    copyRow->addWidget(copied);
-    copyRow->addStretch(1);
-    auto* copy = new QPushButton(QStringLiteral("Copy to Clipboard"), this);
-    copy->setObjectName(QStringLiteral("copySummary"));
-    connect(copy, &QPushButton::clicked, m_model, &DiagnosticsViewModel::copySummary);
-    copyRow->addWidget(copy);
-    layout->addLayout(copyRow);
+    bindVisible(copied, m_model, &DiagnosticsViewModel::copiedVisible, &DiagnosticsViewModel::copiedVisibleChanged);
+    layout->addWidget(copied);
 
-    layout->addWidget(new QLabel(QStringLiteral("Log files:"), this));
+    auto* filesLabel = new QLabel(m_model->logFilesLabel(), this);
+    layout->addWidget(filesLabel);
     auto* files = new QListWidget(this);
     files->setObjectName(QStringLiteral("logFiles"));
+    bindProperty(files, m_model, &DiagnosticsViewModel::logFileRowsChanged, [files, this] {
+        files->clear();
+        files->addItems(m_model->logFileRows());
+    });
     layout->addWidget(files, 1);
-    auto* logRow = new QHBoxLayout;
-    logRow->addStretch(1);
-    auto* open = new QPushButton(QStringLiteral("Show Log Files"), this);
+
+    QDialogButtonBox* buttons = buttonBox();
+    QPushButton* copy = buttons->addButton(m_model->copyTitle(), QDialogButtonBox::ActionRole);
+    copy->setObjectName(QStringLiteral("copySummary"));
+    connect(copy, &QPushButton::clicked, m_model, &DiagnosticsViewModel::copySummary);
+    QPushButton* open = buttons->addButton(m_model->showLogFilesTitle(), QDialogButtonBox::ActionRole);
     open->setObjectName(QStringLiteral("openLogFiles"));
     connect(open, &QPushButton::clicked, m_model, &DiagnosticsViewModel::openLogFiles);
-    logRow->addWidget(open);
-    layout->addLayout(logRow);
-    refresh();
-    resize(560, 520);
+    QPushButton* close = buttons->addButton(m_model->closeTitle(), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("close"));
+    close->setDefault(true);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_model->refresh();
 }
 
 void DiagnosticsWindow::showEvent(QShowEvent* event) {
     // Each showing reports the settings as they are now.
-    refresh();
-    QWidget::showEvent(event);
-}
-
-void DiagnosticsWindow::refresh() {
-    findChild<QPlainTextEdit*>(QStringLiteral("summary"))->setPlainText(m_model->summaryText());
-    auto* files = findChild<QListWidget*>(QStringLiteral("logFiles"));
-    files->clear();
-    files->addItems(m_model->logFiles());
+    m_model->refresh();
+    DialogWindow::showEvent(event);
 }
 
 } // namespace sv

@@ -1,24 +1,23 @@
 #pragma once
 
-// The diagnostics window: the support summary with its copy button, and the log files.
+// The diagnostics window: the support summary with its copy button, and the log files, bound to
+// DiagnosticsViewModel.
 
-#include <QWidget>
+#include "platform/ui/DialogWindow.h"
 
 namespace sv {
 
 class DiagnosticsViewModel;
 
-class DiagnosticsWindow : public QWidget {
+class DiagnosticsWindow : public DialogWindow {
     Q_OBJECT
 public:
-    explicit DiagnosticsWindow(QWidget* parent = nullptr);
+    explicit DiagnosticsWindow(DiagnosticsViewModel* model, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void refresh();
-
     DiagnosticsViewModel* m_model;
 };
 

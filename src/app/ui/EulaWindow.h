@@ -1,25 +1,23 @@
 #pragma once
 
-// The licence-agreement window: the agreement, Agree and Disagree. It cannot be closed but by
-// its buttons.
+// The licence-agreement window: the agreement, Agree and Disagree. Closing it any other way (its
+// close button, Escape) asks, as Disagree does, whether to quit.
 
-#include <QWidget>
+#include "platform/ui/DialogWindow.h"
 
 namespace sv {
 
 class EulaViewModel;
 
-class EulaWindow : public QWidget {
+class EulaWindow : public DialogWindow {
     Q_OBJECT
 public:
-    explicit EulaWindow(QWidget* parent = nullptr);
+    explicit EulaWindow(EulaViewModel* model, QWidget* parent = nullptr);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
 private:
     EulaViewModel* m_model;
-    bool m_closing = false;
 };
 
 } // namespace sv

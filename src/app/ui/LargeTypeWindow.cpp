@@ -1,5 +1,8 @@
 #include "app/ui/LargeTypeWindow.h"
 
+#include "app/LargeTypeViewModel.h"
+#include "platform/ui/TextStyle.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -10,39 +13,54 @@
 
 namespace sv {
 
-LargeTypeWindow::LargeTypeWindow(const QString& url, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
+LargeTypeWindow::LargeTypeWindow(LargeTypeViewModel* model, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+    , m_model(model) {
+    m_model->setParent(this);
     setObjectName(QStringLiteral("largeType"));
+    setWindowTitle(m_model->windowTitle());
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 30, 40, 30);
-    auto* text = new QLabel(url, this);
+    auto* text = new QLabel(m_model->link(), this);
     text->setObjectName(QStringLiteral("link"));
-    QFont font = text->font();
-    font.setPointSize(40);
-    font.setBold(true);
-    text->setFont(font);
-    text->setStyleSheet(QStringLiteral("color: white"));
+    text->setTextFormat(Qt::PlainText);
+    makeHeading(text, 3.6);
+    // Light text on the window's own dark glass, whatever the theme.
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    text->setPalette(palette);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     layout->addWidget(text);
+    connect(m_model, &WindowModel::closeRequested, this, &QWidget::close);
+    if (m_model->milliseconds() > 0)
+        QTimer::singleShot(m_model->milliseconds(), this, &QWidget::close);
 }
 
 LargeTypeWindow* LargeTypeWindow::show(const QString& url, int milliseconds) {
-    auto* window = new LargeTypeWindow(url);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->setMaximumWidth(area.width() * 9 / 10);
-        window->adjustSize();
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(area.center());
-        window->move(frame.topLeft());
-    }
+    auto* window = new LargeTypeWindow(new LargeTypeViewModel(url, milliseconds));
     window->QWidget::show();
     window->raise();
-    QTimer::singleShot(milliseconds, window, &QWidget::close);
     return window;
+}
+
+void LargeTypeWindow::centre() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    setMaximumWidth(area.width() * 9 / 10);
+    adjustSize();
+    QRect frame = frameGeometry();
+    frame.moveCenter(area.center());
+    move(frame.topLeft());
+}
+
+void LargeTypeWindow::showEvent(QShowEvent* event) {
+    centre();
+    QWidget::showEvent(event);
 }
 
 void LargeTypeWindow::mousePressEvent(QMouseEvent*) {

@@ -1,52 +1,62 @@
 #include "app/ui/WelcomeWindow.h"
 
-#include "app/VXAppController.h"
-#include "app/VXAppDelegate.h"
+#include "app/WelcomeViewModel.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace sv {
 
-WelcomeWindow::WelcomeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setWindowTitle(QStringLiteral("Welcome to Skyvessel"));
-    auto* layout = new QVBoxLayout(this);
+WelcomeWindow::WelcomeWindow(WelcomeViewModel* model, QWidget* parent) : DialogWindow(model, parent), m_model(model) {
+    QVBoxLayout* layout = contentLayout();
     auto* icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().pixmap(96, 96));
+    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
-    auto* text = new QLabel(
-        QStringLiteral("<h2>Welcome to Skyvessel</h2>"
-                       "<p>Skyvessel lives in your panel's tray. Upload a file or what you copied from its "
-                       "popover or menu, and the link lands on your clipboard.</p>"
-                       "<p>Continue to set up the first connection.</p>"),
-        this);
-    text->setWordWrap(true);
-    layout->addWidget(text, 1);
-    auto* row = new QHBoxLayout;
-    auto* guide = new QPushButton(QStringLiteral("User Guide"), this);
+    auto* heading = new QLabel(m_model->heading(), this);
+    heading->setObjectName(QStringLiteral("heading"));
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setWordWrap(true);
+    makeHeading(heading, 1.5);
+    layout->addWidget(heading);
+    auto* introduction = new QLabel(m_model->introduction(), this);
+    introduction->setObjectName(QStringLiteral("introduction"));
+    introduction->setWordWrap(true);
+    layout->addWidget(introduction);
+    auto* next = new QLabel(this);
+    next->setObjectName(QStringLiteral("nextStep"));
+    next->setWordWrap(true);
+    bindText(next, m_model, &WelcomeViewModel::nextStep, &WelcomeViewModel::nextStepChanged);
+    layout->addWidget(next);
+    layout->addStretch(1);
+
+    QDialogButtonBox* buttons = buttonBox();
+    QPushButton* guide = buttons->addButton(m_model->userGuideTitle(), QDialogButtonBox::HelpRole);
     guide->setObjectName(QStringLiteral("userGuide"));
-    connect(guide, &QPushButton::clicked, this, [] {
-        if (VXAppDelegate* delegate = VXAppDelegate::shared())
-            delegate->openUrl(VXAppController::helpURL());
-    });
-    row->addWidget(guide);
-    row->addStretch(1);
-    auto* next = new QPushButton(QStringLiteral("Continue"), this);
-    next->setObjectName(QStringLiteral("continueSetup"));
-    next->setDefault(true);
-    // Continue opens the connection wizard and closes the welcome.
-    connect(next, &QPushButton::clicked, this, [this] {
-        if (VXAppDelegate* delegate = VXAppDelegate::shared())
-            delegate->openWizardWindow(false);
-        close();
-    });
-    row->addWidget(next);
-    layout->addLayout(row);
-    resize(460, 360);
+    guide->setAutoDefault(false);
+    connect(guide, &QPushButton::clicked, m_model, &WelcomeViewModel::openUserGuide);
+    QPushButton* go = buttons->addButton(m_model->continueTitle(), QDialogButtonBox::AcceptRole);
+    go->setObjectName(QStringLiteral("continueSetup"));
+    go->setDefault(true);
+    connect(go, &QPushButton::clicked, m_model, &WelcomeViewModel::continueSetup);
+}
+
+void WelcomeWindow::showEvent(QShowEvent* event) {
+    m_model->refresh();
+    DialogWindow::showEvent(event);
+}
+
+void WelcomeWindow::hideEvent(QHideEvent* event) {
+    DialogWindow::hideEvent(event);
+    // A window made an icon comes back; one that was closed has gone.
+    if (!event->spontaneous())
+        m_model->closed();
 }
 
 } // namespace sv

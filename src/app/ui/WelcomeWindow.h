@@ -1,15 +1,24 @@
 #pragma once
 
-// The welcome window of the first start: what Skyvessel does and where its menu is.
+// The welcome window of the first start, bound to WelcomeViewModel.
 
-#include <QWidget>
+#include "platform/ui/DialogWindow.h"
 
 namespace sv {
 
-class WelcomeWindow : public QWidget {
+class WelcomeViewModel;
+
+class WelcomeWindow : public DialogWindow {
     Q_OBJECT
 public:
-    explicit WelcomeWindow(QWidget* parent = nullptr);
+    explicit WelcomeWindow(WelcomeViewModel* model, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    WelcomeViewModel* m_model;
 };
 
 } // namespace sv

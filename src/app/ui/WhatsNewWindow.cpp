@@ -1,11 +1,13 @@
 #include "app/ui/WhatsNewWindow.h"
 
 #include "app/WhatsNewHelper.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -14,25 +16,20 @@ namespace sv {
 
 namespace {
 
-// The icon theme names nearest to each feature's symbol.
-QIcon featureIcon(const QString& symbol) {
-    static const QHash<QString, QString> themeNames = {
-        {QStringLiteral("photo.artframe"), QStringLiteral("image-x-generic")},
-        {QStringLiteral("lock.shield"), QStringLiteral("security-high")},
-        {QStringLiteral("sparkles"), QStringLiteral("starred")},
-        {QStringLiteral("checkerboard.rectangle"), QStringLiteral("view-grid")},
-        {QStringLiteral("trash"), QStringLiteral("user-trash")},
-        {QStringLiteral("textformat.abc.dottedunderline"), QStringLiteral("format-text-underline")},
-    };
-    return QIcon::fromTheme(themeNames.value(symbol), QApplication::windowIcon());
+// A feature's symbol in the label's text colour, sharp at the screen's scale.
+QPixmap featurePixmap(const WhatsNewFeature& feature, const QWidget* label, int points) {
+    const qreal ratio = label->devicePixelRatioF();
+    QPixmap pixmap = QPixmap::fromImage(WhatsNewViewModel::featureImage(
+        feature, qRound(points * ratio), label->palette().color(QPalette::WindowText)));
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }
 
 } // namespace
 
-WhatsNewWindow::WhatsNewWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_model(new WhatsNewViewModel(this)) {
-    setWindowTitle(QString());
-    auto* outer = new QVBoxLayout(this);
+WhatsNewWindow::WhatsNewWindow(WhatsNewViewModel* model, QWidget* parent)
+    : DialogWindow(model, parent), m_model(model) {
+    QVBoxLayout* outer = contentLayout();
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -43,27 +40,31 @@ WhatsNewWindow::WhatsNewWindow(QWidget* parent)
     icon->setPixmap(QApplication::windowIcon().pixmap(42, 42));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* title = new QLabel(QStringLiteral("<span style='font-size:26pt; font-weight:900'>%1</span>")
-                                 .arg(m_model->title().toHtmlEscaped()),
-                             content);
+    auto* title = new QLabel(m_model->title(), content);
     title->setObjectName(QStringLiteral("title"));
     title->setAlignment(Qt::AlignCenter);
-    title->setContentsMargins(8, 8, 8, 8);
+    title->setWordWrap(true);
+    makeHeading(title, 2.2);
     column->addWidget(title);
     auto* subtitle = new QLabel(m_model->subtitle(), content);
     subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setWordWrap(true);
+    makeSecondary(subtitle);
     column->addWidget(subtitle);
     auto* rows = new QGridLayout;
+    rows->setHorizontalSpacing(14);
+    rows->setVerticalSpacing(12);
     int r = 0;
     for (const WhatsNewFeature& feature : m_model->features()) {
         auto* symbol = new QLabel(content);
-        symbol->setPixmap(featureIcon(feature.symbol).pixmap(38, 38));
+        symbol->setObjectName(QStringLiteral("symbol%1").arg(r));
+        symbol->setPixmap(featurePixmap(feature, symbol, 34));
         rows->addWidget(symbol, r, 0, Qt::AlignTop);
         auto* text = new QLabel(content);
         text->setObjectName(QStringLiteral("feature%1").arg(r));
         text->setWordWrap(true);
         text->setTextFormat(Qt::MarkdownText);
-        text->setText(QStringLiteral("**%1**\n\n%2").arg(feature.title, feature.description));
+        text->setText(WhatsNewViewModel::featureMarkdown(feature));
         rows->addWidget(text, r, 1);
         ++r;
     }
@@ -72,17 +73,17 @@ WhatsNewWindow::WhatsNewWindow(QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
-    auto* getStarted = new QPushButton(m_model->getStartedTitle(), this);
+
+    QDialogButtonBox* buttons = buttonBox();
+    buttons->setCenterButtons(true);
+    QPushButton* changelog = buttons->addButton(m_model->openChangelogTitle(), QDialogButtonBox::HelpRole);
+    changelog->setObjectName(QStringLiteral("openChangelog"));
+    changelog->setAutoDefault(false);
+    connect(changelog, &QPushButton::clicked, m_model, &WhatsNewViewModel::openChangelog);
+    QPushButton* getStarted = buttons->addButton(m_model->getStartedTitle(), QDialogButtonBox::AcceptRole);
     getStarted->setObjectName(QStringLiteral("getStarted"));
     getStarted->setDefault(true);
     connect(getStarted, &QPushButton::clicked, m_model, &WhatsNewViewModel::getStarted);
-    outer->addWidget(getStarted);
-    auto* changelog = new QPushButton(m_model->openChangelogTitle(), this);
-    changelog->setObjectName(QStringLiteral("openChangelog"));
-    changelog->setFlat(true);
-    connect(changelog, &QPushButton::clicked, m_model, &WhatsNewViewModel::openChangelog);
-    outer->addWidget(changelog, 0, Qt::AlignHCenter);
-    resize(550, 670);
 }
 
 } // namespace sv

@@ -2,16 +2,16 @@
 
 // The What's New window: the release's new features, "Get Started" and "Open Changelog".
 
-#include <QWidget>
+#include "platform/ui/DialogWindow.h"
 
 namespace sv {
 
 class WhatsNewViewModel;
 
-class WhatsNewWindow : public QWidget {
+class WhatsNewWindow : public DialogWindow {
     Q_OBJECT
 public:
-    explicit WhatsNewWindow(QWidget* parent = nullptr);
+    explicit WhatsNewWindow(WhatsNewViewModel* model, QWidget* parent = nullptr);
 
 private:
     WhatsNewViewModel* m_model;

@@ -1,5 +1,7 @@
 #include "app/ui/WidgetWindowHost.h"
 
+#include "platform/ui/WindowFrame.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -7,6 +9,10 @@
 namespace sv {
 
 void WidgetWindowHost::registerWindow(const QString& name, Factory factory) {
+    m_factories.insert(name, [factory = std::move(factory)](const QStringList&) { return factory(); });
+}
+
+void WidgetWindowHost::registerWindow(const QString& name, InputFactory factory) {
     m_factories.insert(name, std::move(factory));
 }
 
@@ -19,10 +25,14 @@ bool WidgetWindowHost::hasWindow(const QString& name) const {
 }
 
 bool WidgetWindowHost::createWindow(const QString& name) {
-    const Factory factory = m_factories.value(name);
+    return createWindow(name, {});
+}
+
+bool WidgetWindowHost::createWindow(const QString& name, const QStringList& arguments) {
+    const InputFactory factory = m_factories.value(name);
     if (!factory)
         return false;
-    QWidget* w = factory();
+    QWidget* w = factory(arguments);
     if (!w)
         return false;
     w->setObjectName(name);
@@ -34,7 +44,10 @@ void WidgetWindowHost::showWindow(const QString& name, bool centre) {
     QWidget* w = window(name);
     if (!w)
         return;
-    if (centre) {
+    // A kit window takes its size from its model, and its place where the user left it.
+    bool placed = false;
+    WindowFrame::prepareWindow(w, &placed);
+    if (centre && !placed) {
         if (QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
             // A window that chose its own size keeps it.
             if (!w->testAttribute(Qt::WA_Resized))

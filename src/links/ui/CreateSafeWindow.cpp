@@ -1,109 +1,111 @@
 #include "links/ui/CreateSafeWindow.h"
 
+#include "links/CreateSafeRecord.h"
+#include "platform/ui/Bindings.h"
+#include "platform/ui/ElidedLabel.h"
+#include "platform/ui/TextStyle.h"
+
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QImage>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimeEdit>
-#include <QUrl>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace sv {
 
-namespace {
+CreateSafeWindow::CreateSafeWindow(std::shared_ptr<Upload> upload, const QString& timePhrase, QWidget* parent)
+    : CreateSafeWindow(createsaferecord::model(upload, timePhrase), createsaferecord::picture(upload.get()), parent) {}
 
-// The record's preview, or the theme's icon for a file.
-QPixmap filePicture(const Upload& upload) {
-    QImage preview;
-    if (!upload.previewImage.isEmpty() && preview.loadFromData(upload.previewImage))
-        return QPixmap::fromImage(
-            preview.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    return QIcon::fromTheme(QStringLiteral("text-x-generic")).pixmap(64, 64);
-}
-
-} // namespace
-
-CreateSafeWindow::CreateSafeWindow(std::shared_ptr<Upload> upload, const QString& timePhrase,
-                                   QWidget* parent)
-    : QWidget(parent, Qt::Window) {
-    const QString directUrl = upload ? upload->directUrl : QString();
-    const QString name = upload ? upload->originalFilename : QString();
-    const QPixmap picture = upload ? filePicture(*upload) : QPixmap();
-    m_model = std::make_unique<CreateSafeViewModel>(std::move(upload), directUrl);
-    m_model->setUp(name, timePhrase);
-    setWindowTitle(CreateSafeViewModel::title());
-
+CreateSafeWindow::CreateSafeWindow(CreateSafeViewModel* model, const QImage& picture, QWidget* parent)
+    : DialogWindow(model, parent), m_model(model) {
     m_icon = new QLabel(this);
-    m_icon->setPixmap(picture);
-    m_filename = new QLineEdit(m_model->filename, this);
-    m_timestamp = new QLabel(m_model->timestampLine(), this);
-    m_timestamp->setForegroundRole(QPalette::PlaceholderText);
+    m_icon->setObjectName(QStringLiteral("picture"));
+    if (!picture.isNull())
+        m_icon->setPixmap(QPixmap::fromImage(picture));
+    else
+        m_icon->setPixmap(QIcon::fromTheme(QStringLiteral("text-x-generic")).pixmap(64, 64));
+    m_filename = new QLineEdit(this);
+    m_filename->setObjectName(QStringLiteral("filename"));
+    bindLineEdit(m_filename, m_model, &CreateSafeViewModel::filename, &CreateSafeViewModel::setFilename,
+                 &CreateSafeViewModel::filenameChanged);
+    m_timestamp = new ElidedLabel(this);
+    m_timestamp->setObjectName(QStringLiteral("timestamp"));
+    makeSecondary(m_timestamp);
+    bindText(m_timestamp, m_model, &CreateSafeViewModel::timestampLine,
+             &CreateSafeViewModel::timestampLineChanged);
     auto* nameColumn = new QVBoxLayout;
     nameColumn->addWidget(m_filename);
     nameColumn->addWidget(m_timestamp);
     auto* header = new QHBoxLayout;
-    header->addWidget(m_icon);
+    header->addWidget(m_icon, 0, Qt::AlignTop);
     header->addLayout(nameColumn, 1);
 
     m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("password"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setPlaceholderText(QStringLiteral("Optional"));
-    m_date = new QDateEdit(m_model->date(), this);
+    m_password->setPlaceholderText(m_model->passwordPlaceholder());
+    bindLineEdit(m_password, m_model, &CreateSafeViewModel::password, &CreateSafeViewModel::setPassword,
+                 &CreateSafeViewModel::passwordChanged);
+    m_date = new QDateEdit(this);
+    m_date->setObjectName(QStringLiteral("date"));
     m_date->setCalendarPopup(true);
     m_date->setMinimumDate(m_model->minimumDate());
-    m_time = new QTimeEdit(m_model->time(), this);
-    m_time->setDisplayFormat(QStringLiteral("HH:mm"));
-    m_tracking = new QCheckBox(QStringLiteral("Enable tracking"), this);
+    bindProperty(m_date, m_model, &CreateSafeViewModel::dateChanged, [this] { m_date->setDate(m_model->date()); });
+    connect(m_date, &QDateEdit::dateChanged, m_model, &CreateSafeViewModel::setDate);
+    m_time = new QTimeEdit(this);
+    m_time->setObjectName(QStringLiteral("time"));
+    m_time->setDisplayFormat(m_model->timeFormat());
+    bindProperty(m_time, m_model, &CreateSafeViewModel::timeChanged, [this] { m_time->setTime(m_model->time()); });
+    connect(m_time, &QTimeEdit::timeChanged, m_model, &CreateSafeViewModel::setTime);
+    m_tracking = new QCheckBox(m_model->trackingTitle(), this);
+    m_tracking->setObjectName(QStringLiteral("tracking"));
+    bindChecked(m_tracking, m_model, &CreateSafeViewModel::tracking, &CreateSafeViewModel::setTracking,
+                &CreateSafeViewModel::trackingChanged);
     auto* expiry = new QHBoxLayout;
-    expiry->addWidget(m_date);
+    expiry->addWidget(m_date, 1);
     expiry->addWidget(m_time);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Password:"), m_password);
-    form->addRow(QStringLiteral("Expires:"), expiry);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->addRow(m_model->passwordLabel(), m_password);
+    form->addRow(m_model->expiresLabel(), expiry);
     form->addRow(QString(), m_tracking);
 
     m_busy = new QProgressBar(this);
+    m_busy->setObjectName(QStringLiteral("busy"));
     m_busy->setRange(0, 0); // a running bar: the request has no measurable progress
     m_busy->setTextVisible(false);
-    m_busy->hide();
-    auto* help = new QPushButton(QStringLiteral("?"), this);
-    help->setToolTip(QStringLiteral("How access-restricted links work"));
-    m_create = new QPushButton(QStringLiteral("Create Access-Restricted URL"), this);
-    m_create->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(help);
-    buttons->addWidget(m_busy, 1);
-    buttons->addWidget(m_create);
+    bindVisible(m_busy, m_model, &CreateSafeViewModel::busy, &CreateSafeViewModel::busyChanged);
+    // A round help button the size of its "?", not of a full button.
+    auto* help = new QToolButton(this);
+    help->setObjectName(QStringLiteral("help"));
+    help->setText(m_model->helpTitle());
+    help->setToolTip(m_model->helpToolTip());
+    connect(help, &QToolButton::clicked, m_model, &CreateSafeViewModel::openHelp);
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = contentLayout();
     layout->addLayout(header);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(help);
+    bottom->addWidget(m_busy, 1);
+    layout->addLayout(bottom);
 
-    connect(help, &QPushButton::clicked, this,
-            [] { QDesktopServices::openUrl(QUrl(CreateSafeViewModel::helpUrl())); });
-    connect(m_create, &QPushButton::clicked, this, &CreateSafeWindow::create);
-    connect(m_model.get(), &CreateSafeViewModel::busyChanged, this, [this](bool busy) {
-        m_create->setEnabled(!busy);
-        m_busy->setVisible(busy);
-    });
-    connect(m_model.get(), &CreateSafeViewModel::closeRequested, this, &QWidget::close);
-}
-
-void CreateSafeWindow::create() {
-    m_model->filename = m_filename->text();
-    m_model->password = m_password->text();
-    m_model->tracking = m_tracking->isChecked();
-    m_model->setDate(m_date->date());
-    m_model->setTime(m_time->time());
-    m_model->create();
+    QDialogButtonBox* buttons = buttonBox();
+    m_create = buttons->addButton(m_model->createTitle(), QDialogButtonBox::AcceptRole);
+    m_create->setObjectName(QStringLiteral("create"));
+    m_create->setDefault(true);
+    bindProperty(m_create, m_model, &CreateSafeViewModel::busyChanged, [this] { m_create->setEnabled(!m_model->busy()); });
+    connect(m_create, &QPushButton::clicked, m_model, &CreateSafeViewModel::create);
 }
 
 } // namespace sv

@@ -2,12 +2,11 @@
 
 // The "Create Access-Restricted URL" window: the widgets over CreateSafeViewModel. It shows the
 // file of one history record, takes the password, the expiry day and time and the tracking
-// choice, and runs the model's request with the button disabled and a busy bar showing.
+// choice (each set on the model as it is edited), and runs the model's request with the button
+// disabled and a busy bar showing.
 
 #include "links/CreateSafeViewModel.h"
-
-#include <QWidget>
-#include <memory>
+#include "platform/ui/DialogWindow.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -19,12 +18,15 @@ class QTimeEdit;
 
 namespace sv {
 
-class CreateSafeWindow : public QWidget {
+class ElidedLabel;
+
+class CreateSafeWindow : public DialogWindow {
     Q_OBJECT
 public:
+    // The window of this model; `picture` is the record's preview or its file's icon.
+    CreateSafeWindow(CreateSafeViewModel* model, const QImage& picture, QWidget* parent = nullptr);
     // `timePhrase`: when the record was uploaded, as a relative phrase ("2 hours ago").
-    CreateSafeWindow(std::shared_ptr<Upload> upload, const QString& timePhrase,
-                     QWidget* parent = nullptr);
+    CreateSafeWindow(std::shared_ptr<Upload> upload, const QString& timePhrase, QWidget* parent = nullptr);
 
     CreateSafeViewModel& model() { return *m_model; }
     QLineEdit* filenameField() const { return m_filename; }
@@ -36,12 +38,10 @@ public:
     QProgressBar* busyBar() const { return m_busy; }
 
 private:
-    void create();
-
-    std::unique_ptr<CreateSafeViewModel> m_model;
+    CreateSafeViewModel* m_model;
     QLabel* m_icon = nullptr;
     QLineEdit* m_filename = nullptr;
-    QLabel* m_timestamp = nullptr;
+    ElidedLabel* m_timestamp = nullptr;
     QLineEdit* m_password = nullptr;
     QDateEdit* m_date = nullptr;
     QTimeEdit* m_time = nullptr;

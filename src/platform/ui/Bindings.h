@@ -70,7 +70,7 @@ void bindLineEdit(QLineEdit* edit, Model* model, Getter get, Setter set, Signal 
         if (edit->text() != value)
             edit->setText(value);
     });
-    QObject::connect(edit, &QLineEdit::textEdited, model,
+    QObject::connect(edit, &QLineEdit::textChanged, model,
                      [model, set](const QString& text) { (model->*set)(text); });
 }
 

@@ -1,6 +1,7 @@
 #include "upload/ui/ComposeNoteWindow.h"
 
-#include "platform/Log.h"
+#include "platform/ui/Bindings.h"
+#include "upload/ComposeNoteViewModel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,105 +17,108 @@
 
 namespace sv {
 
-NoteTextView::NoteTextView(QWidget* parent)
-    : QPlainTextEdit(parent)
-    , m_fontSize(NoteComposer::fontSize()) {
-    setPlaceholderText(QStringLiteral("Enter your note… Press Ctrl+ to increase and Ctrl- to "
-                                      "decrease font size, press ⇧↩ to upload."));
-    applyFontSize();
+namespace {
+
+// The characters of a Ctrl size key: "+" arrives as "=" on layouts where it needs Shift; both
+// mean larger.
+QString sizeCharacters(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return QString(QLatin1Char('+'));
+    case Qt::Key_Minus:
+        return QString(QLatin1Char('-'));
+    case Qt::Key_0:
+        return QString(QLatin1Char('0'));
+    default:
+        return event->text();
+    }
+}
+
+} // namespace
+
+NoteTextView::NoteTextView(ComposeNoteViewModel* model, QWidget* parent) : QPlainTextEdit(parent), m_model(model) {
+    setPlaceholderText(m_model->placeholder());
+    bindProperty(this, m_model, &ComposeNoteViewModel::fontSizeChanged, [this] { applyFontSize(); });
+    bindProperty(this, m_model, &ComposeNoteViewModel::textChanged, [this] {
+        if (toPlainText() != m_model->text())
+            setPlainText(m_model->text());
+    });
+    connect(this, &QPlainTextEdit::textChanged, m_model, [this] { m_model->setText(toPlainText()); });
+}
+
+double NoteTextView::fontSize() const {
+    return m_model->fontSize();
 }
 
 void NoteTextView::applyFontSize() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(m_fontSize);
+    font.setPointSizeF(m_model->fontSize());
     setFont(font);
 }
 
 void NoteTextView::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & Qt::ShiftModifier)) {
-        Q_EMIT uploadRequested();
+        m_model->upload();
         return;
     }
-    if (event->modifiers() & Qt::ControlModifier) {
-        // "+" arrives as "=" on layouts where it needs Shift; both mean larger.
-        QString characters = event->text();
-        if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal)
-            characters = QStringLiteral("+");
-        else if (event->key() == Qt::Key_Minus)
-            characters = QStringLiteral("-");
-        else if (event->key() == Qt::Key_0)
-            characters = QStringLiteral("0");
-        if (const auto key = NoteComposer::sizeKeyFor(characters)) {
-            SV_LOG_INFO(QStringLiteral("Detected CTRL+"));
-            const double size = NoteComposer::applySizeKey(m_fontSize, *key);
-            if (size != m_fontSize) {
-                m_fontSize = size;
-                applyFontSize();
-            }
-            return; // a size key at its limit is used up without effect
-        }
-    }
+    if ((event->modifiers() & Qt::ControlModifier) && m_model->sizeKey(sizeCharacters(event)))
+        return; // a size key at its limit is used up without effect
     QPlainTextEdit::keyPressEvent(event);
 }
 
-NoteTemplateSheet::NoteTemplateSheet(QWidget* parent)
-    : QDialog(parent)
+NoteTemplateSheet::NoteTemplateSheet(NoteTemplateViewModel* model, QWidget* parent)
+    : DialogWindow(model, parent)
+    , m_model(model)
     , m_editor(new QPlainTextEdit(this))
     , m_preview(new QTextBrowser(this)) {
-    setWindowTitle(QStringLiteral("Note Template"));
     setModal(true);
+    m_editor->setObjectName(QStringLiteral("templateSource"));
     m_editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_preview->setObjectName(QStringLiteral("templatePreview"));
     m_preview->setOpenLinks(false);
     m_preview->setAcceptDrops(false);
     auto* split = new QSplitter(this);
     split->addWidget(m_editor);
     split->addWidget(m_preview);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
-    buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split, 1);
-    layout->addWidget(buttons);
-    resize(900, 560);
-
-    m_previewTimer.setSingleShot(true);
-    m_previewTimer.setInterval(200);
-    connect(&m_previewTimer, &QTimer::timeout, this,
-            [this] { updatePreview(m_editor->toPlainText()); });
-    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { m_previewTimer.start(); });
+    contentLayout()->addWidget(split, 1);
+    QDialogButtonBox* buttons = buttonBox();
+    buttons->addButton(m_model->closeTitle(), QDialogButtonBox::RejectRole);
+    buttons->addButton(m_model->saveTitle(), QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, this, &NoteTemplateSheet::saveAndClose);
 
-    const QString html = NoteComposer::currentTemplate();
-    updatePreview(html);
-    m_editor->setPlainText(html);
-    m_previewTimer.stop(); // the preview already shows what was loaded
-}
-
-void NoteTemplateSheet::updatePreview(const QString& html) {
-    m_preview->setHtml(NoteComposer::previewHtml(html));
+    bindProperty(m_editor, m_model, &NoteTemplateViewModel::htmlChanged, [this] {
+        if (m_editor->toPlainText() != m_model->html())
+            m_editor->setPlainText(m_model->html());
+    });
+    connect(m_editor, &QPlainTextEdit::textChanged, m_model, [this] { m_model->setHtml(m_editor->toPlainText()); });
+    bindProperty(m_preview, m_model, &NoteTemplateViewModel::previewHtmlChanged,
+                 [this] { m_preview->setHtml(m_model->previewHtml()); });
 }
 
 void NoteTemplateSheet::saveAndClose() {
-    if (NoteComposer::saveTemplate(m_editor->toPlainText()))
+    if (m_model->save())
         accept();
 }
 
-ComposeNoteWindow::ComposeNoteWindow(NoteComposer composer, QWidget* parent)
-    : QMainWindow(parent)
-    , m_composer(std::move(composer))
-    , m_text(new NoteTextView(this))
-    , m_markdown(new QCheckBox(QStringLiteral("Markdown"), this))
-    , m_templateButton(new QPushButton(QStringLiteral("Edit Template…"), this)) {
-    setWindowTitle(QStringLiteral("New Note"));
-    auto* toolbar = addToolBar(QStringLiteral("Note"));
+ComposeNoteWindow::ComposeNoteWindow(ComposeNoteViewModel* model, QWidget* parent)
+    : DocumentWindow(model, parent)
+    , m_model(model)
+    , m_text(new NoteTextView(model, this))
+    , m_markdown(new QCheckBox(model->markdownTitle(), this))
+    , m_templateButton(new QPushButton(model->editTemplateTitle(), this)) {
+    m_text->setObjectName(QStringLiteral("note"));
+    m_markdown->setObjectName(QStringLiteral("markdown"));
+    m_templateButton->setObjectName(QStringLiteral("editTemplate"));
+    auto* toolbar = addToolBar(m_model->toolbarTitle());
+    toolbar->setObjectName(QStringLiteral("noteToolbar"));
     toolbar->setMovable(false);
-    m_templateAction = toolbar->addAction(QStringLiteral("Template"));
-    m_uploadAction = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-send")),
-                                        QStringLiteral("Upload"));
-    m_uploadAction->setToolTip(QStringLiteral("Upload the note (Shift+Return)"));
+    m_templateAction = toolbar->addAction(m_model->templateActionTitle());
+    m_uploadAction = toolbar->addAction(QIcon::fromTheme(QStringLiteral("document-send")), m_model->uploadTitle());
+    m_uploadAction->setToolTip(m_model->uploadToolTip());
 
     auto* options = new QHBoxLayout;
     options->addWidget(m_markdown);
@@ -125,37 +129,21 @@ ComposeNoteWindow::ComposeNoteWindow(NoteComposer composer, QWidget* parent)
     layout->addWidget(m_text, 1);
     layout->addLayout(options);
     setCentralWidget(central);
-    resize(620, 460);
 
-    m_markdown->setChecked(!NoteComposer::plaintextNotes());
-    updateTemplateButton();
-    connect(m_markdown, &QCheckBox::toggled, this, [this](bool on) {
-        NoteComposer::setPlaintextNotes(!on);
-        updateTemplateButton();
-    });
-    connect(m_templateButton, &QPushButton::clicked, this, &ComposeNoteWindow::openTemplateSheet);
-    connect(m_templateAction, &QAction::triggered, this, &ComposeNoteWindow::openTemplateSheet);
-    connect(m_uploadAction, &QAction::triggered, this, &ComposeNoteWindow::upload);
-    connect(m_text, &NoteTextView::uploadRequested, this, &ComposeNoteWindow::upload);
+    bindChecked(m_markdown, m_model, &ComposeNoteViewModel::markdown, &ComposeNoteViewModel::setMarkdown,
+                &ComposeNoteViewModel::markdownChanged);
+    bindEnabled(m_templateButton, m_model, &ComposeNoteViewModel::templateEnabled, &ComposeNoteViewModel::markdownChanged);
+    bindProperty(this, m_model, &ComposeNoteViewModel::markdownChanged,
+                 [this] { m_templateAction->setEnabled(m_model->templateEnabled()); });
+    connect(m_templateButton, &QPushButton::clicked, m_model, &ComposeNoteViewModel::openTemplate);
+    connect(m_templateAction, &QAction::triggered, m_model, &ComposeNoteViewModel::openTemplate);
+    connect(m_uploadAction, &QAction::triggered, m_model, &ComposeNoteViewModel::upload);
+    connect(m_model, &ComposeNoteViewModel::templateSheetRequested, this, &ComposeNoteWindow::openTemplateSheet);
 }
 
-void ComposeNoteWindow::updateTemplateButton() {
-    m_templateButton->setEnabled(m_markdown->isChecked());
-    m_templateAction->setEnabled(m_markdown->isChecked());
-}
-
-void ComposeNoteWindow::upload() {
-    if (!m_composer.upload(m_text->toPlainText()))
-        return; // NoteComposer told the user why; the note stays
-    m_text->clear();
-    close();
-}
-
-void ComposeNoteWindow::openTemplateSheet() {
-    if (!m_markdown->isChecked())
-        return;
+void ComposeNoteWindow::openTemplateSheet(NoteTemplateViewModel* sheet) {
     delete m_sheet;
-    m_sheet = new NoteTemplateSheet(this);
+    m_sheet = new NoteTemplateSheet(sheet, this);
     m_sheet->open();
 }
 

@@ -1,15 +1,13 @@
 #pragma once
 
 // The note window: a text view for the note, a Markdown switch, the template sheet with its
-// live preview, and the upload (toolbar button or Shift+Return). The work is NoteComposer's;
-// the widgets only carry the text and the choices to it.
+// live preview, and the upload (toolbar button or Shift+Return), bound to ComposeNoteViewModel.
 
-#include "upload/NoteComposer.h"
+#include "platform/ui/DialogWindow.h"
+#include "platform/ui/DocumentWindow.h"
 
-#include <QDialog>
-#include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QTimer>
+#include <QPointer>
 
 class QAction;
 class QCheckBox;
@@ -18,66 +16,62 @@ class QTextBrowser;
 
 namespace sv {
 
+class ComposeNoteViewModel;
+class NoteTemplateViewModel;
+
 // The note's text view: Shift+Return uploads, Ctrl with "+", "-" or "0" sets the font size.
 class NoteTextView : public QPlainTextEdit {
     Q_OBJECT
 public:
-    explicit NoteTextView(QWidget* parent = nullptr);
-    double fontSize() const { return m_fontSize; }
-
-Q_SIGNALS:
-    void uploadRequested();
+    explicit NoteTextView(ComposeNoteViewModel* model, QWidget* parent = nullptr);
+    double fontSize() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applyFontSize();
-    double m_fontSize;
+    ComposeNoteViewModel* m_model;
 };
 
-// The template sheet: the page's HTML source and its preview, refreshed 0.2 s after the last
-// change.
-class NoteTemplateSheet : public QDialog {
+// The template sheet: the page's HTML source and its preview.
+class NoteTemplateSheet : public DialogWindow {
     Q_OBJECT
 public:
-    explicit NoteTemplateSheet(QWidget* parent = nullptr);
+    explicit NoteTemplateSheet(NoteTemplateViewModel* model, QWidget* parent = nullptr);
     QPlainTextEdit* editor() const { return m_editor; }
     QTextBrowser* preview() const { return m_preview; }
     // Saves the edited template and closes, or stays open after NoteComposer's alert.
     void saveAndClose();
 
 private:
-    void updatePreview(const QString& html);
+    NoteTemplateViewModel* m_model;
     QPlainTextEdit* m_editor;
     QTextBrowser* m_preview;
-    QTimer m_previewTimer;
 };
 
-class ComposeNoteWindow : public QMainWindow {
+class ComposeNoteWindow : public DocumentWindow {
     Q_OBJECT
 public:
-    explicit ComposeNoteWindow(NoteComposer composer = NoteComposer(), QWidget* parent = nullptr);
+    explicit ComposeNoteWindow(ComposeNoteViewModel* model, QWidget* parent = nullptr);
 
+    ComposeNoteViewModel* model() const { return m_model; }
     NoteTextView* textView() const { return m_text; }
     QCheckBox* markdownBox() const { return m_markdown; }
     QPushButton* templateButton() const { return m_templateButton; }
     QAction* uploadAction() const { return m_uploadAction; }
     NoteTemplateSheet* templateSheet() const { return m_sheet; }
 
-    void upload();
-    void openTemplateSheet();
-
 private:
-    void updateTemplateButton();
+    void openTemplateSheet(NoteTemplateViewModel* sheet);
 
-    NoteComposer m_composer;
+    ComposeNoteViewModel* m_model;
     NoteTextView* m_text;
     QCheckBox* m_markdown;
     QPushButton* m_templateButton;
     QAction* m_templateAction;
     QAction* m_uploadAction;
-    NoteTemplateSheet* m_sheet = nullptr;
+    QPointer<NoteTemplateSheet> m_sheet;
 };
 
 } // namespace sv

@@ -1,0 +1,46 @@
+#include "app/ShellServices.h"
+
+#include "app/VXAppDelegate.h"
+#include "platform/AlertService.h"
+#include "platform/Clipboard.h"
+#include "platform/UrlOpener.h"
+#include "store/VXCoreDataService.h"
+
+#include <QCoreApplication>
+
+namespace sv {
+
+namespace {
+
+// Calls the delegate's action when there is a delegate.
+std::function<void()> onDelegate(void (VXAppDelegate::*action)()) {
+    return [action] {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            (delegate->*action)();
+    };
+}
+
+} // namespace
+
+ShellServices ShellServices::standard() {
+    ShellServices s;
+    s.clipboard = Clipboard::shared();
+    VXAppDelegate* delegate = VXAppDelegate::shared();
+    s.urls = delegate ? delegate->urlOpener() : UrlOpener::shared();
+    s.alerts = AlertService::shared();
+    s.showLogFiles = onDelegate(&VXAppDelegate::openLogFileDirectoryInFinder);
+    s.openWindow = [](const QString& name) {
+        if (VXAppDelegate* d = VXAppDelegate::shared())
+            d->windows().open(name);
+    };
+    s.connectionCount = [] {
+        return static_cast<int>(VXCoreDataService::sharedInstance().getConnectionsDictionaryCorrectlySorted().size());
+    };
+    s.eulaAccepted = onDelegate(&VXAppDelegate::eulaAccepted);
+    s.eulaWindowDismissed = onDelegate(&VXAppDelegate::eulaWindowDismissed);
+    s.welcomeDismissed = onDelegate(&VXAppDelegate::welcomeWindowDismissed);
+    s.quit = [] { QCoreApplication::exit(0); };
+    return s;
+}
+
+} // namespace sv

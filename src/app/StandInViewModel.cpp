@@ -1,0 +1,61 @@
+#include "app/StandInViewModel.h"
+
+#include "app/ShellTexts.h"
+#include "app/WindowOpeners.h"
+
+#include <QList>
+#include <QPair>
+
+namespace sv {
+
+namespace {
+
+const QList<QPair<QString, StandInText>>& table() {
+    static const QList<QPair<QString, StandInText>> texts = {
+        {windows::settings,
+         {QStringLiteral("Settings"),
+          QStringLiteral("The settings window comes with a later release; until then \"svtool defaults\" changes settings.")}},
+        {windows::history,
+         {QStringLiteral("Upload History"),
+          QStringLiteral("The history window comes with a later release; until then \"svtool history list\" shows it.")}},
+        {windows::scheduledDeletions,
+         {QStringLiteral("Scheduled Automatic File Deletions"),
+          QStringLiteral("This window comes with a later release; \"svtool history list --json\" shows each deletion date.")}},
+        {windows::survey,
+         {QStringLiteral("Survey"), QStringLiteral("The user survey comes with a later release.")}},
+        {windows::wizard,
+         {QStringLiteral("New Connection"),
+          QStringLiteral("The connection wizard comes with a later release; until then \"svtool connections add\" adds one.")}},
+        {windows::screenRecording,
+         {QStringLiteral("Screen Recording"), QStringLiteral("Screen recording comes with a later release.")}},
+    };
+    return texts;
+}
+
+} // namespace
+
+StandInText standInText(const QString& windowName) {
+    for (const auto& [name, text] : table())
+        if (name == windowName)
+            return text;
+    return {};
+}
+
+QStringList standInWindowNames() {
+    QStringList names;
+    for (const auto& entry : table())
+        names << entry.first;
+    return names;
+}
+
+StandInViewModel::StandInViewModel(const QString& windowName, QObject* parent)
+    : WindowModel(standInText(windowName).title, QSize(460, 170), parent)
+    , m_text(standInText(windowName)) {
+    setKeepsGeometry(false);
+}
+
+QString StandInViewModel::closeTitle() const {
+    return shelltexts::close();
+}
+
+} // namespace sv
