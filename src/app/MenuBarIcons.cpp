@@ -69,9 +69,14 @@ QImage image(const QString& name, int size) {
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
     const QColor ink = p.dark ? QColor(0xf2, 0xf2, 0xf2) : QColor(0x22, 0x22, 0x22);
+    // Two tones: the drawing sits on a halo of the other tone, so it reads on a light and on a
+    // dark panel whichever the guess of the panel's colour was.
+    const QColor halo = p.dark ? QColor(0x22, 0x22, 0x22, 200) : QColor(0xf2, 0xf2, 0xf2, 200);
+    const QPainterPath shape = vessel(s);
+    painter.setPen(QPen(halo, s * 0.17, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(shape);
     QPen pen(ink, s * 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
-    const QPainterPath shape = vessel(s);
     if (p.state == QLatin1String("alt"))
         painter.fillPath(shape, QColor(0x1e, 0x88, 0xe5));
     painter.drawPath(shape);

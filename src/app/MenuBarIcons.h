@@ -2,7 +2,8 @@
 
 // The tray icons, drawn from their names: "menu", "-dark" for a dark panel, then "-" and the
 // state ("0" … "100" progress, "nonet", "success", "error"); "menu-alt" is the icon while the
-// menu is open. An unknown name draws nothing (a null image).
+// menu is open. An unknown name draws nothing (a null image). Every drawing is two-toned (the
+// "-dark" one light on a dark halo, the other dark on a light one), legible on any panel.
 
 #include <QImage>
 #include <QString>

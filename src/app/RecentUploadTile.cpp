@@ -1,6 +1,10 @@
 #include "app/RecentUploadTile.h"
 
+#include "app/ShellTexts.h"
+#include "store/VXCoreDataService.h"
+
 #include <QFileInfo>
+#include <QLocale>
 #include <QUrl>
 
 namespace sv {
@@ -30,6 +34,42 @@ RecentUploadLook RecentUploadTile::look() const {
     }
     look.trailingMargin = 116;
     return look;
+}
+
+QString RecentUploadTile::nameText() const {
+    return m_upload.originalFilename.isEmpty() ? m_upload.url : m_upload.originalFilename;
+}
+
+QString RecentUploadTile::timestampText() const {
+    return QLocale().toString(m_upload.date.toLocalTime(), QLocale::ShortFormat);
+}
+
+QString RecentUploadTile::connectionName() const {
+    if (!m_upload.connectionKey.isEmpty()) {
+        const Dict connection = VXCoreDataService::sharedInstance().getConnectionWithKey(m_upload.connectionKey);
+        if (const QString name = dict::getString(connection, QStringLiteral("name")); !name.isEmpty())
+            return name;
+    }
+    return m_upload.uploadedTo;
+}
+
+QString RecentUploadTile::secondaryText() const {
+    const RecentUploadLook shown = look();
+    if (shown.connectionLabel)
+        return connectionName();
+    return shown.timestamp ? timestampText() : QString();
+}
+
+QString RecentUploadTile::copyTitle() {
+    return shelltexts::copy();
+}
+
+QString RecentUploadTile::copyLinkTitle() {
+    return shelltexts::copyLink();
+}
+
+QString RecentUploadTile::openLinkTitle() {
+    return shelltexts::openLink();
 }
 
 void RecentUploadTile::pointerEntered() {

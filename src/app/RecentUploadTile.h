@@ -54,6 +54,18 @@ public:
     // True when the drag should start now (the button is still down).
     bool dragStartDue() const { return m_dragPending && !m_abortDrag; }
     RecentUploadDrag dragContent() const;
+    // The row's texts: its name (the file, else the link), the line under it (when it was
+    // uploaded at rest, the connection's name under the pointer; one line either way, so the row
+    // keeps its height), and the titles of its button and menu.
+    QString nameText() const;
+    QString secondaryText() const;
+    QString timestampText() const;
+    // The connection's name (the connection may be gone: then where the upload went).
+    QString connectionName() const;
+    static QString copyTitle();
+    static QString copyLinkTitle();
+    static QString openLinkTitle();
+
     // A right click offers the row's menu only for an upload that was sent somewhere.
     bool hasContextMenu() const { return !m_upload.uploadedTo.isEmpty(); }
 

@@ -1,11 +1,14 @@
 #include "app/StatusItemPopup.h"
 
 #include "app/PopoverLook.h"
+#include "app/ShellTexts.h"
 #include "app/VXAppDelegate.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationNames.h"
+#include "platform/Clipboard.h"
+#include "platform/UrlOpener.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -113,6 +116,49 @@ void StatusItemPopupModel::togglePopover() {
 void StatusItemPopupModel::popoverClosed() {
     if (m_visible)
         hidePopover();
+}
+
+QString StatusItemPopupModel::heading() {
+    return shelltexts::popoverHeading();
+}
+
+QString StatusItemPopupModel::noUploadsText() {
+    return shelltexts::popoverNoUploads();
+}
+
+QString StatusItemPopupModel::olderPreferencesText() {
+    return shelltexts::popoverOlderPreferences();
+}
+
+QString StatusItemPopupModel::importTitle() {
+    return shelltexts::popoverImport();
+}
+
+QString StatusItemPopupModel::menuTitle() {
+    return shelltexts::popoverMenu();
+}
+
+QString StatusItemPopupModel::menuToolTip() {
+    return shelltexts::popoverMenuToolTip();
+}
+
+QStringList StatusItemPopupModel::buttonItems() {
+    return {QStringLiteral("upload-file"), QStringLiteral("upload-clipboard"), QStringLiteral("compose-note")};
+}
+
+void StatusItemPopupModel::copyLink(const QString& link) {
+    if (m_services.clipboard)
+        m_services.clipboard->setText(link);
+}
+
+void StatusItemPopupModel::openLink(const QString& link) {
+    if (m_services.urls)
+        m_services.urls->openLink(link);
+}
+
+void StatusItemPopupModel::importOlderPreferences() {
+    if (VXAppDelegate* delegate = VXAppDelegate::shared())
+        delegate->importSkyvessel3Preferences();
 }
 
 } // namespace sv

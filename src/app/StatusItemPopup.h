@@ -6,12 +6,14 @@
 // The widget (ui) shows and hides it as told and reports when it was closed by the system (a
 // click outside it).
 
+#include "app/ShellServices.h"
 #include "platform/NotificationCenter.h"
 #include "store/Upload.h"
 
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,6 +62,23 @@ public:
     // The widget closed by itself (a click elsewhere).
     void popoverClosed();
 
+    // The popover's texts: its heading, the empty state and the offer to import older
+    // preferences, and its "…" button (the status menu's rows).
+    static QString heading();
+    static QString noUploadsText();
+    static QString olderPreferencesText();
+    static QString importTitle();
+    static QString menuTitle();
+    static QString menuToolTip();
+    // The status-menu items the popover offers as buttons, in order.
+    static QStringList buttonItems();
+
+    // What its rows and buttons do, through the services it was given.
+    void setServices(ShellServices services) { m_services = std::move(services); }
+    Q_INVOKABLE void copyLink(const QString& link);
+    Q_INVOKABLE void openLink(const QString& link);
+    Q_INVOKABLE void importOlderPreferences();
+
 Q_SIGNALS:
     void showRequested();
     void hideRequested();
@@ -69,6 +88,7 @@ private:
     void setActive(bool active);
 
     std::function<bool()> m_isUploading;
+    ShellServices m_services = ShellServices::standard();
     bool m_active = false;
     bool m_visible = false;
     bool m_hasBeenRight = false;

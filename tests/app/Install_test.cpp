@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "support/ProcessRun.h"
 
+#include "app/StandInViewModel.h"
 #include "app/StatusMenuModel.h"
 #include "app/WindowOpeners.h"
 
@@ -76,6 +77,23 @@ TEST(Install, PutsTheProgramEntryAndIconInPlaceForTheUser) {
         desktop.value(QStringLiteral("MimeType")).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     EXPECT_TRUE(mime.contains(QStringLiteral("x-scheme-handler/skyvessel5")));
     EXPECT_TRUE(mime.contains(QStringLiteral("x-scheme-handler/skyvessel")));
+    // Only the schemes and the application's own file types: never an ordinary type that would
+    // make an uploader a candidate for opening ordinary files.
+    for (const QString& type : mime)
+        EXPECT_TRUE(type.startsWith(QStringLiteral("x-scheme-handler/skyvessel")) ||
+                    type.startsWith(QStringLiteral("application/x-skyvessel-")))
+            << type.toStdString();
+    EXPECT_TRUE(mime.contains(QStringLiteral("application/x-skyvessel-connection")));
+    EXPECT_TRUE(mime.contains(QStringLiteral("application/x-skyvessel-preferences")));
+    EXPECT_EQ(desktop.value(QStringLiteral("StartupNotify")).toString(), QStringLiteral("true"));
+    const QByteArray types = test::readFile(data + QStringLiteral("/mime/packages/skyvessel.xml"));
+    EXPECT_TRUE(types.contains("<glob pattern=\"*.svconn\"/>"));
+    EXPECT_TRUE(types.contains("type=\"application/x-skyvessel-preferences\""));
+    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
+        // The database the desktop reads knows the types by their file names.
+        const QByteArray globs = test::readFile(data + QStringLiteral("/mime/globs2"));
+        EXPECT_TRUE(globs.contains("application/x-skyvessel-connection:*.svconn")) << globs.toStdString();
+    }
     const QStringList actions =
         desktop.value(QStringLiteral("Actions")).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
     desktop.endGroup();
@@ -95,6 +113,9 @@ TEST(Install, PutsTheProgramEntryAndIconInPlaceForTheUser) {
             EXPECT_TRUE(WindowOpeners::names().contains(exec[2]));
         else
             ADD_FAILURE() << "unknown switch " << exec[1].toStdString();
+        // No action leads to a window that is still a stand-in (the menu's window items are
+        // named after their windows).
+        EXPECT_TRUE(standInText(exec[2]).title.isEmpty()) << exec[2].toStdString();
     }
 }
 

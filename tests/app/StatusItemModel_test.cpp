@@ -7,6 +7,7 @@
 #include "platform/NotificationNames.h"
 
 #include <QSignalSpy>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -144,6 +145,28 @@ TEST(MenuBarIcons, EveryNameTheModelGivesHasADrawingAndOthersNone) {
     for (const char* bad : {"menu-5", "menu-110", "menu-050", "menu-", "menux", "tray", "menu-dark-busy"})
         EXPECT_TRUE(menubaricons::image(QString::fromLatin1(bad)).isNull()) << bad;
     EXPECT_NE(menubaricons::image(QStringLiteral("menu-30")), menubaricons::image(QStringLiteral("menu-40")));
+}
+
+// The most any pixel of the icon stands out from the panel behind it (0 … 255).
+int contrastOn(const QImage& icon, const QColor& panel) {
+    QImage shown(icon.size(), QImage::Format_RGB32);
+    shown.fill(panel);
+    QPainter(&shown).drawImage(0, 0, icon);
+    int most = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            most = std::max(most, std::abs(qGray(shown.pixel(x, y)) - qGray(panel.rgb())));
+    return most;
+}
+
+TEST(MenuBarIcons, BothDrawingsReadOnALightAndOnADarkPanel) {
+    for (const char* name : {"menu", "menu-dark", "menu-nonet", "menu-dark-50"}) {
+        SCOPED_TRACE(name);
+        const QImage icon = menubaricons::image(QString::fromLatin1(name), 32);
+        EXPECT_GT(contrastOn(icon, Qt::white), 150);
+        EXPECT_GT(contrastOn(icon, Qt::black), 150);
+        EXPECT_GT(contrastOn(icon, QColor(0x30, 0x30, 0x30)), 150) << "a dark-grey panel";
+    }
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include "app/Pyramid.h"
 #include "app/RecentUploadTile.h"
+#include "platform/ApplicationSecret.h"
+#include "platform/SecureDefaults.h"
+#include "store/ConnectionEditor.h"
 #include "app/StatusItemPopup.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -145,6 +148,43 @@ TEST(RecentUploadTileLook, HoverShowsTheConnectionAndTheMenuAndHidesWhatDoesNotA
         EXPECT_EQ(tile.look(), c.rest);
         EXPECT_EQ(tile.hasContextMenu(), !c.uploadedTo.isEmpty());
     }
+}
+
+TEST(RecentUploadTileLook, TheLineUnderTheNameShowsTheTimeAtRestAndTheConnectionsNameUnderThePointer) {
+    if (!SecureDefaults::standard().hasSecret())
+        SecureDefaults::standard().setSecret(makeApplicationSecret());
+    const auto key = ConnectionEditor::standard().create({QStringLiteral("sftp"), QStringLiteral("R&D server"), {}, {}});
+    ASSERT_TRUE(key) << key.error().message.toStdString();
+    struct Case {
+        const char* name;
+        QString connectionKey;
+        QString uploadedTo;
+        QString hovered;
+    };
+    const Case cases[] = {
+        {"a connection that exists", *key, QStringLiteral("/var/www/uploads/2024/a-rather-long-path/x.png"),
+         QStringLiteral("R&D server")},
+        {"a connection that is gone", QStringLiteral("gone"), QStringLiteral("me@host"), QStringLiteral("me@host")},
+        {"no connection recorded", QString(), QStringLiteral("me@host"), QStringLiteral("me@host")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Upload upload;
+        upload.originalFilename = QStringLiteral("x.png");
+        upload.connectionKey = c.connectionKey;
+        upload.uploadedTo = c.uploadedTo;
+        upload.date = QDateTime(QDate(2024, 5, 1), QTime(12, 30), Qt::UTC);
+        RecentUploadTile tile(upload);
+        EXPECT_EQ(tile.nameText(), QStringLiteral("x.png"));
+        EXPECT_EQ(tile.secondaryText(), tile.timestampText());
+        EXPECT_FALSE(tile.timestampText().isEmpty());
+        tile.pointerEntered();
+        EXPECT_EQ(tile.secondaryText(), c.hovered);
+    }
+    Upload unnamed;
+    unnamed.url = QStringLiteral("https://x.example/1");
+    EXPECT_EQ(RecentUploadTile(unnamed).nameText(), QStringLiteral("https://x.example/1"));
+    EXPECT_TRUE(ConnectionEditor::standard().remove(*key).ok());
 }
 
 TEST(RecentUploadTileDrag, AnImageDragsItsFileAGoneFileItsLinkAndNothingElseNothing) {

@@ -59,12 +59,27 @@ TEST(StatusItemPopupWindow, OpensUnderTheIconWithTheNewestUploadsAndItsButtonsWo
     ASSERT_EQ(tiles.size(), 2);
     EXPECT_EQ(tiles[0]->tile().upload().originalFilename, QStringLiteral("newest.png"));
 
-    // Hovering a tile shows where it went; its copy button copies the link.
-    QLabel* connection = tiles[0]->findChild<QLabel*>(QStringLiteral("connectionLabel"));
-    EXPECT_FALSE(connection->isVisible());
+    // Hovering a tile shows where it went in the line that showed the time, and no row moves:
+    // the hovered one keeps its height, the one below its place.
+    const QString atRest = tiles[0]->secondaryText();
+    EXPECT_FALSE(atRest.isEmpty());
+    EXPECT_NE(atRest, QStringLiteral("me@host"));
+    const QRect hovered = tiles[0]->geometry();
+    const QRect below = tiles[1]->geometry();
+    const QSize popover = p.window.size();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(tiles[0], &enter);
-    EXPECT_TRUE(connection->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(tiles[0]->secondaryText(), QStringLiteral("me@host"));
+    EXPECT_EQ(tiles[0]->geometry(), hovered);
+    EXPECT_EQ(tiles[1]->geometry(), below);
+    EXPECT_EQ(p.window.size(), popover);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(tiles[0], &leave);
+    QApplication::processEvents();
+    EXPECT_EQ(tiles[0]->secondaryText(), atRest);
+    EXPECT_EQ(tiles[0]->geometry(), hovered);
+    QApplication::sendEvent(tiles[0], &enter);
     QTest::mouseClick(tiles[0]->findChild<QPushButton*>(QStringLiteral("cpyButton")), Qt::LeftButton);
     EXPECT_EQ(clipboard->text(), QStringLiteral("https://x.example/newest.png"));
 

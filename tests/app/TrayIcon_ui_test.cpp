@@ -37,12 +37,14 @@ protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs an X display (scripts/test provides one)";
-        for (const char* tool : {"trayer", "xwininfo", "import", "xclip"})
+        for (const char* tool : {"trayer", "xwininfo", "import", "xclip", "xdotool"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         // A returning user: no agreement or welcome window in the way.
         ASSERT_EQ(svtool({"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"}).exitCode, 0);
         ASSERT_EQ(svtool({"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"}).exitCode, 0);
+        // The note's shortcut as the shortcuts pane records it.
+        ASSERT_EQ(svtool({"shortcut", "set", "composeNoteShortcut", "ctrl+alt+n"}).exitCode, 0);
         // The active connection: a folder on this machine (the running application reads the
         // connections when it starts).
         const auto added = svtool({"connections", "add", "local", "--name", "Here", "--field", "savePath=" + published()});
@@ -154,6 +156,21 @@ TEST_F(TrayDesktop, UploadClipboardUploadsACopiedImageAndCopiesTheLink) {
     ASSERT_FALSE(sent.isNull());
     EXPECT_EQ(sent.size(), QSize(40, 30));
     EXPECT_EQ(sent.pixelColor(5, 5), QColor(0x33, 0x99, 0xcc));
+}
+
+TEST_F(TrayDesktop, TheNoteShortcutOpensTheNoteWindow) {
+    ASSERT_TRUE(sv::test::waitUntil([] { return panelChildren(windowTree()).contains(QStringLiteral("\"Skyvessel\"")); },
+                                    15000));
+    EXPECT_FALSE(windowTree().contains(QStringLiteral("\"New Note\"")));
+    ASSERT_EQ(runProcess(QStringLiteral("xdotool"), {"key", "ctrl+alt+n"}).exitCode, 0);
+    QString tree;
+    EXPECT_TRUE(sv::test::waitUntil(
+        [&] {
+            tree = windowTree();
+            return tree.contains(QStringLiteral("\"New Note\""));
+        },
+        15000))
+        << tree.toStdString();
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "ShellTestSupport.h"
+#include "TestEnvironment.h"
+#include "support/ProcessRun.h"
 
 #include "app/WindowOpeners.h"
 #include "platform/NotificationCenter.h"
@@ -74,6 +76,55 @@ TEST(WindowOpeners, AnUnknownOrMissingWindowOpensNothingAndLeavesThePopoverAlone
     EXPECT_TRUE(host->shown.isEmpty());
     EXPECT_TRUE(recorder.posted.isEmpty());
     EXPECT_EQ(host->activations, 0);
+}
+
+TEST(WindowOpeners, ShowReadsTheNameAndTheWindowsInputsAndRefusesAnUnknownName) {
+    struct Case {
+        QStringList arguments;
+        QString name;       // empty: refused
+        QStringList inputs;
+        qsizetype used;
+    };
+    const Case cases[] = {
+        {{"--show", "about"}, "about", {}, 2},
+        {{"--show", "about", "--action", "quit"}, "about", {}, 2},
+        {{"--show", "create-safe", "--record", "A1"}, "create-safe", {"--record", "A1"}, 4},
+        {{"--show", "settings", "--pane", "3", "--upload"}, "settings", {"--pane", "3"}, 4},
+        {{"--show", "about", "--record", "A1"}, "about", {}, 2},
+        {{"--show", "large-type", "https://x.example/a", "more"}, "large-type", {"https://x.example/a"}, 3},
+        {{"--show", "popover"}, "popover", {}, 2},
+        {{"--show", "large-type"}, {}, {}, 0},
+        {{"--show", "nosuch"}, {}, {}, 0},
+        {{"--show"}, {}, {}, 0},
+        {{"--show", "--action", "quit"}, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const auto request = WindowOpeners::parseShow(c.arguments, 0);
+        ASSERT_EQ(request.ok(), !c.name.isEmpty());
+        EXPECT_EQ(WindowOpeners::checkShowArguments(c.arguments).ok(), !c.name.isEmpty());
+        if (!request) {
+            continue;
+        }
+        EXPECT_EQ(request->name, c.name);
+        EXPECT_EQ(request->arguments, c.inputs);
+        EXPECT_EQ(request->used, c.used);
+    }
+    // The refusal lists every window with its inputs.
+    const QString message = WindowOpeners::parseShow({"--show", "nosuch"}, 0).error().message;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("No window is named \"nosuch\"."))) << message.toStdString();
+    for (const QString& name : WindowOpeners::names())
+        EXPECT_TRUE(message.contains(QStringLiteral("\n  ") + name)) << name.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("create-safe [--record RECORD]")));
+    EXPECT_TRUE(message.contains(QStringLiteral("large-type URL")));
+}
+
+TEST(WindowOpeners, AnUnknownNameEndsTheProgramWithTheListBeforeAnythingStarts) {
+    const auto run = test::runProcess(test::programPath(QStringLiteral("skyvessel")), {"--show", "nosuch"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("No window is named \"nosuch\"")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("\n  about\n")) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << "nothing started: " << run.out.toStdString();
 }
 
 } // namespace

@@ -43,7 +43,8 @@ const std::vector<ActionBinding>& bindings() {
         {"screenRecordingShortcut", nullptr, [] { capture().toggleScreenRecording(); }},
         {"composeNoteShortcut", nullptr,
          [] {
-             SV_LOG_WARNING(QStringLiteral("Composing a note is not available in this version"));
+             if (VXAppDelegate* delegate = VXAppDelegate::shared())
+                 delegate->composeNote();
          }},
         {"importFromDeviceShortcut", nullptr, [] { capture().captureFromDevice(); }},
         {"captureSelectionShortcut", "capturing selection...",

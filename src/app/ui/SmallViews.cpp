@@ -1,7 +1,9 @@
 #include "app/ui/SmallViews.h"
 
 #include "app/PopoverLook.h"
-#include "app/VXAppDelegate.h"
+#include "platform/ui/ElidedLabel.h"
+#include "platform/ui/MenuBuilder.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -237,29 +239,34 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadTile tile, QWidget* parent)
     : QWidget(parent), m_tile(std::move(tile)) {
     setAttribute(Qt::WA_Hover);
     setObjectName(QStringLiteral("recentUpload"));
-    const Upload& upload = m_tile.upload();
+    // The row is as tall as its two lines, at rest and under the pointer alike.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 10, 6);
     auto* text = new QVBoxLayout;
-    auto* name = new QLabel(upload.originalFilename.isEmpty() ? upload.url : upload.originalFilename, this);
-    name->setObjectName(QStringLiteral("filename"));
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont bold = name->font();
+    text->setSpacing(2);
+    m_name = new ElidedLabel(m_tile.nameText(), this);
+    m_name->setObjectName(QStringLiteral("filename"));
+    m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_name->setElideMode(Qt::ElideMiddle);
+    QFont bold = m_name->font();
     bold.setBold(true);
-    name->setFont(bold);
-    text->addWidget(name);
-    m_timestamp = new QLabel(QLocale().toString(upload.date.toLocalTime(), QLocale::ShortFormat), this);
-    m_timestamp->setObjectName(QStringLiteral("timestamp"));
-    m_timestamp->setAttribute(Qt::WA_TransparentForMouseEvents);
-    text->addWidget(m_timestamp);
-    m_connection = new QLabel(upload.uploadedTo, this);
-    m_connection->setObjectName(QStringLiteral("connectionLabel"));
-    m_connection->setAttribute(Qt::WA_TransparentForMouseEvents);
-    text->addWidget(m_connection);
+    m_name->setFont(bold);
+    text->addWidget(m_name);
+    // One line for the time at rest and the connection under the pointer.
+    m_secondary = new ElidedLabel(this);
+    m_secondary->setObjectName(QStringLiteral("secondaryLine"));
+    m_secondary->setAttribute(Qt::WA_TransparentForMouseEvents);
+    makeSecondary(m_secondary);
+    text->addWidget(m_secondary);
     row->addLayout(text, 1);
-    m_copy = new QPushButton(QStringLiteral("Copy"), this);
+    m_copy = new QPushButton(RecentUploadTile::copyTitle(), this);
     m_copy->setObjectName(QStringLiteral("cpyButton"));
-    m_copy->setEnabled(!upload.url.isEmpty());
+    m_copy->setEnabled(!m_tile.upload().url.isEmpty());
+    // A hidden button keeps its room, so the texts do not move.
+    QSizePolicy keep = m_copy->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_copy->setSizePolicy(keep);
     connect(m_copy, &QPushButton::clicked, this, [this] { Q_EMIT copyRequested(m_tile.upload().url); });
     row->addWidget(m_copy);
     applyLook();
@@ -267,13 +274,13 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadTile tile, QWidget* parent)
 
 void VXRecentUploadView::applyLook() {
     const RecentUploadLook look = m_tile.look();
-    m_connection->setVisible(look.connectionLabel);
-    m_timestamp->setVisible(look.timestamp);
+    m_secondary->setText(m_tile.secondaryText());
     m_copy->setVisible(look.copyButton);
-    QMargins margins = layout()->contentsMargins();
-    margins.setRight(look.trailingMargin == 10 ? 10 : 16);
-    layout()->setContentsMargins(margins);
     update();
+}
+
+QString VXRecentUploadView::secondaryText() const {
+    return m_secondary->text();
 }
 
 void VXRecentUploadView::enterEvent(QEnterEvent*) {
@@ -331,11 +338,10 @@ void VXRecentUploadView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu;
     if (m_tile.hasContextMenu()) {
         const QString link = m_tile.upload().url;
-        menu.addAction(QStringLiteral("Copy Link"), this, [this, link] { Q_EMIT copyRequested(link); });
-        menu.addAction(QStringLiteral("Open Link"), this, [link] {
-            if (VXAppDelegate* delegate = VXAppDelegate::shared())
-                delegate->openUrl(link);
-        });
+        menu.addAction(menus::actionText(RecentUploadTile::copyLinkTitle()), this,
+                       [this, link] { Q_EMIT copyRequested(link); });
+        menu.addAction(menus::actionText(RecentUploadTile::openLinkTitle()), this,
+                       [this, link] { Q_EMIT openRequested(link); });
     }
     if (!menu.isEmpty())
         menu.exec(event->globalPos());

@@ -16,6 +16,8 @@
 
 namespace sv {
 
+class ElidedLabel;
+
 // Changes a label's text with a fade (out in 0.15 s, the new text, in again); false, and nothing
 // happens, when the label already shows or is fading to that text.
 bool setAnimatedStringValue(QLabel* label, const QString& text);
@@ -172,9 +174,12 @@ public:
     explicit VXRecentUploadView(RecentUploadTile tile, QWidget* parent = nullptr);
     RecentUploadTile& tile() { return m_tile; }
     void applyLook();
+    // The line under the name as shown now.
+    QString secondaryText() const;
 
 Q_SIGNALS:
     void copyRequested(const QString& link);
+    void openRequested(const QString& link);
 
 protected:
     void enterEvent(QEnterEvent*) override;
@@ -188,8 +193,8 @@ private:
     void startDrag();
 
     RecentUploadTile m_tile;
-    QLabel* m_connection;
-    QLabel* m_timestamp;
+    ElidedLabel* m_name;
+    ElidedLabel* m_secondary;
     QPushButton* m_copy;
 };
 

@@ -4,9 +4,8 @@
 #include "app/StatusItemModel.h"
 #include "app/StatusItemPopup.h"
 #include "app/StatusMenuModel.h"
-#include "app/VXAppDelegate.h"
 #include "app/ui/SmallViews.h"
-#include "platform/Clipboard.h"
+#include "platform/ui/MenuBuilder.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -28,19 +27,16 @@ namespace {
 
 constexpr int kWidth = 340;
 
-QWidget* importView(QWidget* parent) {
+QWidget* importView(StatusItemPopupModel& model, QWidget* parent) {
     auto* view = new QWidget(parent);
     view->setObjectName(QStringLiteral("importFromSkyvessel3"));
     auto* layout = new QVBoxLayout(view);
-    auto* text = new QLabel(QStringLiteral("Connections and preferences of Skyvessel 3 were found."), view);
+    auto* text = new QLabel(StatusItemPopupModel::olderPreferencesText(), view);
     text->setWordWrap(true);
     layout->addWidget(text);
-    auto* button = new QPushButton(QStringLiteral("Import"), view);
+    auto* button = new QPushButton(StatusItemPopupModel::importTitle(), view);
     button->setObjectName(QStringLiteral("importAction"));
-    QObject::connect(button, &QPushButton::clicked, view, [] {
-        if (VXAppDelegate* delegate = VXAppDelegate::shared())
-            delegate->importSkyvessel3Preferences();
-    });
+    QObject::connect(button, &QPushButton::clicked, &model, &StatusItemPopupModel::importOlderPreferences);
     layout->addWidget(button, 0, Qt::AlignHCenter);
     return view;
 }
@@ -49,8 +45,7 @@ QWidget* noUploadsView(QWidget* parent) {
     auto* view = new QWidget(parent);
     view->setObjectName(QStringLiteral("noUploads"));
     auto* layout = new QVBoxLayout(view);
-    auto* text = new VXNoEventsTextView(
-        QStringLiteral("No uploads yet.\nUpload a file or what you copied, and its link lands on your clipboard."), view);
+    auto* text = new VXNoEventsTextView(StatusItemPopupModel::noUploadsText(), view);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     layout->addWidget(text);
@@ -65,7 +60,8 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Status
       m_item(item), m_menu(menu), m_iconPlace(std::move(iconPlace)) {
     setObjectName(QStringLiteral("statusItemPopup"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedWidth(kWidth);
+    // At least this wide; wider when the buttons need more room (a larger font, another language).
+    setMinimumWidth(kWidth);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -88,7 +84,11 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Status
     content->setSpacing(0);
     auto* header = new PopupBackgroundView(frame);
     auto* headerLayout = new QHBoxLayout(header);
-    auto* title = new QLabel(QStringLiteral("<b>Skyvessel</b>"), header);
+    auto* title = new QLabel(StatusItemPopupModel::heading(), header);
+    title->setObjectName(QStringLiteral("heading"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
     headerLayout->addWidget(title);
     m_status = new QLabel(header);
     m_status->setObjectName(QStringLiteral("statusLine"));
@@ -105,21 +105,21 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Status
     auto* footer = new PopupBackgroundView(frame);
     auto* buttons = new QHBoxLayout(footer);
     auto addButton = [&](const QString& name, const QString& title, std::function<void()> action) {
-        auto* b = new QPushButton(title, footer);
+        auto* b = new QPushButton(menus::actionText(title), footer);
         b->setObjectName(name);
         connect(b, &QPushButton::clicked, this, [this, action] {
             m_model.hidePopover();
             action();
         });
         buttons->addWidget(b);
+        return b;
     };
-    addButton(QStringLiteral("upload-file"), QStringLiteral("Upload File…"),
-              [this] { m_menu.trigger(QStringLiteral("upload-file")); });
-    addButton(QStringLiteral("upload-clipboard"), QStringLiteral("Upload Clipboard"),
-              [this] { m_menu.trigger(QStringLiteral("upload-clipboard")); });
+    // The status menu's items, by their names and titles.
+    for (const QString& item : StatusItemPopupModel::buttonItems())
+        addButton(item, StatusMenuModel::title(item), [this, item] { m_menu.trigger(item); });
     buttons->addStretch(1);
-    addButton(QStringLiteral("menu"), QStringLiteral("…"), [this] { Q_EMIT menuRequested(); });
-    footer->findChild<QPushButton*>(QStringLiteral("menu"))->setFixedWidth(36);
+    QPushButton* more = addButton(QStringLiteral("menu"), StatusItemPopupModel::menuTitle(), [this] { Q_EMIT menuRequested(); });
+    more->setToolTip(StatusItemPopupModel::menuToolTip());
     content->addWidget(footer);
 
     // The tool tip without the name the header already shows ("uploading… 40 %", "offline").
@@ -154,7 +154,7 @@ void StatusItemPopupWindow::reload() {
     const PopoverContent content = popoverContent();
     switch (content.kind) {
     case PopoverContent::ImportOlderPreferences:
-        m_bodyLayout->addWidget(importView(m_body));
+        m_bodyLayout->addWidget(importView(m_model, m_body));
         break;
     case PopoverContent::NoUploads:
         m_bodyLayout->addWidget(noUploadsView(m_body));
@@ -162,9 +162,8 @@ void StatusItemPopupWindow::reload() {
     case PopoverContent::RecentUploads:
         for (const Upload& upload : content.uploads) {
             auto* tile = new VXRecentUploadView(RecentUploadTile(upload), m_body);
-            connect(tile, &VXRecentUploadView::copyRequested, this, [](const QString& link) {
-                Clipboard::shared()->setText(link);
-            });
+            connect(tile, &VXRecentUploadView::copyRequested, &m_model, &StatusItemPopupModel::copyLink);
+            connect(tile, &VXRecentUploadView::openRequested, &m_model, &StatusItemPopupModel::openLink);
             m_bodyLayout->addWidget(tile);
         }
         break;
@@ -187,7 +186,7 @@ void StatusItemPopupWindow::showAtIcon() {
     adjustSize();
     const QPoint topLeft = m_model.place(icon, size(), visible, icon.width()).topLeft;
     // The pointer over the icon, also where the screen's edge moved the window.
-    const int arrowX = std::clamp(icon.center().x() - topLeft.x() - 35 / 2, 0, kWidth - 35);
+    const int arrowX = std::clamp(icon.center().x() - topLeft.x() - 35 / 2, 0, std::max(0, width() - 35));
     m_topArrow->move(arrowX, 0);
     m_bottomArrow->move(arrowX, 0);
     move(topLeft);

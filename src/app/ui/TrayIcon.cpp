@@ -5,10 +5,13 @@
 #include "app/StatusMenuModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/ui/MenuBuilder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QIcon>
 #include <QMenu>
@@ -21,20 +24,14 @@ TrayIcon::TrayIcon(StatusItemModel& item, StatusMenuModel& menu, QObject* parent
     : QObject(parent), m_item(item), m_menuModel(menu), m_menu(std::make_unique<QMenu>()),
       m_tray(std::make_unique<QSystemTrayIcon>()) {
     m_menu->setObjectName(QStringLiteral("statusMenu"));
-    for (const StatusMenuItem& entry : StatusMenuModel::items()) {
-        if (entry.name.isEmpty()) {
-            m_menu->addSeparator();
-            continue;
-        }
-        QAction* action = m_menu->addAction(entry.title);
-        action->setObjectName(entry.name);
-        const QString name = entry.name;
-        connect(action, &QAction::triggered, this, [this, name] { m_menuModel.trigger(name); });
-    }
-    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] { m_item.setPopoverActive(true); });
+    rebuildMenu();
+    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
+        rebuildMenu();
+        m_item.setPopoverActive(true);
+    });
     connect(m_menu.get(), &QMenu::aboutToHide, this, [this] { m_item.setPopoverActive(false); });
     connect(&m_menuModel, &StatusMenuModel::chooseFileRequested, this, [this] {
-        auto* dialog = new QFileDialog(nullptr, QStringLiteral("Select File to Upload"), QDir::homePath());
+        auto* dialog = new QFileDialog(nullptr, StatusMenuModel::chooseFileTitle(), QDir::homePath());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setOption(QFileDialog::DontUseNativeDialog, false);
@@ -53,13 +50,26 @@ TrayIcon::TrayIcon(StatusItemModel& item, StatusMenuModel& menu, QObject* parent
     });
     connect(&m_item, &StatusItemModel::iconChanged, this, &TrayIcon::refreshIcon);
     connect(&m_item, &StatusItemModel::toolTipChanged, this, [this] { m_tray->setToolTip(m_item.toolTip()); });
+    // A theme switch changes which drawing suits the panel.
+    qApp->installEventFilter(this);
     refreshIcon();
     m_tray->setToolTip(m_item.toolTip());
     m_tray->show();
 }
 
 TrayIcon::~TrayIcon() {
+    qApp->removeEventFilter(this);
     m_tray->hide();
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+        NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon);
+    return QObject::eventFilter(watched, event);
+}
+
+void TrayIcon::rebuildMenu() {
+    menus::rebuild(*m_menu, StatusMenuModel::rows(), [this](const QString& name) { m_menuModel.trigger(name); });
 }
 
 void TrayIcon::refreshIcon() {
@@ -67,6 +77,17 @@ void TrayIcon::refreshIcon() {
     // A missing drawing keeps the icon that is there.
     if (!image.isNull())
         m_tray->setIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+bool TrayIcon::isShown() const {
+    return QSystemTrayIcon::isSystemTrayAvailable() && m_tray->isVisible();
+}
+
+bool TrayIcon::showMessage(const QString& title, const QString& body) {
+    if (!isShown())
+        return false;
+    m_tray->showMessage(title, body, m_tray->icon());
+    return true;
 }
 
 void TrayIcon::showMenu() {

@@ -62,7 +62,7 @@ void build(QMenu& menu, const std::vector<MenuRow>& rows, const std::function<vo
 void rebuild(QMenu& menu, const std::vector<MenuRow>& rows, const std::function<void(const QString&)>& trigger) {
     menu.clear();
     for (QMenu* sub : menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
-        sub->deleteLater();
+        delete sub;
     build(menu, rows, trigger);
 }
 
