@@ -11,6 +11,7 @@
 #include "platform/UrlOpener.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace sv {
@@ -140,6 +141,12 @@ QString StatusItemPopupModel::menuTitle() {
 
 QString StatusItemPopupModel::menuToolTip() {
     return shelltexts::popoverMenuToolTip();
+}
+
+QString StatusItemPopupModel::statusLine(const QString& toolTip) {
+    static const QRegularExpression name(QStringLiteral("^Skyvessel:? ?"));
+    QString text = toolTip;
+    return text.remove(name);
 }
 
 QStringList StatusItemPopupModel::buttonItems() {

@@ -70,6 +70,9 @@ public:
     static QString importTitle();
     static QString menuTitle();
     static QString menuToolTip();
+    // The header's status: the tray's tool tip without the name the header already shows
+    // ("uploading… 40 %", "offline").
+    static QString statusLine(const QString& toolTip);
     // The status-menu items the popover offers as buttons, in order.
     static QStringList buttonItems();
 

@@ -21,7 +21,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::survey, true, {}, true, false, {}},
         {windows::wizard, false, {}, false, true, {}},
         {windows::composeNote, true, {}, false, false, {}},
-        {windows::createSafe, true, {}, true, false, {}, {QStringLiteral("--record")}},
+        {windows::createSafe, true, {}, true, false, {}, {windows::recordOption}},
         {windows::screenRecording, true, {}, false, false, {}},
         {windows::largeType, false, {}, false, false, {}, {}, true, QStringLiteral("URL")},
     };

@@ -47,6 +47,8 @@ inline const QString composeNote = QStringLiteral("compose-note");
 // "Create Access-Restricted URL" for the newest upload with a direct link.
 inline const QString createSafe = QStringLiteral("create-safe");
 inline const QString screenRecording = QStringLiteral("screen-recording");
+// The record `--show create-safe --record ID` opens the window for.
+inline const QString recordOption = QStringLiteral("--record");
 // A link in large type across the screen.
 inline const QString largeType = QStringLiteral("large-type");
 // The popover by the tray icon (opened by the icon's model, not by a window host).

@@ -21,6 +21,10 @@ QString alertStyleName(AlertStyle style) {
     return QStringLiteral("warning");
 }
 
+bool isCancelButton(const QString& title) {
+    return title == QLatin1String("Cancel");
+}
+
 AlertService::AlertService()
     : m_context(std::make_unique<QObject>()) {
     if (auto* app = QCoreApplication::instance(); app && m_context->thread() != app->thread())

@@ -47,6 +47,8 @@ struct AlertResponse {
 };
 
 QString alertStyleName(AlertStyle style);
+// A button of this title answers the Escape key and the window's close button.
+bool isCancelButton(const QString& title);
 
 class AlertService;
 

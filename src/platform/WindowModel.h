@@ -25,6 +25,8 @@ public:
     void setWindowTitle(const QString& title);
     QSize initialSize() const { return m_initialSize; }
     bool keepsGeometry() const { return m_keepsGeometry; }
+    // The user-defaults key a window's place and size are kept under.
+    static QString geometryKey(const QString& windowName) { return QStringLiteral("NSWindow Frame %1").arg(windowName); }
 
     // The window goes away (as its close button would).
     Q_INVOKABLE void close() { Q_EMIT closeRequested(); }

@@ -39,6 +39,8 @@ QString ffmpegDownloadDigestKey(const QString& architecture);
 class FfmpegProgressPresenter {
 public:
     virtual ~FfmpegProgressPresenter() = default;
+    // The title of the button that calls `cancel`.
+    static QString cancelTitle() { return QStringLiteral("Cancel"); }
     virtual void show(const QString& title, const QString& text, std::function<void()> cancel) = 0;
     virtual void close() = 0;
 };

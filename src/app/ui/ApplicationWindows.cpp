@@ -31,7 +31,7 @@ namespace {
 // upload that has a direct link; none when there is no such upload (the opener logs that it
 // could not open the window).
 QWidget* createSafeWindow(const QStringList& arguments) {
-    const qsizetype at = arguments.indexOf(QStringLiteral("--record"));
+    const qsizetype at = arguments.indexOf(windows::recordOption);
     const QString wanted = at >= 0 ? arguments.value(at + 1) : QString();
     for (const HistoryStore::UploadPtr& upload : VXCoreDataService::historyStore().historyFetchRequest()) {
         if (upload->directUrl.isEmpty() || (!wanted.isEmpty() && upload->identifier != wanted))

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -122,12 +121,7 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Status
     more->setToolTip(StatusItemPopupModel::menuToolTip());
     content->addWidget(footer);
 
-    // The tool tip without the name the header already shows ("uploading… 40 %", "offline").
-    auto statusText = [this] {
-        QString text = m_item.toolTip();
-        text.remove(QRegularExpression(QStringLiteral("^Skyvessel:? ?")));
-        return text;
-    };
+    auto statusText = [this] { return StatusItemPopupModel::statusLine(m_item.toolTip()); };
     m_status->setText(statusText());
     connect(&m_item, &StatusItemModel::toolTipChanged, this,
             [this, statusText] { setAnimatedStringValue(m_status, statusText()); });

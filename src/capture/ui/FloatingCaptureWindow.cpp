@@ -1,5 +1,6 @@
 #include "capture/ui/FloatingCaptureWindow.h"
 
+#include "capture/CaptureTexts.h"
 #include "capture/ui/FloatingVideoPlayer.h"
 #include "platform/DesktopEntryLauncher.h"
 #include "platform/X11ScreenGrab.h"
@@ -58,9 +59,9 @@ public:
         m_rename->hide();
         layout->addWidget(m_rename);
         auto* row = new QHBoxLayout;
-        auto button = [&](const QString& text, const QString& tip, auto action) {
-            auto* b = new QPushButton(text, this);
-            b->setToolTip(tip);
+        auto button = [&](const capturewindowtexts::Button& look, auto action) {
+            auto* b = new QPushButton(look.symbol, this);
+            b->setToolTip(look.toolTip);
             b->setFocusPolicy(Qt::NoFocus);
             b->hide();
             connect(b, &QPushButton::clicked, this, action);
@@ -68,14 +69,12 @@ public:
             m_buttons << b;
             return b;
         };
-        button(QStringLiteral("⧉"), QStringLiteral("Copy to Clipboard"),
-               [this] { model.copyToClipboard(); });
-        button(QStringLiteral("⤓"), QStringLiteral("Save to Disk"), [this] { save(); });
-        button(QStringLiteral("✎"), QStringLiteral("Rename"), [this] { rename(); });
-        button(QStringLiteral("✕"), QStringLiteral("Discard"), [this] { model.discard(); });
-        button(QStringLiteral("⇪"), QStringLiteral("Upload"), [this] { model.upload(); });
-        m_annotate =
-            button(QStringLiteral("✍"), QStringLiteral("Annotate"), [this] { model.annotate(); });
+        button(capturewindowtexts::copy(), [this] { model.copyToClipboard(); });
+        button(capturewindowtexts::save(), [this] { save(); });
+        button(capturewindowtexts::rename(), [this] { rename(); });
+        button(capturewindowtexts::discard(), [this] { model.discard(); });
+        button(capturewindowtexts::upload(), [this] { model.upload(); });
+        m_annotate = button(capturewindowtexts::annotate(), [this] { model.annotate(); });
         layout->addLayout(row);
         connect(m_rename, &QLineEdit::returnPressed, this, [this] { rename(); });
         connect(&model, &FloatingCaptureViewModel::titleChanged, this, [this] {
@@ -197,13 +196,13 @@ private:
     }
     void save() {
         auto* dialog =
-            new QFileDialog(this, QStringLiteral("Save to Disk"),
+            new QFileDialog(this, capturewindowtexts::saveTitle(),
                             QDir::homePath() + QLatin1Char('/') + model.originalFilename());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
         if (!model.originalExtension().isEmpty())
-            dialog->setNameFilter(QStringLiteral("*.%1").arg(model.originalExtension()));
+            dialog->setNameFilter(capturewindowtexts::nameFilter(model.originalExtension()));
         connect(dialog, &QFileDialog::fileSelected, this,
                 [this](const QString& file) { model.saveTo(file); });
         dialog->open();

@@ -1,4 +1,5 @@
 #include "capture/ui/StandInAnnotationEditor.h"
+#include "capture/CaptureTexts.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -26,7 +27,7 @@ QWidget* editorWindow(const QImage& image, const QString& title, bool withUpload
     scroll->setWidget(label);
     layout->addWidget(scroll, 1);
     if (withUpload) {
-        auto* button = new QPushButton(QStringLiteral("Upload"), window);
+        auto* button = new QPushButton(capturewindowtexts::editorUpload(), window);
         button->setObjectName(QStringLiteral("annotationUpload"));
         layout->addWidget(button, 0, Qt::AlignRight);
         QObject::connect(button, &QPushButton::clicked, window, [window, image, upload] {
@@ -53,7 +54,7 @@ QWidget* editorWindow(const QImage& image, const QString& title, bool withUpload
 
 void StandInAnnotationEditors::openEditor(const QImage& image, UploadCallback upload,
                                           const QString& filename, bool) {
-    editorWindow(image, QStringLiteral("Annotate ") + filename, true, std::move(upload));
+    editorWindow(image, capturewindowtexts::editorTitle(filename), true, std::move(upload));
 }
 
 void StandInAnnotationEditors::openLegacyEditor(const QImage& image, const QString& path) {

@@ -1,4 +1,5 @@
 #include "platform/ui/CaptureOverlay.h"
+#include "platform/ScreenCaptureTexts.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -20,7 +21,7 @@ CaptureOverlay::CaptureOverlay(QImage frame, bool windowMode, QList<QRect> windo
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setCursor(windowMode ? Qt::PointingHandCursor : Qt::CrossCursor);
-    setWindowTitle(QStringLiteral("Skyvessel Capture"));
+    setWindowTitle(capturetexts::overlayTitle());
 }
 
 void CaptureOverlay::start() {

@@ -34,7 +34,7 @@ QString ElidedLabel::shownText() const {
 QSize ElidedLabel::minimumSizeHint() const {
     const QFontMetrics metrics = fontMetrics();
     const QMargins m = contentsMargins();
-    const int width = metrics.horizontalAdvance(text().left(3) + QStringLiteral("…"));
+    const int width = metrics.horizontalAdvance(text().left(3) + QChar(0x2026)); // three letters and "…"
     return QSize(std::min(width, metrics.horizontalAdvance(text())) + m.left() + m.right() + 2 * margin(),
                  metrics.height() + m.top() + m.bottom() + 2 * margin());
 }

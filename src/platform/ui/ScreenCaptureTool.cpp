@@ -1,6 +1,7 @@
 #include "platform/ui/ScreenCaptureTool.h"
 
 #include "platform/ScreenCaptureRequest.h"
+#include "platform/ScreenCaptureTexts.h"
 #include "platform/ScreenshotPortal.h"
 #include "platform/X11ScreenGrab.h"
 #include "platform/ui/CaptureOverlay.h"
@@ -44,7 +45,7 @@ bool writeImage(const QImage& image, const ScreenCaptureRequest& request) {
     QSaveFile file(request.path);
     if (!file.open(QIODevice::WriteOnly)) {
         say(stderr,
-            QStringLiteral("skyvessel: cannot write %1: %2").arg(request.path, file.errorString()));
+            capturetexts::cannotWrite(request.path, file.errorString()));
         return false;
     }
     QImageWriter writer(&file, request.isJpeg() ? "jpeg" : "png");
@@ -53,8 +54,7 @@ bool writeImage(const QImage& image, const ScreenCaptureRequest& request) {
     // re-encodes anyway where it changes the image.
     writer.setQuality(request.isJpeg() ? 95 : kPngQuality);
     if (!writer.write(image) || !file.commit()) {
-        say(stderr, QStringLiteral("skyvessel: cannot write %1: %2")
-                        .arg(request.path, writer.errorString()));
+        say(stderr, capturetexts::cannotWrite(request.path, writer.errorString()));
         return false;
     }
     return true;
@@ -64,9 +64,7 @@ int finish(const QImage& image, const ScreenCaptureRequest& request, const QStri
            double scale) {
     if (!writeImage(image, request))
         return 3;
-    say(stdout, QStringLiteral("screen=%1 scale=%2")
-                    .arg(screenName.isEmpty() ? QStringLiteral("default") : screenName,
-                         QString::number(scale)));
+    say(stdout, capturetexts::screenLine(screenName, scale));
     return 0;
 }
 
@@ -74,7 +72,7 @@ int captureX11(const ScreenCaptureRequest& request) {
     auto* x11app = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11app ? x11app->connection() : nullptr;
     if (!connection) {
-        say(stderr, QStringLiteral("skyvessel: no X display to capture"));
+        say(stderr, capturetexts::noDisplay());
         return 3;
     }
     const QList<x11::Monitor> monitors = x11::monitors(connection);
@@ -84,7 +82,7 @@ int captureX11(const ScreenCaptureRequest& request) {
         const x11::Monitor monitor = monitorAt(monitors, x11::pointer(connection));
         auto shot = x11::grab(connection, monitor.geometry);
         if (!shot) {
-            say(stderr, QStringLiteral("skyvessel: %1").arg(shot.error().message));
+            say(stderr, capturetexts::error(shot.error().message));
             return 3;
         }
         QScreen* screen = qtScreenFor(monitor);
@@ -92,7 +90,7 @@ int captureX11(const ScreenCaptureRequest& request) {
     }
     auto frame = x11::grabRoot(connection);
     if (!frame) {
-        say(stderr, QStringLiteral("skyvessel: %1").arg(frame.error().message));
+        say(stderr, capturetexts::error(frame.error().message));
         return 3;
     }
     const QList<QRect> windows =
@@ -122,12 +120,12 @@ int capturePortal(const ScreenCaptureRequest& request) {
     if (!taken) {
         if (taken.error().code == ScreenshotPortal::kCancelled)
             return 1;
-        say(stderr, QStringLiteral("skyvessel: %1").arg(taken.error().message));
+        say(stderr, capturetexts::error(taken.error().message));
         return 3;
     }
     QImage image(*taken);
     if (image.isNull()) {
-        say(stderr, QStringLiteral("skyvessel: the desktop's screenshot cannot be read"));
+        say(stderr, capturetexts::portalUnreadable());
         return 3;
     }
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -145,7 +143,7 @@ int runScreenCaptureTool(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     auto request = ScreenCaptureRequest::parse(arguments);
     if (!request) {
-        say(stderr, QStringLiteral("skyvessel: %1").arg(request.error().message));
+        say(stderr, capturetexts::error(request.error().message));
         return 2;
     }
     if (request->delaySeconds > 0)
@@ -160,7 +158,7 @@ int runScreenCaptureTool(int argc, char** argv) {
         return capturePortal(*request);
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        say(stderr, QStringLiteral("skyvessel: no X display to capture"));
+        say(stderr, capturetexts::noDisplay());
         return 3;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");

@@ -62,7 +62,7 @@ void WidgetAlertService::present(const Alert& alert) {
         const QString& title = alert.buttons.at(i);
         // Roles only decide where the box places a button; the alert names the default one, a
         // "Cancel" button answers the Escape key.
-        const bool cancel = i > 0 && title == QLatin1String("Cancel");
+        const bool cancel = i > 0 && isCancelButton(title);
         auto role = i == 0 ? QMessageBox::AcceptRole
                            : (cancel ? QMessageBox::RejectRole : QMessageBox::ActionRole);
         QPushButton* button = box->addButton(title, role);
@@ -94,7 +94,7 @@ void WidgetAlertService::present(const Alert& alert) {
         AlertResponse response;
         response.buttonIndex = static_cast<int>(buttons.size()) - 1;
         for (int i = 0; i < buttons.size(); ++i)
-            if (alert.buttons.value(i) == QLatin1String("Cancel"))
+            if (isCancelButton(alert.buttons.value(i)))
                 response.buttonIndex = i;
         response.buttonTitle = alert.buttons.value(response.buttonIndex);
         finishLater(response);

@@ -28,7 +28,7 @@ QSize WindowFrame::fitted(QSize wanted, QSize minimum, QSize available) {
 }
 
 QString WindowFrame::defaultsKey(const QString& windowName) {
-    return QStringLiteral("NSWindow Frame %1").arg(windowName);
+    return WindowModel::geometryKey(windowName);
 }
 
 QRect WindowFrame::keptGeometry() const {

@@ -1,4 +1,5 @@
 #include "annotation/canvas/ui/ColorWell.h"
+#include "annotation/canvas/CanvasTexts.h"
 
 #include <QColorDialog>
 #include <QPainter>
@@ -9,7 +10,7 @@ namespace sv {
 ColorWell::ColorWell(QWidget* parent)
     : QToolButton(parent) {
     setIconSize(QSize(30, 10));
-    setAccessibleName(tr("Color"));
+    setAccessibleName(canvastexts::colorWell());
     connect(this, &QToolButton::clicked, this, &ColorWell::openPicker);
     updateSwatch();
 }
