@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <algorithm>
 #include <atomic>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -37,6 +38,11 @@ qint64 peerOfThisUser(QLocalSocket& socket) {
 }
 
 std::atomic<qint64> g_currentPeer{0};
+// Main thread only: set while a request's handler runs.
+SingleInstance::Activation g_currentActivation;
+
+const QString kStartupId = QStringLiteral("DESKTOP_STARTUP_ID");
+const QString kXdgToken = QStringLiteral("XDG_ACTIVATION_TOKEN");
 
 } // namespace
 
@@ -51,6 +57,10 @@ qint64 SingleInstance::currentPeer() {
     return g_currentPeer.load();
 }
 
+SingleInstance::Activation SingleInstance::currentActivation() {
+    return g_currentActivation;
+}
+
 QString SingleInstance::socketPath() {
     return socketFolder() + QStringLiteral("/instance");
 }
@@ -60,8 +70,15 @@ bool SingleInstance::forwardToRunningInstance(const QStringList& arguments, int 
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    const QJsonObject request{{QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)},
-                              {QStringLiteral("cwd"), QDir::currentPath()}};
+    QJsonObject request{{QStringLiteral("arguments"), QJsonArray::fromStringList(arguments)},
+                        {QStringLiteral("cwd"), QDir::currentPath()}};
+    // The launcher's token for this start: the running instance raises its window with it.
+    QJsonObject activation;
+    for (const QString& name : {kStartupId, kXdgToken})
+        if (const QString value = qEnvironmentVariable(name.toLatin1().constData()); !value.isEmpty())
+            activation.insert(name, value);
+    if (!activation.isEmpty())
+        request.insert(QStringLiteral("activation"), activation);
     socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
     socket.flush();
     // The running instance answers once it took the request.
@@ -123,8 +140,19 @@ void SingleInstance::accept() {
             socket->flush();
             socket->disconnectFromServer();
             if (m_handler) {
+                const QJsonObject activation = request.value(QStringLiteral("activation")).toObject();
                 g_currentPeer = peer;
+                // Tokens are printable text of a bounded length; anything else is not one.
+                const auto token = [&activation](const QString& name) {
+                    const QString value = activation.value(name).toString();
+                    const bool printable = std::all_of(value.begin(), value.end(), [](QChar c) {
+                        return c.unicode() > 0x20 && c.unicode() < 0x7f;
+                    });
+                    return value.size() <= 512 && printable ? value : QString();
+                };
+                g_currentActivation = {token(kStartupId), token(kXdgToken)};
                 m_handler(arguments, request.value(QStringLiteral("cwd")).toString());
+                g_currentActivation = {};
                 g_currentPeer = 0;
             }
         });

@@ -1,8 +1,9 @@
 #pragma once
 
 // One running instance per user. The first start listens on a local socket in a folder only the
-// user can enter (0700; the socket itself 0600); a later start connects, hands over its arguments
-// and working folder, waits for the answer and exits. Only a peer of the same user is heard.
+// user can enter (0700; the socket itself 0600); a later start connects, hands over its arguments,
+// working folder and activation token, waits for the answer and exits. Only a peer of the same
+// user is heard.
 
 #include "platform/Error.h"
 
@@ -29,6 +30,15 @@ public:
 
     // The process of the later start whose request the handler is running (0 outside one).
     static qint64 currentPeer();
+    // The desktop's activation token that came with that request (its DESKTOP_STARTUP_ID on X11,
+    // its XDG_ACTIVATION_TOKEN on Wayland), so the window it opens is raised as the launcher
+    // asked; empty outside a request or when the starter had none.
+    struct Activation {
+        QString startupId;
+        QString xdgToken;
+        bool isEmpty() const { return startupId.isEmpty() && xdgToken.isEmpty(); }
+    };
+    static Activation currentActivation();
 
     // Hands the arguments to a running instance; true when one took them.
     static bool forwardToRunningInstance(const QStringList& arguments, int timeoutMs = 3000);

@@ -18,11 +18,15 @@
 #include "recording/ui/RecordingIndicatorsView.h"
 #include "app/ui/WidgetWindowHost.h"
 
+#include "app/ShellTexts.h"
+#include "platform/DBusUserNotificationCenter.h"
+#include "platform/FallbackUserNotificationCenter.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
 #include "platform/ProcessLimits.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/WidgetAlertService.h"
+#include "platform/ui/WindowActivation.h"
 #include "platform/ui/WidgetFolderPanel.h"
 #include "platform/ui/ScreenCaptureTool.h"
 #include "store/VXCoreDataService.h"
@@ -34,6 +38,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSocketNotifier>
+#include <QThread>
+#include <atomic>
 #include <QUrl>
 #include <csignal>
 #include <cstring>
@@ -103,6 +109,9 @@ int main(int argc, char** argv) {
     sv::SingleInstance instance;
     sv::VXAppDelegate delegate(sv::Keyring::shared(), arguments);
     if (sv::Status listening = instance.listen([&delegate](const QStringList& args, const QString& cwd) {
+            // The window this request opens is raised with the starter's token.
+            const auto activation = sv::SingleInstance::currentActivation();
+            sv::windowactivation::setPending(activation.startupId, activation.xdgToken);
             delegate.handleArguments(args, cwd);
         });
         !listening) {
@@ -159,6 +168,22 @@ int main(int argc, char** argv) {
                          QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
                      });
     sv::TrayIcon tray(statusItem, delegate.statusMenu());
+    // A notification no server takes is shown by the tray itself (when there is one).
+    {
+        auto trayShown = std::make_shared<std::atomic<bool>>(tray.isShown());
+        auto bus = std::make_shared<sv::DBusUserNotificationCenter>();
+        sv::UserNotificationCenter::setCurrent(std::make_shared<sv::FallbackUserNotificationCenter>(
+            bus, [&tray, trayShown](const sv::UserNotificationRequest& request) {
+                if (QThread::currentThread() == qApp->thread())
+                    *trayShown = tray.isShown();
+                if (!*trayShown)
+                    return false;
+                QMetaObject::invokeMethod(&tray, [&tray, title = request.title, body = request.body] {
+                    tray.showMessage(title, body);
+                });
+                return true;
+            }));
+    }
     // The popover: a left click on the icon, a reopen and `ShowPopover` open it; the menu stays
     // on the right button and behind the popover's "…".
     sv::StatusItemPopupModel popover(
@@ -207,6 +232,18 @@ int main(int argc, char** argv) {
     own.removeAll(QStringLiteral("--quit-when-ready"));
     if (!own.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, own] { delegate.handleArguments(own, {}); });
+    // A desktop without a tray shows no icon: say once where Skyvessel is (a tray that comes up
+    // with the session has had its moment; a headless run has no desktop to say it on).
+    QTimer::singleShot(2000, &tray, [&tray] {
+        if (tray.isShown() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return;
+        SV_LOG_WARNING(QStringLiteral("No system tray: the tray icon cannot be shown"));
+        sv::UserNotificationRequest notice;
+        notice.identifier = QStringLiteral("noTray");
+        notice.title = sv::shelltexts::popoverHeading();
+        notice.body = sv::shelltexts::noTrayNotice();
+        sv::UserNotificationCenter::current().add(notice);
+    });
     // The start-up benchmark: ends once the first turn of the event loop has drawn the tray icon.
     if (arguments.contains(QStringLiteral("--quit-when-ready")))
         QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });

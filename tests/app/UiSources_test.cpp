@@ -1,8 +1,8 @@
 // The widgets only bind: no text a user reads is written in a ui/ folder. Titles, labels,
 // placeholders, menu titles, column headers, empty states and formats come from the models or
 // their feature's texts header in core. A string literal in src/**/ui/ may only name things:
-// objects, icons, properties, resources, environment variables, window classes, formats of
-// files, and log lines.
+// objects, icons, properties, resources, environment variables, window classes, X atoms, formats
+// of files, and log lines.
 
 #include "TestEnvironment.h"
 
@@ -94,7 +94,7 @@ const QRegularExpression& namingContext() {
     static const QRegularExpression pattern(QStringLiteral(
         R"(#include|setObjectName\(|findChild|objectName\(\)|fromTheme\(|SV_LOG_|setProperty\(|property\()"
         R"(|qEnvironmentVariable|qputenv\(|qgetenv\(|QPropertyAnimation\(|setWindowClass\(|QImageWriter\()"
-        R"(|setStyleSheet\(|QStringLiteral\(":/)"));
+        R"(|setStyleSheet\(|atom\(|QStringLiteral\(":/)"));
     return pattern;
 }
 

@@ -6,6 +6,7 @@
 #include "app/StatusMenuModel.h"
 #include "app/ui/SmallViews.h"
 #include "platform/ui/MenuBuilder.h"
+#include "platform/ui/WindowActivation.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -184,9 +185,9 @@ void StatusItemPopupWindow::showAtIcon() {
     m_topArrow->move(arrowX, 0);
     m_bottomArrow->move(arrowX, 0);
     move(topLeft);
+    windowactivation::prepare(this);
     show();
-    raise();
-    activateWindow();
+    windowactivation::activate(this);
 }
 
 void StatusItemPopupWindow::hideEvent(QHideEvent* event) {

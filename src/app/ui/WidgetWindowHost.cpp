@@ -1,5 +1,6 @@
 #include "app/ui/WidgetWindowHost.h"
 
+#include "platform/ui/WindowActivation.h"
 #include "platform/ui/WindowFrame.h"
 
 #include <QApplication>
@@ -57,9 +58,10 @@ void WidgetWindowHost::showWindow(const QString& name, bool centre) {
             w->move(frame.topLeft());
         }
     }
+    // Raised with the starter's activation token when a later start asked for it.
+    windowactivation::prepare(w);
     w->show();
-    w->raise();
-    w->activateWindow();
+    windowactivation::activate(w);
     m_lastShown = w;
 }
 
