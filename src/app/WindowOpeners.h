@@ -64,9 +64,9 @@ struct WindowOpenerRule {
     QString postsAfterPopover;    // a notification posted right after `closePopover`
     // The inputs `--show NAME` takes for this window: options with a value ("--record") and
     // whether one plain value follows the name (a link).
-    QStringList options;
+    QStringList options{};
     bool takesValue = false;
-    QString valueName; // how the usage names that value
+    QString valueName{}; // how the usage names that value
 };
 
 class WindowOpeners {

@@ -25,6 +25,7 @@
 #include "platform/Log.h"
 #include "platform/ProcessLimits.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/DarkPalette.h"
 #include "platform/ui/WidgetAlertService.h"
 #include "platform/ui/WindowActivation.h"
 #include "platform/ui/WidgetFolderPanel.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    sv::applyPaletteFromEnvironment();
     const QImage appIcon = sv::menubaricons::image(QStringLiteral("menu-alt"), 256);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(appIcon)));
     // Alerts become message boxes unless the environment is headless.

@@ -36,7 +36,7 @@ struct Alert {
     int defaultButton = 0;
     // The name of the window the alert belongs to (its object name, a window-opener name): the
     // alert is shown transient for it and goes when it closes. Empty: a free-standing alert.
-    QString window;
+    QString window{};
 };
 
 struct AlertResponse {

@@ -13,8 +13,8 @@ namespace sv {
 struct MenuRow {
     QString name;  // empty: a separator
     QString title;
-    QChar mnemonic;             // the letter of `title` to underline; none by default
-    std::vector<MenuRow> rows;  // not empty: a submenu
+    QChar mnemonic{};           // the letter of `title` to underline; none by default
+    std::vector<MenuRow> rows{};  // not empty: a submenu
     bool enabled = true;
     bool checkable = false;
     bool checked = false;

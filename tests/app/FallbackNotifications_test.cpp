@@ -31,11 +31,16 @@ TEST(FallbackNotifications, WhatTheServiceRefusesTheFallbackShows) {
             fallback << r.title + QLatin1Char('|') + r.body;
             return c.fallbackShows;
         });
-        const Status added = center.add({QStringLiteral("n1"), QStringLiteral("Uploaded"), QStringLiteral("a.png")});
+        UserNotificationRequest request;
+        request.identifier = QStringLiteral("n1");
+        request.title = QStringLiteral("Uploaded");
+        request.body = QStringLiteral("a.png");
+        const Status added = center.add(request);
         EXPECT_EQ(added.ok(), c.delivered);
         EXPECT_EQ(fallback.size(), c.fallbackCalls);
-        if (c.fallbackCalls)
+        if (c.fallbackCalls) {
             EXPECT_EQ(fallback.first(), QStringLiteral("Uploaded|a.png"));
+        }
         EXPECT_EQ(service->requests.size(), c.serviceRefuses ? 0 : 1);
     }
 }

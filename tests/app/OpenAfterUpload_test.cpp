@@ -77,9 +77,10 @@ TEST_F(OpenAfterUpload, OnlyAWebLinkFromTheServerIsOpened) {
         } else {
             EXPECT_TRUE(m_opener->opened.isEmpty());
             // The client may refuse such an answer itself; if it took it, the opener did not.
-            if (m_results.back().success)
+            if (m_results.back().success) {
                 EXPECT_TRUE(log.contains(QStringLiteral("Not opening %1: %2").arg(QString::fromLatin1(c.link), QString::fromLatin1(c.why))))
                     << log.toStdString();
+            }
         }
     }
 }
@@ -108,11 +109,12 @@ TEST_F(OpenAfterUpload, TheEndOfAnUploadOpensOnlyAWebLinkOfWhatTheBranchReported
         ASSERT_TRUE(record);
         log::flush();
         EXPECT_EQ(m_opener->opened.size(), c.opened ? 1 : 0);
-        if (!c.opened)
+        if (!c.opened) {
             EXPECT_TRUE(QString::fromUtf8(captured.text())
                             .contains(QStringLiteral("Not opening %1: %2")
                                           .arg(QString::fromLatin1(c.link), QString::fromLatin1(c.why))))
                 << captured.text().toStdString();
+        }
     }
 }
 

@@ -38,7 +38,7 @@ TEST(TrayMenu, OpensWithTheItemsInTheirOrderAndTheAmpersandsAsWritten) {
     const QString second = *ConnectionEditor::standard().create({"ftp", "Archive", {}, {}});
     store.setActiveConnection(second);
 
-    StatusItemModel item{{[] { return false; }, [] { return false; }, [] { return true; }}};
+    StatusItemModel item{{[] { return false; }, [] { return false; }, [] { return true; }, [] { return false; }}};
     StatusMenuModel model;
     TrayIcon tray(item, model);
     tray.showMenu();

@@ -12,6 +12,7 @@
 #include "app/ui/WidgetWindowHost.h"
 #include "platform/AlertService.h"
 #include "platform/MemoryClipboard.h"
+#include "platform/ui/DarkPalette.h"
 #include "platform/ui/ElidedLabel.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
@@ -36,25 +37,6 @@ QStringList inputsFor(const QString& name) {
     if (name == windows::createSafe)
         return {windows::recordOption, QStringLiteral("NAMES-1")};
     return {};
-}
-
-QPalette darkPalette() {
-    QPalette p;
-    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xe8, 0xe8, 0xe8);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::ToolTipBase, base);
-    p.setColor(QPalette::ToolTipText, text);
-    // The colour some dark themes give placeholders: barely above the background.
-    p.setColor(QPalette::PlaceholderText, QColor(0x40, 0x40, 0x40));
-    p.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    return p;
 }
 
 int contrast(const QColor& a, const QColor& b) {

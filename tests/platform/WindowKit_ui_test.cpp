@@ -105,8 +105,9 @@ TEST(WindowKit, ADialogTakesItsTitleAndSizeFromTheModelCappedToTheScreen) {
         EXPECT_LE(dialog.height(), screen.height() * 9 / 10);
         EXPECT_GE(dialog.width(), std::min(dialog.minimumSizeHint().width(), screen.width() * 9 / 10));
         EXPECT_GE(dialog.height(), std::min(dialog.minimumSizeHint().height(), screen.height() * 9 / 10));
-        if (c.initial.width() < screen.width() * 9 / 10 && c.initial.width() > dialog.minimumSizeHint().width())
+        if (c.initial.width() < screen.width() * 9 / 10 && c.initial.width() > dialog.minimumSizeHint().width()) {
             EXPECT_EQ(dialog.size(), c.initial);
+        }
         EXPECT_EQ(dialog.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << "no fixed size";
     }
     EXPECT_EQ(WindowFrame::fitted({2000, 100}, {50, 300}, {1000, 1000}), QSize(900, 300));
