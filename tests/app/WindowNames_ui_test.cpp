@@ -61,6 +61,11 @@ QStringList problems(QWidget* window) {
         out << QStringLiteral("a fixed size");
     // Every label and button shows its whole text (an elided label says so by itself).
     for (QLabel* label : window->findChildren<QLabel*>()) {
+        // A wrapped label is as tall as its lines at its width.
+        if (label->isVisibleTo(window) && label->wordWrap() && !label->text().isEmpty() &&
+            label->height() < label->heightForWidth(label->width()) - 1)
+            out << QStringLiteral("label \"%1\" cut: %2 of %3 high")
+                       .arg(label->text()).arg(label->height()).arg(label->heightForWidth(label->width()));
         if (!label->isVisibleTo(window) || label->wordWrap() || qobject_cast<ElidedLabel*>(label) ||
             label->text().isEmpty() || !label->pixmap().isNull())
             continue;
@@ -148,8 +153,13 @@ protected:
 // One run of the table in a process of its own on a 1280×800 display of its own (the scale is
 // read when the application starts): the test below, started by the ones after it.
 TEST_F(WindowNames, DISABLED_InThisProcess) {
-    if (qEnvironmentVariableIsSet("SV_TEST_DARK_PALETTE"))
-        QApplication::setPalette(darkPalette());
+    if (qEnvironmentVariableIsSet("SV_TEST_DARK_PALETTE")) {
+        // The placeholder colour some dark themes have, barely above the background: a label
+        // drawn in it shows as illegible.
+        QPalette dark = darkPalette();
+        dark.setColor(QPalette::PlaceholderText, QColor(0x40, 0x40, 0x40));
+        QApplication::setPalette(dark);
+    }
     checkEveryWindow();
 }
 

@@ -3,6 +3,7 @@
 #include "app/LargeTypeViewModel.h"
 #include "platform/ui/TextStyle.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -10,6 +11,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace sv {
 
@@ -23,7 +26,7 @@ LargeTypeWindow::LargeTypeWindow(LargeTypeViewModel* model, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 30, 40, 30);
-    auto* text = new QLabel(m_model->link(), this);
+    auto* text = m_text = new QLabel(m_model->link(), this);
     text->setObjectName(QStringLiteral("link"));
     text->setTextFormat(Qt::PlainText);
     makeHeading(text, 3.6);
@@ -51,8 +54,25 @@ void LargeTypeWindow::centre() {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    setMaximumWidth(area.width() * 9 / 10);
-    adjustSize();
+    const QSize most(area.width() * 9 / 10, area.height() * 9 / 10);
+    const QMargins margins = layout()->contentsMargins();
+    const int across = margins.left() + margins.right(), down = margins.top() + margins.bottom();
+    // A wrapped label's own hint is not the height its text needs at a given width: ask for it.
+    QSize needed;
+    for (int step = 0; step < 12; ++step) {
+        const int natural = QFontMetrics(m_text->font()).horizontalAdvance(m_text->text()) + across + 2;
+        const int width = std::min(natural, most.width());
+        needed = QSize(width, m_text->heightForWidth(width - across) + down);
+        if (needed.height() <= most.height())
+            break;
+        QFont smaller = m_text->font();
+        if (smaller.pointSizeF() > 0)
+            smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
+        else
+            smaller.setPixelSize(std::max(1, static_cast<int>(smaller.pixelSize() * 0.85)));
+        m_text->setFont(smaller);
+    }
+    resize(needed.boundedTo(most));
     QRect frame = frameGeometry();
     frame.moveCenter(area.center());
     move(frame.topLeft());

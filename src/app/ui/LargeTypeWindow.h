@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace sv {
 
 class LargeTypeViewModel;
@@ -15,7 +17,8 @@ public:
     explicit LargeTypeWindow(LargeTypeViewModel* model, QWidget* parent = nullptr);
     // Shows the window centred on the primary screen; it deletes itself when closed.
     static LargeTypeWindow* show(const QString& url, int milliseconds = 8000);
-    // Places it at the centre of the primary screen, at most 90 % of its width.
+    // Places it at the centre of the primary screen, at most 90 % of its width and height: the
+    // link wraps where it may, and its type gets smaller until the whole link fits.
     void centre();
 
 protected:
@@ -26,6 +29,7 @@ protected:
 
 private:
     LargeTypeViewModel* m_model;
+    QLabel* m_text = nullptr;
 };
 
 } // namespace sv

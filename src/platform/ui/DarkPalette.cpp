@@ -16,7 +16,7 @@ QPalette darkPalette() {
     p.setColor(QPalette::ButtonText, text);
     p.setColor(QPalette::ToolTipBase, base);
     p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, QColor(0x40, 0x40, 0x40));
+    p.setColor(QPalette::PlaceholderText, QColor(0x8c, 0x8c, 0x8c));
     p.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
     p.setColor(QPalette::HighlightedText, Qt::white);
     p.setColor(QPalette::Link, QColor(0x5a, 0xa9, 0xff));

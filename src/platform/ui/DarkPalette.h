@@ -1,8 +1,7 @@
 #pragma once
 
 // A dark palette as dark desktop themes give one, for looking at the windows in the dark
-// (SV_PALETTE=dark, which scripts/shots sets) and for the window tests. Its placeholder colour
-// is barely above the background, as some themes have it, so text drawn in it shows as illegible.
+// (SV_PALETTE=dark, which scripts/shots sets) and for the window tests.
 
 #include <QPalette>
 
