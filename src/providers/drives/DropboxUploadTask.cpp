@@ -88,7 +88,7 @@ ProviderTaskOutcome Run::upload() {
         return failed(session.error());
     qint64 piece = 2;
     while (offset < m_size) {
-        if (stopped())
+        if (!report(offset))
             return halted();
         const qint64 length = std::min(DropboxUploadTask::kPieceSize, m_size - offset);
         const Result<QString> appended =
@@ -99,7 +99,7 @@ ProviderTaskOutcome Run::upload() {
         ++piece;
         offset += length;
     }
-    if (stopped())
+    if (!report(offset))
         return halted();
     // The pieces must add up to the file as it is now: a file that changed meanwhile is not
     // committed.
