@@ -3,6 +3,7 @@
 #include "platform/Keyring.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "providers/drives/ServiceCalls.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,6 +175,10 @@ Result<std::shared_ptr<DropboxClient>> DropboxAccounts::add(const DropboxTokens&
         return makeError(kAppErrorDomain, -1,
                          QStringLiteral("A Dropbox sign-in needs an account id and an access "
                                         "token."));
+    if (!isHeaderSafe(tokens.accessToken) || !isHeaderSafe(tokens.refreshToken))
+        return makeError(kAppErrorDomain, -1,
+                         QStringLiteral("A Dropbox token cannot hold line breaks or other control "
+                                        "characters."));
     restore();
     std::lock_guard lock(m_mutex);
     const std::shared_ptr<DropboxClient> existing = m_clients.value(tokens.uid);

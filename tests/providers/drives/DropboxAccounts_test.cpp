@@ -136,4 +136,6 @@ TEST_F(DropboxAccountsTest, TheAccessItemHoldsTheTokenAndItsExpiry) {
     for (const char* bad : {"", "a-1", "{}", R"({"access_token":""})"})
         EXPECT_FALSE(DropboxAccounts::readAccessItem(QString::fromLatin1(bad), read)) << bad;
     EXPECT_FALSE(m_accounts.add(tokens("dbid:a\nb"))) << "an id with a line break";
+    EXPECT_FALSE(m_accounts.add(tokens("dbid:a", "a-1\r\nX-Injected: 1"))) << "a token with one";
+    EXPECT_TRUE(m_accounts.uids().isEmpty());
 }

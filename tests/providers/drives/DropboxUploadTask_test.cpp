@@ -132,6 +132,8 @@ TEST_F(Dropbox, ANameOutsideAsciiTravelsEscapedAndIsStoredAsItIs) {
     // Outside the basic plane, DEL and control characters too.
     EXPECT_EQ(DropboxClient::apiArg({{"p", QStringLiteral("a\U0001F600\x7f\n\"")}}),
               R"({"p":"a\ud83d\ude00\u007f\n\""})");
+    // Offsets beyond 4 GiB stay whole numbers.
+    EXPECT_EQ(DropboxClient::apiArg({{"offset", qint64(5000000000)}}), R"({"offset":5000000000})");
 }
 
 TEST_F(Dropbox, TheLinkIsTheFirstListedAfterA409AndDirectOnRequest) {
