@@ -23,6 +23,7 @@
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserNotificationCenter.h"
+#include "providers/drives/DropboxAccounts.h"
 #include "providers/drives/PcloudSignIn.h"
 #include "providers/drives/ZohoSignIn.h"
 #include "providers/hosts/FlickrSignIn.h"
@@ -265,7 +266,10 @@ void VXAppDelegate::setUpSoftwareUpdater() {
 }
 
 void VXAppDelegate::setUpDropboxClient() {
-    // Stand-in: the Dropbox branch is not built yet.
+    // The signed-in Dropbox accounts come back from the keyring before any connection is used.
+    if (const Status restored = DropboxAccounts::shared().restore(); !restored)
+        SV_LOG_ERROR(QStringLiteral("The Dropbox accounts could not be restored: %1")
+                         .arg(restored.error().toString()));
 }
 
 void VXAppDelegate::installUrlHandler() {

@@ -14,6 +14,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
+#include "providers/drives/DropboxAccounts.h"
 #include "store/ConnectionEditor.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/AppLogging.h"
@@ -141,6 +142,29 @@ TEST_F(AppDelegate, ALaunchClearsWhatACrashLeftAndStoresTheQuickDialChoicesOnce)
     d.setBool(QStringLiteral("quickdial_composeNote"), false);
     launch();
     EXPECT_FALSE(d.boolForKey(QStringLiteral("quickdial_composeNote")));
+}
+
+TEST_F(AppDelegate, TheStartRestoresTheSignedInDropboxAccountsFromTheKeyring) {
+    auto keyring = std::make_shared<MemoryKeyring>();
+    Keyring::setShared(keyring);
+    DropboxTokens tokens;
+    tokens.uid = QStringLiteral("dbid:at-launch");
+    tokens.accessToken = QStringLiteral("access");
+    tokens.refreshToken = QStringLiteral("refresh");
+    ASSERT_TRUE(keyring->write(kKeyringService, DropboxAccounts::accessAccount(tokens.uid),
+                               DropboxAccounts::accessItem(tokens)));
+    ASSERT_TRUE(keyring->write(kKeyringService, DropboxAccounts::refreshAccount(tokens.uid),
+                               tokens.refreshToken));
+    UserDefaults::standard().setObject(DropboxAccounts::kAccountsKey, List{tokens.uid});
+    launch();
+    ASSERT_TRUE(m_status);
+    // Restored during the start: a keyring that fails afterwards is not read again.
+    keyring->setFailing(true);
+    const auto client = DropboxAccounts::shared().clientWithToken(tokens.uid);
+    Keyring::setShared(nullptr);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->tokens().accessToken, QStringLiteral("access"));
+    EXPECT_EQ(client->tokens().refreshToken, QStringLiteral("refresh"));
 }
 
 TEST_F(AppDelegate, TheConsentQuestionIsAskedFromTheEighthLaunchOnAndOnlyOnce) {

@@ -36,6 +36,18 @@ const Address& zohoAccounts() {
     static const Address a = address("hostZohoAccounts", "https://accounts.zoho.com");
     return a;
 }
+const Address& dropboxApi() {
+    static const Address a = address("hostDropboxApi", "https://api.dropboxapi.com");
+    return a;
+}
+const Address& dropboxContent() {
+    static const Address a = address("hostDropboxContent", "https://content.dropboxapi.com");
+    return a;
+}
+const Address& dropboxOAuth() {
+    static const Address a = address("hostDropboxOAuth", "https://www.dropbox.com");
+    return a;
+}
 const Address& zohoApiHostPart() {
     static const Address a = address("zohoApiHostPart", "www.zohoapis");
     return a;

@@ -19,6 +19,9 @@ const Address& boxApi();        // /oauth2/token, /2.0/…
 const Address& boxUpload();     // /api/2.0/files/content, /api/2.0/files/upload_sessions
 const Address& weTransferApi(); // the version-2 root: /authorize, /transfers…
 const Address& zohoAccounts();  // the authorization page's host: /oauth/v2/auth
+const Address& dropboxApi(); // the RPC host: /2/users/…, /2/sharing/…, /2/files/…, /oauth2/token
+const Address& dropboxContent(); // the content host: /2/files/upload_session/…
+const Address& dropboxOAuth();   // the authorization page's host: /oauth2/authorize
 // The leading name parts that turn a WorkDrive API domain into its upload domain
 // ("https://www.zohoapis.eu" → "https://upload.zoho.eu").
 const Address& zohoApiHostPart();
@@ -29,6 +32,8 @@ inline const QString kBoxClientId = QStringLiteral("boxClientId");
 inline const QString kBoxClientSecret = QStringLiteral("boxClientSecret");
 inline const QString kZohoClientId = QStringLiteral("zohoClientId");
 inline const QString kZohoClientSecret = QStringLiteral("zohoClientSecret");
+// Dropbox signs in as a public client: the app key alone, no secret.
+inline const QString kDropboxAppKey = QStringLiteral("dropboxAppKey");
 // The origins ("https://accounts.zoho.eu") that a Zoho sign-in may name as its accounts server
 // or API domain: a string array, or one text with spaces or commas between them; unset, the
 // provider's data centres.

@@ -1,6 +1,8 @@
 #include "providers/drives/DriveClients.h"
 
 #include "providers/drives/BoxUploadTask.h"
+#include "providers/drives/DropboxAccounts.h"
+#include "providers/drives/DropboxUploadTask.h"
 #include "providers/drives/KDriveService.h"
 #include "providers/drives/KoofrService.h"
 #include "providers/drives/WeTransferUploadTask.h"
@@ -24,6 +26,11 @@ void registerDriveClients() {
                     ZohoConnectionUpdateCallback update) -> std::shared_ptr<ZohoService> {
             return std::make_shared<ZohoWorkDriveService>(credentials, std::move(progress),
                                                           std::move(update));
+        };
+        // The signed-in Dropbox account of a connection, its upload as the task.
+        f.dropboxClientWithToken = [](const QString& uid) -> std::shared_ptr<ProviderTask> {
+            auto client = DropboxAccounts::shared().clientWithToken(uid);
+            return client ? std::make_shared<DropboxUploadTask>(std::move(client)) : nullptr;
         };
         // The task table is shared with other providers: ours answer first, the rest go on.
         f.task = [previous = f.task](const QString& uploadMethod) -> std::shared_ptr<ProviderTask> {
