@@ -23,13 +23,15 @@ XvfbDisplay::~XvfbDisplay() {
 
 Status XvfbDisplay::start(const QString& geometry) {
     // The server picks a free display number itself and tells it on its standard output: two
-    // tests starting at once can never end up on the same display.
+    // tests starting at once can never end up on the same display. It never resets when its
+    // last client leaves (a reset turns away whoever connects meanwhile).
     auto server = std::make_unique<QProcess>();
     server->setProcessChannelMode(QProcess::SeparateChannels);
     server->setStandardErrorFile(QProcess::nullDevice());
     server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                            QStringLiteral("-screen"), QStringLiteral("0"), geometry,
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                           QStringLiteral("-noreset")});
     if (!server->waitForStarted(5000))
         return makeError(QStringLiteral("test"), 1, QStringLiteral("Xvfb did not start"));
     QByteArray number;
