@@ -15,6 +15,9 @@
 #include "providers/hosts/ImageHostTableClient.h"
 #include "transports/bunny/BunnyService.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace sv {
 
 namespace {
@@ -24,6 +27,20 @@ namespace texts = providertesttexts;
 
 bool carryOn(double) {
     return true;
+}
+
+// The test image copied under the name it is sent as, so the file part carries it too; empty
+// when it cannot be made.
+QString testImage(const Run& run) {
+    const QString copy = run->testFile(QStringLiteral("png"));
+    if (copy.isEmpty())
+        return {};
+    const QString named = QFileInfo(copy).absolutePath() + QLatin1Char('/') + texts::testImageName();
+    if (!QFile::rename(copy, named)) {
+        SV_LOG_ERROR(QStringLiteral("Unable to name the test image %1").arg(texts::testImageName()));
+        return {};
+    }
+    return named;
 }
 
 void failAndCleanUp(const Run& run, const QString& log, const QString& sentence) {
@@ -40,7 +57,7 @@ void testImageHost(const Run& run) {
     if (!spec)
         return;
     const QString sentence = texts::imageHostFailed(spec->displayName);
-    const QString image = run->testFile(QStringLiteral("png"));
+    const QString image = testImage(run);
     if (image.isEmpty())
         return failAndCleanUp(run, QStringLiteral("Error: Failed to locate test file."), sentence);
     auto client = std::make_shared<ImageHostTableClient>(*spec, run->secret(type));
@@ -58,7 +75,7 @@ void testImageHost(const Run& run) {
 // ---- the user-defined HTTP API
 
 void testCustomApi(const Run& run) {
-    const QString image = run->testFile(QStringLiteral("png"));
+    const QString image = testImage(run);
     if (image.isEmpty())
         return failAndCleanUp(run, QStringLiteral("Error: Failed to locate test file."),
                               texts::customApiFailed(QStringLiteral("Failed to locate test file.")));
