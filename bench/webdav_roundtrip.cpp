@@ -56,13 +56,13 @@ int main(int argc, char** argv) {
     registerWebDavClients();
     registerDeleteMembers();
 
-    const auto key = ConnectionEditor::standard().create(
-        {QStringLiteral("webdav"),
-         QStringLiteral("Bench"),
-         {{QStringLiteral("webdav_server"), args[1]},
-          {QStringLiteral("webdav_username"), args[2]},
-          {QStringLiteral("webdav_url"), args[1]}},
-         qEnvironmentVariable("SV_DAV_PASSWORD")});
+    const auto key =
+        ConnectionEditor::standard().create({QStringLiteral("webdav"),
+                                             QStringLiteral("Bench"),
+                                             {{QStringLiteral("webdav_server"), args[1]},
+                                              {QStringLiteral("webdav_username"), args[2]},
+                                              {QStringLiteral("webdav_url"), args[1]}},
+                                             qEnvironmentVariable("SV_DAV_PASSWORD")});
     if (!key) {
         std::fprintf(stderr, "webdav_roundtrip: %s\n", qPrintable(key.error().toString()));
         return 1;

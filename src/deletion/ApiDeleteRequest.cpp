@@ -94,8 +94,7 @@ ApiDeleteRequest ApiDeleteRequest::build(const ApiDeleteSettings& s, QByteArray 
         return refused(Outcome::BodyNotParsed, QStringLiteral("the text is no JSON object"));
     const QJsonObject members = body.object();
     // Without a raw answer the placeholder stays as it is.
-    const std::optional<QString> path =
-        s.rawBody.isEmpty() ? std::nullopt : rawUrlPath(s.rawBody);
+    const std::optional<QString> path = s.rawBody.isEmpty() ? std::nullopt : rawUrlPath(s.rawBody);
     for (auto it = members.begin(); it != members.end(); ++it) {
         const bool placeholder = it.value().isString() && it.value().toString() == kPlaceholder;
         if (placeholder && !path && !s.rawBody.isEmpty())

@@ -198,9 +198,9 @@ StepReport DeleteFrame::run(const std::optional<DeleteMember>& member, const Del
     }
 
     if (member && member->silentWhenAborted && context.isAborted() && !result.reportWhenAborted) {
-        SV_LOG_INFO(QStringLiteral("The deletion of %1 was aborted")
-                        .arg(result.eventSubject.isEmpty() ? job.step.target
-                                                           : result.eventSubject));
+        SV_LOG_INFO(
+            QStringLiteral("The deletion of %1 was aborted")
+                .arg(result.eventSubject.isEmpty() ? job.step.target : result.eventSubject));
         return {StepOutcome::Failed, QStringLiteral("aborted")};
     }
     if (!result.log.isEmpty())

@@ -100,8 +100,7 @@ DeleteResult deleteFromPcloud(const DeleteJob& job) {
 // ---- Box: the file's DELETE with the stored tokens
 
 DeleteResult deleteFromBox(const DeleteJob& job) {
-    auto client =
-        std::make_shared<BoxClient>(secret(job), secret(job, SecretKind::Refresh));
+    auto client = std::make_shared<BoxClient>(secret(job), secret(job, SecretKind::Refresh));
     const auto [error] = await<std::optional<Error>>(
         [&](auto done) { client->deleteFileWithId(job.step.target, std::move(done)); });
     if (!error)

@@ -21,13 +21,14 @@ DeleteResult deleteFromFlickr(const DeleteJob& job) {
     const QString token = secret(job);
     const QString tokenSecret = secret(job, SecretKind::TokenSecret);
     if (token.isEmpty() || tokenSecret.isEmpty()) {
-        DeleteResult r = DeleteResult::failed(QStringLiteral("Flickr: the token or its secret is missing"));
+        DeleteResult r =
+            DeleteResult::failed(QStringLiteral("Flickr: the token or its secret is missing"));
         r.event = false;
         r.icon = false;
         r.alertAlways = true;
-        r.alert = alert("delete.flickrCredentials",
-                        QStringLiteral("Required Flickr credentials missing"),
-                        QStringLiteral("Please re-setup the Flickr connection in the preferences."));
+        r.alert =
+            alert("delete.flickrCredentials", QStringLiteral("Required Flickr credentials missing"),
+                  QStringLiteral("Please re-setup the Flickr connection in the preferences."));
         return r;
     }
     auto client = std::make_shared<FlickrApiClient>();
@@ -36,8 +37,8 @@ DeleteResult deleteFromFlickr(const DeleteJob& job) {
         [&](auto done) { client->deleteImageWithId(job.step.target, std::move(done)); });
     if (!error)
         return DeleteResult::succeeded();
-    DeleteResult r =
-        DeleteResult::failed(QStringLiteral("Flickr: Error while deleting: %1").arg(error->message));
+    DeleteResult r = DeleteResult::failed(
+        QStringLiteral("Flickr: Error while deleting: %1").arg(error->message));
     r.event = false;
     r.alert = DeleteFrame::errorAlert(
         QStringLiteral("The shared file could not be deleted from Flickr: %1").arg(error->message));

@@ -38,20 +38,20 @@ DeleteResult deleteFromIcloud(const DeleteJob& job) {
     const QString documents = *container + QStringLiteral("/Documents");
     const QString& path = job.step.target;
     if (path.isEmpty() || !paths::isInside(path, documents))
-        return ownAlert("delete.icloudOutside",
-                        QStringLiteral("%1 is not in %2")
-                            .arg(path, QUrl::fromLocalFile(documents).toString()),
-                        QStringLiteral("The file to be deleted is not in your iCloud Drive."),
-                        QStringLiteral("This error should not occur. Please reach out to the "
-                                       "support with the log file attached."));
+        return ownAlert(
+            "delete.icloudOutside",
+            QStringLiteral("%1 is not in %2").arg(path, QUrl::fromLocalFile(documents).toString()),
+            QStringLiteral("The file to be deleted is not in your iCloud Drive."),
+            QStringLiteral("This error should not occur. Please reach out to the "
+                           "support with the log file attached."));
     const Status removed = UbiquityContainer::shared().removeItem(path);
     SV_LOG_INFO(QStringLiteral("iCloud Drive delete %1: %2")
                     .arg(QUrl::fromLocalFile(path).toString(),
                          removed ? QStringLiteral("(null)") : removed.error().message));
     if (removed)
         return DeleteResult::succeeded();
-    return DeleteResult::failed(
-        QStringLiteral("iCloud Drive: %1 could not be removed: %2").arg(path, removed.error().message));
+    return DeleteResult::failed(QStringLiteral("iCloud Drive: %1 could not be removed: %2")
+                                    .arg(path, removed.error().message));
 }
 
 } // namespace

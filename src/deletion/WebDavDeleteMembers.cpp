@@ -3,8 +3,9 @@
 // Fastmail Files, Nextcloud's files area). The client answers on the deletion's worker; any
 // 2xx is a success. A failure after an abort reports nothing.
 
-#include "deletion/MemberSupport.h"
 #include "deletion/WebDavDeleteMembers.h"
+
+#include "deletion/MemberSupport.h"
 #include "providers/drives/NextcloudClient.h"
 #include "providers/drives/WebDavClient.h"
 
@@ -18,17 +19,17 @@ DeleteResult answered(const std::optional<Error>& error, const QString& message,
                       const DeleteJob& job) {
     if (!error)
         return DeleteResult::succeeded();
-    return DeleteResult::failed(QStringLiteral("%1 %2: %3")
-                                    .arg(message.isEmpty() ? error->domain : message,
-                                         job.step.target, error->message));
+    return DeleteResult::failed(
+        QStringLiteral("%1 %2: %3")
+            .arg(message.isEmpty() ? error->domain : message, job.step.target, error->message));
 }
 
 template <class Client> DeleteResult removeWith(Client& client, const DeleteJob& job) {
     DeleteResult result;
-    client.deleteFileWithIdentifier(
-        job.step.target, [&](const std::optional<Error>& error, const QString& message) {
-            result = answered(error, message, job);
-        });
+    client.deleteFileWithIdentifier(job.step.target,
+                                    [&](const std::optional<Error>& error, const QString& message) {
+                                        result = answered(error, message, job);
+                                    });
     return result;
 }
 

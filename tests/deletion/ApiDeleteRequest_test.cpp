@@ -94,12 +94,24 @@ TEST(ApiDeleteRequest, BasicOnlyWithBothHalvesAndTheConnectionsHeaders) {
         int count;
     };
     const Case cases[] = {
-        {"both halves", QStringLiteral("me"), QStringLiteral("pw"), QString(), {"Authorization"},
+        {"both halves",
+         QStringLiteral("me"),
+         QStringLiteral("pw"),
+         QString(),
+         {"Authorization"},
          -1},
-        {"a user without password, two headers", QStringLiteral("me"), QString(),
-         QStringLiteral(R"({"X-One":"1","X-Two":"2"})"), {"X-One", "X-Two"}, 2},
+        {"a user without password, two headers",
+         QStringLiteral("me"),
+         QString(),
+         QStringLiteral(R"({"X-One":"1","X-Two":"2"})"),
+         {"X-One", "X-Two"},
+         2},
         {"a password without user", QString(), QStringLiteral("pw"), QString(), {}, -1},
-        {"headers that do not parse add none", QString(), QString(), QStringLiteral("{nope"), {},
+        {"headers that do not parse add none",
+         QString(),
+         QString(),
+         QStringLiteral("{nope"),
+         {},
          -1},
     };
     for (const Case& c : cases) {

@@ -141,25 +141,23 @@ TEST_F(DriveDeletion, KoofrAndKDriveRemoveTheFileAndShowTheServicesMessageUnderT
     FakeKDrive kdrive(m_server, QStringLiteral("777"), QStringLiteral("kd-token"));
     setDefault(driveaddresses::koofrApi().key, m_server.baseUrl());
     setDefault(driveaddresses::kdriveApi().key, m_server.baseUrl());
-    const QString koofrKey =
-        addConnection(QStringLiteral("koofr"),
-                      {{QStringLiteral("username"), QStringLiteral("me@example.com")}},
-                      QStringLiteral("app-pw"));
-    const QString kdriveKey = addConnection(
-        QStringLiteral("kdrive"),
-        {{QStringLiteral("driveId"), QStringLiteral("777")},
-         {QStringLiteral("folderName"), QStringLiteral("Shots")}},
-        QStringLiteral("kd-token"));
-    auto koofrClient = std::make_shared<KoofrService>(QStringLiteral("app-pw"),
-                                                      QStringLiteral("me@example.com"),
-                                                      [](double) { return true; });
+    const QString koofrKey = addConnection(
+        QStringLiteral("koofr"), {{QStringLiteral("username"), QStringLiteral("me@example.com")}},
+        QStringLiteral("app-pw"));
+    const QString kdriveKey =
+        addConnection(QStringLiteral("kdrive"),
+                      {{QStringLiteral("driveId"), QStringLiteral("777")},
+                       {QStringLiteral("folderName"), QStringLiteral("Shots")}},
+                      QStringLiteral("kd-token"));
+    auto koofrClient = std::make_shared<KoofrService>(
+        QStringLiteral("app-pw"), QStringLiteral("me@example.com"), [](double) { return true; });
     const auto [koofrOk, remotePath] = stored([&](ServiceUploadCompletion done) {
         koofrClient->uploadFileWithFilename(QStringLiteral("a.png"), sample(), std::move(done));
     });
     ASSERT_TRUE(koofrOk);
-    auto kdriveClient = std::make_shared<KDriveService>(
-        QStringLiteral("kd-token"), QStringLiteral("777"), QStringLiteral("Shots"),
-        [](double) { return true; });
+    auto kdriveClient =
+        std::make_shared<KDriveService>(QStringLiteral("kd-token"), QStringLiteral("777"),
+                                        QStringLiteral("Shots"), [](double) { return true; });
     const auto [kdriveOk, fileId] = stored([&](ServiceUploadCompletion done) {
         kdriveClient->uploadFileWithFilename(QStringLiteral("a.png"), sample(), std::move(done));
     });
@@ -170,13 +168,15 @@ TEST_F(DriveDeletion, KoofrAndKDriveRemoveTheFileAndShowTheServicesMessageUnderT
           std::tuple{QStringLiteral("kdrive"), kdriveKey, fileId}}) {
         const auto outcome = remove(addRecord(type, key, target));
         ASSERT_TRUE(outcome) << type.toStdString();
-        EXPECT_TRUE(outcome->removeFromHistory) << type.toStdString() << outcome->reason.toStdString();
+        EXPECT_TRUE(outcome->removeFromHistory)
+            << type.toStdString() << outcome->reason.toStdString();
     }
     EXPECT_TRUE(koofr.files().isEmpty());
     EXPECT_TRUE(kdrive.files().isEmpty());
     EXPECT_EQ(m_notifications->bodies(),
-              (QStringList{QStringLiteral("The shared file has been successfully deleted from Koofr."),
-                           QStringLiteral("The shared file has been successfully deleted from kDrive.")}));
+              (QStringList{
+                  QStringLiteral("The shared file has been successfully deleted from Koofr."),
+                  QStringLiteral("The shared file has been successfully deleted from kDrive.")}));
 
     // Gone already: each service says why, under its own (misspelt) sentence.
     struct Case {
@@ -204,9 +204,9 @@ TEST_F(DriveDeletion, PcloudDeletesByFileIdAndShowsItsTextOnAFailure) {
     startTls();
     FakePcloud fake(m_server, QStringLiteral("pc-client"));
     setDefault(pcloud::kApiHostsKey, QVariantList{fake.hostname()});
-    const QString key = addConnection(
-        QStringLiteral("pcloud"), {{QStringLiteral("pcloud_hostname"), fake.hostname()}},
-        fake.token());
+    const QString key =
+        addConnection(QStringLiteral("pcloud"),
+                      {{QStringLiteral("pcloud_hostname"), fake.hostname()}}, fake.token());
     auto outcome = remove(addRecord(QStringLiteral("pcloud"), key, QStringLiteral("9876")));
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->removeFromHistory) << outcome->reason.toStdString();

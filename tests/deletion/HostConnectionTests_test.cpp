@@ -88,8 +88,7 @@ TEST_F(HostConnectionTest, EachImageHostFailsWithItsOwnSentenceAndCleansUp) {
         {FakeImageHost::Kind::Vgy, QStringLiteral("vgy"), hostaddresses::vgy().key,
          QStringLiteral("Skyvessel cannot connect to vgy.me, make sure the API Key is correct.")},
         {FakeImageHost::Kind::Lensdump, QStringLiteral("lensdump"), hostaddresses::lensdump().key,
-         QStringLiteral(
-             "Skyvessel cannot connect to Lensdump, make sure the API Key is correct.")},
+         QStringLiteral("Skyvessel cannot connect to Lensdump, make sure the API Key is correct.")},
     };
     for (const Case& c : cases) {
         FakeHttpServer server;
@@ -139,20 +138,18 @@ TEST_F(HostConnectionTest, TheApiReportsItsLinkOrTheClientsMessageOnALineOfItsOw
 TEST_F(HostConnectionTest, KoofrAndKDriveRunTheirOwnTestAndAMessageIsAFailureWhateverTheFlag) {
     FakeKoofr koofr(m_server, QStringLiteral("me@example.com"), QStringLiteral("app-pw"));
     setDefault(driveaddresses::koofrApi().key, m_server.baseUrl());
-    const QString key =
-        addConnection(QStringLiteral("koofr"),
-                      {{QStringLiteral("username"), QStringLiteral("me@example.com")}},
-                      QStringLiteral("app-pw"));
+    const QString key = addConnection(
+        QStringLiteral("koofr"), {{QStringLiteral("username"), QStringLiteral("me@example.com")}},
+        QStringLiteral("app-pw"));
     auto report = run(key);
     ASSERT_TRUE(report);
     ASSERT_TRUE(report->success) << report->text.toStdString();
     EXPECT_EQ(report->url, koofr.linkFor(QStringLiteral("/Skyvessel/test-connection.png")));
     EXPECT_EQ(m_clipboard->text(), report->url);
 
-    const QString wrong =
-        addConnection(QStringLiteral("koofr"),
-                      {{QStringLiteral("username"), QStringLiteral("me@example.com")}},
-                      QStringLiteral("not-it"));
+    const QString wrong = addConnection(
+        QStringLiteral("koofr"), {{QStringLiteral("username"), QStringLiteral("me@example.com")}},
+        QStringLiteral("not-it"));
     report = run(wrong);
     ASSERT_TRUE(report);
     ASSERT_TRUE(report->failure);
@@ -172,9 +169,8 @@ TEST_F(HostConnectionTest, KoofrAndKDriveRunTheirOwnTestAndAMessageIsAFailureWha
     report = run(kd);
     ASSERT_TRUE(report);
     ASSERT_TRUE(report->failure);
-    EXPECT_EQ(report->text,
-              ptexts::kdriveFailed(
-                  QStringLiteral("Unable to create download link for file on kDrive: HTTP 500")));
+    EXPECT_EQ(report->text, ptexts::kdriveFailed(QStringLiteral(
+                                "Unable to create download link for file on kDrive: HTTP 500")));
     EXPECT_TRUE(report->text.contains(QStringLiteral("has the \"drive\" scope: ")));
 }
 
@@ -215,7 +211,8 @@ TEST_F(HostConnectionTest, HorizonValidatesTheKeyAndLeavesTheClipboardAlone) {
     auto report = run(addConnection(QStringLiteral("horizon"), {}, QStringLiteral("hz-key")));
     ASSERT_TRUE(report);
     ASSERT_TRUE(report->success) << report->text.toStdString();
-    EXPECT_EQ(report->text, QStringLiteral("Skyvessel was successfully able to validate the API key."));
+    EXPECT_EQ(report->text,
+              QStringLiteral("Skyvessel was successfully able to validate the API key."));
     EXPECT_TRUE(report->url.isEmpty());
     settle();
     EXPECT_EQ(m_clipboard->text(), QStringLiteral("what the user copied"));
@@ -225,6 +222,7 @@ TEST_F(HostConnectionTest, HorizonValidatesTheKeyAndLeavesTheClipboardAlone) {
     report = run(addConnection(QStringLiteral("horizon"), {}, QStringLiteral("other")));
     ASSERT_TRUE(report);
     ASSERT_TRUE(report->failure);
-    EXPECT_EQ(report->text, ptexts::horizonFailed(QStringLiteral("Response was not successful: 401")));
+    EXPECT_EQ(report->text,
+              ptexts::horizonFailed(QStringLiteral("Response was not successful: 401")));
     EXPECT_EQ(m_clipboard->text(), QStringLiteral("what the user copied"));
 }

@@ -41,7 +41,9 @@ protected:
         const Dict record{{QStringLiteral("key"), key}, {QStringLiteral("uploadMethod"), type}};
         ASSERT_TRUE(ConnectionSecrets::standard().write(record, secret, kind).ok());
     }
-    QString png() { return file(QStringLiteral("a.png"), readFile(sourceDir() + "/tests/data/t.png")); }
+    QString png() {
+        return file(QStringLiteral("a.png"), readFile(sourceDir() + "/tests/data/t.png"));
+    }
 
     FakeHttpServer m_server;
     QStringList m_defaults;
@@ -162,11 +164,11 @@ TEST_F(HostDeletion, HorizonFetchesTheDeleteLinkWithoutTheKey) {
         std::make_shared<HorizonClient>(QStringLiteral("hz-key"), [](double) { return true; });
     QSemaphore done;
     QString deleteLink;
-    client->uploadFileWithPath(
-        png(), [&](bool, const QString&, const QString&, const QString& link) {
-            deleteLink = link;
-            done.release();
-        });
+    client->uploadFileWithPath(png(),
+                               [&](bool, const QString&, const QString&, const QString& link) {
+                                   deleteLink = link;
+                                   done.release();
+                               });
     ASSERT_TRUE(done.tryAcquire(1, 30000));
     ASSERT_TRUE(deleteLink.startsWith(m_server.baseUrl())) << deleteLink.toStdString();
     const Dict payload{{QStringLiteral("deleteUrl"), deleteLink}};
@@ -207,13 +209,15 @@ Dict apiFields(const QString& method, const QString& deleteBody, const QString& 
 TEST_F(HostDeletion, TheApiSendsItsFormWithTheRawAnswersPathAndDecidesByTheStatus) {
     FakeCustomApi fake(m_server);
     fake.requireBasic(QStringLiteral("me"), QStringLiteral("pw"));
-    const QString key = addConnection(
-        QStringLiteral("api"),
-        apiFields(QStringLiteral("DELETE"), QStringLiteral(R"({"file":"%raw.url.path%","mode":"x"})"),
-                  QStringLiteral(R"({"X-Api-Key":"k1","X-Trace":"t"})")),
-        QStringLiteral("pw"));
-    const Dict payload{{QStringLiteral("deleteHash"), m_server.url("/files/del-7")},
-                       {QStringLiteral("api_rawbody"), QStringLiteral("https://api.test/abc/def.png")}};
+    const QString key =
+        addConnection(QStringLiteral("api"),
+                      apiFields(QStringLiteral("DELETE"),
+                                QStringLiteral(R"({"file":"%raw.url.path%","mode":"x"})"),
+                                QStringLiteral(R"({"X-Api-Key":"k1","X-Trace":"t"})")),
+                      QStringLiteral("pw"));
+    const Dict payload{
+        {QStringLiteral("deleteHash"), m_server.url("/files/del-7")},
+        {QStringLiteral("api_rawbody"), QStringLiteral("https://api.test/abc/def.png")}};
 
     auto outcome = remove(addRecord(QStringLiteral("api"), key, QString(), payload));
     ASSERT_TRUE(outcome);
@@ -227,11 +231,14 @@ TEST_F(HostDeletion, TheApiSendsItsFormWithTheRawAnswersPathAndDecidesByTheStatu
     ASSERT_TRUE(type.startsWith("multipart/form-data; boundary=Boundary-")) << type.toStdString();
     const QByteArray boundary = type.mid(type.indexOf('=') + 1);
     EXPECT_EQ(boundary.mid(9), boundary.mid(9).toUpper());
-    EXPECT_EQ(sent.body, "--" + boundary +
-                             "\r\nContent-Disposition: form-data; name=\"file\"\r\n\r\nabc/def.png\r\n"
-                             "--" + boundary +
-                             "\r\nContent-Disposition: form-data; name=\"mode\"\r\n\r\nx\r\n"
-                             "--" + boundary + "--\r\n");
+    EXPECT_EQ(sent.body,
+              "--" + boundary +
+                  "\r\nContent-Disposition: form-data; name=\"file\"\r\n\r\nabc/def.png\r\n"
+                  "--" +
+                  boundary +
+                  "\r\nContent-Disposition: form-data; name=\"mode\"\r\n\r\nx\r\n"
+                  "--" +
+                  boundary + "--\r\n");
     EXPECT_TRUE(fake.problems().isEmpty()) << fake.problems().join('\n').toStdString();
     EXPECT_EQ(m_notifications->bodies().last(),
               QStringLiteral("The shared file has been successfully deleted from the custom API."));
@@ -250,18 +257,18 @@ TEST_F(HostDeletion, TheApiSendsItsFormWithTheRawAnswersPathAndDecidesByTheStatu
 
 TEST_F(HostDeletion, TheApiCountsAStatusAndReportsAnUnreachableServerAsZero) {
     FakeCustomApi fake(m_server);
-    const QString key = addConnection(QStringLiteral("api"),
-                                      apiFields(QStringLiteral("POST"), QString()));
+    const QString key =
+        addConnection(QStringLiteral("api"), apiFields(QStringLiteral("POST"), QString()));
     struct Case {
         int status;
         bool removed;
     };
-    for (const Case& c : {Case{200, true}, Case{204, true}, Case{299, true}, Case{300, false},
-                          Case{500, false}}) {
+    for (const Case& c :
+         {Case{200, true}, Case{204, true}, Case{299, true}, Case{300, false}, Case{500, false}}) {
         fake.answerMethod("POST", c.status);
-        const auto outcome = remove(addRecord(
-            QStringLiteral("api"), key, QString(),
-            {{QStringLiteral("deleteHash"), m_server.url("/files/x")}}));
+        const auto outcome =
+            remove(addRecord(QStringLiteral("api"), key, QString(),
+                             {{QStringLiteral("deleteHash"), m_server.url("/files/x")}}));
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->removeFromHistory, c.removed) << c.status;
     }
@@ -287,10 +294,10 @@ TEST_F(HostDeletion, AnApiDeleteBodyThatIsNoJsonEndsInItsAlertAndSendsNothing) {
     FakeCustomApi fake(m_server);
     const QString key = addConnection(
         QStringLiteral("api"), apiFields(QStringLiteral("DELETE"), QStringLiteral("file=x")));
-    const auto outcome = remove(
-        addRecord(QStringLiteral("api"), key, QString(),
-                  {{QStringLiteral("deleteHash"), m_server.url("/files/x")}}),
-        true, true);
+    const auto outcome =
+        remove(addRecord(QStringLiteral("api"), key, QString(),
+                         {{QStringLiteral("deleteHash"), m_server.url("/files/x")}}),
+               true, true);
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(outcome->removeFromHistory);
     EXPECT_EQ(m_server.requestCount(), 0);
@@ -301,9 +308,9 @@ TEST_F(HostDeletion, AnApiDeleteBodyThatIsNoJsonEndsInItsAlertAndSendsNothing) {
     EXPECT_TRUE(events().filter(QStringLiteral("Failed")).isEmpty());
 
     // A header with a line break: refused before anything is sent as well.
-    const QString header = addConnection(
-        QStringLiteral("api"), apiFields(QStringLiteral("DELETE"), QString(),
-                                         QStringLiteral(R"({"X-A":"1\r\nX-Evil: 2"})")));
+    const QString header = addConnection(QStringLiteral("api"),
+                                         apiFields(QStringLiteral("DELETE"), QString(),
+                                                   QStringLiteral(R"({"X-A":"1\r\nX-Evil: 2"})")));
     const auto refused = remove(addRecord(QStringLiteral("api"), header, QString(),
                                           {{QStringLiteral("deleteHash"), m_server.url("/x")}}));
     ASSERT_TRUE(refused);

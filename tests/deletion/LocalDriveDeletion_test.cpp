@@ -110,8 +110,8 @@ TEST_F(LocalDriveDeletion, IcloudWithoutContainerOrUnattendedSaysSoOnlyToSomeone
     EXPECT_TRUE(QFile::exists(copy));
     EXPECT_EQ(m_alerts->titles,
               QStringList{QStringLiteral("Could not get iCloud Drive URL from filesystem.")});
-    EXPECT_EQ(m_alerts->texts,
-              QStringList{QStringLiteral("Are you logged into iCloud and is iCloud Drive enabled?")});
+    EXPECT_EQ(m_alerts->texts, QStringList{QStringLiteral(
+                                   "Are you logged into iCloud and is iCloud Drive enabled?")});
     EXPECT_TRUE(events().isEmpty());
 }
 
@@ -124,8 +124,8 @@ TEST_F(LocalDriveDeletion, AnIcloudCopyThatCannotBeRemovedIsAFailure) {
     EXPECT_FALSE(outcome->removeFromHistory);
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(icons(), QStringList{QStringLiteral("menu-error")});
-    EXPECT_EQ(m_alerts->texts,
-              QStringList{QStringLiteral("The shared file could not be deleted from iCloud Drive.")});
+    EXPECT_EQ(m_alerts->texts, QStringList{QStringLiteral(
+                                   "The shared file could not be deleted from iCloud Drive.")});
 }
 
 TEST_F(LocalDriveDeletion, TheOlderGoogleDriveAlwaysEndsSignedOutAndKeepsTheRecord) {

@@ -60,12 +60,12 @@ protected:
 
 TEST_F(PageConnectionTest, WebDavUploadsThePageAndAFailureCarriesTheClientsMessage) {
     startDav(false);
-    const QString key = addConnection(
-        QStringLiteral("webdav"),
-        {{QStringLiteral("webdav_server"), m_peer->url()},
-         {QStringLiteral("webdav_username"), m_peer->user()},
-         {QStringLiteral("webdav_url"), QStringLiteral("https://files.test")}},
-        m_peer->password());
+    const QString key =
+        addConnection(QStringLiteral("webdav"),
+                      {{QStringLiteral("webdav_server"), m_peer->url()},
+                       {QStringLiteral("webdav_username"), m_peer->user()},
+                       {QStringLiteral("webdav_url"), QStringLiteral("https://files.test")}},
+                      m_peer->password());
     auto report = finalReport(ConnectionTest::testConnectionWith(key));
     ASSERT_TRUE(report);
     ASSERT_TRUE(report->success) << report->text.toStdString();
@@ -99,12 +99,12 @@ TEST_F(PageConnectionTest, ACancelledWebDavTestStaysSilentWhenItFails) {
     FakeHttpResponse slow = FakeHttpResponse::text(500, "later");
     slow.delayMs = 1500;
     server.route("PUT", "/*", slow);
-    const QString key = addConnection(
-        QStringLiteral("webdav"),
-        {{QStringLiteral("webdav_server"), server.url(QStringLiteral("/dav"))},
-         {QStringLiteral("webdav_username"), QStringLiteral("u")},
-         {QStringLiteral("webdav_url"), QStringLiteral("https://files.test")}},
-        QStringLiteral("pw"));
+    const QString key =
+        addConnection(QStringLiteral("webdav"),
+                      {{QStringLiteral("webdav_server"), server.url(QStringLiteral("/dav"))},
+                       {QStringLiteral("webdav_username"), QStringLiteral("u")},
+                       {QStringLiteral("webdav_url"), QStringLiteral("https://files.test")}},
+                      QStringLiteral("pw"));
     const QString id = ConnectionTest::testConnectionWith(key);
     ASSERT_TRUE(server.waitForRequests(1, 10000));
     NotificationCenter::defaultCenter().post(notes::abortUpload);
@@ -120,12 +120,12 @@ TEST_F(PageConnectionTest, FastmailOverTlsAndNextcloudSendTheirTestFiles) {
     startDav(true);
     setDefault(webdavaddresses::fastmailFilesHost().key,
                QStringLiteral("127.0.0.1:%1").arg(m_peer->port()));
-    const QString fastmail = addConnection(
-        QStringLiteral("fastmail"),
-        {{QStringLiteral("webdav_server"), QStringLiteral("tests")},
-         {QStringLiteral("webdav_username"), m_peer->user()},
-         {QStringLiteral("webdav_url"), QStringLiteral("https://fm.test/tests")}},
-        m_peer->password());
+    const QString fastmail =
+        addConnection(QStringLiteral("fastmail"),
+                      {{QStringLiteral("webdav_server"), QStringLiteral("tests")},
+                       {QStringLiteral("webdav_username"), m_peer->user()},
+                       {QStringLiteral("webdav_url"), QStringLiteral("https://fm.test/tests")}},
+                      m_peer->password());
     auto report = finalReport(ConnectionTest::testConnectionWith(fastmail));
     ASSERT_TRUE(report);
     ASSERT_TRUE(report->success) << report->text.toStdString() << m_peer->logTail().toStdString();
@@ -134,12 +134,12 @@ TEST_F(PageConnectionTest, FastmailOverTlsAndNextcloudSendTheirTestFiles) {
     FakeHttpServer server;
     ASSERT_TRUE(server.start());
     FakeNextcloud cloud(server, QStringLiteral("ann"), QStringLiteral("nc pw"));
-    const QString nextcloud = addConnection(
-        QStringLiteral("nextcloud"),
-        {{QStringLiteral("webdav_server"), server.url(QStringLiteral("/"))},
-         {QStringLiteral("webdav_username"), QStringLiteral("ann")},
-         {QStringLiteral("webdav_folder"), QStringLiteral("Tests")}},
-        QStringLiteral("nc pw"));
+    const QString nextcloud =
+        addConnection(QStringLiteral("nextcloud"),
+                      {{QStringLiteral("webdav_server"), server.url(QStringLiteral("/"))},
+                       {QStringLiteral("webdav_username"), QStringLiteral("ann")},
+                       {QStringLiteral("webdav_folder"), QStringLiteral("Tests")}},
+                      QStringLiteral("nc pw"));
     report = finalReport(ConnectionTest::testConnectionWith(nextcloud));
     ASSERT_TRUE(report);
     ASSERT_TRUE(report->success) << report->text.toStdString();
@@ -156,12 +156,12 @@ TEST_F(PageConnectionTest, GoogleCloudStorageLinksTheTestPageThroughTheAlias) {
     setDefault(providerhosts::googleApisUrl().key, server.baseUrl());
     setDefault(providerhosts::googleStorageUrl().key, server.baseUrl());
     setDefault(providerhosts::googleTokenUrl().key, fake.tokenUrl());
-    const QString key = addConnection(
-        QStringLiteral("googlecloud"),
-        {{QStringLiteral("bucketName"), QStringLiteral("sv-tests")},
-         {QStringLiteral("alias"), QStringLiteral("https://cdn.example.test")},
-         {QStringLiteral("privateKeyBookmarkUrl"),
-          fake.writeKeyFile(QStringLiteral("keys/account.json"))}});
+    const QString key =
+        addConnection(QStringLiteral("googlecloud"),
+                      {{QStringLiteral("bucketName"), QStringLiteral("sv-tests")},
+                       {QStringLiteral("alias"), QStringLiteral("https://cdn.example.test")},
+                       {QStringLiteral("privateKeyBookmarkUrl"),
+                        fake.writeKeyFile(QStringLiteral("keys/account.json"))}});
     auto report = finalReport(ConnectionTest::testConnectionWith(key));
     ASSERT_TRUE(report);
     ASSERT_TRUE(report->success) << report->text.toStdString();

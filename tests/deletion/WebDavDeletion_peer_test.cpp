@@ -55,12 +55,11 @@ protected:
 
 TEST_F(WebDavDeletion, APlainWebDavRecordAndItsLandingPageLeaveTheServer) {
     start(false);
-    const QString key = addConnection(
-        QStringLiteral("webdav"),
-        {{QStringLiteral("webdav_server"), m_peer->url()},
-         {QStringLiteral("webdav_username"), m_peer->user()},
-         {QStringLiteral("webdav_url"), m_peer->url()}},
-        m_peer->password());
+    const QString key = addConnection(QStringLiteral("webdav"),
+                                      {{QStringLiteral("webdav_server"), m_peer->url()},
+                                       {QStringLiteral("webdav_username"), m_peer->user()},
+                                       {QStringLiteral("webdav_url"), m_peer->url()}},
+                                      m_peer->password());
     ASSERT_TRUE(m_peer->placeFile(QStringLiteral("a.png"), "bytes").ok());
     auto outcome = remove(addRecord(QStringLiteral("webdav"), key, QStringLiteral("a.png")));
     ASSERT_TRUE(outcome);
@@ -94,18 +93,18 @@ TEST_F(WebDavDeletion, FastmailRemovesTheFileThePageAndTheFolderOverTls) {
     start(true);
     UserDefaults::standard().setString(webdavaddresses::fastmailFilesHost().key,
                                        QStringLiteral("127.0.0.1:%1").arg(m_peer->port()));
-    const QString key = addConnection(
-        QStringLiteral("fastmail"),
-        {{QStringLiteral("webdav_server"), QStringLiteral("shots")},
-         {QStringLiteral("webdav_username"), m_peer->user()},
-         {QStringLiteral("webdav_url"), m_peer->url(QStringLiteral("shots"))}},
-        m_peer->password());
+    const QString key =
+        addConnection(QStringLiteral("fastmail"),
+                      {{QStringLiteral("webdav_server"), QStringLiteral("shots")},
+                       {QStringLiteral("webdav_username"), m_peer->user()},
+                       {QStringLiteral("webdav_url"), m_peer->url(QStringLiteral("shots"))}},
+                      m_peer->password());
     placePage(QStringLiteral("shots/page2"), QStringLiteral("c.png"));
-    const auto outcome = remove(pageRecord(QStringLiteral("fastmail"), key,
-                                           QStringLiteral("page2"), QStringLiteral("c.png")));
+    const auto outcome = remove(pageRecord(QStringLiteral("fastmail"), key, QStringLiteral("page2"),
+                                           QStringLiteral("c.png")));
     ASSERT_TRUE(outcome);
-    EXPECT_TRUE(outcome->removeFromHistory) << outcome->reason.toStdString()
-                                            << m_peer->logTail().toStdString();
+    EXPECT_TRUE(outcome->removeFromHistory)
+        << outcome->reason.toStdString() << m_peer->logTail().toStdString();
     EXPECT_FALSE(exists(QStringLiteral("shots/page2"))) << m_peer->logTail().toStdString();
     EXPECT_TRUE(exists(QStringLiteral("shots")));
     EXPECT_EQ(m_notifications->bodies().size(), 3);
@@ -117,12 +116,12 @@ TEST_F(WebDavDeletion, NextcloudDeletesInTheUsersFilesArea) {
     FakeHttpServer server;
     ASSERT_TRUE(server.start());
     FakeNextcloud cloud(server, QStringLiteral("ann"), QStringLiteral("nc pw"));
-    const QString key = addConnection(
-        QStringLiteral("nextcloud"),
-        {{QStringLiteral("webdav_server"), server.url(QStringLiteral("/"))},
-         {QStringLiteral("webdav_username"), QStringLiteral("ann")},
-         {QStringLiteral("webdav_folder"), QStringLiteral("Shots")}},
-        QStringLiteral("nc pw"));
+    const QString key =
+        addConnection(QStringLiteral("nextcloud"),
+                      {{QStringLiteral("webdav_server"), server.url(QStringLiteral("/"))},
+                       {QStringLiteral("webdav_username"), QStringLiteral("ann")},
+                       {QStringLiteral("webdav_folder"), QStringLiteral("Shots")}},
+                      QStringLiteral("nc pw"));
     HttpRequest put("PUT", server.url(QStringLiteral("/remote.php/dav/files/ann/Shots/d.png")));
     put.headers.set("Authorization", "Basic " + QByteArray("ann:nc pw").toBase64());
     put.body = HttpBody::fromData("png");
@@ -132,7 +131,8 @@ TEST_F(WebDavDeletion, NextcloudDeletesInTheUsersFilesArea) {
     auto outcome = remove(addRecord(QStringLiteral("nextcloud"), key, QStringLiteral("d.png")));
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->removeFromHistory) << outcome->reason.toStdString();
-    EXPECT_TRUE(cloud.log().contains(QStringLiteral("DELETE /remote.php/dav/files/ann/Shots/d.png")))
+    EXPECT_TRUE(
+        cloud.log().contains(QStringLiteral("DELETE /remote.php/dav/files/ann/Shots/d.png")))
         << cloud.log().join('\n').toStdString();
     EXPECT_FALSE(cloud.file(QStringLiteral("Shots/d.png")));
 

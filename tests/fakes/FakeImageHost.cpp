@@ -250,9 +250,8 @@ FakeHttpResponse FakeImageHost::horizon(const FakeHttpRequest& request) {
         m_live << id;
         return FakeHttpResponse::json(
             200, jsonText({{"success", true},
-                           {"data",
-                            QJsonObject{{"fileLink", "https://horizon.example/f/" + id},
-                                        {"deleteLink", m_server.url("/delete/" + id)}}}}));
+                           {"data", QJsonObject{{"fileLink", "https://horizon.example/f/" + id},
+                                                {"deleteLink", m_server.url("/delete/" + id)}}}}));
     }
     auto parts = form(request);
     if (auto injected = takeInjected())
@@ -374,9 +373,10 @@ FakeHttpResponse FakeImageHost::imgur(const FakeHttpRequest& request) {
     if (request.method == "DELETE" && request.path.startsWith("/3/image/")) {
         if (!authorized)
             return FakeHttpResponse::json(403, R"({"success":false,"status":403})");
-        return deletion(QUrl::fromPercentEncoding(request.path.mid(9)),
-                        R"({"data":true,"success":true,"status":200})",
-                        R"({"data":{"error":"Unable to find an image with the id"},"success":false,"status":404})");
+        return deletion(
+            QUrl::fromPercentEncoding(request.path.mid(9)),
+            R"({"data":true,"success":true,"status":200})",
+            R"({"data":{"error":"Unable to find an image with the id"},"success":false,"status":404})");
     }
     return FakeHttpResponse::json(404, R"({"success":false,"status":404})");
 }

@@ -58,8 +58,8 @@ TEST(ProviderConnectionTestCommand, ElevenTypesEndWithOneSuccessEach) {
     const auto cert = makeSelfSignedCertificate(home() + "/bunny-tls");
     ASSERT_TRUE(cert);
     // One bundle trusted by the tool for both certificates.
-    const QString bundle = writeFile("trusted.pem", readFile(dav.certificatePath()) +
-                                                        readFile(cert->certificatePath));
+    const QString bundle =
+        writeFile("trusted.pem", readFile(dav.certificatePath()) + readFile(cert->certificatePath));
     qputenv("SV_EXTRA_CA_BUNDLE", QFile::encodeName(bundle));
 
     auto imgbbServer = started();
@@ -99,15 +99,15 @@ TEST(ProviderConnectionTestCommand, ElevenTypesEndWithOneSuccessEach) {
     const auto connection = [&](const QString& type, const QStringList& rest) {
         types.insert(add(QStringList{type, "--name", type} + rest), type);
     };
-    connection("webdav", {"--field", "webdav_server=" + dav.url(), "--field",
-                          "webdav_username=" + dav.user(), "--field",
-                          "webdav_url=https://files.test", "--secret", dav.password()});
-    connection("fastmail", {"--field", "webdav_server=fm", "--field",
-                            "webdav_username=" + dav.user(), "--field",
-                            "webdav_url=https://fm.test", "--secret", dav.password()});
-    connection("nextcloud", {"--field", "webdav_server=" + cloudServer->url("/"), "--field",
-                             "webdav_username=ann", "--field", "webdav_folder=T", "--secret",
-                             "nc pw"});
+    connection("webdav",
+               {"--field", "webdav_server=" + dav.url(), "--field", "webdav_username=" + dav.user(),
+                "--field", "webdav_url=https://files.test", "--secret", dav.password()});
+    connection("fastmail",
+               {"--field", "webdav_server=fm", "--field", "webdav_username=" + dav.user(),
+                "--field", "webdav_url=https://fm.test", "--secret", dav.password()});
+    connection("nextcloud",
+               {"--field", "webdav_server=" + cloudServer->url("/"), "--field",
+                "webdav_username=ann", "--field", "webdav_folder=T", "--secret", "nc pw"});
     connection("googlecloud", {"--field", "bucketName=sv-tests", "--field",
                                "privateKeyBookmarkUrl=" + gcs.writeKeyFile("keys/gcs.json")});
     connection("imgbb", {"--secret", "bb-key"});
@@ -117,14 +117,14 @@ TEST(ProviderConnectionTestCommand, ElevenTypesEndWithOneSuccessEach) {
     connection("bunny", {"--field", "storageZoneName=zone", "--field", "pullZoneHost=cdn.test",
                          "--secret", "access"});
     connection("koofr", {"--field", "username=me@example.com", "--secret", "app-pw"});
-    connection("kdrive", {"--field", "driveId=777", "--field", "folderName=T", "--secret",
-                          "kd-token"});
+    connection("kdrive",
+               {"--field", "driveId=777", "--field", "folderName=T", "--secret", "kd-token"});
     connection("horizon", {"--secret", "hz-key"});
     connection("wetransfer", {"--secret", "wt-key"});
     ASSERT_EQ(types.size(), 11);
 
-    const ToolRun run =
-        svtool(QStringList{"connections", "test"} + types.keys() + QStringList{"--json", "--wait", "120"});
+    const ToolRun run = svtool(QStringList{"connections", "test"} + types.keys() +
+                               QStringList{"--json", "--wait", "120"});
     qunsetenv("SV_EXTRA_CA_BUNDLE");
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString() << run.out.toStdString();
 
@@ -140,8 +140,8 @@ TEST(ProviderConnectionTestCommand, ElevenTypesEndWithOneSuccessEach) {
         ASSERT_EQ(finals.value(type).size(), 1) << type.toStdString() << "\n"
                                                 << run.out.toStdString();
         const QJsonObject report = finals.value(type).first();
-        EXPECT_TRUE(report.value("success").toBool()) << type.toStdString() << ": "
-                                                      << report.value("progressText").toString().toStdString();
+        EXPECT_TRUE(report.value("success").toBool())
+            << type.toStdString() << ": " << report.value("progressText").toString().toStdString();
         if (type == QLatin1String("horizon")) {
             EXPECT_EQ(report.value("progressText").toString(),
                       "Skyvessel was successfully able to validate the API key.");

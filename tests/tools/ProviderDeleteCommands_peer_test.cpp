@@ -114,7 +114,8 @@ TEST_F(ProviderDelete, AnImgurImageGoesByItsHashAndTheHashIsNamedNowhere) {
     EXPECT_TRUE(alerts().last().value("text").toString().startsWith(
         "The shared file could not be deleted from Imgur: "));
     const ToolRun activity = svtool({"activity", "list", "--json"});
-    EXPECT_TRUE(activity.out.contains("Failed to delete two.png from Imgur")) << activity.out.toStdString();
+    EXPECT_TRUE(activity.out.contains("Failed to delete two.png from Imgur"))
+        << activity.out.toStdString();
     for (const QString& hash : {firstHash, secondHash})
         EXPECT_EQ(occurrences(hash), QStringLiteral("0")) << hash.toStdString();
     // The logs and the activity log were searched: they name the file.
@@ -127,12 +128,27 @@ TEST_F(ProviderDelete, TheApiSendsTheFormWithTheRawPathAndKeepsWhatItRefuses) {
     FakeCustomApi fake(server);
     fake.answer(FakeCustomApi::Answer::Text, "https://api.test/abc/def.png");
     const auto api = [&](const QString& name, const QString& deleteBody) {
-        return add({"api", "--name", name, "--field", "requestUrl=" + server.url("/up"),
-                    "--field", "requestMethod=POST", "--field",
-                    "requestContentType=multipart/form-data", "--field", "requestFormField=file",
-                    "--field", "responseUrl=%raw%", "--field",
-                    "deleteUrl=" + server.url("/files/del-77"), "--field", "deleteMethod=DELETE",
-                    "--field", "deleteBody=" + deleteBody, "--field", "fileTypes=All"});
+        return add({"api",
+                    "--name",
+                    name,
+                    "--field",
+                    "requestUrl=" + server.url("/up"),
+                    "--field",
+                    "requestMethod=POST",
+                    "--field",
+                    "requestContentType=multipart/form-data",
+                    "--field",
+                    "requestFormField=file",
+                    "--field",
+                    "responseUrl=%raw%",
+                    "--field",
+                    "deleteUrl=" + server.url("/files/del-77"),
+                    "--field",
+                    "deleteMethod=DELETE",
+                    "--field",
+                    "deleteBody=" + deleteBody,
+                    "--field",
+                    "fileTypes=All"});
     };
     const QString key = api("API", R"({"file":"%raw.url.path%","mode":"x"})");
     const QString first = upload(key, png("a.png"));
@@ -190,10 +206,9 @@ TEST_F(ProviderDelete, AnExpiredZohoTokenIsRenewedOnceAndStoredForTheNextDeletio
     setDefault("zohoClientId", "1000.CLIENT");
     setDefault("zohoClientSecret", "zoho-secret");
     const auto zoho = [&](const QString& name, const QString& expiry) {
-        return add({"zoho", "--name", name, "--field", "zoho_domain=" + server.baseUrl(),
-                    "--field", "zoho_apiDomain=" + server.baseUrl(), "--field",
-                    "zoho_expiry=" + expiry, "--secret", fake.accessToken(), "--refresh-secret",
-                    fake.refreshToken()});
+        return add({"zoho", "--name", name, "--field", "zoho_domain=" + server.baseUrl(), "--field",
+                    "zoho_apiDomain=" + server.baseUrl(), "--field", "zoho_expiry=" + expiry,
+                    "--secret", fake.accessToken(), "--refresh-secret", fake.refreshToken()});
     };
     // Two uploads through a connection whose token is current, then both records moved to one
     // whose token has expired.
@@ -245,8 +260,14 @@ TEST_F(ProviderDelete, WebDavUploadsToApacheAndWebdavServerAreDeletedAndLeaveThe
         const QString id = upload(key, png("dav.png"));
         const QString url =
             sql(QStringLiteral("select url from Upload where identifier = '%1'").arg(id));
-        const QStringList fetch{"--silent", "--output", "/dev/null", "--write-out",
-                                "%{http_code}", "--user", s.user + ':' + s.password, url};
+        const QStringList fetch{"--silent",
+                                "--output",
+                                "/dev/null",
+                                "--write-out",
+                                "%{http_code}",
+                                "--user",
+                                s.user + ':' + s.password,
+                                url};
         EXPECT_EQ(runProgram("curl", fetch).text(), "200") << url.toStdString();
         ToolRun run = remove(id);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();

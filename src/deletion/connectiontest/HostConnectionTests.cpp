@@ -35,9 +35,11 @@ QString testImage(const Run& run) {
     const QString copy = run->testFile(QStringLiteral("png"));
     if (copy.isEmpty())
         return {};
-    const QString named = QFileInfo(copy).absolutePath() + QLatin1Char('/') + texts::testImageName();
+    const QString named =
+        QFileInfo(copy).absolutePath() + QLatin1Char('/') + texts::testImageName();
     if (!QFile::rename(copy, named)) {
-        SV_LOG_ERROR(QStringLiteral("Unable to name the test image %1").arg(texts::testImageName()));
+        SV_LOG_ERROR(
+            QStringLiteral("Unable to name the test image %1").arg(texts::testImageName()));
         return {};
     }
     return named;
@@ -77,22 +79,22 @@ void testImageHost(const Run& run) {
 void testCustomApi(const Run& run) {
     const QString image = testImage(run);
     if (image.isEmpty())
-        return failAndCleanUp(run, QStringLiteral("Error: Failed to locate test file."),
-                              texts::customApiFailed(QStringLiteral("Failed to locate test file.")));
+        return failAndCleanUp(
+            run, QStringLiteral("Error: Failed to locate test file."),
+            texts::customApiFailed(QStringLiteral("Failed to locate test file.")));
     Dict record = run->record();
     CustomApiSettings settings = CustomApiSettings::fromConnection(record);
     settings.basicPassword = run->secret(QStringLiteral("customapi"));
     auto client = std::make_shared<CustomApiClient>(settings);
-    client->uploadFileWithPath(image, texts::testImageName(),
-                               [run, client](const APIUploadResult& result) {
-                                   if (result.error)
-                                       return failAndCleanUp(
-                                           run,
-                                           QStringLiteral("Error: %1, %2")
-                                               .arg(result.error->toString(), result.failureMessage),
-                                           texts::customApiFailed(result.failureMessage));
-                                   run->succeed(result.link);
-                               });
+    client->uploadFileWithPath(
+        image, texts::testImageName(), [run, client](const APIUploadResult& result) {
+            if (result.error)
+                return failAndCleanUp(run,
+                                      QStringLiteral("Error: %1, %2")
+                                          .arg(result.error->toString(), result.failureMessage),
+                                      texts::customApiFailed(result.failureMessage));
+            run->succeed(result.link);
+        });
 }
 
 // ---- the service clients' own tests
@@ -103,7 +105,7 @@ std::function<void(bool, const QString&, const QString&)>
 serviceAnswer(const Run& run, std::function<QString(const QString&)> sentence,
               std::shared_ptr<void> client) {
     return [run, sentence = std::move(sentence), client](bool ok, const QString& message,
-                                                        const QString& url) {
+                                                         const QString& url) {
         if (!message.isEmpty() || !ok)
             return failAndCleanUp(run, QStringLiteral("Error: %1").arg(message), sentence(message));
         run->succeed(url);
@@ -113,8 +115,7 @@ serviceAnswer(const Run& run, std::function<QString(const QString&)> sentence,
 void testBunny(const Run& run) {
     const BunnyService service(run->secret(QStringLiteral("bunny")).trimmed(),
                                run->field("storageZoneName").trimmed(),
-                               run->field("region").trimmed(), run->field("pullZoneHost"),
-                               carryOn);
+                               run->field("region").trimmed(), run->field("pullZoneHost"), carryOn);
     service.testConnectionWithCompletion(serviceAnswer(run, texts::bunnyFailed, nullptr));
 }
 

@@ -79,10 +79,10 @@ void testGoogleCloud(const Run& run) {
 // ---- WeTransfer
 
 void weTransferFailed(const Run& run, const QString& text, const std::optional<Error>& error) {
-    dispatch::main([run, text, original = error ? std::optional<QString>(error->message)
-                                                : std::nullopt] {
-        run->fail(text, original, ReportIcon::Fixed);
-    });
+    dispatch::main(
+        [run, text, original = error ? std::optional<QString>(error->message) : std::nullopt] {
+            run->fail(text, original, ReportIcon::Fixed);
+        });
 }
 
 void testWeTransfer(const Run& run) {
@@ -93,27 +93,27 @@ void testWeTransfer(const Run& run) {
     const QFileInfo file(local);
     const qint64 size = file.size();
     auto client = std::make_shared<WeTransferClient>(run->secret(QStringLiteral("wetransfer")));
-    client->authorize([run, client, local, name = file.fileName(),
-                       size](const WeTransferClient::Failure& error) {
-        if (error)
-            return weTransferFailed(run, texts::weTransferNotConnected(), error);
-        client->createTransferWithFile(
-            name, size,
-            [run, client, local, size](const WeTransferClient::Failure& error,
-                                       const WeTransferClient::Transfer& transfer) {
-                if (error)
-                    return weTransferFailed(run, texts::weTransferNotConnected(), error);
-                client->uploadWithPath(
-                    local, size, transfer,
-                    [run, client](const WeTransferClient::Failure& error, const QString& link) {
-                        if (!error && !link.isEmpty()) {
-                            run->succeed(link, ReportIcon::Fixed);
-                            return;
-                        }
-                        weTransferFailed(run, texts::weTransferNotUploaded(), error);
-                    });
-            });
-    });
+    client->authorize(
+        [run, client, local, name = file.fileName(), size](const WeTransferClient::Failure& error) {
+            if (error)
+                return weTransferFailed(run, texts::weTransferNotConnected(), error);
+            client->createTransferWithFile(
+                name, size,
+                [run, client, local, size](const WeTransferClient::Failure& error,
+                                           const WeTransferClient::Transfer& transfer) {
+                    if (error)
+                        return weTransferFailed(run, texts::weTransferNotConnected(), error);
+                    client->uploadWithPath(
+                        local, size, transfer,
+                        [run, client](const WeTransferClient::Failure& error, const QString& link) {
+                            if (!error && !link.isEmpty()) {
+                                run->succeed(link, ReportIcon::Fixed);
+                                return;
+                            }
+                            weTransferFailed(run, texts::weTransferNotUploaded(), error);
+                        });
+                });
+        });
 }
 
 } // namespace

@@ -45,7 +45,8 @@ inline QString weTransferNotConnected() {
         "Skyvessel was unable to connect to WeTransfer with the given credentials");
 }
 inline QString weTransferNotUploaded() {
-    return QStringLiteral("Skyvessel was unable to upload to WeTransfer with the given credentials");
+    return QStringLiteral(
+        "Skyvessel was unable to upload to WeTransfer with the given credentials");
 }
 
 // The remote name of the image hosts' and the HTTP API's test image.
