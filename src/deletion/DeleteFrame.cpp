@@ -184,10 +184,13 @@ StepReport DeleteFrame::run(const std::optional<DeleteMember>& member, const Del
         QString title = context.deletionFilename();
         if (title.isEmpty())
             title = QStringLiteral("File Deleted");
-        dispatch::main([notify, title, body = successBody(provider)] {
-            NotificationCenter::defaultCenter().post(
-                notes::setStatus,
-                {{QStringLiteral("text"), QStringLiteral("Successfully deleted!")}});
+        const bool status =
+            !(member && member->statusFollowsOmit && context.omitDeletionNotification());
+        dispatch::main([notify, status, title, body = successBody(provider)] {
+            if (status)
+                NotificationCenter::defaultCenter().post(
+                    notes::setStatus,
+                    {{QStringLiteral("text"), QStringLiteral("Successfully deleted!")}});
             if (notify)
                 NotificationHelper::notifyWithTitle(title, body);
         });
@@ -195,17 +198,21 @@ StepReport DeleteFrame::run(const std::optional<DeleteMember>& member, const Del
     }
 
     if (member && member->silentWhenAborted && context.isAborted() && !result.reportWhenAborted) {
-        SV_LOG_INFO(QStringLiteral("The deletion of %1 was aborted").arg(job.step.target));
+        SV_LOG_INFO(
+            QStringLiteral("The deletion of %1 was aborted")
+                .arg(result.eventSubject.isEmpty() ? job.step.target : result.eventSubject));
         return {StepOutcome::Failed, QStringLiteral("aborted")};
     }
     if (!result.log.isEmpty())
         SV_LOG_ERROR(result.log);
-    postIcon("menu-error");
+    if (result.icon)
+        postIcon("menu-error");
     if (result.event)
         ActivityLog::sharedInstance().addEventWithDate(
             QDateTime::currentDateTimeUtc(), 2,
             QStringLiteral("Failed to delete %1 from %2")
-                .arg(job.step.target, dict::getString(job.connection, QStringLiteral("name"))));
+                .arg(result.eventSubject.isEmpty() ? job.step.target : result.eventSubject,
+                     dict::getString(job.connection, QStringLiteral("name"))));
     const Alert alert = result.alert ? *result.alert : errorAlert(failureText(provider));
     if (result.alertAlways || !context.omitDeletionNotification())
         showAlert(alert);

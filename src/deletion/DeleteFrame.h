@@ -34,6 +34,10 @@ struct DeleteResult {
     std::optional<Alert> alert; // failure: shown instead of "An error occurred!"
     bool alertAlways = false;   // the alert is shown even with omitDeletionNotification
     bool reportWhenAborted = false; // reported even by a member that is silent when aborted
+    // failure: what the activity event names instead of the step's target (a target that is a
+    // delete capability, a hash or a delete link, never reaches the log)
+    QString eventSubject;
+    bool icon = true; // failure: the error icon
 
     static DeleteResult succeeded() {
         DeleteResult r;
@@ -57,6 +61,8 @@ struct DeleteMember {
     // The success notification follows only the notifications setting, never
     // omitDeletionNotification (the former hosted storage's deletions).
     bool noticesIgnoreOmit = false;
+    // With omitDeletionNotification a success leaves the status line alone too (Flickr).
+    bool statusFollowsOmit = false;
 };
 
 class DeleteMembers {

@@ -1,8 +1,11 @@
 #include "deletion/DeletionSetup.h"
 
+#include "deletion/DriveDeleteMembers.h"
+#include "deletion/HostDeleteMembers.h"
 #include "deletion/ObjectStoreDeleteMembers.h"
 #include "deletion/S3DeleteMember.h"
 #include "deletion/ServerDeleteMembers.h"
+#include "deletion/WebDavDeleteMembers.h"
 
 namespace sv {
 
@@ -10,6 +13,9 @@ void registerDeleteMembers() {
     registerServerDeleteMembers();
     registerS3DeleteMembers();
     registerObjectStoreDeleteMembers();
+    registerDriveDeleteMembers();
+    registerHostDeleteMembers();
+    registerWebDavDeleteMembers();
 }
 
 } // namespace sv

@@ -40,6 +40,10 @@ protected:
             QString(), [this](const Notification& n) {
                 std::lock_guard lock(m_postsMutex);
                 m_posts << n.name;
+                if (n.name == notes::setStatusMenubarIcon)
+                    m_icons << dict::getString(n.userInfo, QStringLiteral("iconName"));
+                if (n.name == notes::setStatus)
+                    m_statuses << dict::getString(n.userInfo, QStringLiteral("text"));
             });
     }
 
@@ -96,11 +100,26 @@ protected:
         std::lock_guard lock(m_postsMutex);
         return m_posts;
     }
+    // The icon names of setStatusMenubarIcon and the texts of setStatus, in order.
+    QStringList icons() {
+        std::lock_guard lock(m_postsMutex);
+        return m_icons;
+    }
+    QStringList statuses() {
+        std::lock_guard lock(m_postsMutex);
+        return m_statuses;
+    }
+    void clearPosts() {
+        std::lock_guard lock(m_postsMutex);
+        m_posts.clear();
+        m_icons.clear();
+        m_statuses.clear();
+    }
 
     std::shared_ptr<RecordingNotifications> m_notifications;
     std::unique_ptr<HistoryStore> m_store;
     std::mutex m_postsMutex;
-    QStringList m_posts;
+    QStringList m_posts, m_icons, m_statuses;
     NotificationCenter::Token m_observer = 0;
 };
 

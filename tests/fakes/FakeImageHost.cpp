@@ -62,6 +62,27 @@ void FakeImageHost::answerNextUpload(FakeHttpResponse response) {
     m_injected.append(std::move(response));
 }
 
+void FakeImageHost::answerNextDelete(FakeHttpResponse response) {
+    std::lock_guard lock(m_mutex);
+    m_injectedDeletes.append(std::move(response));
+}
+
+QStringList FakeImageHost::deletions() const {
+    std::lock_guard lock(m_mutex);
+    return m_deletions;
+}
+
+FakeHttpResponse FakeImageHost::deletion(const QString& id, const QByteArray& ok,
+                                         const QByteArray& missing) {
+    std::lock_guard lock(m_mutex);
+    m_deletions << id;
+    if (!m_injectedDeletes.isEmpty())
+        return m_injectedDeletes.takeFirst();
+    if (!m_live.removeOne(id))
+        return FakeHttpResponse::json(404, missing);
+    return FakeHttpResponse::json(200, ok);
+}
+
 std::optional<FakeHttpResponse> FakeImageHost::takeInjected() {
     std::lock_guard lock(m_mutex);
     if (m_injected.isEmpty())
@@ -192,6 +213,14 @@ FakeHttpResponse FakeImageHost::horizon(const FakeHttpRequest& request) {
     const auto fail = [](int status, const char* message) {
         return FakeHttpResponse::json(status, jsonText({{"success", false}, {"message", message}}));
     };
+    if (request.path.startsWith("/delete/")) {
+        expect(request.method == "GET", QStringLiteral("Horizon: a delete link was not fetched "
+                                                       "with GET"));
+        expect(!request.header("Authorization"),
+               QStringLiteral("Horizon: the upload key went to a delete link"));
+        return deletion(QString::fromUtf8(request.path.mid(8)), R"({"success":true})",
+                        R"({"success":false,"message":"File not found"})");
+    }
     if (request.header("Authorization").value_or(QByteArray()) != "Bearer " + m_key.toUtf8())
         return fail(401, "Invalid upload key");
     if (request.method == "GET" && request.path == "/auth/upload_key")
@@ -218,11 +247,11 @@ FakeHttpResponse FakeImageHost::horizon(const FakeHttpRequest& request) {
         m_chunkNumbers.clear();
         m_chunkSizes.clear();
         const QString id = QStringLiteral("h%1").arg(++m_uploads);
+        m_live << id;
         return FakeHttpResponse::json(
             200, jsonText({{"success", true},
-                           {"data",
-                            QJsonObject{{"fileLink", "https://horizon.example/f/" + id},
-                                        {"deleteLink", "https://horizon.example/delete/" + id}}}}));
+                           {"data", QJsonObject{{"fileLink", "https://horizon.example/f/" + id},
+                                                {"deleteLink", m_server.url("/delete/" + id)}}}}));
     }
     auto parts = form(request);
     if (auto injected = takeInjected())
@@ -236,8 +265,9 @@ FakeHttpResponse FakeImageHost::horizon(const FakeHttpRequest& request) {
         return fail(400, "No file");
     const QString id = QStringLiteral("h%1").arg(++m_uploads);
     const QJsonObject links{{"fileLink", "https://horizon.example/f/" + id},
-                            {"deleteLink", "https://horizon.example/delete/" + id}};
+                            {"deleteLink", m_server.url("/delete/" + id)}};
     std::lock_guard lock(m_mutex);
+    m_live << id;
     if (request.path == "/upload" && chunked) {
         m_session = QStringLiteral("session-%1").arg(id);
         m_hash.reset();
@@ -326,6 +356,10 @@ FakeHttpResponse FakeImageHost::imgur(const FakeHttpRequest& request) {
             !expect(part(*parts, "image") != nullptr, QStringLiteral("Imgur: no image part")))
             return FakeHttpResponse::json(400, R"({"success":false,"status":400})");
         const QString id = QStringLiteral("im%1").arg(++m_uploads);
+        {
+            std::lock_guard lock(m_mutex);
+            m_live << "dh-" + id;
+        }
         return FakeHttpResponse::json(
             200,
             jsonText({{"data",
@@ -336,10 +370,14 @@ FakeHttpResponse FakeImageHost::imgur(const FakeHttpRequest& request) {
                       {"success", true},
                       {"status", 200}}));
     }
-    if (request.method == "DELETE" && request.path.startsWith("/3/image/"))
-        return authorized
-                   ? FakeHttpResponse::json(200, R"({"data":true,"success":true,"status":200})")
-                   : FakeHttpResponse::json(403, R"({"success":false,"status":403})");
+    if (request.method == "DELETE" && request.path.startsWith("/3/image/")) {
+        if (!authorized)
+            return FakeHttpResponse::json(403, R"({"success":false,"status":403})");
+        return deletion(
+            QUrl::fromPercentEncoding(request.path.mid(9)),
+            R"({"data":true,"success":true,"status":200})",
+            R"({"data":{"error":"Unable to find an image with the id"},"success":false,"status":404})");
+    }
     return FakeHttpResponse::json(404, R"({"success":false,"status":404})");
 }
 

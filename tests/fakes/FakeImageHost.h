@@ -5,6 +5,11 @@
 // upload (what it finds wrong is in problems() and answered with 400), reassembles Horizon's
 // chunked uploads and hashes them, and takes injected answers (401, 500, empty) in place of
 // the next upload's.
+//
+// Deletions: Imgur's DELETE /3/image/<delete hash> and a GET of a Horizon delete link (links
+// on this server, "/delete/<id>", sent without the upload key). Each is recorded; a hash or
+// link the host never handed out, or one deleted already, is answered 404; injected answers
+// take the place of the next deletion's.
 
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeMultipart.h"
@@ -28,6 +33,10 @@ public:
 
     // The next upload is answered with this instead.
     void answerNextUpload(FakeHttpResponse response);
+    // The next deletion is answered with this instead (and nothing is deleted).
+    void answerNextDelete(FakeHttpResponse response);
+    // The delete hashes (Imgur) or delete-link ids (Horizon) the deletions named, in order.
+    QStringList deletions() const;
     QStringList problems() const;
 
     // The form of the last upload (or chunk) that was parsed.
@@ -50,6 +59,8 @@ private:
     std::optional<QList<FakeMultipartPart>> form(const FakeHttpRequest& request);
     bool expect(bool condition, const QString& problem);
     std::optional<FakeHttpResponse> takeInjected();
+    // A deletion of `id`: the injected answer, else 200 `ok` for a live id, else 404 `missing`.
+    FakeHttpResponse deletion(const QString& id, const QByteArray& ok, const QByteArray& missing);
 
     FakeHttpServer& m_server;
     Kind m_kind;
@@ -57,6 +68,9 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_problems;
     QList<FakeHttpResponse> m_injected;
+    QList<FakeHttpResponse> m_injectedDeletes;
+    QStringList m_live; // ids and hashes handed out and not deleted
+    QStringList m_deletions;
     QList<FakeMultipartPart> m_lastForm;
     int m_uploads = 0;
     // Horizon's upload session.

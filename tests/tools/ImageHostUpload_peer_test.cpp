@@ -187,7 +187,7 @@ TEST_F(ImageHostUpload, HorizonRecordsItsDeleteLinkAndASuccessWithoutDataIsAFail
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(history().first().toObject().value("url").toString(), "https://horizon.example/f/h1");
     EXPECT_TRUE(
-        svtool({"history", "payload", "--last"}).out.contains("https://horizon.example/delete/h1"));
+        svtool({"history", "payload", "--last"}).out.contains(m_server.url("/delete/h1").toUtf8()));
 
     fake.answerNextUpload(FakeHttpResponse::json(200, R"({"success":true})"));
     run = upload(key, png("h.png"));

@@ -42,6 +42,8 @@ void installBuiltInSteps() {
         t_installing = true;
         registerServerConnectionTests();
         registerObjectStoreConnectionTests();
+        registerHostConnectionTests();
+        registerPageConnectionTests();
         t_installing = false;
     });
 }

@@ -49,8 +49,12 @@ private:
     static void start(const std::shared_ptr<ConnectionTestRun>& run);
 };
 
-// The steps of the server and object-store types (installed on the first test).
+// The steps of the server and object-store types, of the image hosts, the user-defined HTTP
+// API and the service clients, and of the clients the connection pages hold (installed on the
+// first test).
 void registerServerConnectionTests();
 void registerObjectStoreConnectionTests();
+void registerHostConnectionTests();
+void registerPageConnectionTests();
 
 } // namespace sv

@@ -145,6 +145,15 @@ void ConnectionTestRun::succeed(const QString& url, ReportIcon icon) {
     dispatch::main([url] { Clipboard::shared()->setText(url); });
 }
 
+void ConnectionTestRun::succeedWithoutLink(const QString& text, ReportIcon icon) {
+    if (m_ended.exchange(true)) {
+        SV_LOG_WARNING(QStringLiteral("A second final report of a connection test was dropped"));
+        return;
+    }
+    postIcon(QStringLiteral("success"), icon);
+    post({{kSuccess, true}, {kProgressText, text}});
+}
+
 void ConnectionTestRun::cleanup() {
     if (m_cleanedUp.exchange(true))
         return;

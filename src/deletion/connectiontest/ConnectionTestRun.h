@@ -69,6 +69,8 @@ public:
               ReportIcon icon = ReportIcon::Themed);
     // Posts the success report and puts `url` on the clipboard as plain text (main thread).
     void succeed(const QString& url, ReportIcon icon = ReportIcon::Themed);
+    // A success report with its own sentence and no link; the clipboard is left alone.
+    void succeedWithoutLink(const QString& text, ReportIcon icon = ReportIcon::Themed);
     bool ended() const { return m_ended.load(); }
 
     // The clean-up of a test: `reloadPopover`, and `updateMenuBarIcon` after an abort, on the

@@ -161,7 +161,7 @@ void NextcloudClient::deleteFileWithIdentifier(const QString& identifier,
     r.verb = "DELETE";
     r.url = filesBase() + QLatin1Char('/') + *relative;
     const webdav::Exchange e = webdav::send(credentials(), r, QStringLiteral("Nextcloud DELETE"));
-    if (!e.is2xx())
+    if (!e.deletedAll())
         return completion(webdav::failure(webdav::kDeleteFailed), failed);
     completion(std::nullopt, {});
 }

@@ -173,9 +173,9 @@ void WebDavClient::deleteFileWithIdentifier(const QString& identifier,
     webdav::Request r;
     r.verb = "DELETE";
     r.url = serverBase() + QLatin1Char('/') + *relative;
-    // Any 2xx: servers answer 204 or 200.
+    // Any 2xx (servers answer 204 or 200) but a multi-status, which names what stayed.
     const webdav::Exchange e = webdav::send(credentials(), r, QStringLiteral("WebDAV DELETE"));
-    if (!e.is2xx())
+    if (!e.deletedAll())
         return completion(webdav::failure(webdav::kDeleteFailed), texts().deleteFailed);
     completion(std::nullopt, {});
 }

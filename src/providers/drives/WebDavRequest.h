@@ -48,6 +48,9 @@ struct Exchange {
 
     bool isBelow300() const { return completed && status < 300; }
     bool is2xx() const { return completed && status >= 200 && status < 300; }
+    // A DELETE that removed everything: any 2xx but 207, whose multi-status lists the members
+    // that could not be removed.
+    bool deletedAll() const { return is2xx() && status != 207; }
 };
 
 // The connection's user (`webdav_username`) and its keyring password, or `password` when given.

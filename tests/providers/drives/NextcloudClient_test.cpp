@@ -165,6 +165,10 @@ TEST_F(NextcloudTest, DeleteRemovesTheFileBelowTheFolder) {
     EXPECT_EQ(failure, QStringLiteral("Failed to delete file from Nextcloud"));
     client().deleteFileWithIdentifier(QStringLiteral("../a"), done);
     EXPECT_EQ(failure, QStringLiteral("Failed to delete file from Nextcloud"));
+    // A multi-status names members that stayed: no success.
+    m_cloud.answerNext("DELETE", QStringLiteral("/"), 207);
+    client().deleteFileWithIdentifier(QStringLiteral("b.png"), done);
+    EXPECT_EQ(failure, QStringLiteral("Failed to delete file from Nextcloud"));
 }
 
 TEST_F(NextcloudTest, ChunkedUploadAssemblesTheFileFromContiguousChunks) {

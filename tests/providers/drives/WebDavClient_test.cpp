@@ -232,11 +232,12 @@ TEST_F(WebDavClientTest, LandingPageFailuresStopAtTheirStep) {
     }
 }
 
-TEST_F(WebDavClientTest, DeleteTakesAny2xx) {
+TEST_F(WebDavClientTest, DeleteTakesAny2xxButAMultiStatus) {
+    // A 207 lists the members of a folder that could not be removed: the folder stays.
     const struct {
         int status;
         bool ok;
-    } cases[] = {{204, true}, {200, true}, {404, false}, {423, false}, {301, false}};
+    } cases[] = {{204, true}, {200, true}, {207, false}, {404, false}, {423, false}, {301, false}};
     for (const auto& c : cases) {
         m_server.enqueue("DELETE", "/dav/F/a%20b.png", FakeHttpResponse::text(c.status, {}));
         const auto failure =

@@ -100,7 +100,7 @@ TEST_F(Horizon, ALargeFileGoesAsAnUploadSessionAndTheLimitInOneRequest) {
     EXPECT_EQ(m_fake.reassembledSha256(), digest);
     // The links are the start answer's.
     EXPECT_EQ(o.link, QStringLiteral("https://horizon.example/f/h1"));
-    EXPECT_EQ(o.deleteLink, QStringLiteral("https://horizon.example/delete/h1"));
+    EXPECT_EQ(o.deleteLink, m_fake.baseUrl() + QStringLiteral("/delete/h1"));
     {
         std::lock_guard lock(m_mutex);
         ASSERT_FALSE(m_fractions.isEmpty());

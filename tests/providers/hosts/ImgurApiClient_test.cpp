@@ -162,16 +162,25 @@ TEST_F(Imgur, AnAnswerWhoseLinksAreNoHttpLinksIsAFailure) {
 
 TEST_F(Imgur, DeletesByHashAndStopsWhenCancelled) {
     auto c = client(QStringLiteral("imgur-access-1"), QStringLiteral("imgur-refresh-1"));
+    const QString hash = upload(c).hash;
+    ASSERT_EQ(hash, QStringLiteral("dh-im1"));
     QSemaphore done;
     std::optional<Error> error{Error{}};
-    c->deleteFileWithHash(QStringLiteral("dh-im1"), [&](const std::optional<Error>& e) {
-        error = e;
-        done.release();
-    });
-    ASSERT_TRUE(done.tryAcquire(1, 20000));
+    const auto remove = [&] {
+        c->deleteFileWithHash(hash, [&](const std::optional<Error>& e) {
+            error = e;
+            done.release();
+        });
+        EXPECT_TRUE(done.tryAcquire(1, 20000));
+    };
+    remove();
     EXPECT_FALSE(error);
     EXPECT_EQ(m_server.lastRequest().method + " " + m_server.lastRequest().path,
               QByteArray("DELETE /3/image/dh-im1"));
+    // Gone now: Imgur's 404 is the error.
+    remove();
+    EXPECT_TRUE(error);
+    EXPECT_EQ(m_fake.deletions(), (QStringList{hash, hash}));
 
     m_server.route("POST", "/3/image", [](const FakeHttpRequest&) {
         FakeHttpResponse r =
