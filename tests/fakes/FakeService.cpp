@@ -17,6 +17,11 @@ QStringList FakeService::steps() const {
     return m_steps;
 }
 
+void FakeService::clearInjected() {
+    std::lock_guard lock(m_mutex);
+    m_injected.clear();
+}
+
 void FakeService::clearSteps() {
     std::lock_guard lock(m_mutex);
     m_steps.clear();

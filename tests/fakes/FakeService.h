@@ -21,6 +21,8 @@ public:
 
     // The next request of `step` gets this answer instead (after the fake has logged it).
     void inject(const QString& step, FakeHttpResponse response);
+    // Drops the answers injected and not yet given.
+    void clearInjected();
     QStringList problems() const;
     QStringList steps() const;
     void clearSteps();

@@ -219,7 +219,8 @@ TEST_F(WebDavUpload, NextcloudSharesTheFileAndReportsAFailedShare) {
     const QString stored = cloud.files().first(); // as the file-name template made it
     ASSERT_EQ(cloud.shareForms().size(), 1);
     QStringList permissions, paths;
-    for (const auto& [k, v] : cloud.shareForms().first()) {
+    const auto forms = cloud.shareForms();
+    for (const auto& [k, v] : forms.first()) {
         if (k == "permissions")
             permissions << v;
         if (k == "path")

@@ -105,13 +105,24 @@ TEST_F(KDrive, EveryFailingAnswerEndsWithItsTextAndNothingAfterIt) {
     const QString path = writeFile("kd/f.txt", "x");
     for (const Case& c : cases) {
         m_server.clearRequests();
+        m_fake.clearInjected();
         m_fake.inject(c.step, c.answer);
+        // A connection that closes unanswered after an earlier request on it is tried once
+        // more on a new one (libcurl's rule for reused connections): that one closes too.
+        if (c.answer.closeWithoutAnswer)
+            m_fake.inject(c.step, c.answer);
         const ServiceOutcome o = upload(client(), "f.txt", path);
         EXPECT_FALSE(o.ok) << c.step;
         EXPECT_EQ(o.message, c.message) << c.step << " " << c.answer.body.toStdString();
         EXPECT_EQ(o.calls, 1) << c.step;
-        EXPECT_EQ(m_server.requestCount(), c.requests) << c.step;
+        if (c.answer.closeWithoutAnswer) {
+            EXPECT_GE(m_server.requestCount(), c.requests) << c.step;
+            EXPECT_LE(m_server.requestCount(), c.requests + 1) << c.step;
+        } else {
+            EXPECT_EQ(m_server.requestCount(), c.requests) << c.step;
+        }
     }
+    m_fake.clearInjected();
 
     // Identifiers that are no numbers send nothing.
     m_server.clearRequests();

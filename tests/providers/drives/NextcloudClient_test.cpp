@@ -101,7 +101,8 @@ TEST_F(NextcloudTest, UploadThenShareGivesTheShareLink) {
         << m_cloud.problems().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(m_cloud.shareForms().size(), 1);
     QStringList permissions, paths, types;
-    for (const auto& [k, v] : m_cloud.shareForms().first()) {
+    const auto forms = m_cloud.shareForms();
+    for (const auto& [k, v] : forms.first()) {
         if (k == QLatin1String("permissions"))
             permissions << v;
         if (k == QLatin1String("path"))
