@@ -62,7 +62,8 @@ void storeSettings(const QStringList& keys, int variant) {
     int n = 0;
     for (const QString& key : keys) {
         QVariant value;
-        if (key.endsWith(QLatin1String("Shortcut")) || key == QLatin1String("screenRecordingDefaults"))
+        if (key.endsWith(QLatin1String("Shortcut")) ||
+            key == QLatin1String("screenRecordingDefaults"))
             value = QByteArray(180, char('a' + variant));
         else if (++n % 3 == 0)
             value = qint64(n * 10 + variant);
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sync_folder: the load did not bring the pushed page back\n");
         return 1;
     }
-    std::printf("push-settings %.6f\nload-settings %.6f\npush-lp %.6f\nload-lp %.6f\n", median(push),
-                median(load), median(pushPage), median(loadPage));
+    std::printf("push-settings %.6f\nload-settings %.6f\npush-lp %.6f\nload-lp %.6f\n",
+                median(push), median(load), median(pushPage), median(loadPage));
     return 0;
 }

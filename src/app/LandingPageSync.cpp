@@ -32,12 +32,14 @@ std::optional<QByteArray> readLocalFile(const QString& path) {
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        SV_LOG_WARNING(QStringLiteral("The preview %1 cannot be read: %2").arg(path, file.errorString()));
+        SV_LOG_WARNING(
+            QStringLiteral("The preview %1 cannot be read: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        SV_LOG_WARNING(QStringLiteral("The preview %1 cannot be read: %2").arg(path, file.errorString()));
+        SV_LOG_WARNING(
+            QStringLiteral("The preview %1 cannot be read: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
     return bytes;
@@ -55,7 +57,8 @@ std::optional<QString> utf8Text(const QByteArray& bytes) {
 } // namespace
 
 QString LandingPageSync::timeKey(quint64 slot) {
-    return slot == 0 ? QStringLiteral("sv_sync_lp_ts") : QStringLiteral("sv_sync_lp_ts%1").arg(slot);
+    return slot == 0 ? QStringLiteral("sv_sync_lp_ts")
+                     : QStringLiteral("sv_sync_lp_ts%1").arg(slot);
 }
 
 QString LandingPageSync::nameKey(quint64 slot) {
@@ -140,8 +143,8 @@ void LandingPageSync::loadLandingPage(quint64 slot, Done done) {
     }
     const QVariant time = values->value(timeKey(slot));
     if (time.typeId() != QMetaType::QDateTime) {
-        syncalerts::tell(QStringLiteral("syncNoLandingPage"), synctexts::noLandingPageSynchronized(),
-                         {}, AlertStyle::Informational,
+        syncalerts::tell(QStringLiteral("syncNoLandingPage"),
+                         synctexts::noLandingPageSynchronized(), {}, AlertStyle::Informational,
                          [done] { finish(done, SyncOutcome::Failed); });
         return;
     }
@@ -154,8 +157,8 @@ void LandingPageSync::loadLandingPage(quint64 slot, Done done) {
     const Result<QByteArray> bytes = m_folder.readDocument(pageName(slot));
     const std::optional<QString> html = bytes ? utf8Text(*bytes) : std::nullopt;
     if (!html) {
-        const QString reason = bytes ? QStringLiteral("the page is not UTF-8 text")
-                                     : bytes.error().toString();
+        const QString reason =
+            bytes ? QStringLiteral("the page is not UTF-8 text") : bytes.error().toString();
         SV_LOG_ERROR(QStringLiteral("Error reading Landing Page from iCloud: %1").arg(reason));
         syncalerts::tell(QStringLiteral("syncLandingPageUnreadable"),
                          synctexts::landingPageUnreadable(), {}, AlertStyle::Warning,
@@ -197,7 +200,8 @@ void LandingPageSync::loadLandingPage(quint64 slot, Done done) {
                 return;
             }
             if (preview) {
-                const QString local = VXLandingPageService::previewImagePathForCustomLandingPage(index);
+                const QString local =
+                    VXLandingPageService::previewImagePathForCustomLandingPage(index);
                 if (const Status copied = writeFileAtomically(local, *preview, 0644); !copied)
                     SV_LOG_WARNING(QStringLiteral("The synchronized preview could not be saved: %1")
                                        .arg(copied.error().toString()));

@@ -9,20 +9,28 @@
 
 namespace sv::synctexts {
 
-inline QString close() { return QStringLiteral("Close"); }
-inline QString cancel() { return QStringLiteral("Cancel"); }
+inline QString close() {
+    return QStringLiteral("Close");
+}
+inline QString cancel() {
+    return QStringLiteral("Cancel");
+}
 
 inline QString notSignedIn() {
     return QStringLiteral("This Mac does not seem to be logged in to iCloud.");
 }
 // The sync folder's store could not be read or written; the reason is the informative text.
-inline QString folderUnreadable() { return QStringLiteral("The sync folder could not be read."); }
+inline QString folderUnreadable() {
+    return QStringLiteral("The sync folder could not be read.");
+}
 inline QString folderUnwritable() {
     return QStringLiteral("The synchronized settings could not be written to the sync folder.");
 }
 
 // Settings.
-inline QString noPreferences() { return QStringLiteral("No preferences have been synchronized."); }
+inline QString noPreferences() {
+    return QStringLiteral("No preferences have been synchronized.");
+}
 inline QString loadPreferencesQuestion(const QString& when) {
     return QStringLiteral("Do you want to load the synchronized preferences from %1?").arg(when);
 }
@@ -30,7 +38,9 @@ inline QString loadPreferencesWarning() {
     return QStringLiteral("Your local preferences will be overwritten with the synchronized "
                           "preferences if you continue. Data loss may occur.");
 }
-inline QString loadPreferences() { return QStringLiteral("Load Preferences"); }
+inline QString loadPreferences() {
+    return QStringLiteral("Load Preferences");
+}
 
 // Landing pages.
 inline QString noCustomLandingPage() {
@@ -59,7 +69,8 @@ inline QString landingPageUnreadable() {
         "The custom landing page file could not be read form iCloud. Please try again.");
 }
 inline QString loadNamedLandingPageQuestion(const QString& name, const QString& when) {
-    return QStringLiteral("Do you want to load the synchronized custom landing page \"%1\" from %2?")
+    return QStringLiteral(
+               "Do you want to load the synchronized custom landing page \"%1\" from %2?")
         .arg(name, when);
 }
 inline QString loadLandingPageQuestion(const QString& when) {
@@ -70,7 +81,9 @@ inline QString loadLandingPageWarning() {
     return QStringLiteral("Your local custom landing page will be overwritten with the "
                           "synchronized version if you continue. Data loss may occur.");
 }
-inline QString loadCustomLandingPage() { return QStringLiteral("Load Custom Landing Page"); }
+inline QString loadCustomLandingPage() {
+    return QStringLiteral("Load Custom Landing Page");
+}
 // The loaded design could not be saved here; the reason is the informative text.
 inline QString landingPageNotSaved() {
     return QStringLiteral("The synchronized custom landing page could not be saved.");

@@ -1,9 +1,8 @@
 // The delegate's settings and landing-page synchronisation, over the application's sync folder
 // and settings, and the history synchronisation's opt-out switch.
-#include "app/VXAppDelegate.h"
-
 #include "app/LandingPageSync.h"
 #include "app/SyncedSettings.h"
+#include "app/VXAppDelegate.h"
 #include "platform/SecureDefaults.h"
 #include "platform/SyncFolder.h"
 #include "platform/UserDefaults.h"
@@ -23,11 +22,13 @@ Dict VXAppDelegate::syncedSettings() const {
 }
 
 void VXAppDelegate::syncUserDefaults(SettingsSync::Done done) {
-    SettingsSync(SyncFolder::shared(), SecureDefaults::standard()).syncUserDefaults(std::move(done));
+    SettingsSync(SyncFolder::shared(), SecureDefaults::standard())
+        .syncUserDefaults(std::move(done));
 }
 
 void VXAppDelegate::loadUserDefaults(SettingsSync::Done done) {
-    SettingsSync(SyncFolder::shared(), SecureDefaults::standard()).loadUserDefaults(std::move(done));
+    SettingsSync(SyncFolder::shared(), SecureDefaults::standard())
+        .loadUserDefaults(std::move(done));
 }
 
 void VXAppDelegate::syncLandingPage(quint64 slot, SettingsSync::Done done) {

@@ -14,10 +14,11 @@ namespace sv {
 namespace {
 
 Error writeError(const QString& path, int err) {
-    return makeError(QStringLiteral("NSPOSIXErrorDomain"), err,
-                     QStringLiteral("The file “%1” couldn’t be written: %2")
-                         .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(err))),
-                     {{QStringLiteral("path"), path}});
+    return makeError(
+        QStringLiteral("NSPOSIXErrorDomain"), err,
+        QStringLiteral("The file “%1” couldn’t be written: %2")
+            .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(err))),
+        {{QStringLiteral("path"), path}});
 }
 
 } // namespace

@@ -9,7 +9,8 @@ namespace sv {
 QString localizedComputerName(const QDBusConnection& bus, int timeoutMs) {
     if (bus.isConnected()) {
         QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.hostname1"), QStringLiteral("/org/freedesktop/hostname1"),
+            QStringLiteral("org.freedesktop.hostname1"),
+            QStringLiteral("/org/freedesktop/hostname1"),
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         call << QStringLiteral("org.freedesktop.hostname1") << QStringLiteral("PrettyHostname");
         const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);

@@ -36,7 +36,8 @@ bool isPlainName(const QString& name) {
 
 // The descriptor of the lock file, closed when the lock is gone.
 struct LockFile {
-    explicit LockFile(const QString& path) : fd(openLockFile(path)) {}
+    explicit LockFile(const QString& path)
+        : fd(openLockFile(path)) {}
     ~LockFile() {
         if (fd >= 0)
             ::close(fd);
@@ -70,10 +71,10 @@ Status SyncFolder::setFolder(const QString& path) {
     }
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (!isWritableFolder(absolute))
-        return folderError(NotSignedIn,
-                           QStringLiteral("The folder “%1” does not exist or cannot be written.")
-                               .arg(absolute),
-                           absolute);
+        return folderError(
+            NotSignedIn,
+            QStringLiteral("The folder “%1” does not exist or cannot be written.").arg(absolute),
+            absolute);
     m_settings.setString(kFolderKey, absolute);
     return m_settings.synchronize();
 }
@@ -177,16 +178,16 @@ Result<QByteArray> SyncFolder::readDocument(const QString& name) const {
                                .arg(name),
                            path);
     if (!file.open(QIODevice::ReadOnly))
-        return folderError(Unreadable,
-                           QStringLiteral("The file “%1” couldn’t be opened: %2")
-                               .arg(name, file.errorString()),
-                           path);
+        return folderError(
+            Unreadable,
+            QStringLiteral("The file “%1” couldn’t be opened: %2").arg(name, file.errorString()),
+            path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return folderError(Unreadable,
-                           QStringLiteral("The file “%1” couldn’t be read: %2")
-                               .arg(name, file.errorString()),
-                           path);
+        return folderError(
+            Unreadable,
+            QStringLiteral("The file “%1” couldn’t be read: %2").arg(name, file.errorString()),
+            path);
     return bytes;
 }
 

@@ -31,7 +31,14 @@ inline const QString kSyncFolderErrorDomain = QStringLiteral("net.lumeno.Skyvess
 
 class SyncFolder {
 public:
-    enum ErrorCode { NotSignedIn = 1, Damaged = 2, NotLocked = 3, BadName = 4, Missing = 5, Unreadable = 6 };
+    enum ErrorCode {
+        NotSignedIn = 1,
+        Damaged = 2,
+        NotLocked = 3,
+        BadName = 4,
+        Missing = 5,
+        Unreadable = 6
+    };
 
     static inline const QString kFolderKey = QStringLiteral("syncFolder");
     static inline const QString kStoreFileName = QStringLiteral("kv.plist");
@@ -63,7 +70,7 @@ public:
     Result<QByteArray> readDocument(const QString& name) const;
     Status writeDocument(const QString& name, const QByteArray& bytes);
 
-    QString storePath() const;  // "" while not signed in
+    QString storePath() const; // "" while not signed in
     static QString lockFileName() { return QStringLiteral(".kv.plist.lock"); }
 
 private:

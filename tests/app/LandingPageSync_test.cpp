@@ -42,7 +42,9 @@ protected:
         m_alerts->answers.push_back(answer);
         return run([&](SettingsSync::Done d) { m_pages.loadLandingPage(slot, d); });
     }
-    QString document(const QString& name) const { return m_root + QStringLiteral("/Documents/") + name; }
+    QString document(const QString& name) const {
+        return m_root + QStringLiteral("/Documents/") + name;
+    }
     static QString preview(quint64 slot) {
         return VXLandingPageService::previewImagePathForCustomLandingPage(qint64(slot));
     }
@@ -50,7 +52,8 @@ protected:
         return test::readFile(VXLandingPageService::pathWithType(qint64(slot)));
     }
     // What another computer pushed for the slot.
-    void theirs(quint64 slot, const QByteArray& page, const QByteArray& image, const QString& name) {
+    void theirs(quint64 slot, const QByteArray& page, const QByteArray& image,
+                const QString& name) {
         test::writeFile(document(LandingPageSync::pageName(slot)), page);
         test::writeFile(document(LandingPageSync::previewName(slot)), image);
         ASSERT_TRUE(SyncFolder::shared().update([&](Dict& values) -> Status {
@@ -85,9 +88,12 @@ TEST_F(LandingPageSyncTest, EachSlotHasItsOwnFilesAndKeysAndSlotZerosPageNoNumbe
         const char* nameKey;
     };
     const Case cases[] = {
-        {0, "customLandingPageSync.html", "customLandingPageSync0.png", "sv_sync_lp_ts", "sv_sync_lp_name0"},
-        {1, "customLandingPageSync1.html", "customLandingPageSync1.png", "sv_sync_lp_ts1", "sv_sync_lp_name1"},
-        {12, "customLandingPageSync12.html", "customLandingPageSync12.png", "sv_sync_lp_ts12", "sv_sync_lp_name12"},
+        {0, "customLandingPageSync.html", "customLandingPageSync0.png", "sv_sync_lp_ts",
+         "sv_sync_lp_name0"},
+        {1, "customLandingPageSync1.html", "customLandingPageSync1.png", "sv_sync_lp_ts1",
+         "sv_sync_lp_name1"},
+        {12, "customLandingPageSync12.html", "customLandingPageSync12.png", "sv_sync_lp_ts12",
+         "sv_sync_lp_name12"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LandingPageSync::pageName(c.slot), QString::fromLatin1(c.page));
@@ -98,17 +104,22 @@ TEST_F(LandingPageSyncTest, EachSlotHasItsOwnFilesAndKeysAndSlotZerosPageNoNumbe
 }
 
 TEST_F(LandingPageSyncTest, APushSendsThePageThePreviewAndTheirEntries) {
-    mine(3, QStringLiteral("<p>Grüße</p>"), QByteArray("\x89PNG three", 10), QStringLiteral("Promo"));
+    mine(3, QStringLiteral("<p>Grüße</p>"), QByteArray("\x89PNG three", 10),
+         QStringLiteral("Promo"));
     ASSERT_EQ(push(3), SyncOutcome::Completed);
-    EXPECT_EQ(test::readFile(document("customLandingPageSync3.html")), QStringLiteral("<p>Grüße</p>").toUtf8());
-    EXPECT_EQ(test::readFile(document("customLandingPageSync3.png")), QByteArray("\x89PNG three", 10));
+    EXPECT_EQ(test::readFile(document("customLandingPageSync3.html")),
+              QStringLiteral("<p>Grüße</p>").toUtf8());
+    EXPECT_EQ(test::readFile(document("customLandingPageSync3.png")),
+              QByteArray("\x89PNG three", 10));
     const Dict values = SyncFolder::shared().values().valueOr({});
     EXPECT_EQ(values.value("sv_sync_lp_ts3").typeId(), QMetaType::QDateTime);
     EXPECT_EQ(values.value("sv_sync_lp_name3"), QStringLiteral("Promo"));
     EXPECT_FALSE(values.value("sv_sync_lp_mac").toString().isEmpty());
     EXPECT_FALSE(values.contains("sv_sync_lp_ts"));
-    EXPECT_EQ(m_alerts->titles,
-              QStringList{"The custom landing page \"Promo\" has been successfully synchronized to iCloud."});
+    EXPECT_EQ(
+        m_alerts->titles,
+        QStringList{
+            "The custom landing page \"Promo\" has been successfully synchronized to iCloud."});
     EXPECT_EQ(m_alerts->buttons.value(0), QStringList{"Close"});
     // Nothing but the two files is left in the document folder.
     EXPECT_EQ(QDir(m_root + "/Documents").entryList(QDir::Files | QDir::Hidden),
@@ -124,8 +135,8 @@ TEST_F(LandingPageSyncTest, ASlotWithoutADesignSendsTheBlankTemplateAndKeepsTheF
     EXPECT_FALSE(sent.isEmpty());
     EXPECT_EQ(sent, VXLandingPageService::customLandingPageWithType(7).toUtf8());
     EXPECT_EQ(test::readFile(document("customLandingPageSync7.png")), "pushed before");
-    EXPECT_EQ(m_alerts->titles,
-              QStringList{"The custom landing page \"Custom Design 8\" has been successfully synchronized to iCloud."});
+    EXPECT_EQ(m_alerts->titles, QStringList{"The custom landing page \"Custom Design 8\" has been "
+                                            "successfully synchronized to iCloud."});
 }
 
 TEST_F(LandingPageSyncTest, ALoadAsksAndOnlyALoadReplacesDesignPreviewAndName) {
@@ -137,12 +148,14 @@ TEST_F(LandingPageSyncTest, ALoadAsksAndOnlyALoadReplacesDesignPreviewAndName) {
     EXPECT_EQ(design(0), myDesign);
     EXPECT_EQ(test::readFile(preview(0)), "MINE");
     EXPECT_EQ(VXLandingPageService::nameForCustomLandingPageType(0), QStringLiteral("Mine"));
-    const QString question = QStringLiteral("Do you want to load the synchronized custom landing page "
-                                            "\"Theirs\" from %1?")
-                                 .arg(synctexts::dateText(m_pushed));
+    const QString question =
+        QStringLiteral("Do you want to load the synchronized custom landing page "
+                       "\"Theirs\" from %1?")
+            .arg(synctexts::dateText(m_pushed));
     EXPECT_EQ(m_alerts->titles, QStringList{question});
-    EXPECT_EQ(m_alerts->texts, QStringList{"Your local custom landing page will be overwritten with the "
-                                           "synchronized version if you continue. Data loss may occur."});
+    EXPECT_EQ(m_alerts->texts,
+              QStringList{"Your local custom landing page will be overwritten with the "
+                          "synchronized version if you continue. Data loss may occur."});
     EXPECT_EQ(m_alerts->buttons.value(0), (QStringList{"Load Custom Landing Page", "Cancel"}));
 
     EXPECT_EQ(load(0, 0), SyncOutcome::Completed);
@@ -158,7 +171,8 @@ TEST_F(LandingPageSyncTest, ALoadWithoutANameAsksWithoutOneAndKeepsTheLocalName)
     theirs(2, "<p>theirs</p>", "THEIRS", QString());
     EXPECT_EQ(load(2, 0), SyncOutcome::Completed);
     EXPECT_EQ(m_alerts->titles,
-              QStringList{QStringLiteral("Do you want to load the synchronized custom landing page from %1?")
+              QStringList{QStringLiteral(
+                              "Do you want to load the synchronized custom landing page from %1?")
                               .arg(synctexts::dateText(m_pushed))});
     EXPECT_EQ(design(2), QByteArray("<p>theirs</p>"));
     EXPECT_EQ(VXLandingPageService::nameForCustomLandingPageType(2), QStringLiteral("Mine"));
@@ -173,8 +187,10 @@ TEST_F(LandingPageSyncTest, ALoadSaysWhatIsMissingAndChangesNothing) {
         QString text;
     };
     const Case cases[] = {
-        {"never pushed", false, QByteArray("<p>x</p>"), "No custom landing page has been synchronized.", ""},
-        {"no page", true, std::nullopt, "The custom landing page file could not be read form iCloud.",
+        {"never pushed", false, QByteArray("<p>x</p>"),
+         "No custom landing page has been synchronized.", ""},
+        {"no page", true, std::nullopt,
+         "The custom landing page file could not be read form iCloud.",
          "Have you synchronized it to iCloud before? If so, please try again."},
         {"no UTF-8", true, QByteArray("<p>\xff\xfe</p>"),
          "The custom landing page file could not be read form iCloud. Please try again.", ""},

@@ -97,7 +97,8 @@ TEST_F(SettingsSyncTest, EncryptedSettingsTravelPlainAndAreEncryptedAgainUnderTh
     EXPECT_FALSE(values.value(SettingsSync::kComputerKey).toString().isEmpty());
     const Dict notifications = entries().value(QStringLiteral("notifications")).toMap();
     EXPECT_EQ(notifications.value(SettingsSync::kValueKey), QVariant(true));
-    EXPECT_EQ(notifications.value(SettingsSync::kLastChangedKey), values.value(SettingsSync::kTimeKey));
+    EXPECT_EQ(notifications.value(SettingsSync::kLastChangedKey),
+              values.value(SettingsSync::kTimeKey));
 
     ASSERT_EQ(load(b), SyncOutcome::Completed);
     EXPECT_EQ(b.plain.stringForKey(QStringLiteral("filenameConfig")), QStringLiteral("A-%uuid%"));
@@ -109,9 +110,8 @@ TEST_F(SettingsSyncTest, EncryptedSettingsTravelPlainAndAreEncryptedAgainUnderTh
     EXPECT_EQ(storedInB.typeId(), QMetaType::QByteArray);
     EXPECT_TRUE(b.secure.valueOfStoredForm(storedInB));
     EXPECT_FALSE(a.secure.valueOfStoredForm(storedInB));
-    EXPECT_EQ(m_alerts->titles,
-              QStringList{synctexts::loadPreferencesQuestion(
-                  synctexts::dateText(values.value(SettingsSync::kTimeKey).toDateTime()))});
+    EXPECT_EQ(m_alerts->titles, QStringList{synctexts::loadPreferencesQuestion(synctexts::dateText(
+                                    values.value(SettingsSync::kTimeKey).toDateTime()))});
     EXPECT_EQ(m_alerts->texts, QStringList{synctexts::loadPreferencesWarning()});
     EXPECT_EQ(m_alerts->buttons.value(0), (QStringList{"Load Preferences", "Cancel"}));
 }
@@ -139,7 +139,8 @@ TEST_F(SettingsSyncTest, CredentialsNeverGoIntoTheFolderAndALoadNeitherSetsNorCl
     storeEntries(planted);
     ASSERT_EQ(load(b), SyncOutcome::Completed);
     for (const QString& key : secrets)
-        EXPECT_EQ(b.secure.stringForKey(key), QStringLiteral("mine-%1").arg(key)) << key.toStdString();
+        EXPECT_EQ(b.secure.stringForKey(key), QStringLiteral("mine-%1").arg(key))
+            << key.toStdString();
 }
 
 TEST_F(SettingsSyncTest, ALoadTakesOnlyTheSynchronisedSettingsOfTheKindTheyHaveHere) {
@@ -154,18 +155,19 @@ TEST_F(SettingsSyncTest, ALoadTakesOnlyTheSynchronisedSettingsOfTheKindTheyHaveH
         {QStringLiteral("markdown"), entry(QStringLiteral("yes"))}, // a text for a switch
         {QStringLiteral("zoneSize"), entry(qint64(4))},
         {QStringLiteral("notifications"), entry(true)},
-        {QStringLiteral("zone"), true},                          // no entry dictionary
-        {QStringLiteral("monochrome"), Dict{{"other", true}}},   // an entry without a value
+        {QStringLiteral("zone"), true},                        // no entry dictionary
+        {QStringLiteral("monochrome"), Dict{{"other", true}}}, // an entry without a value
     });
     const QByteArray before = b.file();
     const SettingsSync::LoadReport report = b.sync.load(entries());
     EXPECT_EQ(report.written, (QStringList{"notifications", "zoneSize"}));
     QStringList refused = report.refused;
     refused.sort();
-    EXPECT_EQ(refused, (QStringList{"activeConnection", "connections", "disableSSHHostKeyValidation",
-                                    "filenameConfig", "markdown", "monochrome", "queue", "zone"}));
-    for (const char* key : {"queue", "connections", "activeConnection", "disableSSHHostKeyValidation",
-                            "zone", "monochrome"})
+    EXPECT_EQ(refused,
+              (QStringList{"activeConnection", "connections", "disableSSHHostKeyValidation",
+                           "filenameConfig", "markdown", "monochrome", "queue", "zone"}));
+    for (const char* key : {"queue", "connections", "activeConnection",
+                            "disableSSHHostKeyValidation", "zone", "monochrome"})
         EXPECT_FALSE(b.plain.contains(QString::fromLatin1(key))) << key;
     EXPECT_EQ(b.plain.stringForKey(QStringLiteral("filenameConfig")), QStringLiteral("keep"));
     EXPECT_EQ(b.secure.object(QStringLiteral("markdown")), QVariant(false));
@@ -182,20 +184,24 @@ TEST_F(SettingsSyncTest, APushKeepsWhatOthersPushedAndASecondPushChangesOnlyTheT
     a.plain.setString(QStringLiteral("filenameConfig"), QStringLiteral("%uuid%"));
     ASSERT_EQ(push(a), SyncOutcome::Completed);
     const Dict first = stored();
-    EXPECT_EQ(entries().value(QStringLiteral("screenRecordingShortcut")).toMap().value(SettingsSync::kLastChangedKey),
+    EXPECT_EQ(entries()
+                  .value(QStringLiteral("screenRecordingShortcut"))
+                  .toMap()
+                  .value(SettingsSync::kLastChangedKey),
               earlier);
     // The registered and stored settings of this installation, each once.
-    EXPECT_EQ(entries().keys(),
-              (QStringList{"filenameConfig", "screenRecordingShortcut"}));
+    EXPECT_EQ(entries().keys(), (QStringList{"filenameConfig", "screenRecordingShortcut"}));
 
     ASSERT_TRUE(a.folder.update([](Dict& values) -> Status {
         // As though the first push were an hour older.
         Dict e = values.value(SettingsSync::kSettingsKey).toMap();
         Dict f = e.value(QStringLiteral("filenameConfig")).toMap();
-        f.insert(SettingsSync::kLastChangedKey, f.value(SettingsSync::kLastChangedKey).toDateTime().addSecs(-3600));
+        f.insert(SettingsSync::kLastChangedKey,
+                 f.value(SettingsSync::kLastChangedKey).toDateTime().addSecs(-3600));
         e.insert(QStringLiteral("filenameConfig"), f);
         values.insert(SettingsSync::kSettingsKey, e);
-        values.insert(SettingsSync::kTimeKey, values.value(SettingsSync::kTimeKey).toDateTime().addSecs(-3600));
+        values.insert(SettingsSync::kTimeKey,
+                      values.value(SettingsSync::kTimeKey).toDateTime().addSecs(-3600));
         return {};
     }));
     ASSERT_EQ(push(a), SyncOutcome::Completed);
@@ -215,7 +221,11 @@ TEST_F(SettingsSyncTest, APushKeepsWhatOthersPushedAndASecondPushChangesOnlyTheT
     // The times set back were written again.
     EXPECT_GE(second.value(SettingsSync::kTimeKey).toDateTime(),
               first.value(SettingsSync::kTimeKey).toDateTime());
-    EXPECT_GE(entries().value(QStringLiteral("filenameConfig")).toMap().value(SettingsSync::kLastChangedKey).toDateTime(),
+    EXPECT_GE(entries()
+                  .value(QStringLiteral("filenameConfig"))
+                  .toMap()
+                  .value(SettingsSync::kLastChangedKey)
+                  .toDateTime(),
               first.value(SettingsSync::kTimeKey).toDateTime());
 }
 
@@ -226,7 +236,8 @@ TEST_F(SettingsSyncTest, WithoutAFolderNothingHappensButTheAlert) {
     EXPECT_EQ(push(a), SyncOutcome::Failed);
     EXPECT_EQ(run([&](SettingsSync::Done d) { a.sync.loadUserDefaults(d); }), SyncOutcome::Failed);
     EXPECT_EQ(m_alerts->ids, (QStringList{"syncNotSignedIn", "syncNotSignedIn"}));
-    EXPECT_EQ(m_alerts->titles.value(0), QStringLiteral("This Mac does not seem to be logged in to iCloud."));
+    EXPECT_EQ(m_alerts->titles.value(0),
+              QStringLiteral("This Mac does not seem to be logged in to iCloud."));
     EXPECT_EQ(m_alerts->buttons.value(0), QStringList{"Close"});
     EXPECT_EQ(a.file(), before);
     EXPECT_FALSE(QFile::exists(m_root + QStringLiteral("/kv.plist")));
@@ -248,9 +259,11 @@ TEST_F(SettingsSyncTest, ALoadNeedsPushedSettingsAndACancelChangesNothing) {
         if (c.entries)
             storeEntries(*c.entries, c.withTime);
         m_alerts->titles.clear();
-        EXPECT_EQ(run([&](SettingsSync::Done d) { b.sync.loadUserDefaults(d); }), SyncOutcome::Failed)
+        EXPECT_EQ(run([&](SettingsSync::Done d) { b.sync.loadUserDefaults(d); }),
+                  SyncOutcome::Failed)
             << c.name;
-        EXPECT_EQ(m_alerts->titles, QStringList{"No preferences have been synchronized."}) << c.name;
+        EXPECT_EQ(m_alerts->titles, QStringList{"No preferences have been synchronized."})
+            << c.name;
     }
     storeEntries({{QStringLiteral("zoneSize"), entry(qint64(9))}});
     b.plain.setInteger(QStringLiteral("zoneSize"), 2);

@@ -28,8 +28,8 @@ public:
         : m_pretty(std::move(pretty))
         , m_silent(silent) {}
     bool start() {
-        m_connection = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-hostnamed")));
+        m_connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+            QDBusConnection::SessionBus, QStringLiteral("fake-hostnamed")));
         if (!m_connection->isConnected())
             return false;
         moveToThread(&m_thread);
@@ -56,8 +56,9 @@ public:
             return true;
         if (message.arguments().at(0).toString() != kService ||
             message.arguments().at(1).toString() != QLatin1String("PrettyHostname")) {
-            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"),
-                                                     QStringLiteral("no such property")));
+            connection.send(message.createErrorReply(
+                QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"),
+                QStringLiteral("no such property")));
             return true;
         }
         connection.send(message.createReply(QVariant::fromValue(QDBusVariant(m_pretty))));

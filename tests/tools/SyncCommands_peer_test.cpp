@@ -28,9 +28,11 @@ struct Home {
         : root(makeFolder(name))
         , secret(makeApplicationSecret()) {
         env = QProcessEnvironment::systemEnvironment();
-        for (const auto& [variable, folder] :
-             {std::pair{"HOME", ""}, {"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"},
-              {"XDG_STATE_HOME", "/.local/state"}, {"XDG_CACHE_HOME", "/.cache"}}) {
+        for (const auto& [variable, folder] : {std::pair{"HOME", ""},
+                                               {"XDG_CONFIG_HOME", "/.config"},
+                                               {"XDG_DATA_HOME", "/.local/share"},
+                                               {"XDG_STATE_HOME", "/.local/state"},
+                                               {"XDG_CACHE_HOME", "/.cache"}}) {
             QDir().mkpath(root + QString::fromLatin1(folder));
             env.insert(QString::fromLatin1(variable), root + QString::fromLatin1(folder));
         }
@@ -48,7 +50,8 @@ struct Home {
 
     // svtool in this home; `answer` answers its alerts in order.
     ToolRun run(const QStringList& arguments, const QStringList& answers = {}) const {
-        EXPECT_TRUE(SecretServiceKeyring().write(kKeyringService, kApplicationSecretAccount, secret));
+        EXPECT_TRUE(
+            SecretServiceKeyring().write(kKeyringService, kApplicationSecretAccount, secret));
         QProcessEnvironment e = env;
         if (!answers.isEmpty()) {
             const QString file = root + QStringLiteral("/answers.json");
@@ -110,9 +113,11 @@ TEST_F(SyncCommands, SettingsPushedInOneHomeLoadInTheOtherAndOnlyTheListedOnes) 
     ASSERT_EQ(pushed.exitCode, 0) << pushed.err.toStdString();
     const ToolRun loaded = b.run({"sync", "load-settings"}, {"Load Preferences"});
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err.toStdString();
-    EXPECT_EQ(b.text({"defaults", "read", "filenameConfig"}), a.text({"defaults", "read", "filenameConfig"}));
+    EXPECT_EQ(b.text({"defaults", "read", "filenameConfig"}),
+              a.text({"defaults", "read", "filenameConfig"}));
     EXPECT_EQ(b.text({"secure", "read", "notifications"}), QStringLiteral("true"));
-    EXPECT_EQ(b.text({"secure", "read", "notifications"}), a.text({"secure", "read", "notifications"}));
+    EXPECT_EQ(b.text({"secure", "read", "notifications"}),
+              a.text({"secure", "read", "notifications"}));
     EXPECT_EQ(b.text({"secure", "read", "bitly_accesstoken"}), QStringLiteral("B's own"));
 
     // Keys of other features put into the folder by hand are not applied.
@@ -162,8 +167,10 @@ TEST_F(SyncCommands, ALandingPageArrivesOnlyWhenTheLoadIsConfirmed) {
     auto same = [](const QString& x, const QString& y) {
         return runProcess(QStringLiteral("cmp"), {x, y}).exitCode == 0;
     };
-    const QString keptDesign = writeFile("kept.html", readFile(b.appFolder() + "CustomLandingPage.html"));
-    const QString keptPreview = writeFile("kept.png", readFile(b.appFolder() + "CustomLandingPage-0-preview.png"));
+    const QString keptDesign =
+        writeFile("kept.html", readFile(b.appFolder() + "CustomLandingPage.html"));
+    const QString keptPreview =
+        writeFile("kept.png", readFile(b.appFolder() + "CustomLandingPage-0-preview.png"));
     const ToolRun cancelled = b.run({"sync", "load-lp", "0"}, {"Cancel"});
     EXPECT_EQ(cancelled.exitCode, 0) << cancelled.err.toStdString();
     EXPECT_TRUE(same(b.appFolder() + "CustomLandingPage.html", keptDesign));
@@ -171,11 +178,12 @@ TEST_F(SyncCommands, ALandingPageArrivesOnlyWhenTheLoadIsConfirmed) {
 
     const ToolRun loaded = b.run({"sync", "load-lp", "0"}, {"Load Custom Landing Page"});
     EXPECT_EQ(loaded.exitCode, 0) << loaded.err.toStdString();
-    EXPECT_TRUE(same(b.appFolder() + "CustomLandingPage.html", a.appFolder() + "CustomLandingPage.html"));
+    EXPECT_TRUE(
+        same(b.appFolder() + "CustomLandingPage.html", a.appFolder() + "CustomLandingPage.html"));
     EXPECT_TRUE(same(b.appFolder() + "CustomLandingPage-0-preview.png",
                      a.appFolder() + "CustomLandingPage-0-preview.png"));
-    EXPECT_EQ(a.alertTitles(),
-              QStringList{"The custom landing page \"Custom Design 1\" has been successfully synchronized to iCloud."});
+    EXPECT_EQ(a.alertTitles(), QStringList{"The custom landing page \"Custom Design 1\" has been "
+                                           "successfully synchronized to iCloud."});
 }
 
 TEST_F(SyncCommands, WithoutAFolderEveryVerbSaysSoAndChangesNothing) {
@@ -190,7 +198,8 @@ TEST_F(SyncCommands, WithoutAFolderEveryVerbSaysSoAndChangesNothing) {
         const ToolRun run = c.run(verb, {"Load Preferences"});
         EXPECT_NE(run.exitCode, 0) << verb.join(' ').toStdString();
     }
-    EXPECT_EQ(c.alertTitles(), QStringList(verbs.size(), "This Mac does not seem to be logged in to iCloud."));
+    EXPECT_EQ(c.alertTitles(),
+              QStringList(verbs.size(), "This Mac does not seem to be logged in to iCloud."));
     EXPECT_EQ(c.text({"defaults", "dump"}), before);
     EXPECT_NE(c.run({"sync", "folder"}).exitCode, 0);
 
@@ -198,7 +207,8 @@ TEST_F(SyncCommands, WithoutAFolderEveryVerbSaysSoAndChangesNothing) {
     ASSERT_EQ(c.run({"sync", "folder", empty}).exitCode, 0);
     EXPECT_EQ(c.text({"sync", "folder"}), QFileInfo(empty).canonicalFilePath());
     EXPECT_NE(c.run({"sync", "load-settings"}, {"Load Preferences"}).exitCode, 0);
-    EXPECT_EQ(c.alertTitles().value(verbs.size()), QStringLiteral("No preferences have been synchronized."));
+    EXPECT_EQ(c.alertTitles().value(verbs.size()),
+              QStringLiteral("No preferences have been synchronized."));
     EXPECT_EQ(c.text({"sync", "kv", "--json"}), QStringLiteral("{\n}"));
 }
 

@@ -62,10 +62,10 @@ int folder(const Args& args) {
         return 0;
     }
     const QString chosen = UserDefaults::standard().stringForKey(SyncFolder::kFolderKey);
-    return fail(chosen.isEmpty()
-                    ? QStringLiteral("no sync folder is set")
-                    : QStringLiteral("the sync folder %1 does not exist or cannot be written")
-                          .arg(chosen));
+    return fail(
+        chosen.isEmpty()
+            ? QStringLiteral("no sync folder is set")
+            : QStringLiteral("the sync folder %1 does not exist or cannot be written").arg(chosen));
 }
 
 int kv(const Args& args) {
@@ -124,7 +124,8 @@ int sync(const Args& args) {
             return fail(QStringLiteral("SLOT must be a design number from 0"));
         LandingPageSync pages(SyncFolder::shared());
         if (verb == QLatin1String("push-lp"))
-            return runOperation([&](SettingsSync::Done done) { pages.syncLandingPage(*slot, done); });
+            return runOperation(
+                [&](SettingsSync::Done done) { pages.syncLandingPage(*slot, done); });
         return runOperation([&](SettingsSync::Done done) { pages.loadLandingPage(*slot, done); });
     }
     return fail(kUsage);
