@@ -93,6 +93,20 @@ bool isEncrypted(const QString& key) {
     return encryptedSyncedSettingsKeys().contains(key);
 }
 
+const QStringList& secretSyncedSettingsKeys() {
+    static const QStringList keys = {
+        QStringLiteral("bitly_accesstoken"), QStringLiteral("rebrandly_apiKey"),
+        QStringLiteral("tinyurl_apiKey"),    QStringLiteral("shortio_accesstoken"),
+        QStringLiteral("kuttit_apikey"),     QStringLiteral("dub_apikey"),
+        QStringLiteral("custom.auth_parameter_value"),
+    };
+    return keys;
+}
+
+bool holdsSecret(const QString& key) {
+    return secretSyncedSettingsKeys().contains(key);
+}
+
 Dict syncedSettings() {
     const Dict all = UserDefaults::standard().dictionaryRepresentation();
     Dict out;

@@ -17,6 +17,10 @@ const QStringList& syncedSettingsKeys();
 // carries these in their stored, encrypted form.
 const QStringList& encryptedSyncedSettingsKeys();
 bool isEncrypted(const QString& key);
+// The listed settings that hold credentials (shortener tokens and keys, the custom shortener's
+// authorisation value): they never travel through the sync folder, either way.
+const QStringList& secretSyncedSettingsKeys();
+bool holdsSecret(const QString& key);
 // The present value of each listed key (registered defaults included); keys without a value are
 // left out.
 Dict syncedSettings();

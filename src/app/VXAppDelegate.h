@@ -6,6 +6,7 @@
 // AppStartup and calls each feature's own set-up; each step is a named member so that
 // `skyvessel --trace-startup` can print the order.
 
+#include "app/SettingsSync.h"
 #include "app/StatusMenuModel.h"
 #include "app/WindowOpeners.h"
 #include "platform/Dict.h"
@@ -150,6 +151,19 @@ public:
     bool applicationShouldHandleReopen();
     // The Dock menu's items, as the `.desktop` file's actions.
     static QList<QPair<QString, QString>> applicationDockMenu();
+
+    // The settings and landing-page synchronisation through the sync folder, each with its
+    // alerts; `done` hears once how it ended.
+    const QStringList& syncedSettingsKeys() const;
+    Dict syncedSettings() const;
+    void syncUserDefaults(SettingsSync::Done done = {});
+    void loadUserDefaults(SettingsSync::Done done = {});
+    void syncLandingPage(quint64 slot = 0, SettingsSync::Done done = {});
+    void loadLandingPage(quint64 slot = 0, SettingsSync::Done done = {});
+    // The user's choice to keep the upload history out of the synchronisation (`sync_isOptedOut`,
+    // read at start-up, so a change takes effect at the next start).
+    static bool sync_isOptedOut();
+    static void sync_optOut(bool optedOut);
 
     // Launch-time prompts.
     void setUpEula();

@@ -1,5 +1,6 @@
 #include "links/VXLandingPageService.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
@@ -89,9 +90,14 @@ void VXLandingPageService::saveCustomLandingPage(const QString& html) {
 }
 
 void VXLandingPageService::saveCustomLandingPage(const QString& html, qint64 index) {
-    QFile file(pathWithType(index));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(html.toUtf8());
+    storeCustomLandingPage(html, index);
+}
+
+Status VXLandingPageService::storeCustomLandingPage(const QString& html, qint64 index) {
+    const auto folder = paths::applicationFolder();
+    if (!folder)
+        return folder.error();
+    return writeFileAtomically(pathWithType(index), html.toUtf8(), 0644);
 }
 
 QString VXLandingPageService::customLandingPage() {

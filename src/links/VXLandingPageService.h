@@ -4,6 +4,8 @@
 // built-in templates and the user's custom designs in the application folder, and the assets
 // added to a page for encrypted uploads and code previews.
 
+#include "platform/Error.h"
+
 #include <QString>
 
 namespace sv {
@@ -28,6 +30,9 @@ public:
     static QString pathWithType(qint64 index);
     static void saveCustomLandingPage(const QString& html);
     static void saveCustomLandingPage(const QString& html, qint64 index);
+    // The same, reporting a failure; the design file is replaced as one step, so a failed or
+    // interrupted save leaves the design that was there.
+    static Status storeCustomLandingPage(const QString& html, qint64 index);
     static QString customLandingPage();
     static QString customLandingPageWithType(qint64 index);
     // The built-in template 1 to 15; empty for any other number or a missing resource.

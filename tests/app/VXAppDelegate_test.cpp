@@ -13,6 +13,7 @@
 #include "platform/Keyring.h"
 #include "platform/NotificationNames.h"
 #include "platform/SecureDefaults.h"
+#include "platform/SyncFolder.h"
 #include "platform/UserDefaults.h"
 #include "providers/drives/DropboxAccounts.h"
 #include "store/ConnectionEditor.h"
@@ -568,4 +569,30 @@ TEST_F(AppDelegate, AnAINameInTheMakingShowsItsWindowUntilTheAnswer) {
     ASSERT_NE(indicators.askingOpenAIWindow(), nullptr);
     EXPECT_FALSE(indicators.askingOpenAIWindow()->isVisible());
     UserDefaults::standard().remove(QStringLiteral("aiFilenameSigningSecret"));
+}
+
+TEST_F(AppDelegate, TheSyncOperationsGoThroughTheChosenFolderAndTheOptOutWaitsInTheSettings) {
+    UserDefaults& d = UserDefaults::standard();
+    d.remove(QStringLiteral("sync_isOptedOut"));
+    EXPECT_FALSE(VXAppDelegate::sync_isOptedOut());
+    VXAppDelegate::sync_optOut(true);
+    EXPECT_TRUE(VXAppDelegate::sync_isOptedOut());
+    EXPECT_EQ(UserDefaults(d.filePath()).object(QStringLiteral("sync_isOptedOut")), QVariant(true));
+    VXAppDelegate::sync_optOut(false);
+    EXPECT_FALSE(VXAppDelegate::sync_isOptedOut());
+
+    auto alerts = std::make_shared<test::RecordingAlerts>();
+    AlertService::setShared(alerts);
+    VXAppDelegate delegate(m_keyring, {});
+    EXPECT_EQ(delegate.syncedSettingsKeys().size(), 97);
+    int finished = 0;
+    ASSERT_TRUE(SyncFolder::shared().setFolder(QString()));
+    delegate.loadUserDefaults([&](SyncOutcome) { ++finished; });
+    const QString folder = test::makeFolder(QStringLiteral("delegate-sync"));
+    ASSERT_TRUE(SyncFolder::shared().setFolder(folder));
+    delegate.syncLandingPage(2, [&](SyncOutcome) { ++finished; });
+    ASSERT_TRUE(test::waitUntil([&] { return finished == 2; }));
+    EXPECT_EQ(alerts->ids, (QStringList{"syncNotSignedIn", "syncLandingPageSynchronized"}));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Documents/customLandingPageSync2.html")));
+    AlertService::setShared(nullptr);
 }

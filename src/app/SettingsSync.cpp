@@ -1,0 +1,166 @@
+#include "app/SettingsSync.h"
+
+#include "app/AppVersion.h"
+#include "app/SyncAlerts.h"
+#include "app/SyncTexts.h"
+#include "app/SyncedSettings.h"
+#include "app/entry/PreferencesImport.h"
+#include "platform/ComputerName.h"
+#include "platform/Log.h"
+#include "platform/SecureDefaults.h"
+#include "platform/SyncFolder.h"
+#include "platform/UserDefaults.h"
+
+#include <QSet>
+
+namespace sv {
+
+namespace {
+
+void finish(const SettingsSync::Done& done, SyncOutcome outcome) {
+    if (done)
+        done(outcome);
+}
+
+} // namespace
+
+SettingsSync::SettingsSync(SyncFolder& folder, SecureDefaults& settings)
+    : m_folder(folder)
+    , m_settings(settings) {}
+
+QDateTime SettingsSync::pushTime() {
+    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+}
+
+QString SettingsSync::versionString() {
+    return QStringLiteral("%1 %2").arg(appversion::shortVersion(), appversion::buildNumber());
+}
+
+Dict SettingsSync::settingsToPush() const {
+    const UserDefaults& plain = m_settings.backing();
+    Dict out;
+    for (const QString& key : syncedsettings::syncedSettingsKeys()) {
+        if (syncedsettings::holdsSecret(key) || out.contains(key))
+            continue;
+        const QVariant value =
+            syncedsettings::isEncrypted(key) ? m_settings.object(key) : plain.object(key);
+        if (value.isValid())
+            out.insert(key, value);
+    }
+    return out;
+}
+
+Status SettingsSync::push() {
+    const Dict settings = settingsToPush();
+    const QString computer = localizedComputerName();
+    const QDateTime now = pushTime();
+    qsizetype count = 0;
+    const Status stored = m_folder.update([&](Dict& values) -> Status {
+        const QVariant previous = values.value(kSettingsKey);
+        Dict entries;
+        if (previous.typeId() == QMetaType::QVariantMap)
+            entries = previous.toMap();
+        else if (previous.isValid())
+            SV_LOG_WARNING(QStringLiteral("The synchronized preferences were no dictionary; they "
+                                          "are replaced"));
+        // A setting without a value here keeps the entry another computer pushed.
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            entries.insert(it.key(), Dict{{kLastChangedKey, now}, {kValueKey, it.value()}});
+        for (const QString& key : syncedsettings::secretSyncedSettingsKeys())
+            entries.remove(key);
+        values.insert(kSettingsKey, entries);
+        values.insert(kTimeKey, now);
+        values.insert(kComputerKey, computer);
+        values.insert(kVersionKey, versionString());
+        count = entries.size();
+        return {};
+    });
+    if (!stored)
+        return stored;
+    SV_LOG_INFO(QStringLiteral("Synchronizing %1 preference keys").arg(count));
+    return {};
+}
+
+SettingsSync::LoadReport SettingsSync::load(const Dict& entries) {
+    Dict data;
+    QStringList secrets;
+    QStringList shapeless;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const QVariant& entry = it.value();
+        if (entry.typeId() != QMetaType::QVariantMap || !entry.toMap().contains(kValueKey)) {
+            shapeless << it.key();
+            continue;
+        }
+        if (syncedsettings::holdsSecret(it.key())) {
+            secrets << it.key();
+            continue;
+        }
+        data.insert(it.key(), entry.toMap().value(kValueKey));
+    }
+    if (!secrets.isEmpty())
+        SV_LOG_WARNING(QStringLiteral("Credentials are not taken from the sync folder: %1")
+                           .arg(secrets.join(QStringLiteral(", "))));
+    if (!shapeless.isEmpty())
+        SV_LOG_WARNING(QStringLiteral("Synchronized preferences without a value left out: %1")
+                           .arg(shapeless.join(QStringLiteral(", "))));
+    const PreferencesImportReport report = PreferencesImport::apply(data, m_settings);
+    LoadReport out{report.written, report.refused + secrets + shapeless};
+    SV_LOG_INFO(QStringLiteral("Loaded %1 synchronized preference keys").arg(out.written.size()));
+    return out;
+}
+
+void SettingsSync::syncUserDefaults(Done done) {
+    if (!m_folder.isSignedIn()) {
+        syncalerts::tell(QStringLiteral("syncNotSignedIn"), synctexts::notSignedIn(), {},
+                         AlertStyle::Warning, [done] { finish(done, SyncOutcome::Failed); });
+        return;
+    }
+    if (const Status pushed = push(); !pushed) {
+        SV_LOG_ERROR(QStringLiteral("The preferences could not be synchronized: %1")
+                         .arg(pushed.error().toString()));
+        syncalerts::tell(QStringLiteral("syncFolderUnwritable"), synctexts::folderUnwritable(),
+                         pushed.error().message, AlertStyle::Critical,
+                         [done] { finish(done, SyncOutcome::Failed); });
+        return;
+    }
+    finish(done, SyncOutcome::Completed);
+}
+
+void SettingsSync::loadUserDefaults(Done done) {
+    if (!m_folder.isSignedIn()) {
+        syncalerts::tell(QStringLiteral("syncNotSignedIn"), synctexts::notSignedIn(), {},
+                         AlertStyle::Warning, [done] { finish(done, SyncOutcome::Failed); });
+        return;
+    }
+    const Result<Dict> values = m_folder.values();
+    if (!values) {
+        SV_LOG_ERROR(QStringLiteral("The synchronized preferences could not be read: %1")
+                         .arg(values.error().toString()));
+        syncalerts::tell(QStringLiteral("syncFolderUnreadable"), synctexts::folderUnreadable(),
+                         values.error().message, AlertStyle::Critical,
+                         [done] { finish(done, SyncOutcome::Failed); });
+        return;
+    }
+    const QVariant entries = values->value(kSettingsKey);
+    const QVariant time = values->value(kTimeKey);
+    if (entries.typeId() != QMetaType::QVariantMap || entries.toMap().isEmpty() ||
+        time.typeId() != QMetaType::QDateTime) {
+        syncalerts::tell(QStringLiteral("syncNoPreferences"), synctexts::noPreferences(), {},
+                         AlertStyle::Informational, [done] { finish(done, SyncOutcome::Failed); });
+        return;
+    }
+    syncalerts::ask(QStringLiteral("syncLoadPreferences"),
+                    synctexts::loadPreferencesQuestion(synctexts::dateText(time.toDateTime())),
+                    synctexts::loadPreferencesWarning(), synctexts::loadPreferences(),
+                    [&folder = m_folder, &settings = m_settings, done,
+                     entries = entries.toMap()](bool confirmed) {
+                        if (!confirmed) {
+                            finish(done, SyncOutcome::Cancelled);
+                            return;
+                        }
+                        SettingsSync(folder, settings).load(entries);
+                        finish(done, SyncOutcome::Completed);
+                    });
+}
+
+} // namespace sv

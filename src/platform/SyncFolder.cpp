@@ -1,0 +1,209 @@
+#include "platform/SyncFolder.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
+#include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace sv {
+
+namespace {
+
+Error folderError(int code, const QString& message, const QString& path = {}) {
+    QVariantMap info;
+    if (!path.isEmpty())
+        info.insert(QStringLiteral("path"), path);
+    return makeError(kSyncFolderErrorDomain, code, message, info);
+}
+
+bool isWritableFolder(const QString& path) {
+    return QFileInfo(path).isDir() &&
+           ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+}
+
+// A name of a file directly inside the document folder.
+bool isPlainName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// The descriptor of the lock file, closed when the lock is gone.
+struct LockFile {
+    explicit LockFile(const QString& path)
+        : fd(openLockFile(path)) {}
+    ~LockFile() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+    int fd;
+};
+
+} // namespace
+
+SyncFolder& SyncFolder::shared() {
+    static SyncFolder folder(UserDefaults::standard());
+    return folder;
+}
+
+SyncFolder::SyncFolder(UserDefaults& settings)
+    : m_settings(settings) {}
+
+std::optional<QString> SyncFolder::folder() const {
+    const QString chosen = m_settings.stringForKey(kFolderKey);
+    if (chosen.isEmpty() || !QDir::isAbsolutePath(chosen) || !isWritableFolder(chosen))
+        return std::nullopt;
+    return QFileInfo(chosen).canonicalFilePath();
+}
+
+Status SyncFolder::setFolder(const QString& path) {
+    if (path.isEmpty()) {
+        m_settings.remove(kFolderKey);
+        return m_settings.synchronize();
+    }
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!isWritableFolder(absolute))
+        return folderError(
+            NotSignedIn,
+            QStringLiteral("The folder “%1” does not exist or cannot be written.").arg(absolute),
+            absolute);
+    m_settings.setString(kFolderKey, absolute);
+    return m_settings.synchronize();
+}
+
+Result<QString> SyncFolder::signedInFolder() const {
+    if (auto root = folder())
+        return *root;
+    return folderError(NotSignedIn, QStringLiteral("No sync folder is set, or the folder it names "
+                                                   "does not exist or cannot be written."));
+}
+
+QString SyncFolder::storePath() const {
+    const auto root = folder();
+    return root ? *root + QLatin1Char('/') + kStoreFileName : QString();
+}
+
+Result<Dict> SyncFolder::readStore(const QString& path) {
+    QFile file(path);
+    if (!file.exists())
+        return Dict();
+    if (!file.open(QIODevice::ReadOnly))
+        return folderError(Unreadable,
+                           QStringLiteral("The sync folder’s %1 cannot be opened: %2")
+                               .arg(kStoreFileName, file.errorString()),
+                           path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return folderError(Unreadable,
+                           QStringLiteral("The sync folder’s %1 cannot be read: %2")
+                               .arg(kStoreFileName, file.errorString()),
+                           path);
+    const auto list = plist::read(bytes);
+    QString reason;
+    if (!list)
+        reason = list.error().message;
+    else if (list->typeId() != QMetaType::QVariantMap)
+        reason = QStringLiteral("its top level is no dictionary");
+    if (!reason.isEmpty())
+        return folderError(Damaged,
+                           QStringLiteral("The sync folder’s %1 is damaged (%2); it is left as it "
+                                          "is: remove it, or restore it from the sync tool’s "
+                                          "history, to synchronize again.")
+                               .arg(kStoreFileName, reason),
+                           path);
+    return list->toMap();
+}
+
+Result<Dict> SyncFolder::values() const {
+    const auto root = signedInFolder();
+    if (!root)
+        return root.error();
+    return readStore(*root + QLatin1Char('/') + kStoreFileName);
+}
+
+Status SyncFolder::update(const Change& change) {
+    const auto root = signedInFolder();
+    if (!root)
+        return root.error();
+    const QString path = *root + QLatin1Char('/') + kStoreFileName;
+    std::lock_guard guard(m_mutex);
+    const LockFile lockFile(*root + QLatin1Char('/') + lockFileName());
+    if (lockFile.fd < 0)
+        return folderError(NotLocked,
+                           QStringLiteral("The sync folder cannot be locked for a change: %1")
+                               .arg(QString::fromLocal8Bit(std::strerror(errno))),
+                           *root);
+    const FileLock lock(lockFile.fd);
+    auto stored = readStore(path);
+    if (!stored)
+        return stored.error();
+    Dict values = *stored;
+    if (Status changed = change(values); !changed)
+        return changed;
+    return writeFileAtomically(path, plist::write(values, plist::Format::Xml));
+}
+
+QString SyncFolder::documentPath(const QString& name) const {
+    const auto root = folder();
+    if (!root || !isPlainName(name))
+        return {};
+    return *root + QLatin1Char('/') + kDocumentsFolderName + QLatin1Char('/') + name;
+}
+
+bool SyncFolder::hasDocument(const QString& name) const {
+    const QString path = documentPath(name);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+Result<QByteArray> SyncFolder::readDocument(const QString& name) const {
+    if (!isPlainName(name))
+        return folderError(BadName, QStringLiteral("“%1” is no name of a document.").arg(name));
+    const auto root = signedInFolder();
+    if (!root)
+        return root.error();
+    const QString path = documentPath(name);
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        return folderError(Missing,
+                           QStringLiteral("The file “%1” couldn’t be opened because there is no "
+                                          "such file.")
+                               .arg(name),
+                           path);
+    if (!file.open(QIODevice::ReadOnly))
+        return folderError(
+            Unreadable,
+            QStringLiteral("The file “%1” couldn’t be opened: %2").arg(name, file.errorString()),
+            path);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return folderError(
+            Unreadable,
+            QStringLiteral("The file “%1” couldn’t be read: %2").arg(name, file.errorString()),
+            path);
+    return bytes;
+}
+
+Status SyncFolder::writeDocument(const QString& name, const QByteArray& bytes) {
+    if (!isPlainName(name))
+        return folderError(BadName, QStringLiteral("“%1” is no name of a document.").arg(name));
+    const auto root = signedInFolder();
+    if (!root)
+        return root.error();
+    const QString documents = *root + QLatin1Char('/') + kDocumentsFolderName;
+    if (!QDir().mkpath(documents))
+        return folderError(Unreadable,
+                           QStringLiteral("The folder “%1” could not be made in the sync folder.")
+                               .arg(kDocumentsFolderName),
+                           documents);
+    return writeFileAtomically(documents + QLatin1Char('/') + name, bytes);
+}
+
+} // namespace sv

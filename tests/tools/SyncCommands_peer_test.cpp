@@ -1,0 +1,266 @@
+// svtool sync …, as two computers use it: homes A and B, each with its own settings and its own
+// application secret in the session keyring, sharing one sync folder. The folder is checked with
+// Python's plistlib and grep, as any other reader would see it.
+#include "Svtool.h"
+#include "TestEnvironment.h"
+#include "platform/ApplicationSecret.h"
+#include "platform/Keyring.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace sv;
+using namespace sv::test;
+
+namespace {
+
+const QString kToken = QStringLiteral("bitly-4f1c9e-secret-token");
+
+// One computer: its home and its secret, which is in the keyring while its svtool runs.
+struct Home {
+    explicit Home(const QString& name)
+        : root(makeFolder(name))
+        , secret(makeApplicationSecret()) {
+        env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [variable, folder] : {std::pair{"HOME", ""},
+                                               {"XDG_CONFIG_HOME", "/.config"},
+                                               {"XDG_DATA_HOME", "/.local/share"},
+                                               {"XDG_STATE_HOME", "/.local/state"},
+                                               {"XDG_CACHE_HOME", "/.cache"}}) {
+            QDir().mkpath(root + QString::fromLatin1(folder));
+            env.insert(QString::fromLatin1(variable), root + QString::fromLatin1(folder));
+        }
+        env.insert(QStringLiteral("SV_ALERT_LOG"), alertLog());
+        env.remove(QStringLiteral("SV_ALERT_ANSWERS"));
+    }
+    QString alertLog() const { return root + QStringLiteral("/alerts.jsonl"); }
+    QString appFolder() const { return root + QStringLiteral("/.local/share/Skyvessel 5/"); }
+    QStringList alertTitles() const {
+        QStringList titles;
+        for (const QJsonObject& line : jsonLines(alertLog()))
+            titles << line.value(QStringLiteral("title")).toString();
+        return titles;
+    }
+
+    // svtool in this home; `answer` answers its alerts in order.
+    ToolRun run(const QStringList& arguments, const QStringList& answers = {}) const {
+        EXPECT_TRUE(
+            SecretServiceKeyring().write(kKeyringService, kApplicationSecretAccount, secret));
+        QProcessEnvironment e = env;
+        if (!answers.isEmpty()) {
+            const QString file = root + QStringLiteral("/answers.json");
+            QFile f(file);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QJsonDocument(QJsonArray::fromStringList(answers)).toJson());
+            f.close();
+            e.insert(QStringLiteral("SV_ALERT_ANSWERS"), file);
+        }
+        return runProcess(programPath(QStringLiteral("svtool")), arguments, {}, false, e);
+    }
+    QString text(const QStringList& arguments) const { return run(arguments).text(); }
+
+    QString root;
+    QString secret;
+    QProcessEnvironment env;
+};
+
+class SyncCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The session's own secret comes back afterwards.
+        auto stored = SecretServiceKeyring().read(kKeyringService, kApplicationSecretAccount);
+        ASSERT_TRUE(stored) << stored.error().toString().toStdString();
+        m_saved = *stored;
+        m_shared = makeFolder(QStringLiteral("Shared Sync"));
+        for (Home* h : {&a, &b})
+            ASSERT_EQ(h->run({"sync", "folder", m_shared}).exitCode, 0);
+    }
+    void TearDown() override {
+        SecretServiceKeyring keyring;
+        if (m_saved)
+            keyring.write(kKeyringService, kApplicationSecretAccount, *m_saved);
+        else
+            keyring.remove(kKeyringService, kApplicationSecretAccount);
+    }
+    QString kv() const { return m_shared + QStringLiteral("/kv.plist"); }
+    ProcessRun python(const QString& script, const QStringList& arguments = {}) const {
+        return runProcess(QStringLiteral("python3"), QStringList{"-c", script} + arguments);
+    }
+
+    Home a{QStringLiteral("A")};
+    Home b{QStringLiteral("B")};
+    QString m_shared;
+    std::optional<QString> m_saved;
+};
+
+} // namespace
+
+TEST_F(SyncCommands, SettingsPushedInOneHomeLoadInTheOtherAndOnlyTheListedOnes) {
+    ASSERT_EQ(a.run({"defaults", "write", "filenameConfig", "A-%y-%m-%d-%random-5%"}).exitCode, 0);
+    ASSERT_EQ(a.run({"secure", "write", "notifications", "true", "--type", "bool"}).exitCode, 0);
+    ASSERT_EQ(a.run({"secure", "write", "bitly_accesstoken", kToken}).exitCode, 0);
+    ASSERT_EQ(b.run({"defaults", "write", "filenameConfig", "B"}).exitCode, 0);
+    ASSERT_EQ(b.run({"secure", "write", "notifications", "false", "--type", "bool"}).exitCode, 0);
+    ASSERT_EQ(b.run({"secure", "write", "bitly_accesstoken", "B's own"}).exitCode, 0);
+
+    const ToolRun pushed = a.run({"sync", "push-settings"});
+    ASSERT_EQ(pushed.exitCode, 0) << pushed.err.toStdString();
+    const ToolRun loaded = b.run({"sync", "load-settings"}, {"Load Preferences"});
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err.toStdString();
+    EXPECT_EQ(b.text({"defaults", "read", "filenameConfig"}),
+              a.text({"defaults", "read", "filenameConfig"}));
+    EXPECT_EQ(b.text({"secure", "read", "notifications"}), QStringLiteral("true"));
+    EXPECT_EQ(b.text({"secure", "read", "notifications"}),
+              a.text({"secure", "read", "notifications"}));
+    EXPECT_EQ(b.text({"secure", "read", "bitly_accesstoken"}), QStringLiteral("B's own"));
+
+    // Keys of other features put into the folder by hand are not applied.
+    const ProcessRun planted = python(QStringLiteral(R"(
+import datetime, plistlib, sys
+path = sys.argv[1]
+d = plistlib.load(open(path, 'rb'))
+assert isinstance(d['sv_sync_ts'], datetime.datetime), d['sv_sync_ts']
+assert isinstance(d['sv_sync_version'], str) and d['sv_sync_version'], d['sv_sync_version']
+assert isinstance(d['sv_sync_mac'], str) and d['sv_sync_mac']
+assert d['sv_sync_v1']['notifications']['value'] is True
+assert 'bitly_accesstoken' not in d['sv_sync_v1']
+now = datetime.datetime.utcnow()
+d['sv_sync_v1']['queue'] = {'last_changed': now, 'value': ['/etc/passwd']}
+d['sv_sync_v1']['disableSSHHostKeyValidation'] = {'last_changed': now, 'value': True}
+plistlib.dump(d, open(path, 'wb'))
+)"),
+                                      {kv()});
+    ASSERT_EQ(planted.exitCode, 0) << planted.err.toStdString();
+    ASSERT_EQ(b.run({"sync", "load-settings"}, {"Load Preferences"}).exitCode, 0);
+    EXPECT_NE(b.run({"defaults", "read", "queue"}).exitCode, 0);
+    EXPECT_NE(b.run({"defaults", "read", "disableSSHHostKeyValidation"}).exitCode, 0);
+
+    // The token is nowhere in the folder.
+    const ProcessRun grep = runProcess(QStringLiteral("grep"), {"-rc", kToken, m_shared});
+    ASSERT_FALSE(grep.out.isEmpty());
+    for (const QByteArray& line : grep.out.trimmed().split('\n'))
+        EXPECT_TRUE(line.endsWith(":0")) << line.constData();
+    EXPECT_TRUE(QFile::exists(kv()));
+}
+
+TEST_F(SyncCommands, ALandingPageArrivesOnlyWhenTheLoadIsConfirmed) {
+    QDir().mkpath(a.appFolder());
+    QDir().mkpath(b.appFolder());
+    writeFile(a.appFolder() + "CustomLandingPage.html", "<html><body>A's design ü</body></html>");
+    writeFile(a.appFolder() + "CustomLandingPage-0-preview.png", QByteArray("\x89PNG A", 6));
+    writeFile(b.appFolder() + "CustomLandingPage.html", "<html><body>B's design</body></html>");
+    writeFile(b.appFolder() + "CustomLandingPage-0-preview.png", QByteArray("\x89PNG B", 6));
+
+    const ToolRun pushed = a.run({"sync", "push-lp", "0"});
+    ASSERT_EQ(pushed.exitCode, 0) << pushed.err.toStdString();
+    EXPECT_EQ(readFile(m_shared + "/Documents/customLandingPageSync.html"),
+              readFile(a.appFolder() + "CustomLandingPage.html"));
+    EXPECT_EQ(readFile(m_shared + "/Documents/customLandingPageSync0.png"),
+              readFile(a.appFolder() + "CustomLandingPage-0-preview.png"));
+
+    auto same = [](const QString& x, const QString& y) {
+        return runProcess(QStringLiteral("cmp"), {x, y}).exitCode == 0;
+    };
+    const QString keptDesign =
+        writeFile("kept.html", readFile(b.appFolder() + "CustomLandingPage.html"));
+    const QString keptPreview =
+        writeFile("kept.png", readFile(b.appFolder() + "CustomLandingPage-0-preview.png"));
+    const ToolRun cancelled = b.run({"sync", "load-lp", "0"}, {"Cancel"});
+    EXPECT_EQ(cancelled.exitCode, 0) << cancelled.err.toStdString();
+    EXPECT_TRUE(same(b.appFolder() + "CustomLandingPage.html", keptDesign));
+    EXPECT_TRUE(same(b.appFolder() + "CustomLandingPage-0-preview.png", keptPreview));
+
+    const ToolRun loaded = b.run({"sync", "load-lp", "0"}, {"Load Custom Landing Page"});
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.err.toStdString();
+    EXPECT_TRUE(
+        same(b.appFolder() + "CustomLandingPage.html", a.appFolder() + "CustomLandingPage.html"));
+    EXPECT_TRUE(same(b.appFolder() + "CustomLandingPage-0-preview.png",
+                     a.appFolder() + "CustomLandingPage-0-preview.png"));
+    EXPECT_EQ(a.alertTitles(), QStringList{"The custom landing page \"Custom Design 1\" has been "
+                                           "successfully synchronized to iCloud."});
+}
+
+TEST_F(SyncCommands, WithoutAFolderEveryVerbSaysSoAndChangesNothing) {
+    Home c(QStringLiteral("C"));
+    ASSERT_EQ(c.run({"defaults", "write", "filenameConfig", "C"}).exitCode, 0);
+    ASSERT_EQ(c.run({"secure", "write", "notifications", "true", "--type", "bool"}).exitCode, 0);
+    const QString before = c.text({"defaults", "dump"});
+    const QList<QStringList> verbs = {{"sync", "push-settings"}, {"sync", "load-settings"},
+                                      {"sync", "push-lp", "0"},  {"sync", "load-lp", "0"},
+                                      {"sync", "push-lp", "4"},  {"sync", "load-lp", "4"}};
+    for (const QStringList& verb : verbs) {
+        const ToolRun run = c.run(verb, {"Load Preferences"});
+        EXPECT_NE(run.exitCode, 0) << verb.join(' ').toStdString();
+    }
+    EXPECT_EQ(c.alertTitles(),
+              QStringList(verbs.size(), "This Mac does not seem to be logged in to iCloud."));
+    EXPECT_EQ(c.text({"defaults", "dump"}), before);
+    EXPECT_NE(c.run({"sync", "folder"}).exitCode, 0);
+
+    const QString empty = makeFolder(QStringLiteral("Empty Sync"));
+    ASSERT_EQ(c.run({"sync", "folder", empty}).exitCode, 0);
+    EXPECT_EQ(c.text({"sync", "folder"}), QFileInfo(empty).canonicalFilePath());
+    EXPECT_NE(c.run({"sync", "load-settings"}, {"Load Preferences"}).exitCode, 0);
+    EXPECT_EQ(c.alertTitles().value(verbs.size()),
+              QStringLiteral("No preferences have been synchronized."));
+    EXPECT_EQ(c.text({"sync", "kv", "--json"}), QStringLiteral("{\n}"));
+}
+
+TEST_F(SyncCommands, TwoProcessesPushingAtOnceLeaveAStoreWithBothKinds) {
+    QDir().mkpath(a.appFolder());
+    writeFile(a.appFolder() + "CustomLandingPage-3.html", "<p>three</p>");
+    ASSERT_EQ(a.run({"defaults", "write", "filenameConfig", "%uuid%"}).exitCode, 0);
+    // The keyring holds A's secret for both loops.
+    ASSERT_TRUE(SecretServiceKeyring().write(kKeyringService, kApplicationSecretAccount, a.secret));
+    QProcessEnvironment env = a.env;
+    env.insert(QStringLiteral("SVTOOL"), programPath(QStringLiteral("svtool")));
+    env.insert(QStringLiteral("STORE"), kv());
+    // A reader follows the store all the while: every version of it is whole.
+    const ProcessRun run = runProcess(QStringLiteral("bash"), {"-c", QStringLiteral(R"(
+set -u
+python3 -c '
+import os, plistlib, sys, time
+seen = bad = 0
+while not os.path.exists(sys.argv[1] + ".done"):
+    try:
+        data = open(sys.argv[1], "rb").read()
+    except FileNotFoundError:
+        continue
+    try:
+        plistlib.loads(data); seen += 1
+    except Exception:
+        bad += 1
+print("reads", seen, "damaged", bad)
+' "$STORE" &
+reader=$!
+fails=0
+( for i in $(seq 15); do "$SVTOOL" sync push-settings || exit 1; done ) & s=$!
+( for i in $(seq 15); do "$SVTOOL" sync push-lp 3 >/dev/null 2>&1 || exit 1; done ) & l=$!
+wait $s || fails=$((fails + 1))
+wait $l || fails=$((fails + 1))
+touch "$STORE.done"
+wait $reader
+echo "fails $fails"
+)")},
+                                      {}, false, env, 300000);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("damaged 0")) << run.out.constData();
+    EXPECT_TRUE(run.out.contains("fails 0")) << run.out.constData() << run.err.constData();
+    const ProcessRun check = python(QStringLiteral(R"(
+import datetime, plistlib, sys
+d = plistlib.load(open(sys.argv[1], 'rb'))
+assert d['sv_sync_v1']['filenameConfig']['value'] == '%uuid%'
+assert isinstance(d['sv_sync_ts'], datetime.datetime)
+assert isinstance(d['sv_sync_lp_ts3'], datetime.datetime)
+assert d['sv_sync_lp_name3'] == 'Custom Design 4'
+)"),
+                                    {kv()});
+    EXPECT_EQ(check.exitCode, 0) << check.err.toStdString();
+    EXPECT_EQ(readFile(m_shared + "/Documents/customLandingPageSync3.html"), "<p>three</p>");
+}
