@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,7 +26,10 @@ struct Run {
     long peakKib = 0;
 };
 
-inline Run runProcess(const QStringList& argv) {
+// Runs `argv` to its end. `environment` holds "NAME=value" entries that replace or join the
+// inherited ones; `quiet` sends the program's standard output to /dev/null.
+inline Run runProcess(const QStringList& argv, const QStringList& environment = {},
+                      bool quiet = false) {
     std::vector<QByteArray> bytes;
     for (const QString& a : argv)
         bytes.push_back(a.toLocal8Bit());
@@ -31,10 +37,32 @@ inline Run runProcess(const QStringList& argv) {
     for (QByteArray& b : bytes)
         args.push_back(b.data());
     args.push_back(nullptr);
+    std::vector<QByteArray> own;
+    for (const QString& e : environment)
+        own.push_back(e.toLocal8Bit());
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        const char* eq = std::strchr(*e, '=');
+        const size_t length = eq ? size_t(eq - *e) + 1 : std::strlen(*e);
+        const bool replaced = std::any_of(own.begin(), own.end(), [&](const QByteArray& o) {
+            return size_t(o.size()) >= length && std::strncmp(o.constData(), *e, length) == 0;
+        });
+        if (!replaced)
+            env.push_back(*e);
+    }
+    for (QByteArray& o : own)
+        env.push_back(o.data());
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     QElapsedTimer clock;
     clock.start();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return {};
     int status = 0;
     rusage usage{};
@@ -42,6 +70,16 @@ inline Run runProcess(const QStringList& argv) {
         return {};
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0, double(clock.nsecsElapsed()) / 1e9,
             usage.ru_maxrss};
+}
+
+// The load average of the machine over the last 1, 5 and 15 minutes, as /proc/loadavg says.
+inline QString loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() >= 3 ? QString::fromLatin1(parts[0] + ' ' + parts[1] + ' ' + parts[2])
+                             : QStringLiteral("unknown");
 }
 
 // A whole-number setting from the environment (SV_BENCH_MIB and the like), or `fallback`.
@@ -84,6 +122,49 @@ inline Fastest fastestOf(int rounds, const QStringList& ours, const QStringList&
             best.reference = b;
     }
     return best;
+}
+
+// The median of each side's runs, and the largest peak memory of ours.
+struct Medians {
+    bool ok = false;
+    double ours = 0;
+    double reference = 0;
+    long oursPeakKib = 0;
+    long referencePeakKib = 0;
+    double ratio() const { return reference > 0 ? ours / reference : 0; }
+};
+
+inline double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// `rounds` rounds of two runs, taking turns which goes first; `run(bool ours)` runs one side.
+// The first failure ends it.
+template <typename RunOne> Medians medianOf(int rounds, RunOne run) {
+    std::vector<double> ours, reference;
+    Medians m;
+    for (int i = 0; i < rounds; ++i) {
+        for (const bool side : {i % 2 == 0, i % 2 != 0}) {
+            const Run r = run(side);
+            if (!r.ok)
+                return m;
+            (side ? ours : reference).push_back(r.seconds);
+            long& peak = side ? m.oursPeakKib : m.referencePeakKib;
+            peak = std::max(peak, r.peakKib);
+        }
+    }
+    m.ok = true;
+    m.ours = median(ours);
+    m.reference = median(reference);
+    return m;
+}
+
+inline Medians medianOf(int rounds, const QStringList& ours, const QStringList& reference) {
+    return medianOf(rounds, [&](bool side) { return runProcess(side ? ours : reference); });
 }
 
 } // namespace sv::bench
