@@ -6,6 +6,7 @@
 #include "app/StatusMenuModel.h"
 #include "app/WindowOpeners.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QVariant>
@@ -60,6 +61,10 @@ TEST(Install, PutsTheProgramEntryAndIconInPlaceForTheUser) {
         EXPECT_LT(installed.size(), 60 * 1024 * 1024) << name.toStdString();
     }
     EXPECT_EQ(test::runProcess(program, {QStringLiteral("--help")}).exitCode, 0);
+    // The modules go where the programs look for them, beside their folder.
+    for (const QString& module : QDir(test::binaryDir() + QStringLiteral("/modules"))
+                                     .entryList({QStringLiteral("libsv_*.so")}, QDir::Files))
+        EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/lib/skyvessel/") + module)) << module.toStdString();
     EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/icons/hicolor/scalable/apps/skyvessel.svg")));
 
     const QString entry = data + QStringLiteral("/applications/skyvessel.desktop");
