@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         painter.setBrush(Qt::black);
         painter.drawEllipse(3, 3, 16, 16);
     }
-    QSystemTrayIcon icon(QIcon(pixmap));
+    QSystemTrayIcon icon{QIcon(pixmap)};
     icon.show();
     if (argc > 1 && std::strcmp(argv[1], "--quit-when-ready") == 0)
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
