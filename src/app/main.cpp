@@ -37,6 +37,7 @@
 #include <QSocketNotifier>
 #include <QUrl>
 #include <csignal>
+#include <memory>
 #include <cstring>
 #include <cstdio>
 #include <sys/socket.h>
@@ -167,9 +168,18 @@ int main(int argc, char** argv) {
         [] { return sv::UserDefaults::standard().boolForKey(QStringLiteral("isUploading")); });
     QObject::connect(&popover, &sv::StatusItemPopupModel::activeChanged, &statusItem,
                      &sv::StatusItemModel::setPopoverActive);
-    sv::StatusItemPopupWindow popoverWindow(popover, statusItem, delegate.statusMenu(),
-                                            [&tray] { return tray.trayIcon()->geometry(); });
-    QObject::connect(&popoverWindow, &sv::StatusItemPopupWindow::menuRequested, &tray, &sv::TrayIcon::showMenu);
+    // Its window is made when it first opens: the icon does not wait for its widgets and the
+    // history they list. From then on the window follows the model itself.
+    std::unique_ptr<sv::StatusItemPopupWindow> popoverWindow;
+    QObject::connect(&popover, &sv::StatusItemPopupModel::showRequested, &tray, [&] {
+        if (popoverWindow)
+            return;
+        popoverWindow = std::make_unique<sv::StatusItemPopupWindow>(
+            popover, statusItem, delegate.statusMenu(), [&tray] { return tray.trayIcon()->geometry(); });
+        QObject::connect(popoverWindow.get(), &sv::StatusItemPopupWindow::menuRequested, &tray,
+                         &sv::TrayIcon::showMenu);
+        popoverWindow->showAtIcon();
+    });
     QObject::connect(&delegate, &sv::VXAppDelegate::largeTypeRequested, &delegate,
                      [](const QString& url) { sv::LargeTypeWindow::show(url); });
     QObject::connect(&delegate, &sv::VXAppDelegate::chooseSkyvessel3PreferencesRequested, &delegate,
