@@ -86,6 +86,11 @@ int main(int argc, char** argv) {
     // Room for every descriptor the hard limit allows: connections, transfers and files of
     // uploads together must not run out at the usual soft limit of 1,024.
     sv::processlimits::raiseOpenFileLimit();
+    // The keyring answers while the window system and the tray icon are set up; the start-up
+    // step that needs the secret waits for it (and ends the start when there is none, as ever).
+    sv::Keyring& keyring = sv::Keyring::shared();
+    const std::shared_future<sv::Result<QString>> applicationSecret =
+        sv::AppStartup::lookUpApplicationSecret(keyring);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
@@ -98,7 +103,8 @@ int main(int argc, char** argv) {
     sv::WidgetFolderPanel::install();
 
     sv::SingleInstance instance;
-    sv::VXAppDelegate delegate(sv::Keyring::shared(), arguments);
+    sv::VXAppDelegate delegate(keyring, arguments);
+    delegate.setApplicationSecret(applicationSecret);
     if (sv::Status listening = instance.listen([&delegate](const QStringList& args, const QString& cwd) {
             delegate.handleArguments(args, cwd);
         });
