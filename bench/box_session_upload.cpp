@@ -1,8 +1,10 @@
 // A 1 GiB Box upload session (SV_BENCH_MIB) to a session fake on loopback, with our client and
 // with `curl -T` of the same file in one run: each runs as its own process (ours is this
-// program with --client), timed from start to exit, best of SV_BENCH_ROUNDS (default 1).
-// Prints both times, their ratio and our client's peak resident memory, whose budget is one
-// part (8 MiB) plus 32 MiB: parts are read one at a time, so the file never sits in memory.
+// program with --client), timed from start to exit, medians of SV_BENCH_ROUNDS (default 3)
+// alternating rounds. Prints both times, their ratio against its budget of 1.25 (the parts'
+// SHA-1 is the only work curl does not do), the processor times, the load and our client's
+// peak resident memory, whose budget is one part (8 MiB) plus 32 MiB: the file never sits in
+// memory.
 #include "BenchProcess.h"
 #include "fakes/FakeHttpServer.h"
 #include "platform/UserDefaults.h"
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
         return client(args.at(2), args.at(3));
 
     const qint64 mib = setting("SV_BENCH_MIB", 1024);
-    const int rounds = int(setting("SV_BENCH_ROUNDS", 1));
+    const int rounds = int(setting("SV_BENCH_ROUNDS", 3));
     QTemporaryDir dir;
     // The client's settings stay in this run's folder.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
@@ -114,26 +116,25 @@ int main(int argc, char** argv) {
         return 2;
     routeSession(server);
 
-    const Fastest best =
-        fastestOf(rounds,
-                  {QCoreApplication::applicationFilePath(), QStringLiteral("--client"),
-                   server.baseUrl(), path},
-                  {QStringLiteral("curl"), QStringLiteral("-sS"), QStringLiteral("-o"),
-                   QStringLiteral("/dev/null"), QStringLiteral("-T"), path,
-                   server.url(QStringLiteral("/curl/input.bin"))});
-    if (!best.ok()) {
-        std::fprintf(stderr, "box_session_upload: an upload failed (ours %d, curl %d)\n",
-                     best.ours.ok, best.reference.ok);
+    const Medians m = medianOf(rounds,
+                               {QCoreApplication::applicationFilePath(), QStringLiteral("--client"),
+                                server.baseUrl(), path},
+                               {QStringLiteral("curl"), QStringLiteral("-sS"), QStringLiteral("-o"),
+                                QStringLiteral("/dev/null"), QStringLiteral("-T"), path,
+                                server.url(QStringLiteral("/curl/input.bin"))});
+    if (!m.ok) {
+        std::fprintf(stderr, "box_session_upload: an upload failed\n");
         return 1;
     }
-    const Run& ours = best.ours;
-    const Run& curl = best.reference;
-    const double peakMib = double(ours.peakKib) / 1024.0;
+    constexpr double kBudget = 1.25;
+    const double peakMib = double(m.oursPeakKib) / 1024.0;
     const double budget = double(kPartSize) / 1048576.0 + 32;
-    std::printf("Box session upload of %lld MiB in %lld MiB parts: ours %.3f s, curl -T %.3f s, "
-                "ratio %.2f; our peak RSS %.1f MiB (budget %.0f MiB: %s)\n",
-                static_cast<long long>(mib), static_cast<long long>(kPartSize / 1048576),
-                ours.seconds, curl.seconds, ours.seconds / curl.seconds, peakMib, budget,
-                peakMib < budget ? "within" : "OVER");
-    return peakMib < budget ? 0 : 1;
+    std::printf("Box session upload of %lld MiB in %lld MiB parts, median of %d rounds (load %s): "
+                "ours %.3f s, curl -T %.3f s, ratio %.2f (budget %.2f: %s); processor ours %.3f "
+                "s, curl %.3f s; our peak RSS %.1f MiB (budget %.0f MiB: %s)\n",
+                static_cast<long long>(mib), static_cast<long long>(kPartSize / 1048576), rounds,
+                qPrintable(loadAverage()), m.ours, m.reference, m.ratio(), kBudget,
+                m.ratio() <= kBudget ? "within" : "OVER", m.oursCpu, m.referenceCpu, peakMib,
+                budget, peakMib < budget ? "within" : "OVER");
+    return peakMib < budget && m.ratio() <= kBudget ? 0 : 1;
 }

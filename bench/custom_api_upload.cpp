@@ -1,8 +1,9 @@
 // The user-defined API upload of a 75 MiB file (SV_BENCH_MIB) to the custom-API fake on
 // loopback, with our client and with `curl -F` in one run: each runs as its own process (ours
-// is this program with --client), timed from start to exit, best of SV_BENCH_ROUNDS (default
-// 3). Prints both times, their ratio and our client's peak resident memory, whose budget is
-// 64 MiB: the body streams from the file, so the file never sits in memory.
+// is this program with --client), timed from start to exit, medians of SV_BENCH_ROUNDS
+// (default 5) alternating rounds. Prints both times, their ratio against its budget of 1.1,
+// the processor times, the load and our client's peak resident memory, whose budget is 64 MiB:
+// the body streams from the file, so the file never sits in memory.
 #include "BenchProcess.h"
 #include "fakes/FakeCustomApi.h"
 #include "providers/hosts/CustomApiClient.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
         return client(args.at(2), args.at(3));
 
     const qint64 mib = setting("SV_BENCH_MIB", 75);
-    const int rounds = int(setting("SV_BENCH_ROUNDS", 3));
+    const int rounds = int(setting("SV_BENCH_ROUNDS", 5));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("input.bin"));
     if (!writeInputFile(path, mib))
@@ -61,27 +62,27 @@ int main(int argc, char** argv) {
     sv::test::FakeCustomApi api(server);
     const QString url = server.url(QStringLiteral("/u/input.bin"));
 
-    const Fastest best = fastestOf(
+    const Medians m = medianOf(
         rounds, {QCoreApplication::applicationFilePath(), QStringLiteral("--client"), url, path},
         {QStringLiteral("curl"), QStringLiteral("-sS"), QStringLiteral("-o"),
          QStringLiteral("/dev/null"), QStringLiteral("-F"), QStringLiteral("file=@") + path, url});
-    if (!best.ok()) {
-        std::fprintf(stderr, "custom_api_upload: an upload failed (ours %d, curl %d)\n",
-                     best.ours.ok, best.reference.ok);
+    if (!m.ok) {
+        std::fprintf(stderr, "custom_api_upload: an upload failed\n");
         return 1;
     }
-    const Run& ours = best.ours;
-    const Run& curl = best.reference;
     for (const auto& r : server.requests())
         if (r.bodySize < mib * 1048576) {
             std::fprintf(stderr, "custom_api_upload: a request carried only %lld bytes\n",
                          static_cast<long long>(r.bodySize));
             return 1;
         }
-    const double peakMib = double(ours.peakKib) / 1024.0;
-    std::printf("custom API upload of %lld MiB: ours %.3f s, curl -F %.3f s, ratio %.2f; our peak "
-                "RSS %.1f MiB (budget 64 MiB: %s)\n",
-                static_cast<long long>(mib), ours.seconds, curl.seconds,
-                ours.seconds / curl.seconds, peakMib, peakMib < 64 ? "within" : "OVER");
-    return peakMib < 64 ? 0 : 1;
+    constexpr double kBudget = 1.1;
+    const double peakMib = double(m.oursPeakKib) / 1024.0;
+    std::printf("custom API upload of %lld MiB, median of %d rounds (load %s): ours %.3f s, "
+                "curl -F %.3f s, ratio %.2f (budget %.2f: %s); processor ours %.3f s, curl %.3f "
+                "s; our peak RSS %.1f MiB (budget 64 MiB: %s)\n",
+                static_cast<long long>(mib), rounds, qPrintable(loadAverage()), m.ours, m.reference,
+                m.ratio(), kBudget, m.ratio() <= kBudget ? "within" : "OVER", m.oursCpu,
+                m.referenceCpu, peakMib, peakMib < 64 ? "within" : "OVER");
+    return peakMib < 64 && m.ratio() <= kBudget ? 0 : 1;
 }

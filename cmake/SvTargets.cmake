@@ -5,6 +5,7 @@ function(sv_library name)
   file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER core_sources EXCLUDE REGEX "/ui/")
+  list(FILTER core_sources EXCLUDE REGEX "/module/")
   list(FILTER core_sources EXCLUDE REGEX "/main\\.cpp$")
   set(cpp_sources ${core_sources})
   list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
@@ -20,10 +21,32 @@ function(sv_library name)
   endif()
   file(GLOB_RECURSE ui_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+  list(FILTER ui_sources EXCLUDE REGEX "/module/")
   if(ui_sources)
     add_library(${name}_ui STATIC ${ui_sources})
     target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets ${ARG_UI_LINK})
   endif()
+endfunction()
+
+# A module: a shared object of ours that the program loads on first use (platform/Modules.h),
+# carrying what needs a large library of its own. Its sources sit in a module/ sub-folder, which
+# the folder's library leaves out; it links only Qt and the libraries in LINK, and every symbol
+# must be resolved there (it cannot reach into the program but through the host's logger).
+# USED_BY names the libraries whose code loads it, so that whatever links them builds it too.
+set(SV_MODULE_DIR ${PROJECT_BINARY_DIR}/modules)
+function(sv_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;USED_BY" ${ARGN})
+  set(target sv_module_${name})
+  add_library(${target} MODULE ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/src/platform/module/ModuleSide.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PRIVATE Qt6::Core ${ARG_LINK})
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME sv_${name}
+                        LIBRARY_OUTPUT_DIRECTORY ${SV_MODULE_DIR}
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  foreach(user ${ARG_USED_BY})
+    add_dependencies(${user} ${target})
+  endforeach()
 endfunction()
 
 # One test program per tests/ folder and label: files ending in _peer_test.cpp form the

@@ -66,11 +66,20 @@ void AppStartup::installUploadEnd() {
 }
 
 Status AppStartup::keySecureDefaults(Keyring& keyring) {
-    auto secret = loadOrCreateApplicationSecret(keyring);
+    return keySecureDefaults(loadOrCreateApplicationSecret(keyring));
+}
+
+Status AppStartup::keySecureDefaults(const Result<QString>& secret) {
     if (!secret)
         return secret.error();
     SecureDefaults::standard().setSecret(*secret);
     return {};
+}
+
+std::shared_future<Result<QString>> AppStartup::lookUpApplicationSecret(Keyring& keyring) {
+    return std::async(std::launch::async,
+                      [&keyring] { return loadOrCreateApplicationSecret(keyring); })
+        .share();
 }
 
 void AppStartup::clearUploadingFlag() {

@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 
 #include <QString>
+#include <future>
 
 namespace sv {
 
@@ -22,6 +23,11 @@ public:
     // The encrypted store gets its secret before anything reads a connection; an Error when the
     // secret cannot be had (the keyring is unreachable).
     static Status keySecureDefaults(Keyring& keyring);
+    // The same with the application secret looked up already (lookUpApplicationSecret()).
+    static Status keySecureDefaults(const Result<QString>& secret);
+    // Starts looking up (or making) the application secret on a thread of its own, so that the
+    // keyring's answer can come while the window system and the tray icon are set up.
+    static std::shared_future<Result<QString>> lookUpApplicationSecret(Keyring& keyring);
     // `isUploading` cleared and flushed: an upload running when the process ended never resumes.
     static void clearUploadingFlag();
     // The values registered at every start; every other key reads as empty.

@@ -63,7 +63,7 @@ void scheduleDeletion(HistoryStore& store, const Upload& record, const Dict& pay
 } // namespace
 
 void VXAppController::install() {
-    UploadCompletion::setUploadEndHandler([](const Dict& payload) { return uploadEnd(payload); });
+    UploadCompletion::setUploadEndHandler(&recordUpload, &finishUploadEnd);
 }
 
 std::optional<AutomaticDeletionPlan>
@@ -102,6 +102,12 @@ VXAppController::automaticDeletionPlan(const Dict& payload, qint64 type, qint64 
 }
 
 std::shared_ptr<Upload> VXAppController::uploadEnd(const Dict& payload) {
+    std::shared_ptr<Upload> record = recordUpload(payload);
+    finishUploadEnd(record, payload);
+    return record;
+}
+
+std::shared_ptr<Upload> VXAppController::recordUpload(const Dict& payload) {
     Dict copy = payload;
     copy.insert(QStringLiteral("date"), QDateTime::currentDateTimeUtc());
     copy.insert(QStringLiteral("uploadDeviceName"), deviceName());
@@ -128,8 +134,17 @@ std::shared_ptr<Upload> VXAppController::uploadEnd(const Dict& payload) {
         store.deleteUpload(record);
         record.reset();
     }
-    if (record) {
+    if (record)
         store.applyTagsForUpload(record, true);
+    else
+        SV_LOG_ERROR(QStringLiteral("Fatal error while archiving object: %1")
+                         .arg(saved ? QStringLiteral("no record") : saved.error().toString()));
+    return record;
+}
+
+void VXAppController::finishUploadEnd(const std::shared_ptr<Upload>& record, const Dict& payload) {
+    if (record) {
+        HistoryStore& store = VXCoreDataService::historyStore();
         // The link is the server's: only a web link is opened (the opener logs why not).
         if (UserDefaults::standard().boolForKey(QStringLiteral("openAfterUpload")) && !record->url.isEmpty())
             UrlOpener::shared()->openLink(record->url);
@@ -144,10 +159,8 @@ std::shared_ptr<Upload> VXAppController::uploadEnd(const Dict& payload) {
             QDateTime::currentDateTimeUtc(), 1,
             QStringLiteral("%1 has been uploaded to %2").arg(record->originalFilename, connectionName), {},
             ActivityLogUpload{record->identifier, record->url});
-        scheduleDeletion(store, *record, copy);
+        scheduleDeletion(store, *record, payload);
     } else {
-        SV_LOG_ERROR(QStringLiteral("Fatal error while archiving object: %1")
-                         .arg(saved ? QStringLiteral("no record") : saved.error().toString()));
         showAlert(QStringLiteral("history.saveFailed"),
                   QStringLiteral("A fatal error occurred while saving your upload to the history"),
                   QStringLiteral("Your upload was successful, however Skyvessel could not save it into it's "
@@ -163,7 +176,6 @@ std::shared_ptr<Upload> VXAppController::uploadEnd(const Dict& payload) {
     center.post(notes::setStatus, {{QStringLiteral("text"), QStringLiteral("Successfully uploaded!")}});
     center.post(notes::uploadQueue);
     dispatch::main([] { NotificationCenter::defaultCenter().post(notes::reloadHistory); });
-    return record;
 }
 
 } // namespace sv

@@ -27,8 +27,16 @@ public:
     // Installs uploadEnd() as the END stage of every upload.
     static void install();
 
-    // Main thread. The new history record, or nullptr when the store refused it.
+    // Main thread. The new history record, or nullptr when the store refused it:
+    // recordUpload() and then finishUploadEnd(). An upload's END stage calls the two apart, its
+    // caller hearing of the link in between.
     static std::shared_ptr<Upload> uploadEnd(const Dict& payload);
+    // The payload stamped with date and device, saved as a history record with its tags.
+    static std::shared_ptr<Upload> recordUpload(const Dict& payload);
+    // The rest: the link opened when asked, the activity event, the automatic deletion (or the
+    // alert of a record that could not be saved), `uploadEndDone`, `isUploading` cleared,
+    // `setStatus`, `uploadQueue` and `reloadHistory`.
+    static void finishUploadEnd(const std::shared_ptr<Upload>& record, const Dict& payload);
 
     // What uploadEnd() schedules for a record of this payload: the per-upload choices first,
     // then the connection's settings. `name` is only for the log lines.

@@ -161,7 +161,9 @@ void VXAppDelegate::resetConstraintVisualisation() {
 }
 
 void VXAppDelegate::keySecureDefaults() {
-    m_startError = AppStartup::keySecureDefaults(m_keyring);
+    m_startError = m_applicationSecret.valid()
+                       ? AppStartup::keySecureDefaults(m_applicationSecret.get())
+                       : AppStartup::keySecureDefaults(m_keyring);
 }
 
 void VXAppDelegate::clearUploadingFlag() {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#include <future>
 
 namespace sv {
 
@@ -48,6 +49,11 @@ public:
     // Runs every step once; an Error when the encrypted store cannot be keyed, which ends the
     // start (nothing later could read a connection).
     Status applicationDidFinishLaunching();
+    // The application secret as AppStartup::lookUpApplicationSecret() finds it, for the step
+    // that keys the encrypted store (which otherwise looks it up itself).
+    void setApplicationSecret(std::shared_future<Result<QString>> secret) {
+        m_applicationSecret = std::move(secret);
+    }
     // Called with each step's name before it runs.
     void setTrace(std::function<void(const QString& step)> trace) { m_trace = std::move(trace); }
     // The application quits: a running upload stops as its user's abort would stop it, the
@@ -243,6 +249,7 @@ private:
     Keyring& m_keyring;
     QStringList m_arguments;
     Status m_startError;
+    std::shared_future<Result<QString>> m_applicationSecret;
     std::function<void(const QString&)> m_trace;
     std::shared_ptr<UrlOpener> m_urlOpener;
     std::function<void()> m_deletionPass;

@@ -43,6 +43,7 @@
 #include <atomic>
 #include <QUrl>
 #include <csignal>
+#include <memory>
 #include <cstring>
 #include <cstdio>
 #include <sys/socket.h>
@@ -96,6 +97,11 @@ int main(int argc, char** argv) {
     // Room for every descriptor the hard limit allows: connections, transfers and files of
     // uploads together must not run out at the usual soft limit of 1,024.
     sv::processlimits::raiseOpenFileLimit();
+    // The keyring answers while the window system and the tray icon are set up; the start-up
+    // step that needs the secret waits for it (and ends the start when there is none, as ever).
+    sv::Keyring& keyring = sv::Keyring::shared();
+    const std::shared_future<sv::Result<QString>> applicationSecret =
+        sv::AppStartup::lookUpApplicationSecret(keyring);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
@@ -109,7 +115,8 @@ int main(int argc, char** argv) {
     sv::WidgetFolderPanel::install();
 
     sv::SingleInstance instance;
-    sv::VXAppDelegate delegate(sv::Keyring::shared(), arguments);
+    sv::VXAppDelegate delegate(keyring, arguments);
+    delegate.setApplicationSecret(applicationSecret);
     if (sv::Status listening = instance.listen([&delegate](const QStringList& args, const QString& cwd) {
             // The window this request opens is raised with the starter's token.
             const auto activation = sv::SingleInstance::currentActivation();
@@ -192,9 +199,18 @@ int main(int argc, char** argv) {
         [] { return sv::UserDefaults::standard().boolForKey(QStringLiteral("isUploading")); });
     QObject::connect(&popover, &sv::StatusItemPopupModel::activeChanged, &statusItem,
                      &sv::StatusItemModel::setPopoverActive);
-    sv::StatusItemPopupWindow popoverWindow(popover, statusItem, delegate.statusMenu(),
-                                            [&tray] { return tray.trayIcon()->geometry(); });
-    QObject::connect(&popoverWindow, &sv::StatusItemPopupWindow::menuRequested, &tray, &sv::TrayIcon::showMenu);
+    // Its window is made when it first opens: the icon does not wait for its widgets and the
+    // history they list. From then on the window follows the model itself.
+    std::unique_ptr<sv::StatusItemPopupWindow> popoverWindow;
+    QObject::connect(&popover, &sv::StatusItemPopupModel::showRequested, &tray, [&] {
+        if (popoverWindow)
+            return;
+        popoverWindow = std::make_unique<sv::StatusItemPopupWindow>(
+            popover, statusItem, delegate.statusMenu(), [&tray] { return tray.trayIcon()->geometry(); });
+        QObject::connect(popoverWindow.get(), &sv::StatusItemPopupWindow::menuRequested, &tray,
+                         &sv::TrayIcon::showMenu);
+        popoverWindow->showAtIcon();
+    });
     QObject::connect(&delegate, &sv::VXAppDelegate::largeTypeRequested, &delegate,
                      [](const QString& url) { sv::LargeTypeWindow::show(url); });
     QObject::connect(&delegate, &sv::VXAppDelegate::chooseSkyvessel3PreferencesRequested, &delegate,

@@ -24,7 +24,9 @@ Status configureS3Delete(const QString& uploadType, const ConnectionFields& fiel
 namespace {
 
 DeleteResult deleteObject(const DeleteJob& job) {
-    const ConnectionFields fields = readConnectionFields(job.connection, job.connectionKey);
+    // The object store's secret key, whatever the connection's type is now.
+    const ConnectionFields fields =
+        readConnectionFields(job.connection, job.connectionKey, QStringLiteral("s3"));
     auto manager = std::make_shared<OstrelS3Manager>(fields.s3AccessKey, fields.s3SecretKey);
     if (Status configured = configureS3Delete(job.uploadType, fields, manager->requestSerializer());
         !configured)

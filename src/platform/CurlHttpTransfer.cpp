@@ -175,7 +175,9 @@ std::optional<Error> CurlHttpTransfer::State::setUp() {
     curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(h, CURLOPT_NOPROXY, noProxyList().constData());
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024L);
-    curl_easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
+    // curl's own upload block: a block read from the file goes into the socket while it is still
+    // in the processor's cache, where a larger one is read back from memory for that copy.
+    curl_easy_setopt(h, CURLOPT_UPLOAD_BUFFERSIZE, 64L * 1024L);
 
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &State::onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, this);

@@ -1,17 +1,24 @@
 #pragma once
 
 // Grabs the screen frame after frame at a fixed rate. One interface so that other window systems
-// can add their own grabber; the X11 one sits on libavdevice's XCB grab (shared memory).
+// can add their own grabber; the X11 one sits on libavdevice's XCB grab (shared memory), in the
+// capture module (libsv_capture.so, loaded with the first grabber or sound source made).
 
 #include "platform/Error.h"
 
 #include <QRect>
 #include <memory>
+#include <sys/time.h>
 
 namespace sv {
 
-// Microseconds on the clock that stamps every captured frame and audio buffer.
-qint64 captureClockNow();
+// Microseconds on the clock that stamps every captured frame and audio buffer: the wall clock,
+// as libavdevice stamps grabbed frames.
+inline qint64 captureClockNow() {
+    timeval now{};
+    ::gettimeofday(&now, nullptr);
+    return qint64(now.tv_sec) * 1000000 + now.tv_usec;
+}
 
 struct GrabSpec {
     QRect rect;         // pixels in the root window (or in the window, with `window`)

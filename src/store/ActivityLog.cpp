@@ -7,6 +7,8 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
+#include "store/ActivityLogAppender.h"
+#include "store/ActivityLogObjects.h"
 
 #include <QFile>
 #include <QHash>
@@ -47,6 +49,18 @@ struct ActivityLog::Impl {
     ReadState state = ReadState::Missing;
     QList<ActivityLogEvent> events;
     LockFile lock;
+    // Recordings not written yet, oldest first, each with the number of clearings asked for
+    // before it: a write takes those recorded since the last clearing, so several recordings in
+    // quick succession are written at once while none crosses a clearing.
+    struct Pending {
+        quint64 clearings = 0;
+        qint64 type = 0;
+        QString message;
+        std::optional<ActivityLogUpload> upload;
+    };
+    std::mutex pendingMutex;
+    QList<Pending> pending;
+    quint64 clearings = 0;
     // Last, so that it is destroyed first: its destructor waits for the recordings queued.
     dispatch::SerialQueue queue{QStringLiteral("activitylog")};
 };
@@ -74,74 +88,18 @@ ActivityLog::~ActivityLog() = default;
 // whose custom objects refer to their data: the log's root is an NSMutableArray and NSUUID keeps
 // its 16 bytes inline under "NS.uuidbytes", as the keyed archiver writes them.
 QByteArray ActivityLog::encodeEvents(const QList<ActivityLogEvent>& events) {
-    QVariantList objects{QStringLiteral("$null")};
-    QHash<QString, quint64> classes;
-    QHash<QString, quint64> strings;
-    const auto add = [&objects](const QVariant& object) {
-        objects.append(object);
-        return plist::makeUid(objects.size() - 1);
-    };
-    const auto classRef = [&](const QString& name, const QStringList& chain) {
-        auto it = classes.constFind(name);
-        if (it != classes.constEnd())
-            return plist::makeUid(*it);
-        objects.append(
-            QVariantMap{{QStringLiteral("$classname"), name}, {QStringLiteral("$classes"), chain}});
-        classes.insert(name, objects.size() - 1);
-        return plist::makeUid(objects.size() - 1);
-    };
-    const auto stringRef = [&](const QString& s) {
-        auto it = strings.constFind(s);
-        if (it != strings.constEnd())
-            return plist::makeUid(*it);
-        objects.append(s);
-        strings.insert(s, objects.size() - 1);
-        return plist::makeUid(objects.size() - 1);
-    };
-    const QString object = QStringLiteral("NSObject");
-
-    objects.append(QVariant()); // the root, filled in last
+    ActivityLogObjects objects;
     QVariantList refs;
-    for (const ActivityLogEvent& event : events) {
-        const qsizetype index = objects.size();
-        objects.append(QVariant());
-        QVariantMap fields;
-        if (!event.identifier().isNull()) {
-            fields.insert(
-                QStringLiteral("id"),
-                add(QVariantMap{{QStringLiteral("NS.uuidbytes"), event.identifier().toRfc4122()},
-                                {kClass, classRef(QStringLiteral("NSUUID"),
-                                                  {QStringLiteral("NSUUID"), object})}}));
-        }
-        if (event.date().isValid()) {
-            fields.insert(QStringLiteral("date"),
-                          add(QVariantMap{{QStringLiteral("NS.time"),
-                                           plist::referenceSecondsFromDate(event.date())},
-                                          {kClass, classRef(QStringLiteral("NSDate"),
-                                                            {QStringLiteral("NSDate"), object})}}));
-        }
-        fields.insert(QStringLiteral("type"), event.type());
-        if (!event.message().isNull())
-            fields.insert(QStringLiteral("message"), stringRef(event.message()));
-        if (event.uploadId())
-            fields.insert(QStringLiteral("uploadId"), stringRef(*event.uploadId()));
-        if (event.uploadUrl())
-            fields.insert(QStringLiteral("uploadUrl"), stringRef(*event.uploadUrl()));
-        fields.insert(
-            kClass, classRef(ActivityLogEvent::kClassName, {ActivityLogEvent::kClassName, object}));
-        objects[index] = fields;
-        refs.append(plist::makeUid(index));
-    }
-    objects[1] = QVariantMap{
-        {QStringLiteral("NS.objects"), refs},
-        {kClass, classRef(QStringLiteral("NSMutableArray"),
-                          {QStringLiteral("NSMutableArray"), QStringLiteral("NSArray"), object})}};
-
+    refs.reserve(events.size());
+    for (const ActivityLogEvent& event : events)
+        refs.append(objects.add(event));
+    objects.objects()[1] =
+        QVariantMap{{QStringLiteral("NS.objects"), refs}, {kClass, objects.addRootClass()}};
     const QVariantMap top{
         {QStringLiteral("$archiver"), QStringLiteral("NSKeyedArchiver")},
         {QStringLiteral("$version"), qint64(100000)},
         {QStringLiteral("$top"), QVariantMap{{QStringLiteral("root"), plist::makeUid(1)}}},
-        {QStringLiteral("$objects"), objects}};
+        {QStringLiteral("$objects"), objects.objects()}};
     return plist::write(top, plist::Format::Binary);
 }
 
@@ -249,9 +207,31 @@ Status ActivityLog::saveEventsToPlist(const QList<ActivityLogEvent>& events) {
 Status ActivityLog::write(const QList<ActivityLogEvent>& events) {
     m_impl->cached = false;
     const QByteArray bytes = encodeEvents(events);
+    const Status saved =
+        save([&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+    if (!saved)
+        return saved;
+    // The file just written is the one on disk: the lock keeps other writers out.
+    m_impl->events = events;
+    m_impl->state = ReadState::Read;
+    m_impl->stamp = stampOf(m_filePath);
+    m_impl->cached = m_impl->stamp.exists;
+    return {};
+}
+
+Status ActivityLog::save(const std::function<bool(QIODevice&)>& fill, bool* declined) {
     QSaveFile file(m_filePath);
-    bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written && !fill(file)) {
+        written = false;
+        if (declined && file.error() == QFileDevice::NoError) {
+            // Nothing failed: the content was not to be had this way.
+            *declined = true;
+            file.cancelWriting();
+            return {};
+        }
+    }
+    written = written && file.flush();
     if (written) {
         ::fchmod(file.handle(), 0600);
         stampAsNewVersion(file.handle(), m_filePath);
@@ -265,12 +245,45 @@ Status ActivityLog::write(const QList<ActivityLogEvent>& events) {
                      QStringLiteral("The activity log could not be saved: %1").arg(why),
                      {{QStringLiteral("path"), m_filePath}}};
     }
-    // The file just written is the one on disk: the lock keeps other writers out.
-    m_impl->events = events;
-    m_impl->state = ReadState::Read;
-    m_impl->stamp = stampOf(m_filePath);
-    m_impl->cached = m_impl->stamp.exists;
     return {};
+}
+
+void ActivityLog::append(const QList<ActivityLogEvent>& added) {
+    // The stored events stay as they are: the new ones are let into the archive on disk. That
+    // takes a time that grows with the file's bytes only, not with decoding and encoding every
+    // event again.
+    const FileStamp before = stampOf(m_filePath);
+    if (before.exists && before.size > 0) {
+        // Read where it lies: a copy as large as the log would cost more than the append.
+        QFile file(m_filePath);
+        const uchar* mapped = file.open(QIODevice::ReadOnly) && file.size() == before.size
+                                  ? file.map(0, before.size)
+                                  : nullptr;
+        if (mapped) {
+            const bool keptUpToDate =
+                m_impl->cached && m_impl->stamp == before && m_impl->state == ReadState::Read;
+            bool declined = false;
+            const QByteArrayView archive(mapped, qsizetype(before.size));
+            const Status saved = save(
+                [&](QIODevice& out) { return ActivityLogAppender::append(archive, added, out); },
+                &declined);
+            if (!declined) {
+                m_impl->cached = false;
+                if (saved && keptUpToDate) {
+                    m_impl->events.append(added);
+                    m_impl->stamp = stampOf(m_filePath);
+                    m_impl->cached = m_impl->stamp.exists;
+                }
+                return;
+            }
+        }
+    }
+    // A new log, or one in another layout or damaged: read, add and write the whole list.
+    if (cachedRead() == ReadState::Damaged)
+        setAsideDamagedFile();
+    QList<ActivityLogEvent> events = m_impl->events; // empty unless the file was read
+    events.append(added);
+    write(events);
 }
 
 void ActivityLog::setAsideDamagedFile() {
@@ -286,23 +299,47 @@ void ActivityLog::setAsideDamagedFile() {
 void ActivityLog::addEventWithDate(const QDateTime& /*date*/, qint64 type, const QString& message,
                                    const Dict& /*payload*/,
                                    const std::optional<ActivityLogUpload>& upload) {
-    m_impl->queue.async([this, type, message, upload] {
-        // Other processes (svtool, a second instance) append to the same file: the read, the
-        // append and the write happen under the lock, so none of their events is lost.
-        std::lock_guard lock(m_impl->mutex);
-        FileLock fileLock(lockDescriptor());
-        if (cachedRead() == ReadState::Damaged)
-            setAsideDamagedFile();
-        QList<ActivityLogEvent> events = m_impl->events; // empty unless the file was read
-        events.append(
-            ActivityLogEvent(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), type, message,
-                             upload ? std::optional<QString>(upload->identifier) : std::nullopt,
-                             upload ? std::optional<QString>(upload->url) : std::nullopt));
-        write(events);
-    });
+    quint64 clearings = 0;
+    {
+        std::lock_guard lock(m_impl->pendingMutex);
+        clearings = m_impl->clearings;
+        m_impl->pending.append({clearings, type, message, upload});
+    }
+    m_impl->queue.async([this, clearings] { writePending(clearings); });
+}
+
+void ActivityLog::writePending(quint64 clearings) {
+    QList<Impl::Pending> batch;
+    {
+        std::lock_guard lock(m_impl->pendingMutex);
+        qsizetype n = 0;
+        while (n < m_impl->pending.size() && m_impl->pending[n].clearings <= clearings)
+            ++n;
+        batch = m_impl->pending.first(n);
+        m_impl->pending.remove(0, n);
+    }
+    if (batch.isEmpty())
+        return; // written with an earlier recording
+    // Other processes (svtool, a second instance) append to the same file: the read, the
+    // append and the write happen under the lock, so none of their events is lost.
+    std::lock_guard lock(m_impl->mutex);
+    FileLock fileLock(lockDescriptor());
+    QList<ActivityLogEvent> added;
+    added.reserve(batch.size());
+    for (const Impl::Pending& p : batch)
+        added.append(ActivityLogEvent(
+            QUuid::createUuid(), QDateTime::currentDateTimeUtc(), p.type, p.message,
+            p.upload ? std::optional<QString>(p.upload->identifier) : std::nullopt,
+            p.upload ? std::optional<QString>(p.upload->url) : std::nullopt));
+    append(added);
 }
 
 Status ActivityLog::clearEventsFromDatabase() {
+    {
+        // What is recorded from now on comes after the clearing.
+        std::lock_guard lock(m_impl->pendingMutex);
+        ++m_impl->clearings;
+    }
     Status status;
     m_impl->queue.sync([&] {
         std::lock_guard lock(m_impl->mutex);

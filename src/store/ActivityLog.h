@@ -4,9 +4,11 @@
 // application folder as one keyed archive whose root is an NSMutableArray of ActivityLogEvent
 // objects. Recording appends in the background; appends and clearing run one at a time on the
 // log's serial queue and, across processes, under an advisory lock on "activitylog.data.lock", so
-// no event is lost and cleared events do not come back. The file is replaced atomically, so a
-// reader sees either the old or the new list. The events are kept in memory for the process and
-// the file is read again only when it changed on disk (another process wrote it).
+// no event is lost and cleared events do not come back (recordings made while an earlier one is
+// being written are written together). The file is replaced atomically, so a reader sees either
+// the old or the new list; an append lets the new events into the stored archive without
+// decoding the stored ones (store/ActivityLogAppender). The events are kept in memory for the
+// process and the file is read again only when it changed on disk (another process wrote it).
 //
 // A file that cannot be read counts as an empty log (and is logged); before the next write
 // replaces it, it is renamed to "activitylog.data.damaged-<UTC time>", so nothing is lost
@@ -17,8 +19,10 @@
 #include "store/ActivityLogEvent.h"
 
 #include <QDateTime>
+#include <QIODevice>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -75,6 +79,13 @@ private:
     // Writes the whole list and keeps it as the current events; called with the mutex and the
     // file lock held.
     Status write(const QList<ActivityLogEvent>& events);
+    // Adds events to the file (and to the kept events when they are up to date); likewise.
+    void append(const QList<ActivityLogEvent>& added);
+    // Replaces the file atomically with what `fill` writes. A `fill` that returns false without
+    // an error of the file leaves the file as it was and sets `declined`, where given.
+    Status save(const std::function<bool(QIODevice&)>& fill, bool* declined = nullptr);
+    // Writes the recordings waiting since the last clearing before `clearings`; on the queue.
+    void writePending(quint64 clearings);
     // Renames a damaged file out of the way before it is overwritten.
     void setAsideDamagedFile();
 

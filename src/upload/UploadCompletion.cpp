@@ -25,6 +25,7 @@ namespace sv {
 namespace {
 std::mutex g_hooksMutex;
 UploadCompletion::UploadEndHandler g_uploadEnd;
+UploadCompletion::UploadEndFollowUp g_uploadEndFollowUp;
 UploadCompletion::Notifier g_notifier;
 
 const Dict& iconInfo(bool success) {
@@ -41,9 +42,10 @@ void postIcon(bool success) {
 
 } // namespace
 
-void UploadCompletion::setUploadEndHandler(UploadEndHandler handler) {
+void UploadCompletion::setUploadEndHandler(UploadEndHandler handler, UploadEndFollowUp followUp) {
     std::lock_guard lock(g_hooksMutex);
     g_uploadEnd = std::move(handler);
+    g_uploadEndFollowUp = std::move(followUp);
 }
 
 void UploadCompletion::setNotifier(Notifier notifier) {
@@ -130,15 +132,20 @@ void UploadCompletion::succeed(std::shared_ptr<VXSSHUpload> upload, const Upload
     dispatch::mainOrNow([upload, context, payload, result] {
         const QString link = payload.value(QStringLiteral("url")).toString();
         UploadEndHandler uploadEnd;
+        UploadEndFollowUp followUp;
         Notifier notifier;
         {
             std::lock_guard lock(g_hooksMutex);
             uploadEnd = g_uploadEnd;
+            followUp = g_uploadEndFollowUp;
             notifier = g_notifier;
         }
-        // The end of the upload: the record first, then the caller.
+        // The end of the upload: the record first, then the caller, who waits for nothing
+        // else (a link printed by `sv` is in the history already), then the rest of the end.
         std::shared_ptr<Upload> record = uploadEnd ? uploadEnd(payload) : nullptr;
         upload->reportToCaller(true, link);
+        if (followUp)
+            followUp(record, payload);
         NotificationCenter::defaultCenter().post(notes::uploadEnd, payload);
         postIcon(true);
 

@@ -30,11 +30,16 @@ public:
     // Records the finished upload on the main thread; answers the history record (its preview
     // is added afterwards and saved in the shared history store) or nullptr.
     using UploadEndHandler = std::function<std::shared_ptr<Upload>(const Dict& payload)>;
+    // What the end of an upload does once the caller has the link (the activity event, the
+    // automatic deletion, the end notifications, the next queued file), with the record the
+    // handler answered.
+    using UploadEndFollowUp =
+        std::function<void(const std::shared_ptr<Upload>& record, const Dict& payload)>;
     // Posts the user notification of a finished upload.
     using Notifier = std::function<void(const QString& title, const QString& body,
                                         const QString& imagePath, const Dict& userInfo)>;
 
-    static void setUploadEndHandler(UploadEndHandler handler);
+    static void setUploadEndHandler(UploadEndHandler handler, UploadEndFollowUp followUp = {});
     static void setNotifier(Notifier notifier);
 
     // Posts the status icon of a finished ("menu-success") or failed ("menu-error") upload on

@@ -6,6 +6,8 @@
 #include "platform/Paths.h"
 #include "platform/MimeTypes.h"
 #include "platform/PropertyList.h"
+#include "store/ConnectionKeys.h"
+#include "store/ConnectionSecrets.h"
 #include "store/services/FilenameTemplate.h"
 
 #include <QDateTime>
@@ -112,6 +114,10 @@ static QString secretOf(const QString& account) {
 }
 
 ConnectionFields readConnectionFields(const Dict& r, const QString& key) {
+    return readConnectionFields(r, key, dict::getString(r, connkeys::uploadMethod));
+}
+
+ConnectionFields readConnectionFields(const Dict& r, const QString& key, const QString& secretsOf) {
     ConnectionFields f;
     const auto s = [&r](const char* name) { return dict::getString(r, QString::fromLatin1(name)); };
     const auto b = [&r](const char* name) { return dict::getBool(r, QString::fromLatin1(name)); };
@@ -143,9 +149,15 @@ ConnectionFields readConnectionFields(const Dict& r, const QString& key) {
     f.s3Presigned = b("s3_presigned");
     if (f.s3Presigned)
         f.s3Alias.clear();
-    f.scpPassword = secretOf(QStringLiteral("connection-%1-scp").arg(key));
-    f.s3SecretKey = secretOf(QStringLiteral("connection-%1-s3").arg(key));
-    f.rackspaceApiKey = secretOf(QStringLiteral("connection-%1-rackspace").arg(key));
+    // Only the secret of that type: each look-up is a call to the keyring.
+    const QString suffix = ConnectionSecrets::suffixForType(secretsOf);
+    const QString account = QStringLiteral("connection-%1-%2").arg(key, suffix);
+    if (suffix == QLatin1String("scp"))
+        f.scpPassword = secretOf(account);
+    else if (suffix == QLatin1String("s3"))
+        f.s3SecretKey = secretOf(account);
+    else if (suffix == QLatin1String("rackspace"))
+        f.rackspaceApiKey = secretOf(account);
     return f;
 }
 

@@ -38,7 +38,12 @@ bool isSharedTemporaryArchive(const QString& path);
 
 // The record the popover shows while the upload runs.
 Dict inProgressRecord(const QString& givenPath, const QString& uploadMethod, qint64 size);
-// The connection fields and secrets the branches use, read once.
+// The connection fields the branches use, read once, with the secret that connections of the
+// record's type keep (the SSH password of "scp", the secret key of the S3 family, the API key of
+// Rackspace); the other secret fields stay empty.
 ConnectionFields readConnectionFields(const Dict& record, const QString& connectionKey);
+// The same with the secret of the type `secretsOf` ("s3" for an S3 deletion).
+ConnectionFields readConnectionFields(const Dict& record, const QString& connectionKey,
+                                      const QString& secretsOf);
 
 } // namespace sv

@@ -7,6 +7,7 @@
 #include "app/StatusMenuModel.h"
 #include "app/WindowOpeners.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QVariant>
@@ -61,6 +62,27 @@ TEST(Install, PutsTheProgramEntryAndIconInPlaceForTheUser) {
         EXPECT_LT(installed.size(), 60 * 1024 * 1024) << name.toStdString();
     }
     EXPECT_EQ(test::runProcess(program, {QStringLiteral("--help")}).exitCode, 0);
+    // The modules go where the programs look for them, beside their folder.
+    for (const QString& module : QDir(test::binaryDir() + QStringLiteral("/modules"))
+                                     .entryList({QStringLiteral("libsv_*.so")}, QDir::Files))
+        EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/lib/skyvessel/") + module)) << module.toStdString();
+    // An installed program loads them from there, not from the build: an e-mail page takes the
+    // mail module (the dynamic loader names each file it opens).
+    const QString installedTool = prefix + QStringLiteral("/bin/svtool");
+    if (QFileInfo(installedTool).isExecutable()) {
+        QProcessEnvironment traced = env;
+        traced.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        const auto page = test::runProcess(
+            installedTool,
+            {QStringLiteral("eml2html"), test::sourceDir() + QStringLiteral("/tests/data/email/plain.eml")},
+            {}, false, traced);
+        EXPECT_EQ(page.exitCode, 0) << page.err.toStdString();
+        EXPECT_TRUE(page.err.contains(
+            (QStringLiteral("file=") + prefix + QStringLiteral("/lib/skyvessel/libsv_mail.so")).toUtf8()))
+            << page.err.toStdString();
+        EXPECT_FALSE(page.err.contains(
+            (QStringLiteral("file=") + test::binaryDir() + QStringLiteral("/modules/")).toUtf8()));
+    }
     EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/icons/hicolor/scalable/apps/skyvessel.svg")));
 
     const QString entry = data + QStringLiteral("/applications/skyvessel.desktop");

@@ -113,6 +113,32 @@ TEST_F(UploadEnd, EndNotificationsComeInOrderAndTheFlagClearsBetween) {
                                            QStringLiteral("uploadQueue=0"), QStringLiteral("reloadHistory=0")}));
 }
 
+TEST_F(UploadEnd, TheCallerHearsOfTheLinkOnceTheRecordIsWrittenAndBeforeTheRestOfTheEnd) {
+    bool ended = false;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        notes::uploadEndDone, [&ended](const Notification&) { ended = true; });
+    qsizetype recordsWhenHeard = -1;
+    bool endedWhenHeard = true;
+    m_results.push_back({});
+    m_reports.push_back(0);
+    VXSSHUpload::create()->upload(file(QStringLiteral("heard.txt")), m_connection, false, false,
+                                  [&, this](bool ok, const QString& link) {
+                                      recordsWhenHeard =
+                                          VXCoreDataService::historyStore().historyFetchRequest().size();
+                                      endedWhenHeard = ended;
+                                      m_results[0] = {ok, link};
+                                      ++m_reports[0];
+                                  });
+    finish(1);
+    NotificationCenter::defaultCenter().removeObserver(token);
+    ASSERT_TRUE(m_results[0].success);
+    EXPECT_EQ(recordsWhenHeard, 1);
+    EXPECT_FALSE(endedWhenHeard);
+    EXPECT_TRUE(ended);
+    ActivityLog::sharedInstance().waitForPendingEvents();
+    EXPECT_EQ(ActivityLog::sharedInstance().getCurrentEventsFromPlist().size(), 1);
+}
+
 TEST_F(UploadEnd, TwoHundredUploadsInARowEachReportOnceAndEachLeavesARecord) {
     for (int i = 0; i < 200; ++i)
         start(file(QStringLiteral("n%1.txt").arg(i), QByteArray::number(i)), m_connection);

@@ -278,14 +278,21 @@ TEST_F(HttpClientTest, FileBodiesThatCannotBeSentFailBeforeAnythingIsSent) {
 TEST_F(HttpClientTest, AStreamOfUnknownSizeIsSentChunked) {
     server.route("POST", "/stream", FakeHttpResponse::text(200, "ok"));
     const QList<QByteArray> pieces{"first piece,", QByteArray(300 * 1024, 'm'), "last"};
-    qsizetype next = 0;
+    qsizetype next = 0, at = 0;
+    // Each piece as far as the transfer's buffer takes it, the rest of it at the next call.
     HttpBody body = HttpBody::fromStream([&](char* buffer, qint64 max) -> Result<qint64> {
         if (next >= pieces.size())
             return qint64(0);
-        const QByteArray& p = pieces[next++];
-        EXPECT_LE(p.size(), max);
-        std::memcpy(buffer, p.constData(), size_t(p.size()));
-        return qint64(p.size());
+        const QByteArray& p = pieces[next];
+        EXPECT_GT(max, 0);
+        const qint64 n = std::min<qint64>(max, p.size() - at);
+        std::memcpy(buffer, p.constData() + at, size_t(n));
+        at += n;
+        if (at == p.size()) {
+            ++next;
+            at = 0;
+        }
+        return n;
     });
     auto response = client.perform(HttpRequest("POST", server.url("/stream"), {}, body));
     ASSERT_TRUE(response.ok()) << response.error().message.toStdString();

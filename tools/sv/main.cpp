@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -41,10 +41,13 @@ QString serviceName() {
     return qEnvironmentVariable("SV_DBUS_NAME", sv::kDBusServiceName);
 }
 
-QDBusInterface* application() {
-    static QDBusInterface* iface = new QDBusInterface(
-        serviceName(), sv::kDBusObjectPath, sv::kDBusServiceName, QDBusConnection::sessionBus());
-    return iface;
+// A method call to the running application, answered within `timeoutMs`. Made as a plain
+// message: an interface object would first ask the application to describe itself.
+QDBusMessage call(const QString& method, const QVariantList& arguments, int timeoutMs = -1) {
+    QDBusMessage message = QDBusMessage::createMethodCall(serviceName(), sv::kDBusObjectPath,
+                                                          sv::kDBusServiceName, method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, timeoutMs);
 }
 
 bool running() {
@@ -119,11 +122,10 @@ int main(int argc, char** argv) {
             if (!running())
                 return fail(QStringLiteral("Skyvessel is not running."));
             if (a == QLatin1String("--capture")) {
-                QDBusReply<void> reply = application()->call(QStringLiteral("Capture"), argument);
+                QDBusReply<void> reply = call(QStringLiteral("Capture"), {argument});
                 return reply.isValid() ? 0 : fail(reply.error().message());
             }
-            application()->setTimeout(120 * 1000);
-            QDBusReply<QString> reply = application()->call(QStringLiteral("Shorten"), argument);
+            QDBusReply<QString> reply = call(QStringLiteral("Shorten"), {argument}, 120 * 1000);
             if (!reply.isValid())
                 return fail(reply.error().message());
             printLine(reply.value());
@@ -138,8 +140,6 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("no file given"));
     if (!running())
         return fail(QStringLiteral("Skyvessel is not running."));
-    // An upload waits for its link as long as it takes.
-    application()->setTimeout(std::numeric_limits<int>::max());
     int rc = 0;
     for (const QString& file : files) {
         if (const sv::Status taken = sv::handedfile::check(file, sv::handedfile::Folders::Refused);
@@ -149,8 +149,10 @@ int main(int argc, char** argv) {
                           : taken.error().message);
             continue;
         }
+        // An upload waits for its link as long as it takes.
         QDBusReply<QString> reply =
-            application()->call(QStringLiteral("UploadFile"), file, connection, skipLandingPage);
+            call(QStringLiteral("UploadFile"), {file, connection, skipLandingPage},
+                 std::numeric_limits<int>::max());
         if (!reply.isValid()) {
             rc = fail(QStringLiteral("%1: %2").arg(file, reply.error().message()));
             continue;

@@ -30,6 +30,8 @@ public:
 
     // Rebuilds the list from the history.
     void reload();
+    // Opens under the tray icon with the list rebuilt (as the model's showRequested does).
+    void showAtIcon();
 
 Q_SIGNALS:
     // The "…" button: the full status menu.
@@ -39,8 +41,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void showAtIcon();
-
     StatusItemPopupModel& m_model;
     StatusItemModel& m_item;
     StatusMenuModel& m_menu;

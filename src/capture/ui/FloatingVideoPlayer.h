@@ -3,15 +3,12 @@
 // A floating window's video: played muted (no audio output at all) and from its start again at
 // each end, its frames handed out as images; and the still of a video, its frame at 1/60 second.
 // Qt Multimedia's FFmpeg backend decodes (it ships with Qt Multimedia itself; QT_MEDIA_BACKEND
-// still chooses another).
+// still chooses another); Qt Multimedia is loaded with the first video, in a module.
 
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <functional>
-
-class QMediaPlayer;
-class QVideoSink;
 
 namespace sv {
 
@@ -31,8 +28,7 @@ Q_SIGNALS:
     void frame(const QImage& image);
 
 private:
-    QMediaPlayer* m_player;
-    QVideoSink* m_sink;
+    QObject* m_playback = nullptr; // the module's player
 };
 
 } // namespace sv

@@ -1,5 +1,7 @@
 #include "providers/drives/BoxClient.h"
 
+#include "platform/Crypto.h"
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/MimeTypes.h"
 #include "platform/MultipartWriter.h"
@@ -14,6 +16,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
+#include <array>
+#include <mutex>
+#include <vector>
 
 namespace sv {
 
@@ -59,7 +64,17 @@ QString logBody(const ServiceAnswer& a) {
 
 } // namespace
 
+// One upload session's parts. Two buffers take turns: while a part is sent from one, the next
+// is read into the other and hashed, so the file is read once and the hashing runs beside the
+// sending. The next step waits for both the part's answer and the next part (`waiting`).
 struct BoxClient::SessionRun {
+    struct Part {
+        int buffer = 0;
+        qint64 offset = 0;
+        qint64 length = 0;
+        QByteArray digest; // SHA-1, base64
+        std::optional<Error> error;
+    };
     QString path;
     qint64 fileSize = 0;
     Session session;
@@ -67,7 +82,12 @@ struct BoxClient::SessionRun {
     qint64 partNumber = 1;
     qint64 offset = 0;
     QJsonArray parts;
-    QCryptographicHash whole{QCryptographicHash::Sha1};
+    crypto::Digest whole{crypto::DigestAlgorithm::Sha1};
+    std::array<std::vector<char>, 2> buffers;
+    std::mutex mutex;
+    int waiting = 0;
+    Part ready;
+    bool ended = false;
 };
 
 BoxClient::BoxClient(QString token, QString refreshToken)
@@ -340,46 +360,93 @@ void BoxClient::uploadSession(const QString& path, qint64 fileSize, const Sessio
     run->completion = std::move(completion);
     m_totalUploadSize = fileSize;
     m_actualUploadSize = 0;
+    if (fileSize <= 0)
+        return commit(run);
+    run->waiting = 1;
+    preparePart(run, 0, 0);
+}
+
+void BoxClient::preparePart(const std::shared_ptr<SessionRun>& run, int buffer, qint64 offset) {
+    auto self = shared_from_this();
+    dispatch::global(dispatch::QoS::Default, [self, run, buffer, offset] {
+        SessionRun::Part part;
+        part.buffer = buffer;
+        part.offset = offset;
+        part.length = std::min(run->session.partSize, run->fileSize - offset);
+        // The part's digest as it is read, in pieces (the whole file's digest grows with it).
+        std::vector<char>& bytes = run->buffers[size_t(buffer)];
+        bytes.resize(size_t(part.length));
+        crypto::Digest digest(crypto::DigestAlgorithm::Sha1);
+        QFile file(run->path);
+        qint64 done = 0;
+        if (file.open(QIODevice::ReadOnly) && file.seek(offset)) {
+            while (done < part.length) {
+                const qint64 n =
+                    file.read(bytes.data() + done, std::min<qint64>(part.length - done, 1 << 20));
+                if (n <= 0)
+                    break;
+                digest.update(bytes.data() + done, n);
+                run->whole.update(bytes.data() + done, n);
+                done += n;
+            }
+        }
+        // A file that shrank or vanished ends the upload; no part is sent twice.
+        if (done != part.length)
+            part.error = makeError(kAppErrorDomain, -3,
+                                   QStringLiteral("The file could not be read at byte %1: %2")
+                                       .arg(offset)
+                                       .arg(run->path));
+        part.digest = digest.final().toBase64();
+        {
+            std::lock_guard lock(run->mutex);
+            run->ready = std::move(part);
+        }
+        self->partArrived(run);
+    });
+}
+
+void BoxClient::partArrived(const std::shared_ptr<SessionRun>& run) {
+    {
+        std::lock_guard lock(run->mutex);
+        if (run->ended || --run->waiting > 0)
+            return;
+    }
     nextPart(run);
 }
 
 void BoxClient::nextPart(const std::shared_ptr<SessionRun>& run) {
     if (run->offset >= run->fileSize)
         return commit(run);
-    const qint64 length = std::min(run->session.partSize, run->fileSize - run->offset);
-    // The part's digest first, read in pieces (the whole file's digest grows with it); the
-    // part itself is then streamed from the file, so no part sits in memory.
-    QFile file(run->path);
-    QCryptographicHash part(QCryptographicHash::Sha1);
-    qint64 left = length;
-    if (file.open(QIODevice::ReadOnly) && file.seek(run->offset)) {
-        while (left > 0) {
-            const QByteArray piece = file.read(std::min<qint64>(left, 1024 * 1024));
-            if (piece.isEmpty())
-                break;
-            part.addData(piece);
-            run->whole.addData(piece);
-            left -= piece.size();
-        }
+    SessionRun::Part part;
+    {
+        std::lock_guard lock(run->mutex);
+        part = run->ready;
     }
-    // A file that shrank or vanished ends the upload; no part is sent twice.
-    if (left != 0)
-        return run->completion(makeError(kAppErrorDomain, -3,
-                                         QStringLiteral("The file could not be read at byte %1: %2")
-                                             .arg(run->offset)
-                                             .arg(run->path)),
-                               {});
+    if (part.error) {
+        run->ended = true;
+        return run->completion(*part.error, {});
+    }
+    const qint64 length = part.length;
+    const qint64 following = part.offset + length;
+    {
+        std::lock_guard lock(run->mutex);
+        run->waiting = following < run->fileSize ? 2 : 1;
+    }
     HttpRequest r = withToken(HttpRequest("PUT", run->session.uploadUrl));
-    r.headers.set("Digest", "sha=" + part.result().toBase64());
+    r.headers.set("Digest", "sha=" + part.digest);
     const QByteArray range =
         contentRange(run->partNumber, run->session.partSize, length, run->fileSize);
     r.headers.set("Content-Range", range);
     r.headers.set("Content-Type", "application/octet-stream");
-    r.body = HttpBody::fromFile(run->path, run->offset, length);
+    // Sent from the buffer it was read into, which stays untouched until the answer.
+    r.body = HttpBody::fromData(
+        QByteArray::fromRawData(run->buffers[size_t(part.buffer)].data(), qsizetype(length)));
     SV_LOG_INFO(QStringLiteral("Box part %1, chunkSize: %2, range: %3")
                     .arg(run->partNumber)
                     .arg(run->session.partSize)
                     .arg(QString::fromLatin1(range)));
+    if (following < run->fileSize)
+        preparePart(run, 1 - part.buffer, following);
     auto self = shared_from_this();
     m_calls.send(
         std::move(r),
@@ -396,6 +463,10 @@ void BoxClient::nextPart(const std::shared_ptr<SessionRun>& run) {
             if (error) {
                 SV_LOG_ERROR(QStringLiteral("Box: Error while uploading a part: %1\n%2")
                                  .arg(error->toString(), logBody(a)));
+                {
+                    std::lock_guard lock(run->mutex);
+                    run->ended = true; // the part being read is not sent
+                }
                 return run->completion(error, {});
             }
             const QJsonObject p = part.toObject();
@@ -405,7 +476,7 @@ void BoxClient::nextPart(const std::shared_ptr<SessionRun>& run) {
             run->partNumber += 1;
             run->offset += length;
             self->m_actualUploadSize = run->offset;
-            self->nextPart(run);
+            self->partArrived(run);
         },
         bodyProgress());
 }
@@ -413,7 +484,7 @@ void BoxClient::nextPart(const std::shared_ptr<SessionRun>& run) {
 void BoxClient::commit(const std::shared_ptr<SessionRun>& run) {
     HttpRequest r = withToken(HttpRequest("POST", run->session.commitUrl));
     r.headers.set("Content-Type", "application/json");
-    r.headers.set("Digest", "sha=" + run->whole.result().toBase64());
+    r.headers.set("Digest", "sha=" + run->whole.final().toBase64());
     r.body = HttpBody::fromData(json({{"parts", run->parts}}));
     auto self = shared_from_this();
     m_calls.send(std::move(r), [self, run](const ServiceAnswer& a) {

@@ -88,6 +88,10 @@ private:
     static void sendToken(HttpRequest request, TokenDone completion);
     bool refuseWithoutToken(const std::function<void(const Failure&)>& fail) const;
     ServiceCalls::Progress bodyProgress();
+    // Reads and hashes the part at `offset` into `buffer` beside the sending.
+    void preparePart(const std::shared_ptr<SessionRun>& run, int buffer, qint64 offset);
+    // A part's answer or the next part is there; the next step follows once both are.
+    void partArrived(const std::shared_ptr<SessionRun>& run);
     void nextPart(const std::shared_ptr<SessionRun>& run);
     void commit(const std::shared_ptr<SessionRun>& run);
 

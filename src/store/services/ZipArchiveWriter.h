@@ -18,8 +18,6 @@
 #include <ctime>
 #include <memory>
 
-struct zip;
-
 namespace sv {
 
 inline const QString kArchiveErrorDomain = QStringLiteral("ArchiveErrorDomain");
@@ -42,55 +40,43 @@ public:
     static constexpr qint64 kDefaultBufferSize = 16384;
 
     // Starts a new archive that commit() will place at `path`. Fails when something already
-    // exists there or the folder of `path` cannot be written.
+    // exists there or the folder of `path` cannot be written. (libzip is loaded with the first
+    // archive, in a module.)
     static Result<std::unique_ptr<ZipArchiveWriter>> create(const QString& path);
 
     // Throws away everything unless commit() succeeded.
-    ~ZipArchiveWriter();
+    virtual ~ZipArchiveWriter() = default;
     ZipArchiveWriter(const ZipArchiveWriter&) = delete;
     ZipArchiveWriter& operator=(const ZipArchiveWriter&) = delete;
 
-    QString path() const { return m_path; }
+    virtual QString path() const = 0;
 
     // Adds the file baseFolder/relativePath under the entry name relativePath, read in chunks of
     // `bufferSize` bytes when the archive is written.
-    Status addEntry(const QString& relativePath, const QString& baseFolder,
-                    Compression compression = Compression::Deflate,
-                    qint64 bufferSize = kDefaultBufferSize);
+    virtual Status addEntry(const QString& relativePath, const QString& baseFolder,
+                            Compression compression = Compression::Deflate,
+                            qint64 bufferSize = kDefaultBufferSize) = 0;
     // Adds the file at `path` under `entryName`. With followLinks false a symbolic link at
     // `path` is refused when the file is read.
-    Status addFile(const QString& entryName, const QByteArray& nativePath,
-                   Compression compression = Compression::Deflate,
-                   qint64 bufferSize = kDefaultBufferSize, bool followLinks = true);
+    virtual Status addFile(const QString& entryName, const QByteArray& nativePath,
+                           Compression compression = Compression::Deflate,
+                           qint64 bufferSize = kDefaultBufferSize, bool followLinks = true) = 0;
     // Adds the folder at `path` as "entryName/" and everything inside it, sorted by name.
     // An unreadable file or folder inside fails the whole call.
-    Status addFolder(const QString& entryName, const QByteArray& nativePath,
-                     Compression compression = Compression::Deflate);
-    Status addDirectory(const QString& entryName, std::time_t modified, unsigned mode);
-    Status addSymbolicLink(const QString& entryName, const QByteArray& target,
-                           std::time_t modified);
+    virtual Status addFolder(const QString& entryName, const QByteArray& nativePath,
+                             Compression compression = Compression::Deflate) = 0;
+    virtual Status addDirectory(const QString& entryName, std::time_t modified, unsigned mode) = 0;
+    virtual Status addSymbolicLink(const QString& entryName, const QByteArray& target,
+                                   std::time_t modified) = 0;
 
     // Writes the archive and moves it to its destination. A destination that appeared in the
     // meantime is kept and the call fails.
-    Status commit();
+    virtual Status commit() = 0;
 
-    qint64 entryCount() const { return m_entryCount; }
+    virtual qint64 entryCount() const = 0;
 
-private:
-    ZipArchiveWriter(QString path, QByteArray partialPath, zip* archive);
-    Status addFolderLevel(const QString& prefix, const QByteArray& nativePath,
-                          Compression compression, int depth);
-    Status finishEntry(qint64 index, const QString& entryName, Compression compression,
-                       std::time_t modified, unsigned mode);
-    Error libzipError(int code, const QString& message) const;
-    void discard();
-
-    QString m_path;
-    QByteArray m_partialPath;
-    zip* m_archive = nullptr;
-    qint64 m_entryCount = 0;
-    // The file that failed while the archive was written, for the error message.
-    std::shared_ptr<QString> m_failedFile = std::make_shared<QString>();
+protected:
+    ZipArchiveWriter() = default;
 };
 
 } // namespace sv

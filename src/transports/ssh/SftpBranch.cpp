@@ -13,6 +13,7 @@
 #include "upload/VXSSHUpload.h"
 
 #include <QFileInfo>
+#include <future>
 
 namespace sv {
 
@@ -48,15 +49,21 @@ void endTransfer(const std::shared_ptr<VXSSHUpload>& upload, SshSession& session
 
 void SftpBranch::start(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context) {
     SV_LOG_INFO(QStringLiteral("Uploading with SFTP…"));
-    const auto secret = Keyring::shared().read(
-        kKeyringService, QStringLiteral("connection-%1-sftp").arg(context.connectionKey));
-    const QString password = secret && secret->has_value() ? **secret : QString();
-    dispatch::global(dispatch::QoS::Low,
-                     [upload, context, password] { run(upload, context, password); });
+    dispatch::global(dispatch::QoS::Low, [upload, context] {
+        // A keyring look-up is a call over the session bus: it runs while the file is staged
+        // and the connection made, and the login waits for it.
+        const std::shared_future<QString> password =
+            std::async(std::launch::async, [account = QStringLiteral("connection-%1-sftp")
+                                                          .arg(context.connectionKey)] {
+                const auto secret = Keyring::shared().read(kKeyringService, account);
+                return secret && secret->has_value() ? **secret : QString();
+            }).share();
+        run(upload, context, [password] { return password.get(); });
+    });
 }
 
 void SftpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& context,
-                     const QString& secret) {
+                     const std::function<QString()>& secret) {
     const SshUploadLayout layout = SshUploadLayout::make(context);
     // The page names the file by its public address.
     const std::optional<SshStagedFiles> staged = SshUploadSteps::stage(

@@ -6,6 +6,8 @@
 
 #include "upload/UploadContext.h"
 
+#include <QString>
+#include <functional>
 #include <memory>
 
 namespace sv {
@@ -16,11 +18,13 @@ class SftpBranch {
 public:
     SftpBranch() = delete;
 
-    // The branch as registered: reads the secret, then runs on the low-priority queue.
+    // The branch as registered: runs on the low-priority queue, the secret looked up in the
+    // keyring beside the staging and the connection.
     static void start(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context);
-    // The connection and transfer stages, on the calling thread.
+    // The connection and transfer stages, on the calling thread; `secret` is asked for once the
+    // host key is checked, when the login needs it.
     static void run(const std::shared_ptr<VXSSHUpload>& upload, const UploadContext& context,
-                    const QString& secret);
+                    const std::function<QString()>& secret);
 };
 
 } // namespace sv

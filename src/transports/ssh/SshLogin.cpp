@@ -8,6 +8,12 @@ namespace sv {
 
 SshLoginResult SshLogin::open(SshSession& session, const ConnectionFields& fields,
                               const QString& secret, const SshConnectOptions& options) {
+    return open(session, fields, [&secret] { return secret; }, options);
+}
+
+SshLoginResult SshLogin::open(SshSession& session, const ConnectionFields& fields,
+                              const std::function<QString()>& secret,
+                              const SshConnectOptions& options) {
     using Outcome = SshLoginResult::Outcome;
     const QString keyFile = fields.privateKeyBookmarkUrl;
     if (keyFile.isEmpty())
@@ -36,10 +42,11 @@ SshLoginResult SshLogin::open(SshSession& session, const ConnectionFields& field
         return result;
     }
 
+    const QString password = secret();
     const Status loggedIn =
         keyFile.isEmpty()
-            ? session.authenticatePassword(fields.username, secret)
-            : session.authenticatePublicKey(fields.username, keyFile, QString(), secret);
+            ? session.authenticatePassword(fields.username, password)
+            : session.authenticatePublicKey(fields.username, keyFile, QString(), password);
     if (!loggedIn) {
         result.detail = loggedIn.error().message;
         return result;

@@ -9,6 +9,7 @@
 #include "upload/UploadContext.h"
 
 #include <QString>
+#include <functional>
 
 namespace sv {
 
@@ -25,6 +26,11 @@ public:
 
     static SshLoginResult open(SshSession& session, const ConnectionFields& fields,
                                const QString& secret, const SshConnectOptions& options);
+    // The same with the secret asked for only when the login needs it, after the connection
+    // and the host-key check (so that a keyring look-up can run meanwhile).
+    static SshLoginResult open(SshSession& session, const ConnectionFields& fields,
+                               const std::function<QString()>& secret,
+                               const SshConnectOptions& options);
 };
 
 } // namespace sv

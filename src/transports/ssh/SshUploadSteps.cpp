@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "transports/ssh/SshHostKeyCheck.h"
+#include "transports/ssh/SshLogin.h"
 #include "transports/ssh/SshStaging.h"
 #include "upload/EarlyLinkCopy.h"
 #include "upload/LandingPageFiller.h"
@@ -55,6 +56,14 @@ std::optional<SshLoginResult> SshUploadSteps::logIn(const std::shared_ptr<VXSSHU
                                                     SshSession& session,
                                                     const ConnectionFields& fields,
                                                     const QString& secret,
+                                                    const SshConnectOptions& options) {
+    return logIn(upload, session, fields, [&secret] { return secret; }, options);
+}
+
+std::optional<SshLoginResult> SshUploadSteps::logIn(const std::shared_ptr<VXSSHUpload>& upload,
+                                                    SshSession& session,
+                                                    const ConnectionFields& fields,
+                                                    const std::function<QString()>& secret,
                                                     const SshConnectOptions& options) {
     SshLoginResult login = SshLogin::open(session, fields, secret, options);
     if (login.outcome == SshLoginResult::Outcome::HostKeyChanged) {

@@ -36,6 +36,11 @@ public:
                                                SshSession& session, const ConnectionFields& fields,
                                                const QString& secret,
                                                const SshConnectOptions& options);
+    // The same with the secret asked for when the login needs it (SshLogin).
+    static std::optional<SshLoginResult> logIn(const std::shared_ptr<VXSSHUpload>& upload,
+                                               SshSession& session, const ConnectionFields& fields,
+                                               const std::function<QString()>& secret,
+                                               const SshConnectOptions& options);
 
     // A failed step of the transfer: the session closed, then silence when the user stopped
     // the upload (it is cleaned up already), else the alert.

@@ -201,3 +201,26 @@ TEST_F(Box, WithoutATokenNothingIsSentAndACancelStopsTheRunningRequest) {
     EXPECT_EQ(o.failureTitle, "Unable to upload file to Box");
     EXPECT_NE(m_fake.steps().last(), "commit");
 }
+
+TEST_F(Box, AFileThatShrinksDuringTheSessionEndsItWhereItCanNoLongerBeRead) {
+    // The next part is read while one is sent: wherever the cut falls, the part that cannot be
+    // read is the last request, nothing is committed, and the text names where it was.
+    m_fake.setPartSize(8 * 1024 * 1024);
+    const QString path = home() + "/box/shrinking.bin";
+    makeSizedFile(path, 25000000);
+    std::atomic<bool> cut{false};
+    const ProviderTaskOutcome o = run(path, [&](double) {
+        if (!cut.exchange(true))
+            QFile::resize(path, 9000000);
+        return true;
+    });
+    EXPECT_FALSE(o.success);
+    EXPECT_EQ(o.failureTitle, "Unable to upload file to Box");
+    const QString at8 = QStringLiteral("The file could not be read at byte 8388608: ") + path;
+    const QString at16 = QStringLiteral("The file could not be read at byte 16777216: ") + path;
+    EXPECT_TRUE(o.failureText == at8 || o.failureText == at16) << o.failureText.toStdString();
+    const qsizetype sent = m_fake.partRanges().size();
+    EXPECT_EQ(sent, o.failureText == at8 ? 1 : 2);
+    EXPECT_EQ(m_fake.steps().last(), "part");
+    EXPECT_TRUE(m_fake.problems().isEmpty()) << m_fake.problems().join("; ").toStdString();
+}

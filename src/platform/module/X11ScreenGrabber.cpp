@@ -1,20 +1,16 @@
+// The screen grabber of the capture module: X11 through libavdevice's XCB grab.
 #include "platform/Log.h"
 #include "platform/ScreenGrabber.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
-#include <libavutil/time.h>
 }
 
 #include <cstdlib>
 #include <mutex>
 
 namespace sv {
-
-qint64 captureClockNow() {
-    return av_gettime();
-}
 
 namespace {
 

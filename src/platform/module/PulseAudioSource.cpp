@@ -1,3 +1,4 @@
+// The sound source of the capture module: PulseAudio (or PipeWire's PulseAudio server).
 #include "platform/AudioSource.h"
 #include "platform/Log.h"
 #include "platform/ScreenGrabber.h"
