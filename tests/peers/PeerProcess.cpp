@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -47,6 +48,36 @@ bool loopbackPortAnswers(quint16 port, int timeoutMs) {
     const bool connected = socket.waitForConnected(timeoutMs);
     socket.abort();
     return connected;
+}
+
+QStringList loopbackListeners(quint16 port) {
+    // Listening sockets on 127.0.0.1:port: "0100007F:PORT" in state 0A, by inode.
+    QSet<QByteArray> inodes;
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (table.open(QIODevice::ReadOnly)) {
+        const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+        table.readLine();
+        while (!table.atEnd()) {
+            const QList<QByteArray> f = table.readLine().simplified().split(' ');
+            if (f.size() > 9 && f[1] == local && f[3] == "0A")
+                inodes.insert("socket:[" + f[9] + "]");
+        }
+    }
+    QStringList owners;
+    if (inodes.isEmpty())
+        return owners;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+        for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            if (!inodes.contains(QFile::symLinkTarget(fds + QLatin1Char('/') + fd).section(QLatin1Char('/'), -1).toUtf8()))
+                continue;
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (cmdline.open(QIODevice::ReadOnly))
+                owners << QString::fromUtf8(cmdline.readAll().replace('\0', ' ').trimmed());
+            break;
+        }
+    }
+    return owners;
 }
 
 PeerProcess::PeerProcess(QString name)

@@ -28,6 +28,9 @@ namespace sv::test {
 quint16 freeLoopbackPort();
 // True when something accepts a TCP connection on 127.0.0.1:port.
 bool loopbackPortAnswers(quint16 port, int timeoutMs = 1000);
+// The command lines (arguments joined by spaces) of the processes that listen on TCP port
+// `port` of 127.0.0.1, read from the kernel's socket table and the processes' descriptors.
+QStringList loopbackListeners(quint16 port);
 
 class PeerProcess {
 public:

@@ -269,17 +269,28 @@ TEST_F(SshdPeerTest, PasswordLoginWhereAvailable) {
 TEST(SshdPeer, IsGoneAfterItIsDestroyed) {
     qint64 pid = 0;
     quint16 port = 0;
+    QString config;
     {
         SshdPeer peer;
         Status s = peer.start();
         ASSERT_TRUE(s.ok()) << s.error().message.toStdString();
         pid = peer.pid();
         port = peer.port();
+        config = peer.configPath();
         ASSERT_TRUE(processExists(pid));
         ASSERT_TRUE(loopbackPortAnswers(port));
+        const QStringList running = loopbackListeners(port);
+        EXPECT_TRUE(running.filter(config).size() == 1) << running.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_FALSE(processExists(pid));
-    EXPECT_FALSE(loopbackPortAnswers(port, 500));
+    // No sshd of this peer listens any more. (With the whole suite running, another test's
+    // server may have been given the freed port meanwhile: that one is not ours.)
+    const QStringList listeners = loopbackListeners(port);
+    for (const QString& listener : listeners)
+        EXPECT_FALSE(listener.contains(config)) << listener.toStdString();
+    if (listeners.isEmpty()) {
+        EXPECT_FALSE(loopbackPortAnswers(port, 500));
+    }
 }
 
 } // namespace
