@@ -184,6 +184,13 @@ QString ConnectionChooserModel::previewIconName() const {
     return mimes.mimeTypeForFile(m_filename, QMimeDatabase::MatchExtension).iconName();
 }
 
+QString ConnectionChooserModel::genericPreviewIconName() const {
+    static const QMimeDatabase mimes;
+    if (QFileInfo(m_filename).suffix().isEmpty())
+        return QStringLiteral("folder");
+    return mimes.mimeTypeForFile(m_filename, QMimeDatabase::MatchExtension).genericIconName();
+}
+
 bool ConnectionChooserModel::pressKey(const QString& key) {
     if (m_focused || m_answered || key.size() != 1)
         return false;

@@ -115,6 +115,8 @@ public:
     QStringList toggleStates() const;
     // The theme icon of the file's type; the folder's when the name has no extension.
     QString previewIconName() const;
+    // The icon of the type's family ("image-x-generic"), where the theme has no icon of its own.
+    QString genericPreviewIconName() const;
 
     bool answered() const { return m_answered; }
 

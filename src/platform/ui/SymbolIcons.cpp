@@ -1,46 +1,100 @@
 #include "platform/ui/SymbolIcons.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QHash>
-#include <QStyle>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 
 namespace sv::symbolicons {
 
 namespace {
 
-struct Entry {
-    QString theme;
-    QStyle::StandardPixmap fallback;
-};
-
-const QHash<QString, Entry>& table() {
-    static const QHash<QString, Entry> entries = {
-        {QStringLiteral("xmark.circle"), {QStringLiteral("window-close-symbolic"), QStyle::SP_TitleBarCloseButton}},
-        {QStringLiteral("arrow.counterclockwise"), {QStringLiteral("edit-undo-symbolic"), QStyle::SP_BrowserReload}},
-        {QStringLiteral("square.stack.3d.up"), {QStringLiteral("edit-copy-symbolic"), QStyle::SP_FileDialogListView}},
-        {QStringLiteral("chevron.up.square"), {QStringLiteral("pan-up-symbolic"), QStyle::SP_ArrowUp}},
-        {QStringLiteral("chevron.down.square"), {QStringLiteral("pan-down-symbolic"), QStyle::SP_ArrowDown}},
+const QHash<QString, QString>& table() {
+    static const QHash<QString, QString> entries = {
+        {QStringLiteral("xmark.circle"), QStringLiteral("window-close-symbolic")},
+        {QStringLiteral("arrow.counterclockwise"), QStringLiteral("edit-undo-symbolic")},
+        {QStringLiteral("square.stack.3d.up"), QStringLiteral("edit-copy-symbolic")},
+        {QStringLiteral("chevron.up.square"), QStringLiteral("pan-up-symbolic")},
+        {QStringLiteral("chevron.down.square"), QStringLiteral("pan-down-symbolic")},
     };
     return entries;
+}
+
+void ensureTheme() {
+    // Without a desktop session no theme is set; the installed one answers then.
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+}
+
+// The symbol drawn in a 16 × 16 box.
+void draw(QPainter& p, const QString& name) {
+    if (name == QLatin1String("xmark.circle")) {
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+        p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+    } else if (name == QLatin1String("arrow.counterclockwise")) {
+        p.drawArc(QRectF(2.5, 2.5, 11, 11), 120 * 16, 300 * 16);
+        QPainterPath head;
+        head.moveTo(2.0, 2.5);
+        head.lineTo(5.8, 3.0);
+        head.lineTo(3.0, 6.5);
+        p.drawPath(head);
+    } else if (name == QLatin1String("square.stack.3d.up")) {
+        p.drawRoundedRect(QRectF(2.5, 6.5, 11, 7), 1.5, 1.5);
+        p.drawLine(QPointF(4, 4.5), QPointF(12, 4.5));
+        p.drawLine(QPointF(5.5, 2.5), QPointF(10.5, 2.5));
+    } else if (name == QLatin1String("chevron.up.square") || name == QLatin1String("chevron.down.square")) {
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2.5, 2.5);
+        const bool up = name == QLatin1String("chevron.up.square");
+        const double tip = up ? 6.0 : 10.0, base = up ? 10.0 : 6.0;
+        p.drawPolyline(QPolygonF({QPointF(5, base), QPointF(8, tip), QPointF(11, base)}));
+    }
 }
 
 } // namespace
 
 QString themeName(const QString& symbolName) {
-    return table().value(symbolName).theme;
+    return table().value(symbolName);
 }
 
-QIcon icon(const QString& symbolName) {
-    const auto it = table().constFind(symbolName);
-    if (it == table().cend())
+QIcon themedIcon(const QString& name, const QString& fallbackName) {
+    ensureTheme();
+    QIcon themed = QIcon::fromTheme(name);
+    if (themed.isNull() && !fallbackName.isEmpty())
+        themed = QIcon::fromTheme(fallbackName);
+    return themed;
+}
+
+QIcon paintedIcon(const QString& symbolName, const QColor& colour, int size) {
+    if (!table().contains(symbolName))
         return {};
-    // Without a desktop session no theme is set; the installed one answers then.
-    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
-        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    QIcon themed = QIcon::fromTheme(it->theme);
-    if (!themed.isNull())
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap(QSize(size, size) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        p.setPen(QPen(colour, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        draw(p, symbolName);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon icon(const QString& symbolName, const QColor& colour) {
+    const QString theme = themeName(symbolName);
+    if (theme.isEmpty())
+        return {};
+    QIcon themed = themedIcon(theme);
+    // A theme icon that names only sizes it cannot draw (a vector file without the engine) is
+    // no icon.
+    if (!themed.isNull() && !themed.pixmap(16, 16).isNull())
         return themed;
-    return QApplication::style()->standardIcon(it->fallback);
+    return paintedIcon(symbolName, colour);
 }
 
 } // namespace sv::symbolicons

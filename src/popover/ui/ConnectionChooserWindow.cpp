@@ -47,26 +47,42 @@ QFont subheadline(QWidget* widget, bool semibold = false) {
     return font;
 }
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
+// A hairline in a faint tone of the text colour, readable on light and dark backdrops.
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QColor line = palette().color(QPalette::WindowText);
+        line.setAlphaF(0.18);
+        painter.fillRect(rect(), line);
+    }
+};
+
+QWidget* divider(QWidget* parent) {
+    return new Divider(parent);
+}
+
+// The secondary text colour: the window text, a little faded.
+QColor secondaryColour(const QWidget* widget) {
+    QColor text = widget->palette().color(QPalette::WindowText);
+    text.setAlphaF(0.75);
+    return text;
 }
 
 QToolButton* symbolButton(const QString& symbol, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setIcon(symbolicons::icon(symbol));
+    button->setIcon(symbolicons::icon(symbol, secondaryColour(parent)));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
-// Secondary text: the window text, a little faded.
 void makeSecondaryText(QWidget* widget) {
     QPalette palette = widget->palette();
-    QColor text = palette.color(QPalette::WindowText);
-    text.setAlphaF(0.75);
+    const QColor text = secondaryColour(widget);
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::ButtonText, text);
     widget->setPalette(palette);
@@ -85,7 +101,8 @@ ConnectionChooserWindow::ConnectionChooserWindow(ConnectionChooserModel* model, 
     setFocusPolicy(Qt::StrongFocus);
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // Inside the painted edge.
+    outer->setContentsMargins(1, 1, 1, 1);
     outer->setSpacing(0);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
@@ -132,13 +149,13 @@ QWidget* ConnectionChooserWindow::makeHeader() {
     row->addWidget(icon);
     const QFont font = nameFont(this->font());
     if (m_model->header() == ConnectionChooserModel::Header::MultipleFiles) {
-        icon->setPixmap(symbolicons::icon(QStringLiteral("square.stack.3d.up")).pixmap(28, 28));
+        icon->setPixmap(symbolicons::icon(QStringLiteral("square.stack.3d.up"), secondaryColour(this)).pixmap(28, 28));
         auto* count = new ElidedLabel(m_model->filesText(), header);
         count->setObjectName(QStringLiteral("filesText"));
         count->setFont(font);
         row->addWidget(count, 1);
     } else {
-        icon->setPixmap(QIcon::fromTheme(m_model->previewIconName(), QIcon::fromTheme(QStringLiteral("text-x-generic")))
+        icon->setPixmap(symbolicons::themedIcon(m_model->previewIconName(), m_model->genericPreviewIconName())
                             .pixmap(28, 28));
         auto* stack = new QStackedWidget(header);
         stack->setMaximumHeight(30);
@@ -228,7 +245,8 @@ QWidget* ConnectionChooserWindow::makeFooter() {
     bindProperty(details, m_model, &ConnectionChooserModel::showDetailsChanged, [this, details] {
         details->setText(m_model->detailsButtonTitle());
         details->setIcon(symbolicons::icon(m_model->showDetails() ? QStringLiteral("chevron.up.square")
-                                                                  : QStringLiteral("chevron.down.square")));
+                                                                  : QStringLiteral("chevron.down.square"),
+                                           secondaryColour(this)));
     });
     connect(details, &QToolButton::clicked, m_model, &ConnectionChooserModel::toggleDetails);
     layout->addWidget(details);
@@ -243,7 +261,8 @@ QWidget* ConnectionChooserWindow::makePicker(const QString& title, QString (Conn
                                              const QString& name) {
     auto* column = new QWidget(this);
     column->setObjectName(name);
-    column->setFixedWidth(135);
+    // 135 wide, or as wide as its title needs.
+    column->setMinimumWidth(135);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
