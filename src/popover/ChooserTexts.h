@@ -28,6 +28,9 @@ inline QString close() { return QStringLiteral("Close"); }
 // The date field's format: the date only.
 inline QString dateFormat() { return QStringLiteral("yyyy-MM-dd"); }
 
+// The made-up pending file of the chooser opened by name.
+inline QString exampleFilename() { return QStringLiteral("example.png"); }
+
 // The three values of an override toggle, in their order.
 inline QString toggleNone() { return QStringLiteral("-"); }
 inline QString toggleOff() { return QStringLiteral("off"); }

@@ -18,6 +18,7 @@
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
 #include "platform/Log.h"
+#include "popover/ChooserTexts.h"
 #include "popover/ConnectionChooserModel.h"
 #include "popover/ui/ConnectionChooserWindow.h"
 #include "links/ui/CreateSafeWindow.h"
@@ -51,7 +52,7 @@ QWidget* createSafeWindow(const QStringList& arguments) {
 
 // A chooser for a made-up pending upload: the choice is logged and nothing is uploaded.
 QWidget* exampleChooserWindow() {
-    auto* model = new ConnectionChooserModel(ConnectionChooserModel::chooserRecords(), QStringLiteral("example.png"), 1);
+    auto* model = new ConnectionChooserModel(ConnectionChooserModel::chooserRecords(), choosertexts::exampleFilename(), 1);
     auto* window = new ConnectionChooserWindow(model);
     window->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(model, &ConnectionChooserModel::connectionSelected, window,

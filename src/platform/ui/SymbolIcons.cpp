@@ -1,5 +1,7 @@
 #include "platform/ui/SymbolIcons.h"
 
+#include "platform/SymbolNames.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
@@ -11,42 +13,35 @@ namespace sv::symbolicons {
 namespace {
 
 const QHash<QString, QString>& table() {
-    static const QHash<QString, QString> entries = {
-        {QStringLiteral("xmark.circle"), QStringLiteral("window-close-symbolic")},
-        {QStringLiteral("arrow.counterclockwise"), QStringLiteral("edit-undo-symbolic")},
-        {QStringLiteral("square.stack.3d.up"), QStringLiteral("edit-copy-symbolic")},
-        {QStringLiteral("chevron.up.square"), QStringLiteral("pan-up-symbolic")},
-        {QStringLiteral("chevron.down.square"), QStringLiteral("pan-down-symbolic")},
-    };
-    return entries;
+    return symbols::themeNames();
 }
 
 void ensureTheme() {
     // Without a desktop session no theme is set; the installed one answers then.
     if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
-        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        QIcon::setFallbackThemeName(symbols::installedTheme);
 }
 
 // The symbol drawn in a 16 × 16 box.
 void draw(QPainter& p, const QString& name) {
-    if (name == QLatin1String("xmark.circle")) {
+    if (name == symbols::xmarkCircle) {
         p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
         p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
         p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
-    } else if (name == QLatin1String("arrow.counterclockwise")) {
+    } else if (name == symbols::arrowCounterclockwise) {
         p.drawArc(QRectF(2.5, 2.5, 11, 11), 120 * 16, 300 * 16);
         QPainterPath head;
         head.moveTo(2.0, 2.5);
         head.lineTo(5.8, 3.0);
         head.lineTo(3.0, 6.5);
         p.drawPath(head);
-    } else if (name == QLatin1String("square.stack.3d.up")) {
+    } else if (name == symbols::squareStack3dUp) {
         p.drawRoundedRect(QRectF(2.5, 6.5, 11, 7), 1.5, 1.5);
         p.drawLine(QPointF(4, 4.5), QPointF(12, 4.5));
         p.drawLine(QPointF(5.5, 2.5), QPointF(10.5, 2.5));
-    } else if (name == QLatin1String("chevron.up.square") || name == QLatin1String("chevron.down.square")) {
+    } else if (name == symbols::chevronUpSquare || name == symbols::chevronDownSquare) {
         p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2.5, 2.5);
-        const bool up = name == QLatin1String("chevron.up.square");
+        const bool up = name == symbols::chevronUpSquare;
         const double tip = up ? 6.0 : 10.0, base = up ? 10.0 : 6.0;
         p.drawPolyline(QPolygonF({QPointF(5, base), QPointF(8, tip), QPointF(11, base)}));
     }

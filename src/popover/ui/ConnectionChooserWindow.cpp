@@ -1,5 +1,6 @@
 #include "popover/ui/ConnectionChooserWindow.h"
 
+#include "platform/SymbolNames.h"
 #include "platform/X11Screen.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/ElidedLabel.h"
@@ -115,7 +116,7 @@ ConnectionChooserWindow::ConnectionChooserWindow(ConnectionChooserModel* model, 
     column->addWidget(makeFooter());
     column->addWidget(makeDetails());
     top->addLayout(column, 1);
-    auto* close = symbolButton(QStringLiteral("xmark.circle"), this);
+    auto* close = symbolButton(symbols::xmarkCircle, this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setToolTip(m_model->closeTitle());
     close->setAccessibleName(m_model->closeTitle());
@@ -149,7 +150,7 @@ QWidget* ConnectionChooserWindow::makeHeader() {
     row->addWidget(icon);
     const QFont font = nameFont(this->font());
     if (m_model->header() == ConnectionChooserModel::Header::MultipleFiles) {
-        icon->setPixmap(symbolicons::icon(QStringLiteral("square.stack.3d.up"), secondaryColour(this)).pixmap(28, 28));
+        icon->setPixmap(symbolicons::icon(symbols::squareStack3dUp, secondaryColour(this)).pixmap(28, 28));
         auto* count = new ElidedLabel(m_model->filesText(), header);
         count->setObjectName(QStringLiteral("filesText"));
         count->setFont(font);
@@ -185,7 +186,7 @@ QWidget* ConnectionChooserWindow::makeHeader() {
             }
         });
         row->addWidget(stack, 1);
-        auto* reset = symbolButton(QStringLiteral("arrow.counterclockwise"), header);
+        auto* reset = symbolButton(symbols::arrowCounterclockwise, header);
         reset->setObjectName(QStringLiteral("resetFilename"));
         reset->setToolTip(m_model->resetFilenameHelp());
         connect(reset, &QToolButton::clicked, m_model, &ConnectionChooserModel::resetFilename);
@@ -244,8 +245,8 @@ QWidget* ConnectionChooserWindow::makeFooter() {
     makeSecondaryText(details);
     bindProperty(details, m_model, &ConnectionChooserModel::showDetailsChanged, [this, details] {
         details->setText(m_model->detailsButtonTitle());
-        details->setIcon(symbolicons::icon(m_model->showDetails() ? QStringLiteral("chevron.up.square")
-                                                                  : QStringLiteral("chevron.down.square"),
+        details->setIcon(symbolicons::icon(m_model->showDetails() ? symbols::chevronUpSquare
+                                                                  : symbols::chevronDownSquare,
                                            secondaryColour(this)));
     });
     connect(details, &QToolButton::clicked, m_model, &ConnectionChooserModel::toggleDetails);
