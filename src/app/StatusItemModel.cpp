@@ -90,6 +90,13 @@ void StatusItemModel::show(const QString& name, bool isTemplate) {
     Q_EMIT iconChanged();
 }
 
+void StatusItemModel::setZippingStatus(const QString& title) {
+    if (title == m_zipping)
+        return;
+    m_zipping = title;
+    Q_EMIT toolTipChanged();
+}
+
 void StatusItemModel::setToolTip(const QString& text) {
     if (text == m_toolTip)
         return;

@@ -34,7 +34,9 @@ public:
     // While the menu (popover) is open the alternate icon shows; changes land on `image` only.
     QString iconName() const;
     bool isTemplate() const { return m_template; }
-    QString toolTip() const { return m_toolTip; }
+    QString toolTip() const { return m_zipping.isEmpty() ? m_toolTip : m_zipping; }
+    // The title of an archive being made stands in for the tool tip; empty: the usual one again.
+    void setZippingStatus(const QString& title);
     QString cachedPercentage() const { return m_cachedPercentage; }
     bool popoverActive() const { return m_active; }
     void setPopoverActive(bool active);
@@ -66,6 +68,7 @@ private:
     bool m_active = false;
     QString m_cachedPercentage;
     QString m_toolTip;
+    QString m_zipping;
     QTimer m_revert;
     std::vector<std::unique_ptr<ScopedObserver>> m_observers;
 };

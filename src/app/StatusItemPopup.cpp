@@ -1,6 +1,6 @@
 #include "app/StatusItemPopup.h"
 
-#include "app/PopoverLook.h"
+#include "popover/PopoverLook.h"
 #include "app/ShellTexts.h"
 #include "app/VXAppDelegate.h"
 #include "store/HistoryStore.h"

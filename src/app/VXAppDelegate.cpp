@@ -223,8 +223,8 @@ void VXAppDelegate::observeNotifications() {
     observe(notes::dismissActivityLog,
             [this](const Notification&) { m_windows.dismiss(windows::activityLog); });
     observe(notes::ShowHistoryWindow, [this](const Notification&) { openHistoryWindowNew(); });
-    // Stand-in: the floating connection chooser is not built; nothing to close.
-    observe(notes::CloseConnectionChooser, [](const Notification&) {});
+    // `CloseConnectionChooser` is observed by the chooser's owner, the application's upload
+    // environment.
     observe(notes::ShowPopover, [this](const Notification&) { Q_EMIT showPopoverRequested(); });
     // The status-menu actions that hot keys reach by notification.
     VXAppController::installActions();

@@ -64,6 +64,9 @@ public:
     bool didFinishLaunching() const { return m_didFinishLaunching; }
     // YES, NO, or unknown before the first evaluation.
     std::optional<bool> internetConnection() const { return m_internetConnection; }
+    // The record of the upload that runs now (empty when none); kept on the main thread.
+    const Dict& uploadInProgress() const { return m_uploadInProgress; }
+    void setUploadInProgress(const Dict& record) { m_uploadInProgress = record; }
     QTimer* automaticFileDeletionsTimer() { return &m_automaticFileDeletionsTimer; }
     // One pass of the automatic deletions; the deletion subsystem installs it.
     void setAutomaticDeletionPass(std::function<void()> pass) { m_deletionPass = std::move(pass); }
@@ -259,6 +262,7 @@ private:
     std::vector<std::unique_ptr<ScopedObserver>> m_observers;
     QTimer m_automaticFileDeletionsTimer;
     std::optional<bool> m_internetConnection;
+    Dict m_uploadInProgress;
     qint64 m_launchNumber = 0;
     bool m_didFinishLaunching = false;
     bool m_eulaShown = false;

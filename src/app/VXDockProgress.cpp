@@ -1,6 +1,6 @@
 #include "app/VXDockProgress.h"
 
-#include "app/PopoverLook.h"
+#include "popover/PopoverLook.h"
 #include "platform/Dispatch.h"
 #include "platform/LauncherEntry.h"
 

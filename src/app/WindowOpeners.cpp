@@ -24,6 +24,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::createSafe, true, {}, true, false, {}, {windows::recordOption}},
         {windows::screenRecording, true, {}, false, false, {}},
         {windows::largeType, false, {}, false, false, {}, {}, true, QStringLiteral("URL")},
+        {windows::connectionChooser, false, {}, false, true, {}},
     };
     return table;
 }

@@ -51,6 +51,8 @@ inline const QString screenRecording = QStringLiteral("screen-recording");
 inline const QString recordOption = QStringLiteral("--record");
 // A link in large type across the screen.
 inline const QString largeType = QStringLiteral("large-type");
+// The connection chooser, for a made-up pending "example.png" whose choice is only logged.
+inline const QString connectionChooser = QStringLiteral("connection-chooser");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 } // namespace windows

@@ -1,6 +1,9 @@
 // skyvessel: the desktop application. A second start hands its arguments to the running one
 // and exits.
 #include "app/AppStartup.h"
+#include "app/AppUploadEnvironment.h"
+#include "popover/ConnectionChooserModel.h"
+#include "popover/ui/ConnectionChooserWindow.h"
 #include "app/ui/CaptureWindows.h"
 #include "app/MenuBarIcons.h"
 #include "app/SingleInstance.h"
@@ -38,6 +41,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QPixmap>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
 #include <atomic>
@@ -226,6 +230,19 @@ int main(int argc, char** argv) {
                          });
                          dialog->open();
                      });
+    // The pipeline's chooser, archive status and running-upload record, in this application.
+    sv::UploadEnvironment::setShared(std::make_shared<sv::AppUploadEnvironment>(
+        delegate,
+        [](sv::ConnectionChooserModel* model) -> std::function<void()> {
+            QPointer<sv::ConnectionChooserWindow> window = new sv::ConnectionChooserWindow(model);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->present();
+            return [window] {
+                if (window)
+                    window->close();
+            };
+        },
+        [&statusItem](const QString& title) { statusItem.setZippingStatus(title); }));
     sv::RecordingIndicatorsView recordingIndicators(delegate.recordingIndicators());
     sv::FfmpegInstaller::shared().setProgressPresenter(std::make_shared<sv::FfmpegProgressDialog>());
 
@@ -268,6 +285,7 @@ int main(int argc, char** argv) {
     const int rc = app.exec();
     SV_LOG_INFO(QStringLiteral("Skyvessel quits"));
     delegate.applicationWillTerminate();
+    sv::UploadEnvironment::setShared(nullptr);
     sv::VXCoreDataService::closeHistoryStore();
     sv::log::flush();
     return rc;

@@ -1,6 +1,6 @@
 #include "history/HistoryViewModel.h"
 
-#include "app/PopoverLook.h"
+#include "popover/PopoverLook.h"
 #include "history/HistoryDateFormat.h"
 #include "history/VXHistoryViewController.h"
 #include "platform/Dispatch.h"

@@ -8,6 +8,7 @@
 #include "platform/Dict.h"
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -50,3 +51,5 @@ public:
 };
 
 } // namespace sv
+
+Q_DECLARE_METATYPE(sv::ConnectionChooserSelection)

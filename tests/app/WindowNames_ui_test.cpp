@@ -130,7 +130,8 @@ protected:
 
             // Escape: a dialog closes (the agreement asks whether to quit and stays).
             QPointer<QWidget> alive(window);
-            const bool closesOnEscape = qobject_cast<QDialog*>(window) || name == windows::largeType;
+            const bool closesOnEscape = qobject_cast<QDialog*>(window) || name == windows::largeType ||
+                                        name == windows::connectionChooser;
             const qsizetype asked = m_alerts->ids.size();
             window->activateWindow();
             QWidget* focus = window->focusWidget() ? window->focusWidget() : window;

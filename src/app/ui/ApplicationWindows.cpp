@@ -17,6 +17,10 @@
 #include "app/ui/WidgetWindowHost.h"
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
+#include "platform/Log.h"
+#include "popover/ChooserTexts.h"
+#include "popover/ConnectionChooserModel.h"
+#include "popover/ui/ConnectionChooserWindow.h"
 #include "links/ui/CreateSafeWindow.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
@@ -46,6 +50,23 @@ QWidget* createSafeWindow(const QStringList& arguments) {
     return nullptr;
 }
 
+// A chooser for a made-up pending upload: the choice is logged and nothing is uploaded.
+QWidget* exampleChooserWindow() {
+    auto* model = new ConnectionChooserModel(ConnectionChooserModel::chooserRecords(), choosertexts::exampleFilename(), 1);
+    auto* window = new ConnectionChooserWindow(model);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(model, &ConnectionChooserModel::connectionSelected, window,
+                     [window](const ConnectionChooserSelection& selection) {
+                         SV_LOG_INFO(QStringLiteral("The example chooser picked %1").arg(selection.connectionKey));
+                         window->close();
+                     });
+    QObject::connect(model, &ConnectionChooserModel::cancelled, window, [window] {
+        SV_LOG_INFO(QStringLiteral("The example chooser was cancelled"));
+        window->close();
+    });
+    return window;
+}
+
 } // namespace
 
 void registerApplicationWindows(WidgetWindowHost& host, const std::function<ShellServices()>& services) {
@@ -64,6 +85,7 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
                             // Opened by name it stays until a click or a key.
                             return new LargeTypeWindow(new LargeTypeViewModel(arguments.first(), 0));
                         }));
+    host.registerWindow(windows::connectionChooser, exampleChooserWindow);
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

@@ -1,6 +1,6 @@
 #include "app/ui/SmallViews.h"
 
-#include "app/PopoverLook.h"
+#include "popover/PopoverLook.h"
 #include "platform/ui/ElidedLabel.h"
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/TextStyle.h"

@@ -1,4 +1,4 @@
-#include "app/PopoverLook.h"
+#include "popover/PopoverLook.h"
 
 #include <QPainterPath>
 #include <gtest/gtest.h>

@@ -1,0 +1,95 @@
+#include "platform/ui/SymbolIcons.h"
+
+#include "platform/SymbolNames.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace sv::symbolicons {
+
+namespace {
+
+const QHash<QString, QString>& table() {
+    return symbols::themeNames();
+}
+
+void ensureTheme() {
+    // Without a desktop session no theme is set; the installed one answers then.
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(symbols::installedTheme);
+}
+
+// The symbol drawn in a 16 × 16 box.
+void draw(QPainter& p, const QString& name) {
+    if (name == symbols::xmarkCircle) {
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+        p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+    } else if (name == symbols::arrowCounterclockwise) {
+        p.drawArc(QRectF(2.5, 2.5, 11, 11), 120 * 16, 300 * 16);
+        QPainterPath head;
+        head.moveTo(2.0, 2.5);
+        head.lineTo(5.8, 3.0);
+        head.lineTo(3.0, 6.5);
+        p.drawPath(head);
+    } else if (name == symbols::squareStack3dUp) {
+        p.drawRoundedRect(QRectF(2.5, 6.5, 11, 7), 1.5, 1.5);
+        p.drawLine(QPointF(4, 4.5), QPointF(12, 4.5));
+        p.drawLine(QPointF(5.5, 2.5), QPointF(10.5, 2.5));
+    } else if (name == symbols::chevronUpSquare || name == symbols::chevronDownSquare) {
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2.5, 2.5);
+        const bool up = name == symbols::chevronUpSquare;
+        const double tip = up ? 6.0 : 10.0, base = up ? 10.0 : 6.0;
+        p.drawPolyline(QPolygonF({QPointF(5, base), QPointF(8, tip), QPointF(11, base)}));
+    }
+}
+
+} // namespace
+
+QString themeName(const QString& symbolName) {
+    return table().value(symbolName);
+}
+
+QIcon themedIcon(const QString& name, const QString& fallbackName) {
+    ensureTheme();
+    QIcon themed = QIcon::fromTheme(name);
+    if (themed.isNull() && !fallbackName.isEmpty())
+        themed = QIcon::fromTheme(fallbackName);
+    return themed;
+}
+
+QIcon paintedIcon(const QString& symbolName, const QColor& colour, int size) {
+    if (!table().contains(symbolName))
+        return {};
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap(QSize(size, size) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        p.setPen(QPen(colour, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        draw(p, symbolName);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon icon(const QString& symbolName, const QColor& colour) {
+    const QString theme = themeName(symbolName);
+    if (theme.isEmpty())
+        return {};
+    QIcon themed = themedIcon(theme);
+    // A theme icon that names only sizes it cannot draw (a vector file without the engine) is
+    // no icon.
+    if (!themed.isNull() && !themed.pixmap(16, 16).isNull())
+        return themed;
+    return paintedIcon(symbolName, colour);
+}
+
+} // namespace sv::symbolicons

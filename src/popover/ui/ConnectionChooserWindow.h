@@ -1,0 +1,50 @@
+#pragma once
+
+// The connection chooser's floating panel: frameless, above other windows, 600 wide and as high
+// as its model says, with rounded corners, movable by its background. It shows the file name (or
+// the number of files), the rows, the footer hint and the details with the override pickers, and
+// hands every click and key to ConnectionChooserModel. Escape cancels wherever the focus is in
+// the panel; a click on the background ends a name edit.
+
+#include <QPoint>
+#include <QWidget>
+
+class QButtonGroup;
+
+namespace sv {
+
+class ConnectionChooserModel;
+
+class ConnectionChooserWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ConnectionChooserWindow(ConnectionChooserModel* model, QWidget* parent = nullptr);
+    ConnectionChooserModel* model() const { return m_model; }
+    // Centres it on the screen under the pointer, shows it, raises it and takes the focus.
+    void present();
+    // Whether the backdrop is drawn translucent (a compositor runs).
+    bool translucent() const { return m_translucent; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* makeHeader();
+    QWidget* makeRows();
+    QWidget* makeFooter();
+    QWidget* makeDetails();
+    QWidget* makePicker(const QString& title, QString (ConnectionChooserModel::*get)() const,
+                        void (ConnectionChooserModel::*set)(const QString&), const QString& name);
+
+    ConnectionChooserModel* m_model;
+    bool m_translucent = false;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};
+
+} // namespace sv
