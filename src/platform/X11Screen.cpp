@@ -76,19 +76,19 @@ Result<QRect> rootBounds() {
     return QRect(0, 0, s->width_in_pixels, s->height_in_pixels);
 }
 
-Result<QList<Monitor>> monitors() {
+Result<QList<ScreenMonitor>> monitors() {
     auto connResult = connect();
     if (!connResult)
         return connResult.error();
     Connection& conn = **connResult;
-    QList<Monitor> out;
+    QList<ScreenMonitor> out;
     auto r = reply(xcb_randr_get_monitors_reply(
         conn.c, xcb_randr_get_monitors(conn.c, conn.screen->root, 1), nullptr));
     if (r) {
         for (auto it = xcb_randr_get_monitors_monitors_iterator(r.get()); it.rem;
              xcb_randr_monitor_info_next(&it)) {
             const xcb_randr_monitor_info_t* m = it.data;
-            Monitor monitor;
+            ScreenMonitor monitor;
             monitor.id = m->name;
             monitor.name = atomName(conn.c, m->name);
             monitor.frame = QRect(m->x, m->y, m->width, m->height);
@@ -100,7 +100,7 @@ Result<QList<Monitor>> monitors() {
         }
     }
     if (out.isEmpty())
-        out.append(Monitor{conn.screen->root, QStringLiteral("screen"),
+        out.append(ScreenMonitor{conn.screen->root, QStringLiteral("screen"),
                            QRect(0, 0, conn.screen->width_in_pixels, conn.screen->height_in_pixels),
                            true});
     return out;

@@ -11,7 +11,9 @@
 
 namespace sv::x11 {
 
-struct Monitor {
+// A monitor as RandR lists it. (Not the grabber's `Monitor` of X11ScreenGrab.h: one name for
+// two layouts in one program would make their list code clash.)
+struct ScreenMonitor {
     quint32 id = 0; // the RandR monitor's name atom
     QString name;
     QRect frame; // pixels in the root window
@@ -28,7 +30,7 @@ struct ClientWindow {
 
 // The monitors of the default screen, the primary one first; one monitor covering the root
 // window when RandR reports none.
-Result<QList<Monitor>> monitors();
+Result<QList<ScreenMonitor>> monitors();
 // The client windows the window manager lists (none without a window manager).
 Result<QList<ClientWindow>> clientWindows();
 Result<QRect> rootBounds();

@@ -15,7 +15,7 @@ Result<ShareableContent> VXScreenRecorder::x11Content() {
     auto monitors = x11::monitors();
     if (!monitors)
         return monitors.error();
-    for (const x11::Monitor& m : *monitors)
+    for (const x11::ScreenMonitor& m : *monitors)
         content.displays << RecordingDisplay{m.id, m.name, m.frame, 1.0};
     if (auto windows = x11::clientWindows())
         for (const x11::ClientWindow& w : *windows)
