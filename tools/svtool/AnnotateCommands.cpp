@@ -176,12 +176,13 @@ SV_TOOL_COMMAND(
         "the annotation editor's state, colour strings, "
         "undo history and crop on a scene file, and the canvas geometry"),
     {QStringLiteral("disabled"), QStringLiteral("shrink"), QStringLiteral("bold"),
-     QStringLiteral("italic"), QStringLiteral("outline"), QStringLiteral("canvas"),
-     QStringLiteral("shift"), QStringLiteral("ctrl")},
+     QStringLiteral("italic"), QStringLiteral("outline"), QStringLiteral("shift"),
+     QStringLiteral("ctrl")},
     annotate, false,
     // Verbs that measure text or read the screens need the offscreen platform.
     {QStringLiteral("metrics"), QStringLiteral("measure-text"), QStringLiteral("fit-text"),
      QStringLiteral("crop-drag"), QStringLiteral("render"), QStringLiteral("gesture"),
-     QStringLiteral("hit")});
+     QStringLiteral("hit")},
+    {{QStringLiteral("render"), {QStringLiteral("canvas")}}});
 
 } // namespace sv::tool
