@@ -142,6 +142,12 @@ int annotate(const Args& args) {
         return annotateMeasureText(args);
     if (verb == QLatin1String("fit-text"))
         return annotateFitText(args);
+    if (verb == QLatin1String("render"))
+        return annotateRender(args);
+    if (verb == QLatin1String("gesture"))
+        return annotateGesture(args);
+    if (verb == QLatin1String("hit"))
+        return annotateHit(args);
     return fail(QStringLiteral("usage: annotate defaults [--json] | colour STRING… | colour --rgba "
                                "r,g,b,a | undo --scene S --script F | crop --scene S --rect "
                                "x,y,w,h [--then reset] | metrics | crop-rect | crop-drag | "
@@ -164,14 +170,19 @@ SV_TOOL_COMMAND(
         "--canvas WxH [--scale zoom] (--size w,h --origins x,y… | --points x,y…) | "
         "layers --scene S [--scale s] | measure-text TEXT --size N [--family F] "
         "[--max WxH] [--fake-bounds WxH] [--scale s] | fit-text --scene S --item N "
-        "[--shrink]: "
+        "[--shrink] | render --scene S --out O.png [--image I] [--canvas] [--selected ID] "
+        "[--scale s] | gesture --scene S --item ID --on PART (--drag dx,dy[;…] | --nudge DIR) "
+        "[--shift] [--ctrl] [--zoom z] [--snapping off] | hit --scene S --at x,y: "
         "the annotation editor's state, colour strings, "
         "undo history and crop on a scene file, and the canvas geometry"),
     {QStringLiteral("disabled"), QStringLiteral("shrink"), QStringLiteral("bold"),
-     QStringLiteral("italic"), QStringLiteral("outline")},
+     QStringLiteral("italic"), QStringLiteral("outline"), QStringLiteral("shift"),
+     QStringLiteral("ctrl")},
     annotate, false,
     // Verbs that measure text or read the screens need the offscreen platform.
     {QStringLiteral("metrics"), QStringLiteral("measure-text"), QStringLiteral("fit-text"),
-     QStringLiteral("crop-drag")});
+     QStringLiteral("crop-drag"), QStringLiteral("render"), QStringLiteral("gesture"),
+     QStringLiteral("hit")},
+    {{QStringLiteral("render"), {QStringLiteral("canvas")}}});
 
 } // namespace sv::tool

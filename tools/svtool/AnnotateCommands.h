@@ -52,5 +52,9 @@ int annotateLayers(const Args& args);
 // annotate measure-text | fit-text (AnnotateTextCommands.cpp)
 int annotateMeasureText(const Args& args);
 int annotateFitText(const Args& args);
+// annotate render | gesture | hit (AnnotateItemCommands.cpp)
+int annotateRender(const Args& args);
+int annotateGesture(const Args& args);
+int annotateHit(const Args& args);
 
 } // namespace sv::tool

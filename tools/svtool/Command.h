@@ -4,6 +4,7 @@
 // main program parses the arguments and runs the verb.
 
 #include <QJsonValue>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,9 @@ struct Command {
     std::function<int(const Args&)> run;
     bool gui = false;     // draws: runs under a QGuiApplication on the offscreen platform
     QStringList guiVerbs{}; // the same for these sub-verbs only (the first argument after it)
+    // Options without a value for one sub-verb only, where another sub-verb gives the same name
+    // a value (given after the sub-verb).
+    QHash<QString, QStringList> verbFlagNames{};
 };
 
 bool registerCommand(Command command);

@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
             }
             if (name == QLatin1String("json")) {
                 args.json = true;
-            } else if (command.flagNames.contains(name)) {
+            } else if (command.flagNames.contains(name) ||
+                       command.verbFlagNames.value(args.positional.value(0)).contains(name)) {
                 args.flags << name;
             } else if (hasInline) {
                 args.values.insert(name, inlineValue);

@@ -120,7 +120,10 @@ void TextAnnotationPlacementMetrics::fitTextAnnotationFrame(ShapeAnnotation& a,
         }
         return left;
     };
-    const QSizeF first = measure(cw - left, ch - top);
+    // A box that lies at or beyond the right edge (moves are not bounded) is measured as if its
+    // left edge were inside, so that it comes back at least the minimum width wide.
+    const double roomLeft = std::min(std::max(left, 0.0), std::max(cw - 50, 0.0));
+    const QSizeF first = measure(cw - roomLeft, ch - top);
     const double x2 =
         std::min(std::max(anchoredX(first.width()), 0.0), std::max(cw - first.width(), 0.0));
     const double yC = std::max(top, 0.0);

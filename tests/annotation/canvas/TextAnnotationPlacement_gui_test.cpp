@@ -160,14 +160,15 @@ TEST(TextAnnotationPlacement, FittingAnchorsByAlignmentInsideTheCanvas) {
          true,
          {900, 100, 100, 75}},
         {"the room below", textItem({100, 780}, {50, 30}, A::leading), true, {100, 780, 128, 20}},
+        // Measured as if the left edge were 50 inside: back in at the minimum width.
         {"beyond the right edge",
          textItem({1200, 100}, {50, 30}, A::leading),
          true,
-         {999, 100, 1, 30}},
+         {950, 100, 50, 56}},
         {"beyond the right edge, editing",
          textItem({1200, 100}, {50, 30}, A::leading),
          false,
-         {950, 100, 50, 30}},
+         {950, 100, 50, 56}},
         {"left of the canvas", textItem({-300, -40}, {50, 30}, A::leading), true, {0, 0, 173, 75}},
     };
     for (const Case& c : cases) {
