@@ -143,8 +143,8 @@ TEST(TableClient, SendsEachHostsFieldsAndStopsWhenCancelled) {
     imgbb->setProgressBlock([imgbb, &server, before](double f) {
         if (f < 1.0)
             return;
-        for (int i = 0; i < 500 && server.requestCount() == before; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The whole body, not only the head: the fake lists a request as its head arrives.
+        server.waitForRequests(before + 1, 30000, true);
         imgbb->cancelAllOperations();
     });
     const Outcome cancelled = uploadWith(*imgbb, path, QStringLiteral("n"));
