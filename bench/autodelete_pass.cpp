@@ -9,6 +9,7 @@
 //
 // Prints "seconds", "deleted_from_server", "left_in_history" and "longest_stall_ms".
 
+#include "SilentNotifications.h"
 #include "BenchUpload.h"
 #include "deletion/AutomaticFileDeletion.h"
 #include "deletion/DeletionRunner.h"
@@ -30,18 +31,7 @@
 #include <cstdio>
 
 using namespace sv;
-
-namespace {
-
-// The desktop's notification service is not part of what is measured.
-class SilentNotifications : public UserNotificationCenter {
-public:
-    Status add(const UserNotificationRequest&) override { return {}; }
-    void setActionHandler(ActionHandler) override {}
-    void setClosedHandler(ClosedHandler) override {}
-};
-
-} // namespace
+using bench::SilentNotifications;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -8,6 +8,7 @@
 //
 // Prints "uploaded", "deleted" and the seconds of each half.
 
+#include "SilentNotifications.h"
 #include "BenchUpload.h"
 #include "deletion/DeletionRunner.h"
 #include "deletion/DeletionSetup.h"
@@ -29,18 +30,7 @@
 #include <cstdio>
 
 using namespace sv;
-
-namespace {
-
-// The desktop's notification service is not part of what is measured.
-class SilentNotifications : public UserNotificationCenter {
-public:
-    Status add(const UserNotificationRequest&) override { return {}; }
-    void setActionHandler(ActionHandler) override {}
-    void setClosedHandler(ClosedHandler) override {}
-};
-
-} // namespace
+using bench::SilentNotifications;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
