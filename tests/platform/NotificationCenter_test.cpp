@@ -1,5 +1,9 @@
 #include "platform/NotificationCenter.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -135,4 +139,36 @@ TEST(NotificationCenter, ConcurrentPostsWhileObserversComeAndGo) {
     stop = true;
     churn.join();
     EXPECT_EQ(steadyCalls, kThreads * kPosts);
+}
+
+// $SV_NOTIFICATION_LOG gets one JSON line per post, with its user info and secrets hidden.
+TEST(NotificationCenter, TheNotificationLogHoldsEachPostWithItsSecretsRedacted) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("notes.jsonl"));
+    qputenv("SV_NOTIFICATION_LOG", path.toUtf8());
+    NotificationCenter center;
+    center.post(kName, Dict{{QStringLiteral("count"), 2},
+                            {QStringLiteral("password"), QStringLiteral("hunter22")},
+                            {QStringLiteral("data"), QByteArray("ab")},
+                            {QStringLiteral("nested"),
+                             Dict{{QStringLiteral("access_token"), QStringLiteral("tok-123")}}}});
+    center.post(kOther);
+    qunsetenv("SV_NOTIFICATION_LOG");
+    center.post(kName); // not logged any more
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_FALSE(lines[0].contains("hunter22"));
+    EXPECT_FALSE(lines[0].contains("tok-123"));
+    const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(first.value(QStringLiteral("name")).toString(), kName);
+    const QJsonObject info = first.value(QStringLiteral("userInfo")).toObject();
+    EXPECT_EQ(info.value(QStringLiteral("count")).toInt(), 2);
+    EXPECT_EQ(info.value(QStringLiteral("data")).toString(), QStringLiteral("YWI="));
+    EXPECT_EQ(info.value(QStringLiteral("password")).toString(), QStringLiteral("<redacted>"));
+    EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object().value(QStringLiteral("name")).toString(),
+              kOther);
 }
