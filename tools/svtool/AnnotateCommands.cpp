@@ -148,6 +148,10 @@ int annotate(const Args& args) {
         return annotateGesture(args);
     if (verb == QLatin1String("hit"))
         return annotateHit(args);
+    if (verb == QLatin1String("redact"))
+        return annotateRedact(args);
+    if (verb == QLatin1String("rule-preview"))
+        return annotateRulePreview(args);
     return fail(QStringLiteral("usage: annotate defaults [--json] | colour STRING… | colour --rgba "
                                "r,g,b,a | undo --scene S --script F | crop --scene S --rect "
                                "x,y,w,h [--then reset] | metrics | crop-rect | crop-drag | "
@@ -172,12 +176,14 @@ SV_TOOL_COMMAND(
         "[--max WxH] [--fake-bounds WxH] [--scale s] | fit-text --scene S --item N "
         "[--shrink] | render --scene S --out O.png [--image I] [--canvas] [--selected ID] "
         "[--scale s] | gesture --scene S --item ID --on PART (--drag dx,dy[;…] | --nudge DIR) "
-        "[--shift] [--ctrl] [--zoom z] [--snapping off] | hit --scene S --at x,y: "
+        "[--shift] [--ctrl] [--zoom z] [--snapping off] | hit --scene S --at x,y | redact "
+        "IMAGE [--options F] [--rules F] [--explain] [--recognizer NAME] [--apply blur|pixelate "
+        "--out O.png] | rule-preview PATTERN --sample TEXT: "
         "the annotation editor's state, colour strings, "
         "undo history and crop on a scene file, and the canvas geometry"),
     {QStringLiteral("disabled"), QStringLiteral("shrink"), QStringLiteral("bold"),
      QStringLiteral("italic"), QStringLiteral("outline"), QStringLiteral("shift"),
-     QStringLiteral("ctrl")},
+     QStringLiteral("ctrl"), QStringLiteral("explain")},
     annotate, false,
     // Verbs that measure text or read the screens need the offscreen platform.
     {QStringLiteral("metrics"), QStringLiteral("measure-text"), QStringLiteral("fit-text"),

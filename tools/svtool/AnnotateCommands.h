@@ -56,5 +56,8 @@ int annotateFitText(const Args& args);
 int annotateRender(const Args& args);
 int annotateGesture(const Args& args);
 int annotateHit(const Args& args);
+// annotate redact | rule-preview (AnnotateRedactCommands.cpp)
+int annotateRedact(const Args& args);
+int annotateRulePreview(const Args& args);
 
 } // namespace sv::tool
