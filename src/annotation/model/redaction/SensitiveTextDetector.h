@@ -28,7 +28,7 @@ struct SensitiveHit {
 
 struct SensitiveBox {
     QRectF rect;              // canvas points, top-left origin
-    QList<SensitiveHit> hits; // the hits merged into it, in the order they were found
+    QList<SensitiveHit> hits; // the hits merged into it: those of i, then those of j
 };
 
 struct SensitiveTextResult {
