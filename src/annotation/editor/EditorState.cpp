@@ -2,6 +2,7 @@
 
 #include "annotation/model/SettingsKeys.h"
 #include "annotation/model/ToolDefaults.h"
+#include "annotation/model/redaction/AutoRedactStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QMetaObject>
@@ -32,6 +33,8 @@ EditorState::EditorState(QImage original, UploadCallback callback, QString name,
     defaultHasBorder = shape.hasBorder;
     defaultShowsArrowhead = shape.showsArrowhead;
     defaultShowsRectangleCross = shape.showsRectangleCross;
+    autoRedactMatchOptions = autoredact::loadMatchOptions(d);
+    autoRedactCustomRules = autoredact::loadCustomRules(d);
 
     defaultTailArrowhead =
         stored::choice<ArrowheadStyle>(d, K::tailArrowhead).value_or(ArrowheadStyle::none);
