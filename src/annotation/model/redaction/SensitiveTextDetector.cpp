@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace sv::autoredact {
 
@@ -121,22 +122,44 @@ QList<SensitiveBox> mergeNaive(QList<SensitiveBox> boxes) {
 QList<SensitiveBox> merge(QList<SensitiveBox> boxes) {
     // After a merge at (i, j) the boxes before i meet none of the others but perhaps the new
     // union at the end: a restart would first test those against the union, then scan on from i.
-    qsizetype clean = 0;
+    // The scans run over the edges alone, kept side by side.
+    struct Edges {
+        double left, top, right, bottom;
+        bool meets(const Edges& o) const {
+            return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
+        }
+    };
+    std::vector<Edges> edges;
+    edges.reserve(static_cast<size_t>(boxes.size()));
+    for (const SensitiveBox& b : boxes)
+        edges.push_back({b.rect.left(), b.rect.top(), b.rect.right(), b.rect.bottom()});
+    size_t clean = 0;
     bool mergedLast = false;
-    while (boxes.size() >= 2) {
-        std::optional<std::pair<qsizetype, qsizetype>> pair;
-        if (mergedLast)
-            for (qsizetype i = 0; i < clean && !pair; ++i)
-                if (intersects(boxes.at(i).rect, boxes.last().rect))
-                    pair = {{i, boxes.size() - 1}};
-        for (qsizetype i = clean; i < boxes.size() && !pair; ++i)
-            for (qsizetype j = i + 1; j < boxes.size() && !pair; ++j)
-                if (intersects(boxes.at(i).rect, boxes.at(j).rect))
+    while (edges.size() >= 2) {
+        std::optional<std::pair<size_t, size_t>> pair;
+        if (mergedLast) {
+            const Edges& last = edges.back();
+            for (size_t i = 0; i < clean && !pair; ++i)
+                if (edges[i].meets(last))
+                    pair = {{i, edges.size() - 1}};
+        }
+        for (size_t i = clean; i < edges.size() && !pair; ++i) {
+            const Edges e = edges[i];
+            for (size_t j = i + 1; j < edges.size(); ++j)
+                if (e.meets(edges[j])) {
                     pair = {{i, j}};
+                    break;
+                }
+        }
         if (!pair)
             break;
-        mergePair(boxes, pair->first, pair->second);
-        clean = pair->first;
+        const auto [i, j] = *pair;
+        mergePair(boxes, static_cast<qsizetype>(i), static_cast<qsizetype>(j));
+        edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(j));
+        edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(i));
+        const QRectF& u = boxes.last().rect;
+        edges.push_back({u.left(), u.top(), u.right(), u.bottom()});
+        clean = i;
         mergedLast = true;
     }
     return boxes;
