@@ -1,10 +1,11 @@
 // Automatic redaction without a display: the stored options and rules with their unreadable
 // forms, pattern validity, the Luhn rule, the merge against its naive form on random boxes, the
 // detector over a fake recognizer (padding, clipping, drops, merges, order, the early exit and
-// the time limits) and the rule sheet's preview.
+// the time limits), the rule sheet's preview and which found places are already covered.
 #include "TestEnvironment.h"
 #include "annotation/model/SettingsKeys.h"
 #include "annotation/model/redaction/AutoRedactStore.h"
+#include "annotation/model/redaction/RedactionCoverage.h"
 #include "annotation/model/redaction/SensitiveTextDetector.h"
 #include "platform/UserDefaults.h"
 
@@ -349,4 +350,53 @@ TEST(AutoRedactPreview, MatchesErrorsAndTheRowLimit) {
     EXPECT_EQ(p.more, 50);
     p = previewMatches(QStringLiteral("(a+)+b"), QString(40, u'a'));
     EXPECT_TRUE(p.timedOut);
+}
+
+TEST(AutoRedactCoverage, OnlyVisibleFramesCoveringNinetyPercentCount) {
+    const QRectF card(100, 100, 200, 36);
+    const auto blur = [](QRectF r, bool hidden = false, Tool tool = Tool::blur) {
+        ShapeAnnotation a;
+        a.shape = tool;
+        a.origin = r.topLeft();
+        a.size = r.size();
+        a.isHidden = hidden;
+        return a;
+    };
+    const struct {
+        const char* what;
+        QList<ShapeAnnotation> items;
+        bool added;
+    } cases[] = {
+        {"nothing there", {}, true},
+        {"a hidden blur over all of it", {blur(card, true)}, true},
+        {"a small blur inside it", {blur(QRectF(110, 108, 40, 20))}, true},
+        {"a rectangle over it", {blur(card, false, Tool::rectangle)}, true},
+        {"a blur over all of it", {blur(card)}, false},
+        {"a pixelate drawn backwards over it",
+         {blur(QRectF(card.bottomRight(), QSizeF(-card.width(), -card.height())), false,
+               Tool::pixelate)},
+         false},
+        {"two blurs that together cover 95 %",
+         {blur(QRectF(100, 100, 100, 36)), blur(QRectF(190, 100, 100, 36))},
+         false},
+        {"two overlapping blurs that cover 80 %",
+         {blur(QRectF(100, 100, 100, 36)), blur(QRectF(140, 100, 120, 36))},
+         true},
+        {"a blur covering 89 %", {blur(QRectF(100, 100, 178, 36))}, true},
+        {"a blur covering 90 %", {blur(QRectF(100, 100, 180, 36))}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(newRedactionRects({card}, c.items).size(), c.added ? 1 : 0) << c.what;
+    // Too thin to count, standardised, and not compared with each other.
+    EXPECT_EQ(newRedactionRects(
+                  {QRectF(0, 0, 1, 50), QRectF(10, 10, -20, -20), QRectF(0, 0, 20, 20)}, {}),
+              (QList<QRectF>{QRectF(-10, -10, 20, 20), QRectF(0, 0, 20, 20)}));
+    // A second run over the first run's items adds nothing.
+    const QList<QRectF> found{card, QRectF(400, 300, 120, 30)};
+    QList<ShapeAnnotation> items;
+    for (const QRectF& r : newRedactionRects(found, {}))
+        items << blur(r);
+    EXPECT_TRUE(newRedactionRects(found, items).isEmpty());
+    EXPECT_DOUBLE_EQ(
+        coveredArea(QRectF(0, 0, 10, 10), {QRectF(-5, -5, 10, 10), QRectF(0, 0, 5, 5)}), 25);
 }
