@@ -400,3 +400,39 @@ TEST(AutoRedactCoverage, OnlyVisibleFramesCoveringNinetyPercentCount) {
     EXPECT_DOUBLE_EQ(
         coveredArea(QRectF(0, 0, 10, 10), {QRectF(-5, -5, 10, 10), QRectF(0, 0, 5, 5)}), 25);
 }
+
+TEST(TesseractRecognizer, ReadsTheFixtureLineByLineWithBoxesAndStopsWhenCancelled) {
+    const QImage seven(test::sourceDir() + QStringLiteral("/tests/data/annotation/seven.png"));
+    ASSERT_FALSE(seven.isNull());
+    ASSERT_EQ(textrecognizers::tesseractUnavailableReason(), std::nullopt);
+    const auto recognizer = textrecognizers::tesseract();
+    const auto lines = recognizer->recognize(seven, {});
+    ASSERT_TRUE(lines.ok()) << lines.error().message.toStdString();
+    QStringList texts;
+    for (const RecognizedLine& l : *lines)
+        texts << l.text;
+    EXPECT_EQ(texts,
+              (QStringList{"Card 4111 1111 1111 1111", "Call +1 (555) 123-4567",
+                           "Mail jane.doe@example.com", "Id 123e4567-e89b-12d3-a456-426614174000",
+                           "Host 192.168.10.20", "Web https://example.com/docs",
+                           "The quick brown fox jumps over the lazy dog"}));
+    // The card number's box: right of "Card ", on the first line (drawn from x 20, baseline 30),
+    // normalised with the origin at the bottom left.
+    const RecognizedLine& card = lines->first();
+    ASSERT_EQ(card.positionBoxes.size(), card.text.size());
+    const std::optional<QRectF> box = card.normalizedBox(5, 19);
+    ASSERT_TRUE(box);
+    EXPECT_GT(box->x() * 900, 50);
+    EXPECT_LT(box->x() * 900, 80);
+    EXPECT_GT(box->right() * 900, 200);
+    EXPECT_LT(box->right() * 900, 260);
+    EXPECT_NEAR((1 - box->bottom()) * 320, 18, 6); // the top of the digits
+    EXPECT_NEAR((1 - box->y()) * 320, 30, 4);      // the baseline
+    EXPECT_FALSE(card.normalizedBox(4, 1));        // the space has no box
+
+    CancelToken cancelled;
+    cancelled.cancel();
+    const auto stopped = recognizer->recognize(seven, cancelled);
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_TRUE(stopped.error().message.contains(QStringLiteral("cancelled")));
+}
