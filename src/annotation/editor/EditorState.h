@@ -149,8 +149,8 @@ public:
     // Where the crop origins applied since the input image add up (see AnnotationCanvasSnapshot).
     QPointF cropOffset;
 
-    // Recomputes effectSourceCache; filled in by the code that renders the effect items. Until
-    // then nothing is cached.
+    // Recomputes effectSourceCache (buildEffectSourceCache over the current items and image
+    // unless replaced).
     std::function<void(EditorState&)> effectSourceRebuilder;
 
     UserDefaults& defaults() const { return *m_defaults; }
