@@ -63,18 +63,6 @@ QList<QString>& dragFolders() {
     return folders;
 }
 
-QByteArray encodePng(EditorState& editor, double dpi, QString& error) {
-    const std::optional<QImage> image = renderAnnotatedImage(editor, true);
-    if (!image) {
-        error = exporttexts::renderFailed();
-        return {};
-    }
-    QByteArray data = pngDataWithEmbeddedDPI(*image, dpi);
-    if (data.isEmpty())
-        error = exporttexts::encodeFailed();
-    return data;
-}
-
 } // namespace
 
 ExportLayers exportLayers(const QList<ShapeAnnotation>& annotations) {
@@ -225,11 +213,10 @@ double mainScreenDpi() {
     return screen ? 72.0 * screen->devicePixelRatio() : 72.0;
 }
 
-Status saveAnnotatedImage(EditorState& editor, const QString& path, double dpi) {
-    QString error;
-    const QByteArray data = encodePng(editor, dpi, error);
+Status savePngAtomically(const QImage& image, const QString& path, double dpi) {
+    const QByteArray data = pngDataWithEmbeddedDPI(image, dpi);
     if (data.isEmpty())
-        return exportError(error);
+        return exportError(exporttexts::encodeFailed());
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return exportError(exporttexts::writeFailed(path, out.errorString()));
@@ -239,6 +226,13 @@ Status saveAnnotatedImage(EditorState& editor, const QString& path, double dpi) 
         return exportError(exporttexts::writeFailed(path, reason));
     }
     return {};
+}
+
+Status saveAnnotatedImage(EditorState& editor, const QString& path, double dpi) {
+    const std::optional<QImage> image = renderAnnotatedImage(editor, true);
+    if (!image)
+        return exportError(exporttexts::renderFailed());
+    return savePngAtomically(*image, path, dpi);
 }
 
 void showSavePanel(EditorState& editor, std::function<void(const QString& path)> done) {
@@ -284,12 +278,21 @@ void removeDragFiles() {
     dragFolders().clear();
 }
 
-Result<QString> writeDragFile(EditorState& editor, double dpi) {
-    removeDragFiles();
-    QString error;
-    const QByteArray data = encodePng(editor, dpi, error);
+void removeDragFilesAtExit() {
+    static const bool registered = [] {
+        qAddPostRoutine(removeDragFiles);
+        return true;
+    }();
+    (void)registered;
+}
+
+Result<QString> writePrivateImageCopy(const QImage& image, const QString& filename, double dpi,
+                                      bool replacePrevious) {
+    if (replacePrevious)
+        removeDragFiles();
+    const QByteArray data = pngDataWithEmbeddedDPI(image, dpi);
     if (data.isEmpty())
-        return exportError(exporttexts::dragFailed(error));
+        return exportError(exporttexts::dragFailed(exporttexts::encodeFailed()));
     const Result<QString> temporary = paths::temporaryFolder();
     if (!temporary)
         return temporary.error();
@@ -307,30 +310,46 @@ Result<QString> writeDragFile(EditorState& editor, double dpi) {
     if (folder.isEmpty())
         return exportError(exporttexts::dragFailed(QStringLiteral("no free folder name")));
     dragFolders() << folder;
-    const QString path = folder + u'/' + dragFileName(editor.filename);
+    const auto dropFolder = [&folder] {
+        QDir(folder).removeRecursively();
+        dragFolders().removeAll(folder);
+    };
+    const QString path = folder + u'/' + dragFileName(filename);
     const Result<int> fd = paths::createExclusiveFile(path, 0600);
     if (!fd) {
-        removeDragFiles();
+        dropFolder();
         return fd.error();
     }
     qsizetype written = 0;
+    int writeErrno = 0;
     while (written < data.size()) {
         const ssize_t n =
             ::write(*fd, data.constData() + written, static_cast<size_t>(data.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            writeErrno = n < 0 ? errno : ENOSPC;
             break;
+        }
         written += n;
     }
-    const int writeErrno = errno;
-    const bool closed = ::close(*fd) == 0;
-    if (written != data.size() || !closed) {
-        removeDragFiles();
+    if (::close(*fd) != 0 && writeErrno == 0)
+        writeErrno = errno;
+    if (written != data.size() || writeErrno != 0) {
+        dropFolder();
         return exportError(
             exporttexts::dragFailed(QString::fromLocal8Bit(std::strerror(writeErrno))));
     }
     return path;
+}
+
+Result<QString> writeDragFile(EditorState& editor, double dpi) {
+    const std::optional<QImage> image = renderAnnotatedImage(editor, true);
+    if (!image) {
+        removeDragFiles();
+        return exportError(exporttexts::dragFailed(exporttexts::renderFailed()));
+    }
+    return writePrivateImageCopy(*image, editor.filename, dpi, true);
 }
 
 } // namespace sv

@@ -65,6 +65,16 @@ Status saveAnnotatedImage(EditorState& editor, const QString& path, double dpi);
 // the path saved to (empty: cancelled or failed).
 void showSavePanel(EditorState& editor, std::function<void(const QString& path)> done = {});
 
+// The picture as a PNG at `dpi` written atomically to `path`; nothing is left there on failure.
+Status savePngAtomically(const QImage& image, const QString& path, double dpi);
+// A private copy of the picture as PNG at `dpi`: `<temporary>/drag-<random>/<name>.png` (folder
+// 0700 made exclusively, file 0600). `replacePrevious` removes the folders of earlier copies
+// first (a new drag); copies handed to other programs stay until removeDragFiles.
+Result<QString> writePrivateImageCopy(const QImage& image, const QString& filename, double dpi,
+                                      bool replacePrevious);
+// Registers removeDragFiles for the application's exit (once).
+void removeDragFilesAtExit();
+
 // The file a drag carries (and "Open With…" / "E-mail" hand over): the finished picture as PNG at
 // the screen's resolution in a new private folder `<temporary>/drag-<random>/<name>.png` (folder
 // 0700, file 0600), the previous such folder removed first. An error leaves no file.
@@ -72,7 +82,7 @@ Result<QString> writeDragFile(EditorState& editor, double dpi);
 // The file name a drag uses for the editor's `filename`: no "/", NUL or leading ".", at most 200
 // bytes of UTF-8, "image" when nothing is left; ".png" added.
 QString dragFileName(const QString& filename);
-// Removes the folder of the last drag (the last editor closing, the application quitting).
+// Removes the folders of the private copies (the last editor closing, the application quitting).
 void removeDragFiles();
 
 } // namespace sv
