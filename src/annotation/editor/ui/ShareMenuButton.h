@@ -8,12 +8,11 @@
 #include "annotation/editor/ImageHandOff.h"
 
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <QToolButton>
 #include <functional>
 #include <optional>
-
-class QMenu;
 
 namespace sv {
 
