@@ -216,3 +216,25 @@ TEST(AnnotateExport, TheDragFileIsPrivate) {
     EXPECT_EQ(mode(info.absolutePath()), 0700);
     EXPECT_EQ(QImage(path).size(), QSize(640, 480));
 }
+
+TEST(AnnotateExport, TheSpotlightDimOverTheLayersOfAScene) {
+    // [rectangle A, highlight H, blur B over A, arrow C, hidden X, magnifier M] over white, dim
+    // 0.6.
+    const QString path = home() + QStringLiteral("/d.png");
+    const ToolRun run =
+        svtool({"annotate", "render", "--scene", fixture("dim-ahbc.json"), "--out", path});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage image(path);
+    const auto grey = [](QRgb c) {
+        return std::abs(qRed(c) - 102) <= 1 && std::abs(qGreen(c) - 102) <= 1 &&
+               std::abs(qBlue(c) - 102) <= 1;
+    };
+    EXPECT_TRUE(grey(image.pixel(600, 20))) << "white outside every item";
+    EXPECT_EQ(image.pixel(400, 100), qRgb(255, 255, 255)) << "inside H";
+    EXPECT_EQ(image.pixel(450, 370), qRgb(255, 0, 0)) << "C stays bright";
+    EXPECT_TRUE(grey(image.pixel(560, 320))) << "the hidden X is in no layer";
+    // A under B's blur: a blue tint, dimmed.
+    const QRgb a = image.pixel(42, 80);
+    EXPECT_GT(qBlue(a), qRed(a));
+    EXPECT_LE(qBlue(a), 154);
+}
