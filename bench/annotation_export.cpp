@@ -125,7 +125,15 @@ int main(int argc, char** argv) {
     QImage rendered;
     const double renderMs = bestMs(runs, [&] { rendered = *renderAnnotatedImage(editor, true); });
     QByteArray png, jpeg;
-    const double pngMs = bestMs(runs, [&] { png = pngDataWithEmbeddedDPI(picture, 144); });
+    // The save hands the encoder the picture it has just rendered (nobody else holds it).
+    double pngMs = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        QImage own = picture.copy();
+        QElapsedTimer t;
+        t.start();
+        png = pngDataWithEmbeddedDPI(std::move(own), 144);
+        pngMs = std::min(pngMs, t.nsecsElapsed() / 1e6);
+    }
     const double jpegMs = bestMs(runs, [&] { jpeg = jpgDataWithEmbeddedDPI(picture, 144); });
     const QList<ShapeAnnotation> twenty = scene(50, 20);
     QHash<QUuid, QImage> sources;

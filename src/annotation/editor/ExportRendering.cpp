@@ -199,7 +199,7 @@ bool copyAnnotatedImage(EditorState& editor) {
     const std::optional<QImage> image = renderAnnotatedImage(editor, true);
     if (!image)
         return false;
-    const QByteArray png = pngDataWithEmbeddedDPI(*image, mainScreenDpi());
+    const QByteArray png = pngDataWithEmbeddedDPI(std::move(*image), mainScreenDpi());
     if (png.isEmpty())
         return false;
     Clipboard::shared()->setData(QStringLiteral("image/png"), png);
@@ -213,8 +213,8 @@ double mainScreenDpi() {
     return screen ? 72.0 * screen->devicePixelRatio() : 72.0;
 }
 
-Status savePngAtomically(const QImage& image, const QString& path, double dpi) {
-    const QByteArray data = pngDataWithEmbeddedDPI(image, dpi);
+Status savePngAtomically(QImage image, const QString& path, double dpi) {
+    const QByteArray data = pngDataWithEmbeddedDPI(std::move(image), dpi);
     if (data.isEmpty())
         return exportError(exporttexts::encodeFailed());
     QSaveFile out(path);
@@ -232,7 +232,7 @@ Status saveAnnotatedImage(EditorState& editor, const QString& path, double dpi) 
     const std::optional<QImage> image = renderAnnotatedImage(editor, true);
     if (!image)
         return exportError(exporttexts::renderFailed());
-    return savePngAtomically(*image, path, dpi);
+    return savePngAtomically(std::move(*image), path, dpi);
 }
 
 void showSavePanel(EditorState& editor, std::function<void(const QString& path)> done) {

@@ -66,7 +66,7 @@ Status saveAnnotatedImage(EditorState& editor, const QString& path, double dpi);
 void showSavePanel(EditorState& editor, std::function<void(const QString& path)> done = {});
 
 // The picture as a PNG at `dpi` written atomically to `path`; nothing is left there on failure.
-Status savePngAtomically(const QImage& image, const QString& path, double dpi);
+Status savePngAtomically(QImage image, const QString& path, double dpi);
 // A private copy of the picture as PNG at `dpi`: `<temporary>/drag-<random>/<name>.png` (folder
 // 0700 made exclusively, file 0600). `replacePrevious` removes the folders of earlier copies
 // first (a new drag); copies handed to other programs stay until removeDragFiles.

@@ -71,10 +71,12 @@ int jfifDensity(double dpi) {
     return rounded > 65535 ? 65535 : static_cast<int>(rounded);
 }
 
-QByteArray pngDataWithEmbeddedDPI(const QImage& image, double dpi) {
+QByteArray pngDataWithEmbeddedDPI(QImage image, double dpi) {
     if (image.isNull() || !std::isfinite(dpi))
         return {};
-    QImage copy = image;
+    // Setting the resolution copies the pixels of a shared picture; one handed over (moved in)
+    // is changed in place.
+    QImage copy = std::move(image);
     const int perMetre = std::max(1, static_cast<int>(std::lround(dpi / 0.0254)));
     copy.setDotsPerMeterX(perMetre);
     copy.setDotsPerMeterY(perMetre);

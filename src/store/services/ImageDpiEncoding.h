@@ -11,7 +11,8 @@
 
 namespace sv {
 
-QByteArray pngDataWithEmbeddedDPI(const QImage& image, double dpi);
+// A picture moved in is encoded without a copy of its pixels.
+QByteArray pngDataWithEmbeddedDPI(QImage image, double dpi);
 QByteArray jpgDataWithEmbeddedDPI(const QImage& image, double dpi);
 // JPEG when the extension is "jpg" in any case (and "jpeg" when `acceptJpeg`), else PNG.
 bool isJpegExtension(const QString& extension, bool acceptJpeg = true);
