@@ -180,6 +180,9 @@ std::optional<QImage> renderAnnotatedImage(EditorState& editor, bool realtime) {
                 });
             }
             const double s = size.width() > 0 ? (size.width() - 2 * p) / size.width() : 1;
+            // A margin of half the width or more leaves no room (and would mirror the content).
+            if (!(s > 0))
+                return;
             painter.save();
             painter.translate(canvas.center());
             painter.scale(s, s);

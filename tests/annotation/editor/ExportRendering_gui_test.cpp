@@ -145,6 +145,12 @@ TEST_F(Export, TheBackdropShrinksTheContentAndKeepsTheSize) {
     EXPECT_EQ(out.pixel(47, 250), qRgb(18, 52, 86));
     EXPECT_EQ(out.pixel(51, 26), qRgb(18, 52, 86)) << "the inner radius clips the picture";
 
+    e->backgroundPadding = 600; // more than half the width: only the backdrop
+    const QImage covered = *renderAnnotatedImage(*e, true);
+    EXPECT_EQ(covered.pixel(500, 250), qRgb(18, 52, 86));
+    EXPECT_EQ(covered.pixel(100, 100), qRgb(18, 52, 86)) << "no mirrored content";
+    e->backgroundPadding = 50;
+
     defaults.setString(SettingsKeys::customBackgroundColor, QStringLiteral("not a colour"));
     EXPECT_EQ(renderAnnotatedImage(*e, true)->pixel(25, 250), qRgb(255, 255, 255));
 }
