@@ -209,13 +209,6 @@ bool copyAnnotatedImage(EditorState& editor) {
     return true;
 }
 
-double mainScreenDpi() {
-    QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                          ? QGuiApplication::primaryScreen()
-                          : nullptr;
-    return screen ? 72.0 * screen->devicePixelRatio() : 72.0;
-}
-
 Status savePngAtomically(QImage image, const QString& path, double dpi) {
     const QByteArray data = pngDataWithEmbeddedDPI(std::move(image), dpi);
     if (data.isEmpty())

@@ -9,6 +9,7 @@
 #include "annotation/canvas/Backdrops.h"
 #include "annotation/editor/CanvasContent.h"
 #include "platform/Error.h"
+#include "store/services/ImageDpiEncoding.h"
 
 #include <QImage>
 #include <QPainter>
@@ -53,9 +54,6 @@ std::optional<QImage> renderAnnotatedImage(EditorState& editor, bool realtime);
 void uploadAnnotatedImage(EditorState& editor);
 // Puts the finished picture on the clipboard as image/png; false without a picture.
 bool copyAnnotatedImage(EditorState& editor);
-
-// 72 × the primary screen's scale; 72 without a screen (or without a GUI application).
-double mainScreenDpi();
 
 // The finished picture as a PNG carrying the screen's resolution, written atomically to `path`;
 // an error with the reason otherwise, and nothing is left at `path`.

@@ -1,7 +1,10 @@
 #include "store/services/ImageDpiEncoding.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImageWriter>
+#include <QScreen>
 #include <cmath>
 #include <numeric>
 
@@ -133,6 +136,13 @@ bool isJpegExtension(const QString& extension, bool acceptJpeg) {
 
 QByteArray imageDataWithEmbeddedDPI(const QImage& image, double dpi, bool jpeg) {
     return jpeg ? jpgDataWithEmbeddedDPI(image, dpi) : pngDataWithEmbeddedDPI(image, dpi);
+}
+
+double mainScreenDpi() {
+    QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                          ? QGuiApplication::primaryScreen()
+                          : nullptr;
+    return screen ? 72.0 * screen->devicePixelRatio() : 72.0;
 }
 
 } // namespace sv

@@ -19,5 +19,8 @@ bool isJpegExtension(const QString& extension, bool acceptJpeg = true);
 QByteArray imageDataWithEmbeddedDPI(const QImage& image, double dpi, bool jpeg);
 // The JFIF density for a resolution: rounded half away from zero, 1 below 2, at most 65535.
 int jfifDensity(double dpi);
+// The resolution pictures are handed out at: 72 × the primary screen's scale; 72 without a
+// screen (or without a GUI application). Main thread.
+double mainScreenDpi();
 
 } // namespace sv
