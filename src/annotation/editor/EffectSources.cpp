@@ -6,8 +6,10 @@
 #include "annotation/items/AnnotationItemController.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <sys/mman.h>
 
 namespace sv {
 
@@ -34,35 +36,100 @@ bool toolUsesEffectSource(Tool tool) {
     return tool == Tool::blur || tool == Tool::pixelate || tool == Tool::magnify;
 }
 
+QRegion effectReach(const ShapeAnnotation& e) {
+    const QRectF rect = QRectF(e.origin, e.size).normalized();
+    // Pixelate blocks start up to a block before the rectangle; blurs stay inside it.
+    const double margin = 8 + 2 * std::max(0.0, std::isfinite(e.pixelation) ? e.pixelation + 5 : 0);
+    QRegion reach(rect.adjusted(-margin, -margin, margin, margin).toAlignedRect());
+    if (e.shape == Tool::magnify) {
+        // The magnifier reads around its source point: its size ÷ magnification and the kernel.
+        const double m = std::max(std::isfinite(e.magnification) ? e.magnification : 1.0, 0.01);
+        const QPointF centre = e.loupeSource.value_or(rect.center());
+        const double hw = rect.width() / m / 2 + 3 / std::min(m, 1.0) + 8;
+        const double hh = rect.height() / m / 2 + 3 / std::min(m, 1.0) + 8;
+        reach |= QRectF(centre.x() - hw, centre.y() - hh, 2 * hw, 2 * hh).toAlignedRect();
+    }
+    return reach;
+}
+
+namespace {
+
+struct Mapping {
+    void* data;
+    size_t size;
+};
+
+// A transparent picture of the canvas whose memory the system provides on first touch: an
+// effect's source is drawn only where the effect reads it, so the rest of the canvas costs
+// neither memory nor time. A plain picture where that memory cannot be had.
+QImage sparseCanvas(QSize size) {
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (data == MAP_FAILED) {
+        QImage plain(size, QImage::Format_ARGB32_Premultiplied);
+        if (!plain.isNull())
+            plain.fill(Qt::transparent);
+        return plain;
+    }
+    auto* mapping = new Mapping{data, bytes};
+    return QImage(
+        static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine,
+        QImage::Format_ARGB32_Premultiplied,
+        [](void* info) {
+            auto* m = static_cast<Mapping*>(info);
+            ::munmap(m->data, m->size);
+            delete m;
+        },
+        mapping);
+}
+
+} // namespace
+
 QHash<QUuid, QImage> buildEffectSourceCache(const QList<ShapeAnnotation>& annotations,
                                             const QImage& baseImage,
                                             const std::optional<QImage>& underlyingImage,
                                             QSizeF canvasSize) {
     QHash<QUuid, QImage> result;
-    if (!(canvasSize.width() > 1 && canvasSize.height() > 1))
+    if (!(canvasSize.width() > 1 && canvasSize.height() > 1) ||
+        !std::isfinite(canvasSize.width()) || !std::isfinite(canvasSize.height()) ||
+        canvasSize.width() > 1e6 || canvasSize.height() > 1e6)
         return result;
-    if (std::none_of(annotations.begin(), annotations.end(), isEffectItem))
-        return result;
-    std::optional<QImage> canvas = AnnotationCanvasMetrics::renderToImage(
-        canvasSize.width(), canvasSize.height(), [&](QPainter& p) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(QRectF(QPointF(0, 0), canvasSize), baseImage);
-        });
-    if (!canvas)
-        return result;
-    // The items are drawn onto one picture in stacking order; each effect takes the picture as
-    // it stands when its turn comes (shared until the next ordinary item is drawn).
-    for (const ShapeAnnotation& item : annotations) {
-        if (item.isHidden)
-            continue;
-        if (toolUsesEffectSource(item.shape)) {
-            result.insert(item.id, *canvas);
+    const QSize pixels(static_cast<int>(canvasSize.width()), static_cast<int>(canvasSize.height()));
+    const QRectF canvas(QPointF(0, 0), canvasSize);
+    QList<ShapeAnnotation> visible;
+    for (const ShapeAnnotation& a : annotations)
+        if (!a.isHidden)
+            visible << a;
+    QList<ShapeAnnotation> below;
+    for (qsizetype i = 0; i < visible.size();) {
+        if (!toolUsesEffectSource(visible.at(i).shape)) {
+            below << visible.at(i++);
             continue;
         }
-        QPainter p(&*canvas);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        paintFinishedItem(p, item, canvasSize, underlyingImage, false);
+        // A run of effects without an ordinary item between them shares one picture.
+        QList<ShapeAnnotation> run;
+        QRegion reach;
+        for (; i < visible.size() && toolUsesEffectSource(visible.at(i).shape); ++i) {
+            run << visible.at(i);
+            reach |= effectReach(visible.at(i)).intersected(canvas.toAlignedRect());
+        }
+        QImage source = sparseCanvas(pixels);
+        if (source.isNull())
+            continue;
+        if (!reach.isEmpty()) {
+            QPainter p(&source);
+            p.setClipRegion(reach);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(canvas, baseImage);
+            for (const ShapeAnnotation& item : std::as_const(below))
+                if (reach.intersects(effectDirtyRect(item).toAlignedRect()))
+                    paintFinishedItem(p, item, canvasSize, underlyingImage, false);
+        }
+        for (const ShapeAnnotation& e : std::as_const(run))
+            result.insert(e.id, source);
     }
     return result;
 }

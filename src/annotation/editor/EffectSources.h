@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 #include <QUuid>
 #include <functional>
@@ -27,12 +28,18 @@ bool toolUsesEffectSource(Tool tool);
 
 // One picture per visible effect item, keyed by its id: the base image stretched over the canvas
 // with the visible non-effect items below the effect drawn in their finished look (effects do
-// not stack). Consecutive effects without an ordinary item between them share one picture. Empty
-// for a canvas of 1 point or less in either side, or without effect items.
+// not stack). Each picture covers the whole canvas (one pixel per point) but is drawn only within
+// the effect's reach (effectReach) and is transparent elsewhere. Consecutive effects without an
+// ordinary item between them share one picture. Empty for a canvas of 1 point or less in either
+// side, or without effect items.
 QHash<QUuid, QImage> buildEffectSourceCache(const QList<ShapeAnnotation>& annotations,
                                             const QImage& baseImage,
                                             const std::optional<QImage>& underlyingImage,
                                             QSizeF canvasSize);
+
+// The part of the canvas an effect reads from its source: its rectangle with a margin for
+// pixelate blocks and filter kernels, and for a magnifier the area around its source point.
+QRegion effectReach(const ShapeAnnotation& effect);
 
 // Runs `rebuild` now when the last rebuild is at least 0.1 s old (dropping a pending trailing
 // one), otherwise once 0.1 s after the last rebuild; while a trailing rebuild is pending, new

@@ -94,10 +94,33 @@ TEST(EffectSourceCache, EachEffectSeesTheOrdinaryItemsBelowItOnly) {
 TEST(EffectSourceCache, TheBaseImageIsStretchedOverTheCanvas) {
     QImage half(50, 50, QImage::Format_RGB32);
     half.fill(Qt::black);
-    const ShapeAnnotation blur = item(Tool::blur, 0, 0, 10, 10);
+    const ShapeAnnotation blur = item(Tool::blur, 150, 50, 50, 50);
     const auto cache = buildEffectSourceCache({blur}, half, std::nullopt, {200, 100});
     EXPECT_EQ(cache.value(blur.id).size(), QSize(200, 100));
-    EXPECT_EQ(at(cache.value(blur.id), 190, 90), qRgb(0, 0, 0));
+    EXPECT_EQ(cache.value(blur.id).pixel(190, 90), qRgb(0, 0, 0));
+}
+
+TEST(EffectSourceCache, EachSourceIsDrawnWithinItsEffectsReach) {
+    const ShapeAnnotation red = filledRect(0, 0, 1000, 600, colors::red);
+    ShapeAnnotation blur = item(Tool::blur, 100, 100, 50, 50);
+    ShapeAnnotation loupe = item(Tool::magnify, 600, 100, 40, 40);
+    loupe.magnification = 2;
+    loupe.loupeSource = QPointF(900, 500);
+    const QHash<QUuid, QImage> cache =
+        buildEffectSourceCache({red, blur, filledRect(0, 0, 10, 10, colors::blue), loupe},
+                               white(1000, 600), std::nullopt, {1000, 600});
+    const QImage& b = cache.value(blur.id);
+    ASSERT_EQ(b.size(), QSize(1000, 600)) << "a picture of the whole canvas";
+    const QRect reach = effectReach(blur).boundingRect();
+    EXPECT_TRUE(reach.contains(QRect(100, 100, 50, 50)));
+    EXPECT_EQ(b.pixel(reach.left(), reach.top()), qRgb(255, 0, 0));
+    EXPECT_EQ(b.pixel(reach.right(), reach.bottom()), qRgb(255, 0, 0));
+    EXPECT_EQ(b.pixel(reach.right() + 1, reach.center().y()), 0u) << "transparent beyond it";
+    EXPECT_EQ(b.pixel(900, 500), 0u);
+    const QImage& l = cache.value(loupe.id);
+    EXPECT_EQ(l.pixel(900, 500), qRgb(255, 0, 0)) << "a magnifier reads around its source point";
+    EXPECT_EQ(l.pixel(620, 120), qRgb(255, 0, 0));
+    EXPECT_EQ(l.pixel(750, 300), 0u);
 }
 
 // The rebuild test: a blur at (200, 200, 100, 100) over a rectangle beneath it.
