@@ -157,6 +157,9 @@ public:
     // Runs `work` on a later turn of the event loop, after the current event; dropped when the
     // editor goes first.
     void post(std::function<void()> work);
+    // An object that lives exactly as long as the editor (a QPointer to it tells a late
+    // completion, such as a file panel's, that the editor has gone).
+    QObject* lifetime() const { return m_queue.get(); }
 
     static constexpr Rgba markerYellow() { return {1, 1, 0, 0.45}; }
 

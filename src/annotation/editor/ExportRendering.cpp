@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPalette>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QScreen>
@@ -237,21 +238,23 @@ void showSavePanel(EditorState& editor, std::function<void(const QString& path)>
     request.title = exporttexts::savePanelTitle();
     request.suggestedName = editor.filename;
     request.suffixes = {QStringLiteral("png")};
-    // The completion runs against the editor as it is then; an editor gone by then is not ours
-    // to save (the caller's guard).
-    FilePanel::shared()->present(request, [&editor, done = std::move(done)](const QString& path) {
-        if (path.isEmpty()) {
+    // The completion runs against the editor as it is then; an editor closed meanwhile saves
+    // nothing.
+    QPointer<QObject> alive = editor.lifetime();
+    FilePanel::shared()->present(
+        request, [&editor, alive, done = std::move(done)](const QString& path) {
+            if (path.isEmpty() || !alive) {
+                if (done)
+                    done({});
+                return;
+            }
+            const Status saved = saveAnnotatedImage(editor, path, mainScreenDpi());
+            if (!saved)
+                showWarning(QStringLiteral("annotation-save-failed"),
+                            exporttexts::saveFailedTitle(), saved.error().message);
             if (done)
-                done({});
-            return;
-        }
-        const Status saved = saveAnnotatedImage(editor, path, mainScreenDpi());
-        if (!saved)
-            showWarning(QStringLiteral("annotation-save-failed"), exporttexts::saveFailedTitle(),
-                        saved.error().message);
-        if (done)
-            done(saved ? path : QString());
-    });
+                done(saved ? path : QString());
+        });
 }
 
 QString dragFileName(const QString& filename) {

@@ -2,9 +2,12 @@
 // with its padding and radii, and the hand-offs that write files (the atomic save, the private
 // drag file).
 #include "EditorFixture.h"
+#include "RecordingAlerts.h"
 #include "annotation/editor/EffectSources.h"
 #include "annotation/editor/ExportRendering.h"
 #include "annotation/model/SettingsKeys.h"
+#include "platform/AlertService.h"
+#include "platform/FilePanel.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -278,4 +281,55 @@ TEST_F(Export, TheDragFileIsPrivateAndTheNextDragRemovesTheLast) {
 
     EditorState empty(QImage(), {}, QStringLiteral("x"), false, &defaults);
     EXPECT_FALSE(writeDragFile(empty, 72)) << "no picture: the drag carries nothing";
+}
+
+namespace {
+
+// A panel that keeps its request and answers when the test says.
+class HeldFilePanel final : public FilePanel {
+public:
+    void present(const FilePanelRequest& r, Completion c) override {
+        request = r;
+        completion = std::move(c);
+    }
+    FilePanelRequest request;
+    Completion completion;
+};
+
+} // namespace
+
+TEST_F(Export, TheSavePanelAsksForAPngAndAFailureIsAnAlert) {
+    auto panel = std::make_shared<HeldFilePanel>();
+    FilePanel::setShared(panel);
+    auto alerts = std::make_shared<test::RecordingAlerts>();
+    AlertService::setShared(alerts);
+    auto e = plainEditor(30, 20);
+    QStringList saved;
+    showSavePanel(*e, [&](const QString& path) { saved << path; });
+    EXPECT_EQ(panel->request.mode, FilePanelMode::Save);
+    EXPECT_EQ(panel->request.title, QStringLiteral("Save annotated image as…"));
+    EXPECT_EQ(panel->request.suggestedName, QStringLiteral("shot"));
+    EXPECT_EQ(panel->request.suffixes, QStringList{"png"});
+    const QString path = test::home() + QStringLiteral("/panel.png");
+    panel->completion(path);
+    EXPECT_EQ(saved, QStringList{path});
+    EXPECT_EQ(QImage(path).size(), QSize(30, 20));
+    EXPECT_TRUE(alerts->titles.isEmpty()) << "success is silent";
+
+    showSavePanel(*e, [&](const QString& p) { saved << p; });
+    const QString blocker = test::writeFile(QStringLiteral("not-a-folder"), "x");
+    panel->completion(blocker + QStringLiteral("/o.png"));
+    EXPECT_EQ(saved.last(), QString());
+    ASSERT_EQ(alerts->titles.size(), 1);
+    EXPECT_EQ(alerts->titles.first(), QStringLiteral("The annotated image could not be saved"));
+    EXPECT_TRUE(alerts->texts.first().contains(blocker));
+
+    // The editor closes while its panel is open: the late answer saves nothing.
+    showSavePanel(*e, [&](const QString& p) { saved << p; });
+    e.reset();
+    const QString late = test::home() + QStringLiteral("/late.png");
+    panel->completion(late);
+    EXPECT_FALSE(QFile::exists(late));
+    FilePanel::setShared(nullptr);
+    AlertService::setShared(nullptr);
 }
