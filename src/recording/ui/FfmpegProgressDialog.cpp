@@ -17,8 +17,7 @@ void FfmpegProgressDialog::show(const QString& title, const QString& text,
     auto* box = new QMessageBox(QMessageBox::Information, title, title);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInformativeText(text);
-    QPushButton* cancelButton =
-        box->addButton(FfmpegProgressPresenter::cancelTitle(), QMessageBox::RejectRole);
+    QPushButton* cancelButton = box->addButton(FfmpegProgressPresenter::cancelTitle(), QMessageBox::RejectRole);
     auto* bar = new QProgressBar(box);
     bar->setRange(0, 0);
     bar->setFixedSize(230, 19);
