@@ -1,6 +1,7 @@
 // Delivery of finished recordings, headless: recording-argv prints the ffmpeg vectors one
 // element a line, recording-deliver runs the MP4 post-processing and hand-off, recording-gif
-// the GIF road; both wait until the upload they started has ended. Floating captures are
+// the GIF road; both wait until the upload they started has ended (video-editor size prints
+// the trim editor's window size). Floating captures are
 // recorded (no window is shown) and the trim editor is named on stdout.
 #include "Command.h"
 #include "ToolAlerts.h"
@@ -13,6 +14,7 @@
 #include "recording/RecordingArgv.h"
 #include "recording/RecordingDelivery.h"
 #include "recording/RecordingIndicators.h"
+#include "recording/VideoEditorViewModel.h"
 #include "store/ActivityLog.h"
 #include "upload/LocalFolderBranch.h"
 #include "upload/UploadCoordinator.h"
@@ -231,5 +233,46 @@ SV_TOOL_COMMAND(
     {QStringLiteral("ignore-floating")}, recordingDeliver);
 SV_TOOL_COMMAND(QStringLiteral("recording-gif"), QStringLiteral("recording-gif FILE [--hq]"),
                 {QStringLiteral("hq")}, recordingGif);
+
+} // namespace sv::tool
+
+namespace sv::tool {
+namespace {
+
+std::optional<QSize> parseSize(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('x'));
+    bool okW = false, okH = false;
+    if (parts.size() != 2)
+        return std::nullopt;
+    const QSize size(parts[0].toInt(&okW), parts[1].toInt(&okH));
+    if (!okW || !okH || size.width() < 0 || size.height() < 0)
+        return std::nullopt;
+    return size;
+}
+
+// The trim editor's window size for a movie on a screen: "WxH" in points.
+int videoEditor(const Args& args) {
+    const QString usage =
+        QStringLiteral("usage: video-editor size --movie WxH --visible WxH [--scale S]");
+    if (args.positional.value(0) != QLatin1String("size"))
+        return fail(usage);
+    const auto movie = parseSize(args.value(QStringLiteral("movie")));
+    const auto visible = parseSize(args.value(QStringLiteral("visible")));
+    bool ok = true;
+    const double scale = args.has(QStringLiteral("scale"))
+                             ? args.value(QStringLiteral("scale")).toDouble(&ok)
+                             : 1.0;
+    if (!movie || !visible || !ok || scale <= 0)
+        return fail(usage);
+    const QSize size = VideoEditorViewModel::windowSize(*movie, *visible, scale);
+    print(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+    return 0;
+}
+
+} // namespace
+
+SV_TOOL_COMMAND(QStringLiteral("video-editor"),
+                QStringLiteral("video-editor size --movie WxH --visible WxH [--scale S]"), {},
+                videoEditor);
 
 } // namespace sv::tool
