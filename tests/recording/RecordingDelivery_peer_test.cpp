@@ -263,3 +263,37 @@ TEST_F(Delivery, WithoutFfmpegTheGifRoadOffersTheInstallationAndUploadsNothing) 
     EXPECT_TRUE(alerts().isEmpty());
     EXPECT_EQ(historyRows(), before + 1);
 }
+
+TEST_F(Delivery, TheToolPrintsTheVectorsOneElementALine) {
+    const QStringList mp4 =
+        tool({"recording-argv", "mp4", "in.mov", "out.mp4", "--trim", "2.5:10"}).text().split('\n');
+    EXPECT_TRUE(mp4.contains("-nostdin"));
+    EXPECT_EQ(mp4.mid(mp4.size() - 6),
+              QStringList({"-ss", "2.50", "-to", "12.50", "-y", "out.mp4"}));
+    const QStringList hq = tool({"recording-argv", "gif", "/x/r.mov", "--hq"}).text().split('\n');
+    const qsizetype blank = hq.indexOf(QString());
+    ASSERT_GT(blank, 0);
+    EXPECT_TRUE(hq.mid(0, blank).contains("scale=flags=lanczos,palettegen"));
+    EXPECT_EQ(hq.at(blank - 1), "/x/r.mov-palette.png");
+    EXPECT_TRUE(hq.mid(blank).contains("fps=30,scale=flags=lanczos[x],[x][1:v] paletteuse"));
+    EXPECT_EQ(hq.last(), "/x/r.gif");
+    EXPECT_EQ(tool({"recording-argv", "gif", "/x/r"}).text().split('\n').last(), "/x/r.gif");
+    EXPECT_NE(tool({"recording-argv", "mp4", "in.mov", "out.mp4", "--trim", "2.5"}).exitCode, 0);
+}
+
+TEST_F(Delivery, WithFloatingCapturesTheGifIsAFloatingPreviewOfTypeTwo) {
+    tool({"secure", "write", "screenshot_floating", "true", "--type", "bool"});
+    const int before = historyRows();
+    const QString mov = movie("r.mov");
+    const ProcessRun run = tool({"recording-gif", mov});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray entries =
+        QJsonDocument::fromJson(tool({"floating", "list", "--json"}).out).array();
+    ASSERT_FALSE(entries.isEmpty());
+    const QJsonObject last = entries.last().toObject();
+    EXPECT_EQ(last.value("type").toInt(), 2);
+    EXPECT_EQ(last.value("file").toString(), m_dir + "/r.gif");
+    EXPECT_EQ(last.value("filename").toString(), "r.gif");
+    EXPECT_EQ(historyRows(), before);
+    EXPECT_FALSE(QFileInfo::exists(mov));
+}
