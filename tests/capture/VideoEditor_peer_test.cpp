@@ -108,3 +108,18 @@ TEST_F(VideoEditor, ControlSSavesAPassthroughOfTheWholeMovieAndRefusesTheMovieIt
     EXPECT_TRUE(QFileInfo::exists(shown));
     EXPECT_EQ(sha(shown), before);
 }
+
+TEST_F(VideoEditor, ControlUUploadsTheMovieThroughTheDelegateAndKeepsIt) {
+    const QString shown = movie(QStringLiteral("g.mp4"));
+    const int before = historyRows();
+    ASSERT_EQ(app({"--show", "video-editor", shown}).exitCode, 0);
+    const QString window = editorWindow();
+    ASSERT_FALSE(window.isEmpty()) << m_log.toStdString();
+    press(window, "ctrl+u");
+    // Untrimmed, an MP4 goes as it is.
+    ASSERT_TRUE(waitUntil([&] { return historyRows() == before + 1; }, 30000))
+        << m_log.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return visibleEditor().isEmpty(); }, 10000));
+    EXPECT_EQ(sha(m_out + QStringLiteral("/g.mp4")), sha(shown));
+    EXPECT_TRUE(QFileInfo::exists(shown));
+}

@@ -141,6 +141,13 @@ TEST_F(Delivery, ATrimCutsTheRangeAndAnMp4WithoutTrimIsUploadedUnchanged) {
         EXPECT_NEAR(probe(m_out + "/" + published()[0]).duration, 2.0, 0.15);
         QFile::remove(m_out + "/" + published()[0]);
     }
+    // Only a lower-case ".mp4" counts as converted already.
+    const QString capitals = movie("R.MP4");
+    ASSERT_EQ(tool({"recording-deliver", capitals}).exitCode, 0);
+    ASSERT_EQ(published().size(), 1);
+    EXPECT_NE(published()[0], "R.MP4");
+    EXPECT_FALSE(QFileInfo::exists(capitals));
+    QFile::remove(m_out + "/" + published()[0]);
     // An MP4 without a range goes as it is, under its own name, and stays where it was.
     const QString mp4 = movie("r.mp4");
     const ProcessRun run = tool({"recording-deliver", mp4});
