@@ -158,6 +158,11 @@ std::optional<ConversionRange> VideoEditorViewModel::uploadRange() const {
 }
 
 bool VideoEditorViewModel::handleKey(int key, Qt::KeyboardModifiers modifiers) {
+    // Escape ends a trimming as its Cancel does.
+    if (m_trimming && key == Qt::Key_Escape && !(modifiers & ~Qt::KeypadModifier)) {
+        endTrim(false, 0, 0);
+        return true;
+    }
     // Exactly Control; the keypad flag says where a key lies, not what was held.
     if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
         return false;

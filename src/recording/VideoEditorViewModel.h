@@ -84,7 +84,7 @@ public:
     std::optional<ConversionRange> uploadRange() const;
 
     // Keys with exactly Control (standing for Command): W closes, U uploads, T trims, S saves.
-    // True when the key was one of them.
+    // Escape cancels a trimming. True when the key was one of them.
     Q_INVOKABLE bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     Q_INVOKABLE void togglePlaying();
     Q_INVOKABLE void trim();

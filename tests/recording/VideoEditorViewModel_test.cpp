@@ -151,11 +151,16 @@ TEST(VideoEditorViewModel, UploadHandsOnNoRangeTheWholeMovieOrTheCut) {
         model->windowClosing();
         EXPECT_TRUE(QFileInfo::exists(path));
     }
-    // A cancelled trim keeps the range untouched.
+    // A cancelled trim keeps the range untouched; Escape cancels only while trimming.
     Uploaded uploaded;
     auto model = editor(path, true, &uploaded);
+    EXPECT_FALSE(model->handleKey(Qt::Key_Escape, Qt::NoModifier));
     model->trim();
     model->endTrim(false, 500, 900);
+    EXPECT_FALSE(model->trimRange().has_value());
+    model->trim();
+    EXPECT_TRUE(model->handleKey(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(model->trimming());
     EXPECT_FALSE(model->trimRange().has_value());
 }
 
