@@ -12,6 +12,7 @@
 #include "platform/Dict.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
+#include "recording/RecordingDelivery.h"
 #include "recording/RecordingIndicators.h"
 #include "upload/dispatch/IcloudQueryHandler.h"
 
@@ -73,6 +74,17 @@ public:
 
     // The floating capture windows of the last session reopen at start-up through this.
     void setFloatingCaptureRestore(std::function<void()> restore) { m_restoreFloating = std::move(restore); }
+    // floatingCaptureWithPath:andType:addToCaptures:andFilename:onScreen: (main thread): the
+    // window layer installs the opener; without one nothing opens.
+    using FloatingCaptureOpener = std::function<void(const QString& path, FloatingCaptureType type,
+                                                     bool addToCaptures, const QString& filename,
+                                                     const QString& screen)>;
+    void setFloatingCaptureOpener(FloatingCaptureOpener opener) { m_openFloating = std::move(opener); }
+    void floatingCaptureWithPath(const QString& path, FloatingCaptureType type, bool addToCaptures,
+                                 const QString& filename, const QString& screen);
+    // uploadWithTrim:andVideoUrl:andCompression:ignoreFloating:onScreen: of a finished recording.
+    void uploadWithTrim(std::optional<ConversionRange> range, const QString& source, bool compression,
+                        bool ignoreFloating, const QString& screen);
 
     // Small services.
     // The status-item icon for a state ("" idle, "0", a tenth, "nonet", "success", "error", "alt").
@@ -257,6 +269,8 @@ private:
     std::shared_ptr<UrlOpener> m_urlOpener;
     std::function<void()> m_deletionPass;
     std::function<void()> m_restoreFloating;
+    FloatingCaptureOpener m_openFloating;
+    std::unique_ptr<RecordingDelivery> m_recordingDelivery;
     WindowOpeners m_windows;
     StatusMenuModel m_statusMenu;
     std::vector<std::unique_ptr<ScopedObserver>> m_observers;
