@@ -22,7 +22,7 @@ EditorState::EditorState(QImage original, UploadCallback callback, QString name,
     setImage(originalImage);
     effectSourceRebuilder = [](EditorState& e) {
         e.effectSourceCache = buildEffectSourceCache(e.annotations, e.nsImage, e.underlyingCIImage,
-                                                     e.originalImageSize);
+                                                     e.originalImageSize, &e.effectSourceReach);
     };
 
     UserDefaults& d = *m_defaults;

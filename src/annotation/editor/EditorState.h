@@ -26,6 +26,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 #include <QString>
 #include <QUuid>
@@ -143,6 +144,8 @@ public:
     void setSnappingEnabled(bool value);
     QList<CanvasSnapLine> activeCanvasGuides;
     QHash<QUuid, QImage> effectSourceCache;
+    // Where each source was drawn (a source is transparent elsewhere).
+    QHash<QUuid, QRegion> effectSourceReach;
     EffectCacheRebuildThrottle& effectCacheThrottle(); // created on first use
     QList<ShapeAnnotation> lastObservedAnnotations;
 

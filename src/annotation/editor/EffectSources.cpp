@@ -16,6 +16,9 @@ namespace sv {
 namespace {
 
 constexpr qint64 kRebuildIntervalNs = 100'000'000; // 0.1 s
+// Sources are drawn this much beyond their effect's reach, so that small moves and resizes of
+// the effect stay within what was drawn.
+constexpr double kReachSlack = 64;
 
 bool isEffectItem(const ShapeAnnotation& a) {
     return !a.isHidden && toolUsesEffectSource(a.shape);
@@ -36,17 +39,18 @@ bool toolUsesEffectSource(Tool tool) {
     return tool == Tool::blur || tool == Tool::pixelate || tool == Tool::magnify;
 }
 
-QRegion effectReach(const ShapeAnnotation& e) {
+QRegion effectReach(const ShapeAnnotation& e, double slack) {
     const QRectF rect = QRectF(e.origin, e.size).normalized();
     // Pixelate blocks start up to a block before the rectangle; blurs stay inside it.
-    const double margin = 8 + 2 * std::max(0.0, std::isfinite(e.pixelation) ? e.pixelation + 5 : 0);
+    const double margin =
+        8 + 2 * std::max(0.0, std::isfinite(e.pixelation) ? e.pixelation + 5 : 0) + slack;
     QRegion reach(rect.adjusted(-margin, -margin, margin, margin).toAlignedRect());
     if (e.shape == Tool::magnify) {
         // The magnifier reads around its source point: its size ÷ magnification and the kernel.
         const double m = std::max(std::isfinite(e.magnification) ? e.magnification : 1.0, 0.01);
         const QPointF centre = e.loupeSource.value_or(rect.center());
-        const double hw = rect.width() / m / 2 + 3 / std::min(m, 1.0) + 8;
-        const double hh = rect.height() / m / 2 + 3 / std::min(m, 1.0) + 8;
+        const double hw = rect.width() / m / 2 + 3 / std::min(m, 1.0) + 8 + slack;
+        const double hh = rect.height() / m / 2 + 3 / std::min(m, 1.0) + 8 + slack;
         reach |= QRectF(centre.x() - hw, centre.y() - hh, 2 * hw, 2 * hh).toAlignedRect();
     }
     return reach;
@@ -90,8 +94,10 @@ QImage sparseCanvas(QSize size) {
 QHash<QUuid, QImage> buildEffectSourceCache(const QList<ShapeAnnotation>& annotations,
                                             const QImage& baseImage,
                                             const std::optional<QImage>& underlyingImage,
-                                            QSizeF canvasSize) {
+                                            QSizeF canvasSize, QHash<QUuid, QRegion>* reaches) {
     QHash<QUuid, QImage> result;
+    if (reaches)
+        reaches->clear();
     if (!(canvasSize.width() > 1 && canvasSize.height() > 1) ||
         !std::isfinite(canvasSize.width()) || !std::isfinite(canvasSize.height()) ||
         canvasSize.width() > 1e6 || canvasSize.height() > 1e6)
@@ -113,7 +119,7 @@ QHash<QUuid, QImage> buildEffectSourceCache(const QList<ShapeAnnotation>& annota
         QRegion reach;
         for (; i < visible.size() && toolUsesEffectSource(visible.at(i).shape); ++i) {
             run << visible.at(i);
-            reach |= effectReach(visible.at(i)).intersected(canvas.toAlignedRect());
+            reach |= effectReach(visible.at(i), kReachSlack).intersected(canvas.toAlignedRect());
         }
         QImage source = sparseCanvas(pixels);
         if (source.isNull())
@@ -128,8 +134,11 @@ QHash<QUuid, QImage> buildEffectSourceCache(const QList<ShapeAnnotation>& annota
                 if (reach.intersects(effectDirtyRect(item).toAlignedRect()))
                     paintFinishedItem(p, item, canvasSize, underlyingImage, false);
         }
-        for (const ShapeAnnotation& e : std::as_const(run))
+        for (const ShapeAnnotation& e : std::as_const(run)) {
             result.insert(e.id, source);
+            if (reaches)
+                reaches->insert(e.id, reach);
+        }
     }
     return result;
 }
@@ -231,10 +240,25 @@ bool effectSourcesNeedRebuild(const QList<ShapeAnnotation>& previous,
     return false;
 }
 
+bool effectSourcesCoverTheirEffects(const EditorState& editor,
+                                    const QList<ShapeAnnotation>& annotations) {
+    const QRect canvas = QRectF(QPointF(0, 0), editor.originalImageSize).toAlignedRect();
+    for (const ShapeAnnotation& a : annotations) {
+        if (!isEffectItem(a) || !editor.effectSourceCache.contains(a.id))
+            continue;
+        const auto drawn = editor.effectSourceReach.constFind(a.id);
+        if (drawn == editor.effectSourceReach.constEnd())
+            continue; // a source from elsewhere: taken as it is
+        if (!(effectReach(a).intersected(canvas) - *drawn).isEmpty())
+            return false;
+    }
+    return true;
+}
+
 void annotationsDidChange(EditorState& editor, const QList<ShapeAnnotation>& next) {
     const QList<ShapeAnnotation> previous = editor.lastObservedAnnotations;
     editor.lastObservedAnnotations = next;
-    if (effectSourcesNeedRebuild(previous, next))
+    if (effectSourcesNeedRebuild(previous, next) || !effectSourcesCoverTheirEffects(editor, next))
         scheduleEffectCacheRebuild(editor.effectCacheThrottle(),
                                    [&editor] { editor.rebuildEffectSourceCache(); });
 }

@@ -31,15 +31,17 @@ bool toolUsesEffectSource(Tool tool);
 // not stack). Each picture covers the whole canvas (one pixel per point) but is drawn only within
 // the effect's reach (effectReach) and is transparent elsewhere. Consecutive effects without an
 // ordinary item between them share one picture. Empty for a canvas of 1 point or less in either
-// side, or without effect items.
+// side, or without effect items. `reaches` (when given) receives where each picture was drawn.
 QHash<QUuid, QImage> buildEffectSourceCache(const QList<ShapeAnnotation>& annotations,
                                             const QImage& baseImage,
                                             const std::optional<QImage>& underlyingImage,
-                                            QSizeF canvasSize);
+                                            QSizeF canvasSize,
+                                            QHash<QUuid, QRegion>* reaches = nullptr);
 
 // The part of the canvas an effect reads from its source: its rectangle with a margin for
-// pixelate blocks and filter kernels, and for a magnifier the area around its source point.
-QRegion effectReach(const ShapeAnnotation& effect);
+// pixelate blocks and filter kernels, and for a magnifier the area around its source point; with
+// `slack`, grown by that much more. A source is drawn over its effect's reach with some slack.
+QRegion effectReach(const ShapeAnnotation& effect, double slack = 0);
 
 // Runs `rebuild` now when the last rebuild is at least 0.1 s old (dropping a pending trailing
 // one), otherwise once 0.1 s after the last rebuild; while a trailing rebuild is pending, new
@@ -60,6 +62,11 @@ bool effectSourcesNeedRebuild(const QList<ShapeAnnotation>& previous,
 // The change handler of the editor's items: remembers `next` and asks the throttle for a rebuild
 // when the test says so. The rebuild reads the editor when it runs.
 void annotationsDidChange(EditorState& editor, const QList<ShapeAnnotation>& next);
+// Whether every visible effect's reach lies where its source was drawn (an effect moved or grown
+// since the last rebuild may reach beyond; the rebuild test does not count that as a change of
+// its source).
+bool effectSourcesCoverTheirEffects(const EditorState& editor,
+                                    const QList<ShapeAnnotation>& annotations);
 // Calls annotationsDidChange when the items differ from the ones last observed (the editor
 // window's view model does this after every handled event or command).
 void observeAnnotations(EditorState& editor);

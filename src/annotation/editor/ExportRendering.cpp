@@ -164,6 +164,8 @@ BackdropEnvironment backdropEnvironment(EditorState& editor) {
 
 std::optional<QImage> renderAnnotatedImage(EditorState& editor, bool realtime) {
     runPendingEffectCacheRebuild(editor.effectCacheThrottle());
+    if (!effectSourcesCoverTheirEffects(editor, editor.annotations))
+        editor.rebuildEffectSourceCache();
     const QSizeF size = editor.originalImageSize;
     const double p = editor.backgroundPadding;
     const std::optional<GradientType> backdrop = editor.selectedBackground;

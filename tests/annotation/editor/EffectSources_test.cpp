@@ -111,8 +111,9 @@ TEST(EffectSourceCache, EachSourceIsDrawnWithinItsEffectsReach) {
                                white(1000, 600), std::nullopt, {1000, 600});
     const QImage& b = cache.value(blur.id);
     ASSERT_EQ(b.size(), QSize(1000, 600)) << "a picture of the whole canvas";
-    const QRect reach = effectReach(blur).boundingRect();
-    EXPECT_TRUE(reach.contains(QRect(100, 100, 50, 50)));
+    const QRect reach = effectReach(blur, 64).boundingRect();
+    EXPECT_TRUE(reach.contains(effectReach(blur).boundingRect()));
+    EXPECT_TRUE(effectReach(blur).boundingRect().contains(QRect(100, 100, 50, 50)));
     EXPECT_EQ(b.pixel(reach.left(), reach.top()), qRgb(255, 0, 0));
     EXPECT_EQ(b.pixel(reach.right(), reach.bottom()), qRgb(255, 0, 0));
     EXPECT_EQ(b.pixel(reach.right() + 1, reach.center().y()), 0u) << "transparent beyond it";
@@ -263,4 +264,27 @@ TEST_F(EditorSources, AnItemViewTakesOnlyASourceOfTheCanvasSize) {
     e->rebuildEffectSourceCache();
     v = annotationItemView(*e, blur);
     EXPECT_EQ(v.underlyingCIImage->cacheKey(), e->effectSourceCache.value(blur.id).cacheKey());
+}
+
+TEST_F(EditorSources, AnEffectMovedBeyondWhereItsSourceWasDrawnGetsItRedrawn) {
+    auto e = makeEditor(800, 400);
+    e->annotations = {filledRect(0, 0, 800, 400, colors::red), item(Tool::blur, 20, 20, 60, 60)};
+    observeAnnotations(*e);
+    const QUuid blur = e->annotations[1].id;
+    ASSERT_EQ(e->effectSourceCache.value(blur).pixel(600, 300), 0u) << "drawn only near the blur";
+    spin(150); // the next change may rebuild at once
+    QList<ShapeAnnotation> moved = e->annotations;
+    moved[1].origin = QPointF(560, 260);
+    EXPECT_FALSE(effectSourcesNeedRebuild(e->annotations, moved)) << "the rebuild test's answer";
+    EXPECT_FALSE(effectSourcesCoverTheirEffects(*e, moved));
+    e->annotations = moved;
+    observeAnnotations(*e);
+    EXPECT_EQ(at(e->effectSourceCache.value(blur), 600, 300), qRgb(255, 0, 0));
+    EXPECT_TRUE(effectSourcesCoverTheirEffects(*e, e->annotations));
+    // A small move within the margin needs nothing.
+    spin(150);
+    const QImage before = e->effectSourceCache.value(blur);
+    e->annotations[1].origin += QPointF(2, 2);
+    observeAnnotations(*e);
+    EXPECT_EQ(e->effectSourceCache.value(blur).cacheKey(), before.cacheKey());
 }

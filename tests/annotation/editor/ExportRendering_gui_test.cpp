@@ -333,3 +333,13 @@ TEST_F(Export, TheSavePanelAsksForAPngAndAFailureIsAnAlert) {
     FilePanel::setShared(nullptr);
     AlertService::setShared(nullptr);
 }
+
+TEST_F(Export, AnExportRedrawsASourceThatNoLongerCoversItsEffect) {
+    auto e = plainEditor(600, 300);
+    e->annotations = {filled(Tool::rectangle, 300, 0, 300, 300, colors::red),
+                      item(Tool::pixelate, 10, 10, 50, 50)};
+    e->rebuildEffectSourceCache();
+    e->annotations[1].origin = QPointF(450, 150); // moved without anyone observing
+    const QImage out = *renderAnnotatedImage(*e, true);
+    EXPECT_TRUE(near(out.pixel(470, 170), qRgb(255, 0, 0), 3)) << rgba(out.pixel(470, 170));
+}
