@@ -13,6 +13,8 @@ inline const QString arrowCounterclockwise = QStringLiteral("arrow.counterclockw
 inline const QString squareStack3dUp = QStringLiteral("square.stack.3d.up");
 inline const QString chevronUpSquare = QStringLiteral("chevron.up.square");
 inline const QString chevronDownSquare = QStringLiteral("chevron.down.square");
+inline const QString squareAndArrowUp = QStringLiteral("square.and.arrow.up");
+inline const QString photo = QStringLiteral("photo");
 
 // The theme a session without one gets its icons from.
 inline const QString installedTheme = QStringLiteral("Adwaita");
@@ -24,6 +26,8 @@ inline const QHash<QString, QString>& themeNames() {
         {squareStack3dUp, QStringLiteral("edit-copy-symbolic")},
         {chevronUpSquare, QStringLiteral("pan-up-symbolic")},
         {chevronDownSquare, QStringLiteral("pan-down-symbolic")},
+        {squareAndArrowUp, QStringLiteral("document-send-symbolic")},
+        {photo, QStringLiteral("image-x-generic-symbolic")},
     };
     return table;
 }
