@@ -37,6 +37,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "store/sync/HistorySync.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
@@ -299,6 +301,7 @@ void VXAppDelegate::setUpCoreData() {
         localbranch::registerLocalFolderBranch();
         registerLocalDeleteMember();
     }
+    setUpHistorySync();
 }
 
 void VXAppDelegate::resetShortcutRegistration() {

@@ -178,6 +178,8 @@ Status checkColumns(sqlite3* db) {
         QByteArray("SELECT ") + kRuleColumns + " FROM TagRule LIMIT 0",
         "SELECT id, identifier, name, color FROM Tag LIMIT 0",
         "SELECT upload, tag FROM UploadTag LIMIT 0",
+        "SELECT mode FROM SyncControl LIMIT 0",
+        "SELECT seq, entity, identifier, time FROM SyncJournal LIMIT 0",
         "SELECT search_filename, search_description, search_identifier, search_extension "
         "FROM Upload LIMIT 0",
     };
@@ -917,6 +919,36 @@ quint64 HistoryStore::addSaveObserver(SaveObserver observer) {
 
 void HistoryStore::removeSaveObserver(quint64 token) {
     std::erase_if(m_saveObservers, [token](const auto& entry) { return entry.first == token; });
+}
+
+void HistoryStore::mergeChangesFromSync() {
+    assertMainThread();
+    if (!m_db)
+        return;
+    // Records changed in memory keep their changes (they win at their next save); the others
+    // take what the file holds now, in the same objects, and those gone from it are let go.
+    QList<qint64> keys = m_uploads.loaded.keys();
+    const QList<UploadPtr> read = uploadsWithKeys(keys);
+    QSet<qint64> present;
+    for (const UploadPtr& upload : read)
+        present.insert(upload->rowId);
+    const auto forget = [](auto& loaded, const QSet<qint64>& kept) {
+        for (auto it = loaded.begin(); it != loaded.end();) {
+            if (!kept.contains(it.key()) && fingerprint(*it->object) == it->saved)
+                it = loaded.erase(it);
+            else
+                ++it;
+        }
+    };
+    forget(m_uploads.loaded, present);
+    present.clear();
+    for (const TagPtr& tag : fetchTags(""))
+        present.insert(tag->rowId);
+    forget(m_tags.loaded, present);
+    present.clear();
+    for (const TagRulePtr& rule : fetchRules(""))
+        present.insert(rule->rowId);
+    forget(m_rules.loaded, present);
 }
 
 Status HistoryStore::clearDatabase() {

@@ -151,6 +151,11 @@ public:
     quint64 addSaveObserver(SaveObserver observer);
     void removeSaveObserver(quint64 token);
 
+    // Another connection (the history synchronisation) changed the file: the records handed out
+    // and not changed in memory are read again in place, and those no longer in the file are
+    // let go. Nothing is saved.
+    void mergeChangesFromSync();
+
     // Deletes every upload and saves; tags and rules stay.
     Status clearDatabase();
 
