@@ -30,6 +30,7 @@
 #include "providers/hosts/ImgurSignIn.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/ManageFilenameHelper.h"
+#include "store/sync/HistorySync.h"
 #include "upload/LocalFolderBranch.h"
 #include "upload/UploadCoordinator.h"
 #include "upload/UploadEnvironment.h"
@@ -37,8 +38,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "store/sync/HistorySync.h"
-
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>

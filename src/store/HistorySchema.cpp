@@ -88,29 +88,32 @@ CREATE TABLE SyncState (key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;
 // Unix seconds with the fraction, the clock of the journal.
 #define SV_SYNC_NOW "((julianday('now') - 2440587.5) * 86400.0)"
 #define SV_SYNC_ON "(SELECT mode FROM SyncControl WHERE id = 1) = 1"
-#define SV_SYNC_RECORD_TRIGGERS(T)                                                              \
-    "CREATE TRIGGER Sync_" T "_insert AFTER INSERT ON " T " WHEN NEW.identifier <> '' AND "     \
-    SV_SYNC_ON " BEGIN INSERT INTO SyncJournal (entity, identifier, time) VALUES ('" T "', "     \
-    "NEW.identifier, " SV_SYNC_NOW "); END;\n"                                                  \
-    "CREATE TRIGGER Sync_" T "_update AFTER UPDATE ON " T " WHEN " SV_SYNC_ON " BEGIN "         \
-    "INSERT INTO SyncJournal (entity, identifier, time) SELECT '" T "', NEW.identifier, "        \
-    SV_SYNC_NOW " WHERE NEW.identifier <> ''; "                                                  \
-    "INSERT INTO SyncJournal (entity, identifier, time) SELECT '" T "', OLD.identifier, "        \
-    SV_SYNC_NOW " WHERE OLD.identifier <> '' AND OLD.identifier IS NOT NEW.identifier; END;\n"  \
-    "CREATE TRIGGER Sync_" T "_delete AFTER DELETE ON " T " WHEN OLD.identifier <> '' AND "     \
-    SV_SYNC_ON " BEGIN INSERT INTO SyncJournal (entity, identifier, time) VALUES ('" T "', "     \
+#define SV_SYNC_RECORD_TRIGGERS(T)                                                                 \
+    "CREATE TRIGGER Sync_" T "_insert AFTER INSERT ON " T                                          \
+    " WHEN NEW.identifier <> '' AND " SV_SYNC_ON                                                   \
+    " BEGIN INSERT INTO SyncJournal (entity, identifier, time) VALUES ('" T "', "                  \
+    "NEW.identifier, " SV_SYNC_NOW "); END;\n"                                                     \
+    "CREATE TRIGGER Sync_" T "_update AFTER UPDATE ON " T " WHEN " SV_SYNC_ON " BEGIN "            \
+    "INSERT INTO SyncJournal (entity, identifier, time) SELECT '" T                                \
+    "', NEW.identifier, " SV_SYNC_NOW " WHERE NEW.identifier <> ''; "                              \
+    "INSERT INTO SyncJournal (entity, identifier, time) SELECT '" T                                \
+    "', OLD.identifier, " SV_SYNC_NOW                                                              \
+    " WHERE OLD.identifier <> '' AND OLD.identifier IS NOT NEW.identifier; END;\n"                 \
+    "CREATE TRIGGER Sync_" T "_delete AFTER DELETE ON " T                                          \
+    " WHEN OLD.identifier <> '' AND " SV_SYNC_ON                                                   \
+    " BEGIN INSERT INTO SyncJournal (entity, identifier, time) VALUES ('" T "', "                  \
     "OLD.identifier, " SV_SYNC_NOW "); END;\n"
 
 constexpr const char* kSyncTriggers =
     SV_SYNC_RECORD_TRIGGERS("Upload") SV_SYNC_RECORD_TRIGGERS("Tag") SV_SYNC_RECORD_TRIGGERS(
         "TagRule") "CREATE TRIGGER Sync_UploadTag_insert AFTER INSERT ON UploadTag WHEN " SV_SYNC_ON
-               " BEGIN INSERT INTO SyncJournal (entity, identifier, time) SELECT 'Upload', "
-               "identifier, " SV_SYNC_NOW " FROM Upload WHERE id = NEW.upload AND identifier "
-               "<> ''; END;\n"
-               "CREATE TRIGGER Sync_UploadTag_delete AFTER DELETE ON UploadTag WHEN " SV_SYNC_ON
-               " BEGIN INSERT INTO SyncJournal (entity, identifier, time) SELECT 'Upload', "
-               "identifier, " SV_SYNC_NOW " FROM Upload WHERE id = OLD.upload AND identifier "
-               "<> ''; END;\n";
+                   " BEGIN INSERT INTO SyncJournal (entity, identifier, time) SELECT 'Upload', "
+                   "identifier, " SV_SYNC_NOW " FROM Upload WHERE id = NEW.upload AND identifier "
+                   "<> ''; END;\n"
+                   "CREATE TRIGGER Sync_UploadTag_delete AFTER DELETE ON UploadTag WHEN " SV_SYNC_ON
+                   " BEGIN INSERT INTO SyncJournal (entity, identifier, time) SELECT 'Upload', "
+                   "identifier, " SV_SYNC_NOW " FROM Upload WHERE id = OLD.upload AND identifier "
+                   "<> ''; END;\n";
 
 #undef SV_SYNC_RECORD_TRIGGERS
 #undef SV_SYNC_ON
