@@ -347,7 +347,7 @@ struct Ensemble {
 // The device's own files, by number.
 QMap<qint64, QString> ownFiles(const QString& folder) {
     QMap<qint64, QString> files;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString& name : names)
         if (const auto number = fileNumber(name))
             files.insert(*number, folder + QLatin1Char('/') + name);
@@ -633,7 +633,7 @@ Result<MergeReport> mergeStore(const Ensemble& e) {
     MergeReport report;
     QSet<QString> devicesSeen;
     const QStringList devices =
-        QDir(*root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        QDir(*root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QString& other : devices) {
         if (other == *device || !isDeviceIdentifier(other))
             continue; // conflict copies of folders too
