@@ -1,13 +1,17 @@
 // The history synchronisation in one process: homes with their own history file, settings and
 // ensemble, sharing one sync folder, and change-set files as a reader takes them.
 #include "TestEnvironment.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/PropertyList.h"
 #include "platform/SyncFolder.h"
 #include "platform/UserDefaults.h"
 #include "store/HistoryStore.h"
 #include "store/sync/ChangeSet.h"
+#include "store/sync/HistorySync.h"
 #include "store/sync/PersistentStoreEnsemble.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QThread>
@@ -201,6 +205,46 @@ TEST_F(HistorySyncTest, WritersOtherThanTheStoreAreJournaledToo) {
     a.pass();
     b.pass();
     EXPECT_EQ(b.store.uploadById(QStringLiteral("rec"))->url, QStringLiteral("https://by-hand"));
+}
+
+// The delegate's passes over the queued ensemble: requests during a pass run once more after it,
+// and each merge that changed the store posts "syncDone" once.
+TEST_F(HistorySyncTest, RequestsDuringAPassRunOnceMoreAndMergesThatChangeAnnounceIt) {
+    Home a(QStringLiteral("a"), shared), b(QStringLiteral("b"), shared);
+    a.add(QStringLiteral("rec"), QStringLiteral("https://x"));
+    a.pass();
+    a.ensemble.reset(); // B's history sync makes its own
+    HistorySync sync(b.store, b.folder, b.defaults);
+    sync.setUpCoreData();
+    ASSERT_NE(sync.ensemble(), nullptr);
+    int announced = 0;
+    ScopedObserver observer(notes::syncDone, [&](const Notification&) { ++announced; });
+    std::vector<SyncPassOutcome> outcomes;
+    const auto record = [&](SyncPassOutcome o) { outcomes.push_back(o); };
+    sync.sync_synchronize(record);
+    sync.sync_synchronize(record);
+    sync.sync_synchronize(record);
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 3; }));
+    EXPECT_EQ(outcomes,
+              (std::vector<SyncPassOutcome>{SyncPassOutcome::Leeched, SyncPassOutcome::Merged,
+                                            SyncPassOutcome::Merged}));
+    ASSERT_TRUE(waitUntil([&] { return announced == 1; }));
+    EXPECT_EQ(b.identifiers(), QStringList{"rec"});
+    // Nothing new: a pass announces nothing.
+    outcomes.clear();
+    sync.sync_synchronize(record);
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, 1);
+    // A save starts a pass by itself.
+    b.add(QStringLiteral("local"), QStringLiteral("https://y"));
+    EXPECT_TRUE(sync.isPassRunning());
+    ASSERT_TRUE(waitUntil([&] { return !sync.isPassRunning(); }));
+    sync.sync_reset();
+    EXPECT_EQ(sync.ensemble(), nullptr);
+    outcomes.clear();
+    sync.sync_synchronize(record);
+    EXPECT_EQ(outcomes, std::vector<SyncPassOutcome>{SyncPassOutcome::NoEnsemble});
 }
 
 // A valid file, changed by one edit at a time.
