@@ -81,7 +81,8 @@ CREATE TABLE SyncRecord (
 CREATE INDEX SyncRecord_pending ON SyncRecord(pending) WHERE pending = 1;
 CREATE TABLE SyncApplied (
   device TEXT NOT NULL, number INTEGER NOT NULL, size INTEGER NOT NULL,
-  skipped INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (device, number)) WITHOUT ROWID;
+  modified INTEGER NOT NULL DEFAULT 0, skipped INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (device, number)) WITHOUT ROWID;
 CREATE TABLE SyncState (key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;
 )";
 

@@ -1,6 +1,7 @@
 #include "store/sync/PersistentStoreEnsemble.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
 #include "platform/Log.h"
 #include "platform/SyncFolder.h"
 #include "store/SearchFolding.h"
@@ -482,7 +483,14 @@ Result<QString> deviceFolder(const Ensemble& e, const QString& device) {
     return *root + QLatin1Char('/') + device;
 }
 
+// Passes of two processes of one home (the application and svtool) take turns: each reads and
+// numbers the device's files.
+QString passLockPath(const Ensemble& e) {
+    return e.storePath + QStringLiteral(".sync-lock");
+}
+
 Status leechStore(const Ensemble& e) {
+    const FileLock lock(passLockPath(e));
     Connection c(e.storePath);
     if (!c.ok())
         return c.error();
@@ -524,17 +532,19 @@ Status leechStore(const Ensemble& e) {
 
 // Applies one file of another device in one transaction; false when it was damaged.
 Result<bool> applyFile(Connection& c, const QString& device, qint64 number, const QString& path,
-                       qint64 size, bool retried, MergeReport& report) {
+                       qint64 size, qint64 modified, MergeReport& report) {
     const auto skip = [&](const QString& reason) -> Result<bool> {
         logLine(QStringLiteral("The change set %1 of device %2 is skipped: %3")
                     .arg(fileName(number), device, reason));
         const Status recorded = c.transaction([&]() -> Status {
-            SqliteStatement& s = c.statement(
-                "INSERT INTO SyncApplied (device, number, size, skipped) VALUES (?, ?, ?, 1) "
-                "ON CONFLICT(device, number) DO UPDATE SET size = excluded.size, skipped = 1");
+            SqliteStatement& s =
+                c.statement("INSERT INTO SyncApplied (device, number, size, modified, skipped) "
+                            "VALUES (?, ?, ?, ?, 1) ON CONFLICT(device, number) DO UPDATE SET "
+                            "size = excluded.size, modified = excluded.modified, skipped = 1");
             s.bind(1, device);
             s.bind(2, number);
             s.bind(3, size);
+            s.bind(4, modified);
             return s.run();
         });
         if (!recorded)
@@ -542,7 +552,6 @@ Result<bool> applyFile(Connection& c, const QString& device, qint64 number, cons
         ++report.skippedFiles;
         return false;
     };
-    Q_UNUSED(retried);
     if (size > kMaxFileBytes)
         return skip(QStringLiteral("larger than %1 bytes").arg(kMaxFileBytes));
     QFile file(path);
@@ -590,24 +599,36 @@ Result<bool> applyFile(Connection& c, const QString& device, qint64 number, cons
             if (Status s = record.run(); !s)
                 return s;
         }
-        SqliteStatement& done = c.statement(
-            "INSERT INTO SyncApplied (device, number, size, skipped) VALUES (?, ?, ?, 0) "
-            "ON CONFLICT(device, number) DO UPDATE SET size = excluded.size, skipped = 0");
+        SqliteStatement& done =
+            c.statement("INSERT INTO SyncApplied (device, number, size, modified, skipped) "
+                        "VALUES (?, ?, ?, ?, 0) ON CONFLICT(device, number) DO UPDATE SET "
+                        "size = excluded.size, modified = excluded.modified, skipped = 0");
         done.bind(1, device);
         done.bind(2, number);
         done.bind(3, size);
+        done.bind(4, modified);
         if (Status s = done.run(); !s)
             return s;
         return c.setMode(1);
     });
-    if (!applied)
+    if (!applied) {
+        // A file whose records the history cannot take (a constraint, a value too large) would
+        // stop every later pass here: it is skipped like a damaged one. Anything else (the file
+        // busy, the disk) is tried again next time.
+        const int code = applied.error().code & 0xff;
+        const bool fromSqlite = applied.error().domain == QLatin1String("History");
+        if (fromSqlite && (code == SQLITE_CONSTRAINT || code == SQLITE_MISMATCH ||
+                           code == SQLITE_TOOBIG || code == SQLITE_RANGE))
+            return skip(applied.error().message);
         return applied.error();
+    }
     report.changes += changes;
     ++report.appliedFiles;
     return true;
 }
 
 Result<MergeReport> mergeStore(const Ensemble& e) {
+    const FileLock lock(passLockPath(e));
     Connection c(e.storePath);
     if (!c.ok())
         return c.error();
@@ -623,12 +644,20 @@ Result<MergeReport> mergeStore(const Ensemble& e) {
     if (Status s = foldJournal(c, *device); !s)
         return s.error();
 
-    // What was read before, per device: number → (size, skipped).
-    QHash<QString, QHash<qint64, std::pair<qint64, bool>>> applied;
+    // What was read before, per device: number → its size and time then, and whether it was
+    // skipped.
+    struct Seen {
+        qint64 size;
+        qint64 modified;
+        bool skipped;
+    };
+    QHash<QString, QHash<qint64, Seen>> applied;
     {
-        SqliteStatement& s = c.statement("SELECT device, number, size, skipped FROM SyncApplied");
+        SqliteStatement& s =
+            c.statement("SELECT device, number, size, modified, skipped FROM SyncApplied");
         while (s.step())
-            applied[s.text(0)].insert(s.integer(1), {s.integer(2), s.integer(3) != 0});
+            applied[s.text(0)].insert(s.integer(1),
+                                      {s.integer(2), s.integer(3), s.integer(4) != 0});
     }
     MergeReport report;
     QSet<QString> devicesSeen;
@@ -642,13 +671,15 @@ Result<MergeReport> mergeStore(const Ensemble& e) {
         const QMap<qint64, QString> files = ownFiles(folder);
         const auto& known = applied.value(other);
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
-            const qint64 size = QFileInfo(it.value()).size();
+            const QFileInfo info(it.value());
+            const qint64 size = info.size();
+            const qint64 modified = info.lastModified().toMSecsSinceEpoch();
             const auto seen = known.constFind(it.key());
             // A skipped file is read again once it changed (a sync tool finished carrying it).
-            if (seen != known.constEnd() && (!seen->second || seen->first == size))
+            if (seen != known.constEnd() &&
+                (!seen->skipped || (seen->size == size && seen->modified == modified)))
                 continue;
-            Result<bool> done =
-                applyFile(c, other, it.key(), it.value(), size, seen != known.constEnd(), report);
+            Result<bool> done = applyFile(c, other, it.key(), it.value(), size, modified, report);
             if (!done)
                 return done.error();
         }
@@ -681,6 +712,7 @@ Result<MergeReport> mergeStore(const Ensemble& e) {
 }
 
 Status deleechStore(const Ensemble& e) {
+    const FileLock lock(passLockPath(e));
     Connection c(e.storePath);
     if (!c.ok())
         return c.error();
