@@ -207,6 +207,48 @@ TEST_F(HistorySyncTest, WritersOtherThanTheStoreAreJournaledToo) {
     EXPECT_EQ(b.store.uploadById(QStringLiteral("rec"))->url, QStringLiteral("https://by-hand"));
 }
 
+TEST_F(HistorySyncTest, AVersion7HistoryGainsTheJournalAndKeepsItsRecords) {
+    const QString path = makeFolder(QStringLiteral("v7")) + QStringLiteral("/History.sqlite");
+    {
+        HistoryStore store(path);
+        ASSERT_TRUE(store.initCoreData());
+        store.newUpload()->identifier = QStringLiteral("old");
+        ASSERT_TRUE(store.save());
+    }
+    // Back to the layout before the journal.
+    QString drop;
+    for (const char* t : {"Upload", "Tag", "TagRule"})
+        for (const char* op : {"insert", "update", "delete"})
+            drop += QStringLiteral("DROP TRIGGER Sync_%1_%2; ")
+                        .arg(QLatin1String(t), QLatin1String(op));
+    drop +=
+        QStringLiteral("DROP TRIGGER Sync_UploadTag_insert; DROP TRIGGER Sync_UploadTag_delete; "
+                       "DROP TABLE SyncControl; DROP TABLE SyncJournal; DROP TABLE SyncRecord; "
+                       "DROP TABLE SyncApplied; DROP TABLE SyncState; PRAGMA user_version = 7;");
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {path, drop});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+
+    HistoryStore store(path);
+    ASSERT_TRUE(store.initCoreData());
+    ASSERT_TRUE(store.uploadById(QStringLiteral("old")));
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {path, QStringLiteral("pragma user_version; select count(*) from sqlite_master "
+                                       "where type = 'trigger' and name like 'Sync_%';")});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()), QStringLiteral("8\n11\n"));
+    // Joining such a file carries its records.
+    Home other(QStringLiteral("other"), shared);
+    SyncFolder& folder = other.folder;
+    PersistentStoreEnsemble ensemble(QStringLiteral("Skyvessel6"), path,
+                                     std::make_shared<SyncFolderFileSystem>(folder));
+    ASSERT_TRUE(ensemble.leech());
+    other.pass();
+    other.pass();
+    EXPECT_EQ(other.identifiers(), QStringList{"old"});
+}
+
 // The delegate's passes over the queued ensemble: requests during a pass run once more after it,
 // and each merge that changed the store posts "syncDone" once.
 TEST_F(HistorySyncTest, RequestsDuringAPassRunOnceMoreAndMergesThatChangeAnnounceIt) {
