@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     Result<MergeReport> merged = b.ensemble->merge();
     if (!merged)
         return failed(merged.error().message);
-    b.store.mergeChangesFromSync();
+    b.store.mergeChangesFromSync(merged->changedUploads, merged->changedTagsOrRules);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
 
     std::vector<double> idle;

@@ -922,33 +922,41 @@ void HistoryStore::removeSaveObserver(quint64 token) {
 }
 
 void HistoryStore::mergeChangesFromSync() {
+    mergeChangesFromSync({}, true);
+}
+
+void HistoryStore::mergeChangesFromSync(const QSet<QString>& uploadIdentifiers, bool tagsOrRules) {
     assertMainThread();
     if (!m_db)
         return;
     // Records changed in memory keep their changes (they win at their next save); the others
     // take what the file holds now, in the same objects, and those gone from it are let go.
-    QList<qint64> keys = m_uploads.loaded.keys();
+    QList<qint64> keys;
+    for (auto it = m_uploads.loaded.cbegin(); it != m_uploads.loaded.cend(); ++it)
+        if (tagsOrRules || uploadIdentifiers.contains(it->object->identifier))
+            keys.append(it.key());
     const QList<UploadPtr> read = uploadsWithKeys(keys);
     QSet<qint64> present;
     for (const UploadPtr& upload : read)
         present.insert(upload->rowId);
-    const auto forget = [](auto& loaded, const QSet<qint64>& kept) {
-        for (auto it = loaded.begin(); it != loaded.end();) {
-            if (!kept.contains(it.key()) && fingerprint(*it->object) == it->saved)
-                it = loaded.erase(it);
-            else
-                ++it;
+    const auto forget = [](auto& loaded, const QSet<qint64>& kept, const QList<qint64>& asked) {
+        for (const qint64 key : asked) {
+            const auto it = loaded.find(key);
+            if (it != loaded.end() && !kept.contains(key) && fingerprint(*it->object) == it->saved)
+                loaded.erase(it);
         }
     };
-    forget(m_uploads.loaded, present);
+    forget(m_uploads.loaded, present, keys);
+    if (!tagsOrRules)
+        return;
     present.clear();
     for (const TagPtr& tag : fetchTags(""))
         present.insert(tag->rowId);
-    forget(m_tags.loaded, present);
+    forget(m_tags.loaded, present, m_tags.loaded.keys());
     present.clear();
     for (const TagRulePtr& rule : fetchRules(""))
         present.insert(rule->rowId);
-    forget(m_rules.loaded, present);
+    forget(m_rules.loaded, present, m_rules.loaded.keys());
 }
 
 Status HistoryStore::clearDatabase() {

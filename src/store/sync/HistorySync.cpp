@@ -131,7 +131,7 @@ void HistorySync::persistentStoreEnsembleDidSaveMergeChanges(PersistentStoreEnse
     SV_LOG_DEBUG(QStringLiteral("History sync: %1 changes from %2 files")
                      .arg(report.changes)
                      .arg(report.appliedFiles));
-    m_store.mergeChangesFromSync();
+    m_store.mergeChangesFromSync(report.changedUploads, report.changedTagsOrRules);
     dispatch::main([] { NotificationCenter::defaultCenter().post(notes::syncDone); });
 }
 

@@ -564,6 +564,8 @@ Result<bool> applyFile(Connection& c, const QString& device, qint64 number, cons
     if (!set)
         return skip(set.error().message);
     int changes = 0;
+    QSet<QString> uploads;
+    bool others = false;
     const Status applied = c.transaction([&]() -> Status {
         if (Status s = c.setMode(2); !s)
             return s;
@@ -584,8 +586,13 @@ Result<bool> applyFile(Connection& c, const QString& device, qint64 number, cons
             Result<bool> wrote = applyToTable(c, change);
             if (!wrote)
                 return wrote.error();
-            if (*wrote)
+            if (*wrote) {
                 ++changes;
+                if (change.entity == Entity::Upload)
+                    uploads.insert(change.identifier);
+                else
+                    others = true;
+            }
             SqliteStatement& record = c.statement(
                 "INSERT INTO SyncRecord (entity, identifier, time, device, deleted, pending) "
                 "VALUES (?, ?, ?, ?, ?, 0) ON CONFLICT(entity, identifier) DO UPDATE SET "
@@ -623,6 +630,8 @@ Result<bool> applyFile(Connection& c, const QString& device, qint64 number, cons
         return applied.error();
     }
     report.changes += changes;
+    report.changedUploads.unite(uploads);
+    report.changedTagsOrRules = report.changedTagsOrRules || others;
     ++report.appliedFiles;
     return true;
 }

@@ -22,6 +22,7 @@
 #include "platform/Error.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -47,7 +48,9 @@ private:
 struct MergeReport {
     int appliedFiles = 0;
     int skippedFiles = 0;
-    int changes = 0; // records inserted, changed or removed here
+    int changes = 0;              // records inserted, changed or removed here
+    QSet<QString> changedUploads; // their identifiers
+    bool changedTagsOrRules = false;
     bool changedStore() const { return changes > 0; }
 };
 

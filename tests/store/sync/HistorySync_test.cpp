@@ -43,7 +43,8 @@ struct Home {
         }
         Result<MergeReport> merged = ensemble->merge();
         EXPECT_TRUE(merged) << merged.error().toString().toStdString();
-        store.mergeChangesFromSync();
+        if (merged)
+            store.mergeChangesFromSync(merged->changedUploads, merged->changedTagsOrRules);
         return merged ? *merged : MergeReport{};
     }
     HistoryStore::UploadPtr add(const QString& identifier, const QString& url) {
