@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
@@ -324,6 +325,13 @@ Result<bool> applyToTable(Connection& c, const Change& change) {
 // The journal's changes become pending records of this device, each later than the record's
 // last known change (so a local change after a merged one wins even when clocks differ).
 Status foldJournal(Connection& c, const QString& device) {
+    // Most passes find nothing to fold, and then write nothing.
+    SqliteStatement& any = c.statement("SELECT 1 FROM SyncJournal LIMIT 1");
+    const bool journaled = any.step();
+    if (any.failed())
+        return any.error();
+    if (!journaled)
+        return {};
     return c.transaction([&]() -> Status {
         SqliteStatement& fold = c.statement(
             "INSERT INTO SyncRecord (entity, identifier, time, device, deleted, pending) "
@@ -693,6 +701,10 @@ Result<MergeReport> mergeStore(const Ensemble& e) {
                 return done.error();
         }
         // Files gone from the folder (compacted) are forgotten.
+        const bool anyGone = std::any_of(known.keyBegin(), known.keyEnd(),
+                                         [&](qint64 number) { return !files.contains(number); });
+        if (!anyGone)
+            continue;
         const Status pruned = c.transaction([&]() -> Status {
             for (auto k = known.cbegin(); k != known.cend(); ++k) {
                 if (files.contains(k.key()))
