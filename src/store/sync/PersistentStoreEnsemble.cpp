@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPointer>
 #include <QSet>
 #include <algorithm>
 #include <map>
@@ -677,13 +676,11 @@ Result<MergeReport> mergeStore(const Ensemble& e) {
                                       {s.integer(2), s.integer(3), s.integer(4) != 0});
     }
     MergeReport report;
-    QSet<QString> devicesSeen;
     const QStringList devices =
         QDir(*root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QString& other : devices) {
         if (other == *device || !isDeviceIdentifier(other))
             continue; // conflict copies of folders too
-        devicesSeen.insert(other);
         const QString folder = *root + QLatin1Char('/') + other;
         const QMap<qint64, QString> files = ownFiles(folder);
         const auto& known = applied.value(other);
