@@ -27,6 +27,9 @@
 
 namespace sv {
 
+class HistorySync;
+class PersistentStoreEnsemble;
+class SyncFolderFileSystem;
 class Keyring;
 class UrlOpener;
 
@@ -185,6 +188,16 @@ public:
     // read at start-up, so a change takes effect at the next start).
     static bool sync_isOptedOut();
     static void sync_optOut(bool optedOut);
+    // The history synchronisation (made by setUpCoreData): the ensemble over the history store
+    // and its file system, or none (opted out, before set-up, after a reset); one pass (on
+    // every save of the history, when the application becomes active, and what the popover
+    // asks for after it opened); leaving the ensemble.
+    PersistentStoreEnsemble* ensemble() const;
+    SyncFolderFileSystem* cloudFileSystem() const;
+    void sync_synchronize();
+    void sync_reset();
+    void applicationDidBecomeActive();
+    void setUpHistorySync();
 
     // Launch-time prompts.
     void setUpEula();
@@ -272,6 +285,7 @@ private:
     FloatingCaptureOpener m_openFloating;
     std::unique_ptr<RecordingDelivery> m_recordingDelivery;
     WindowOpeners m_windows;
+    std::unique_ptr<HistorySync> m_historySync;
     StatusMenuModel m_statusMenu;
     std::vector<std::unique_ptr<ScopedObserver>> m_observers;
     QTimer m_automaticFileDeletionsTimer;
