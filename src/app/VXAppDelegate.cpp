@@ -30,6 +30,7 @@
 #include "providers/hosts/ImgurSignIn.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/ManageFilenameHelper.h"
+#include "store/sync/HistorySync.h"
 #include "upload/LocalFolderBranch.h"
 #include "upload/UploadCoordinator.h"
 #include "upload/UploadEnvironment.h"
@@ -299,6 +300,7 @@ void VXAppDelegate::setUpCoreData() {
         localbranch::registerLocalFolderBranch();
         registerLocalDeleteMember();
     }
+    setUpHistorySync();
 }
 
 void VXAppDelegate::resetShortcutRegistration() {

@@ -13,6 +13,8 @@ inline const QString arrowCounterclockwise = QStringLiteral("arrow.counterclockw
 inline const QString squareStack3dUp = QStringLiteral("square.stack.3d.up");
 inline const QString chevronUpSquare = QStringLiteral("chevron.up.square");
 inline const QString chevronDownSquare = QStringLiteral("chevron.down.square");
+inline const QString squareAndArrowUp = QStringLiteral("square.and.arrow.up");
+inline const QString photo = QStringLiteral("photo");
 
 // The stamps of the annotation editor ("face.smiling" is a new stamp's) and the image
 // placeholder's picture.
@@ -29,6 +31,7 @@ inline const QHash<QString, QString>& themeNames() {
         {squareStack3dUp, QStringLiteral("edit-copy-symbolic")},
         {chevronUpSquare, QStringLiteral("pan-up-symbolic")},
         {chevronDownSquare, QStringLiteral("pan-down-symbolic")},
+        {squareAndArrowUp, QStringLiteral("document-send-symbolic")},
         // Drawn from the copies in resources/symbols (SymbolImages.h).
         {faceSmiling, QStringLiteral("face-smile-symbolic")},
         {QStringLiteral("face.smiling.inverse"), QStringLiteral("face-laugh-symbolic")},

@@ -1,5 +1,6 @@
 #include "annotation/editor/EditorState.h"
 
+#include "annotation/editor/EffectSources.h"
 #include "annotation/model/SettingsKeys.h"
 #include "annotation/model/ToolDefaults.h"
 #include "annotation/model/redaction/AutoRedactStore.h"
@@ -20,6 +21,10 @@ EditorState::EditorState(QImage original, UploadCallback callback, QString name,
     , m_defaults(defaults ? defaults : &UserDefaults::standard())
     , m_queue(std::make_unique<QObject>()) {
     setImage(originalImage);
+    effectSourceRebuilder = [](EditorState& e) {
+        e.effectSourceCache = buildEffectSourceCache(e.annotations, e.nsImage, e.underlyingCIImage,
+                                                     e.originalImageSize, &e.effectSourceReach);
+    };
 
     UserDefaults& d = *m_defaults;
     const ShapeToolDefaults shape = loadShapeToolDefaults(d);

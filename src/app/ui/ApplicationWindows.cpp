@@ -7,6 +7,7 @@
 #include "app/WelcomeViewModel.h"
 #include "app/WhatsNewHelper.h"
 #include "app/ui/AboutWindow.h"
+#include "app/ui/CaptureWindows.h"
 #include "app/ui/ActivityLogWindow.h"
 #include "app/ui/DiagnosticsWindow.h"
 #include "app/ui/EulaWindow.h"
@@ -86,6 +87,12 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
                             return new LargeTypeWindow(new LargeTypeViewModel(arguments.first(), 0));
                         }));
     host.registerWindow(windows::connectionChooser, exampleChooserWindow);
+    host.registerWindow(windows::videoEditor,
+                        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            // Opened by name the movie is the user's own: never deleted.
+                            return arguments.isEmpty() ? nullptr
+                                                       : capturewindows::videoEditorWindow(arguments.first(), false, false);
+                        }));
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }
