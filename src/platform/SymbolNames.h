@@ -16,10 +16,8 @@ inline const QString chevronDownSquare = QStringLiteral("chevron.down.square");
 inline const QString squareAndArrowUp = QStringLiteral("square.and.arrow.up");
 inline const QString photo = QStringLiteral("photo");
 
-// The stamps of the annotation editor ("face.smiling" is a new stamp's) and the image
-// placeholder's picture.
+// The stamp a new stamp item shows.
 inline const QString faceSmiling = QStringLiteral("face.smiling");
-inline const QString photo = QStringLiteral("photo");
 
 // The theme a session without one gets its icons from.
 inline const QString installedTheme = QStringLiteral("Adwaita");
