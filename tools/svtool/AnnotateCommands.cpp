@@ -158,6 +158,10 @@ int annotate(const Args& args) {
         return annotateSources(args);
     if (verb == QLatin1String("rebuild-test"))
         return annotateRebuildTest(args);
+    if (verb == QLatin1String("redact"))
+        return annotateRedact(args);
+    if (verb == QLatin1String("rule-preview"))
+        return annotateRulePreview(args);
     return fail(QStringLiteral("usage: annotate defaults [--json] | colour STRING… | colour --rgba "
                                "r,g,b,a | undo --scene S --script F | crop --scene S --rect "
                                "x,y,w,h [--then reset] | metrics | crop-rect | crop-drag | "
@@ -186,12 +190,14 @@ SV_TOOL_COMMAND(
         "[--shift] [--ctrl] [--zoom z] [--snapping off] | hit --scene S --at x,y "
         "| save --scene S --out F.png [--dpi d] | drag-file --scene S | backdrop TYPE --size "
         "WxH --out O [--wallpaper F] [--dark] | sources --scene S | rebuild-test --old S1 --new "
-        "S2: "
+        "S2 | redact IMAGE [--options F] [--rules F] [--explain] [--recognizer NAME] "
+        "[--apply blur|pixelate --out O.png] | rule-preview PATTERN --sample TEXT: "
         "the annotation editor's state, colour strings, "
         "undo history and crop on a scene file, and the canvas geometry"),
     {QStringLiteral("disabled"), QStringLiteral("shrink"), QStringLiteral("bold"),
      QStringLiteral("italic"), QStringLiteral("outline"), QStringLiteral("shift"),
-     QStringLiteral("ctrl"), QStringLiteral("dark"), QStringLiteral("sources")},
+     QStringLiteral("ctrl"), QStringLiteral("dark"), QStringLiteral("sources"),
+     QStringLiteral("explain")},
     annotate, false,
     // Verbs that measure text or read the screens need the offscreen platform.
     {QStringLiteral("metrics"), QStringLiteral("measure-text"), QStringLiteral("fit-text"),

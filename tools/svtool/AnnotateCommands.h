@@ -65,5 +65,8 @@ int annotateSources(const Args& args);
 int annotateRebuildTest(const Args& args);
 // "source N WxH" for each item with an effect source, in list order.
 QStringList effectSourceLines(const EditorState& e);
+// annotate redact | rule-preview (AnnotateRedactCommands.cpp)
+int annotateRedact(const Args& args);
+int annotateRulePreview(const Args& args);
 
 } // namespace sv::tool

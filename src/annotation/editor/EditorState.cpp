@@ -3,6 +3,7 @@
 #include "annotation/editor/EffectSources.h"
 #include "annotation/model/SettingsKeys.h"
 #include "annotation/model/ToolDefaults.h"
+#include "annotation/model/redaction/AutoRedactStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QMetaObject>
@@ -37,6 +38,8 @@ EditorState::EditorState(QImage original, UploadCallback callback, QString name,
     defaultHasBorder = shape.hasBorder;
     defaultShowsArrowhead = shape.showsArrowhead;
     defaultShowsRectangleCross = shape.showsRectangleCross;
+    autoRedactMatchOptions = autoredact::loadMatchOptions(d);
+    autoRedactCustomRules = autoredact::loadCustomRules(d);
 
     defaultTailArrowhead =
         stored::choice<ArrowheadStyle>(d, K::tailArrowhead).value_or(ArrowheadStyle::none);
