@@ -95,4 +95,13 @@ inline QString noTrayNotice() {
                           "window, or \"skyvessel --action NAME\" for one of its actions.");
 }
 
+// `skyvessel --grab`.
+inline QString grabUsage() { return QStringLiteral("usage: skyvessel --grab WINDOW [INPUTS] OUT.png"); }
+inline QString grabNoWindow(const QString& name) {
+    return QStringLiteral("The window %1 cannot be opened here.").arg(name);
+}
+inline QString grabNotWritten(const QString& path) {
+    return QStringLiteral("The picture could not be written to %1.").arg(path);
+}
+
 } // namespace sv::shelltexts

@@ -16,6 +16,7 @@
 #include "app/entry/EntryArguments.h"
 #include "app/entry/ImportFlows.h"
 #include "app/ui/TrayIcon.h"
+#include "app/ui/WindowGrab.h"
 #include "recording/FfmpegInstaller.h"
 #include "recording/ui/FfmpegProgressDialog.h"
 #include "recording/ui/RecordingIndicatorsView.h"
@@ -66,6 +67,7 @@ const char* kUsage =
     "imgur|flickr|pcloud|zoho [KEY]] [--trace-startup]\n"
     "       skyvessel FILE… | skyvessel5:///action/…\n"
     "       skyvessel --screencapture [-i [-Jwindow]] [-o] [-x] [-tpng|-tjpg] [-T<n>] PATH\n"
+    "       skyvessel --grab WINDOW [INPUTS] OUT.png\n"
     "       skyvessel -importConnection F.svconn -importPassphrase P|-\n"
     "       skyvessel -importPrefs F.svpref -importPrefsPassphrase P|-\n"
     "       skyvessel -importLp PAGE.html -importLpSlot 1-5\n"
@@ -77,6 +79,9 @@ int main(int argc, char** argv) {
     // The screenshot tool: a child process of the running application, never forwarded to it.
     if (argc > 1 && std::strcmp(argv[1], "--screencapture") == 0)
         return sv::runScreenCaptureTool(argc - 1, argv + 1);
+    // A window drawn into a picture, likewise in this process alone.
+    if (argc > 1 && std::strcmp(argv[1], "--grab") == 0)
+        return sv::runWindowGrab(argc - 1, argv + 1);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

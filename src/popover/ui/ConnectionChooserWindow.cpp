@@ -251,7 +251,6 @@ QWidget* ConnectionChooserWindow::makeRows() {
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setMinimumHeight(40);
     auto* list = new QWidget(scroll);
-    list->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(8, 0, 8, 0);
     layout->setSpacing(0);
@@ -263,6 +262,8 @@ QWidget* ConnectionChooserWindow::makeRows() {
     }
     layout->addStretch(1);
     scroll->setWidget(list);
+    // Taking the list made it paint its own background: the panel's backdrop shows through.
+    list->setAutoFillBackground(false);
     return scroll;
 }
 
