@@ -8,6 +8,7 @@
 #include "platform/ui/DarkPalette.h"
 
 #include <QApplication>
+#include <QImageWriter>
 #include <QPixmap>
 #include <QWidget>
 #include <cstdio>
@@ -17,7 +18,7 @@ namespace sv {
 namespace {
 
 int fail(const QString& message, int code) {
-    std::fprintf(stderr, "skyvessel: %s\n", message.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", shelltexts::commandLineError(message).toUtf8().constData());
     return code;
 }
 
@@ -42,7 +43,7 @@ int runWindowGrab(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Skyvessel"));
+    QApplication::setApplicationName(shelltexts::applicationName());
     applyPaletteFromEnvironment();
     // The windows read the stored connections and settings, some of them encrypted.
     if (Status keyed = AppStartup::keySecureDefaults(Keyring::shared()); !keyed)
@@ -56,7 +57,8 @@ int runWindowGrab(int argc, char** argv) {
     window->show();
     QCoreApplication::processEvents();
     const QPixmap picture = window->grab();
-    const bool written = picture.save(out, "PNG");
+    QImageWriter writer(out, QByteArrayLiteral("png"));
+    const bool written = writer.write(picture.toImage());
     window->close();
     if (!written)
         return fail(shelltexts::grabNotWritten(out), 1);
