@@ -10,189 +10,95 @@
 namespace sv::shelltexts {
 
 // Shared button titles.
-inline QString close() {
-    return QStringLiteral("Close");
-}
-inline QString copyToClipboard() {
-    return QStringLiteral("Copy to Clipboard");
-}
-inline QString copiedToClipboard() {
-    return QStringLiteral("Copied to the clipboard.");
-}
+inline QString close() { return QStringLiteral("Close"); }
+inline QString copyToClipboard() { return QStringLiteral("Copy to Clipboard"); }
+inline QString copiedToClipboard() { return QStringLiteral("Copied to the clipboard."); }
 
 // About.
-inline QString aboutTitle() {
-    return QStringLiteral("About Skyvessel");
-}
-inline QString acknowledgements() {
-    return QStringLiteral("Acknowledgements");
-}
-inline QString logFiles() {
-    return QStringLiteral("Log Files");
-}
-inline QString supportProfile() {
-    return QStringLiteral("Support Profile");
-}
+inline QString aboutTitle() { return QStringLiteral("About Skyvessel"); }
+inline QString acknowledgements() { return QStringLiteral("Acknowledgements"); }
+inline QString logFiles() { return QStringLiteral("Log Files"); }
+inline QString supportProfile() { return QStringLiteral("Support Profile"); }
 
 // What's New.
-inline QString whatsNewTitle() {
-    return QStringLiteral("What's New");
-}
+inline QString whatsNewTitle() { return QStringLiteral("What's New"); }
 inline QString whatsNewSubtitle() {
-    return QStringLiteral(
-        "Overview of the newest improvements and new features of\nSkyvessel for Linux.");
+    return QStringLiteral("Overview of the newest improvements and new features of\nSkyvessel for Linux.");
 }
-inline QString getStarted() {
-    return QStringLiteral("Get Started");
-}
-inline QString openChangelog() {
-    return QStringLiteral("Open Changelog");
-}
+inline QString getStarted() { return QStringLiteral("Get Started"); }
+inline QString openChangelog() { return QStringLiteral("Open Changelog"); }
 
 // The licence agreement.
-inline QString eulaTitle() {
-    return QStringLiteral("End-User License Agreement");
-}
-inline QString eulaUnreadable() {
-    return QStringLiteral("The End-User License Agreement could not be loaded.");
-}
-inline QString agree() {
-    return QStringLiteral("Agree");
-}
-inline QString disagree() {
-    return QStringLiteral("Disagree");
-}
+inline QString eulaTitle() { return QStringLiteral("End-User License Agreement"); }
+inline QString eulaUnreadable() { return QStringLiteral("The End-User License Agreement could not be loaded."); }
+inline QString agree() { return QStringLiteral("Agree"); }
+inline QString disagree() { return QStringLiteral("Disagree"); }
 inline QString eulaQuitQuestion() {
-    return QStringLiteral(
-        "Skyvessel cannot be used without agreeing to the End-User License Agreement. "
-        "The application will now quit.");
+    return QStringLiteral("Skyvessel cannot be used without agreeing to the End-User License Agreement. "
+                          "The application will now quit.");
 }
-inline QString quit() {
-    return QStringLiteral("Quit");
-}
-inline QString cancel() {
-    return QStringLiteral("Cancel");
-}
+inline QString quit() { return QStringLiteral("Quit"); }
+inline QString cancel() { return QStringLiteral("Cancel"); }
 
 // Welcome.
-inline QString welcomeTitle() {
-    return QStringLiteral("Welcome to Skyvessel");
-}
+inline QString welcomeTitle() { return QStringLiteral("Welcome to Skyvessel"); }
 inline QString welcomeIntroduction() {
-    return QStringLiteral(
-        "Skyvessel lives in your panel's tray. Upload a file or what you copied from its "
-        "popover or menu, and the link lands on your clipboard.");
+    return QStringLiteral("Skyvessel lives in your panel's tray. Upload a file or what you copied from its "
+                          "popover or menu, and the link lands on your clipboard.");
 }
-inline QString welcomeFirstConnection() {
-    return QStringLiteral("Continue to set up the first connection.");
-}
+inline QString welcomeFirstConnection() { return QStringLiteral("Continue to set up the first connection."); }
 inline QString welcomeConnectionsReady() {
-    return QStringLiteral(
-        "Your connections are ready: uploads go to the active one. Continue adds another "
-        "connection.");
+    return QStringLiteral("Your connections are ready: uploads go to the active one. Continue adds another "
+                          "connection.");
 }
-inline QString userGuide() {
-    return QStringLiteral("User Guide");
-}
-inline QString continueSetup() {
-    return QStringLiteral("Continue");
-}
+inline QString userGuide() { return QStringLiteral("User Guide"); }
+inline QString continueSetup() { return QStringLiteral("Continue"); }
 
 // Diagnostics.
-inline QString diagnosticsTitle() {
-    return QStringLiteral("Diagnostics");
-}
+inline QString diagnosticsTitle() { return QStringLiteral("Diagnostics"); }
 inline QString diagnosticsSummaryLabel() {
     return QStringLiteral("Summary for a support request (secrets are never included):");
 }
-inline QString diagnosticsLogFilesLabel() {
-    return QStringLiteral("Log files:");
-}
-inline QString showLogFiles() {
-    return QStringLiteral("Show Log Files");
-}
+inline QString diagnosticsLogFilesLabel() { return QStringLiteral("Log files:"); }
+inline QString showLogFiles() { return QStringLiteral("Show Log Files"); }
 
 // Activity log.
-inline QString activityLogTitle() {
-    return QStringLiteral("Activity Log");
-}
-inline QString search() {
-    return QStringLiteral("Search");
-}
-inline QString activityDate() {
-    return QStringLiteral("Date");
-}
-inline QString activityEvent() {
-    return QStringLiteral("Event");
-}
-inline QString activityMessage() {
-    return QStringLiteral("Message");
-}
-inline QString activityLink() {
-    return QStringLiteral("Link");
-}
-inline QString activityEmpty() {
-    return QStringLiteral("No uploads or deletions yet.");
-}
-inline QString activityNoMatch() {
-    return QStringLiteral("No event matches the search.");
-}
+inline QString activityLogTitle() { return QStringLiteral("Activity Log"); }
+inline QString search() { return QStringLiteral("Search"); }
+inline QString activityDate() { return QStringLiteral("Date"); }
+inline QString activityEvent() { return QStringLiteral("Event"); }
+inline QString activityMessage() { return QStringLiteral("Message"); }
+inline QString activityLink() { return QStringLiteral("Link"); }
+inline QString activityEmpty() { return QStringLiteral("No uploads or deletions yet."); }
+inline QString activityNoMatch() { return QStringLiteral("No event matches the search."); }
 
 // Large type.
-inline QString largeTypeTitle() {
-    return QStringLiteral("Link");
-}
+inline QString largeTypeTitle() { return QStringLiteral("Link"); }
 
 // The popover.
-inline QString popoverHeading() {
-    return QStringLiteral("Skyvessel");
-}
-inline QString popoverMenu() {
-    return QStringLiteral("…");
-}
-inline QString popoverMenuToolTip() {
-    return QStringLiteral("All actions");
-}
+inline QString popoverHeading() { return QStringLiteral("Skyvessel"); }
+inline QString popoverMenu() { return QStringLiteral("…"); }
+inline QString popoverMenuToolTip() { return QStringLiteral("All actions"); }
 inline QString popoverNoUploads() {
-    return QStringLiteral(
-        "No uploads yet.\nUpload a file or what you copied, and its link lands on your clipboard.");
+    return QStringLiteral("No uploads yet.\nUpload a file or what you copied, and its link lands on your clipboard.");
 }
-inline QString popoverOlderPreferences() {
-    return QStringLiteral("Connections and preferences of Skyvessel 3 were found.");
-}
-inline QString popoverImport() {
-    return QStringLiteral("Import");
-}
-inline QString copy() {
-    return QStringLiteral("Copy");
-}
-inline QString copyLink() {
-    return QStringLiteral("Copy Link");
-}
-inline QString openLink() {
-    return QStringLiteral("Open Link");
-}
+inline QString popoverOlderPreferences() { return QStringLiteral("Connections and preferences of Skyvessel 3 were found."); }
+inline QString popoverImport() { return QStringLiteral("Import"); }
+inline QString copy() { return QStringLiteral("Copy"); }
+inline QString copyLink() { return QStringLiteral("Copy Link"); }
+inline QString openLink() { return QStringLiteral("Open Link"); }
 
 // The tray.
-inline QString selectFileToUpload() {
-    return QStringLiteral("Select File to Upload");
-}
+inline QString selectFileToUpload() { return QStringLiteral("Select File to Upload"); }
 inline QString noTrayNotice() {
-    return QStringLiteral(
-        "Skyvessel is running. This desktop shows no tray: run \"skyvessel\" again to open its "
-        "window, or \"skyvessel --action NAME\" for one of its actions.");
+    return QStringLiteral("Skyvessel is running. This desktop shows no tray: run \"skyvessel\" again to open its "
+                          "window, or \"skyvessel --action NAME\" for one of its actions.");
 }
 
 // `skyvessel --grab`.
-inline QString applicationName() {
-    return QStringLiteral("Skyvessel");
-}
-inline QString commandLineError(const QString& message) {
-    return QStringLiteral("skyvessel: %1").arg(message);
-}
-inline QString grabUsage() {
-    return QStringLiteral("usage: skyvessel --grab WINDOW [INPUTS] OUT.png");
-}
+inline QString applicationName() { return QStringLiteral("Skyvessel"); }
+inline QString commandLineError(const QString& message) { return QStringLiteral("skyvessel: %1").arg(message); }
+inline QString grabUsage() { return QStringLiteral("usage: skyvessel --grab WINDOW [INPUTS] OUT.png"); }
 inline QString grabNoWindow(const QString& name) {
     return QStringLiteral("The window %1 cannot be opened here.").arg(name);
 }
