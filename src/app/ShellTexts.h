@@ -90,6 +90,14 @@ inline QString openLink() { return QStringLiteral("Open Link"); }
 
 // The tray.
 inline QString selectFileToUpload() { return QStringLiteral("Select File to Upload"); }
+inline QString selectImageToAnnotate() {
+    return QStringLiteral("Select an existing image file to annotate and upload:");
+}
+inline QString unableToOpenImage() { return QStringLiteral("Unable to open image file"); }
+inline QString unableToOpenImageText() {
+    return QStringLiteral("Skyvessel was unable to read the selected image file. Please try again.");
+}
+inline QString ok() { return QStringLiteral("OK"); }
 inline QString noTrayNotice() {
     return QStringLiteral("Skyvessel is running. This desktop shows no tray: run \"skyvessel\" again to open its "
                           "window, or \"skyvessel --action NAME\" for one of its actions.");

@@ -40,6 +40,15 @@ TrayIcon::TrayIcon(StatusItemModel& item, StatusMenuModel& menu, QObject* parent
                 [this](const QString& path) { m_menuModel.uploadChosenFile(path); });
         dialog->open();
     });
+    connect(&m_menuModel, &StatusMenuModel::chooseImageRequested, this, [this] {
+        auto* dialog = new QFileDialog(nullptr, StatusMenuModel::chooseImageMessage(), QDir::homePath());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setMimeTypeFilters(StatusMenuModel::imageTypes());
+        connect(dialog, &QFileDialog::fileSelected, this,
+                [this](const QString& path) { m_menuModel.annotateChosenImage(path); });
+        dialog->open();
+    });
     connect(&m_menuModel, &StatusMenuModel::quitRequested, this, [] { QCoreApplication::exit(0); });
 
     m_tray->setContextMenu(m_menu.get());
