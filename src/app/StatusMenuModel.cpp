@@ -16,6 +16,7 @@
 #include "upload/UploadNaming.h"
 #include "store/VXCoreDataService.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -297,8 +298,8 @@ void StatusMenuModel::annotateChosenImage(const QString& path) {
         const QFileInfo chosen(path);
         const QString suffix = chosen.suffix().isEmpty() ? QString() : QLatin1Char('.') + chosen.suffix();
         for (int attempt = 0; attempt < 5 && copy.isEmpty(); ++attempt) {
-            const QString target = QStringLiteral("%1/%2-%3%4").arg(*folder, chosen.completeBaseName(),
-                                                                   genRandStringLength(10), suffix);
+            const QString target = QDir(*folder).filePath(
+                QStringLiteral("%1-%2%3").arg(chosen.completeBaseName(), genRandStringLength(10), suffix));
             QFile source(path);
             QFile out(target);
             if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
