@@ -73,7 +73,7 @@ inline QString activityEmpty() { return QStringLiteral("No uploads or deletions 
 inline QString activityNoMatch() { return QStringLiteral("No event matches the search."); }
 
 // Large type.
-inline QString largeTypeTitle() { return QStringLiteral("Link"); }
+inline QString largeTypeTitle() { return QStringLiteral("Skyvessel Large Type"); }
 
 // The popover.
 inline QString popoverHeading() { return QStringLiteral("Skyvessel"); }

@@ -11,6 +11,8 @@
 #include "app/VXAppDelegate.h"
 #include "app/VXDockProgress.h"
 #include "app/StatusItemPopup.h"
+#include "app/AppDropSink.h"
+#include "app/LargeTypeViewModel.h"
 #include "app/ui/LargeTypeWindow.h"
 #include "app/ui/StatusItemPopupWindow.h"
 #include "app/entry/EntryArguments.h"
@@ -221,7 +223,10 @@ int main(int argc, char** argv) {
         popoverWindow->showAtIcon();
     });
     QObject::connect(&delegate, &sv::VXAppDelegate::largeTypeRequested, &delegate,
-                     [](const QString& url) { sv::LargeTypeWindow::show(url); });
+                     [](const QString& url) {
+                         sv::LargeTypeWindow::show(url, sv::LargeTypeViewModel::kDefaultMilliseconds,
+                                                   &sv::AppDropSink::shared());
+                     });
     QObject::connect(&delegate, &sv::VXAppDelegate::chooseSkyvessel3PreferencesRequested, &delegate,
                      [&delegate](const QString& folder) {
                          auto* dialog = new QFileDialog(nullptr, QStringLiteral("Import Skyvessel 3 Preferences"), folder,
