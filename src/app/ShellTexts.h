@@ -90,6 +90,7 @@ inline QString openLink() { return QStringLiteral("Open Link"); }
 
 // The tray.
 inline QString selectFileToUpload() { return QStringLiteral("Select File to Upload"); }
+inline QString chooseFolder() { return QStringLiteral("Choose Folder…"); }
 inline QString selectImageToAnnotate() {
     return QStringLiteral("Select an existing image file to annotate and upload:");
 }

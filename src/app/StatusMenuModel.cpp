@@ -178,6 +178,10 @@ QString StatusMenuModel::chooseFileTitle() {
     return shelltexts::selectFileToUpload();
 }
 
+QString StatusMenuModel::chooseFolderTitle() {
+    return shelltexts::chooseFolder();
+}
+
 QString StatusMenuModel::chooseImageMessage() {
     return shelltexts::selectImageToAnnotate();
 }

@@ -58,6 +58,8 @@ public:
     static QStringList imageTypes();
     // "Select File to Upload": the file dialog's title.
     static QString chooseFileTitle();
+    // "Choose Folder…": the file dialog's button that takes the folder.
+    static QString chooseFolderTitle();
 
 private:
     bool triggerCapture(const QString& name);

@@ -12,7 +12,10 @@
 #include <QCursor>
 #include <QDir>
 #include <QEvent>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
@@ -34,10 +37,23 @@ TrayIcon::TrayIcon(StatusItemModel& item, StatusMenuModel& menu, QObject* parent
         auto* dialog = new QFileDialog(nullptr, StatusMenuModel::chooseFileTitle(), QDir::homePath());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setOption(QFileDialog::DontUseNativeDialog, false);
         dialog->setFilter(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         connect(dialog, &QFileDialog::fileSelected, this,
                 [this](const QString& path) { m_menuModel.uploadChosenFile(path); });
+        // A folder is uploaded too (zipped): the one selected, else the one shown.
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+            QPushButton* folder = buttons->addButton(StatusMenuModel::chooseFolderTitle(), QDialogButtonBox::ActionRole);
+            folder->setObjectName(QStringLiteral("chooseFolder"));
+            connect(folder, &QPushButton::clicked, dialog, [this, dialog] {
+                QString path = dialog->directory().absolutePath();
+                const QStringList selected = dialog->selectedFiles();
+                if (!selected.isEmpty() && QFileInfo(selected.first()).isDir())
+                    path = selected.first();
+                dialog->close();
+                m_menuModel.uploadChosenFile(path);
+            });
+        }
         dialog->open();
     });
     connect(&m_menuModel, &StatusMenuModel::chooseImageRequested, this, [this] {
