@@ -29,6 +29,8 @@ TrayIcon::TrayIcon(StatusItemModel& item, StatusMenuModel& menu, QObject* parent
     m_menu->setObjectName(QStringLiteral("statusMenu"));
     rebuildMenu();
     connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
+        // The menu and the popover are never open together.
+        NotificationCenter::defaultCenter().post(notes::closePopover);
         rebuildMenu();
         m_item.setPopoverActive(true);
     });
