@@ -73,7 +73,7 @@ inline QString activityEmpty() { return QStringLiteral("No uploads or deletions 
 inline QString activityNoMatch() { return QStringLiteral("No event matches the search."); }
 
 // Large type.
-inline QString largeTypeTitle() { return QStringLiteral("Link"); }
+inline QString largeTypeTitle() { return QStringLiteral("Skyvessel Large Type"); }
 
 // The popover.
 inline QString popoverHeading() { return QStringLiteral("Skyvessel"); }
@@ -90,9 +90,29 @@ inline QString openLink() { return QStringLiteral("Open Link"); }
 
 // The tray.
 inline QString selectFileToUpload() { return QStringLiteral("Select File to Upload"); }
+inline QString chooseFolder() { return QStringLiteral("Choose Folder…"); }
+inline QString selectImageToAnnotate() {
+    return QStringLiteral("Select an existing image file to annotate and upload:");
+}
+inline QString unableToOpenImage() { return QStringLiteral("Unable to open image file"); }
+inline QString unableToOpenImageText() {
+    return QStringLiteral("Skyvessel was unable to read the selected image file. Please try again.");
+}
+inline QString ok() { return QStringLiteral("OK"); }
 inline QString noTrayNotice() {
     return QStringLiteral("Skyvessel is running. This desktop shows no tray: run \"skyvessel\" again to open its "
                           "window, or \"skyvessel --action NAME\" for one of its actions.");
+}
+
+// `skyvessel --grab`.
+inline QString applicationName() { return QStringLiteral("Skyvessel"); }
+inline QString commandLineError(const QString& message) { return QStringLiteral("skyvessel: %1").arg(message); }
+inline QString grabUsage() { return QStringLiteral("usage: skyvessel --grab WINDOW [INPUTS] OUT.png"); }
+inline QString grabNoWindow(const QString& name) {
+    return QStringLiteral("The window %1 cannot be opened here.").arg(name);
+}
+inline QString grabNotWritten(const QString& path) {
+    return QStringLiteral("The picture could not be written to %1.").arg(path);
 }
 
 } // namespace sv::shelltexts

@@ -8,9 +8,19 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/AlertService.h"
+#include "platform/Paths.h"
+#include "platform/Shortcut.h"
+#include "platform/UserDefaults.h"
+#include "capture/AnnotationLaunch.h"
+#include "upload/UploadNaming.h"
 #include "store/VXCoreDataService.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QTimer>
 #include <functional>
 
@@ -21,7 +31,6 @@ namespace {
 // The items that open a window, with its opener name.
 const QList<QPair<QString, QString>>& windowItems() {
     static const QList<QPair<QString, QString>> items = {
-        {QStringLiteral("compose-note"), windows::composeNote},
         {QStringLiteral("history"), windows::history},
         {QStringLiteral("activity-log"), windows::activityLog},
         {QStringLiteral("settings"), windows::settings},
@@ -40,40 +49,92 @@ QString connectionKey(const QString& name) {
 StatusMenuModel::StatusMenuModel(QObject* parent) : QObject(parent) {}
 
 const std::vector<MenuRow>& StatusMenuModel::items() {
-    // The order of the status-item actions, with the windows that have no action of their own
-    // next to their kin.
+    // The status item's menu, in its order.
     static const std::vector<MenuRow> menu = {
-        {QStringLiteral("upload-file"), QStringLiteral("Upload File…")},
-        {QStringLiteral("upload-clipboard"), QStringLiteral("Upload Clipboard")},
-        {QStringLiteral("upload-selection"), QStringLiteral("Upload Copied Files")},
-        {},
-        {QStringLiteral("capture-fullscreen"), QStringLiteral("Capture Screen")},
+        {QStringLiteral("capture-fullscreen"), QStringLiteral("Capture Fullscreen")},
         {QStringLiteral("capture-selection"), QStringLiteral("Capture Selection")},
-        {QStringLiteral("capture-countdown"), QStringLiteral("Capture Selection in 3 Seconds")},
         {QStringLiteral("capture-window"), QStringLiteral("Capture Window")},
-        {QStringLiteral("capture-pretty"), QStringLiteral("Capture Pretty Screenshot")},
         {QStringLiteral("capture-annotate"), QStringLiteral("Capture & Annotate")},
+        {QStringLiteral("capture-pretty"), QStringLiteral("Capture Pretty Screenshot")},
+        {QStringLiteral("capture-countdown"), QStringLiteral("Capture with 3s Countdown")},
+        {QStringLiteral("capture-recording"), QStringLiteral("Capture Screen Recording")},
         {},
+        {QStringLiteral("upload-file"), QStringLiteral("Upload File")},
+        {QStringLiteral("upload-clipboard"), QStringLiteral("Upload From Clipboard")},
         {QStringLiteral("compose-note"), QStringLiteral("Compose Note")},
+        {QStringLiteral("import-device"), QStringLiteral("Import from iOS Device")},
+        {QStringLiteral("read-qr"), QStringLiteral("Read QR code")},
+        {QStringLiteral("annotate-image"), QStringLiteral("Annotate Image")},
         {},
-        {QStringLiteral("history"), QStringLiteral("History")},
-        {QStringLiteral("activity-log"), QStringLiteral("Activity Log")},
-        {},
+        {QStringLiteral("check-updates"), QStringLiteral("Check for Updates…")},
+        {QStringLiteral("history"), QStringLiteral("Upload History")},
+        {QStringLiteral("preferences"), QStringLiteral("Preferences")},
+        {QStringLiteral("quit"), QStringLiteral("Quit Skyvessel")},
+    };
+    return menu;
+}
+
+const std::vector<MenuRow>& StatusMenuModel::otherItems() {
+    // Reached by name (`skyvessel --action`, the desktop entry, the popover), not in the menu.
+    static const std::vector<MenuRow> others = {
+        {QStringLiteral("upload-selection"), QStringLiteral("Upload Copied Files")},
         {QStringLiteral("settings"), QStringLiteral("Settings…")},
+        {QStringLiteral("activity-log"), QStringLiteral("Activity Log")},
         {QStringLiteral("about"), QStringLiteral("About Skyvessel")},
         {QStringLiteral("whats-new"), QStringLiteral("What's New")},
         {QStringLiteral("changelog"), QStringLiteral("Changelog")},
         {QStringLiteral("help"), QStringLiteral("Help")},
         {QStringLiteral("log-files"), QStringLiteral("Show Log Files")},
         {QStringLiteral("diagnostics"), QStringLiteral("Diagnostics")},
-        {},
-        {QStringLiteral("quit"), QStringLiteral("Quit Skyvessel")},
     };
+    return others;
+}
+
+QString StatusMenuModel::shortcutKey(const QString& name) {
+    static const QHash<QString, QString> keys = {
+        {QStringLiteral("capture-fullscreen"), QStringLiteral("captureScreenShortcut")},
+        {QStringLiteral("capture-selection"), QStringLiteral("captureSelectionShortcut")},
+        {QStringLiteral("capture-window"), QStringLiteral("captureWindowShortcut")},
+        {QStringLiteral("capture-annotate"), QStringLiteral("captureAnnotateShortcut")},
+        {QStringLiteral("capture-pretty"), QStringLiteral("capturePrettyShortcut")},
+        {QStringLiteral("capture-countdown"), QStringLiteral("captureCountdownShortcut")},
+        {QStringLiteral("capture-recording"), QStringLiteral("screenRecordingShortcut")},
+        {QStringLiteral("upload-clipboard"), QStringLiteral("pasteboardUploadShortcut")},
+        {QStringLiteral("compose-note"), QStringLiteral("composeNoteShortcut")},
+        {QStringLiteral("read-qr"), QStringLiteral("readQrcodeFromClipboardShortcut")},
+        {QStringLiteral("history"), QStringLiteral("showHistoryWindowShortcut")},
+    };
+    return keys.value(name);
+}
+
+QString StatusMenuModel::keyEquivalentFor(const QString& defaultsKey) {
+    if (defaultsKey.isEmpty())
+        return {};
+    const QByteArray data = UserDefaults::standard().dataForKey(defaultsKey);
+    if (data.isEmpty())
+        return {};
+    // A value that is no shortcut archive shows no key equivalent.
+    const Result<Shortcut> shortcut = Shortcut::unarchive(data);
+    if (!shortcut || !shortcut->isValid())
+        return {};
+    QString text = shortcut->text();
+    text.replace(QStringLiteral("Super"), QStringLiteral("Meta"));
+    return text;
+}
+
+std::vector<MenuRow> StatusMenuModel::menuItems() {
+    // Read once: a shortcut recorded later shows from the next start on.
+    static const std::vector<MenuRow> menu = [] {
+        std::vector<MenuRow> out = items();
+        for (MenuRow& row : out)
+            row.keyEquivalent = keyEquivalentFor(shortcutKey(row.name));
+        return out;
+    }();
     return menu;
 }
 
 std::vector<MenuRow> StatusMenuModel::rows() {
-    std::vector<MenuRow> out = items();
+    std::vector<MenuRow> out = menuItems();
     const List connections = VXCoreDataService::sharedInstance().getConnectionsDictionaryCorrectlySorted();
     if (connections.isEmpty())
         return out;
@@ -106,9 +167,10 @@ bool StatusMenuModel::hasItem(const QString& name) {
 QString StatusMenuModel::title(const QString& name) {
     if (name.isEmpty())
         return {};
-    for (const MenuRow& item : items())
-        if (item.name == name)
-            return item.title;
+    for (const auto* list : {&items(), &otherItems()})
+        for (const MenuRow& item : *list)
+            if (item.name == name)
+                return item.title;
     return {};
 }
 
@@ -116,23 +178,43 @@ QString StatusMenuModel::chooseFileTitle() {
     return shelltexts::selectFileToUpload();
 }
 
+QString StatusMenuModel::chooseFolderTitle() {
+    return shelltexts::chooseFolder();
+}
+
+QString StatusMenuModel::chooseImageMessage() {
+    return shelltexts::selectImageToAnnotate();
+}
+
+QStringList StatusMenuModel::imageTypes() {
+    return {QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/gif"),
+            QStringLiteral("image/bmp"), QStringLiteral("image/tiff"), QStringLiteral("image/webp")};
+}
+
 bool StatusMenuModel::triggerCapture(const QString& name) {
-    // The delays let the menu close before the screen is read.
-    auto later = [this](int ms, std::function<void()> run) { QTimer::singleShot(ms, this, std::move(run)); };
+    CaptureOperations* captures = &CaptureOperations::shared();
+    std::function<void()> run;
     if (name == QLatin1String("capture-fullscreen"))
-        later(500, [] { CaptureOperations::shared().captureAndUploadScreenshot(false, false, false, false); });
+        run = [] { CaptureOperations::shared().captureAndUploadScreenshot(false, false, false, false); };
     else if (name == QLatin1String("capture-selection"))
-        later(250, [] { CaptureOperations::shared().captureAndUploadScreenshot(true, false, false, false); });
+        run = [] { CaptureOperations::shared().captureAndUploadScreenshot(true, false, false, false); };
     else if (name == QLatin1String("capture-window"))
-        later(0, [] { CaptureOperations::shared().captureAndUploadScreenshot(false, true, false, false); });
+        run = [] { CaptureOperations::shared().captureAndUploadScreenshot(false, true, false, false); };
     else if (name == QLatin1String("capture-pretty"))
-        later(250, [] { CaptureOperations::shared().captureAndUploadScreenshot(true, false, true, false); });
+        run = [] { CaptureOperations::shared().captureAndUploadScreenshot(true, false, true, false); };
     else if (name == QLatin1String("capture-countdown"))
-        later(250, [] { CaptureOperations::shared().captureAndUploadScreenshot(true, false, false, true); });
+        run = [] { CaptureOperations::shared().captureAndUploadScreenshot(true, false, false, true); };
     else if (name == QLatin1String("capture-annotate"))
-        later(250, [] { CaptureOperations::shared().captureAndAnnotate(); });
-    else
+        run = [] { CaptureOperations::shared().captureAndAnnotate(); };
+    else if (name == QLatin1String("capture-recording")) {
+        NotificationCenter::defaultCenter().post(notes::closePopover);
+        captures->openScreenRecordingWindow();
+        return true;
+    } else
         return false;
+    // The popover goes first; the screen is read once it has gone.
+    NotificationCenter::defaultCenter().post(notes::closePopover);
+    QTimer::singleShot(kCaptureDelayMs, this, std::move(run));
     return true;
 }
 
@@ -154,10 +236,31 @@ bool StatusMenuModel::trigger(const QString& name) {
             SV_LOG_ERROR(QStringLiteral("The default connection could not be changed: %1").arg(set.error().message));
         return true;
     }
-    if (name == QLatin1String("upload-file"))
+    if (name == QLatin1String("upload-file")) {
         Q_EMIT chooseFileRequested();
-    else if (name == QLatin1String("upload-clipboard"))
+    } else if (name == QLatin1String("upload-clipboard")) {
+        center.post(notes::closePopover);
         center.post(notes::uploadClipboard);
+    } else if (name == QLatin1String("compose-note")) {
+        center.post(notes::closePopover);
+        QTimer::singleShot(0, this, [] {
+            if (VXAppDelegate* d = VXAppDelegate::shared())
+                d->windows().open(windows::composeNote);
+        });
+    } else if (name == QLatin1String("import-device")) {
+        CaptureOperations::shared().captureFromDevice();
+    } else if (name == QLatin1String("read-qr")) {
+        QTimer::singleShot(0, this, [] { CaptureOperations::shared().readQrcodeFromClipboard(); });
+    } else if (name == QLatin1String("annotate-image")) {
+        QTimer::singleShot(0, this, [this] { Q_EMIT chooseImageRequested(); });
+    } else if (name == QLatin1String("check-updates")) {
+        if (delegate)
+            delegate->windows().open(windows::settings);
+        center.post(notes::SettingsSplitViewControllerSetIndex, Dict{{QStringLiteral("selectionIndex"), 10}});
+    } else if (name == QLatin1String("preferences")) {
+        if (delegate)
+            delegate->windows().open(windows::settings);
+    }
     else if (name == QLatin1String("upload-selection"))
         center.post(notes::uploadFinderSelection);
     else if (name.startsWith(QLatin1String("capture-")) && triggerCapture(name))
@@ -187,6 +290,46 @@ void StatusMenuModel::uploadChosenFile(const QString& path) {
     SV_LOG_INFO(QStringLiteral("File to Upload: %1").arg(path));
     if (!path.isEmpty() && QFileInfo::exists(path))
         VXAppController::uploadFiles({QFileInfo(path).absoluteFilePath()}, false);
+}
+
+void StatusMenuModel::annotateChosenImage(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    // A copy of its own in the application folder: a file of that name already there (an
+    // earlier image) is never annotated in its place.
+    QString copy;
+    if (auto folder = paths::applicationFolder()) {
+        const QFileInfo chosen(path);
+        const QString suffix = chosen.suffix().isEmpty() ? QString() : QLatin1Char('.') + chosen.suffix();
+        for (int attempt = 0; attempt < 5 && copy.isEmpty(); ++attempt) {
+            const QString target = QDir(*folder).filePath(
+                QStringLiteral("%1-%2%3").arg(chosen.completeBaseName(), genRandStringLength(10), suffix));
+            QFile source(path);
+            QFile out(target);
+            if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                continue;
+            const QByteArray bytes = source.readAll();
+            if (out.write(bytes) == bytes.size() && out.flush())
+                copy = target;
+            else
+                out.remove();
+        }
+    }
+    const QImage image(copy);
+    if (copy.isEmpty() || image.isNull()) {
+        if (!copy.isEmpty())
+            QFile::remove(copy);
+        SV_LOG_WARNING(QStringLiteral("The image to annotate could not be read: %1").arg(path));
+        Alert alert;
+        alert.identifier = QStringLiteral("annotateImage.unreadable");
+        alert.title = shelltexts::unableToOpenImage();
+        alert.text = shelltexts::unableToOpenImageText();
+        alert.buttons = {shelltexts::ok()};
+        alert.style = AlertStyle::Warning;
+        AlertService::shared()->show(alert);
+        return;
+    }
+    AnnotationLaunch::skyvesselAnnotationWith(copy, image);
 }
 
 } // namespace sv

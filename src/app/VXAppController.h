@@ -9,10 +9,13 @@
 
 #include <QDate>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace sv {
+
+class VXSSHUpload;
 
 struct AutomaticDeletionPlan {
     qint64 type = 0; // 1 history only, 2 server and history
@@ -54,11 +57,16 @@ public:
     // The file manager's selection: the files copied there (the clipboard's file list), zipped
     // into one archive when `zipMultipleFiles` is on and there are several.
     static void uploadFinderSelection();
-    // The first file now, the rest queued behind it. `doNotRemove` keeps the files afterwards.
-    static void uploadFiles(const QStringList& paths, bool doNotRemove, bool screenshot = false);
+    // Sets a drop's overrides on the first upload and answers its connection key (empty: the
+    // engine's own choice).
+    using UploadPreparation = std::function<QString(VXSSHUpload& upload)>;
+    // The first file now, the rest queued behind it in one write of the waiting list.
+    // `doNotRemove` keeps the files afterwards.
+    static void uploadFiles(const QStringList& paths, bool doNotRemove, bool screenshot = false,
+                            const UploadPreparation& prepare = {});
     // One ZIP archive of the files, made off the main thread and uploaded (kept afterwards);
     // a failure is told in an alert. `screenshot` marks the upload as the opened files do.
-    static void uploadZipped(const QStringList& paths, bool screenshot);
+    static void uploadZipped(const QStringList& paths, bool screenshot, const UploadPreparation& prepare = {});
     // The files of a file list on the clipboard (text/uri-list or the file managers' own form).
     static QStringList clipboardFilePaths();
     static QString changelogURL();

@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
+#include "platform/UriList.h"
 #include "platform/UserDefaults.h"
 #include "store/services/NotificationHelper.h"
 #include "store/services/ZIPHelper.h"
@@ -44,16 +45,7 @@ void uploadClipboardFile(const QString& path) {
 }
 
 QStringList pathsFromUriList(const QByteArray& bytes) {
-    QStringList out;
-    for (const QByteArray& rawLine : bytes.split('\n')) {
-        const QByteArray line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            out << url.toLocalFile();
-    }
-    return out;
+    return urilist::localPaths(bytes);
 }
 
 void showAlert(const QString& identifier, const QString& title, const QString& text, const QString& button) {
@@ -95,7 +87,8 @@ QStringList VXAppController::clipboardFilePaths() {
     return paths;
 }
 
-void VXAppController::uploadFiles(const QStringList& paths, bool doNotRemove, bool screenshot) {
+void VXAppController::uploadFiles(const QStringList& paths, bool doNotRemove, bool screenshot,
+                                  const UploadPreparation& prepare) {
     if (paths.isEmpty())
         return;
     auto upload = VXSSHUpload::create();
@@ -104,11 +97,17 @@ void VXAppController::uploadFiles(const QStringList& paths, bool doNotRemove, bo
     upload->setNumberOfUploads(paths.size());
     if (doNotRemove)
         upload->setDoNotRemove(true);
-    upload->upload(paths.first());
+    QString connection;
+    if (prepare)
+        connection = prepare(*upload);
+    upload->upload(paths.first(), connection);
     QStringList rest = paths;
     rest.removeAll(paths.first());
+    // The rest wait in one write of the stored list.
+    QList<QueuedUpload> waiting;
     for (const QString& path : rest)
-        UploadCoordinator::shared().enqueue({path, {}, {}, {}, {}, {}});
+        waiting.append({path, {}, {}, {}, {}, {}});
+    UploadCoordinator::shared().enqueue(std::move(waiting));
 }
 
 void VXAppController::uploadClipboard() {
@@ -203,16 +202,16 @@ void VXAppController::uploadFinderSelection() {
     uploadFiles(paths, true);
 }
 
-void VXAppController::uploadZipped(const QStringList& paths, bool screenshot) {
+void VXAppController::uploadZipped(const QStringList& paths, bool screenshot, const UploadPreparation& prepare) {
     SV_LOG_INFO(QStringLiteral("Uploading multiple files as zip: %1").arg(paths.join(QStringLiteral(", "))));
     if (auto environment = UploadEnvironment::shared())
         environment->setZippingStatus(QStringLiteral("Creating Archive..."));
-    dispatch::global(dispatch::QoS::Default, [paths, screenshot] {
+    dispatch::global(dispatch::QoS::Default, [paths, screenshot, prepare] {
         const auto archive = ZIPHelper::createZipFrom(paths);
-        dispatch::main([archive, screenshot] {
+        dispatch::main([archive, screenshot, prepare] {
             if (archive) {
                 SV_LOG_INFO(QStringLiteral("Created zip: %1").arg(*archive));
-                uploadFiles({*archive}, true, screenshot);
+                uploadFiles({*archive}, true, screenshot, prepare);
             } else {
                 showAlert(QStringLiteral("finderSelection.zipFailed"),
                           QStringLiteral("Skyvessel was unable to zip the files. Please check log files for more "

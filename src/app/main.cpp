@@ -11,11 +11,14 @@
 #include "app/VXAppDelegate.h"
 #include "app/VXDockProgress.h"
 #include "app/StatusItemPopup.h"
+#include "app/AppDropSink.h"
+#include "app/LargeTypeViewModel.h"
 #include "app/ui/LargeTypeWindow.h"
 #include "app/ui/StatusItemPopupWindow.h"
 #include "app/entry/EntryArguments.h"
 #include "app/entry/ImportFlows.h"
 #include "app/ui/TrayIcon.h"
+#include "app/ui/WindowGrab.h"
 #include "recording/FfmpegInstaller.h"
 #include "recording/ui/FfmpegProgressDialog.h"
 #include "recording/ui/RecordingIndicatorsView.h"
@@ -66,6 +69,7 @@ const char* kUsage =
     "imgur|flickr|pcloud|zoho [KEY]] [--trace-startup]\n"
     "       skyvessel FILE… | skyvessel5:///action/…\n"
     "       skyvessel --screencapture [-i [-Jwindow]] [-o] [-x] [-tpng|-tjpg] [-T<n>] PATH\n"
+    "       skyvessel --grab WINDOW [INPUTS] OUT.png\n"
     "       skyvessel -importConnection F.svconn -importPassphrase P|-\n"
     "       skyvessel -importPrefs F.svpref -importPrefsPassphrase P|-\n"
     "       skyvessel -importLp PAGE.html -importLpSlot 1-5\n"
@@ -77,6 +81,9 @@ int main(int argc, char** argv) {
     // The screenshot tool: a child process of the running application, never forwarded to it.
     if (argc > 1 && std::strcmp(argv[1], "--screencapture") == 0)
         return sv::runScreenCaptureTool(argc - 1, argv + 1);
+    // A window drawn into a picture, likewise in this process alone.
+    if (argc > 1 && std::strcmp(argv[1], "--grab") == 0)
+        return sv::runWindowGrab(argc - 1, argv + 1);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -218,7 +225,10 @@ int main(int argc, char** argv) {
         popoverWindow->showAtIcon();
     });
     QObject::connect(&delegate, &sv::VXAppDelegate::largeTypeRequested, &delegate,
-                     [](const QString& url) { sv::LargeTypeWindow::show(url); });
+                     [](const QString& url) {
+                         sv::LargeTypeWindow::show(url, sv::LargeTypeViewModel::kDefaultMilliseconds,
+                                                   &sv::AppDropSink::shared());
+                     });
     QObject::connect(&delegate, &sv::VXAppDelegate::chooseSkyvessel3PreferencesRequested, &delegate,
                      [&delegate](const QString& folder) {
                          sv::FilePanelRequest request;

@@ -2,7 +2,9 @@
 
 // One row of a menu, as a model describes it and the kit's menu builder makes it: an action
 // name (empty: a separator), its title as the user reads it (an "&" is an ampersand, never a
-// mnemonic), the letter to underline when there is one on purpose, and the rows of a submenu.
+// mnemonic), the letter to underline when there is one on purpose, the key equivalent shown at
+// its end (Qt's portable text, "Ctrl+Alt+S", shown only: the global shortcut does the work), and the rows of a
+// submenu.
 
 #include <QChar>
 #include <QString>
@@ -18,6 +20,7 @@ struct MenuRow {
     bool enabled = true;
     bool checkable = false;
     bool checked = false;
+    QString keyEquivalent{}; // empty: none
 
     bool isSeparator() const { return name.isEmpty() && rows.empty(); }
 };

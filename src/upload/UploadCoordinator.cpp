@@ -68,6 +68,23 @@ void UploadCoordinator::enqueue(QueuedUpload item) {
     editStoredQueue([&path](List& paths) { paths << path; });
 }
 
+void UploadCoordinator::enqueue(QList<QueuedUpload> items) {
+    if (items.isEmpty())
+        return;
+    QStringList paths;
+    {
+        std::lock_guard lock(m_mutex);
+        for (QueuedUpload& item : items) {
+            paths << item.path;
+            m_queue.push_back(std::move(item));
+        }
+    }
+    editStoredQueue([&paths](List& stored) {
+        for (const QString& path : paths)
+            stored << path;
+    });
+}
+
 qsizetype UploadCoordinator::queuedCount() const {
     std::lock_guard lock(m_mutex);
     return static_cast<qsizetype>(m_queue.size());

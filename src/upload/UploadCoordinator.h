@@ -41,6 +41,8 @@ public:
     bool holds(const VXSSHUpload* upload) const;
 
     void enqueue(QueuedUpload item);
+    // Several at once, in order, with one write of the stored list.
+    void enqueue(QList<QueuedUpload> items);
     qsizetype queuedCount() const;
 
     // Starts the next waiting file with the batch's connection and overrides; with none left,

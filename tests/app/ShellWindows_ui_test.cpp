@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -263,14 +264,42 @@ TEST(ShellWindows, TheActivityLogShowsEventsNewestFirstAndFiltersBySearch) {
     ASSERT_TRUE(log.clearEventsFromDatabase());
 }
 
-TEST(ShellWindows, ALinkInLargeTypeShowsCentredAndGoesAwayOnAClick) {
-    QPointer<LargeTypeWindow> window = LargeTypeWindow::show(QStringLiteral("https://x.example/abc"), 60000);
+TEST(ShellWindows, ALinkInLargeTypeShowsCentredIsReusedAndGoesAwayOnAClick) {
+    QPointer<LargeTypeWindow> window = LargeTypeWindow::show(QStringLiteral("https://x.ex/abc"), 60000);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("link"))->text(), QStringLiteral("https://x.example/abc"));
-    const QRect screen = window->screen()->availableGeometry();
-    EXPECT_LE(std::abs(window->frameGeometry().center().x() - screen.center().x()), 2);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Skyvessel Large Type"));
+    EXPECT_EQ(window->model()->text(), LargeTypeViewModel::thinSpaced(QStringLiteral("https://x.ex/abc")));
+    EXPECT_EQ(window->size(), QSize(800, 100));
+    const QRect screen = window->screen()->geometry();
+    EXPECT_LE(std::abs(window->geometry().center().x() - screen.center().x()), 2);
+    // A longer link while it is shown: the same window, its width kept.
+    EXPECT_EQ(LargeTypeWindow::show(QStringLiteral("https://x.example/a-much-longer-link"), 60000), window.data());
+    EXPECT_EQ(window->width(), 800);
+    EXPECT_EQ(window->model()->link(), QStringLiteral("https://x.example/a-much-longer-link"));
     QTest::mouseClick(window.data(), Qt::LeftButton);
     EXPECT_TRUE(test::waitUntil([&] { return window.isNull(); }, 15000)) << "closed and deleted";
+}
+
+TEST(ShellWindows, LargeTypeGoesAtAKeyPressedAnywhere) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs an X display and xdotool";
+    QPointer<LargeTypeWindow> window = LargeTypeWindow::show(QStringLiteral("https://x.example/keys-and-more"), 60000);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    EXPECT_EQ(window->width(), 1200);
+    ASSERT_EQ(test::runProcess(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")}).exitCode, 0);
+    EXPECT_TRUE(test::waitUntil([&] { return window.isNull(); }, 15000));
+}
+
+TEST(LargeTypeText, ThinSpacesBetweenCharactersAndWidthsByLength) {
+    EXPECT_EQ(LargeTypeViewModel::thinSpaced(QStringLiteral("ab")), QStringLiteral("a\u2009b"));
+    EXPECT_EQ(LargeTypeViewModel::thinSpaced(QString()), QString());
+    // A character beyond the first plane stays one character.
+    const QString smile = QString(QChar(0xD83D)) + QChar(0xDE00);
+    const QChar thin(0x2009);
+    EXPECT_EQ(LargeTypeViewModel::thinSpaced(QLatin1Char('a') + smile + QLatin1Char('b')),
+              QLatin1Char('a') + thin + smile + thin + QLatin1Char('b'));
+    EXPECT_EQ(LargeTypeViewModel::widthFor(QString(19, QLatin1Char('x'))), 800);
+    EXPECT_EQ(LargeTypeViewModel::widthFor(QString(20, QLatin1Char('x'))), 1200);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The tray icon's menu as the user reads it: made from the status menu's rows in their order,
-// every "&" shown as written, the connections as a submenu with the default one checked.
+// every "&" shown as written, the stored shortcuts beside their items, the connections as a
+// submenu with the default one checked.
 #include "TestEnvironment.h"
 
 #include "app/StatusItemModel.h"
@@ -8,10 +9,13 @@
 #include "platform/ApplicationSecret.h"
 #include "platform/Keyring.h"
 #include "platform/SecureDefaults.h"
+#include "platform/Shortcut.h"
+#include "platform/UserDefaults.h"
 #include "store/ConnectionEditor.h"
 #include "store/VXCoreDataService.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -38,20 +42,30 @@ TEST(TrayMenu, OpensWithTheItemsInTheirOrderAndTheAmpersandsAsWritten) {
     const QString second = *ConnectionEditor::standard().create({"ftp", "Archive", {}, {}});
     store.setActiveConnection(second);
 
+    const Shortcut ctrlAltS{Shortcut::keyCodeForKeysym('s'), Shortcut::kControl | Shortcut::kOption};
+    UserDefaults::standard().setData(QStringLiteral("captureSelectionShortcut"), ctrlAltS.archive());
     StatusItemModel item{{[] { return false; }, [] { return false; }, [] { return true; }, [] { return false; }}};
     StatusMenuModel model;
     TrayIcon tray(item, model);
     tray.showMenu();
     ASSERT_TRUE(test::waitUntil([&] { return tray.menu()->isVisible(); }));
     const QStringList shown = shownItems(tray.menu());
-    for (const char* wanted : {"Capture & Annotate", "Settings…", "History", "Compose Note", "Activity Log",
-                               "Diagnostics", "Upload File…", "Quit Skyvessel"})
+    for (const char* wanted : {"Capture & Annotate", "Check for Updates…", "Upload History", "Compose Note",
+                               "Read QR code", "Upload File", "Preferences", "Quit Skyvessel"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(wanted))) << wanted << "\n" << shown.join('\n').toStdString();
-    EXPECT_EQ(shown.first(), QStringLiteral("Upload File…"));
+    EXPECT_EQ(shown.first(), QStringLiteral("Capture Fullscreen"));
     EXPECT_EQ(shown.last(), QStringLiteral("Quit Skyvessel"));
-    EXPECT_LT(shown.indexOf(QStringLiteral("Capture & Annotate")), shown.indexOf(QStringLiteral("Compose Note")));
-    EXPECT_LT(shown.indexOf(QStringLiteral("Compose Note")), shown.indexOf(QStringLiteral("Settings…")));
-    EXPECT_LT(shown.indexOf(QStringLiteral("Settings…")), shown.indexOf(QStringLiteral("About Skyvessel")));
+    EXPECT_LT(shown.indexOf(QStringLiteral("Capture & Annotate")), shown.indexOf(QStringLiteral("Upload File")));
+    EXPECT_LT(shown.indexOf(QStringLiteral("Annotate Image")), shown.indexOf(QStringLiteral("Check for Updates…")));
+    // The item's own text, as the menu draws it: one ampersand, no mnemonic.
+    QAction* annotate = tray.menu()->findChild<QAction*>(QStringLiteral("capture-annotate"));
+    ASSERT_TRUE(annotate);
+    EXPECT_EQ(annotate->text(), QStringLiteral("Capture && Annotate"));
+    // A stored shortcut is shown beside its item, and only shown: the menu does not act on it.
+    QAction* selection = tray.menu()->findChild<QAction*>(QStringLiteral("capture-selection"));
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+    EXPECT_EQ(selection->shortcutContext(), Qt::WidgetShortcut);
 
     // The connections: a submenu, the default one checked, a name with "&" as written.
     QAction* submenu = tray.menu()->findChild<QAction*>(QStringLiteral("connections"));

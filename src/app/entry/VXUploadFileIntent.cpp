@@ -1,7 +1,9 @@
 #include "app/entry/VXUploadFileIntent.h"
 
 #include "platform/Log.h"
+#include "platform/SecureDefaults.h"
 #include "store/VXCoreDataService.h"
+#include "upload/UploadKeys.h"
 #include "upload/VXSSHUpload.h"
 
 #include <QFileInfo>
@@ -35,10 +37,16 @@ void UploadIntentHandler::handleUploadFile(
         completion({});
         return;
     }
+    // No connection named and the user asked to be asked: no key, so that the engine shows the
+    // connection chooser, as it does for the Services menu and the share endpoint; a dismissed
+    // chooser answers as a failure.
+    const bool ask = intent.connectionName.isEmpty() &&
+                     SecureDefaults::standard().boolForKey(uploadkeys::alwaysAskForConnection);
     auto answered = std::make_shared<std::atomic<bool>>(false);
     VXSSHUpload::create()->upload(
-        QFileInfo(intent.file).absoluteFilePath(), connectionFor(intent.connectionName),
-        intent.skipLandingPage, false, [answered, completion](bool success, const QString& link) {
+        QFileInfo(intent.file).absoluteFilePath(),
+        ask ? QString() : connectionFor(intent.connectionName), intent.skipLandingPage, false,
+        [answered, completion](bool success, const QString& link) {
             if (answered->exchange(true))
                 return;
             const QUrl url(link, QUrl::StrictMode);

@@ -2,7 +2,8 @@
 
 // "Upload a file and return its link", as another program asks for it over D-Bus: the file,
 // an optional connection name (the first connection of that exact name in the list, else the
-// default connection) and whether to skip the landing page. Answered exactly once, with code 4
+// default connection; none given while `alwaysAskForConnection` is on: the connection chooser)
+// and whether to skip the landing page. Answered exactly once, with code 4
 // and the link, or code 5.
 
 #include <QString>

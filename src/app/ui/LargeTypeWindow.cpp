@@ -1,51 +1,78 @@
 #include "app/ui/LargeTypeWindow.h"
 
 #include "app/LargeTypeViewModel.h"
-#include "platform/ui/TextStyle.h"
+#include "platform/X11KeyWatch.h"
+#include "platform/ui/Bindings.h"
+#include "popover/DropMime.h"
 
-#include <QFontMetrics>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
-#include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace sv {
 
-LargeTypeWindow::LargeTypeWindow(LargeTypeViewModel* model, QWidget* parent)
+namespace {
+
+QPointer<LargeTypeWindow>& shown() {
+    static QPointer<LargeTypeWindow> window;
+    return window;
+}
+
+} // namespace
+
+LargeTypeWindow::LargeTypeWindow(LargeTypeViewModel* model, DropSink* drops, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
-    , m_model(model) {
+    , m_model(model)
+    , m_drops(drops) {
     m_model->setParent(this);
     setObjectName(QStringLiteral("largeType"));
     setWindowTitle(m_model->windowTitle());
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(40, 30, 40, 30);
-    auto* text = m_text = new QLabel(m_model->link(), this);
-    text->setObjectName(QStringLiteral("link"));
-    text->setTextFormat(Qt::PlainText);
-    makeHeading(text, 3.6);
-    // Light text on the window's own dark glass, whatever the theme.
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    text->setPalette(palette);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    layout->addWidget(text);
+    setAcceptDrops(drops != nullptr);
+    // The text is drawn on the window's own dark glass; a repaint follows each new link.
+    connect(m_model, &LargeTypeViewModel::linkChanged, this, qOverload<>(&QWidget::update));
+    resize(m_model->width(), LargeTypeViewModel::kHeight);
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &QWidget::close);
+    connect(m_model, &LargeTypeViewModel::linkChanged, this, &LargeTypeWindow::restartTimer);
     connect(m_model, &WindowModel::closeRequested, this, &QWidget::close);
-    if (m_model->milliseconds() > 0)
-        QTimer::singleShot(m_model->milliseconds(), this, &QWidget::close);
+    restartTimer();
 }
 
-LargeTypeWindow* LargeTypeWindow::show(const QString& url, int milliseconds) {
-    auto* window = new LargeTypeWindow(new LargeTypeViewModel(url, milliseconds));
+LargeTypeWindow::~LargeTypeWindow() {
+    if (m_keyWatch)
+        if (X11KeyWatch* keys = X11KeyWatch::shared())
+            keys->unwatch(m_keyWatch);
+}
+
+void LargeTypeWindow::restartTimer() {
+    if (m_model->milliseconds() > 0)
+        m_timer->start(m_model->milliseconds());
+}
+
+LargeTypeWindow* LargeTypeWindow::current() {
+    return shown().data();
+}
+
+LargeTypeWindow* LargeTypeWindow::show(const QString& url, int milliseconds, DropSink* drops) {
+    if (LargeTypeWindow* window = shown().data(); window && window->isVisible()) {
+        window->m_model->setLink(url);
+        window->raise();
+        return window;
+    }
+    auto* window = new LargeTypeWindow(new LargeTypeViewModel(url, milliseconds), drops);
+    shown() = window;
     window->QWidget::show();
     window->raise();
+    window->activateWindow();
     return window;
 }
 
@@ -53,34 +80,32 @@ void LargeTypeWindow::centre() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
-    const QSize most(area.width() * 9 / 10, area.height() * 9 / 10);
-    const QMargins margins = layout()->contentsMargins();
-    const int across = margins.left() + margins.right(), down = margins.top() + margins.bottom();
-    // A wrapped label's own hint is not the height its text needs at a given width: ask for it.
-    QSize needed;
-    for (int step = 0; step < 12; ++step) {
-        const int natural = QFontMetrics(m_text->font()).horizontalAdvance(m_text->text()) + across + 2;
-        const int width = std::min(natural, most.width());
-        needed = QSize(width, m_text->heightForWidth(width - across) + down);
-        if (needed.height() <= most.height())
-            break;
-        QFont smaller = m_text->font();
-        if (smaller.pointSizeF() > 0)
-            smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
-        else
-            smaller.setPixelSize(std::max(1, static_cast<int>(smaller.pixelSize() * 0.85)));
-        m_text->setFont(smaller);
-    }
-    resize(needed.boundedTo(most));
-    QRect frame = frameGeometry();
-    frame.moveCenter(area.center());
-    move(frame.topLeft());
+    // At most 90 % of a screen narrower than the window.
+    const int width = std::min(m_model->width(), screen->availableGeometry().width() * 9 / 10);
+    QRect frame(QPoint(), QSize(width, LargeTypeViewModel::kHeight));
+    frame.moveCenter(screen->geometry().center());
+    setGeometry(frame);
 }
 
 void LargeTypeWindow::showEvent(QShowEvent* event) {
     centre();
     QWidget::showEvent(event);
+    // The first key pressed anywhere hides it; the key still goes where it was typed.
+    X11KeyWatch* keys = X11KeyWatch::shared();
+    if (keys && !m_keyWatch) {
+        QPointer<LargeTypeWindow> self = this;
+        m_keyWatch = keys->watch(X11KeyWatch::kAnyKey, [self] {
+            if (self)
+                self->close();
+        });
+    }
+}
+
+void LargeTypeWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_keyWatch)
+        if (X11KeyWatch* keys = X11KeyWatch::shared())
+            keys->unwatch(std::exchange(m_keyWatch, 0));
 }
 
 void LargeTypeWindow::mousePressEvent(QMouseEvent*) {
@@ -91,12 +116,36 @@ void LargeTypeWindow::keyPressEvent(QKeyEvent*) {
     close();
 }
 
+void LargeTypeWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (m_drops && data && (data->hasUrls() || data->hasText()))
+        event->acceptProposedAction();
+}
+
+void LargeTypeWindow::dropEvent(QDropEvent* event) {
+    if (!m_drops || !event->mimeData())
+        return;
+    event->acceptProposedAction();
+    droprouter::route(
+        dropmime::input(*event->mimeData(), DropTarget::Zone, event->modifiers(), true), *m_drops);
+}
+
 void LargeTypeWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 18, 18);
+    path.addRoundedRect(QRectF(rect()), LargeTypeViewModel::kRadius, LargeTypeViewModel::kRadius);
     painter.fillPath(path, QColor(0, 0, 0, 190));
+    // The text 10 below the top, centred in the width its own link would want: a longer link in
+    // a window made for a short one is cut at the edges.
+    QFont font = this->font();
+    font.setPointSize(LargeTypeViewModel::kPointSize);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.setClipPath(path);
+    const int textWidth = LargeTypeViewModel::widthFor(m_model->link());
+    const QRect box((width() - textWidth) / 2, 10, textWidth, LargeTypeViewModel::kHeight);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, m_model->text());
 }
 
 } // namespace sv

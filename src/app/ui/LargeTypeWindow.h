@@ -1,24 +1,35 @@
 #pragma once
 
-// A link in large type across the screen: a borderless window that closes on a click, a key or
-// after the model's time.
+// A freshly shortened link in large type: a frameless window above the others, centred, as wide
+// as its model says (at most 90 % of a narrower screen) and 100 high, rounded, the text in 60-point
+// type. It goes after the model's time, at a click, and at the first key pressed anywhere (on X11
+// the key is watched, not taken: it still reaches its application; elsewhere a key pressed in this
+// window). Files, links and text dropped on it are taken like drops on the drop zone.
 
+#include <QPointer>
 #include <QWidget>
 
-class QLabel;
+class QTimer;
 
 namespace sv {
 
+class DropSink;
 class LargeTypeViewModel;
 
 class LargeTypeWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit LargeTypeWindow(LargeTypeViewModel* model, QWidget* parent = nullptr);
-    // Shows the window centred on the primary screen; it deletes itself when closed.
-    static LargeTypeWindow* show(const QString& url, int milliseconds = 8000);
-    // Places it at the centre of the primary screen, at most 90 % of its width and height: the
-    // link wraps where it may, and its type gets smaller until the whole link fits.
+    // `drops`: where its drops go; none: it takes none.
+    explicit LargeTypeWindow(LargeTypeViewModel* model, DropSink* drops = nullptr,
+                             QWidget* parent = nullptr);
+    ~LargeTypeWindow() override;
+    // Shows the link: in the window already shown (its width kept, its time restarted), else in
+    // a new one centred on the primary screen, which deletes itself when closed.
+    static LargeTypeWindow* show(const QString& url, int milliseconds, DropSink* drops = nullptr);
+    // The window shown now, if any.
+    static LargeTypeWindow* current();
+    LargeTypeViewModel* model() const { return m_model; }
+    // Centred on the primary screen at the model's size.
     void centre();
 
 protected:
@@ -26,10 +37,17 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void restartTimer();
+
     LargeTypeViewModel* m_model;
-    QLabel* m_text = nullptr;
+    DropSink* m_drops;
+    QTimer* m_timer = nullptr;
+    quint64 m_keyWatch = 0;
 };
 
 } // namespace sv

@@ -12,7 +12,10 @@
 #include <QCursor>
 #include <QDir>
 #include <QEvent>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
@@ -26,6 +29,8 @@ TrayIcon::TrayIcon(StatusItemModel& item, StatusMenuModel& menu, QObject* parent
     m_menu->setObjectName(QStringLiteral("statusMenu"));
     rebuildMenu();
     connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
+        // The menu and the popover are never open together.
+        NotificationCenter::defaultCenter().post(notes::closePopover);
         rebuildMenu();
         m_item.setPopoverActive(true);
     });
@@ -34,10 +39,32 @@ TrayIcon::TrayIcon(StatusItemModel& item, StatusMenuModel& menu, QObject* parent
         auto* dialog = new QFileDialog(nullptr, StatusMenuModel::chooseFileTitle(), QDir::homePath());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setOption(QFileDialog::DontUseNativeDialog, false);
         dialog->setFilter(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         connect(dialog, &QFileDialog::fileSelected, this,
                 [this](const QString& path) { m_menuModel.uploadChosenFile(path); });
+        // A folder is uploaded too (zipped): the one selected, else the one shown.
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+            QPushButton* folder = buttons->addButton(StatusMenuModel::chooseFolderTitle(), QDialogButtonBox::ActionRole);
+            folder->setObjectName(QStringLiteral("chooseFolder"));
+            connect(folder, &QPushButton::clicked, dialog, [this, dialog] {
+                QString path = dialog->directory().absolutePath();
+                const QStringList selected = dialog->selectedFiles();
+                if (!selected.isEmpty() && QFileInfo(selected.first()).isDir())
+                    path = selected.first();
+                dialog->close();
+                m_menuModel.uploadChosenFile(path);
+            });
+        }
+        dialog->open();
+    });
+    connect(&m_menuModel, &StatusMenuModel::chooseImageRequested, this, [this] {
+        auto* dialog = new QFileDialog(nullptr, StatusMenuModel::chooseImageMessage(), QDir::homePath());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setMimeTypeFilters(StatusMenuModel::imageTypes());
+        connect(dialog, &QFileDialog::fileSelected, this,
+                [this](const QString& path) { m_menuModel.annotateChosenImage(path); });
         dialog->open();
     });
     connect(&m_menuModel, &StatusMenuModel::quitRequested, this, [] { QCoreApplication::exit(0); });

@@ -1,6 +1,7 @@
 #include "platform/ui/MenuBuilder.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 
 namespace sv::menus {
@@ -51,6 +52,11 @@ void build(QMenu& menu, const std::vector<MenuRow>& rows, const std::function<vo
         action->setEnabled(row.enabled);
         action->setCheckable(row.checkable);
         action->setChecked(row.checked);
+        if (!row.keyEquivalent.isEmpty()) {
+            // Shown beside the title; the menu itself never acts on it.
+            action->setShortcut(QKeySequence::fromString(row.keyEquivalent, QKeySequence::PortableText));
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
         const QString name = row.name;
         QObject::connect(action, &QAction::triggered, &menu, [trigger, name] {
             if (trigger)

@@ -1,6 +1,7 @@
 #include "popover/ui/ConnectionChooserWindow.h"
 
 #include "platform/SymbolNames.h"
+#include "platform/X11KeyWatch.h"
 #include "platform/X11Screen.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/ElidedLabel.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -133,6 +135,32 @@ ConnectionChooserWindow::ConnectionChooserWindow(ConnectionChooserModel* model, 
             [this] { resize(m_model->width(), m_model->height()); });
 }
 
+ConnectionChooserWindow::~ConnectionChooserWindow() {
+    if (m_escapeWatch)
+        if (X11KeyWatch* keys = X11KeyWatch::shared())
+            keys->unwatch(m_escapeWatch);
+}
+
+void ConnectionChooserWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Escape cancels also where another window has the focus; the key still reaches it.
+    X11KeyWatch* keys = X11KeyWatch::shared();
+    if (keys && !m_escapeWatch) {
+        QPointer<ConnectionChooserModel> model = m_model;
+        m_escapeWatch = keys->watch(X11KeyWatch::kEscape, [model] {
+            if (model)
+                model->cancel();
+        });
+    }
+}
+
+void ConnectionChooserWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_escapeWatch)
+        if (X11KeyWatch* keys = X11KeyWatch::shared())
+            keys->unwatch(std::exchange(m_escapeWatch, 0));
+}
+
 QWidget* ConnectionChooserWindow::makeHeader() {
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("header"));
@@ -211,7 +239,6 @@ QWidget* ConnectionChooserWindow::makeRows() {
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setMinimumHeight(40);
     auto* list = new QWidget(scroll);
-    list->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(8, 0, 8, 0);
     layout->setSpacing(0);
@@ -223,6 +250,8 @@ QWidget* ConnectionChooserWindow::makeRows() {
     }
     layout->addStretch(1);
     scroll->setWidget(list);
+    // Taking the list made it paint its own background: the panel's backdrop shows through.
+    list->setAutoFillBackground(false);
     return scroll;
 }
 

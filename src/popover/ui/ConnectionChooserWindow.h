@@ -3,8 +3,9 @@
 // The connection chooser's floating panel: frameless, above other windows, 600 wide and as high
 // as its model says, with rounded corners, movable by its background. It shows the file name (or
 // the number of files), the rows, the footer hint and the details with the override pickers, and
-// hands every click and key to ConnectionChooserModel. Escape cancels wherever the focus is in
-// the panel; a click on the background ends a name edit.
+// hands every click and key to ConnectionChooserModel. Escape cancels wherever the focus is: in
+// the panel, and while it is shown on an X display also in any other application (the key is
+// watched, not taken); a click on the background ends a name edit.
 
 #include <QPoint>
 #include <QWidget>
@@ -19,17 +20,22 @@ class ConnectionChooserWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ConnectionChooserWindow(ConnectionChooserModel* model, QWidget* parent = nullptr);
+    ~ConnectionChooserWindow() override;
     ConnectionChooserModel* model() const { return m_model; }
     // Centres it on the screen under the pointer, shows it, raises it and takes the focus.
     void present();
     // Whether the backdrop is drawn translucent (a compositor runs).
     bool translucent() const { return m_translucent; }
+    // Whether Escape is watched on the whole display now.
+    bool watchesEscape() const { return m_escapeWatch != 0; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -45,6 +51,7 @@ private:
     bool m_translucent = false;
     QPoint m_dragOffset;
     bool m_dragging = false;
+    quint64 m_escapeWatch = 0;
 };
 
 } // namespace sv

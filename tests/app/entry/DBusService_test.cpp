@@ -147,4 +147,47 @@ TEST_F(DBusService, TheIntentUsesTheFirstConnectionOfItsNameAndAnswersOnce) {
     EXPECT_EQ(responses[0].code, VXUploadFileIntentResponse::kFailure);
 }
 
+TEST_F(DBusService, WithoutANameTheUserWhoAsksToBeAskedGetsTheChooser) {
+    const QString first = addConnection("sftp");
+    const QString second = addConnection("ftp");
+    VXCoreDataService::sharedInstance().setActiveConnection(first);
+    SecureDefaults::standard().setBool("alwaysAskForConnection", true);
+
+    // Picked in the chooser: the link of that connection's upload.
+    ConnectionChooserSelection picked;
+    picked.connectionKey = second;
+    m_environment->choices.push_back(picked);
+    QDBusMessage reply = call("UploadFile", {file("asked.png"), QString(), false});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(m_environment->chooserShown, 1);
+    EXPECT_EQ(m_environment->chooserFilename, "asked.png");
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].context.connectionKey, second);
+
+    // Dismissed: an error, and nothing uploaded.
+    reply = call("UploadFile", {file("dismissed.png"), QString(), false});
+    EXPECT_EQ(reply.errorName(), "net.lumeno.Skyvessel.Error.Failed");
+    EXPECT_EQ(m_environment->chooserShown, 2);
+    EXPECT_EQ(m_calls.size(), 1u);
+
+    // A name still chooses its connection without asking, and so does every call once the
+    // setting is off.
+    VXCoreDataService::sharedInstance().updateConnections([&](Dict& all, QString&) -> Status {
+        Dict r = all.value(second).toMap();
+        r.insert("name", "Named");
+        all.insert(second, r);
+        return {};
+    });
+    reply = call("UploadFile", {file("named.png"), QStringLiteral("Named"), false});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    SecureDefaults::standard().setBool("alwaysAskForConnection", false);
+    reply = call("UploadFile", {file("plain.png"), QString(), false});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(m_environment->chooserShown, 2);
+    ASSERT_EQ(m_calls.size(), 3u);
+    EXPECT_EQ(m_calls[1].context.connectionKey, second);
+    EXPECT_EQ(m_calls[2].context.connectionKey, first);
+    SecureDefaults::standard().remove("alwaysAskForConnection");
+}
+
 } // namespace
