@@ -250,7 +250,7 @@ TEST(PrettyScreenshot, SvtoolFramesAFileAndReadsHexColours) {
     EXPECT_EQ(framed.size(), QSize(650, 550));
     EXPECT_EQ(framed.pixelColor(0, 549).alpha(), 0);
     EXPECT_EQ(framed.pixelColor(125, 549 - 125 - 10), QColor(Qt::red));
-    EXPECT_EQ(framed.pixelColor(124, 549 - 125 - 10).alpha(), 0);
+    EXPECT_EQ(framed.pixelColor(100, 549 - 125 - 10).alpha(), 0); // beyond the shadow
     EXPECT_EQ(runProcess(svtool, {"hexcolor", "parse", "#FF0000"}).text(),
               QStringLiteral("000000"));
     EXPECT_EQ(runProcess(svtool, {"hexcolor", "parse", "FF0000"}).text(), QStringLiteral("FF0000"));
