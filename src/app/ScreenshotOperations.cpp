@@ -21,14 +21,19 @@ Status stillUnavailable() {
 
 } // namespace
 
-ScreenshotOperations::ScreenshotOperations(std::shared_ptr<ScreenshotCapture> capture)
-    : m_capture(std::move(capture)) {}
+ScreenshotOperations::ScreenshotOperations(std::shared_ptr<ScreenshotCapture> capture,
+                                           std::shared_ptr<QrCodeReader> qrCodeReader)
+    : m_capture(std::move(capture))
+    , m_qrCodeReader(std::move(qrCodeReader)) {}
 
 void ScreenshotOperations::install(const QString& program,
                                    std::shared_ptr<CaptureRouting> routing) {
     auto capture = std::make_shared<ScreenshotCapture>(
         std::move(routing), ScreenshotCapture::childProcessTool(program), Keyring::shared());
-    CaptureOperations::setShared(std::make_shared<ScreenshotOperations>(std::move(capture)));
+    auto qr = std::make_shared<QrCodeReader>(
+        QrCodeReader::Services{.tool = ScreenshotCapture::childProcessTool(program)});
+    CaptureOperations::setShared(
+        std::make_shared<ScreenshotOperations>(std::move(capture), std::move(qr)));
 }
 
 bool ScreenshotOperations::canRecordScreen() {
@@ -72,7 +77,14 @@ Status ScreenshotOperations::captureFromDevice() {
     return stillUnavailable();
 }
 Status ScreenshotOperations::readQrcodeFromClipboard() {
-    return stillUnavailable();
+    if (!m_qrCodeReader)
+        return stillUnavailable();
+    if (!canRecordScreen()) {
+        SV_LOG_WARNING(noScreen().message);
+        return noScreen();
+    }
+    m_qrCodeReader->readQrcodeFromClipboard(false);
+    return {};
 }
 
 } // namespace sv

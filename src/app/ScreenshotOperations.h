@@ -5,6 +5,7 @@
 // or an upload. Recording and the device captures stay with their stand-ins.
 
 #include "app/entry/CaptureOperations.h"
+#include "capture/QrCodeReader.h"
 #include "capture/ScreenshotCapture.h"
 
 #include <memory>
@@ -13,7 +14,8 @@ namespace sv {
 
 class ScreenshotOperations final : public CaptureOperations {
 public:
-    ScreenshotOperations(std::shared_ptr<ScreenshotCapture> capture);
+    ScreenshotOperations(std::shared_ptr<ScreenshotCapture> capture,
+                         std::shared_ptr<QrCodeReader> qrCodeReader = {});
 
     // Installs them as the shared capture operations, the tool being `program`.
     static void install(const QString& program, std::shared_ptr<CaptureRouting> routing);
@@ -33,6 +35,7 @@ public:
 
 private:
     std::shared_ptr<ScreenshotCapture> m_capture;
+    std::shared_ptr<QrCodeReader> m_qrCodeReader;
 };
 
 } // namespace sv

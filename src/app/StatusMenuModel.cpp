@@ -131,6 +131,11 @@ bool StatusMenuModel::triggerCapture(const QString& name) {
         later(250, [] { CaptureOperations::shared().captureAndUploadScreenshot(true, false, false, true); });
     else if (name == QLatin1String("capture-annotate"))
         later(250, [] { CaptureOperations::shared().captureAndAnnotate(); });
+    // Device screenshots: not menu items, run by name (hot keys, --action).
+    else if (name == QLatin1String("capture-android"))
+        later(0, [] { CaptureOperations::shared().captureAndroidScreenshot(); });
+    else if (name == QLatin1String("capture-ios"))
+        later(0, [] { CaptureOperations::shared().captureiOSScreenshot(); });
     else
         return false;
     return true;
@@ -160,6 +165,8 @@ bool StatusMenuModel::trigger(const QString& name) {
         center.post(notes::uploadClipboard);
     else if (name == QLatin1String("upload-selection"))
         center.post(notes::uploadFinderSelection);
+    else if (name == QLatin1String("read-qr"))
+        QTimer::singleShot(250, this, [] { CaptureOperations::shared().readQrcodeFromClipboard(); });
     else if (name.startsWith(QLatin1String("capture-")) && triggerCapture(name))
         ;
     else if (triggerWindow(name))
