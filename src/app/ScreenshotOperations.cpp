@@ -22,18 +22,21 @@ Status stillUnavailable() {
 } // namespace
 
 ScreenshotOperations::ScreenshotOperations(std::shared_ptr<ScreenshotCapture> capture,
-                                           std::shared_ptr<QrCodeReader> qrCodeReader)
+                                           Devices devices)
     : m_capture(std::move(capture))
-    , m_qrCodeReader(std::move(qrCodeReader)) {}
+    , m_devices(std::move(devices)) {}
 
-void ScreenshotOperations::install(const QString& program,
-                                   std::shared_ptr<CaptureRouting> routing) {
+void ScreenshotOperations::install(const QString& program, std::shared_ptr<CaptureRouting> routing,
+                                   StatusItems statusItems) {
+    Devices devices;
+    devices.qrCodeReader = std::make_shared<QrCodeReader>(
+        QrCodeReader::Services{.tool = ScreenshotCapture::childProcessTool(program)});
+    devices.android = std::make_shared<AndroidScreenshot>(
+        AndroidScreenshot::Services{.routing = routing, .statusItem = statusItems.android});
     auto capture = std::make_shared<ScreenshotCapture>(
         std::move(routing), ScreenshotCapture::childProcessTool(program), Keyring::shared());
-    auto qr = std::make_shared<QrCodeReader>(
-        QrCodeReader::Services{.tool = ScreenshotCapture::childProcessTool(program)});
     CaptureOperations::setShared(
-        std::make_shared<ScreenshotOperations>(std::move(capture), std::move(qr)));
+        std::make_shared<ScreenshotOperations>(std::move(capture), std::move(devices)));
 }
 
 bool ScreenshotOperations::canRecordScreen() {
@@ -68,7 +71,10 @@ Status ScreenshotOperations::openScreenRecordingWindow() {
     return stillUnavailable();
 }
 Status ScreenshotOperations::captureAndroidScreenshot() {
-    return stillUnavailable();
+    if (!m_devices.android)
+        return stillUnavailable();
+    m_devices.android->captureAndroidScreenshot();
+    return {};
 }
 Status ScreenshotOperations::captureiOSScreenshot() {
     return stillUnavailable();
@@ -77,13 +83,13 @@ Status ScreenshotOperations::captureFromDevice() {
     return stillUnavailable();
 }
 Status ScreenshotOperations::readQrcodeFromClipboard() {
-    if (!m_qrCodeReader)
+    if (!m_devices.qrCodeReader)
         return stillUnavailable();
     if (!canRecordScreen()) {
         SV_LOG_WARNING(noScreen().message);
         return noScreen();
     }
-    m_qrCodeReader->readQrcodeFromClipboard(false);
+    m_devices.qrCodeReader->readQrcodeFromClipboard(false);
     return {};
 }
 

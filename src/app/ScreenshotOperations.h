@@ -5,6 +5,7 @@
 // or an upload. Recording and the device captures stay with their stand-ins.
 
 #include "app/entry/CaptureOperations.h"
+#include "capture/AndroidScreenshot.h"
 #include "capture/QrCodeReader.h"
 #include "capture/ScreenshotCapture.h"
 
@@ -12,13 +13,25 @@
 
 namespace sv {
 
+// The status items of the device captures: each shows its title, "" removes it.
+struct DeviceStatusItems {
+    std::function<void(const QString& title)> android{};
+    std::function<void(const QString& title)> ios{};
+};
+struct DeviceCaptures {
+    std::shared_ptr<QrCodeReader> qrCodeReader{};
+    std::shared_ptr<AndroidScreenshot> android{};
+};
+
 class ScreenshotOperations final : public CaptureOperations {
 public:
-    ScreenshotOperations(std::shared_ptr<ScreenshotCapture> capture,
-                         std::shared_ptr<QrCodeReader> qrCodeReader = {});
+    using StatusItems = DeviceStatusItems;
+    using Devices = DeviceCaptures;
+    ScreenshotOperations(std::shared_ptr<ScreenshotCapture> capture, Devices devices = {});
 
     // Installs them as the shared capture operations, the tool being `program`.
-    static void install(const QString& program, std::shared_ptr<CaptureRouting> routing);
+    static void install(const QString& program, std::shared_ptr<CaptureRouting> routing,
+                        StatusItems statusItems = {});
 
     Status captureAndUploadScreenshot(bool selection, bool window, bool pretty,
                                       bool timeout) override;
@@ -35,7 +48,7 @@ public:
 
 private:
     std::shared_ptr<ScreenshotCapture> m_capture;
-    std::shared_ptr<QrCodeReader> m_qrCodeReader;
+    Devices m_devices;
 };
 
 } // namespace sv

@@ -123,7 +123,7 @@ void FakeAdbServer::handle(int fd) {
         if (name == QLatin1String("host:version")) {
             lock.unlock();
             writeAll(fd, "OKAY" + lengthPrefixed("0029"));
-            continue; // the client may ask more on this connection
+            return; // as the real server does after a host service
         }
         if (name == QLatin1String("host:devices")) {
             const QByteArray list = m_devices;
