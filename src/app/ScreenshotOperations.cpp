@@ -33,6 +33,8 @@ void ScreenshotOperations::install(const QString& program, std::shared_ptr<Captu
         QrCodeReader::Services{.tool = ScreenshotCapture::childProcessTool(program)});
     devices.android = std::make_shared<AndroidScreenshot>(
         AndroidScreenshot::Services{.routing = routing, .statusItem = statusItems.android});
+    devices.ios = std::make_shared<IosScreenshot>(
+        IosScreenshot::Services{.routing = routing, .statusItem = statusItems.ios});
     auto capture = std::make_shared<ScreenshotCapture>(
         std::move(routing), ScreenshotCapture::childProcessTool(program), Keyring::shared());
     CaptureOperations::setShared(
@@ -77,7 +79,10 @@ Status ScreenshotOperations::captureAndroidScreenshot() {
     return {};
 }
 Status ScreenshotOperations::captureiOSScreenshot() {
-    return stillUnavailable();
+    if (!m_devices.ios)
+        return stillUnavailable();
+    m_devices.ios->captureiOSScreenshot();
+    return {};
 }
 Status ScreenshotOperations::captureFromDevice() {
     return stillUnavailable();

@@ -6,6 +6,7 @@
 
 #include "app/entry/CaptureOperations.h"
 #include "capture/AndroidScreenshot.h"
+#include "capture/IosScreenshot.h"
 #include "capture/QrCodeReader.h"
 #include "capture/ScreenshotCapture.h"
 
@@ -21,6 +22,7 @@ struct DeviceStatusItems {
 struct DeviceCaptures {
     std::shared_ptr<QrCodeReader> qrCodeReader{};
     std::shared_ptr<AndroidScreenshot> android{};
+    std::shared_ptr<IosScreenshot> ios{};
 };
 
 class ScreenshotOperations final : public CaptureOperations {
