@@ -6,6 +6,7 @@
 #include "RecordingAlerts.h"
 #include "TestEnvironment.h"
 #include "capture/IosScreenshot.h"
+#include "fakes/FakeUsbmuxd.h"
 #include "platform/UserDefaults.h"
 #include "store/services/FileManagerExtensions.h"
 
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -65,9 +67,11 @@ public:
             names += "  " + d.section(u'=', 0, 0).toUtf8() + ") echo '" +
                      d.section(u'=', 1).toUtf8() + "';;\n";
         }
-        writeProgram(m_bin + "/idevice_id",
-                     "if [ \"$1\" = -l ]; then\n" + list + "exit 0\nfi\ncase \"$1\" in\n" + names +
-                         "  *) echo 'ERROR: No device found' >&2; exit 1;;\nesac\n");
+        // "real": Debian's idevice_id, asking the usbmuxd of USBMUXD_SOCKET_ADDRESS.
+        if (devices.isEmpty() || devices.first() != QLatin1String("real"))
+            writeProgram(m_bin + "/idevice_id",
+                         "if [ \"$1\" = -l ]; then\n" + list + "exit 0\nfi\ncase \"$1\" in\n" +
+                             names + "  *) echo 'ERROR: No device found' >&2; exit 1;;\nesac\n");
         writeProgram(m_bin + "/idevicescreenshot",
                      "C=\"" + m_bin.toUtf8() + "/calls\"\necho x >>\"$C\"\nN=$(wc -l <\"$C\")\n" +
                          still);
@@ -222,4 +226,35 @@ TEST(IosScreenshot, StillsAreStoredAsPng) {
     EXPECT_EQ(IosScreenshot::asPng(png), png);
     EXPECT_TRUE(IosScreenshot::asPng(readFile(tiffFixture())).startsWith("\x89PNG"));
     EXPECT_TRUE(IosScreenshot::asPng("not a picture").isEmpty());
+}
+
+TEST(IosScreenshot, TheRealIdeviceIdListsAndNamesTheDevicesOfUsbmuxd) {
+    if (QStandardPaths::findExecutable(QStringLiteral("idevice_id")).isEmpty())
+        GTEST_SKIP() << "idevice_id is not installed (scripts/setup installs it)";
+    FakeUsbmuxd usbmuxd(
+        {{QStringLiteral("00008030-001A2B3C4D5E802E"), QStringLiteral("Ann’s iPhone")},
+         {QStringLiteral("00008101-000A1B2C3D4E5F60"), QStringLiteral("Office iPad")}});
+    qputenv("USBMUXD_SOCKET_ADDRESS", usbmuxd.socketAddress().toUtf8());
+    auto listed = LibimobiledeviceTool().listDevices();
+    ASSERT_TRUE(listed) << listed.error().message.toStdString();
+    ASSERT_EQ(listed->size(), 2);
+    EXPECT_EQ((*listed)[0].udid, QStringLiteral("00008030-001A2B3C4D5E802E"));
+    EXPECT_EQ((*listed)[0].name, QStringLiteral("Ann’s iPhone"));
+    EXPECT_EQ((*listed)[1].name, QStringLiteral("Office iPad"));
+    EXPECT_TRUE(usbmuxd.requests().contains(QStringLiteral("lockdown:GetValue:DeviceName")));
+
+    // The whole capture: the chooser from usbmuxd's devices, the still from the stand-in.
+    clearCaptures();
+    const QString tiff = tiffFixture();
+    FakeDevices devices({QStringLiteral("real")}, "cp '" + tiff.toUtf8() + "' \"$3\"\n");
+    UserDefaults::standard().setString(QStringLiteral("iOSScreenshotLastUsedDevice"),
+                                       QStringLiteral("00008101-000A1B2C3D4E5F60"));
+    IosRun run;
+    ASSERT_TRUE(run.runToEnd());
+    ASSERT_EQ(run.alerts->alerts.size(), 1);
+    EXPECT_EQ(run.alerts->alerts.first().choices, (QStringList{"Ann’s iPhone", "Office iPad"}));
+    EXPECT_EQ(run.alerts->alerts.first().selectedChoice, 1);
+    EXPECT_EQ(captures().size(), 1);
+    clearCaptures();
+    qunsetenv("USBMUXD_SOCKET_ADDRESS");
 }
