@@ -1,5 +1,7 @@
 #include "app/ScreenshotOperations.h"
 
+#include "app/VXAppDelegate.h"
+#include "app/WindowOpeners.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
 
@@ -85,7 +87,11 @@ Status ScreenshotOperations::captureiOSScreenshot() {
     return {};
 }
 Status ScreenshotOperations::captureFromDevice() {
-    return stillUnavailable();
+    VXAppDelegate* delegate = VXAppDelegate::shared();
+    if (!delegate)
+        return stillUnavailable();
+    delegate->windows().open(windows::importDevice);
+    return {};
 }
 Status ScreenshotOperations::readQrcodeFromClipboard() {
     if (!m_devices.qrCodeReader)

@@ -165,6 +165,8 @@ bool StatusMenuModel::trigger(const QString& name) {
         center.post(notes::uploadClipboard);
     else if (name == QLatin1String("upload-selection"))
         center.post(notes::uploadFinderSelection);
+    else if (name == QLatin1String("import-device"))
+        CaptureOperations::shared().captureFromDevice();
     else if (name == QLatin1String("read-qr"))
         QTimer::singleShot(250, this, [] { CaptureOperations::shared().readQrcodeFromClipboard(); });
     else if (name.startsWith(QLatin1String("capture-")) && triggerCapture(name))

@@ -25,6 +25,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::screenRecording, true, {}, false, false, {}},
         {windows::largeType, false, {}, false, false, {}, {}, true, QStringLiteral("URL")},
         {windows::connectionChooser, false, {}, false, true, {}},
+        {windows::importDevice, true, {}, true, false, {}},
     };
     return table;
 }

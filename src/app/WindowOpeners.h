@@ -53,6 +53,8 @@ inline const QString recordOption = QStringLiteral("--record");
 inline const QString largeType = QStringLiteral("large-type");
 // The connection chooser, for a made-up pending "example.png" whose choice is only logged.
 inline const QString connectionChooser = QStringLiteral("connection-chooser");
+// A photo or a scan from the phone, taken from the clipboard or a drop.
+inline const QString importDevice = QStringLiteral("import-device");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 } // namespace windows
