@@ -72,8 +72,7 @@ bool WidgetAlertService::install() {
 void WidgetAlertService::present(const Alert& alert) {
     // Transient for its window (modal to it alone), and gone with it.
     QWidget* owner = windowNamed(alert.window);
-    auto* box =
-        new QMessageBox(iconFor(alert.style), QString(), alert.title, QMessageBox::NoButton, owner);
+    auto* box = new QMessageBox(iconFor(alert.style), QString(), alert.title, QMessageBox::NoButton, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(alert.identifier);
     box->setInformativeText(alert.text);
