@@ -1,5 +1,6 @@
 #include "capture/PrettyScreenshot.h"
 
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/ProcessRunner.h"
@@ -306,6 +307,40 @@ QImage prettifyImage(const QImage& input, bool shadow, bool fixed, QSizeF canvas
     painter.drawImage(QRectF(x, y, w, h), rounded);
     painter.end();
     return canvas;
+}
+
+QImage sampleScreenshot() {
+    QImage sample(640, 400, QImage::Format_ARGB32_Premultiplied);
+    sample.fill(QColor(250, 250, 250));
+    QPainter painter(&sample);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRect(0, 0, 640, 36), QColor(228, 228, 232));
+    const QColor lights[] = {QColor(255, 95, 87), QColor(254, 188, 46), QColor(40, 200, 64)};
+    for (int i = 0; i < 3; ++i) {
+        painter.setBrush(lights[i]);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(20 + i * 20, 18), 6, 6);
+    }
+    painter.fillRect(QRect(0, 36, 150, 364), QColor(238, 240, 244));
+    for (int row = 0; row < 6; ++row)
+        painter.fillRect(QRect(16, 60 + row * 32, 110, 10), QColor(200, 204, 212));
+    painter.fillRect(QRect(180, 64, 420, 150), QColor(74, 128, 220));
+    for (int row = 0; row < 5; ++row)
+        painter.fillRect(QRect(180, 240 + row * 26, row % 2 ? 300 : 400, 10),
+                         QColor(210, 212, 218));
+    return sample;
+}
+
+void renderSettingsPreview(QSizeF previewSize, double screenScale,
+                           std::function<void(const QImage&)> done) {
+    const PrettySettings settings = PrettySettings::fromDefaults(UserDefaults::standard());
+    dispatch::global(dispatch::QoS::Default, [previewSize, screenScale, settings, done] {
+        Environment environment;
+        environment.screenScale = screenScale;
+        const QImage framed =
+            prettifyImage(sampleScreenshot(), true, true, previewSize, settings, environment);
+        dispatch::main([done, framed] { done(framed); });
+    });
 }
 
 QString pathFromDesktopSetting(const QString& value) {

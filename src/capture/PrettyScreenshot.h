@@ -56,6 +56,14 @@ QImage gradientPicture(int number, QSize size);
 // `radius` (sigma radius / 2), drawn in `color` at its alpha.
 QImage shadowOf(const QImage& image, double radius, const QColor& color);
 
+// The settings page's sample: a small drawn window standing for a screenshot.
+QImage sampleScreenshot();
+// The settings page's preview: the sample framed with the stored settings, shadow on and the
+// fixed gradient, downsampled to the preview's size; rendered on the default-priority global
+// queue, `done` called on the main thread.
+void renderSettingsPreview(QSizeF previewSize, double screenScale,
+                           std::function<void(const QImage&)> done);
+
 // The desktop picture: GNOME's background (its dark picture under a dark colour scheme), else
 // the picture of KDE's desktop; "" when neither names an existing file.
 QString desktopWallpaperPath();

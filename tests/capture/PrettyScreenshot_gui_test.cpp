@@ -259,3 +259,13 @@ TEST(PrettyScreenshot, SvtoolFramesAFileAndReadsHexColours) {
     EXPECT_NE(runProcess(svtool, {"prettify", "--padding", "x", in, out}).exitCode, 0);
     EXPECT_NE(runProcess(svtool, {"prettify", home() + "/nothing.png", out}).exitCode, 0);
 }
+
+TEST(PrettyScreenshot, TheSettingsPreviewFramesTheSampleOffTheMainThread) {
+    QImage preview;
+    pretty::renderSettingsPreview(QSizeF(320, 200), 1,
+                                  [&preview](const QImage& image) { preview = image; });
+    EXPECT_TRUE(preview.isNull()); // not yet: it is drawn on a worker
+    ASSERT_TRUE(waitUntil([&] { return !preview.isNull(); }));
+    // The sample brought down to the preview's size, then padded by the registered 125.
+    EXPECT_EQ(preview.size(), QSize(320 + 250, 200 + 250));
+}
