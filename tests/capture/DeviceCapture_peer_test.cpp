@@ -77,6 +77,34 @@ TEST_F(DeviceCapture, ADragOverAQrCodeCopiesItsText) {
     EXPECT_EQ(temporaryFiles(), before);
     viewer.kill();
     viewer.waitForFinished();
+
+    // Two codes: listed in one alert, the clipboard left as it was.
+    run(QStringLiteral("sh"), {"-c", "printf before | xclip -selection clipboard"});
+    QProcess two;
+    two.setProcessEnvironment(m_env);
+    two.start(QStringLiteral("display"),
+              {"-geometry", "+0+0", sourceDir() + QStringLiteral("/tests/data/qr/two-codes.png")});
+    ASSERT_TRUE(waitUntil([&] {
+        return !xdotool({"search", "--onlyvisible", "--name", "two-codes"}).text().isEmpty();
+    }));
+    ::usleep(500 * 1000);
+    ASSERT_EQ(app({"--action", "read-qr"}).exitCode, 0);
+    ASSERT_TRUE(waitForOverlay());
+    xdotool({"mousemove", "0", "0", "mousedown", "1", "mousemove", "500", "300", "mouseup", "1"});
+    ASSERT_TRUE(waitUntil([&] { return !alerts().isEmpty(); }, 20000)) << m_log.toStdString();
+    const QJsonObject listed = QJsonDocument::fromJson(alerts().toUtf8()).object();
+    EXPECT_EQ(listed.value("title").toString(),
+              QStringLiteral("Multiple QR codes have been found in the image:"));
+    QStringList texts;
+    for (const QJsonValue& v : listed.value("texts").toArray())
+        texts << v.toString();
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{"hello-qr", "second code"}));
+    EXPECT_EQ(run(QStringLiteral("xclip"), {"-selection", "clipboard", "-o"}).text(),
+              QStringLiteral("before"));
+    EXPECT_EQ(temporaryFiles(), before);
+    two.kill();
+    two.waitForFinished();
 }
 
 TEST_F(DeviceCapture, TheChosenAndroidDeviceIsReadThroughAdbAndUploaded) {
