@@ -170,7 +170,14 @@ void AndroidScreenshot::checkForADBInAlternativeLocations() {
     const QVariant configured =
         UserDefaults::standard().object(QStringLiteral("androidAdbLocations"));
     if (configured.isValid()) {
-        for (const QVariant& v : configured.toList())
+        // A list of paths, or one text of paths joined by ":".
+        QVariantList places = configured.toList();
+        if (configured.typeId() == QMetaType::QString) {
+            places.clear();
+            for (const QString& place : configured.toString().split(u':', Qt::SkipEmptyParts))
+                places << place;
+        }
+        for (const QVariant& v : places)
             if (const QString place = v.toString(); !place.isEmpty())
                 locations << (place.startsWith(QLatin1String("~/"))
                                   ? QDir::homePath() + place.mid(1)

@@ -141,3 +141,37 @@ TEST_F(DeviceCapture, TheChosenAndroidDeviceIsReadThroughAdbAndUploaded) {
     EXPECT_EQ(readFile(m_out + '/' + published[0]), png);
     EXPECT_TRUE(server.requests().contains(QStringLiteral("host:tport:serial:PHONE3")));
 }
+
+TEST_F(DeviceCapture, AnAdbThatPrintsNothingOrNoAdbAtAllEndsInItsAlert) {
+    // Whatever adb may be found talks to this server, never to one it would start.
+    FakeAdbServer server;
+    // A stand-in adb that lists one device and prints nothing for the screenshot; the SDK
+    // places switched off, so that only PATH is searched.
+    const QString bin = makeFolder(QStringLiteral("fake-adb"));
+    const QString adb =
+        writeFile(QStringLiteral("fake-adb/adb"),
+                  "#!/bin/sh\n[ \"$1\" = devices ] && "
+                  "{ printf 'List of devices attached\\nPHONE3\\tdevice\\n'; }\nexit 0\n");
+    QFile::setPermissions(adb, QFile::permissions(adb) | QFileDevice::ExeOwner);
+    // Only `which` besides it: the real adb in /usr/bin is not to be found.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/which"), bin + QStringLiteral("/which")));
+    startWith({{QStringLiteral("PATH"), bin},
+               {QStringLiteral("ANDROID_ADB_SERVER_PORT"), QString::number(server.port())}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(tool({"defaults", "write", "androidAdbLocations", "/nonexistent/adb"}).exitCode, 0);
+    ASSERT_EQ(app({"--action", "capture-android"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return !alerts().isEmpty(); }, 20000)) << m_log.toStdString();
+    EXPECT_TRUE(alerts().contains(
+        "An error occurred while capturing a screenshot from your Android device."))
+        << alerts().toStdString();
+    EXPECT_TRUE(QDir(supportFolder()).entryList({"Android-Screen-Shot-*"}, QDir::Files).isEmpty());
+    EXPECT_EQ(historyRows(), 0);
+
+    // Gone: nothing on PATH or in the places of the setting.
+    QFile::remove(adb);
+    QFile::remove(m_home + QStringLiteral("/alerts.jsonl"));
+    ASSERT_EQ(app({"--action", "capture-android"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return !alerts().isEmpty(); }, 20000)) << m_log.toStdString();
+    EXPECT_TRUE(alerts().contains("'adb' could not be found on your system."))
+        << alerts().toStdString();
+}
