@@ -4,6 +4,7 @@
 // and uploaded.
 #include "CaptureDesktop.h"
 #include "fakes/FakeAdbServer.h"
+#include "fakes/FakeUsbmuxd.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -174,4 +175,47 @@ TEST_F(DeviceCapture, AnAdbThatPrintsNothingOrNoAdbAtAllEndsInItsAlert) {
     ASSERT_TRUE(waitUntil([&] { return !alerts().isEmpty(); }, 20000)) << m_log.toStdString();
     EXPECT_TRUE(alerts().contains("'adb' could not be found on your system."))
         << alerts().toStdString();
+}
+
+TEST_F(DeviceCapture, TheChosenIosDevicesStillIsStoredAsPngAndUploaded) {
+    if (QStandardPaths::findExecutable(QStringLiteral("idevice_id")).isEmpty())
+        GTEST_SKIP() << "idevice_id is not installed (scripts/setup installs it)";
+    FakeUsbmuxd usbmuxd(
+        {{QStringLiteral("00008030-001A2B3C4D5E802E"), QStringLiteral("Phone One")},
+         {QStringLiteral("00008101-000A1B2C3D4E5F60"), QStringLiteral("Tablet Two")}});
+    // The still as a TIFF, from a stand-in idevicescreenshot first on PATH.
+    QImage still(90, 180, QImage::Format_RGB32);
+    still.fill(QColor(20, 90, 200));
+    ASSERT_TRUE(still.save(home() + QStringLiteral("/still.png")));
+    const QString tiff = home() + QStringLiteral("/still.tiff");
+    ASSERT_EQ(runProcess(QStringLiteral("convert"), {home() + QStringLiteral("/still.png"), tiff})
+                  .exitCode,
+              0);
+    const QString bin = makeFolder(QStringLiteral("fake-ios"));
+    const QString shot = writeFile(QStringLiteral("fake-ios/idevicescreenshot"),
+                                   "#!/bin/sh\ncp '" + tiff.toUtf8() + "' \"$3\"\n");
+    QFile::setPermissions(shot, QFile::permissions(shot) | QFileDevice::ExeOwner);
+    const QString answers =
+        writeFile(QStringLiteral("ios-answers.json"), R"({"iosChooseDevice": "Select device"})");
+    startWith({{QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin")},
+               {QStringLiteral("USBMUXD_SOCKET_ADDRESS"), usbmuxd.socketAddress()},
+               {QStringLiteral("SV_ALERT_ANSWERS"), answers}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(
+        tool({"defaults", "write", "iOSScreenshotLastUsedDevice", "00008101-000A1B2C3D4E5F60"})
+            .exitCode,
+        0);
+    ASSERT_EQ(app({"--action", "capture-ios"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return historyRows() == 1; }, 30000)) << m_log.toStdString();
+    const QStringList lines = alerts().trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 1) << alerts().toStdString();
+    const QJsonObject chooser = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    EXPECT_EQ(chooser.value("choices").toArray(), (QJsonArray{"Phone One", "Tablet Two"}));
+    EXPECT_EQ(chooser.value("selected").toString(), QStringLiteral("Tablet Two"));
+    const QStringList published =
+        QDir(m_out).entryList({QStringLiteral("iOS-Screen-Shot-*.png")}, QDir::Files);
+    ASSERT_EQ(published.size(), 1);
+    const QByteArray stored = readFile(m_out + '/' + published[0]);
+    EXPECT_TRUE(stored.startsWith("\x89PNG"));
+    EXPECT_EQ(QImage::fromData(stored).size(), QSize(90, 180));
 }
