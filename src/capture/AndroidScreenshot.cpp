@@ -97,15 +97,6 @@ QString outputText(const Result<ProcessResult>& result) {
     return QString::fromUtf8(result->standardOutput + result->standardError).trimmed();
 }
 
-void warn(const QString& identifier, const QString& title, const QString& text) {
-    Alert alert;
-    alert.identifier = identifier;
-    alert.title = title;
-    alert.text = text;
-    alert.buttons = {devicetexts::ok()};
-    AlertService::shared()->show(std::move(alert));
-}
-
 } // namespace
 
 AndroidScreenshot::AndroidScreenshot(Services services)
@@ -132,8 +123,8 @@ void AndroidScreenshot::captureAndroidScreenshot() {
     AppLogging::shared().track(QStringLiteral("mirror"),
                                {{QStringLiteral("device"), QStringLiteral("android")}});
     if (m_running) {
-        warn(QStringLiteral("androidAlreadyRunning"), devicetexts::androidAlready(),
-             devicetexts::pleaseWait());
+        showWarning(QStringLiteral("androidAlreadyRunning"), devicetexts::androidAlready(),
+                    devicetexts::pleaseWait());
         return;
     }
     m_running = true;
@@ -225,8 +216,8 @@ void AndroidScreenshot::selectAndroidDevice() {
                 SV_LOG_INFO(QStringLiteral("Ignoring becuase of invalid state."));
         }
         if (candidates.isEmpty()) {
-            warn(QStringLiteral("androidNoDevice"), devicetexts::androidNoDevice(),
-                 devicetexts::androidNoDeviceText());
+            showWarning(QStringLiteral("androidNoDevice"), devicetexts::androidNoDevice(),
+                        devicetexts::androidNoDeviceText());
             self->m_running = false;
             return;
         }
@@ -315,16 +306,17 @@ void AndroidScreenshot::captureAndroidScreenshotWithDeviceId(const QString& seri
 
 void AndroidScreenshot::androidError() {
     SV_LOG_ERROR(QStringLiteral("adb in use: %1").arg(m_adbPath));
-    warn(QStringLiteral("androidError"), devicetexts::androidError(),
-         devicetexts::androidErrorText());
+    showWarning(QStringLiteral("androidError"), devicetexts::androidError(),
+                devicetexts::androidErrorText());
     m_adbPath.clear();
     m_running = false;
 }
 
 void AndroidScreenshot::adbNotInstalled() {
-    warn(QStringLiteral("adbNotInstalled"),
-         devicetexts::adbNotFound().arg(m_adbPath.isEmpty() ? QStringLiteral("adb") : m_adbPath),
-         devicetexts::adbNotFoundText());
+    showWarning(
+        QStringLiteral("adbNotInstalled"),
+        devicetexts::adbNotFound().arg(m_adbPath.isEmpty() ? QStringLiteral("adb") : m_adbPath),
+        devicetexts::adbNotFoundText());
     m_adbPath.clear();
     m_running = false;
 }

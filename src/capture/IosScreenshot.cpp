@@ -44,15 +44,6 @@ Result<QString> runTool(const QString& program, const QStringList& arguments,
     return QString::fromUtf8(ran->standardOutput).trimmed();
 }
 
-void warn(const QString& identifier, const QString& title, const QString& text) {
-    Alert alert;
-    alert.identifier = identifier;
-    alert.title = title;
-    alert.text = text;
-    alert.buttons = {devicetexts::ok()};
-    AlertService::shared()->show(std::move(alert));
-}
-
 } // namespace
 
 Result<QList<IosDevice>> LibimobiledeviceTool::listDevices() {
@@ -111,8 +102,8 @@ void IosScreenshot::captureiOSScreenshot() {
     AppLogging::shared().track(QStringLiteral("mirror"),
                                {{QStringLiteral("device"), QStringLiteral("ios")}});
     if (m_running) {
-        warn(QStringLiteral("iosAlreadyRunning"), devicetexts::iosAlready(),
-             devicetexts::pleaseWait());
+        showWarning(QStringLiteral("iosAlreadyRunning"), devicetexts::iosAlready(),
+                    devicetexts::pleaseWait());
         return;
     }
     if (!m_stopObserver) {
@@ -142,8 +133,8 @@ void IosScreenshot::captureiOSScreenshot() {
             SV_LOG_INFO(
                 QStringLiteral("Found AVDevices: %1").arg(names.join(QStringLiteral(", "))));
             if (devices.isEmpty()) {
-                warn(QStringLiteral("iosNoDevice"), devicetexts::iosNoDevice(),
-                     devicetexts::iosNoDeviceText());
+                showWarning(QStringLiteral("iosNoDevice"), devicetexts::iosNoDevice(),
+                            devicetexts::iosNoDeviceText());
                 self->m_running = false;
                 return;
             }
@@ -279,8 +270,8 @@ void IosScreenshot::saveAndUploadiOSCapture(const QByteArray& png) {
 void IosScreenshot::failedToCaptureiOSScreenshot() {
     cancelAbortTimer();
     m_services.statusItem({});
-    warn(QStringLiteral("iosCaptureFailed"), devicetexts::iosFailed(),
-         devicetexts::iosFailedText());
+    showWarning(QStringLiteral("iosCaptureFailed"), devicetexts::iosFailed(),
+                devicetexts::iosFailedText());
 }
 
 void IosScreenshot::abortiOSCapture(quint64 session) {

@@ -1,5 +1,7 @@
 #include "fakes/FakeAdbServer.h"
 
+#include "fakes/SocketIo.h"
+
 #include <arpa/inet.h>
 #include <cstring>
 #include <fcntl.h>
@@ -12,30 +14,8 @@ namespace sv::test {
 
 namespace {
 
-bool readExactly(int fd, char* data, size_t length) {
-    size_t done = 0;
-    while (done < length) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 10000) <= 0)
-            return false;
-        const ssize_t n = ::read(fd, data + done, length - done);
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-void writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
-        if (n <= 0)
-            return;
-        done += n;
-    }
-}
+using socketio::readExactly;
+using socketio::writeAll;
 
 QByteArray lengthPrefixed(const QByteArray& text) {
     return QByteArray::number(text.size(), 16).rightJustified(4, '0') + text;
