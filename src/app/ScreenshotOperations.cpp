@@ -1,5 +1,7 @@
 #include "app/ScreenshotOperations.h"
 
+#include "app/VXAppDelegate.h"
+#include "app/WindowOpeners.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
 
@@ -21,14 +23,24 @@ Status stillUnavailable() {
 
 } // namespace
 
-ScreenshotOperations::ScreenshotOperations(std::shared_ptr<ScreenshotCapture> capture)
-    : m_capture(std::move(capture)) {}
+ScreenshotOperations::ScreenshotOperations(std::shared_ptr<ScreenshotCapture> capture,
+                                           Devices devices)
+    : m_capture(std::move(capture))
+    , m_devices(std::move(devices)) {}
 
-void ScreenshotOperations::install(const QString& program,
-                                   std::shared_ptr<CaptureRouting> routing) {
+void ScreenshotOperations::install(const QString& program, std::shared_ptr<CaptureRouting> routing,
+                                   StatusItems statusItems) {
+    Devices devices;
+    devices.qrCodeReader = std::make_shared<QrCodeReader>(
+        QrCodeReader::Services{.tool = ScreenshotCapture::childProcessTool(program)});
+    devices.android = std::make_shared<AndroidScreenshot>(
+        AndroidScreenshot::Services{.routing = routing, .statusItem = statusItems.android});
+    devices.ios = std::make_shared<IosScreenshot>(
+        IosScreenshot::Services{.routing = routing, .statusItem = statusItems.ios});
     auto capture = std::make_shared<ScreenshotCapture>(
         std::move(routing), ScreenshotCapture::childProcessTool(program), Keyring::shared());
-    CaptureOperations::setShared(std::make_shared<ScreenshotOperations>(std::move(capture)));
+    CaptureOperations::setShared(
+        std::make_shared<ScreenshotOperations>(std::move(capture), std::move(devices)));
 }
 
 bool ScreenshotOperations::canRecordScreen() {
@@ -63,16 +75,33 @@ Status ScreenshotOperations::openScreenRecordingWindow() {
     return stillUnavailable();
 }
 Status ScreenshotOperations::captureAndroidScreenshot() {
-    return stillUnavailable();
+    if (!m_devices.android)
+        return stillUnavailable();
+    m_devices.android->captureAndroidScreenshot();
+    return {};
 }
 Status ScreenshotOperations::captureiOSScreenshot() {
-    return stillUnavailable();
+    if (!m_devices.ios)
+        return stillUnavailable();
+    m_devices.ios->captureiOSScreenshot();
+    return {};
 }
 Status ScreenshotOperations::captureFromDevice() {
-    return stillUnavailable();
+    VXAppDelegate* delegate = VXAppDelegate::shared();
+    if (!delegate)
+        return stillUnavailable();
+    delegate->windows().open(windows::importDevice);
+    return {};
 }
 Status ScreenshotOperations::readQrcodeFromClipboard() {
-    return stillUnavailable();
+    if (!m_devices.qrCodeReader)
+        return stillUnavailable();
+    if (!canRecordScreen()) {
+        SV_LOG_WARNING(noScreen().message);
+        return noScreen();
+    }
+    m_devices.qrCodeReader->readQrcodeFromClipboard(false);
+    return {};
 }
 
 } // namespace sv

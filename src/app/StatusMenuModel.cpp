@@ -210,6 +210,15 @@ bool StatusMenuModel::triggerCapture(const QString& name) {
         NotificationCenter::defaultCenter().post(notes::closePopover);
         captures->openScreenRecordingWindow();
         return true;
+    } else if (name == QLatin1String("capture-android") || name == QLatin1String("capture-ios")) {
+        // Device screenshots read no screen: not menu items, run by name (hot keys, --action).
+        QTimer::singleShot(0, this, [android = name == QLatin1String("capture-android")] {
+            if (android)
+                CaptureOperations::shared().captureAndroidScreenshot();
+            else
+                CaptureOperations::shared().captureiOSScreenshot();
+        });
+        return true;
     } else
         return false;
     // The popover goes first; the screen is read once it has gone.
@@ -263,6 +272,10 @@ bool StatusMenuModel::trigger(const QString& name) {
     }
     else if (name == QLatin1String("upload-selection"))
         center.post(notes::uploadFinderSelection);
+    else if (name == QLatin1String("import-device"))
+        CaptureOperations::shared().captureFromDevice();
+    else if (name == QLatin1String("read-qr"))
+        QTimer::singleShot(250, this, [] { CaptureOperations::shared().readQrcodeFromClipboard(); });
     else if (name.startsWith(QLatin1String("capture-")) && triggerCapture(name))
         ;
     else if (triggerWindow(name))

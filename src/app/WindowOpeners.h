@@ -55,6 +55,8 @@ inline const QString largeType = QStringLiteral("large-type");
 inline const QString connectionChooser = QStringLiteral("connection-chooser");
 // The trim editor of a recording (`--show video-editor PATH`, or `video-editor:PATH`).
 inline const QString videoEditor = QStringLiteral("video-editor");
+// A photo or a scan from the phone, taken from the clipboard or a drop.
+inline const QString importDevice = QStringLiteral("import-device");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 } // namespace windows

@@ -37,6 +37,13 @@ struct Alert {
     // The name of the window the alert belongs to (its object name, a window-opener name): the
     // alert is shown transient for it and goes when it closes. Empty: a free-standing alert.
     QString window{};
+    // When set, a list to pick one entry from (a non-editable combo box) below the text, with
+    // `selectedChoice` preselected; the entry picked comes back in AlertResponse::choiceIndex.
+    QStringList choices{};
+    int selectedChoice = 0;
+    // When set, one read-only field per text below the text, each selected whole when clicked,
+    // so that it can be copied.
+    QStringList selectableTexts{};
 };
 
 struct AlertResponse {
@@ -44,6 +51,7 @@ struct AlertResponse {
     QString buttonTitle;
     bool suppressed = false; // state of the suppression check box
     QString fieldText{};     // what was typed into the password field, if the alert had one
+    int choiceIndex = -1;    // the entry picked from the alert's choices; -1 without choices
 };
 
 QString alertStyleName(AlertStyle style);

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace sv {
 
@@ -65,6 +66,8 @@ AlertResponse HeadlessAlertService::answerFor(const Alert& alert) {
     AlertResponse response;
     response.buttonIndex = fallback;
     response.buttonTitle = alert.buttons.value(fallback);
+    if (!alert.choices.isEmpty())
+        response.choiceIndex = std::clamp(alert.selectedChoice, 0, int(alert.choices.size()) - 1);
     const QJsonValue entry = nextEntry(alert);
     if (entry.isUndefined() || entry.isNull())
         return response;
@@ -90,6 +93,18 @@ AlertResponse HeadlessAlertService::answerFor(const Alert& alert) {
         response.suppressed = entry.toObject().value(QLatin1String("suppressed")).toBool(false);
         if (!alert.secureFieldPlaceholder.isEmpty())
             response.fieldText = entry.toObject().value(QLatin1String("field")).toString();
+        const QJsonValue choice = entry.toObject().value(QLatin1String("choice"));
+        int picked = -1;
+        if (choice.isString())
+            picked = int(alert.choices.indexOf(choice.toString()));
+        else if (choice.isDouble())
+            picked = choice.toInt(-1);
+        if (picked >= 0 && picked < alert.choices.size())
+            response.choiceIndex = picked;
+        else if (!choice.isUndefined())
+            SV_LOG_WARNING(QStringLiteral("The alert answer names no choice of \"%1\"; the "
+                                          "preselected one answers")
+                               .arg(alert.title));
     }
     return response;
 }
@@ -111,6 +126,15 @@ void HeadlessAlertService::writeLogLine(const Alert& alert, const AlertResponse&
         line.insert(QStringLiteral("suppression"), alert.suppressionText);
     if (!alert.window.isEmpty())
         line.insert(QStringLiteral("window"), alert.window);
+    if (!alert.choices.isEmpty()) {
+        line.insert(QStringLiteral("choices"), QJsonArray::fromStringList(alert.choices));
+        line.insert(QStringLiteral("selected"),
+                    alert.choices.value(
+                        std::clamp(alert.selectedChoice, 0, int(alert.choices.size()) - 1)));
+        line.insert(QStringLiteral("choice"), alert.choices.value(response.choiceIndex));
+    }
+    if (!alert.selectableTexts.isEmpty())
+        line.insert(QStringLiteral("texts"), QJsonArray::fromStringList(alert.selectableTexts));
     // The field's placeholder only: what was typed may be a passphrase.
     if (!alert.secureFieldPlaceholder.isEmpty())
         line.insert(QStringLiteral("field"), alert.secureFieldPlaceholder);

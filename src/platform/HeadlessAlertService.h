@@ -7,7 +7,9 @@
 //   {"title": …, "text": …, "buttons": […], "style": "informational"|"warning"|"critical",
 //    "id": …, "time": "2024-05-01T12:00:00.000Z", "answer": <button title>,
 //    "suppression": <check box text, only when the alert has one>,
-//    "window": <the window it belongs to, only when it has one>}
+//    "window": <the window it belongs to, only when it has one>,
+//    "choices": […], "selected": <the preselected entry>, "choice": <the entry answered>
+//    (only with choices), "texts": […] (only with selectable texts)}
 //
 // The answer comes from the JSON file named by $SV_ALERT_ANSWERS, in one of two forms:
 //   a list  ["Keep", 1, {"button": "Delete", "suppressed": true}]
@@ -16,7 +18,8 @@
 //           looked up by the alert's identifier, then by its title; entries are reused.
 // An entry is a button title (exact), a button index, or an object with "button" (title or index)
 // and an optional "suppressed" (the check box state, default false) and "field" (the text typed
-// into the alert's password field, if it has one). Without a usable entry (no
+// into the alert's password field, if it has one) and "choice" (the entry picked from the alert's
+// choices, by its text or index; the preselected one when absent or unknown). Without a usable entry (no
 // file, unreadable file, list used up, unknown button) the alert's default button answers,
 // unsuppressed.
 // The answers are consumed per process; a file whose contents change starts again from its first

@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -116,9 +119,54 @@ TEST(WidgetAlertService, AnAlertOfAWindowIsTransientForItAndGoesWithIt) {
     delete window;
     ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(answer->buttonTitle, QStringLiteral("Cancel"));
-    ASSERT_TRUE(test::waitUntil([&] { return service.currentBox() && service.currentBox()->isVisible(); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return service.currentBox() && service.currentBox()->isVisible(); }));
     EXPECT_EQ(service.currentBox()->objectName(), QStringLiteral("later"));
     EXPECT_EQ(service.currentBox()->parentWidget(), nullptr) << "a free-standing alert";
     service.currentBox()->close();
     ASSERT_TRUE(test::waitUntil([&] { return later.has_value(); }));
+}
+
+TEST(WidgetAlertService, AChoiceListAnswersItsPickedEntryAndTextsSelectWhole) {
+    WidgetAlertService service;
+    Alert chooser;
+    chooser.identifier = QStringLiteral("chooser");
+    chooser.title = QStringLiteral("Multiple Android devices have been found");
+    chooser.buttons = {QStringLiteral("Select device"), QStringLiteral("Cancel")};
+    chooser.choices = {QStringLiteral("EMU1"), QStringLiteral("PHONE3")};
+    chooser.selectedChoice = 1;
+    std::optional<AlertResponse> picked;
+    service.show(chooser, [&](const AlertResponse& r) { picked = r; });
+    QMessageBox* box = service.currentBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return box->isVisible(); }));
+    auto* combo = box->findChild<QComboBox*>(QStringLiteral("choices"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isEditable());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("PHONE3"));
+    combo->setCurrentIndex(0);
+    buttonTitled(box, QStringLiteral("Select device"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return picked.has_value(); }));
+    EXPECT_EQ(picked->buttonIndex, 0);
+    EXPECT_EQ(picked->choiceIndex, 0);
+
+    Alert codes;
+    codes.title = QStringLiteral("Multiple QR codes have been found in the image:");
+    codes.buttons = {QStringLiteral("Close")};
+    codes.selectableTexts = {QStringLiteral("hello-qr"), QStringLiteral("second code")};
+    std::optional<AlertResponse> closed;
+    service.show(codes, [&](const AlertResponse& r) { closed = r; });
+    box = service.currentBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return box->isVisible(); }));
+    const QList<QLineEdit*> fields =
+        box->findChild<QWidget*>(QStringLiteral("selectableTexts"))->findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields[1]->text(), QStringLiteral("second code"));
+    EXPECT_TRUE(fields[1]->isReadOnly());
+    QTest::mouseClick(fields[1], Qt::LeftButton);
+    EXPECT_EQ(fields[1]->selectedText(), QStringLiteral("second code"));
+    buttonTitled(box, QStringLiteral("Close"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return closed.has_value(); }));
+    EXPECT_EQ(closed->choiceIndex, -1);
 }

@@ -16,6 +16,8 @@ public:
     QStringList texts;
     QList<QStringList> buttons;
     std::deque<int> answers; // button indexes to give, in order; default button afterwards
+    QList<Alert> alerts;     // every alert whole (choices, selectable texts)
+    std::deque<int> choiceAnswers; // entries picked from alerts with choices; the preselected one afterwards
 
 protected:
     void present(const Alert& alert) override {
@@ -23,7 +25,13 @@ protected:
         titles << alert.title;
         texts << alert.text;
         buttons << alert.buttons;
+        alerts << alert;
         AlertResponse r;
+        if (!alert.choices.isEmpty()) {
+            r.choiceIndex = choiceAnswers.empty() ? alert.selectedChoice : choiceAnswers.front();
+            if (!choiceAnswers.empty())
+                choiceAnswers.pop_front();
+        }
         r.buttonIndex = answers.empty() ? 0 : answers.front();
         if (!answers.empty())
             answers.pop_front();

@@ -15,6 +15,10 @@
 #include "app/ui/StandInWindow.h"
 #include "app/ui/WelcomeWindow.h"
 #include "app/ui/WhatsNewWindow.h"
+#include "capture/ImportFromDeviceViewModel.h"
+#include "capture/ui/ImportFromDeviceWindow.h"
+#include "platform/FileReveal.h"
+#include "upload/VXSSHUpload.h"
 #include "app/ui/WidgetWindowHost.h"
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
@@ -93,6 +97,12 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
                             return arguments.isEmpty() ? nullptr
                                                        : capturewindows::videoEditorWindow(arguments.first(), false, false);
                         }));
+    host.registerWindow(windows::importDevice, [services] {
+        ImportFromDeviceViewModel::Services import{.clipboard = services().clipboard};
+        import.upload = [](const QString& path) { VXSSHUpload::create()->upload(path); };
+        import.reveal = [](const QString& path) { revealInFileManager(path); };
+        return new ImportFromDeviceWindow(new ImportFromDeviceViewModel(import));
+    });
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "recording/ui/VideoEditorWindow.h"
+#include "platform/ui/TitleStatusItem.h"
 #include "upload/VXSSHUpload.h"
 
 #include <QFileInfo>
@@ -110,7 +111,14 @@ void install(const QString& program, VXAppDelegate& delegate) {
     hooks.openFloating = [floating](const QString& path, const QString& overrideName) {
         floating->open({path, FloatingCaptureType::screenshot, overrideName, {}});
     };
-    ScreenshotOperations::install(program, std::make_shared<AppCaptureRouting>(std::move(hooks)));
+    // The device captures' status items, drawn as tray icons of their titles.
+    static TitleStatusItem androidItem;
+    static TitleStatusItem iosItem;
+    ScreenshotOperations::StatusItems items;
+    items.android = [](const QString& title) { androidItem.setTitle(title); };
+    items.ios = [](const QString& title) { iosItem.setTitle(title); };
+    ScreenshotOperations::install(program, std::make_shared<AppCaptureRouting>(std::move(hooks)),
+                                  std::move(items));
 }
 
 } // namespace sv::capturewindows

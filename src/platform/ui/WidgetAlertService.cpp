@@ -3,10 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace sv {
 
@@ -33,6 +36,22 @@ QWidget* windowNamed(const QString& name) {
             return w;
     return nullptr;
 }
+
+// A read-only text that is selected whole when clicked, to be copied.
+class SelectAllLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        QLineEdit::mousePressEvent(event);
+        selectAll();
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        selectAll();
+    }
+};
 
 } // namespace
 
@@ -85,6 +104,34 @@ void WidgetAlertService::present(const Alert& alert) {
             grid->addWidget(field, grid->rowCount(), 1, 1, grid->columnCount() - 1);
     }
 
+    QComboBox* choices = nullptr;
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!alert.choices.isEmpty() && grid) {
+        // A non-editable list of 300 × 26 with its entry preselected.
+        choices = new QComboBox(box);
+        choices->setObjectName(QStringLiteral("choices"));
+        choices->addItems(alert.choices);
+        choices->setCurrentIndex(
+            std::clamp(alert.selectedChoice, 0, int(alert.choices.size()) - 1));
+        choices->setMinimumWidth(300);
+        grid->addWidget(choices, grid->rowCount(), 1, 1, grid->columnCount() - 1);
+    }
+    if (!alert.selectableTexts.isEmpty() && grid) {
+        auto* list = new QWidget(box);
+        list->setObjectName(QStringLiteral("selectableTexts"));
+        auto* column = new QVBoxLayout(list);
+        column->setContentsMargins(0, 0, 0, 0);
+        for (const QString& text : alert.selectableTexts) {
+            auto* field = new SelectAllLineEdit(list);
+            field->setText(text);
+            field->setReadOnly(true);
+            field->setCursorPosition(0);
+            field->setMinimumWidth(250);
+            column->addWidget(field);
+        }
+        grid->addWidget(list, grid->rowCount(), 1, 1, grid->columnCount() - 1);
+    }
+
     // A box that goes with its window never finishes: it answers as its window's close button
     // would, with the Escape button or the last one.
     QObject::connect(box, &QObject::destroyed, [this, box, alert, buttons] {
@@ -99,7 +146,7 @@ void WidgetAlertService::present(const Alert& alert) {
         response.buttonTitle = alert.buttons.value(response.buttonIndex);
         finishLater(response);
     });
-    QObject::connect(box, &QMessageBox::finished, box, [this, box, buttons, alert, field] {
+    QObject::connect(box, &QMessageBox::finished, box, [this, box, buttons, alert, field, choices] {
         // A box closed by the window manager has no clicked button: that answers like Escape
         // would, or with the last button (the least committal one), never with the default.
         QAbstractButton* clicked = box->clickedButton();
@@ -116,6 +163,8 @@ void WidgetAlertService::present(const Alert& alert) {
         response.suppressed = box->checkBox() && box->checkBox()->isChecked();
         if (field)
             response.fieldText = field->text();
+        if (choices)
+            response.choiceIndex = choices->currentIndex();
         m_box = nullptr;
         m_showing = nullptr;
         finish(response);

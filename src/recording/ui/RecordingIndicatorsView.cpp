@@ -1,5 +1,6 @@
 #include "recording/ui/RecordingIndicatorsView.h"
 
+#include "platform/ui/TitleStatusItem.h"
 #include "recording/RecordingIndicators.h"
 #include "recording/ui/ProgressWindow.h"
 
@@ -10,19 +11,6 @@
 #include <QSystemTrayIcon>
 
 namespace sv {
-
-// The item's title drawn as its icon.
-static QIcon titleIcon(const QString& title) {
-    QPixmap pixmap(44, 22);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font = painter.font();
-    font.setPixelSize(16);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, title);
-    painter.end();
-    return QIcon(pixmap);
-}
 
 RecordingIndicatorsView::RecordingIndicatorsView(RecordingIndicators& indicators, QObject* parent)
     : QObject(parent)
