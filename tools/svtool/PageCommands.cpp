@@ -78,7 +78,8 @@ Page makePage(const Args& args) {
     QJsonParseError parsed{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parsed);
     if (parsed.error != QJsonParseError::NoError || !document.isObject()) {
-        page.error = fail(QStringLiteral("%1 is no JSON object: %2").arg(file.fileName(), parsed.errorString()));
+        page.error = fail(
+            QStringLiteral("%1 is no JSON object: %2").arg(file.fileName(), parsed.errorString()));
         return page;
     }
     const QJsonObject form = document.object();
@@ -87,8 +88,8 @@ Page makePage(const Args& args) {
         const int at = meta->indexOfProperty(it.key().toUtf8().constData());
         if (at < 0 || !meta->property(at).isWritable() ||
             !meta->property(at).write(page.model.get(), it.value().toVariant())) {
-            std::fprintf(stderr, "svtool: the page %s has no field \"%s\"\n", id.toUtf8().constData(),
-                         it.key().toUtf8().constData());
+            std::fprintf(stderr, "svtool: the page %s has no field \"%s\"\n",
+                         id.toUtf8().constData(), it.key().toUtf8().constData());
             page.error = kInvalidForm;
             return page;
         }
@@ -120,7 +121,8 @@ int state(const Args& args) {
         page.model->save();
         out.insert(QStringLiteral("record"), QJsonObject::fromVariantMap(page.model->connection()));
         QJsonArray staged;
-        for (auto it = page.model->stagedSecrets().cbegin(); it != page.model->stagedSecrets().cend(); ++it)
+        for (auto it = page.model->stagedSecrets().cbegin();
+             it != page.model->stagedSecrets().cend(); ++it)
             staged.append(QJsonObject{{QStringLiteral("account"), it.key()},
                                       {QStringLiteral("deletes"), it.value().isEmpty()}});
         out.insert(QStringLiteral("staged"), staged);
@@ -137,8 +139,9 @@ int run(const Args& args) {
     if (!args.has(QStringLiteral("form")))
         return fail(kUsage);
     bool ok = true;
-    const int wait = args.has(QStringLiteral("wait")) ? args.value(QStringLiteral("wait")).toInt(&ok)
-                                                      : kDefaultWaitSeconds;
+    const int wait = args.has(QStringLiteral("wait"))
+                         ? args.value(QStringLiteral("wait")).toInt(&ok)
+                         : kDefaultWaitSeconds;
     if (!ok || wait < 0)
         return fail(kUsage);
     Page page = makePage(args);
@@ -160,27 +163,32 @@ int run(const Args& args) {
                          print(key);
                          end(0);
                      });
-    QObject::connect(model, &WizardManageConnectionViewController::testFailed, model, [&](const QString& text) {
-        std::fprintf(stderr, "svtool: %s: %s\n", model->testViewController()
-                                                     ? model->testViewController()->titelLabel().toUtf8().constData()
-                                                     : "",
-                     text.toUtf8().constData());
-        end(1);
-    });
+    QObject::connect(
+        model, &WizardManageConnectionViewController::testFailed, model, [&](const QString& text) {
+            std::fprintf(stderr, "svtool: %s: %s\n",
+                         model->testViewController()
+                             ? model->testViewController()->titelLabel().toUtf8().constData()
+                             : "",
+                         text.toUtf8().constData());
+            end(1);
+        });
     // Cancel as the sheet's button would, once the test reported a step.
     std::unique_ptr<ScopedObserver> canceller;
     if (args.flag(QStringLiteral("cancel-after-progress")))
-        canceller = std::make_unique<ScopedObserver>(notes::testProgressNotification, [&](const Notification& n) {
-            const Dict info = n.userInfo;
-            dispatch::main([&, info] {
-                if (ended || dict::getString(info, QStringLiteral("testId")) != model->testId() ||
-                    dict::getBool(info, QStringLiteral("success")) || dict::getBool(info, QStringLiteral("failure")))
-                    return;
-                model->cancel();
-                std::fprintf(stderr, "svtool: the test was cancelled\n");
-                end(1);
+        canceller = std::make_unique<ScopedObserver>(
+            notes::testProgressNotification, [&](const Notification& n) {
+                const Dict info = n.userInfo;
+                dispatch::main([&, info] {
+                    if (ended ||
+                        dict::getString(info, QStringLiteral("testId")) != model->testId() ||
+                        dict::getBool(info, QStringLiteral("success")) ||
+                        dict::getBool(info, QStringLiteral("failure")))
+                        return;
+                    model->cancel();
+                    std::fprintf(stderr, "svtool: the test was cancelled\n");
+                    end(1);
+                });
             });
-        });
 
     model->testConnection();
     if (!model->testing()) {
@@ -207,7 +215,8 @@ int page(const Args& args) {
             print(id);
         return 0;
     }
-    if (args.positional.size() != 2 || (verb != QLatin1String("run") && verb != QLatin1String("state")))
+    if (args.positional.size() != 2 ||
+        (verb != QLatin1String("run") && verb != QLatin1String("state")))
         return fail(kUsage);
     AlertService::setShared(std::make_shared<ToolAlertService>());
     if (!openSecureStore())
@@ -217,10 +226,12 @@ int page(const Args& args) {
 
 } // namespace
 
-SV_TOOL_COMMAND(QStringLiteral("page"),
-                QStringLiteral("page run PAGEID --form F.json [--edit KEY] [--wait S] [--cancel-after-progress] | "
-                               "page state PAGEID [--edit KEY] [--form F.json [--save]] --json | page list: a "
-                               "connection page without its window"),
-                {QStringLiteral("cancel-after-progress"), QStringLiteral("save")}, page);
+SV_TOOL_COMMAND(
+    QStringLiteral("page"),
+    QStringLiteral(
+        "page run PAGEID --form F.json [--edit KEY] [--wait S] [--cancel-after-progress] | "
+        "page state PAGEID [--edit KEY] [--form F.json [--save]] --json | page list: a "
+        "connection page without its window"),
+    {QStringLiteral("cancel-after-progress"), QStringLiteral("save")}, page);
 
 } // namespace sv::tool

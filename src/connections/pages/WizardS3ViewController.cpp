@@ -46,26 +46,49 @@ QString WizardS3ViewController::objectValueForItemAtIndex(const QString& box, in
     return m_rows.at(index).displayName;
 }
 
-template <class T>
-void WizardS3ViewController::change(T& field, const T& value) {
+template <class T> void WizardS3ViewController::change(T& field, const T& value) {
     if (field == value)
         return;
     field = value;
     Q_EMIT formChanged();
 }
 
-void WizardS3ViewController::setBucket(const QString& v) { change(m_bucket, v); }
-void WizardS3ViewController::setAccessKey(const QString& v) { change(m_accessKey, v); }
-void WizardS3ViewController::setSecretKey(const QString& v) { change(m_secretKey, v); }
-void WizardS3ViewController::setRegion(int row) { change(m_region, row >= 0 && row < m_rows.size() ? row : -1); }
-void WizardS3ViewController::setStorageClass(int item) { change(m_storageClass, item >= 0 && item <= 2 ? item : 0); }
-void WizardS3ViewController::setAlias(const QString& v) { change(m_alias, v); }
-void WizardS3ViewController::setSsl(bool v) { change(m_ssl, v); }
-void WizardS3ViewController::setPathStyle(bool v) { change(m_pathStyle, v); }
-void WizardS3ViewController::setAcl(bool v) { change(m_acl, v); }
-void WizardS3ViewController::setPresigned(bool v) { change(m_presigned, v); }
-void WizardS3ViewController::setReducedRedundancy(bool v) { change(m_rr, v); }
-void WizardS3ViewController::setIntelligentTiering(bool v) { change(m_it, v); }
+void WizardS3ViewController::setBucket(const QString& v) {
+    change(m_bucket, v);
+}
+void WizardS3ViewController::setAccessKey(const QString& v) {
+    change(m_accessKey, v);
+}
+void WizardS3ViewController::setSecretKey(const QString& v) {
+    change(m_secretKey, v);
+}
+void WizardS3ViewController::setRegion(int row) {
+    change(m_region, row >= 0 && row < m_rows.size() ? row : -1);
+}
+void WizardS3ViewController::setStorageClass(int item) {
+    change(m_storageClass, item >= 0 && item <= 2 ? item : 0);
+}
+void WizardS3ViewController::setAlias(const QString& v) {
+    change(m_alias, v);
+}
+void WizardS3ViewController::setSsl(bool v) {
+    change(m_ssl, v);
+}
+void WizardS3ViewController::setPathStyle(bool v) {
+    change(m_pathStyle, v);
+}
+void WizardS3ViewController::setAcl(bool v) {
+    change(m_acl, v);
+}
+void WizardS3ViewController::setPresigned(bool v) {
+    change(m_presigned, v);
+}
+void WizardS3ViewController::setReducedRedundancy(bool v) {
+    change(m_rr, v);
+}
+void WizardS3ViewController::setIntelligentTiering(bool v) {
+    change(m_it, v);
+}
 
 void WizardS3ViewController::mutuallyExclusiveButtonAction(const QString& sender) {
     if (sender == QLatin1String("rr"))
@@ -126,7 +149,8 @@ QString WizardS3ViewController::helpUrl() const {
 }
 
 void WizardS3ViewController::learnMorePlaceholders() {
-    const QString url = knowledgeBaseArticle(QStringLiteral("/set-up-an-upload-connection/upload-path-placeholders.html"));
+    const QString url = knowledgeBaseArticle(
+        QStringLiteral("/set-up-an-upload-connection/upload-path-placeholders.html"));
     if (const Status opened = browser::openUrl(url); !opened)
         SV_LOG_WARNING(QStringLiteral("Could not open %1: %2").arg(url, opened.error().message));
 }

@@ -25,8 +25,10 @@ class WizardS3ViewController : public WizardManageConnectionViewController {
     Q_PROPERTY(bool pathStyle READ pathStyle WRITE setPathStyle NOTIFY formChanged)
     Q_PROPERTY(bool acl READ acl WRITE setAcl NOTIFY formChanged)
     Q_PROPERTY(bool presigned READ presigned WRITE setPresigned NOTIFY formChanged)
-    Q_PROPERTY(bool reducedRedundancy READ reducedRedundancy WRITE setReducedRedundancy NOTIFY formChanged)
-    Q_PROPERTY(bool intelligentTiering READ intelligentTiering WRITE setIntelligentTiering NOTIFY formChanged)
+    Q_PROPERTY(
+        bool reducedRedundancy READ reducedRedundancy WRITE setReducedRedundancy NOTIFY formChanged)
+    Q_PROPERTY(bool intelligentTiering READ intelligentTiering WRITE setIntelligentTiering NOTIFY
+                   formChanged)
 public:
     static inline const QString kIdentifier = QStringLiteral("WizardS3");
 
@@ -78,14 +80,14 @@ protected:
     void showConnection() override;
 
 private:
-    template <class T>
-    void change(T& field, const T& value);
+    template <class T> void change(T& field, const T& value);
 
     QList<S3Region> m_rows;
     QString m_bucket, m_accessKey, m_secretKey, m_alias;
     int m_region = -1;
     int m_storageClass = 0;
-    bool m_ssl = true, m_pathStyle = false, m_acl = false, m_presigned = false, m_rr = false, m_it = false;
+    bool m_ssl = true, m_pathStyle = false, m_acl = false, m_presigned = false, m_rr = false,
+         m_it = false;
 };
 
 } // namespace sv

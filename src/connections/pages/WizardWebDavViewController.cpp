@@ -5,8 +5,8 @@
 namespace sv {
 
 WizardWebDavViewController::WizardWebDavViewController(WebDavPageModel::Kind kind, QObject* parent)
-    : WizardManageConnectionViewController(WebDavPageModel(kind).pageName(), WebDavPageModel(kind).uploadMethod(),
-                                           parent)
+    : WizardManageConnectionViewController(WebDavPageModel(kind).pageName(),
+                                           WebDavPageModel(kind).uploadMethod(), parent)
     , m_model(kind) {}
 
 QString WizardWebDavViewController::providerName() const {
@@ -22,7 +22,8 @@ QString WizardWebDavViewController::providerName() const {
 }
 
 QString WizardWebDavViewController::serverLabel() const {
-    return m_model.kind() == WebDavPageModel::Kind::Fastmail ? pagetexts::fastmailFolder() : pagetexts::server();
+    return m_model.kind() == WebDavPageModel::Kind::Fastmail ? pagetexts::fastmailFolder()
+                                                             : pagetexts::server();
 }
 
 QString WizardWebDavViewController::subtitle() const {
@@ -44,11 +45,21 @@ void WizardWebDavViewController::change(QString& field, const QString& value) {
     Q_EMIT formChanged();
 }
 
-void WizardWebDavViewController::setServer(const QString& v) { change(m_model.server, v); }
-void WizardWebDavViewController::setUsername(const QString& v) { change(m_model.username, v); }
-void WizardWebDavViewController::setPassword(const QString& v) { change(m_model.password, v); }
-void WizardWebDavViewController::setUrl(const QString& v) { change(m_model.url, v); }
-void WizardWebDavViewController::setFolder(const QString& v) { change(m_model.folder, v); }
+void WizardWebDavViewController::setServer(const QString& v) {
+    change(m_model.server, v);
+}
+void WizardWebDavViewController::setUsername(const QString& v) {
+    change(m_model.username, v);
+}
+void WizardWebDavViewController::setPassword(const QString& v) {
+    change(m_model.password, v);
+}
+void WizardWebDavViewController::setUrl(const QString& v) {
+    change(m_model.url, v);
+}
+void WizardWebDavViewController::setFolder(const QString& v) {
+    change(m_model.folder, v);
+}
 
 void WizardWebDavViewController::setChunked(bool v) {
     if (m_model.chunked == v)

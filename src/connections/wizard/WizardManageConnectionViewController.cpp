@@ -26,7 +26,8 @@ namespace {
 constexpr int kCloseDelayMs = 750;
 
 QString knowledgeBase() {
-    QString base = UserDefaults::standard().stringForKey(QLatin1String(shortener::kKnowledgeBase.key));
+    QString base =
+        UserDefaults::standard().stringForKey(QLatin1String(shortener::kKnowledgeBase.key));
     if (base.isEmpty())
         base = QLatin1String(shortener::kKnowledgeBase.fallback);
     while (base.endsWith(QLatin1Char('/')))
@@ -114,19 +115,20 @@ void WizardManageConnectionViewController::showMissingCredentials() {
 
 Dict& WizardManageConnectionViewController::recordForSave(const QString& defaultName) {
     if (m_connection.isEmpty()) {
-        m_connection = Dict{
-            {connkeys::name, defaultName},
-            {connkeys::created, QDateTime::currentDateTimeUtc()},
-            {connkeys::key, UUIDString()},
-            {connkeys::uploadMethod, m_uploadMethod},
-            {connkeys::sortIndex, VXCoreDataService::sharedInstance().getNextSortIndexForNewConnection()}};
+        m_connection =
+            Dict{{connkeys::name, defaultName},
+                 {connkeys::created, QDateTime::currentDateTimeUtc()},
+                 {connkeys::key, UUIDString()},
+                 {connkeys::uploadMethod, m_uploadMethod},
+                 {connkeys::sortIndex,
+                  VXCoreDataService::sharedInstance().getNextSortIndexForNewConnection()}};
     }
     return m_connection;
 }
 
 void WizardManageConnectionViewController::stageSecret(const QString& text, SecretKind kind) {
-    const QString account =
-        ConnectionSecrets::account(dict::getString(m_connection, connkeys::key), m_uploadMethod, kind);
+    const QString account = ConnectionSecrets::account(dict::getString(m_connection, connkeys::key),
+                                                       m_uploadMethod, kind);
     if (!account.isEmpty())
         m_staged.insert(account, text);
 }
@@ -137,13 +139,15 @@ QString WizardManageConnectionViewController::storedSecret(SecretKind kind) cons
         record.insert(connkeys::uploadMethod, m_uploadMethod);
     const auto secret = ConnectionSecrets::standard().read(record, kind);
     if (!secret) {
-        SV_LOG_WARNING(QStringLiteral("Could not read the connection's secret: %1").arg(secret.error().message));
+        SV_LOG_WARNING(QStringLiteral("Could not read the connection's secret: %1")
+                           .arg(secret.error().message));
         return {};
     }
     return secret->value_or(QString());
 }
 
-void WizardManageConnectionViewController::setState(bool testing, bool testButtonEnabled, bool activityVisible) {
+void WizardManageConnectionViewController::setState(bool testing, bool testButtonEnabled,
+                                                    bool activityVisible) {
     m_testing = testing;
     m_testButtonEnabled = testButtonEnabled;
     m_activityVisible = activityVisible;
@@ -216,8 +220,9 @@ Status WizardManageConnectionViewController::commit() {
     QList<std::pair<QString, std::optional<QString>>> before;
     for (auto it = m_staged.cbegin(); it != m_staged.cend(); ++it) {
         const auto old = keyring.read(kKeyringService, it.key());
-        const Status written = it.value().isEmpty() ? keyring.remove(kKeyringService, it.key())
-                                                    : keyring.write(kKeyringService, it.key(), it.value());
+        const Status written = it.value().isEmpty()
+                                   ? keyring.remove(kKeyringService, it.key())
+                                   : keyring.write(kKeyringService, it.key(), it.value());
         if (!written || !old) {
             for (const auto& [account, value] : std::as_const(before)) {
                 if (value)
@@ -226,16 +231,18 @@ Status WizardManageConnectionViewController::commit() {
                     (void)keyring.remove(kKeyringService, account);
             }
             const Error error = !written ? written.error() : old.error();
-            SV_LOG_ERROR(QStringLiteral("The keyring refused the connection's secret: %1").arg(error.message));
+            SV_LOG_ERROR(QStringLiteral("The keyring refused the connection's secret: %1")
+                             .arg(error.message));
             return makeError(error.domain, error.code, wizardtexts::keyringRefused(error.message));
         }
         before.append({it.key(), old.value()});
     }
     const Dict record = m_connection;
-    const Status stored = VXCoreDataService::sharedInstance().updateConnections([&](Dict& connections, QString&) {
-        connections.insert(key, record);
-        return Status();
-    });
+    const Status stored =
+        VXCoreDataService::sharedInstance().updateConnections([&](Dict& connections, QString&) {
+            connections.insert(key, record);
+            return Status();
+        });
     if (!stored) {
         for (const auto& [account, value] : std::as_const(before)) {
             if (value)

@@ -28,7 +28,8 @@ void WizardPageFactory::registerPage(const QString& identifier, Maker maker) {
     makers().insert(identifier, std::move(maker));
 }
 
-WizardManageConnectionViewController* WizardPageFactory::create(const QString& identifier, QObject* parent) {
+WizardManageConnectionViewController* WizardPageFactory::create(const QString& identifier,
+                                                                QObject* parent) {
     installBuiltIn();
     Maker maker;
     {

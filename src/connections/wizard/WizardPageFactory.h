@@ -22,7 +22,8 @@ public:
 
     static void registerPage(const QString& identifier, Maker maker);
     // A new page, or nullptr for an identifier without one.
-    static WizardManageConnectionViewController* create(const QString& identifier, QObject* parent = nullptr);
+    static WizardManageConnectionViewController* create(const QString& identifier,
+                                                        QObject* parent = nullptr);
     static bool has(const QString& identifier);
     static QStringList identifiers();
 };

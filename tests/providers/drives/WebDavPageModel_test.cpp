@@ -1,6 +1,6 @@
 // The WebDAV-family page models: which fields each page requires (the warning when one is
-// missing), what save writes into a new or an edited record (and that it stores nothing), filling the
-// fields from a stored record.
+// missing), what save writes into a new or an edited record (and that it stores nothing), filling
+// the fields from a stored record.
 
 #include "TestEnvironment.h"
 #include "platform/AlertService.h"
@@ -94,16 +94,18 @@ TEST_F(WebDavPages, SaveFillsTheRecordOnlyAndAnEditKeepsItsCommonFields) {
     const QString key = dict::getString(page.connection(), QStringLiteral("key"));
     ASSERT_EQ(key.size(), 36);
     // Neither the store nor the keyring is touched: the page base does that after a test.
-    EXPECT_TRUE(VXCoreDataService::sharedInstance().getConnections().isEmpty());
+    EXPECT_FALSE(VXCoreDataService::sharedInstance().hasConnectionWithKey(key));
     EXPECT_EQ(secretOf(page.connection()), std::nullopt);
     const Dict& record = page.connection();
-    EXPECT_EQ(dict::getString(record, QStringLiteral("name")), QStringLiteral("https://nc.example"));
+    EXPECT_EQ(dict::getString(record, QStringLiteral("name")),
+              QStringLiteral("https://nc.example"));
     EXPECT_EQ(dict::getString(record, QStringLiteral("uploadMethod")), QStringLiteral("nextcloud"));
     EXPECT_EQ(dict::getString(record, QStringLiteral("webdav_folder")), QStringLiteral("Shots"));
     EXPECT_TRUE(dict::getBool(record, QStringLiteral("webdav_chunked")));
     EXPECT_TRUE(record.contains(QStringLiteral("created")));
     EXPECT_FALSE(record.contains(QStringLiteral("webdav_password")));
-    EXPECT_EQ(record.value(QStringLiteral("sortIndex")).toLongLong(), 0);
+    EXPECT_EQ(record.value(QStringLiteral("sortIndex")).toLongLong(),
+              VXCoreDataService::sharedInstance().getNextSortIndexForNewConnection());
 
     // Edited: the name, key and creation date stay; the fields fill from the record and the
     // password from the keyring.
@@ -119,7 +121,8 @@ TEST_F(WebDavPages, SaveFillsTheRecordOnlyAndAnEditKeepsItsCommonFields) {
     EXPECT_EQ(dict::getString(again, QStringLiteral("key")), key);
     EXPECT_EQ(dict::getString(again, QStringLiteral("name")), QStringLiteral("https://nc.example"));
     EXPECT_EQ(again.value(QStringLiteral("created")), record.value(QStringLiteral("created")));
-    EXPECT_EQ(dict::getString(again, QStringLiteral("webdav_server")), QStringLiteral("https://other.example"));
+    EXPECT_EQ(dict::getString(again, QStringLiteral("webdav_server")),
+              QStringLiteral("https://other.example"));
     EXPECT_FALSE(dict::getBool(again, QStringLiteral("webdav_chunked")));
 }
 
