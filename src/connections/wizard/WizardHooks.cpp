@@ -16,6 +16,7 @@ struct Hooks {
     Import import;
     Version version;
     Schedule schedule;
+    std::function<Flags()> flags;
 };
 
 Hooks& hooks() {
@@ -51,6 +52,20 @@ void setVersion(Version version) {
 Version version() {
     std::lock_guard lock(g_mutex);
     return hooks().version;
+}
+
+void setFlags(std::function<Flags()> flags) {
+    std::lock_guard lock(g_mutex);
+    hooks().flags = std::move(flags);
+}
+
+Flags flags() {
+    std::function<Flags()> get;
+    {
+        std::lock_guard lock(g_mutex);
+        get = hooks().flags;
+    }
+    return get ? get() : Flags{};
 }
 
 void setScheduler(Schedule schedule) {

@@ -24,6 +24,15 @@ void importConnection();
 void setVersion(Version version);
 Version version();
 
+// The flags the wizard was opened with: `skipSuccess` (kept from the first opening) and
+// `wizardOrNoWizard` (the latest opening's); both NO without a hook.
+struct Flags {
+    bool skipSuccess = false;
+    bool wizardOrNoWizard = false;
+};
+void setFlags(std::function<Flags()> flags);
+Flags flags();
+
 // Runs `job` after `milliseconds` on the main thread; the default uses the event loop.
 void setScheduler(Schedule schedule);
 void schedule(int milliseconds, std::function<void()> job);
