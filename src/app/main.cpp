@@ -31,12 +31,12 @@
 #include "platform/ui/DarkPalette.h"
 #include "platform/ui/WidgetAlertService.h"
 #include "platform/ui/WindowActivation.h"
-#include "platform/ui/WidgetFolderPanel.h"
+#include "platform/FilePanel.h"
+#include "platform/ui/WidgetFilePanel.h"
 #include "platform/ui/ScreenCaptureTool.h"
 #include "store/VXCoreDataService.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QSystemTrayIcon>
 #include <QDir>
 #include <QIcon>
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     // Alerts become message boxes unless the environment is headless.
     sv::WidgetAlertService::install();
     // Folders are asked for with a folder dialog, likewise.
-    sv::WidgetFolderPanel::install();
+    sv::WidgetFilePanel::install();
 
     sv::SingleInstance instance;
     sv::VXAppDelegate delegate(keyring, arguments);
@@ -155,12 +155,14 @@ int main(int argc, char** argv) {
     delegate.windows().setHost(host);
     sv::ImportFlows::setFileChooser([](const QString& title, const QString& message, const QString& extension,
                                        std::function<void(const QString&)> chosen) {
-        auto* dialog = new QFileDialog(nullptr, title, QDir::homePath(),
-                                       QStringLiteral("%1 (*.%2)").arg(message, extension));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen](const QString& path) { chosen(path); });
-        dialog->open();
+        sv::FilePanelRequest request;
+        request.title = title;
+        request.message = message;
+        request.suffixes = {extension};
+        sv::FilePanel::shared()->present(request, [chosen](const QString& path) {
+            if (!path.isEmpty())
+                chosen(path);
+        });
     });
     if (arguments.contains(QStringLiteral("--trace-startup")))
         delegate.setTrace([](const QString& step) {
@@ -219,16 +221,15 @@ int main(int argc, char** argv) {
                      [](const QString& url) { sv::LargeTypeWindow::show(url); });
     QObject::connect(&delegate, &sv::VXAppDelegate::chooseSkyvessel3PreferencesRequested, &delegate,
                      [&delegate](const QString& folder) {
-                         auto* dialog = new QFileDialog(nullptr, QStringLiteral("Import Skyvessel 3 Preferences"), folder,
-                                                        QStringLiteral("Property lists (*.plist)"));
-                         dialog->setAttribute(Qt::WA_DeleteOnClose);
-                         dialog->setFileMode(QFileDialog::ExistingFile);
-                         dialog->setLabelText(QFileDialog::LookIn,
-                                              QStringLiteral("Please select \"net.lumeno.Skyvessel.plist\" and continue..."));
-                         QObject::connect(dialog, &QFileDialog::fileSelected, &delegate, [&delegate](const QString& path) {
-                             delegate.importSkyvessel3PreferencesFromFile(path);
+                         sv::FilePanelRequest request;
+                         request.title = QStringLiteral("Import Skyvessel 3 Preferences");
+                         request.message = QStringLiteral("Please select \"net.lumeno.Skyvessel.plist\" and continue...");
+                         request.startFolder = folder;
+                         request.suffixes = {QStringLiteral("plist")};
+                         sv::FilePanel::shared()->present(request, [&delegate](const QString& path) {
+                             if (!path.isEmpty())
+                                 delegate.importSkyvessel3PreferencesFromFile(path);
                          });
-                         dialog->open();
                      });
     // The pipeline's chooser, archive status and running-upload record, in this application.
     sv::UploadEnvironment::setShared(std::make_shared<sv::AppUploadEnvironment>(

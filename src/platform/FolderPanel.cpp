@@ -1,19 +1,18 @@
 #include "platform/FolderPanel.h"
 
-#include "platform/Log.h"
+#include "platform/FilePanel.h"
 
 #include <mutex>
 
 namespace sv {
 namespace {
 
-class NoFolderPanel : public FolderPanel {
+// Asks the file panel, which answers headless runs from $SV_FILE_ANSWERS.
+class FilePanelFolderPanel : public FolderPanel {
 public:
-    void chooseFolder(const QString& message, const QString&, Completion completion) override {
-        SV_LOG_INFO(
-            QStringLiteral("No folder can be chosen here (%1); nothing was chosen").arg(message));
-        if (completion)
-            completion(QString());
+    void chooseFolder(const QString& message, const QString& startFolder,
+                      Completion completion) override {
+        FilePanel::shared()->chooseFolder(message, startFolder, std::move(completion));
     }
 };
 
@@ -25,7 +24,7 @@ std::shared_ptr<FolderPanel> g_panel;
 std::shared_ptr<FolderPanel> FolderPanel::shared() {
     std::lock_guard lock(g_mutex);
     if (!g_panel)
-        g_panel = std::make_shared<NoFolderPanel>();
+        g_panel = std::make_shared<FilePanelFolderPanel>();
     return g_panel;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
 // Asking the user for a folder. The completion gets the chosen folder, or an empty string when
-// the user cancelled. The application installs a folder dialog (platform/ui/WidgetFolderPanel);
-// headless, no panel is installed and every request is cancelled with a log line, unless a
-// caller (svtool --out) installed its own answer.
+// the user cancelled. By default it asks the file panel (FilePanel.h: a folder dialog in the
+// application, $SV_FILE_ANSWERS headless); a caller (svtool --out) may install its own answer.
 
 #include <QString>
 #include <functional>
