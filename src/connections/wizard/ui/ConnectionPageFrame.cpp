@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
@@ -57,10 +58,20 @@ ConnectionPageFrame::ConnectionPageFrame(WizardManageConnectionViewController* m
     layout->addWidget(line);
     layout->addSpacing(12);
 
+    // The form scrolls when the window is smaller than it.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* fields = new QWidget(scroll);
+    auto* column = new QVBoxLayout(fields);
+    column->setContentsMargins(0, 0, 0, 0);
     m_form = new QFormLayout;
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    layout->addLayout(m_form);
-    layout->addStretch(1);
+    column->addLayout(m_form);
+    column->addStretch(1);
+    scroll->setWidget(fields);
+    layout->addWidget(scroll, 1);
 
     auto* bottom = new QHBoxLayout;
     auto* help = new QPushButton(model->helpTitle(), this);
