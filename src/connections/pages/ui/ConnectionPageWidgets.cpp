@@ -1,4 +1,5 @@
 // The widgets of the S3 and WebDAV-family pages, on the shared page frame.
+#include "connections/pages/PageControls.h"
 #include "connections/pages/PageTexts.h"
 #include "connections/pages/WizardS3ViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
@@ -56,40 +57,39 @@ QWidget* s3Page(WizardManageConnectionViewController* base, QWidget* parent) {
     auto* model = static_cast<WizardS3ViewController*>(base);
     auto* frame = new ConnectionPageFrame(model, pagetexts::s3Subtitle(), parent);
     QFormLayout* form = frame->form();
-    QLineEdit* bucket = field(frame, QStringLiteral("textfield_bucketname"), model,
+    QLineEdit* bucket = field(frame, pagecontrols::textfield_bucketname, model,
                               &WizardS3ViewController::bucket, &WizardS3ViewController::setBucket);
     bucket->setPlaceholderText(pagetexts::bucketPlaceholder());
     form->addRow(pagetexts::bucket(), bucket);
     form->addRow(pagetexts::accessKey(),
-                 field(frame, QStringLiteral("textfield_accessKey"), model,
+                 field(frame, pagecontrols::textfield_accessKey, model,
                        &WizardS3ViewController::accessKey, &WizardS3ViewController::setAccessKey));
-    form->addRow(pagetexts::secretKey(), field(frame, QStringLiteral("textfield_secretKey"), model,
+    form->addRow(pagetexts::secretKey(), field(frame, pagecontrols::textfield_secretKey, model,
                                                &WizardS3ViewController::secretKey,
                                                &WizardS3ViewController::setSecretKey, true));
-    QComboBox* region =
-        choice(frame, QStringLiteral("combobox_region"), model->regionNames(), model,
-               &WizardS3ViewController::region, &WizardS3ViewController::setRegion);
+    QComboBox* region = choice(frame, pagecontrols::combobox_region, model->regionNames(), model,
+                               &WizardS3ViewController::region, &WizardS3ViewController::setRegion);
     region->setMaxVisibleItems(14);
     // Nothing chosen stores row 1.
     region->setPlaceholderText(model->regionNames().value(0));
     form->addRow(pagetexts::region(), region);
     form->addRow(pagetexts::storageClass(),
-                 choice(frame, QStringLiteral("combobox_storageclass"), pagetexts::storageClasses(),
+                 choice(frame, pagecontrols::combobox_storageclass, pagetexts::storageClasses(),
                         model, &WizardS3ViewController::storageClass,
                         &WizardS3ViewController::setStorageClass));
-    QLineEdit* alias = field(frame, QStringLiteral("textfield_alias"), model,
+    QLineEdit* alias = field(frame, pagecontrols::textfield_alias, model,
                              &WizardS3ViewController::alias, &WizardS3ViewController::setAlias);
     alias->setPlaceholderText(pagetexts::aliasPlaceholder());
     form->addRow(pagetexts::alias(), alias);
-    form->addRow(QString(), box(frame, QStringLiteral("button_ssl"), pagetexts::ssl(), model,
+    form->addRow(QString(), box(frame, pagecontrols::button_ssl, pagetexts::ssl(), model,
                                 &WizardS3ViewController::ssl, &WizardS3ViewController::setSsl));
     form->addRow(QString(),
-                 box(frame, QStringLiteral("button_path"), pagetexts::pathStyle(), model,
+                 box(frame, pagecontrols::button_path, pagetexts::pathStyle(), model,
                      &WizardS3ViewController::pathStyle, &WizardS3ViewController::setPathStyle));
-    form->addRow(QString(), box(frame, QStringLiteral("button_acl"), pagetexts::acl(), model,
+    form->addRow(QString(), box(frame, pagecontrols::button_acl, pagetexts::acl(), model,
                                 &WizardS3ViewController::acl, &WizardS3ViewController::setAcl));
     form->addRow(QString(),
-                 box(frame, QStringLiteral("button_presigned"), pagetexts::presigned(), model,
+                 box(frame, pagecontrols::button_presigned, pagetexts::presigned(), model,
                      &WizardS3ViewController::presigned, &WizardS3ViewController::setPresigned));
     auto* learn = new QPushButton(pagetexts::learnMore(), frame);
     learn->setObjectName(QStringLiteral("learnMorePlaceholders"));
@@ -106,23 +106,23 @@ QWidget* webDavPage(WizardManageConnectionViewController* base, QWidget* parent)
     auto* frame = new ConnectionPageFrame(model, model->subtitle(), parent);
     QFormLayout* form = frame->form();
     form->addRow(model->serverLabel(),
-                 field(frame, QStringLiteral("server"), model, &WizardWebDavViewController::server,
+                 field(frame, pagecontrols::server, model, &WizardWebDavViewController::server,
                        &WizardWebDavViewController::setServer));
-    form->addRow(pagetexts::username(), field(frame, QStringLiteral("username"), model,
-                                              &WizardWebDavViewController::username,
-                                              &WizardWebDavViewController::setUsername));
-    form->addRow(pagetexts::password(), field(frame, QStringLiteral("password"), model,
-                                              &WizardWebDavViewController::password,
-                                              &WizardWebDavViewController::setPassword, true));
+    form->addRow(pagetexts::username(),
+                 field(frame, pagecontrols::username, model, &WizardWebDavViewController::username,
+                       &WizardWebDavViewController::setUsername));
+    form->addRow(pagetexts::password(),
+                 field(frame, pagecontrols::password, model, &WizardWebDavViewController::password,
+                       &WizardWebDavViewController::setPassword, true));
     if (model->hasPublicUrl())
         form->addRow(pagetexts::publicUrl(),
-                     field(frame, QStringLiteral("url"), model, &WizardWebDavViewController::url,
+                     field(frame, pagecontrols::url, model, &WizardWebDavViewController::url,
                            &WizardWebDavViewController::setUrl));
     if (model->hasFolder()) {
-        form->addRow(pagetexts::folder(), field(frame, QStringLiteral("folder"), model,
-                                                &WizardWebDavViewController::folder,
-                                                &WizardWebDavViewController::setFolder));
-        form->addRow(QString(), box(frame, QStringLiteral("chunked"), pagetexts::chunked(), model,
+        form->addRow(pagetexts::folder(),
+                     field(frame, pagecontrols::folder, model, &WizardWebDavViewController::folder,
+                           &WizardWebDavViewController::setFolder));
+        form->addRow(QString(), box(frame, pagecontrols::chunked, pagetexts::chunked(), model,
                                     &WizardWebDavViewController::chunked,
                                     &WizardWebDavViewController::setChunked));
     }
@@ -133,8 +133,9 @@ QWidget* webDavPage(WizardManageConnectionViewController* base, QWidget* parent)
 
 void registerConnectionPageWidgets() {
     WizardPageWidgets::registerWidget(WizardS3ViewController::kIdentifier, s3Page);
-    for (const char* id : {"WizardWebdav", "WizardFastmail", "WizardNextcloud"})
-        WizardPageWidgets::registerWidget(QString::fromLatin1(id), webDavPage);
+    for (const auto kind : {WebDavPageModel::Kind::WebDav, WebDavPageModel::Kind::Fastmail,
+                            WebDavPageModel::Kind::Nextcloud})
+        WizardPageWidgets::registerWidget(WebDavPageModel(kind).pageName(), webDavPage);
 }
 
 } // namespace sv
