@@ -1,16 +1,15 @@
 #include "app/ui/SmallViews.h"
 
-#include "popover/PopoverLook.h"
 #include "platform/ui/ElidedLabel.h"
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/TextStyle.h"
+#include "popover/PopoverLook.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLocale>
@@ -19,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
@@ -72,7 +72,8 @@ bool setAnimatedStringValue(QLabel* label, const QString& text) {
     return true;
 }
 
-PyramidView::PyramidView(QWidget* parent) : QWidget(parent) {
+PyramidView::PyramidView(QWidget* parent)
+    : QWidget(parent) {
     setFixedSize(35, 15);
     setAttribute(Qt::WA_TranslucentBackground);
     m_colour = PopupBackgroundView::headerColour(palette(), isDark(this));
@@ -94,10 +95,12 @@ void PyramidView::paintEvent(QPaintEvent*) {
         painter.translate(0, height());
         painter.scale(1, -1);
     }
-    pyramid::drawCanvas1(painter, QRectF(rect()), pyramid::Resizing::AspectFit, m_colour, devicePixel(this));
+    pyramid::drawCanvas1(painter, QRectF(rect()), pyramid::Resizing::AspectFit, m_colour,
+                         devicePixel(this));
 }
 
-PopupBackgroundView::PopupBackgroundView(QWidget* parent) : QWidget(parent) {
+PopupBackgroundView::PopupBackgroundView(QWidget* parent)
+    : QWidget(parent) {
     setAutoFillBackground(false);
 }
 
@@ -108,12 +111,15 @@ QColor PopupBackgroundView::headerColour(const QPalette& palette, bool dark) {
 void PopupBackgroundView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), headerColour(palette(), isDark(this)));
-    QPen border(popoverlook::colour(popoverlook::Colour::popupBorderColor, isDark(this)), devicePixel(this));
+    QPen border(popoverlook::colour(popoverlook::Colour::popupBorderColor, isDark(this)),
+                devicePixel(this));
     painter.setPen(border);
     painter.drawRect(QRectF(rect()).adjusted(0, 0, -devicePixel(this), -devicePixel(this)));
 }
 
-VXWhiteRoundCornerView::VXWhiteRoundCornerView(QWidget* parent, double radius) : QWidget(parent), m_radius(radius) {
+VXWhiteRoundCornerView::VXWhiteRoundCornerView(QWidget* parent, double radius)
+    : QWidget(parent)
+    , m_radius(radius) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
@@ -126,7 +132,8 @@ void VXWhiteRoundCornerView::paintEvent(QPaintEvent* event) {
     drawBorder(painter, event->rect());
 }
 
-VXOpaqueGrayView::VXOpaqueGrayView(QWidget* parent) : QWidget(parent) {}
+VXOpaqueGrayView::VXOpaqueGrayView(QWidget* parent)
+    : QWidget(parent) {}
 
 void VXOpaqueGrayView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
@@ -134,7 +141,8 @@ void VXOpaqueGrayView::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), top->palette().color(QPalette::Window));
 }
 
-VXNoEventsTextView::VXNoEventsTextView(const QString& text, QWidget* parent) : QLabel(text, parent) {
+VXNoEventsTextView::VXNoEventsTextView(const QString& text, QWidget* parent)
+    : QLabel(text, parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -161,82 +169,9 @@ void VXScreenshotView::paintEvent(QPaintEvent*) {
     painter.drawImage(target, m_image);
 }
 
-VXConnectionView::VXConnectionView(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_Hover);
-}
-
-void VXConnectionView::enterEvent(QEnterEvent*) {
-    m_highlighted = true;
-    update();
-}
-
-void VXConnectionView::leaveEvent(QEvent*) {
-    m_highlighted = false;
-    update();
-}
-
-void VXConnectionView::mousePressEvent(QMouseEvent*) {
-    m_highlighted = false;
-    update();
-    Q_EMIT clicked();
-}
-
-void VXConnectionView::paintEvent(QPaintEvent* event) {
-    if (!m_highlighted)
-        return;
-    QPainter painter(this);
-    painter.fillRect(event->rect(), popoverlook::colour(popoverlook::Colour::popupActiveBackgroundColor, isDark(this)));
-}
-
-VXNSMenuButton::VXNSMenuButton(QWidget* parent) : QPushButton(parent) {
-    connect(this, &QPushButton::clicked, this, &VXNSMenuButton::openMenu);
-}
-
-void VXNSMenuButton::setRowMenu(QMenu* menu, QAction* showInChooserItem) {
-    m_menu = menu;
-    m_showInChooserItem = showInChooserItem;
-    if (m_showInChooserItem)
-        m_showInChooserItem->setCheckable(true);
-}
-
-QPoint VXNSMenuButton::menuPoint() const {
-    return geometry().topLeft() + QPoint(35, 30);
-}
-
-void VXNSMenuButton::selectRow() {
-    if (!m_table || !parentWidget())
-        return;
-    // The row whose cell holds the button's row view.
-    const QPoint inTable = parentWidget()->mapTo(m_table->viewport(), QPoint(1, 1));
-    const QModelIndex index = m_table->indexAt(inTable);
-    if (index.isValid())
-        m_table->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-void VXNSMenuButton::openMenu() {
-    if (m_showInChooserItem)
-        m_showInChooserItem->setChecked(m_showInChooser);
-    selectRow();
-    const QPoint global = parentWidget() ? parentWidget()->mapToGlobal(menuPoint()) : mapToGlobal(QPoint(35, 30));
-    Q_EMIT menuAboutToOpen(global);
-    if (m_menu)
-        m_menu->popup(global);
-}
-
-void VXNSMenuButton::contextMenuEvent(QContextMenuEvent* event) {
-    selectRow();
-    if (m_menu)
-        m_menu->popup(event->globalPos());
-}
-
-VXNSMenuButtonNoHighlight::VXNSMenuButtonNoHighlight(QWidget* parent) : VXNSMenuButton(parent) {
-    setFlat(true);
-    setAttribute(Qt::WA_Hover, false);
-    setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
-}
-
 VXRecentUploadView::VXRecentUploadView(RecentUploadTile tile, QWidget* parent)
-    : QWidget(parent), m_tile(std::move(tile)) {
+    : QWidget(parent)
+    , m_tile(std::move(tile)) {
     setAttribute(Qt::WA_Hover);
     setObjectName(QStringLiteral("recentUpload"));
     // The row is as tall as its two lines, at rest and under the pointer alike.
@@ -267,7 +202,8 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadTile tile, QWidget* parent)
     QSizePolicy keep = m_copy->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     m_copy->setSizePolicy(keep);
-    connect(m_copy, &QPushButton::clicked, this, [this] { Q_EMIT copyRequested(m_tile.upload().url); });
+    connect(m_copy, &QPushButton::clicked, this,
+            [this] { Q_EMIT copyRequested(m_tile.upload().url); });
     row->addWidget(m_copy);
     applyLook();
 }
@@ -352,8 +288,10 @@ void VXRecentUploadView::paintEvent(QPaintEvent* event) {
     const auto which = m_tile.isActive() ? popoverlook::Colour::popupActiveBackgroundColor
                                          : popoverlook::Colour::popupBackgroundColor;
     painter.fillRect(event->rect(), popoverlook::colour(which, isDark(this)));
-    painter.setPen(QPen(popoverlook::colour(popoverlook::Colour::popupSeparatorColor, isDark(this)), devicePixel(this)));
-    painter.drawLine(QPointF(0, height() - devicePixel(this)), QPointF(width(), height() - devicePixel(this)));
+    painter.setPen(QPen(popoverlook::colour(popoverlook::Colour::popupSeparatorColor, isDark(this)),
+                        devicePixel(this)));
+    painter.drawLine(QPointF(0, height() - devicePixel(this)),
+                     QPointF(width(), height() - devicePixel(this)));
 }
 
 } // namespace sv
