@@ -5,6 +5,7 @@
 #include "connections/wizard/ui/WizardPages.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -47,7 +48,11 @@ void WizardWindow::showContent() {
     }
     m_content = widget;
     setCentralWidget(widget);
-    widget->setFocus();
+    // A page's first field takes the keys.
+    if (auto* first = widget->findChild<QLineEdit*>())
+        first->setFocus();
+    else
+        widget->setFocus();
 }
 
 void WizardWindow::centre() {
