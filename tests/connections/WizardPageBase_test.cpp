@@ -244,6 +244,38 @@ TEST_F(PageBase, ANewPageStoresNothingUntilASuccessAndReusesItsKeyOnTheNextTest)
     EXPECT_EQ(VXCoreDataService::sharedInstance().getConnections().size(), before.size() + 2);
 }
 
+// A page whose record comes without a key.
+class KeylessPage final : public WizardManageConnectionViewController {
+public:
+    KeylessPage()
+        : WizardManageConnectionViewController(QStringLiteral("WizardKeyless"),
+                                               QStringLiteral("webdav")) {}
+    QString providerName() const override { return QStringLiteral("Keyless"); }
+    bool validateInput() override { return true; }
+    void save() override {
+        setConnection({{QStringLiteral("uploadMethod"), QStringLiteral("webdav")},
+                       {QStringLiteral("webdav_server"), QStringLiteral("https://dav.example")},
+                       {QStringLiteral("webdav_username"), QStringLiteral("ann")},
+                       {QStringLiteral("webdav_url"), QStringLiteral("https://pub.example")}});
+    }
+};
+
+TEST_F(PageBase, ASuccessWithoutAKeyShowsAnErrorStoresNothingAndThePageStays) {
+    g_script = [](auto run) { run->succeed(QStringLiteral("https://pub.example/t.html")); };
+    const Dict before = VXCoreDataService::sharedInstance().getConnections();
+    KeylessPage page;
+    QSignalSpy failed(&page, &WizardManageConnectionViewController::testFailed);
+    page.testConnection();
+    deliver();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(page.testViewController()->titelLabel(), QStringLiteral("Failed to connect"));
+    EXPECT_EQ(page.testViewController()->subtitleLabel(),
+              QStringLiteral("The connection could not be saved: it has no key."));
+    EXPECT_EQ(VXCoreDataService::sharedInstance().getConnections(), before);
+    runJobs();
+    EXPECT_FALSE(posts().contains(notes::kWizardSegueSuccess)) << "the page stays";
+}
+
 TEST_F(PageBase, AnInvalidFormStartsNoTestAndTheFactoryKnowsThePages) {
     auto page = newPage();
     page->setUrl(QString()); // WebDAV needs its public URL
