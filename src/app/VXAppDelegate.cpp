@@ -31,6 +31,7 @@
 #include "providers/hosts/ImgurSignIn.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/ManageFilenameHelper.h"
+#include "store/sync/HistorySync.h"
 #include "upload/LocalFolderBranch.h"
 #include "upload/UploadCoordinator.h"
 #include "upload/UploadEnvironment.h"
@@ -307,6 +308,7 @@ void VXAppDelegate::setUpCoreData() {
         localbranch::registerLocalFolderBranch();
         registerLocalDeleteMember();
     }
+    setUpHistorySync();
 }
 
 void VXAppDelegate::resetShortcutRegistration() {

@@ -12,6 +12,7 @@
 #include "platform/Dict.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
+#include "recording/RecordingDelivery.h"
 #include "recording/RecordingIndicators.h"
 #include "upload/dispatch/IcloudQueryHandler.h"
 
@@ -26,6 +27,9 @@
 
 namespace sv {
 
+class HistorySync;
+class PersistentStoreEnsemble;
+class SyncFolderFileSystem;
 class Keyring;
 class UrlOpener;
 
@@ -73,6 +77,17 @@ public:
 
     // The floating capture windows of the last session reopen at start-up through this.
     void setFloatingCaptureRestore(std::function<void()> restore) { m_restoreFloating = std::move(restore); }
+    // floatingCaptureWithPath:andType:addToCaptures:andFilename:onScreen: (main thread): the
+    // window layer installs the opener; without one nothing opens.
+    using FloatingCaptureOpener = std::function<void(const QString& path, FloatingCaptureType type,
+                                                     bool addToCaptures, const QString& filename,
+                                                     const QString& screen)>;
+    void setFloatingCaptureOpener(FloatingCaptureOpener opener) { m_openFloating = std::move(opener); }
+    void floatingCaptureWithPath(const QString& path, FloatingCaptureType type, bool addToCaptures,
+                                 const QString& filename, const QString& screen);
+    // uploadWithTrim:andVideoUrl:andCompression:ignoreFloating:onScreen: of a finished recording.
+    void uploadWithTrim(std::optional<ConversionRange> range, const QString& source, bool compression,
+                        bool ignoreFloating, const QString& screen);
 
     // Small services.
     // The status-item icon for a state ("" idle, "0", a tenth, "nonet", "success", "error", "alt").
@@ -173,6 +188,16 @@ public:
     // read at start-up, so a change takes effect at the next start).
     static bool sync_isOptedOut();
     static void sync_optOut(bool optedOut);
+    // The history synchronisation (made by setUpCoreData): the ensemble over the history store
+    // and its file system, or none (opted out, before set-up, after a reset); one pass (on
+    // every save of the history, when the application becomes active, and what the popover
+    // asks for after it opened); leaving the ensemble.
+    PersistentStoreEnsemble* ensemble() const;
+    SyncFolderFileSystem* cloudFileSystem() const;
+    void sync_synchronize();
+    void sync_reset();
+    void applicationDidBecomeActive();
+    void setUpHistorySync();
 
     // Launch-time prompts.
     void setUpEula();
@@ -257,7 +282,10 @@ private:
     std::shared_ptr<UrlOpener> m_urlOpener;
     std::function<void()> m_deletionPass;
     std::function<void()> m_restoreFloating;
+    FloatingCaptureOpener m_openFloating;
+    std::unique_ptr<RecordingDelivery> m_recordingDelivery;
     WindowOpeners m_windows;
+    std::unique_ptr<HistorySync> m_historySync;
     StatusMenuModel m_statusMenu;
     std::vector<std::unique_ptr<ScopedObserver>> m_observers;
     QTimer m_automaticFileDeletionsTimer;

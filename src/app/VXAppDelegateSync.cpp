@@ -3,9 +3,14 @@
 #include "app/LandingPageSync.h"
 #include "app/SyncedSettings.h"
 #include "app/VXAppDelegate.h"
+#include "platform/Log.h"
 #include "platform/SecureDefaults.h"
 #include "platform/SyncFolder.h"
 #include "platform/UserDefaults.h"
+#include "store/VXCoreDataService.h"
+#include "store/sync/HistorySync.h"
+
+#include <QGuiApplication>
 
 namespace sv {
 
@@ -46,6 +51,43 @@ bool VXAppDelegate::sync_isOptedOut() {
 void VXAppDelegate::sync_optOut(bool optedOut) {
     UserDefaults::standard().setBool(kOptedOutKey, optedOut);
     UserDefaults::standard().synchronize();
+}
+
+PersistentStoreEnsemble* VXAppDelegate::ensemble() const {
+    return m_historySync ? m_historySync->ensemble() : nullptr;
+}
+
+SyncFolderFileSystem* VXAppDelegate::cloudFileSystem() const {
+    return m_historySync ? m_historySync->cloudFileSystem() : nullptr;
+}
+
+void VXAppDelegate::sync_synchronize() {
+    if (m_historySync)
+        m_historySync->sync_synchronize();
+    else
+        SV_LOG_INFO(QStringLiteral("Sync: Synchronizing..."));
+}
+
+void VXAppDelegate::sync_reset() {
+    if (m_historySync)
+        m_historySync->sync_reset();
+}
+
+void VXAppDelegate::applicationDidBecomeActive() {
+    sync_synchronize();
+}
+
+// The history part of the start-up step that opens the store.
+void VXAppDelegate::setUpHistorySync() {
+    m_historySync = std::make_unique<HistorySync>(VXCoreDataService::historyStore(),
+                                                  SyncFolder::shared(), UserDefaults::standard());
+    m_historySync->setUpCoreData();
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive)
+                        applicationDidBecomeActive();
+                });
 }
 
 } // namespace sv

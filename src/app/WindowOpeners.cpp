@@ -25,6 +25,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::screenRecording, true, {}, false, false, {}},
         {windows::largeType, false, {}, false, false, {}, {}, true, QStringLiteral("URL")},
         {windows::connectionChooser, false, {}, false, true, {}},
+        {windows::videoEditor, false, {}, false, true, {}, {}, true, QStringLiteral("PATH")},
     };
     return table;
 }
@@ -80,6 +81,16 @@ Result<WindowOpeners::ShowRequest> WindowOpeners::parseShow(const QStringList& a
         }
     }
     qsizetype i = at + 2;
+    // "NAME:VALUE" for a window that takes one value.
+    if (const qsizetype colon = request.name.indexOf(QLatin1Char(':')); colon > 0 && !rule(request.name)) {
+        const WindowOpenerRule* r = rule(request.name.left(colon));
+        if (r && r->takesValue) {
+            request.arguments << request.name.mid(colon + 1);
+            request.name = r->name;
+            request.used = i - at;
+            return request;
+        }
+    }
     if (request.name == windows::popover) {
         request.used = i - at;
         return request;

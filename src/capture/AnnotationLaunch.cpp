@@ -140,14 +140,6 @@ std::shared_ptr<AnnotationApps> apps() {
     return g_apps;
 }
 
-// 72 × the main screen's scale; 72 without a screen.
-double mainScreenDpi() {
-    QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                          ? QGuiApplication::primaryScreen()
-                          : nullptr;
-    return screen ? 72.0 * screen->devicePixelRatio() : 72.0;
-}
-
 QString utf8(const char* text) {
     return QString::fromUtf8(text);
 }

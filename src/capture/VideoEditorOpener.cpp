@@ -17,7 +17,7 @@ void setOpener(Opener opener) {
     g_opener = std::move(opener);
 }
 
-void open(const QString& moviePath, bool withCompression) {
+void open(const QString& moviePath, bool withCompression, bool ownsFile) {
     SV_LOG_INFO(QStringLiteral("Opening the video editor for %1").arg(moviePath));
     Opener opener;
     {
@@ -25,7 +25,7 @@ void open(const QString& moviePath, bool withCompression) {
         opener = g_opener;
     }
     if (opener) {
-        opener(moviePath, withCompression);
+        opener(moviePath, withCompression, ownsFile);
         return;
     }
     showWarning(QStringLiteral("videoEditor.unavailable"),

@@ -13,6 +13,11 @@ inline const QString arrowCounterclockwise = QStringLiteral("arrow.counterclockw
 inline const QString squareStack3dUp = QStringLiteral("square.stack.3d.up");
 inline const QString chevronUpSquare = QStringLiteral("chevron.up.square");
 inline const QString chevronDownSquare = QStringLiteral("chevron.down.square");
+inline const QString squareAndArrowUp = QStringLiteral("square.and.arrow.up");
+inline const QString photo = QStringLiteral("photo");
+
+// The stamp a new stamp item shows.
+inline const QString faceSmiling = QStringLiteral("face.smiling");
 
 // The theme a session without one gets its icons from.
 inline const QString installedTheme = QStringLiteral("Adwaita");
@@ -24,6 +29,27 @@ inline const QHash<QString, QString>& themeNames() {
         {squareStack3dUp, QStringLiteral("edit-copy-symbolic")},
         {chevronUpSquare, QStringLiteral("pan-up-symbolic")},
         {chevronDownSquare, QStringLiteral("pan-down-symbolic")},
+        {squareAndArrowUp, QStringLiteral("document-send-symbolic")},
+        // Drawn from the copies in resources/symbols (SymbolImages.h).
+        {faceSmiling, QStringLiteral("face-smile-symbolic")},
+        {QStringLiteral("face.smiling.inverse"), QStringLiteral("face-laugh-symbolic")},
+        {QStringLiteral("face.dashed"), QStringLiteral("face-cool-symbolic")},
+        {QStringLiteral("face.wink"), QStringLiteral("face-wink-symbolic")},
+        {QStringLiteral("face.frowning"), QStringLiteral("face-sad-symbolic")},
+        {QStringLiteral("face.surprised"), QStringLiteral("face-surprise-symbolic")},
+        {QStringLiteral("heart.fill"), QStringLiteral("emote-love-symbolic")},
+        {QStringLiteral("star.fill"), QStringLiteral("starred-symbolic")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok-symbolic")},
+        {QStringLiteral("exclamationmark.triangle.fill"),
+         QStringLiteral("dialog-warning-symbolic")},
+        {QStringLiteral("questionmark.circle.fill"), QStringLiteral("dialog-question-symbolic")},
+        {QStringLiteral("info.circle.fill"), QStringLiteral("dialog-information-symbolic")},
+        {QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("dialog-error-symbolic")},
+        {QStringLiteral("xmark.octagon.fill"), QStringLiteral("process-stop-symbolic")},
+        {QStringLiteral("mappin"), QStringLiteral("mark-location-symbolic")},
+        {QStringLiteral("flag.fill"), QStringLiteral("emoji-flags-symbolic")},
+        {QStringLiteral("lock.fill"), QStringLiteral("changes-prevent-symbolic")},
+        {photo, QStringLiteral("image-x-generic-symbolic")},
     };
     return table;
 }

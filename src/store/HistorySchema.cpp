@@ -63,6 +63,63 @@ CREATE INDEX IF NOT EXISTS Upload_search
   ON Upload(search_filename, search_description, search_identifier, date);
 )";
 
+// Version 8: what the history synchronisation keeps. The triggers journal every change of a
+// carried record (Upload, Tag and TagRule by identifier; an upload's tag links as a change of the
+// upload) made by any writer of the file, while SyncControl.mode is 1 (joined, not merging).
+// SyncRecord holds each carried record's last change (time, device) and its tombstone,
+// SyncApplied the other devices' change-set files already read, SyncState the device's own
+// values.
+constexpr const char* kSyncTables = R"(
+CREATE TABLE SyncControl (id INTEGER PRIMARY KEY CHECK (id = 1), mode INTEGER NOT NULL DEFAULT 0);
+INSERT INTO SyncControl (id, mode) VALUES (1, 0);
+CREATE TABLE SyncJournal (
+  seq INTEGER PRIMARY KEY, entity TEXT NOT NULL, identifier TEXT NOT NULL, time REAL NOT NULL);
+CREATE TABLE SyncRecord (
+  entity TEXT NOT NULL, identifier TEXT NOT NULL, time REAL NOT NULL, device TEXT NOT NULL,
+  deleted INTEGER NOT NULL DEFAULT 0, pending INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (entity, identifier)) WITHOUT ROWID;
+CREATE INDEX SyncRecord_pending ON SyncRecord(pending) WHERE pending = 1;
+CREATE TABLE SyncApplied (
+  device TEXT NOT NULL, number INTEGER NOT NULL, size INTEGER NOT NULL,
+  modified INTEGER NOT NULL DEFAULT 0, skipped INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (device, number)) WITHOUT ROWID;
+CREATE TABLE SyncState (key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;
+)";
+
+// Unix seconds with the fraction, the clock of the journal.
+#define SV_SYNC_NOW "((julianday('now') - 2440587.5) * 86400.0)"
+#define SV_SYNC_ON "(SELECT mode FROM SyncControl WHERE id = 1) = 1"
+#define SV_SYNC_RECORD_TRIGGERS(T)                                                                 \
+    "CREATE TRIGGER Sync_" T "_insert AFTER INSERT ON " T                                          \
+    " WHEN NEW.identifier <> '' AND " SV_SYNC_ON                                                   \
+    " BEGIN INSERT INTO SyncJournal (entity, identifier, time) VALUES ('" T "', "                  \
+    "NEW.identifier, " SV_SYNC_NOW "); END;\n"                                                     \
+    "CREATE TRIGGER Sync_" T "_update AFTER UPDATE ON " T " WHEN " SV_SYNC_ON " BEGIN "            \
+    "INSERT INTO SyncJournal (entity, identifier, time) SELECT '" T                                \
+    "', NEW.identifier, " SV_SYNC_NOW " WHERE NEW.identifier <> ''; "                              \
+    "INSERT INTO SyncJournal (entity, identifier, time) SELECT '" T                                \
+    "', OLD.identifier, " SV_SYNC_NOW                                                              \
+    " WHERE OLD.identifier <> '' AND OLD.identifier IS NOT NEW.identifier; END;\n"                 \
+    "CREATE TRIGGER Sync_" T "_delete AFTER DELETE ON " T                                          \
+    " WHEN OLD.identifier <> '' AND " SV_SYNC_ON                                                   \
+    " BEGIN INSERT INTO SyncJournal (entity, identifier, time) VALUES ('" T "', "                  \
+    "OLD.identifier, " SV_SYNC_NOW "); END;\n"
+
+constexpr const char* kSyncTriggers =
+    SV_SYNC_RECORD_TRIGGERS("Upload") SV_SYNC_RECORD_TRIGGERS("Tag") SV_SYNC_RECORD_TRIGGERS(
+        "TagRule") "CREATE TRIGGER Sync_UploadTag_insert AFTER INSERT ON UploadTag WHEN " SV_SYNC_ON
+                   " BEGIN INSERT INTO SyncJournal (entity, identifier, time) SELECT 'Upload', "
+                   "identifier, " SV_SYNC_NOW " FROM Upload WHERE id = NEW.upload AND identifier "
+                   "<> ''; END;\n"
+                   "CREATE TRIGGER Sync_UploadTag_delete AFTER DELETE ON UploadTag WHEN " SV_SYNC_ON
+                   " BEGIN INSERT INTO SyncJournal (entity, identifier, time) SELECT 'Upload', "
+                   "identifier, " SV_SYNC_NOW " FROM Upload WHERE id = OLD.upload AND identifier "
+                   "<> ''; END;\n";
+
+#undef SV_SYNC_RECORD_TRIGGERS
+#undef SV_SYNC_ON
+#undef SV_SYNC_NOW
+
 void textFunction(sqlite3_context* context, sqlite3_value* value, QString (*fn)(const QString&)) {
     if (sqlite3_value_type(value) == SQLITE_NULL) {
         sqlite3_result_null(context);
@@ -113,6 +170,14 @@ bool hasTable(sqlite3* db, const char* name) {
     return query.step();
 }
 
+Status migrateFrom7(sqlite3* db) {
+    if (Status s = sqliteExec(db, kSyncTables); !s)
+        return s;
+    if (Status s = sqliteExec(db, kSyncTriggers); !s)
+        return s;
+    return setUserVersion(db, 8);
+}
+
 Status migrateFrom6(sqlite3* db) {
     for (const char* column : kSearchColumns) {
         const QByteArray sql = QByteArray("ALTER TABLE Upload ADD COLUMN ") + column + " TEXT";
@@ -129,7 +194,7 @@ Status migrateFrom6(sqlite3* db) {
                                   "search_extension = sv_extension(originalFilename)");
         !s)
         return s;
-    return setUserVersion(db, 7);
+    return migrateFrom7(db);
 }
 
 Status createFresh(sqlite3* db) {
@@ -195,12 +260,15 @@ Status upgradeSchema(sqlite3* db) {
         return version.error();
     if (*version == kCurrentVersion)
         return {};
-    if (*version > kCurrentVersion || (*version != 0 && *version != 5 && *version != 6) ||
+    if (*version > kCurrentVersion ||
+        (*version != 0 && *version != 5 && *version != 6 && *version != 7) ||
         (*version == 0 && hasTable(db, "Upload")))
         return makeError(QStringLiteral("History"), 1,
                          QStringLiteral("The upload history was written by an unknown version "
                                         "(%1) and was left unchanged.")
                              .arg(*version));
+    if (*version == 7)
+        return migrateFrom7(db);
     if (*version == 6)
         return migrateFrom6(db);
     return *version == 0 ? createFresh(db) : migrateFrom5(db);

@@ -1,8 +1,9 @@
 #pragma once
 
-// The tables of the upload history and their versions (PRAGMA user_version). Version 7 is
-// current; a version-5 file (payload values only inside the archived payload) and a version-6
-// file (no folded search columns) are migrated in place when opened.
+// The tables of the upload history and their versions (PRAGMA user_version). Version 8 is
+// current; a version-5 file (payload values only inside the archived payload), a version-6 file
+// (no folded search columns) and a version-7 file (no synchronisation journal) are migrated in
+// place when opened.
 
 #include "platform/Error.h"
 
@@ -14,7 +15,7 @@ struct sqlite3;
 
 namespace sv::history {
 
-inline constexpr int kCurrentVersion = 7;
+inline constexpr int kCurrentVersion = 8;
 
 // The SQL functions the history's queries call, registered on every connection:
 // sv_contains(term, text…) is 1 when the term occurs in one of the texts (NULL texts never hold
@@ -22,7 +23,7 @@ inline constexpr int kCurrentVersion = 7;
 Status registerQueryFunctions(sqlite3* db);
 
 // Brings the file to the current version: creates the tables in a new file, migrates a
-// version-5 or version-6 file; a newer or unknown version is an error and the file is left as it is.
+// version-5, version-6 or version-7 file; a newer or unknown version is an error and the file is left as it is.
 Status prepareSchema(sqlite3* db);
 
 // The values a version-5 record gains from its archived payload. The string readers give a

@@ -178,6 +178,8 @@ Status checkColumns(sqlite3* db) {
         QByteArray("SELECT ") + kRuleColumns + " FROM TagRule LIMIT 0",
         "SELECT id, identifier, name, color FROM Tag LIMIT 0",
         "SELECT upload, tag FROM UploadTag LIMIT 0",
+        "SELECT mode FROM SyncControl LIMIT 0",
+        "SELECT seq, entity, identifier, time FROM SyncJournal LIMIT 0",
         "SELECT search_filename, search_description, search_identifier, search_extension "
         "FROM Upload LIMIT 0",
     };
@@ -917,6 +919,44 @@ quint64 HistoryStore::addSaveObserver(SaveObserver observer) {
 
 void HistoryStore::removeSaveObserver(quint64 token) {
     std::erase_if(m_saveObservers, [token](const auto& entry) { return entry.first == token; });
+}
+
+void HistoryStore::mergeChangesFromSync() {
+    mergeChangesFromSync({}, true);
+}
+
+void HistoryStore::mergeChangesFromSync(const QSet<QString>& uploadIdentifiers, bool tagsOrRules) {
+    assertMainThread();
+    if (!m_db)
+        return;
+    // Records changed in memory keep their changes (they win at their next save); the others
+    // take what the file holds now, in the same objects, and those gone from it are let go.
+    QList<qint64> keys;
+    for (auto it = m_uploads.loaded.cbegin(); it != m_uploads.loaded.cend(); ++it)
+        if (tagsOrRules || uploadIdentifiers.contains(it->object->identifier))
+            keys.append(it.key());
+    const QList<UploadPtr> read = uploadsWithKeys(keys);
+    QSet<qint64> present;
+    for (const UploadPtr& upload : read)
+        present.insert(upload->rowId);
+    const auto forget = [](auto& loaded, const QSet<qint64>& kept, const QList<qint64>& asked) {
+        for (const qint64 key : asked) {
+            const auto it = loaded.find(key);
+            if (it != loaded.end() && !kept.contains(key) && fingerprint(*it->object) == it->saved)
+                loaded.erase(it);
+        }
+    };
+    forget(m_uploads.loaded, present, keys);
+    if (!tagsOrRules)
+        return;
+    present.clear();
+    for (const TagPtr& tag : fetchTags(""))
+        present.insert(tag->rowId);
+    forget(m_tags.loaded, present, m_tags.loaded.keys());
+    present.clear();
+    for (const TagRulePtr& rule : fetchRules(""))
+        present.insert(rule->rowId);
+    forget(m_rules.loaded, present, m_rules.loaded.keys());
 }
 
 Status HistoryStore::clearDatabase() {

@@ -151,6 +151,14 @@ public:
     quint64 addSaveObserver(SaveObserver observer);
     void removeSaveObserver(quint64 token);
 
+    // Another connection (the history synchronisation) changed the file: the records handed out
+    // and not changed in memory are read again in place, and those no longer in the file are
+    // let go. Nothing is saved. Given the identifiers of the changed uploads, only those uploads
+    // are read again, and tags and rules only when `tagsOrRules` (a tag removed in the file can
+    // change any upload's links, so then every upload is).
+    void mergeChangesFromSync();
+    void mergeChangesFromSync(const QSet<QString>& uploadIdentifiers, bool tagsOrRules);
+
     // Deletes every upload and saves; tags and rules stay.
     Status clearDatabase();
 

@@ -157,6 +157,10 @@ qint64 SqliteStatement::integer(int column) const {
     return sqlite3_column_int64(m_stmt, column);
 }
 
+double SqliteStatement::real(int column) const {
+    return sqlite3_column_double(m_stmt, column);
+}
+
 QDateTime SqliteStatement::date(int column) const {
     if (isNull(column))
         return {};

@@ -49,6 +49,7 @@ public:
     QUtf8StringView utf8(int column) const;
     QByteArray blob(int column) const;
     qint64 integer(int column) const;
+    double real(int column) const;
     QDateTime date(int column) const;
 
 private:

@@ -2,6 +2,7 @@
 #include "RecordingAlerts.h"
 #include "ShellTestSupport.h"
 #include "TestEnvironment.h"
+#include "support/ProcessRun.h"
 #include "support/RecordingUrlOpener.h"
 
 #include "app/AboutViewModel.h"
@@ -174,8 +175,15 @@ TEST(ShellWindows, EveryWindowOpensByNameAndAStandInSaysWhatToUseMeanwhile) {
     ASSERT_TRUE(VXCoreDataService::historyStore().save().ok());
     for (const QString& name : WindowOpeners::names()) {
         SCOPED_TRACE(name.toStdString());
-        const QStringList inputs = name == windows::largeType ? QStringList{QStringLiteral("https://x.example/a")}
-                                                              : QStringList{};
+        QStringList inputs = name == windows::largeType ? QStringList{QStringLiteral("https://x.example/a")}
+                                                        : QStringList{};
+        if (name == windows::videoEditor) {
+            // The trim editor needs a movie.
+            inputs = {sv::test::home() + QStringLiteral("/shell-windows.mp4")};
+            sv::test::runProcess(QStringLiteral("ffmpeg"),
+                                 {"-nostdin", "-v", "error", "-f", "lavfi", "-i", "testsrc=duration=1:size=320x240",
+                                  "-c:v", "libx264", "-pix_fmt", "yuv420p", "-y", inputs.first()});
+        }
         ASSERT_TRUE(host.createWindow(name, inputs));
         host.showWindow(name, true);
         QWidget* window = host.window(name);

@@ -18,11 +18,14 @@
 #include "providers/drives/DropboxAccounts.h"
 #include "store/ConnectionEditor.h"
 #include "store/VXCoreDataService.h"
+#include "store/HistoryStore.h"
+#include "store/sync/PersistentStoreEnsemble.h"
 #include "store/services/AppLogging.h"
 #include "support/RecordingUrlOpener.h"
 #include "upload/UploadBranchRegistry.h"
 #include "upload/UploadCoordinator.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
@@ -596,3 +599,44 @@ TEST_F(AppDelegate, TheSyncOperationsGoThroughTheChosenFolderAndTheOptOutWaitsIn
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Documents/customLandingPageSync2.html")));
     AlertService::setShared(nullptr);
 }
+
+namespace {
+
+TEST_F(AppDelegate, TheHistoryJoinsOnTheFirstSaveMergesWhenActiveAndStaysAloneWhenOptedOut) {
+    UserDefaults& d = UserDefaults::standard();
+    const QString folder = test::makeFolder(QStringLiteral("history-sync"));
+    ASSERT_TRUE(SyncFolder::shared().setFolder(folder));
+    VXAppDelegate::sync_optOut(true);
+    launch();
+    EXPECT_EQ(m_delegate->ensemble(), nullptr);
+    EXPECT_EQ(m_delegate->cloudFileSystem(), nullptr);
+    HistoryStore& store = VXCoreDataService::historyStore();
+    store.newUpload()->identifier = QStringLiteral("delegate-opted-out");
+    ASSERT_TRUE(store.save());
+    m_delegate->applicationDidBecomeActive(); // only logs
+    QTest::qWait(50);
+    EXPECT_FALSE(QDir(folder + QStringLiteral("/History")).exists());
+
+    VXAppDelegate::sync_optOut(false);
+    launch();
+    ASSERT_NE(m_delegate->ensemble(), nullptr);
+    EXPECT_NE(m_delegate->cloudFileSystem(), nullptr);
+    EXPECT_EQ(m_delegate->ensemble()->ensembleIdentifier(), QStringLiteral("Skyvessel6"));
+    // A save of the history starts a pass, which joins.
+    auto upload = store.newUpload();
+    upload->identifier = QStringLiteral("delegate-sync-record");
+    ASSERT_TRUE(store.save());
+    ASSERT_TRUE(test::waitUntil([&] { return m_delegate->ensemble()->isLeeched(); }));
+    // Becoming active merges; the ensemble has a file of this device then.
+    m_delegate->applicationDidBecomeActive();
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto status = m_delegate->ensemble()->status();
+        return status && status->joined && status->ownFiles >= 1;
+    }));
+    m_delegate->sync_reset();
+    EXPECT_EQ(m_delegate->ensemble(), nullptr);
+    d.remove(QStringLiteral("sync_isOptedOut"));
+    ASSERT_TRUE(SyncFolder::shared().setFolder(QString()));
+}
+
+} // namespace

@@ -36,6 +36,18 @@ QStringList inputsFor(const QString& name) {
         return {QStringLiteral("https://files.example/a-link-in-large-type")};
     if (name == windows::createSafe)
         return {windows::recordOption, QStringLiteral("NAMES-1")};
+    if (name == windows::videoEditor) {
+        // A short movie of ffmpeg's test picture, made once.
+        static const QString movie = [] {
+            const QString path = sv::test::home() + QStringLiteral("/window-names.mp4");
+            sv::test::runProcess(QStringLiteral("ffmpeg"),
+                                 {"-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                                  "testsrc=duration=2:size=640x360:rate=25", "-c:v", "libx264",
+                                  "-pix_fmt", "yuv420p", "-y", path});
+            return path;
+        }();
+        return {movie};
+    }
     return {};
 }
 

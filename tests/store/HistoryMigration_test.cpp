@@ -79,7 +79,7 @@ TEST(HistoryMigrationTest, Version5RecordsKeepTheirPayloadAndGainAttributes) {
     EXPECT_FALSE(bad->isImage);
     EXPECT_EQ(bad->payload, damaged);
 
-    EXPECT_EQ(runSqlite(path, QStringLiteral("pragma user_version;")), QStringLiteral("7\n"));
+    EXPECT_EQ(runSqlite(path, QStringLiteral("pragma user_version;")), QStringLiteral("8\n"));
     // The migrated file is an ordinary current store: it takes new records.
     store.newUploadFromDict(Dict{{QStringLiteral("identifier"), QStringLiteral("new")}});
     EXPECT_TRUE(store.save());

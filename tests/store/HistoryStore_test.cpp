@@ -363,7 +363,7 @@ TEST_F(HistoryStoreTest, TheSqliteProgramReadsTheFile) {
     ASSERT_TRUE(sqlite.waitForFinished(10000));
     ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()),
-              QStringLiteral("32|Shot.png|1\nwal\n7\n"));
+              QStringLiteral("32|Shot.png|1\nwal\n8\n"));
 }
 
 TEST(HistoryStoreFileTest, ADamagedFileIsAnErrorAndStaysInPlace) {

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -37,7 +38,17 @@ struct Home {
             env.insert(QString::fromLatin1(variable), root + QString::fromLatin1(folder));
         }
         env.insert(QStringLiteral("SV_ALERT_LOG"), alertLog());
+        env.insert(QStringLiteral("SV_NOTIFICATION_LOG"), notificationLog());
+        env.insert(QStringLiteral("SV_ENABLE_LOCAL_BRANCH"), QStringLiteral("1"));
         env.remove(QStringLiteral("SV_ALERT_ANSWERS"));
+        env.remove(QStringLiteral("SV_VERBOSE"));
+    }
+    QString notificationLog() const { return root + QStringLiteral("/notifications.jsonl"); }
+    int notificationCount(const QString& name) const {
+        int count = 0;
+        for (const QJsonObject& line : jsonLines(notificationLog()))
+            count += line.value(QStringLiteral("name")).toString() == name ? 1 : 0;
+        return count;
     }
     QString alertLog() const { return root + QStringLiteral("/alerts.jsonl"); }
     QString appFolder() const { return root + QStringLiteral("/.local/share/Skyvessel 5/"); }
@@ -64,6 +75,16 @@ struct Home {
         return runProcess(programPath(QStringLiteral("svtool")), arguments, {}, false, e);
     }
     QString text(const QStringList& arguments) const { return run(arguments).text(); }
+    // A history pass with the log on stderr.
+    ToolRun pass() const {
+        QProcessEnvironment e = env;
+        e.insert(QStringLiteral("SV_VERBOSE"), QStringLiteral("1"));
+        return runProcess(programPath(QStringLiteral("svtool")), {"sync", "pass"}, {}, false, e);
+    }
+    QJsonArray history() const {
+        return QJsonDocument::fromJson(run({"history", "list", "--json"}).out).array();
+    }
+    QString historyFile() const { return appFolder() + QStringLiteral("History.sqlite"); }
 
     QString root;
     QString secret;
@@ -263,4 +284,173 @@ assert d['sv_sync_lp_name3'] == 'Custom Design 4'
                                     {kv()});
     EXPECT_EQ(check.exitCode, 0) << check.err.toStdString();
     EXPECT_EQ(readFile(m_shared + "/Documents/customLandingPageSync3.html"), "<p>three</p>");
+}
+
+namespace {
+
+QStringList identifiersOf(const QJsonArray& records) {
+    QStringList ids;
+    for (const QJsonValue& r : records)
+        ids << r.toObject().value(QStringLiteral("identifier")).toString();
+    ids.sort();
+    return ids;
+}
+
+// The log lines of a pass that speak of the synchronisation.
+QStringList syncLines(const ToolRun& run) {
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(run.err).split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("Sync: ")))
+            lines << line.section(QStringLiteral("Sync: "), 1);
+    return lines;
+}
+
+} // namespace
+
+class HistorySyncCommands : public SyncCommands {
+protected:
+    void SetUp() override {
+        SyncCommands::SetUp();
+        m_out = makeFolder(QStringLiteral("Uploaded"));
+        ASSERT_EQ(c.run({"sync", "folder", m_shared}).exitCode, 0);
+        for (const Home* h : {&a, &b, &c}) {
+            const ToolRun added = h->run(
+                {"connections", "add", "local", "--name", "Here", "--field", "savePath=" + m_out});
+            ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+        }
+    }
+    // Uploads a new file in the home through the local branch; the record's identifier.
+    QString upload(const Home& home, const QString& name) {
+        const QString file = writeFile(QStringLiteral("files/") + name, name.toUtf8() + " bytes");
+        const ToolRun up = home.run({"upload", file});
+        EXPECT_EQ(up.exitCode, 0) << up.err.toStdString();
+        for (const QJsonValue& r : home.history()) {
+            const QJsonObject o = r.toObject();
+            if (o.value(QStringLiteral("originalFilename")).toString() == name)
+                return o.value(QStringLiteral("identifier")).toString();
+        }
+        ADD_FAILURE() << "no record of " << name.toStdString();
+        return {};
+    }
+    QString deviceFolder(const Home& home) const {
+        const QJsonObject status =
+            QJsonDocument::fromJson(home.run({"sync", "status", "--json"}).out).object();
+        return m_shared + QStringLiteral("/History/Skyvessel6/") +
+               status.value(QStringLiteral("device")).toString();
+    }
+
+    Home c{QStringLiteral("C")};
+    QString m_out;
+};
+
+TEST_F(HistorySyncCommands, ARecordTravelsWithItsTagsAndADeletionIsNotBroughtBack) {
+    const QString id = upload(a, QStringLiteral("shot.png"));
+    const QString tag = a.text({"history", "tag", "create", "Work"});
+    ASSERT_FALSE(tag.isEmpty());
+    ASSERT_EQ(a.run({"history", "tag", "add", tag, id}).exitCode, 0);
+
+    EXPECT_EQ(a.pass().text(), QStringLiteral("joined"));
+    EXPECT_EQ(b.pass().text(), QStringLiteral("joined"));
+    EXPECT_EQ(b.pass().text(), QStringLiteral("merged"));
+    const QJsonArray inB = b.history();
+    ASSERT_EQ(inB.size(), 1);
+    const QJsonObject record = inB.first().toObject();
+    EXPECT_EQ(record, a.history().first().toObject());
+    EXPECT_EQ(record.value(QStringLiteral("tags")).toArray(), QJsonArray{tag});
+    EXPECT_EQ(b.run({"history", "payload", "--last"}).out,
+              a.run({"history", "payload", "--last"}).out);
+    EXPECT_EQ(b.notificationCount(QStringLiteral("syncDone")), 1);
+
+    // C joins while the record is there, then A deletes it.
+    c.pass();
+    c.pass();
+    ASSERT_EQ(identifiersOf(c.history()), QStringList{id});
+    const ToolRun deleted = a.run({"delete", id, "--unattended"});
+    ASSERT_EQ(deleted.exitCode, 0) << deleted.err.toStdString();
+    a.pass();
+    b.pass();
+    EXPECT_TRUE(b.history().isEmpty());
+    EXPECT_EQ(b.notificationCount(QStringLiteral("syncDone")), 2);
+    for (const Home* h : {&c, &a, &b, &c, &b})
+        EXPECT_EQ(h->pass().exitCode, 0);
+    for (const Home* h : {&a, &b, &c})
+        EXPECT_TRUE(h->history().isEmpty()) << h->root.toStdString();
+    // Passes with nothing new post nothing.
+    EXPECT_EQ(b.notificationCount(QStringLiteral("syncDone")), 2);
+}
+
+TEST_F(HistorySyncCommands, TheFirstPassJoinsTheNextMergesAndAnOptedOutHomeOnlySaysSo) {
+    const ToolRun first = a.pass();
+    EXPECT_EQ(syncLines(first), (QStringList{"Opt In", "Synchronizing...", "Leeched"}));
+    const ToolRun second = a.pass();
+    EXPECT_EQ(syncLines(second), (QStringList{"Opt In", "Synchronizing...", "Merged"}));
+
+    ASSERT_EQ(b.run({"sync", "opt-out", "yes"}).exitCode, 0);
+    upload(a, QStringLiteral("a.txt"));
+    a.pass();
+    const ToolRun opted = b.pass();
+    EXPECT_EQ(opted.exitCode, 0);
+    EXPECT_EQ(opted.text(), QStringLiteral("opted out"));
+    EXPECT_EQ(syncLines(opted), QStringList{"Synchronizing..."});
+    EXPECT_TRUE(b.history().isEmpty());
+    EXPECT_FALSE(QDir(m_shared + "/History/Skyvessel6").entryList(QDir::Dirs).size() > 3);
+
+    // Without a sync folder the pass fails with its reason in the log.
+    ASSERT_EQ(c.run({"defaults", "delete", "syncFolder"}).exitCode, 0);
+    const ToolRun without = c.pass();
+    EXPECT_NE(without.exitCode, 0);
+    EXPECT_TRUE(without.err.contains("Could not leech to ensemble: ")) << without.err.constData();
+    EXPECT_TRUE(without.err.contains("No sync folder is set")) << without.err.constData();
+}
+
+TEST_F(HistorySyncCommands, DamagedChangeSetsAreSkippedWholeWhileTheOthersApply) {
+    QStringList ids;
+    for (const char* name : {"one.txt", "two.txt", "three.txt", "four.txt"}) {
+        ids << upload(a, QString::fromLatin1(name));
+        ASSERT_EQ(a.pass().exitCode, 0);
+    }
+    const QString folder = deviceFolder(a);
+    ASSERT_EQ(QDir(folder).entryList({"*.plist"}, QDir::Files).size(), 4);
+    // File 2 cut in half, file 3 with an attribute of the wrong kind (its original kept).
+    const ProcessRun damaged = python(QStringLiteral(R"(
+import plistlib, sys, shutil
+folder = sys.argv[1]
+two = folder + '/0000000002.plist'
+data = open(two, 'rb').read()
+open(two, 'wb').write(data[:len(data) // 2])
+three = folder + '/0000000003.plist'
+shutil.copy(three, sys.argv[2])
+d = plistlib.load(open(three, 'rb'))
+assert d['changes'][0]['values']['isImage'] is False
+d['changes'][0]['values']['isImage'] = 'no'
+plistlib.dump(d, open(three, 'wb'), fmt=plistlib.FMT_BINARY)
+)"),
+                                      {folder, b.root + QStringLiteral("/three.plist")});
+    ASSERT_EQ(damaged.exitCode, 0) << damaged.err.toStdString();
+
+    b.pass();
+    const ToolRun merged = b.pass();
+    ASSERT_EQ(merged.exitCode, 0) << merged.err.toStdString();
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    EXPECT_EQ(identifiersOf(b.history()), sorted({ids[0], ids[3]}));
+    const QString log = QString::fromUtf8(merged.err);
+    EXPECT_TRUE(
+        log.contains(QRegularExpression("0000000002.plist of device [0-9a-f]{32} is skipped")))
+        << merged.err.constData();
+    EXPECT_TRUE(log.contains(QRegularExpression(
+        "0000000003.plist of device [0-9a-f]{32} is skipped: .*isImage is of the wrong kind")))
+        << merged.err.constData();
+    const ProcessRun check = runProcess(
+        QStringLiteral("sqlite3"), {b.historyFile(), QStringLiteral("pragma integrity_check")});
+    EXPECT_EQ(check.text(), QStringLiteral("ok"));
+
+    // A skipped file that changes (the sync tool finished carrying it) is read again.
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/0000000003.plist")));
+    ASSERT_TRUE(QFile::copy(b.root + QStringLiteral("/three.plist"),
+                            folder + QStringLiteral("/0000000003.plist")));
+    b.pass();
+    EXPECT_EQ(identifiersOf(b.history()), sorted({ids[0], ids[2], ids[3]}));
 }

@@ -148,6 +148,20 @@ int annotate(const Args& args) {
         return annotateGesture(args);
     if (verb == QLatin1String("hit"))
         return annotateHit(args);
+    if (verb == QLatin1String("save"))
+        return annotateSave(args);
+    if (verb == QLatin1String("drag-file"))
+        return annotateDragFile(args);
+    if (verb == QLatin1String("backdrop"))
+        return annotateBackdrop(args);
+    if (verb == QLatin1String("sources"))
+        return annotateSources(args);
+    if (verb == QLatin1String("rebuild-test"))
+        return annotateRebuildTest(args);
+    if (verb == QLatin1String("redact"))
+        return annotateRedact(args);
+    if (verb == QLatin1String("rule-preview"))
+        return annotateRulePreview(args);
     return fail(QStringLiteral("usage: annotate defaults [--json] | colour STRING… | colour --rgba "
                                "r,g,b,a | undo --scene S --script F | crop --scene S --rect "
                                "x,y,w,h [--then reset] | metrics | crop-rect | crop-drag | "
@@ -170,19 +184,26 @@ SV_TOOL_COMMAND(
         "--canvas WxH [--scale zoom] (--size w,h --origins x,y… | --points x,y…) | "
         "layers --scene S [--scale s] | measure-text TEXT --size N [--family F] "
         "[--max WxH] [--fake-bounds WxH] [--scale s] | fit-text --scene S --item N "
-        "[--shrink] | render --scene S --out O.png [--image I] [--canvas] [--selected ID] "
-        "[--scale s] | gesture --scene S --item ID --on PART (--drag dx,dy[;…] | --nudge DIR) "
-        "[--shift] [--ctrl] [--zoom z] [--snapping off] | hit --scene S --at x,y: "
+        "[--shrink] | render --scene S --out O.png|O.jpg [--image I] [--canvas] [--selected ID] "
+        "[--scale s] [--dpi d] [--realtime 0|1] | gesture --scene S --item ID --on PART (--drag "
+        "dx,dy[;…] | --nudge DIR) "
+        "[--shift] [--ctrl] [--zoom z] [--snapping off] | hit --scene S --at x,y "
+        "| save --scene S --out F.png [--dpi d] | drag-file --scene S | backdrop TYPE --size "
+        "WxH --out O [--wallpaper F] [--dark] | sources --scene S | rebuild-test --old S1 --new "
+        "S2 | redact IMAGE [--options F] [--rules F] [--explain] [--recognizer NAME] "
+        "[--apply blur|pixelate --out O.png] | rule-preview PATTERN --sample TEXT: "
         "the annotation editor's state, colour strings, "
         "undo history and crop on a scene file, and the canvas geometry"),
     {QStringLiteral("disabled"), QStringLiteral("shrink"), QStringLiteral("bold"),
      QStringLiteral("italic"), QStringLiteral("outline"), QStringLiteral("shift"),
-     QStringLiteral("ctrl")},
+     QStringLiteral("ctrl"), QStringLiteral("dark"), QStringLiteral("sources"),
+     QStringLiteral("explain")},
     annotate, false,
     // Verbs that measure text or read the screens need the offscreen platform.
     {QStringLiteral("metrics"), QStringLiteral("measure-text"), QStringLiteral("fit-text"),
      QStringLiteral("crop-drag"), QStringLiteral("render"), QStringLiteral("gesture"),
-     QStringLiteral("hit")},
+     QStringLiteral("hit"), QStringLiteral("save"), QStringLiteral("drag-file"),
+     QStringLiteral("backdrop"), QStringLiteral("sources"), QStringLiteral("undo")},
     {{QStringLiteral("render"), {QStringLiteral("canvas")}}});
 
 } // namespace sv::tool

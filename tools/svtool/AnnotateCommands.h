@@ -13,7 +13,8 @@
 
 namespace sv {
 class ScopedBackingScale;
-}
+class EditorState;
+} // namespace sv
 
 namespace sv::tool {
 
@@ -56,5 +57,16 @@ int annotateFitText(const Args& args);
 int annotateRender(const Args& args);
 int annotateGesture(const Args& args);
 int annotateHit(const Args& args);
+// annotate save | drag-file | backdrop | sources | rebuild-test (AnnotateExportCommands.cpp)
+int annotateSave(const Args& args);
+int annotateDragFile(const Args& args);
+int annotateBackdrop(const Args& args);
+int annotateSources(const Args& args);
+int annotateRebuildTest(const Args& args);
+// "source N WxH" for each item with an effect source, in list order.
+QStringList effectSourceLines(const EditorState& e);
+// annotate redact | rule-preview (AnnotateRedactCommands.cpp)
+int annotateRedact(const Args& args);
+int annotateRulePreview(const Args& args);
 
 } // namespace sv::tool

@@ -1,8 +1,12 @@
 // svtool annotate render | gesture | hit: the item views of the canvas on a scene file.
 //
-//   annotate render --scene S --out O.png [--image I] [--canvas] [--selected ID] [--scale s]
-//       the scene's visible items in layer order over its image (or the picture I), as exported
-//       (no glow, no handles), or with --canvas as on the canvas (glow, handles, loupe reticles)
+//   annotate render --scene S --out O.png|O.jpg [--image I] [--canvas] [--selected ID] [--scale s]
+//                   [--dpi d] [--realtime 0|1]
+//       the finished picture of the scene (or over the picture I) as every hand-off renders it:
+//       backdrop, padding and radii, the spotlight dim, items unselected; PNG or JPEG by the
+//       extension, with the resolution d (72 unless given); --realtime 0 draws effects from their
+//       cached views, as the drag preview does. With --canvas the items as on the canvas
+//       (glow, handles, loupe reticles) over the plain picture.
 //   annotate gesture --scene S --item ID --on body|corner:NAME|size|tail|tip|middle|source
 //                    (--drag dx,dy[;dx,dy…] | --nudge up|down|left|right)
 //                    [--shift] [--ctrl] [--zoom z] [--scale s] [--snapping off]
@@ -14,12 +18,16 @@
 #include "AnnotateCommands.h"
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/editor/CanvasContent.h"
+#include "annotation/editor/ExportRendering.h"
 #include "annotation/editor/SceneFile.h"
 #include "annotation/items/EditableShapeAnnotationView.h"
 #include "annotation/items/LoupeSourceReticleView.h"
+#include "store/services/ImageDpiEncoding.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QSaveFile>
 #include <memory>
 
 namespace sv::tool {
@@ -69,8 +77,7 @@ std::unique_ptr<LoupeSourceReticleView> reticle(EditorState& e, const ShapeAnnot
 
 QString itemText(const ShapeAnnotation& a) {
     QStringList out{QStringLiteral("origin=") + pointText(a.origin),
-                    QStringLiteral("size=") + num2(a.size.width()) + u',' +
-                        num2(a.size.height())};
+                    QStringLiteral("size=") + num2(a.size.width()) + u',' + num2(a.size.height())};
     if (a.shape == Tool::arrow)
         out << QStringLiteral("arrowCurveAlong=") + num2(a.arrowCurveAlong)
             << QStringLiteral("arrowCurvePerpendicular=") + num2(a.arrowCurvePerpendicular);
@@ -92,21 +99,32 @@ QString guidesText(const QList<CanvasSnapLine>& guides) {
 } // namespace
 
 int annotateRender(const Args& args) {
-    if (!onlyOptions(args, {"scene", "out", "image", "selected", "scale"}))
+    if (!onlyOptions(args, {"scene", "out", "image", "selected", "scale", "dpi", "realtime"}))
         return 1;
     bool ok = args.positional.size() == 1 && args.has(QStringLiteral("scene")) &&
               args.has(QStringLiteral("out"));
     const auto scale = backingScaleArg(args, ok);
+    double dpi = 72;
+    if (args.has(QStringLiteral("dpi"))) {
+        bool parsed = false;
+        dpi = args.value(QStringLiteral("dpi")).toDouble(&parsed);
+        ok = ok && parsed && dpi > 0;
+    }
+    const QString realtime = args.value(QStringLiteral("realtime"));
+    ok = ok && (!args.has(QStringLiteral("realtime")) || realtime == QLatin1String("0") ||
+                realtime == QLatin1String("1"));
     if (!ok)
-        return fail(QStringLiteral("usage: annotate render --scene S --out O.png [--image I] "
-                                   "[--canvas] [--selected ID] [--scale s]"));
+        return fail(QStringLiteral("usage: annotate render --scene S --out O.png|O.jpg [--image I] "
+                                   "[--canvas] [--selected ID] [--scale s] [--dpi d] "
+                                   "[--realtime 0|1]"));
     auto editor = loadScene(args.value(QStringLiteral("scene")));
     if (!editor)
         return fail(editor.error().message);
     EditorState& e = **editor;
+    e.viewHasLoaded = true;
     if (!selectArg(args, e))
-        return fail(QStringLiteral("the scene has no item %1")
-                        .arg(args.value(QStringLiteral("selected"))));
+        return fail(
+            QStringLiteral("the scene has no item %1").arg(args.value(QStringLiteral("selected"))));
     QImage background = e.originalImage;
     if (args.has(QStringLiteral("image"))) {
         QImageReader reader(args.value(QStringLiteral("image")));
@@ -115,32 +133,50 @@ int annotateRender(const Args& args) {
             return fail(QStringLiteral("cannot read the picture %1: %2")
                             .arg(args.value(QStringLiteral("image")), reader.errorString()));
         e.underlyingCIImage = background;
+        e.image = background;
+        e.nsImage = background;
     }
     const bool canvas = args.flag(QStringLiteral("canvas"));
+    const QString out = args.value(QStringLiteral("out"));
+    if (!canvas) {
+        // The finished picture, as every hand-off renders it.
+        e.rebuildEffectSourceCache();
+        const std::optional<QImage> image = renderAnnotatedImage(e, realtime != QLatin1String("0"));
+        if (!image)
+            return fail(QStringLiteral("the scene's canvas is empty"));
+        const QByteArray data =
+            imageDataWithEmbeddedDPI(*image, dpi, isJpegExtension(QFileInfo(out).suffix()));
+        QSaveFile file(out);
+        if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() ||
+            !file.commit())
+            return fail(QStringLiteral("cannot write %1: %2")
+                            .arg(out, data.isEmpty()
+                                          ? QStringLiteral("the picture cannot be encoded")
+                                          : file.errorString()));
+        print(out);
+        return 0;
+    }
     const QList<ShapeAnnotation> items = inLayerOrder(e);
     const QSizeF size = e.originalImageSize;
     const std::optional<QImage> image =
         AnnotationCanvasMetrics::renderToImage(size.width(), size.height(), [&](QPainter& p) {
             p.drawImage(QRectF(QPointF(0, 0), size), background);
-            if (canvas)
-                for (const ShapeAnnotation& item : items)
-                    if (item.shape == Tool::magnify)
-                        reticle(e, item, LoupeReticleRole::underlay)
-                            ->paint(p, ItemDrawContext::current(size));
+            for (const ShapeAnnotation& item : items)
+                if (item.shape == Tool::magnify)
+                    reticle(e, item, LoupeReticleRole::underlay)
+                        ->paint(p, ItemDrawContext::current(size));
             for (const ShapeAnnotation& item : items) {
                 const auto view = makeItemController(annotationItemView(e, item));
-                view->paint(p, view->drawContext(!canvas));
+                view->paint(p, view->drawContext(false));
             }
-            if (canvas)
-                for (const ShapeAnnotation& item : items)
-                    if (item.shape == Tool::magnify) {
-                        const auto view = reticle(e, item, LoupeReticleRole::interaction);
-                        view->paint(p, view->drawContext());
-                    }
+            for (const ShapeAnnotation& item : items)
+                if (item.shape == Tool::magnify) {
+                    const auto view = reticle(e, item, LoupeReticleRole::interaction);
+                    view->paint(p, view->drawContext());
+                }
         });
     if (!image)
         return fail(QStringLiteral("the scene's canvas is empty"));
-    const QString out = args.value(QStringLiteral("out"));
     if (!image->save(out, "PNG"))
         return fail(QStringLiteral("cannot write %1").arg(out));
     print(out);
@@ -176,7 +212,8 @@ int annotateGesture(const Args& args) {
     EditorState& e = **editor;
     const qsizetype at = findItem(e, args.value(QStringLiteral("item")));
     if (at < 0)
-        return fail(QStringLiteral("the scene has no item %1").arg(args.value(QStringLiteral("item"))));
+        return fail(
+            QStringLiteral("the scene has no item %1").arg(args.value(QStringLiteral("item"))));
     const ShapeAnnotation item = e.annotations.at(at);
     e.selectedAnnotationID = item.id;
     AnnotationItemView input = annotationItemView(e, item);
@@ -226,15 +263,15 @@ int annotateHit(const Args& args) {
     const auto point = pointArg(args.value(QStringLiteral("at")));
     const auto scale = backingScaleArg(args, ok);
     if (!ok || !point)
-        return fail(QStringLiteral(
-            "usage: annotate hit --scene S --at x,y [--selected ID] [--scale s]"));
+        return fail(
+            QStringLiteral("usage: annotate hit --scene S --at x,y [--selected ID] [--scale s]"));
     auto editor = loadScene(args.value(QStringLiteral("scene")));
     if (!editor)
         return fail(editor.error().message);
     EditorState& e = **editor;
     if (!selectArg(args, e))
-        return fail(QStringLiteral("the scene has no item %1")
-                        .arg(args.value(QStringLiteral("selected"))));
+        return fail(
+            QStringLiteral("the scene has no item %1").arg(args.value(QStringLiteral("selected"))));
     QList<ShapeAnnotation> items = inLayerOrder(e);
     std::reverse(items.begin(), items.end());
     int hits = 0;

@@ -1,6 +1,6 @@
 // svtool annotate undo | crop: replays editing steps on a scene file and prints the result.
 //
-//   annotate undo --scene S --script F [--out SCENE]
+//   annotate undo --scene S --script F [--out SCENE] [--sources]
 //   annotate crop --scene S --rect x,y,w,h [--then reset] [--out SCENE]
 //
 // A script holds one step per line ("#" starts a comment):
@@ -16,7 +16,8 @@
 //   text-begin           starts editing the selected text item
 //   text STRING          types into it (the rest of the line)
 //   text-end             ends the editing
-// After every step the event loop turns once, as it would between two user actions.
+// After every step the event loop turns once, as it would between two user actions. --sources
+// prints the size of each effect item's source after the script.
 #include "AnnotateCommands.h"
 #include "annotation/editor/SceneFile.h"
 
@@ -180,7 +181,8 @@ int finish(const Args& args, const EditorState& e, QStringList lines) {
 int annotateUndo(const Args& args) {
     if (args.positional.size() != 1 || !args.has(QStringLiteral("scene")) ||
         !args.has(QStringLiteral("script")))
-        return fail(QStringLiteral("usage: annotate undo --scene S --script F [--out SCENE]"));
+        return fail(
+            QStringLiteral("usage: annotate undo --scene S --script F [--out SCENE] [--sources]"));
     if (!onlyOptions(args,
                      {QStringLiteral("scene"), QStringLiteral("script"), QStringLiteral("out")}))
         return 1;
@@ -203,12 +205,14 @@ int annotateUndo(const Args& args) {
                 QStringLiteral("%1 line %2: %3").arg(script.fileName()).arg(n + 1).arg(error));
         QCoreApplication::processEvents();
     }
-    return finish(args, e,
-                  {QStringLiteral("annotations=%1 undo=%2 redo=%3")
-                       .arg(e.annotations.size())
-                       .arg(e.undoStack.size())
-                       .arg(e.redoStack.size()),
-                   canvasLine(e)});
+    QStringList summary{QStringLiteral("annotations=%1 undo=%2 redo=%3")
+                            .arg(e.annotations.size())
+                            .arg(e.undoStack.size())
+                            .arg(e.redoStack.size()),
+                        canvasLine(e)};
+    if (args.flag(QStringLiteral("sources")))
+        summary << effectSourceLines(e);
+    return finish(args, e, summary);
 }
 
 int annotateCrop(const Args& args) {

@@ -16,10 +16,13 @@ void boxPass(QImage& image, int r, bool horizontal) {
     const int lines = horizontal ? h : w, length = horizontal ? w : h;
     std::vector<quint32> line(static_cast<size_t>(length));
     const int window = 2 * r + 1;
+    // One detach, then plain pointer steps (scanLine() checks for a detach on every call).
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int l = 0; l < lines; ++l) {
         const auto at = [&](int i) -> QRgb& {
-            return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l))[i]
-                              : reinterpret_cast<QRgb*>(image.scanLine(i))[l];
+            return horizontal ? reinterpret_cast<QRgb*>(bits + l * stride)[i]
+                              : reinterpret_cast<QRgb*>(bits + i * stride)[l];
         };
         for (int i = 0; i < length; ++i)
             line[static_cast<size_t>(i)] = at(i);
@@ -69,9 +72,16 @@ void paintLayer(QPainter& painter, const QRectF& bounds, const std::function<voi
     const double dpr = target ? target->devicePixelRatioF() : 1.0;
     const QRect deviceRect(0, 0, target ? qRound(target->width() * dpr) : 0,
                            target ? qRound(target->height() * dpr) : 0);
-    const QRect area = device.mapRect(bounds.adjusted(-spread, -spread, spread, spread))
-                           .toAlignedRect()
-                           .intersected(deviceRect);
+    QRect area = device.mapRect(bounds.adjusted(-spread, -spread, spread, spread))
+                     .toAlignedRect()
+                     .intersected(deviceRect);
+    // Only what can reach the clip is drawn: the clip grown by the shadow's spread (a blur of the
+    // layer reaches less far than that).
+    if (painter.hasClipping()) {
+        const QRectF clip = painter.clipBoundingRect();
+        area = area.intersected(
+            device.mapRect(clip.adjusted(-spread, -spread, spread, spread)).toAlignedRect());
+    }
     if (area.isEmpty())
         return;
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);

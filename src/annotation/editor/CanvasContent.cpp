@@ -110,10 +110,11 @@ AnnotationItemView annotationItemView(EditorState& editor, const ShapeAnnotation
         v.onEndEditing = [&editor] { endTextEditing(editor); };
         break;
     case AnnotationItemView::Kind::shape: {
+        // A source rendered from another picture (another size) would show other pixels.
         const auto cached = editor.effectSourceCache.constFind(item.id);
-        v.underlyingCIImage = cached != editor.effectSourceCache.constEnd()
-                                  ? std::optional<QImage>(*cached)
-                                  : editor.underlyingCIImage;
+        const bool fits = cached != editor.effectSourceCache.constEnd() &&
+                          QSizeF(cached->size()) == editor.originalImageSize;
+        v.underlyingCIImage = fits ? std::optional<QImage>(*cached) : editor.underlyingCIImage;
         v.underlyingImageSize = editor.originalImageSize;
         v.realtime = isEffectTool(item.shape);
         break;

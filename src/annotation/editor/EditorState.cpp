@@ -1,7 +1,9 @@
 #include "annotation/editor/EditorState.h"
 
+#include "annotation/editor/EffectSources.h"
 #include "annotation/model/SettingsKeys.h"
 #include "annotation/model/ToolDefaults.h"
+#include "annotation/model/redaction/AutoRedactStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QMetaObject>
@@ -19,6 +21,10 @@ EditorState::EditorState(QImage original, UploadCallback callback, QString name,
     , m_defaults(defaults ? defaults : &UserDefaults::standard())
     , m_queue(std::make_unique<QObject>()) {
     setImage(originalImage);
+    effectSourceRebuilder = [](EditorState& e) {
+        e.effectSourceCache = buildEffectSourceCache(e.annotations, e.nsImage, e.underlyingCIImage,
+                                                     e.originalImageSize, &e.effectSourceReach);
+    };
 
     UserDefaults& d = *m_defaults;
     const ShapeToolDefaults shape = loadShapeToolDefaults(d);
@@ -32,6 +38,8 @@ EditorState::EditorState(QImage original, UploadCallback callback, QString name,
     defaultHasBorder = shape.hasBorder;
     defaultShowsArrowhead = shape.showsArrowhead;
     defaultShowsRectangleCross = shape.showsRectangleCross;
+    autoRedactMatchOptions = autoredact::loadMatchOptions(d);
+    autoRedactCustomRules = autoredact::loadCustomRules(d);
 
     defaultTailArrowhead =
         stored::choice<ArrowheadStyle>(d, K::tailArrowhead).value_or(ArrowheadStyle::none);

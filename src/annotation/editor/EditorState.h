@@ -26,6 +26,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 #include <QString>
 #include <QUuid>
@@ -143,20 +144,25 @@ public:
     void setSnappingEnabled(bool value);
     QList<CanvasSnapLine> activeCanvasGuides;
     QHash<QUuid, QImage> effectSourceCache;
+    // Where each source was drawn (a source is transparent elsewhere).
+    QHash<QUuid, QRegion> effectSourceReach;
     EffectCacheRebuildThrottle& effectCacheThrottle(); // created on first use
     QList<ShapeAnnotation> lastObservedAnnotations;
 
     // Where the crop origins applied since the input image add up (see AnnotationCanvasSnapshot).
     QPointF cropOffset;
 
-    // Recomputes effectSourceCache; filled in by the code that renders the effect items. Until
-    // then nothing is cached.
+    // Recomputes effectSourceCache (buildEffectSourceCache over the current items and image
+    // unless replaced).
     std::function<void(EditorState&)> effectSourceRebuilder;
 
     UserDefaults& defaults() const { return *m_defaults; }
     // Runs `work` on a later turn of the event loop, after the current event; dropped when the
     // editor goes first.
     void post(std::function<void()> work);
+    // An object that lives exactly as long as the editor (a QPointer to it tells a late
+    // completion, such as a file panel's, that the editor has gone).
+    QObject* lifetime() const { return m_queue.get(); }
 
     static constexpr Rgba markerYellow() { return {1, 1, 0, 0.45}; }
 

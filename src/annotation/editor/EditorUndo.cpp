@@ -35,7 +35,9 @@ void EditorState::restoreCanvasSnapshot(const AnnotationCanvasSnapshot& s) {
     originalImageSize = s.originalImageSize;
     cropRect = s.cropRect;
     cropOffset = s.cropOffset;
+    bool imageChanged = false;
     if (s.image && !s.image->isNull()) {
+        imageChanged = s.image->cacheKey() != nsImage.cacheKey();
         nsImage = *s.image;
         image = *s.image;
         underlyingCIImage = *s.image;
@@ -55,6 +57,9 @@ void EditorState::restoreCanvasSnapshot(const AnnotationCanvasSnapshot& s) {
         backgroundCornerRadius = s.backgroundCornerRadius;
         backgroundInnerCornerRadius = s.backgroundInnerCornerRadius;
     }
+    // The effect items filter the picture beneath them: a restored picture needs its sources.
+    if (imageChanged)
+        rebuildEffectSourceCache();
     // Item changes that the restore itself sets off on this turn are not recorded.
     QMetaObject::invokeMethod(
         m_queue.get(), [this] { isUndoRestoring = false; }, Qt::QueuedConnection);

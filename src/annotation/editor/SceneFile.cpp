@@ -1,6 +1,8 @@
 #include "annotation/editor/SceneFile.h"
 
 #include "annotation/canvas/ColorString.h"
+#include "annotation/model/SettingsKeys.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,9 +241,19 @@ Result<QImage> sceneImage(const QJsonValue& v, const QString& folder) {
     const QJsonObject o = v.toObject();
     const int w = o.value(QStringLiteral("width")).toInt(-1);
     const int h = o.value(QStringLiteral("height")).toInt(-1);
-    if (!v.isObject() || w <= 0 || h <= 0 || w > 20000 || h > 20000)
-        return sceneError(QStringLiteral(
-            "\"image\" must be a file name or {\"width\": W, \"height\": H} (1 to 20000)"));
+    const QJsonValue fill = o.value(QStringLiteral("color"));
+    const std::optional<Rgba> colour =
+        fill.isString() ? colorFromHexString(fill.toString()) : std::nullopt;
+    if (!v.isObject() || w <= 0 || h <= 0 || w > 20000 || h > 20000 ||
+        (!fill.isUndefined() && !colour))
+        return sceneError(
+            QStringLiteral("\"image\" must be a file name or {\"width\": W, "
+                           "\"height\": H[, \"color\": \"#RRGGBBAA\"]} (1 to 20000)"));
+    if (colour) {
+        QImage plain(w, h, QImage::Format_RGB32);
+        plain.fill(colour->toQColor());
+        return plain;
+    }
     return scenePatternImage(w, h);
 }
 
@@ -311,7 +323,9 @@ Result<std::unique_ptr<EditorState>> sceneFromJson(const QJsonObject& scene, con
                                    QStringLiteral("backgroundPadding"),
                                    QStringLiteral("backgroundCornerRadius"),
                                    QStringLiteral("backgroundInnerCornerRadius"),
-                                   QStringLiteral("highlightDim")};
+                                   QStringLiteral("highlightDim"),
+                                   QStringLiteral("customBackgroundColor"),
+                                   QStringLiteral("customWallpaper")};
     for (const QString& key : scene.keys())
         if (!known.contains(key))
             return sceneError(QStringLiteral("the scene has the unknown key \"%1\"").arg(key));
@@ -370,6 +384,21 @@ Result<std::unique_ptr<EditorState>> sceneFromJson(const QJsonObject& scene, con
             return s.error();
     if (scene.contains(QStringLiteral("highlightDim")))
         editor->setHighlightDim(dim);
+    if (const QJsonValue v = scene.value(QStringLiteral("customBackgroundColor"));
+        !v.isUndefined()) {
+        if (!v.isString())
+            return sceneError(QStringLiteral("\"customBackgroundColor\" must be a colour string"));
+        editor->defaults().setString(SettingsKeys::customBackgroundColor, v.toString());
+        if (const std::optional<Rgba> c = colorFromHexString(v.toString()))
+            editor->customBackgroundColor = *c;
+    }
+    if (const QJsonValue v = scene.value(QStringLiteral("customWallpaper")); !v.isUndefined()) {
+        if (!v.isString())
+            return sceneError(QStringLiteral("\"customWallpaper\" must be a file name"));
+        editor->defaults().setString(SettingsKeys::customWallpaperURL,
+                                     v.toString().isEmpty() ? QString()
+                                                            : QDir(folder).filePath(v.toString()));
+    }
     return editor;
 }
 

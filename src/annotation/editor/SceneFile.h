@@ -5,11 +5,13 @@
 //
 //   {
 //     "image": "shot.png" | {"width": 800, "height": 600},   // a file beside the scene, or a
-//                                                             // generated test pattern
+//                                                             // generated test pattern (a plain
+//                                                             // picture with "color": "#RRGGBBAA")
 //     "annotations": [ {"shape": "Rectangle", "origin": [120, 60], "size": [50, 40], …} ],
 //     "selectedAnnotationID": "…", "cropRect": [x, y, w, h],
 //     "selectedBackground": "linearSunrise", "backgroundPadding": 50,
-//     "backgroundCornerRadius": 20, "backgroundInnerCornerRadius": 0, "highlightDim": 0.6
+//     "backgroundCornerRadius": 20, "backgroundInnerCornerRadius": 0, "highlightDim": 0.6,
+//     "customBackgroundColor": "#123456FF", "customWallpaper": "wall.png"
 //   }
 //
 // Items use the field names of ShapeAnnotation: colours as colour strings, enumerations as their
@@ -27,7 +29,8 @@
 namespace sv {
 
 // A new editor for the scene at `path`, reading its settings from `defaults` (the application's
-// when not given). The scene's dim is a stored setting and is written there.
+// when not given). The scene's dim, custom backdrop colour and wallpaper are stored settings and
+// are written there.
 Result<std::unique_ptr<EditorState>> loadScene(const QString& path,
                                                UserDefaults* defaults = nullptr);
 // The same from a parsed object; file names are resolved against `folder`.

@@ -41,11 +41,19 @@ struct Sum {
         g -= qGreen(p);
         b -= qBlue(p);
     }
-    QRgb mean(quint32 n) const {
-        const quint32 h = n / 2;
-        return qRgba(static_cast<int>((r + h) / n), static_cast<int>((g + h) / n),
-                     static_cast<int>((b + h) / n), static_cast<int>((a + h) / n));
-    }
+    // The rounded means (sum + n/2) / n, by a multiplication: the sums stay below 2^24, so the
+    // reciprocal's error is far below the 1/n that separates a quotient from the next integer.
+    struct Divisor {
+        explicit Divisor(quint32 n)
+            : half(n / 2)
+            , inverse(1.0 / n) {}
+        quint32 half;
+        double inverse;
+        int operator()(quint32 sum) const {
+            return static_cast<int>(static_cast<double>(sum + half) * inverse + 1e-7);
+        }
+    };
+    QRgb mean(const Divisor& d) const { return qRgba(d(r), d(g), d(b), d(a)); }
 };
 
 double lanczos3(double x) {
@@ -162,10 +170,10 @@ QImage AnnotationEffects::boxBlur(const QImage& sourceImage, const QRect& p, dou
     const QImage source = premultiplied(sourceImage);
     const int w = p.width(), h = p.height();
     QImage across(w, h, QImage::Format_ARGB32_Premultiplied);
-    const int r = std::isfinite(radius) ? std::clamp(static_cast<int>(std::lround(radius)), 0,
-                                                     std::max(w, h))
-                                        : 0;
-    const quint32 n = static_cast<quint32>(2 * r + 1);
+    const int r = std::isfinite(radius)
+                      ? std::clamp(static_cast<int>(std::lround(radius)), 0, std::max(w, h))
+                      : 0;
+    const Sum::Divisor n(static_cast<quint32>(2 * r + 1));
     parallelFor(h, 16, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const QRgb* in = row(source, p.y() + y) + p.x();
@@ -229,10 +237,9 @@ QImage AnnotationEffects::pixelate(const QImage& sourceImage, const QRect& p, do
                 }
                 const quint64 count = static_cast<quint64>(y1 - y0) * static_cast<quint64>(x1 - x0);
                 const quint64 half = count / 2;
-                const QRgb mean = qRgba(static_cast<int>((rr + half) / count),
-                                        static_cast<int>((g + half) / count),
-                                        static_cast<int>((bb + half) / count),
-                                        static_cast<int>((a + half) / count));
+                const QRgb mean = qRgba(
+                    static_cast<int>((rr + half) / count), static_cast<int>((g + half) / count),
+                    static_cast<int>((bb + half) / count), static_cast<int>((a + half) / count));
                 for (int y = y0; y < y1; ++y) {
                     QRgb* o = row(out, y - p.top());
                     std::fill(o + (x0 - p.left()), o + (x1 - p.left()), mean);
@@ -257,10 +264,12 @@ std::optional<QImage> AnnotationEffects::magnify(const QImage& sourceImage, QSiz
     const std::vector<Taps> tx = lanczosTaps(size.width(), ox, m);
     const std::vector<Taps> ty = lanczosTaps(size.height(), oy, m);
     const int rowFirst = clampIndex(ty.front().first, sh);
-    const int rowLast = clampIndex(ty.back().first + static_cast<int>(ty.back().weights.size()), sh);
+    const int rowLast =
+        clampIndex(ty.back().first + static_cast<int>(ty.back().weights.size()), sh);
     const int rowsNeeded = rowLast - rowFirst + 1;
     // Horizontal pass over the rows the vertical pass reads, in premultiplied floats.
-    std::vector<float> across(static_cast<size_t>(rowsNeeded) * static_cast<size_t>(size.width()) * 4);
+    std::vector<float> across(static_cast<size_t>(rowsNeeded) * static_cast<size_t>(size.width()) *
+                              4);
     parallelFor(rowsNeeded, 8, [&](int begin, int end) {
         for (int yy = begin; yy < end; ++yy) {
             const QRgb* in = row(source, rowFirst + yy);
@@ -289,10 +298,10 @@ std::optional<QImage> AnnotationEffects::magnify(const QImage& sourceImage, QSiz
                 float c[4] = {0, 0, 0, 0};
                 for (size_t k = 0; k < t.weights.size(); ++k) {
                     const int sy = clampIndex(t.first + static_cast<int>(k), sh) - rowFirst;
-                    const float* in = &across[(static_cast<size_t>(sy) *
-                                                   static_cast<size_t>(size.width()) +
-                                               static_cast<size_t>(x)) *
-                                              4];
+                    const float* in =
+                        &across[(static_cast<size_t>(sy) * static_cast<size_t>(size.width()) +
+                                 static_cast<size_t>(x)) *
+                                4];
                     for (int ch = 0; ch < 4; ++ch)
                         c[ch] += t.weights[k] * in[ch];
                 }
@@ -328,8 +337,9 @@ std::optional<QImage> AnnotationEffects::magnifyItem(const QImage& source, QSize
         pixels.height() > 16384)
         return std::nullopt;
     const QPointF centre = sourceCenter ? *sourceCenter * s : rect.center() * s;
-    return magnify(source, QSize(static_cast<int>(std::lround(pixels.width())),
-                                 static_cast<int>(std::lround(pixels.height()))),
+    return magnify(source,
+                   QSize(static_cast<int>(std::lround(pixels.width())),
+                         static_cast<int>(std::lround(pixels.height()))),
                    centre, magnification);
 }
 

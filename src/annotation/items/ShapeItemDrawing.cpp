@@ -3,6 +3,8 @@
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/items/ItemPainting.h"
 #include "annotation/items/ItemTexts.h"
+#include "platform/SymbolImages.h"
+#include "platform/SymbolNames.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -41,9 +43,8 @@ void strokeOutline(QPainter& painter, const QPainterPath& path, const ShapeAnnot
     const double line = 2 * item.lineWidth * c.s;
     const QRectF bounds = path.boundingRect().adjusted(-2 * line, -2 * line, 2 * line, 2 * line);
     if (item.hasBorder)
-        paintWithShadows(painter, bounds, item.shadow, 0, [&](QPainter& p) {
-            p.strokePath(path, roundPen(Qt::white, 2 * line));
-        });
+        paintWithShadows(painter, bounds, item.shadow, 0,
+                         [&](QPainter& p) { p.strokePath(path, roundPen(Qt::white, 2 * line)); });
     const double shadow = item.hasBorder && item.shadow > 0 ? 0 : item.shadow;
     paintWithShadows(painter, bounds, shadow, glow ? glowRadius(c) : 0, [&](QPainter& p) {
         p.strokePath(path, roundPen(item.borderColor.toQColor(), line));
@@ -64,8 +65,37 @@ QColor secondaryColor() {
     return QGuiApplication::palette().color(QPalette::Active, QPalette::PlaceholderText);
 }
 
-// The photo symbol: a frame with a sun and a hill.
+// How many device pixels one canvas point covers under the painter.
+double devicePixelsPerPoint(const QPainter& painter) {
+    const QTransform t = painter.combinedTransform();
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    return std::max(std::hypot(t.m11(), t.m12()), 1e-3) * ratio;
+}
+
+// A shipped symbol fitted into r keeping its aspect ratio, tinted; false when the name has none.
+bool drawSymbol(QPainter& painter, const QString& name, const QRectF& r, const QColor& color) {
+    const QRectF square = centredSquare(r);
+    if (square.isEmpty() || !symbolimages::has(name))
+        return false;
+    const double side = square.width() * devicePixelsPerPoint(painter);
+    if (!std::isfinite(side))
+        return false;
+    const QImage image =
+        symbolimages::render(name, std::max(1, static_cast<int>(std::ceil(side))), color);
+    if (image.isNull())
+        return false;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(square, image);
+    painter.restore();
+    return true;
+}
+
+// The photo symbol; a frame with a sun and a hill where the icon is missing.
 void drawPhotoGlyph(QPainter& painter, const QRectF& r, const QColor& color) {
+    if (drawSymbol(painter, symbols::photo, QRectF(r.topLeft(), QSizeF(r.width(), r.width())),
+                   color))
+        return;
     painter.save();
     painter.setPen(squarePen(color, std::max(r.width() / 12, 1.0)));
     painter.setBrush(Qt::NoBrush);
@@ -95,8 +125,8 @@ void drawImageItem(QPainter& painter, const QRectF& r, const ShapeAnnotation& it
                                : std::nullopt;
     if (picture) {
         const QSizeF natural = picture->size();
-        QSizeF drawn = natural.scaled(r.size(), circle ? Qt::KeepAspectRatioByExpanding
-                                                       : Qt::KeepAspectRatio);
+        QSizeF drawn =
+            natural.scaled(r.size(), circle ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
         const QRectF target(r.center() - QPointF(drawn.width(), drawn.height()) / 2, drawn);
         paintWithShadows(painter, r.adjusted(-1, -1, 1, 1), item.shadow, 0, [&](QPainter& p) {
             p.save();
@@ -131,10 +161,9 @@ void drawImageItem(QPainter& painter, const QRectF& r, const ShapeAnnotation& it
     }
     const double line = 2 * item.lineWidth * c.s;
     if (item.hasBorder)
-        paintWithShadows(painter, r.adjusted(-line, -line, line, line), item.shadow, 0,
-                         [&](QPainter& p) {
-                             p.strokePath(shapeInset(line), squarePen(Qt::white, 2 * line));
-                         });
+        paintWithShadows(
+            painter, r.adjusted(-line, -line, line, line), item.shadow, 0,
+            [&](QPainter& p) { p.strokePath(shapeInset(line), squarePen(Qt::white, 2 * line)); });
     if (c.selected)
         painter.strokePath(shapeInset(2 * c.s), squarePen(accentColor(), 4 * c.s));
 }
@@ -162,8 +191,8 @@ void drawMarker(QPainter& painter, const QRectF& r, const ShapeAnnotation& item,
                      });
     QFont font = QGuiApplication::font();
     font.setBold(true);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(
-                                      ShapeItemDrawing::markerFontSize(r.size())))));
+    font.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(ShapeItemDrawing::markerFontSize(r.size())))));
     painter.save();
     painter.setFont(font);
     painter.setPen(Qt::white);
@@ -239,8 +268,8 @@ std::optional<QImage> ShapeItemDrawing::decodeImage(const QByteArray& data) {
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide)
         return std::nullopt;
-    reader.setAllocationLimit(std::max(256, static_cast<int>(
-                                                4LL * size.width() * size.height() / (1 << 20) + 1)));
+    reader.setAllocationLimit(
+        std::max(256, static_cast<int>(4LL * size.width() * size.height() / (1 << 20) + 1)));
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
@@ -311,7 +340,8 @@ void ShapeItemDrawing::draw(QPainter& painter, const ShapeAnnotation& item,
     case Tool::stamp:
         paintWithShadows(painter, r.adjusted(-1, -1, 1, 1), item.shadow, glowRadius(c),
                          [&](QPainter& p) {
-                             drawFallbackSymbol(p, r, item.borderColor.toQColor());
+                             if (!drawSymbol(p, item.stamp, r, item.borderColor.toQColor()))
+                                 drawFallbackSymbol(p, r, item.borderColor.toQColor());
                          });
         break;
     default:

@@ -8,6 +8,7 @@
 #include "app/WhatsNewHelper.h"
 #include "app/ui/AboutWindow.h"
 #include "app/ui/ActivityLogWindow.h"
+#include "app/ui/CaptureWindows.h"
 #include "app/ui/DiagnosticsWindow.h"
 #include "app/ui/EulaWindow.h"
 #include "app/ui/LargeTypeWindow.h"
@@ -120,6 +121,14 @@ void registerApplicationWindows(WidgetWindowHost& host,
         windows::settings,
         WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
             return new SettingsWindow(new SettingsSplitViewController, pageArgument(arguments));
+        }));
+    host.registerWindow(
+        windows::videoEditor,
+        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+            // Opened by name the movie is the user's own: never deleted.
+            return arguments.isEmpty()
+                       ? nullptr
+                       : capturewindows::videoEditorWindow(arguments.first(), false, false);
         }));
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });

@@ -8,7 +8,10 @@
 #include "capture/VideoEditorOpener.h"
 #include "capture/ui/FloatingCaptureWindow.h"
 #include "capture/ui/StandInAnnotationEditor.h"
+#include "platform/FilePanel.h"
+#include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "recording/ui/VideoEditorWindow.h"
 #include "upload/VXSSHUpload.h"
 
 #include <QFileInfo>
@@ -45,6 +48,18 @@ void uploadFromWindow(const QString& path, FloatingCaptureType type, const QStri
 
 } // namespace
 
+QWidget* videoEditorWindow(const QString& path, bool compression, bool ownsFile) {
+    SV_LOG_INFO(QStringLiteral("Asking to open %1 in video editor…").arg(path));
+    VideoEditorViewModel::Services services;
+    services.filePanel = FilePanel::shared();
+    services.upload = [](std::optional<ConversionRange> range, const QString& movie,
+                         bool withCompression) {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            delegate->uploadWithTrim(range, movie, withCompression, true, QString());
+    };
+    return VideoEditorWindow::create(path, compression, ownsFile, std::move(services));
+}
+
 void install(const QString& program, VXAppDelegate& delegate) {
     AnnotationLaunch::setEditors(std::make_shared<StandInAnnotationEditors>());
     AnnotationLaunch::setUploader(
@@ -72,6 +87,18 @@ void install(const QString& program, VXAppDelegate& delegate) {
             return window;
         });
     delegate.setFloatingCaptureRestore([floating] { floating->restore(); });
+    delegate.setFloatingCaptureOpener([floating](const QString& path, FloatingCaptureType type,
+                                                 bool addToCaptures, const QString& filename,
+                                                 const QString& screen) {
+        floating->open({path, type, filename, screen}, addToCaptures);
+    });
+    videoeditor::setOpener([](const QString& path, bool compression, bool ownsFile) {
+        if (QWidget* window = videoEditorWindow(path, compression, ownsFile)) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+        }
+    });
 
     AppCaptureRouting::Hooks hooks;
     hooks.openEditor = [](const QString& path, const QImage& image, bool pretty) {

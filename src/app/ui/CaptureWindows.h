@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace sv {
 
 class VXAppDelegate;
@@ -14,6 +16,9 @@ namespace capturewindows {
 
 // Main thread, once the QApplication runs. `program` is the screenshot tool.
 void install(const QString& program, VXAppDelegate& delegate);
+// The trim editor for a movie, not yet shown (released when closed); null when the file is
+// missing. `ownsFile`: the movie is deleted when the editor closes without an upload.
+QWidget* videoEditorWindow(const QString& path, bool compression, bool ownsFile);
 
 } // namespace capturewindows
 } // namespace sv

@@ -1,5 +1,6 @@
 #include "platform/ui/SymbolIcons.h"
 
+#include "platform/SymbolImages.h"
 #include "platform/SymbolNames.h"
 
 #include <QGuiApplication>
@@ -18,7 +19,8 @@ const QHash<QString, QString>& table() {
 
 void ensureTheme() {
     // Without a desktop session no theme is set; the installed one answers then.
-    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+    if (QIcon::fallbackThemeName().isEmpty() ||
+        QIcon::fallbackThemeName() == QLatin1String("hicolor"))
         QIcon::setFallbackThemeName(symbols::installedTheme);
 }
 
@@ -66,6 +68,15 @@ QIcon paintedIcon(const QString& symbolName, const QColor& colour, int size) {
         return {};
     QIcon icon;
     for (const qreal ratio : {1.0, 2.0}) {
+        // A shipped vector icon, tinted, before the hand-drawn glyphs.
+        const QImage shipped =
+            symbolimages::render(symbolName, static_cast<int>(size * ratio), colour);
+        if (!shipped.isNull()) {
+            QPixmap pixmap = QPixmap::fromImage(shipped);
+            pixmap.setDevicePixelRatio(ratio);
+            icon.addPixmap(pixmap);
+            continue;
+        }
         QPixmap pixmap(QSize(size, size) * ratio);
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);

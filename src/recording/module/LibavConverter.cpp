@@ -232,7 +232,10 @@ Status convertMovie(const QString& source, const QString& destination,
     AVFormatContext* in = input.context();
     AVFormatContext* out = nullptr;
     const QByteArray outPath = destination.toUtf8();
-    int rc = avformat_alloc_output_context2(&out, nullptr, "mp4", outPath.constData());
+    // A ".mov" target (a copy saved by the trim editor) is a QuickTime movie, anything else MP4.
+    const char* container =
+        destination.endsWith(QLatin1String(".mov"), Qt::CaseInsensitive) ? "mov" : "mp4";
+    int rc = avformat_alloc_output_context2(&out, nullptr, container, outPath.constData());
     if (rc < 0)
         return av::error(rc, QStringLiteral("The MP4 file cannot be created"));
     std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> outHolder(

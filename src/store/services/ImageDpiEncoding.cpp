@@ -1,7 +1,10 @@
 #include "store/services/ImageDpiEncoding.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImageWriter>
+#include <QScreen>
 #include <cmath>
 #include <numeric>
 
@@ -71,10 +74,12 @@ int jfifDensity(double dpi) {
     return rounded > 65535 ? 65535 : static_cast<int>(rounded);
 }
 
-QByteArray pngDataWithEmbeddedDPI(const QImage& image, double dpi) {
+QByteArray pngDataWithEmbeddedDPI(QImage image, double dpi) {
     if (image.isNull() || !std::isfinite(dpi))
         return {};
-    QImage copy = image;
+    // Setting the resolution copies the pixels of a shared picture; one handed over (moved in)
+    // is changed in place.
+    QImage copy = std::move(image);
     const int perMetre = std::max(1, static_cast<int>(std::lround(dpi / 0.0254)));
     copy.setDotsPerMeterX(perMetre);
     copy.setDotsPerMeterY(perMetre);
@@ -131,6 +136,13 @@ bool isJpegExtension(const QString& extension, bool acceptJpeg) {
 
 QByteArray imageDataWithEmbeddedDPI(const QImage& image, double dpi, bool jpeg) {
     return jpeg ? jpgDataWithEmbeddedDPI(image, dpi) : pngDataWithEmbeddedDPI(image, dpi);
+}
+
+double mainScreenDpi() {
+    QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                          ? QGuiApplication::primaryScreen()
+                          : nullptr;
+    return screen ? 72.0 * screen->devicePixelRatio() : 72.0;
 }
 
 } // namespace sv

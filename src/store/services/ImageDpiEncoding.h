@@ -11,12 +11,16 @@
 
 namespace sv {
 
-QByteArray pngDataWithEmbeddedDPI(const QImage& image, double dpi);
+// A picture moved in is encoded without a copy of its pixels.
+QByteArray pngDataWithEmbeddedDPI(QImage image, double dpi);
 QByteArray jpgDataWithEmbeddedDPI(const QImage& image, double dpi);
 // JPEG when the extension is "jpg" in any case (and "jpeg" when `acceptJpeg`), else PNG.
 bool isJpegExtension(const QString& extension, bool acceptJpeg = true);
 QByteArray imageDataWithEmbeddedDPI(const QImage& image, double dpi, bool jpeg);
 // The JFIF density for a resolution: rounded half away from zero, 1 below 2, at most 65535.
 int jfifDensity(double dpi);
+// The resolution pictures are handed out at: 72 × the primary screen's scale; 72 without a
+// screen (or without a GUI application). Main thread.
+double mainScreenDpi();
 
 } // namespace sv

@@ -80,7 +80,7 @@ TEST_F(CanvasContent, ItemViewsAndTheirInputs) {
     e->editingTextAnnotationID = text.id;
     e->selectAllOnTextEdit = true;
     e->zoomScale = 2;
-    QImage cached(4, 4, QImage::Format_ARGB32);
+    QImage cached(640, 480, QImage::Format_ARGB32); // a source of the canvas size
     cached.fill(Qt::green);
     e->effectSourceCache.insert(blur.id, cached);
 

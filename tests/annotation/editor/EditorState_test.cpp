@@ -26,6 +26,21 @@ TEST_F(EditorState_, ANewEditorStartsFromTheInputImage) {
     EXPECT_FALSE(none.underlyingCIImage);
 }
 
+TEST_F(EditorState_, TheAutoRedactionSettingsAreReadWhenTheEditorOpens) {
+    defaults.setData(K::autoRedactMatchOptions, R"({"creditCard": false, "urls": false})");
+    defaults.setData(K::autoRedactCustomRules,
+                     R"([{"id": "5b0e1f0c-3c1d-4f7a-9b3e-6a8d2c4e1f00", "title": "Ticket",
+                          "pattern": "T-\\d+", "isEnabled": false}])");
+    const auto e = makeEditor(32, 20);
+    EXPECT_FALSE(e->autoRedactMatchOptions.creditCard);
+    EXPECT_FALSE(e->autoRedactMatchOptions.urls);
+    EXPECT_TRUE(e->autoRedactMatchOptions.phoneNumbers);
+    ASSERT_EQ(e->autoRedactCustomRules.size(), 1);
+    EXPECT_EQ(e->autoRedactCustomRules.first().title, QStringLiteral("Ticket"));
+    EXPECT_EQ(e->autoRedactCustomRules.first().pattern, QStringLiteral("T-\\d+"));
+    EXPECT_FALSE(e->autoRedactCustomRules.first().isEnabled);
+}
+
 TEST_F(EditorState_, StoredValuesAndTheirFallbacks) {
     struct Case {
         QString key;

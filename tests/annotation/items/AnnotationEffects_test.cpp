@@ -63,6 +63,40 @@ TEST(AnnotationEffects, BlurRadiusDoesNotChangeTheWorkPerPixel) {
     }
 }
 
+TEST(AnnotationEffects, TheSlidingBlurEqualsTheDirectRoundedMeans) {
+    // Both passes by hand: rounded means of 2r + 1 edge-clamped pixels across, then down.
+    const QImage source = grid(70, 40);
+    const QRect p(5, 3, 50, 30);
+    const auto clampTo = [](int i, int n) { return std::clamp(i, 0, n - 1); };
+    for (const int r : {0, 1, 4, 37, 50}) { // radii up to the item's longer side
+        const int n = 2 * r + 1;
+        const auto mean = [n](int sum) { return (sum + n / 2) / n; };
+        std::vector<QRgb> across(static_cast<size_t>(p.width() * p.height()));
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x) {
+                int a = 0, cr = 0, g = 0, b = 0;
+                for (int k = -r; k <= r; ++k) {
+                    const QRgb c = source.pixel(p.x() + clampTo(x + k, p.width()), p.y() + y);
+                    a += qAlpha(c), cr += qRed(c), g += qGreen(c), b += qBlue(c);
+                }
+                across[static_cast<size_t>(y * p.width() + x)] =
+                    qRgba(mean(cr), mean(g), mean(b), mean(a));
+            }
+        const QImage out = E::boxBlur(source, p, r);
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x) {
+                int a = 0, cr = 0, g = 0, b = 0;
+                for (int k = -r; k <= r; ++k) {
+                    const QRgb c =
+                        across[static_cast<size_t>(clampTo(y + k, p.height()) * p.width() + x)];
+                    a += qAlpha(c), cr += qRed(c), g += qGreen(c), b += qBlue(c);
+                }
+                ASSERT_EQ(out.pixel(x, y), qRgba(mean(cr), mean(g), mean(b), mean(a)))
+                    << "r " << r << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(AnnotationEffects, PixelateBlocksAreAnchoredToTheImage) {
     const QImage source = grid(200, 100);
     const QImage a = E::pixelate(source, QRect(20, 20, 60, 40), 10);

@@ -1,10 +1,13 @@
 // Item drawings as pixels: the pen's stroke and white border widths, the arrow clipped to the
-// canvas, the image placeholder, numbered markers, the blur over stripes and the handle glyph.
+// canvas, the image placeholder, numbered markers, the blur over stripes, stamps drawn from the
+// shipped symbols and the handle glyph.
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/items/ArrowAnnotationView.h"
 #include "annotation/items/EditablePenAnnotationView.h"
 #include "annotation/items/ItemPainting.h"
 #include "annotation/items/ShapeItemDrawing.h"
+#include "platform/SymbolImages.h"
+#include "platform/SymbolNames.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -22,7 +25,8 @@ QImage render(QSizeF canvas, const std::function<void(QPainter&)>& paint) {
 }
 
 bool near(QColor a, QColor b, int tolerance = 8) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
@@ -60,9 +64,8 @@ TEST(ItemDrawing, ArrowsAreClippedToTheCanvas) {
     arrow.lineWidth = 4;
     arrow.borderColor = colors::black;
     ItemDrawContext c = ItemDrawContext::current({150, 100});
-    const QImage image = *M::renderToImage(300, 100, [&](QPainter& p) {
-        ArrowAnnotationView::draw(p, arrow, c);
-    });
+    const QImage image =
+        *M::renderToImage(300, 100, [&](QPainter& p) { ArrowAnnotationView::draw(p, arrow, c); });
     EXPECT_EQ(image.pixelColor(100, 50).alpha(), 255);
     EXPECT_EQ(image.pixelColor(200, 50).alpha(), 0); // beyond the 150-wide canvas
 }
@@ -142,4 +145,54 @@ TEST(ItemDrawing, HandleGlyphAndGuideWidths) {
     EXPECT_EQ(shadowRadiusForValue(1.4), 0);
     EXPECT_EQ(shadowRadiusForValue(3), shadowRadiusSmall);
     EXPECT_EQ(shadowRadiusForValue(6.5), shadowRadiusLarge);
+}
+
+TEST(ItemDrawing, StampsDrawTheirSymbolTintedAndAFallbackForUnknownNames) {
+    const ScopedBackingScale pinned(2);
+    ShapeAnnotation stamp;
+    stamp.shape = Tool::stamp;
+    stamp.origin = {0, 0};
+    stamp.size = {160, 160};
+    stamp.borderColor = colors::blue;
+    const auto draw = [&](const QString& name) {
+        stamp.stamp = name;
+        return render({160, 160}, [&](QPainter& p) {
+            ShapeItemDrawing::draw(p, stamp, ItemDrawContext::current({160, 160}));
+        });
+    };
+    // The smiling face: a blue disc with its two eyes and its mouth cut out, fitted into the
+    // frame (the icon's 16-point grid times 10).
+    const QImage face = draw(symbols::faceSmiling);
+    EXPECT_TRUE(near(face.pixelColor(80, 30), Qt::blue));   // the forehead
+    EXPECT_TRUE(near(face.pixelColor(60, 65), Qt::white));  // the left eye
+    EXPECT_TRUE(near(face.pixelColor(100, 65), Qt::white)); // the right eye
+    EXPECT_TRUE(near(face.pixelColor(80, 80), Qt::blue));   // between the eyes and the mouth
+    EXPECT_TRUE(near(face.pixelColor(4, 4), Qt::white));    // outside the disc
+    // A name without an icon: the ring with a dot, centre filled where the face has a mouth gap.
+    const QImage fallback = draw(QStringLiteral("no.such.symbol"));
+    EXPECT_TRUE(near(fallback.pixelColor(80, 80), Qt::blue));
+    EXPECT_TRUE(near(fallback.pixelColor(80, 30), Qt::white));
+    EXPECT_NE(face, fallback);
+    // The tint follows the stamp's colour.
+    stamp.borderColor = colors::red;
+    EXPECT_TRUE(near(draw(symbols::faceSmiling).pixelColor(80, 30), Qt::red));
+}
+
+TEST(ItemDrawing, EveryShippedSymbolRenders) {
+    const auto& table = symbols::themeNames();
+    EXPECT_TRUE(symbolimages::has(symbols::faceSmiling));
+    EXPECT_TRUE(symbolimages::has(symbols::photo));
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if (!symbolimages::has(it.key()))
+            continue;
+        const QImage image = symbolimages::render(it.key(), 32, Qt::black);
+        ASSERT_EQ(image.size(), QSize(32, 32)) << it.key().toStdString();
+        int inked = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                inked += qAlpha(image.pixel(x, y)) > 128;
+        EXPECT_GT(inked, 32) << it.key().toStdString();
+    }
+    EXPECT_TRUE(symbolimages::render(QStringLiteral("no.such.symbol"), 32, Qt::black).isNull());
+    EXPECT_TRUE(symbolimages::render(symbols::faceSmiling, 0, Qt::black).isNull());
 }

@@ -1,12 +1,14 @@
 // The item views' gestures without drawing: thresholds, one undo value per gesture, the resize
 // rules of shapes and text boxes (also beyond the canvas edge), arrow ends and bend, pen moves,
-// loupe source drags, hit bands and the frame fit of text boxes beyond the right edge.
+// loupe source drags, hit bands, the hover cursors and the frame fit of text boxes beyond the
+// right edge.
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/canvas/TextAnnotationPlacementMetrics.h"
 #include "annotation/items/EditablePenAnnotationView.h"
 #include "annotation/items/EditableShapeAnnotationView.h"
 #include "annotation/items/EditableTextAnnotationView.h"
 #include "annotation/items/LoupeSourceReticleView.h"
+#include "annotation/model/AnnotationCursorManager.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -24,12 +26,14 @@ struct Harness {
     QList<ShapeAnnotation> undo;
     QList<QList<CanvasSnapLine>> guides;
 
-    explicit Harness(ShapeAnnotation a) : item(std::move(a)) {}
+    explicit Harness(ShapeAnnotation a)
+        : item(std::move(a)) {}
     AnnotationItemView input(bool selected = true) {
         AnnotationItemView v;
-        v.kind = item.shape == Tool::pen || item.shape == Tool::marker ? AnnotationItemView::Kind::pen
-                 : item.shape == Tool::text                          ? AnnotationItemView::Kind::text
-                                                                     : AnnotationItemView::Kind::shape;
+        v.kind = item.shape == Tool::pen || item.shape == Tool::marker
+                     ? AnnotationItemView::Kind::pen
+                 : item.shape == Tool::text ? AnnotationItemView::Kind::text
+                                            : AnnotationItemView::Kind::shape;
         v.annotation = Binding<ShapeAnnotation>::of(item);
         v.isSelected = selected;
         v.onSelect = [this] { ++selects; };
@@ -73,15 +77,64 @@ TEST(ShapeGestures, CornerDragsKeepTheMinimumSideTheCanvasAndSquareMode) {
         bool shift;
         QRectF expected;
     } cases[] = {
-        {Tool::rectangle, {50, 40}, {100, 60}, CanvasRectCorner::bottomTrailing, {-200, -200}, false, {50, 40, 10, 10}},
-        {Tool::rectangle, {50, 40}, {100, 60}, CanvasRectCorner::bottomTrailing, {10000, 0}, false, {50, 40, 750, 60}},
-        {Tool::rectangle, {50, 40}, {100, 60}, CanvasRectCorner::bottomTrailing, {30, 5}, true, {50, 40, 130, 130}},
-        {Tool::highlight, {50, 40}, {100, 60}, CanvasRectCorner::bottomTrailing, {30, 5}, true, {50, 40, 130, 65}},
-        {Tool::circle, {50, 40}, {100, 60}, CanvasRectCorner::topLeading, {-100, 0}, true, {50, 0, 100, 100}},
-        {Tool::rectangle, {50, 40}, {100, 60}, CanvasRectCorner::topLeading, {500, 500}, false, {140, 90, 10, 10}},
-        // Beyond the right edge: the bound widens to the item's own far edge, never a negative size.
-        {Tool::rectangle, {805, 10}, {64, 64}, CanvasRectCorner::bottomTrailing, {30, 0}, false, {805, 10, 64, 64}},
-        {Tool::rectangle, {805, 10}, {64, 64}, CanvasRectCorner::topLeading, {-20, 0}, false, {785, 10, 84, 64}},
+        {Tool::rectangle,
+         {50, 40},
+         {100, 60},
+         CanvasRectCorner::bottomTrailing,
+         {-200, -200},
+         false,
+         {50, 40, 10, 10}},
+        {Tool::rectangle,
+         {50, 40},
+         {100, 60},
+         CanvasRectCorner::bottomTrailing,
+         {10000, 0},
+         false,
+         {50, 40, 750, 60}},
+        {Tool::rectangle,
+         {50, 40},
+         {100, 60},
+         CanvasRectCorner::bottomTrailing,
+         {30, 5},
+         true,
+         {50, 40, 130, 130}},
+        {Tool::highlight,
+         {50, 40},
+         {100, 60},
+         CanvasRectCorner::bottomTrailing,
+         {30, 5},
+         true,
+         {50, 40, 130, 65}},
+        {Tool::circle,
+         {50, 40},
+         {100, 60},
+         CanvasRectCorner::topLeading,
+         {-100, 0},
+         true,
+         {50, 0, 100, 100}},
+        {Tool::rectangle,
+         {50, 40},
+         {100, 60},
+         CanvasRectCorner::topLeading,
+         {500, 500},
+         false,
+         {140, 90, 10, 10}},
+        // Beyond the right edge: the bound widens to the item's own far edge, never a negative
+        // size.
+        {Tool::rectangle,
+         {805, 10},
+         {64, 64},
+         CanvasRectCorner::bottomTrailing,
+         {30, 0},
+         false,
+         {805, 10, 64, 64}},
+        {Tool::rectangle,
+         {805, 10},
+         {64, 64},
+         CanvasRectCorner::topLeading,
+         {-20, 0},
+         false,
+         {785, 10, 84, 64}},
     };
     for (const Case& c : cases) {
         Harness h(shape(c.tool, c.origin, c.size));
@@ -174,8 +227,8 @@ TEST(ShapeGestures, ControlBypassesSnappingAndEveryStepReportsItsGuides) {
     Harness h(shape(Tool::rectangle, {50, 40}, {100, 60}));
     AnnotationItemView in = h.input();
     in.snappingEnabled = true;
-    in.canvasGuides = {{QStringLiteral("center.x"), CanvasSnapLine::Axis::x, 400,
-                        CanvasSnapLine::Kind::center}};
+    in.canvasGuides = {
+        {QStringLiteral("center.x"), CanvasSnapLine::Axis::x, 400, CanvasSnapLine::Kind::center}};
     EditableShapeAnnotationView view(in);
     gesture(view, kBody, {{298, 0}});
     EXPECT_EQ(h.item.origin.x(), 350);
@@ -307,7 +360,8 @@ TEST(TextViews, ShadowMappingAndLayoutSignature) {
     EXPECT_EQ(EditableTextAnnotationView::textShadowRadius(10), 3);
     ShapeAnnotation a = shape(Tool::text, {}, {});
     a.textAlignment = TextAlignment::trailing;
-    EXPECT_EQ(EditableTextAnnotationView::layoutSignature(a), QStringLiteral("Text|16.0||false|false|2"));
+    EXPECT_EQ(EditableTextAnnotationView::layoutSignature(a),
+              QStringLiteral("Text|16.0||false|false|2"));
     ShapeAnnotation b = a;
     b.fontUnderline = true;
     b.borderColor = colors::blue;
@@ -365,4 +419,59 @@ TEST(LoupeReticle, DetachmentAndTheLeaderGap) {
     EXPECT_NEAR(g.leader->to.x(), 175, 1e-9);
     const QPainterPath cross = LoupeCrosshair{}.path(QRectF(0, 0, 0, 10));
     EXPECT_EQ(cross.boundingRect(), QRectF(0, 0, 0, 10)); // the vertical segment spans it
+}
+
+TEST(HoverCursors, EachPartShowsItsCursorThroughTheStackAndLeavingClearsIt) {
+    AnnotationCursorManager& cursors = AnnotationCursorManager::shared();
+    struct Case {
+        Tool tool;
+        bool selected;
+        bool editing;
+        QPointF at;
+        Qt::CursorShape cursor;
+    };
+    // A 100 × 60 frame at 50,40; the arrow runs from 300,300 to 400,320.
+    const Case cases[] = {
+        {Tool::rectangle, false, false, {100, 70}, Qt::PointingHandCursor},
+        {Tool::rectangle, true, false, {100, 70}, Qt::OpenHandCursor},
+        {Tool::rectangle, true, false, {50, 40}, Qt::SizeFDiagCursor},
+        {Tool::rectangle, true, false, {150, 40}, Qt::SizeBDiagCursor},
+        {Tool::rectangle, true, false, {50, 100}, Qt::SizeBDiagCursor},
+        {Tool::rectangle, true, false, {150, 100}, Qt::SizeFDiagCursor},
+        {Tool::stamp, true, false, {150, 100}, Qt::SizeFDiagCursor},
+        {Tool::arrow, true, false, {300, 300}, Qt::CrossCursor},
+        {Tool::arrow, true, false, {400, 320}, Qt::CrossCursor},
+        {Tool::arrow, false, false, {350, 310}, Qt::PointingHandCursor},
+        {Tool::text, true, false, {100, 70}, Qt::OpenHandCursor},
+        {Tool::text, true, true, {100, 70}, Qt::IBeamCursor},
+        {Tool::text, true, true, {150, 100}, Qt::SizeFDiagCursor},
+    };
+    for (const Case& c : cases) {
+        const bool arrow = c.tool == Tool::arrow;
+        Harness h(shape(c.tool, arrow ? QPointF(300, 300) : QPointF(50, 40),
+                        arrow ? QSizeF(100, 20) : QSizeF(100, 60)));
+        AnnotationItemView in = h.input(c.selected);
+        in.isEditingText = c.editing;
+        const auto view = makeItemController(in);
+        view->hover(c.at);
+        ASSERT_EQ(cursors.stack().size(), 1) << static_cast<int>(c.tool);
+        EXPECT_EQ(cursors.topCursor(), c.cursor)
+            << static_cast<int>(c.tool) << " at " << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(cursors.stack().first().priority, 0);
+        view->hover(c.at + QPointF(0.5, 0)); // a move over the same part pushes nothing more
+        EXPECT_EQ(cursors.stack().size(), 1);
+        view->hover(QPointF(700, 550)); // off the item
+        EXPECT_TRUE(cursors.stack().isEmpty());
+        view->hover(c.at);
+        view->hover(std::nullopt); // the pointer left the canvas
+        EXPECT_TRUE(cursors.stack().isEmpty());
+    }
+    // From the body to a corner: one entry, the corner's.
+    Harness h(shape(Tool::rectangle, {50, 40}, {100, 60}));
+    EditableShapeAnnotationView view(h.input());
+    view.hover(QPointF(100, 70));
+    view.hover(QPointF(150, 100));
+    ASSERT_EQ(cursors.stack().size(), 1);
+    EXPECT_EQ(cursors.topCursor(), Qt::SizeFDiagCursor);
+    view.hover(std::nullopt);
 }

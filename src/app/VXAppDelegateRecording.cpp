@@ -1,0 +1,33 @@
+// The delegate's part in delivering recordings: the floating capture of a file and the
+// post-processing of a finished recording.
+#include "app/VXAppDelegate.h"
+#include "capture/VideoEditorOpener.h"
+#include "platform/Dispatch.h"
+
+namespace sv {
+
+void VXAppDelegate::floatingCaptureWithPath(const QString& path, FloatingCaptureType type,
+                                            bool addToCaptures, const QString& filename,
+                                            const QString& screen) {
+    if (m_openFloating)
+        m_openFloating(path, type, addToCaptures, filename, screen);
+}
+
+void VXAppDelegate::uploadWithTrim(std::optional<ConversionRange> range, const QString& source,
+                                   bool compression, bool ignoreFloating, const QString& screen) {
+    if (!m_recordingDelivery) {
+        RecordingDestinations destinations;
+        destinations.floatingCapture =
+            [this](const QString& path, FloatingCaptureType type, bool add, const QString& filename,
+                   const QString& on) { floatingCaptureWithPath(path, type, add, filename, on); };
+        destinations.openVideoEditor = [](const QString& path, bool withCompression,
+                                          bool ownsFile) {
+            videoeditor::open(path, withCompression, ownsFile);
+        };
+        m_recordingDelivery =
+            std::make_unique<RecordingDelivery>(m_recordingIndicators, std::move(destinations));
+    }
+    m_recordingDelivery->uploadWithTrim(range, source, compression, ignoreFloating, screen);
+}
+
+} // namespace sv
