@@ -7,8 +7,8 @@
 #include "app/WelcomeViewModel.h"
 #include "app/WhatsNewHelper.h"
 #include "app/ui/AboutWindow.h"
-#include "app/ui/ActivityLogWindow.h"
 #include "app/ui/CaptureWindows.h"
+#include "app/ui/ActivityLogWindow.h"
 #include "app/ui/DiagnosticsWindow.h"
 #include "app/ui/EulaWindow.h"
 #include "app/ui/LargeTypeWindow.h"
@@ -18,15 +18,15 @@
 #include "app/ui/WidgetWindowHost.h"
 #include "connections/wizard/WizardWindowController.h"
 #include "connections/wizard/ui/WizardWindow.h"
+#include "settings/SettingsSplitViewController.h"
+#include "settings/ui/SettingsWindow.h"
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
-#include "links/ui/CreateSafeWindow.h"
 #include "platform/Log.h"
 #include "popover/ChooserTexts.h"
 #include "popover/ConnectionChooserModel.h"
 #include "popover/ui/ConnectionChooserWindow.h"
-#include "settings/SettingsSplitViewController.h"
-#include "settings/ui/SettingsWindow.h"
+#include "links/ui/CreateSafeWindow.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
 #include "upload/ComposeNoteViewModel.h"
@@ -42,13 +42,11 @@ namespace {
 QWidget* createSafeWindow(const QStringList& arguments) {
     const qsizetype at = arguments.indexOf(windows::recordOption);
     const QString wanted = at >= 0 ? arguments.value(at + 1) : QString();
-    for (const HistoryStore::UploadPtr& upload :
-         VXCoreDataService::historyStore().historyFetchRequest()) {
+    for (const HistoryStore::UploadPtr& upload : VXCoreDataService::historyStore().historyFetchRequest()) {
         if (upload->directUrl.isEmpty() || (!wanted.isEmpty() && upload->identifier != wanted))
             continue;
         auto* window = new CreateSafeWindow(
-            createsaferecord::model(
-                upload, HistoryDateFormat::relative(upload->date, QDateTime::currentDateTime())),
+            createsaferecord::model(upload, HistoryDateFormat::relative(upload->date, QDateTime::currentDateTime())),
             createsaferecord::picture(upload.get()));
         // Closed is gone: the next opening is filled afresh.
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -59,17 +57,14 @@ QWidget* createSafeWindow(const QStringList& arguments) {
 
 // A chooser for a made-up pending upload: the choice is logged and nothing is uploaded.
 QWidget* exampleChooserWindow() {
-    auto* model = new ConnectionChooserModel(ConnectionChooserModel::chooserRecords(),
-                                             choosertexts::exampleFilename(), 1);
+    auto* model = new ConnectionChooserModel(ConnectionChooserModel::chooserRecords(), choosertexts::exampleFilename(), 1);
     auto* window = new ConnectionChooserWindow(model);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(
-        model, &ConnectionChooserModel::connectionSelected, window,
-        [window](const ConnectionChooserSelection& selection) {
-            SV_LOG_INFO(
-                QStringLiteral("The example chooser picked %1").arg(selection.connectionKey));
-            window->close();
-        });
+    QObject::connect(model, &ConnectionChooserModel::connectionSelected, window,
+                     [window](const ConnectionChooserSelection& selection) {
+                         SV_LOG_INFO(QStringLiteral("The example chooser picked %1").arg(selection.connectionKey));
+                         window->close();
+                     });
     QObject::connect(model, &ConnectionChooserModel::cancelled, window, [window] {
         SV_LOG_INFO(QStringLiteral("The example chooser was cancelled"));
         window->close();
@@ -85,51 +80,35 @@ QString pageArgument(const QStringList& arguments) {
 
 } // namespace
 
-void registerApplicationWindows(WidgetWindowHost& host,
-                                const std::function<ShellServices()>& services) {
-    host.registerWindow(windows::about,
-                        [services] { return new AboutWindow(new AboutViewModel(services())); });
-    host.registerWindow(windows::whatsNew,
-                        [] { return new WhatsNewWindow(new WhatsNewViewModel); });
-    host.registerWindow(
-        windows::eula, [services] { return new EulaWindow(new EulaViewModel(false, services())); });
-    host.registerWindow(windows::welcome,
-                        [services] { return new WelcomeWindow(new WelcomeViewModel(services())); });
-    host.registerWindow(windows::activityLog,
-                        [] { return new ActivityLogWindow(new ActivityLogWindowModel); });
-    host.registerWindow(windows::diagnostics, [services] {
-        return new DiagnosticsWindow(new DiagnosticsViewModel(services()));
-    });
-    host.registerWindow(windows::composeNote,
-                        [] { return new ComposeNoteWindow(new ComposeNoteViewModel); });
+void registerApplicationWindows(WidgetWindowHost& host, const std::function<ShellServices()>& services) {
+    host.registerWindow(windows::about, [services] { return new AboutWindow(new AboutViewModel(services())); });
+    host.registerWindow(windows::whatsNew, [] { return new WhatsNewWindow(new WhatsNewViewModel); });
+    host.registerWindow(windows::eula, [services] { return new EulaWindow(new EulaViewModel(false, services())); });
+    host.registerWindow(windows::welcome, [services] { return new WelcomeWindow(new WelcomeViewModel(services())); });
+    host.registerWindow(windows::activityLog, [] { return new ActivityLogWindow(new ActivityLogWindowModel); });
+    host.registerWindow(windows::diagnostics,
+                        [services] { return new DiagnosticsWindow(new DiagnosticsViewModel(services())); });
+    host.registerWindow(windows::composeNote, [] { return new ComposeNoteWindow(new ComposeNoteViewModel); });
     host.registerWindow(windows::createSafe, WidgetWindowHost::InputFactory(createSafeWindow));
-    host.registerWindow(
-        windows::largeType,
-        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
-            if (arguments.isEmpty())
-                return nullptr;
-            // Opened by name it stays until a click or a key.
-            return new LargeTypeWindow(new LargeTypeViewModel(arguments.first(), 0));
-        }));
+    host.registerWindow(windows::largeType, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            if (arguments.isEmpty())
+                                return nullptr;
+                            // Opened by name it stays until a click or a key.
+                            return new LargeTypeWindow(new LargeTypeViewModel(arguments.first(), 0));
+                        }));
     host.registerWindow(windows::connectionChooser, exampleChooserWindow);
-    host.registerWindow(
-        windows::wizard,
-        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
-            return new WizardWindow(new WizardWindowController, pageArgument(arguments));
-        }));
-    host.registerWindow(
-        windows::settings,
-        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
-            return new SettingsWindow(new SettingsSplitViewController, pageArgument(arguments));
-        }));
-    host.registerWindow(
-        windows::videoEditor,
-        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
-            // Opened by name the movie is the user's own: never deleted.
-            return arguments.isEmpty()
-                       ? nullptr
-                       : capturewindows::videoEditorWindow(arguments.first(), false, false);
-        }));
+    host.registerWindow(windows::videoEditor,
+                        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            // Opened by name the movie is the user's own: never deleted.
+                            return arguments.isEmpty() ? nullptr
+                                                       : capturewindows::videoEditorWindow(arguments.first(), false, false);
+                        }));
+    host.registerWindow(windows::wizard, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            return new WizardWindow(new WizardWindowController, pageArgument(arguments));
+                        }));
+    host.registerWindow(windows::settings, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            return new SettingsWindow(new SettingsSplitViewController, pageArgument(arguments));
+                        }));
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

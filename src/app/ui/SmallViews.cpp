@@ -1,15 +1,16 @@
 #include "app/ui/SmallViews.h"
 
+#include "popover/PopoverLook.h"
 #include "platform/ui/ElidedLabel.h"
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/TextStyle.h"
-#include "popover/PopoverLook.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLocale>
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
@@ -72,8 +72,7 @@ bool setAnimatedStringValue(QLabel* label, const QString& text) {
     return true;
 }
 
-PyramidView::PyramidView(QWidget* parent)
-    : QWidget(parent) {
+PyramidView::PyramidView(QWidget* parent) : QWidget(parent) {
     setFixedSize(35, 15);
     setAttribute(Qt::WA_TranslucentBackground);
     m_colour = PopupBackgroundView::headerColour(palette(), isDark(this));
@@ -95,12 +94,10 @@ void PyramidView::paintEvent(QPaintEvent*) {
         painter.translate(0, height());
         painter.scale(1, -1);
     }
-    pyramid::drawCanvas1(painter, QRectF(rect()), pyramid::Resizing::AspectFit, m_colour,
-                         devicePixel(this));
+    pyramid::drawCanvas1(painter, QRectF(rect()), pyramid::Resizing::AspectFit, m_colour, devicePixel(this));
 }
 
-PopupBackgroundView::PopupBackgroundView(QWidget* parent)
-    : QWidget(parent) {
+PopupBackgroundView::PopupBackgroundView(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(false);
 }
 
@@ -111,15 +108,12 @@ QColor PopupBackgroundView::headerColour(const QPalette& palette, bool dark) {
 void PopupBackgroundView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), headerColour(palette(), isDark(this)));
-    QPen border(popoverlook::colour(popoverlook::Colour::popupBorderColor, isDark(this)),
-                devicePixel(this));
+    QPen border(popoverlook::colour(popoverlook::Colour::popupBorderColor, isDark(this)), devicePixel(this));
     painter.setPen(border);
     painter.drawRect(QRectF(rect()).adjusted(0, 0, -devicePixel(this), -devicePixel(this)));
 }
 
-VXWhiteRoundCornerView::VXWhiteRoundCornerView(QWidget* parent, double radius)
-    : QWidget(parent)
-    , m_radius(radius) {
+VXWhiteRoundCornerView::VXWhiteRoundCornerView(QWidget* parent, double radius) : QWidget(parent), m_radius(radius) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
@@ -132,8 +126,7 @@ void VXWhiteRoundCornerView::paintEvent(QPaintEvent* event) {
     drawBorder(painter, event->rect());
 }
 
-VXOpaqueGrayView::VXOpaqueGrayView(QWidget* parent)
-    : QWidget(parent) {}
+VXOpaqueGrayView::VXOpaqueGrayView(QWidget* parent) : QWidget(parent) {}
 
 void VXOpaqueGrayView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
@@ -141,8 +134,7 @@ void VXOpaqueGrayView::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), top->palette().color(QPalette::Window));
 }
 
-VXNoEventsTextView::VXNoEventsTextView(const QString& text, QWidget* parent)
-    : QLabel(text, parent) {
+VXNoEventsTextView::VXNoEventsTextView(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -170,8 +162,7 @@ void VXScreenshotView::paintEvent(QPaintEvent*) {
 }
 
 VXRecentUploadView::VXRecentUploadView(RecentUploadTile tile, QWidget* parent)
-    : QWidget(parent)
-    , m_tile(std::move(tile)) {
+    : QWidget(parent), m_tile(std::move(tile)) {
     setAttribute(Qt::WA_Hover);
     setObjectName(QStringLiteral("recentUpload"));
     // The row is as tall as its two lines, at rest and under the pointer alike.
@@ -202,8 +193,7 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadTile tile, QWidget* parent)
     QSizePolicy keep = m_copy->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     m_copy->setSizePolicy(keep);
-    connect(m_copy, &QPushButton::clicked, this,
-            [this] { Q_EMIT copyRequested(m_tile.upload().url); });
+    connect(m_copy, &QPushButton::clicked, this, [this] { Q_EMIT copyRequested(m_tile.upload().url); });
     row->addWidget(m_copy);
     applyLook();
 }
@@ -288,10 +278,8 @@ void VXRecentUploadView::paintEvent(QPaintEvent* event) {
     const auto which = m_tile.isActive() ? popoverlook::Colour::popupActiveBackgroundColor
                                          : popoverlook::Colour::popupBackgroundColor;
     painter.fillRect(event->rect(), popoverlook::colour(which, isDark(this)));
-    painter.setPen(QPen(popoverlook::colour(popoverlook::Colour::popupSeparatorColor, isDark(this)),
-                        devicePixel(this)));
-    painter.drawLine(QPointF(0, height() - devicePixel(this)),
-                     QPointF(width(), height() - devicePixel(this)));
+    painter.setPen(QPen(popoverlook::colour(popoverlook::Colour::popupSeparatorColor, isDark(this)), devicePixel(this)));
+    painter.drawLine(QPointF(0, height() - devicePixel(this)), QPointF(width(), height() - devicePixel(this)));
 }
 
 } // namespace sv

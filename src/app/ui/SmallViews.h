@@ -4,16 +4,17 @@
 
 #include "app/Pyramid.h"
 #include "app/RecentUploadTile.h"
-#include "platform/ui/VXNSMenuButton.h"
-#include "popover/ui/VXConnectionView.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
+#include "platform/ui/VXNSMenuButton.h"
+#include "popover/ui/VXConnectionView.h"
 #include <QPushButton>
-#include <QTableView>
 #include <QWidget>
+
+#include <QMenu>
+#include <QTableView>
 
 namespace sv {
 
@@ -68,8 +69,7 @@ private:
 class VXNewWhiteRoundCornerView : public VXWhiteRoundCornerView {
     Q_OBJECT
 public:
-    explicit VXNewWhiteRoundCornerView(QWidget* parent = nullptr)
-        : VXWhiteRoundCornerView(parent, 5) {}
+    explicit VXNewWhiteRoundCornerView(QWidget* parent = nullptr) : VXWhiteRoundCornerView(parent, 5) {}
 };
 
 // Filled with its window's background colour.
