@@ -12,9 +12,6 @@ namespace {
 
 const QList<QPair<QString, StandInText>>& table() {
     static const QList<QPair<QString, StandInText>> texts = {
-        {windows::settings,
-         {QStringLiteral("Settings"),
-          QStringLiteral("The settings window comes with a later release; until then \"svtool defaults\" changes settings.")}},
         {windows::history,
          {QStringLiteral("Upload History"),
           QStringLiteral("The history window comes with a later release; until then \"svtool history list\" shows it.")}},
@@ -23,9 +20,6 @@ const QList<QPair<QString, StandInText>>& table() {
           QStringLiteral("This window comes with a later release; \"svtool history list --json\" shows each deletion date.")}},
         {windows::survey,
          {QStringLiteral("Survey"), QStringLiteral("The user survey comes with a later release.")}},
-        {windows::wizard,
-         {QStringLiteral("New Connection"),
-          QStringLiteral("The connection wizard comes with a later release; until then \"svtool connections add\" adds one.")}},
         {windows::screenRecording,
          {QStringLiteral("Screen Recording"), QStringLiteral("Screen recording comes with a later release.")}},
     };

@@ -12,6 +12,7 @@
 #include "app/entry/EntryPoints.h"
 #include "app/entry/HotKeys.h"
 #include "app/entry/ImportFlows.h"
+#include "connections/wizard/WizardHooks.h"
 #include "links/AIFilenames.h"
 #include "platform/AlertService.h"
 #include "platform/Dispatch.h"
@@ -113,6 +114,13 @@ VXAppDelegate::VXAppDelegate(Keyring& keyring, QStringList arguments, QObject* p
     : QObject(parent), m_keyring(keyring), m_arguments(std::move(arguments)) {
     g_shared = this;
     m_automaticFileDeletionsTimer.setInterval(900 * 1000);
+    // The connection wizard's needs of the shell.
+    wizardhooks::setImportConnection([] { ImportFlows::importConnectionWithFile(QString()); });
+    wizardhooks::setVersion({appversion::shortVersion(), appversion::buildNumber()});
+    wizardhooks::setFlags([self = QPointer<VXAppDelegate>(this)] {
+        return self ? wizardhooks::Flags{self->m_wizardSkipSuccess.value_or(false), self->m_wizardMode}
+                    : wizardhooks::Flags{};
+    });
     // A stopped recording being assembled shows the converting status item and window.
     recording::setConvertingIndicator([this] { m_recordingIndicators.addConvertingMenuBarItem(); });
     // An AI file name in the making shows its floating window until the answer arrives.
@@ -484,6 +492,8 @@ void VXAppDelegate::openWizardWindow(bool wizardMode) {
     if (fresh)
         m_wizardSkipSuccess = wizardMode;
     m_wizardMode = wizardMode;
+    // Every opening starts on the chooser, also when the window was open already.
+    NotificationCenter::defaultCenter().post(notes::kWizardSegueIntro);
 }
 
 void VXAppDelegate::openLandingPageEditor() {

@@ -9,7 +9,7 @@ namespace sv {
 
 const QList<WindowOpenerRule>& WindowOpeners::rules() {
     static const QList<WindowOpenerRule> table = {
-        {windows::settings, true, {}, true, false, notes::reloadSettings, {QStringLiteral("--pane")}},
+        {windows::settings, true, {}, true, false, notes::reloadSettings, {QStringLiteral("--pane"), windows::pageOption}},
         {windows::history, true, QStringLiteral("open_history"), false, false, {}},
         {windows::activityLog, true, QStringLiteral("activity_log"), false, true, {}},
         {windows::scheduledDeletions, false, QStringLiteral("scheduled_deletions"), false, true, {}},
@@ -19,7 +19,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::eula, false, {}, false, true, {}},
         {windows::diagnostics, false, {}, false, false, {}},
         {windows::survey, true, {}, true, false, {}},
-        {windows::wizard, false, {}, false, true, {}},
+        {windows::wizard, false, {}, false, true, {}, {windows::pageOption}},
         {windows::composeNote, true, {}, false, false, {}},
         {windows::createSafe, true, {}, true, false, {}, {windows::recordOption}},
         {windows::screenRecording, true, {}, false, false, {}},
@@ -73,6 +73,14 @@ Result<WindowOpeners::ShowRequest> WindowOpeners::parseShow(const QStringList& a
         return unknown(QStringLiteral("--show needs the name of a window"));
     ShowRequest request;
     request.name = arguments[at + 1];
+    // "NAME:PAGE" opens a window on one of its pages.
+    if (const qsizetype colon = request.name.indexOf(QLatin1Char(':')); colon > 0) {
+        const WindowOpenerRule* paged = rule(request.name.left(colon));
+        if (paged && paged->options.contains(windows::pageOption)) {
+            request.arguments << windows::pageOption << request.name.mid(colon + 1);
+            request.name = paged->name;
+        }
+    }
     qsizetype i = at + 2;
     // "NAME:VALUE" for a window that takes one value.
     if (const qsizetype colon = request.name.indexOf(QLatin1Char(':')); colon > 0 && !rule(request.name)) {

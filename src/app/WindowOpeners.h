@@ -47,6 +47,8 @@ inline const QString composeNote = QStringLiteral("compose-note");
 // "Create Access-Restricted URL" for the newest upload with a direct link.
 inline const QString createSafe = QStringLiteral("create-safe");
 inline const QString screenRecording = QStringLiteral("screen-recording");
+// The page `--show wizard --page ID` (or `--show wizard:ID`) and `--show settings:ID` open on.
+inline const QString pageOption = QStringLiteral("--page");
 // The record `--show create-safe --record ID` opens the window for.
 inline const QString recordOption = QStringLiteral("--record");
 // A link in large type across the screen.

@@ -67,4 +67,21 @@ inline const QString HistoryUploadWithIdKey = QStringLiteral("object");
 inline const QString popupHideRecording = QStringLiteral("popupHideRecording");
 inline const QString FfmpegInstallationStatusUpdate = QStringLiteral("FfmpegInstallationStatusUpdate");
 
+// The connection wizard's navigation (the provider tag of ...Perform under "tag" in the user
+// info, the page identifier of CreateConnection under "id"), and the debug-menu switch.
+inline const QString kWizardSegueCloudLogin = QStringLiteral("kWizardSegueCloudLogin");
+inline const QString kWizardSegueCustomCloudSelection = QStringLiteral("kWizardSegueCustomCloudSelection");
+inline const QString kWizardSegueIntro = QStringLiteral("kWizardSegueIntro");
+inline const QString kWizardSegueSuccess = QStringLiteral("kWizardSegueSuccess");
+inline const QString kWizardClose = QStringLiteral("kWizardClose");
+inline const QString kWizardSegueCustomCloudSelectionPerform =
+    QStringLiteral("kWizardSegueCustomCloudSelectionPerform");
+inline const QString kWizardSegueCreateConnection = QStringLiteral("kWizardSegueCreateConnection");
+inline const QString DebugMenuToggled = QStringLiteral("DebugMenuToggled");
+// The settings window's page switch: the page identifier under the change key; the row under
+// "selectionIndex" for SetIndex.
+inline const QString SettingsSplitViewControllerChange = QStringLiteral("SettingsSplitViewControllerChange");
+inline const QString SettingsSplitViewControllerChangeKey = QStringLiteral("SettingsSplitViewControllerChangeKey");
+inline const QString SettingsSplitViewControllerReset = QStringLiteral("SettingsSplitViewControllerReset");
+
 } // namespace sv::notes

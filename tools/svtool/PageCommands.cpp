@@ -1,76 +1,237 @@
-// svtool page run: a connection page driven without its window. The form's fields are set on
-// the page's model as a user would type them, the page checks them (its alert goes to the
-// alert log) and saves the connection; the connection's key is printed.
+// svtool page: a connection page driven without its window. The form's fields are set on the
+// page's model as a user would type them (a JSON object of the page's field names), then:
 //
-//   page run WizardWebdav|WizardFastmail|WizardNextcloud --form F.json [--connection KEY]
-//   F.json: {"server": …, "username": …, "password": …, "url": …, "folder": …, "chunked": true}
+//   page run PAGEID --form F.json [--edit KEY] [--wait S] [--cancel-after-progress]
+//       validate, save, test with the staged secrets, commit on success; prints the key.
+//       Exit 0 stored, 1 failed or cancelled, 2 no final report within S seconds (60),
+//       3 the form is invalid (the page's alert goes to the alert log).
+//   page state PAGEID [--edit KEY] [--form F.json [--save]] --json
+//       the page's controls (values, enabled states, titles; typed secrets masked); with --save
+//       also the record and the staged accounts that save produces: nothing tested or stored.
+//   page list: the identifiers of the pages.
 #include "Command.h"
-#include "providers/drives/WebDavPageModel.h"
+#include "ToolAlerts.h"
+#include "connections/wizard/WizardManageConnectionViewController.h"
+#include "connections/wizard/WizardPageFactory.h"
+#include "connections/wizard/WizardTestViewController.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "store/ConnectionKeys.h"
 #include "store/VXCoreDataService.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaProperty>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
 
 namespace sv::tool {
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "usage: page run WizardWebdav|WizardFastmail|WizardNextcloud --form F.json [--connection KEY]");
+    "usage: page run PAGEID --form F.json [--edit KEY] [--wait S] [--cancel-after-progress] | "
+    "page state PAGEID [--edit KEY] [--form F.json [--save]] --json | page list");
+constexpr int kDefaultWaitSeconds = 60;
+constexpr int kInvalidForm = 3;
+
+// The field names that hold typed secrets: never printed.
+bool isSecretField(const QString& name) {
+    return name == QLatin1String("password") || name == QLatin1String("secretKey");
+}
+
+struct Page {
+    std::unique_ptr<WizardManageConnectionViewController> model;
+    int error = 0; // an exit code when the page could not be set up
+};
+
+Page makePage(const Args& args) {
+    Page page;
+    const QString id = args.positional.value(1);
+    page.model.reset(WizardPageFactory::create(id));
+    if (!page.model) {
+        page.error = fail(QStringLiteral("no page is called %1 (svtool page list)").arg(id));
+        return page;
+    }
+    const QString key = args.has(QStringLiteral("edit")) ? args.value(QStringLiteral("edit"))
+                                                         : args.value(QStringLiteral("connection"));
+    if (!key.isEmpty()) {
+        Dict record = VXCoreDataService::sharedInstance().getConnectionWithKey(key);
+        if (record.isEmpty()) {
+            page.error = fail(QStringLiteral("no connection has the key %1").arg(key));
+            return page;
+        }
+        record.insert(connkeys::key, key);
+        page.model->initWithConnection(record);
+    }
+    if (!args.has(QStringLiteral("form")))
+        return page;
+    QFile file(args.value(QStringLiteral("form")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        page.error = fail(QStringLiteral("cannot read %1").arg(file.fileName()));
+        return page;
+    }
+    QJsonParseError parsed{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parsed);
+    if (parsed.error != QJsonParseError::NoError || !document.isObject()) {
+        page.error = fail(
+            QStringLiteral("%1 is no JSON object: %2").arg(file.fileName(), parsed.errorString()));
+        return page;
+    }
+    const QJsonObject form = document.object();
+    const QMetaObject* meta = page.model->metaObject();
+    for (auto it = form.constBegin(); it != form.constEnd(); ++it) {
+        const int at = meta->indexOfProperty(it.key().toUtf8().constData());
+        if (at < 0 || !meta->property(at).isWritable() ||
+            !meta->property(at).write(page.model.get(), it.value().toVariant())) {
+            std::fprintf(stderr, "svtool: the page %s has no field \"%s\"\n",
+                         id.toUtf8().constData(), it.key().toUtf8().constData());
+            page.error = kInvalidForm;
+            return page;
+        }
+    }
+    return page;
+}
+
+QJsonObject controls(const QObject* model) {
+    QJsonObject out;
+    const QMetaObject* meta = model->metaObject();
+    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QString name = QString::fromLatin1(property.name());
+        QJsonValue value = QJsonValue::fromVariant(property.read(model));
+        if (isSecretField(name) && !value.toString().isEmpty())
+            value = QStringLiteral("********");
+        out.insert(name, value);
+    }
+    return out;
+}
+
+int state(const Args& args) {
+    Page page = makePage(args);
+    if (page.error)
+        return page.error;
+    QJsonObject out{{QStringLiteral("page"), page.model->pageIdentifier()},
+                    {QStringLiteral("controls"), controls(page.model.get())}};
+    if (args.flag(QStringLiteral("save"))) {
+        page.model->save();
+        out.insert(QStringLiteral("record"), QJsonObject::fromVariantMap(page.model->connection()));
+        QJsonArray staged;
+        for (auto it = page.model->stagedSecrets().cbegin();
+             it != page.model->stagedSecrets().cend(); ++it)
+            staged.append(QJsonObject{{QStringLiteral("account"), it.key()},
+                                      {QStringLiteral("deletes"), it.value().isEmpty()}});
+        out.insert(QStringLiteral("staged"), staged);
+    }
+    if (args.json) {
+        printJson(out);
+    } else {
+        print(QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Indented)).trimmed());
+    }
+    return 0;
+}
+
+int run(const Args& args) {
+    if (!args.has(QStringLiteral("form")))
+        return fail(kUsage);
+    bool ok = true;
+    const int wait = args.has(QStringLiteral("wait"))
+                         ? args.value(QStringLiteral("wait")).toInt(&ok)
+                         : kDefaultWaitSeconds;
+    if (!ok || wait < 0)
+        return fail(kUsage);
+    Page page = makePage(args);
+    if (page.error)
+        return page.error;
+    WizardManageConnectionViewController* model = page.model.get();
+
+    int result = 2;
+    bool ended = false;
+    const auto end = [&](int code) {
+        if (ended)
+            return;
+        ended = true;
+        result = code;
+        QCoreApplication::quit();
+    };
+    QObject::connect(model, &WizardManageConnectionViewController::testSucceeded, model,
+                     [&](const QString& key) {
+                         print(key);
+                         end(0);
+                     });
+    QObject::connect(
+        model, &WizardManageConnectionViewController::testFailed, model, [&](const QString& text) {
+            std::fprintf(stderr, "svtool: %s: %s\n",
+                         model->testViewController()
+                             ? model->testViewController()->titelLabel().toUtf8().constData()
+                             : "",
+                         text.toUtf8().constData());
+            end(1);
+        });
+    // Cancel as the sheet's button would, once the test reported a step.
+    std::unique_ptr<ScopedObserver> canceller;
+    if (args.flag(QStringLiteral("cancel-after-progress")))
+        canceller = std::make_unique<ScopedObserver>(
+            notes::testProgressNotification, [&](const Notification& n) {
+                const Dict info = n.userInfo;
+                dispatch::main([&, info] {
+                    if (ended ||
+                        dict::getString(info, QStringLiteral("testId")) != model->testId() ||
+                        dict::getBool(info, QStringLiteral("success")) ||
+                        dict::getBool(info, QStringLiteral("failure")))
+                        return;
+                    model->cancel();
+                    std::fprintf(stderr, "svtool: the test was cancelled\n");
+                    end(1);
+                });
+            });
+
+    model->testConnection();
+    if (!model->testing()) {
+        QCoreApplication::processEvents(); // the alert's answer
+        return kInvalidForm;
+    }
+    QTimer::singleShot(wait * 1000, model, [&] {
+        std::fprintf(stderr, "svtool: the test gave no final report within %d s\n", wait);
+        end(2);
+    });
+    if (!ended)
+        QCoreApplication::exec();
+    canceller.reset();
+    // What the test still does after its report (closing connections) ends before the exit.
+    dispatch::waitForGlobalQueues();
+    QCoreApplication::processEvents();
+    return result;
+}
 
 int page(const Args& args) {
-    if (args.positional.size() != 2 || args.positional.at(0) != QLatin1String("run") ||
-        !args.has(QStringLiteral("form")))
+    const QString verb = args.positional.value(0);
+    if (verb == QLatin1String("list") && args.positional.size() == 1) {
+        for (const QString& id : WizardPageFactory::identifiers())
+            print(id);
+        return 0;
+    }
+    if (args.positional.size() != 2 ||
+        (verb != QLatin1String("run") && verb != QLatin1String("state")))
         return fail(kUsage);
-    const auto kind = WebDavPageModel::kindForPage(args.positional.at(1));
-    if (!kind)
-        return fail(QStringLiteral("no page is called %1").arg(args.positional.at(1)));
-    QFile file(args.value(QStringLiteral("form")));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read %1").arg(file.fileName()));
-    QJsonParseError error{};
-    const QJsonObject form = QJsonDocument::fromJson(file.readAll(), &error).object();
-    if (error.error != QJsonParseError::NoError)
-        return fail(QStringLiteral("%1 is no JSON: %2").arg(file.fileName(), error.errorString()));
+    AlertService::setShared(std::make_shared<ToolAlertService>());
     if (!openSecureStore())
         return 2;
-
-    WebDavPageModel model(*kind);
-    if (args.has(QStringLiteral("connection"))) {
-        const Dict record = VXCoreDataService::sharedInstance().getConnectionWithKey(
-            args.value(QStringLiteral("connection")));
-        if (record.isEmpty())
-            return fail(QStringLiteral("no connection has that key"));
-        model.initWithConnection(record);
-    }
-    const auto set = [&form](const char* key, QString& field) {
-        if (form.contains(QLatin1String(key)))
-            field = form.value(QLatin1String(key)).toString();
-    };
-    set("server", model.server);
-    set("username", model.username);
-    set("password", model.password);
-    set("url", model.url);
-    set("folder", model.folder);
-    if (form.contains(QLatin1String("chunked")))
-        model.chunked = form.value(QLatin1String("chunked")).toBool();
-
-    if (!model.validateInput()) {
-        QCoreApplication::processEvents(); // the alert's answer
-        return 3;
-    }
-    if (const Status saved = model.save(); !saved)
-        return fail(saved.error().message);
-    print(dict::getString(model.connection(), QStringLiteral("key")));
-    return 0;
+    return verb == QLatin1String("run") ? run(args) : state(args);
 }
 
 } // namespace
 
-SV_TOOL_COMMAND(QStringLiteral("page"),
-                QStringLiteral("page run WizardWebdav|WizardFastmail|WizardNextcloud --form F.json "
-                               "[--connection KEY]: a connection page without its window"),
-                {}, page);
+SV_TOOL_COMMAND(
+    QStringLiteral("page"),
+    QStringLiteral(
+        "page run PAGEID --form F.json [--edit KEY] [--wait S] [--cancel-after-progress] | "
+        "page state PAGEID [--edit KEY] [--form F.json [--save]] --json | page list: a "
+        "connection page without its window"),
+    {QStringLiteral("cancel-after-progress"), QStringLiteral("save")}, page);
 
 } // namespace sv::tool

@@ -20,6 +20,10 @@
 #include "platform/FileReveal.h"
 #include "upload/VXSSHUpload.h"
 #include "app/ui/WidgetWindowHost.h"
+#include "connections/wizard/WizardWindowController.h"
+#include "connections/wizard/ui/WizardWindow.h"
+#include "settings/SettingsSplitViewController.h"
+#include "settings/ui/SettingsWindow.h"
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
 #include "platform/Log.h"
@@ -72,6 +76,12 @@ QWidget* exampleChooserWindow() {
     return window;
 }
 
+// The value of `--page ID` among a window's inputs; empty without one.
+QString pageArgument(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(windows::pageOption);
+    return at >= 0 ? arguments.value(at + 1) : QString();
+}
+
 } // namespace
 
 void registerApplicationWindows(WidgetWindowHost& host, const std::function<ShellServices()>& services) {
@@ -103,6 +113,12 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         import.reveal = [](const QString& path) { revealInFileManager(path); };
         return new ImportFromDeviceWindow(new ImportFromDeviceViewModel(import));
     });
+    host.registerWindow(windows::wizard, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            return new WizardWindow(new WizardWindowController, pageArgument(arguments));
+                        }));
+    host.registerWindow(windows::settings, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            return new SettingsWindow(new SettingsSplitViewController, pageArgument(arguments));
+                        }));
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

@@ -1,7 +1,6 @@
 #include "providers/drives/WebDavPageModel.h"
 
 #include "platform/AlertService.h"
-#include "platform/Log.h"
 #include "providers/drives/WebDavAddresses.h"
 #include "store/ConnectionSecrets.h"
 #include "store/VXCoreDataService.h"
@@ -88,14 +87,15 @@ bool WebDavPageModel::validateInput() const {
     return complete;
 }
 
-Status WebDavPageModel::save() {
-    VXCoreDataService& store = VXCoreDataService::sharedInstance();
+void WebDavPageModel::save() {
     if (m_connection.isEmpty()) {
-        m_connection = Dict{{QStringLiteral("name"), server},
-                            {QStringLiteral("created"), QDateTime::currentDateTimeUtc()},
-                            {QStringLiteral("key"), UUIDString()},
-                            {QStringLiteral("uploadMethod"), uploadMethod()},
-                            {QStringLiteral("sortIndex"), qint64(store.getConnections().size())}};
+        m_connection =
+            Dict{{QStringLiteral("name"), server},
+                 {QStringLiteral("created"), QDateTime::currentDateTimeUtc()},
+                 {QStringLiteral("key"), UUIDString()},
+                 {QStringLiteral("uploadMethod"), uploadMethod()},
+                 {QStringLiteral("sortIndex"),
+                  VXCoreDataService::sharedInstance().getNextSortIndexForNewConnection()}};
     }
     m_connection.insert(QStringLiteral("webdav_server"), server);
     m_connection.insert(QStringLiteral("webdav_username"), username);
@@ -105,21 +105,6 @@ Status WebDavPageModel::save() {
     } else {
         m_connection.insert(QStringLiteral("webdav_url"), url);
     }
-
-    // An empty password removes the item (Fastmail asks for one, so it always stores it).
-    const Status secret = ConnectionSecrets::standard().write(m_connection, password);
-    if (!secret) {
-        if (m_kind != Kind::Fastmail)
-            return secret;
-        SV_LOG_ERROR(
-            QStringLiteral("Failed saving Fastmail password: %1").arg(secret.error().message));
-    }
-    const QString key = dict::getString(m_connection, QStringLiteral("key"));
-    const Dict record = m_connection;
-    return store.updateConnections([&](Dict& connections, QString&) {
-        connections.insert(key, record);
-        return Status();
-    });
 }
 
 QString WebDavPageModel::helpUrl() const {

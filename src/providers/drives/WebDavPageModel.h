@@ -1,9 +1,10 @@
 #pragma once
 
-// The connection pages of the WebDAV family without their widgets: "WizardWebdav",
-// "WizardFastmail" and "WizardNextcloud". A model holds the page's fields, fills them from a
-// record being edited (the password only when the keyring holds one), checks them, and saves
-// the record with its keyring password. The widgets and the wizard's page factory bind to it.
+// The fields of the WebDAV-family connection pages: "WizardWebdav", "WizardFastmail" and
+// "WizardNextcloud". A model holds the page's fields, fills them from a record being edited
+// (the password only when the keyring holds one), checks them, and writes them into the page's
+// record. The password is not written anywhere: the page stages it, and the page base stores
+// record and password only after a successful connection test.
 //
 //   WebDAV     server (URL), user, password (may be empty), public URL
 //   Fastmail   folder on the Fastmail Files host (in the server field), user, password, public URL
@@ -42,10 +43,9 @@ public:
     // The required fields hold text; otherwise the warning "Required credentials are
     // missing." (button "OK") and false.
     bool validateInput() const;
-    // Writes the fields into the connection (a new record when there is none), the password
-    // into the keyring, and the record into the connection store. An Error when the store or
-    // the keyring refused (Fastmail's keyring errors are only logged).
-    Status save();
+    // Writes the fields into the connection (a new record when there is none); the keyring and
+    // the connection store are left alone.
+    void save();
 
     // The page's help article (a setting's site and the article's path).
     QString helpUrl() const;

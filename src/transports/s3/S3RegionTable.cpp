@@ -52,6 +52,20 @@ const QList<S3Region>& S3RegionTable::rows() {
     return table;
 }
 
+const QList<S3Region>& S3RegionTable::pageRows() {
+    // Positions in rows(): the United States, Canada, Europe, Asia Pacific, South America,
+    // China, Africa.
+    static constexpr int kOrder[] = {0, 14, 27, 2,  1, 10, 4,  26, 3,  12, 13, 15, 25, 16,
+                                     5, 6,  20, 21, 7, 23, 22, 11, 18, 19, 8,  9,  24, 17};
+    static const QList<S3Region> table = [] {
+        QList<S3Region> out;
+        for (int at : kOrder)
+            out << rows().at(at);
+        return out;
+    }();
+    return table;
+}
+
 QString S3RegionTable::regionCodeForHost(const QString& host) {
     for (const S3Region& row : rows())
         if (row.host == host)

@@ -22,6 +22,8 @@ public:
 
     // In lookup order; two rows give us-east-1 (the global host and the region's own host).
     static const QList<S3Region>& rows();
+    // The same rows in the order the S3 connection page lists them (the global host first).
+    static const QList<S3Region>& pageRows();
     // The code of the first row whose host equals `host` exactly, or an empty string.
     static QString regionCodeForHost(const QString& host);
 };

@@ -1,6 +1,6 @@
 // The WebDAV-family page models: which fields each page requires (the warning when one is
-// missing), what save writes into a new or an edited record and the keyring, and filling the
-// fields from a stored record.
+// missing), what save writes into a new or an edited record (and that it stores nothing), filling
+// the fields from a stored record.
 
 #include "TestEnvironment.h"
 #include "platform/AlertService.h"
@@ -83,45 +83,47 @@ TEST_F(WebDavPages, RequiredFieldsPerPage) {
     }
 }
 
-TEST_F(WebDavPages, SaveCreatesTheRecordAndKeepsItWhenEdited) {
+TEST_F(WebDavPages, SaveFillsTheRecordOnlyAndAnEditKeepsItsCommonFields) {
     WebDavPageModel page(WebDavPageModel::Kind::Nextcloud);
     page.server = QStringLiteral("https://nc.example");
     page.username = QStringLiteral("ann");
     page.password = QStringLiteral("pw 1");
     page.folder = QStringLiteral("Shots");
     page.chunked = true;
-    ASSERT_TRUE(page.save().ok());
+    page.save();
     const QString key = dict::getString(page.connection(), QStringLiteral("key"));
     ASSERT_EQ(key.size(), 36);
-    const Dict stored = VXCoreDataService::sharedInstance().getConnectionWithKey(key);
-    EXPECT_EQ(dict::getString(stored, QStringLiteral("name")),
+    // Neither the store nor the keyring is touched: the page base does that after a test.
+    EXPECT_FALSE(VXCoreDataService::sharedInstance().hasConnectionWithKey(key));
+    EXPECT_EQ(secretOf(page.connection()), std::nullopt);
+    const Dict& record = page.connection();
+    EXPECT_EQ(dict::getString(record, QStringLiteral("name")),
               QStringLiteral("https://nc.example"));
-    EXPECT_EQ(dict::getString(stored, QStringLiteral("uploadMethod")), QStringLiteral("nextcloud"));
-    EXPECT_EQ(dict::getString(stored, QStringLiteral("webdav_folder")), QStringLiteral("Shots"));
-    EXPECT_TRUE(dict::getBool(stored, QStringLiteral("webdav_chunked")));
-    EXPECT_TRUE(stored.contains(QStringLiteral("created")));
-    EXPECT_FALSE(stored.contains(QStringLiteral("webdav_password")));
-    EXPECT_EQ(ConnectionSecrets::account(key, QStringLiteral("nextcloud")),
-              QStringLiteral("connection-%1-nextcloud").arg(key));
-    EXPECT_EQ(secretOf(stored), QStringLiteral("pw 1"));
+    EXPECT_EQ(dict::getString(record, QStringLiteral("uploadMethod")), QStringLiteral("nextcloud"));
+    EXPECT_EQ(dict::getString(record, QStringLiteral("webdav_folder")), QStringLiteral("Shots"));
+    EXPECT_TRUE(dict::getBool(record, QStringLiteral("webdav_chunked")));
+    EXPECT_TRUE(record.contains(QStringLiteral("created")));
+    EXPECT_FALSE(record.contains(QStringLiteral("webdav_password")));
+    EXPECT_EQ(record.value(QStringLiteral("sortIndex")).toLongLong(),
+              VXCoreDataService::sharedInstance().getNextSortIndexForNewConnection());
 
-    // Edited: the name, key and creation date stay; the fields fill from the record.
+    // Edited: the name, key and creation date stay; the fields fill from the record and the
+    // password from the keyring.
+    ASSERT_TRUE(ConnectionSecrets::standard().write(record, QStringLiteral("pw 1")).ok());
     WebDavPageModel edit(WebDavPageModel::Kind::Nextcloud);
-    edit.initWithConnection(stored);
+    edit.initWithConnection(record);
     EXPECT_EQ(edit.password, QStringLiteral("pw 1"));
     EXPECT_TRUE(edit.chunked);
     edit.server = QStringLiteral("https://other.example");
     edit.chunked = false;
-    edit.password.clear();
-    ASSERT_TRUE(edit.save().ok());
-    const Dict again = VXCoreDataService::sharedInstance().getConnectionWithKey(key);
+    edit.save();
+    const Dict& again = edit.connection();
+    EXPECT_EQ(dict::getString(again, QStringLiteral("key")), key);
     EXPECT_EQ(dict::getString(again, QStringLiteral("name")), QStringLiteral("https://nc.example"));
-    EXPECT_EQ(again.value(QStringLiteral("created")), stored.value(QStringLiteral("created")));
+    EXPECT_EQ(again.value(QStringLiteral("created")), record.value(QStringLiteral("created")));
     EXPECT_EQ(dict::getString(again, QStringLiteral("webdav_server")),
               QStringLiteral("https://other.example"));
     EXPECT_FALSE(dict::getBool(again, QStringLiteral("webdav_chunked")));
-    EXPECT_EQ(secretOf(again), std::nullopt) << "an empty password removes the item";
-    EXPECT_EQ(VXCoreDataService::sharedInstance().getConnections().size(), 1);
 }
 
 TEST_F(WebDavPages, PagesByNameAndTheirHelp) {
@@ -140,7 +142,7 @@ TEST_F(WebDavPages, PagesByNameAndTheirHelp) {
     webdav.server = QStringLiteral("https://dav.example");
     webdav.username = QStringLiteral("ann");
     webdav.url = QStringLiteral("https://pub.example");
-    ASSERT_TRUE(webdav.save().ok());
+    webdav.save();
     EXPECT_EQ(dict::getString(webdav.connection(), QStringLiteral("webdav_url")),
               QStringLiteral("https://pub.example"));
     EXPECT_EQ(secretOf(webdav.connection()), std::nullopt);

@@ -1,0 +1,141 @@
+// The widgets of the S3 and WebDAV-family pages, on the shared page frame.
+#include "connections/pages/PageControls.h"
+#include "connections/pages/PageTexts.h"
+#include "connections/pages/WizardS3ViewController.h"
+#include "connections/pages/WizardWebDavViewController.h"
+#include "connections/wizard/ui/ConnectionPageFrame.h"
+#include "connections/wizard/ui/WizardPageWidgets.h"
+#include "platform/ui/Bindings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace sv {
+
+namespace {
+
+template <class Model, class Getter, class Setter>
+QLineEdit* field(QWidget* parent, const QString& name, Model* model, Getter get, Setter set,
+                 bool secret = false) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    if (secret)
+        edit->setEchoMode(QLineEdit::Password);
+    bindLineEdit(edit, model, get, set, &Model::formChanged);
+    return edit;
+}
+
+template <class Model, class Getter, class Setter>
+QCheckBox* box(QWidget* parent, const QString& name, const QString& title, Model* model, Getter get,
+               Setter set) {
+    auto* check = new QCheckBox(title, parent);
+    check->setObjectName(name);
+    bindChecked(check, model, get, set, &Model::formChanged);
+    return check;
+}
+
+// A combo box whose index is the model's, both ways (-1: nothing chosen).
+template <class Model, class Getter, class Setter>
+QComboBox* choice(QWidget* parent, const QString& name, const QStringList& items, Model* model,
+                  Getter get, Setter set) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->addItems(items);
+    bindProperty(combo, model, &Model::formChanged, [combo, model, get] {
+        if (combo->currentIndex() != (model->*get)())
+            combo->setCurrentIndex((model->*get)());
+    });
+    QObject::connect(combo, &QComboBox::currentIndexChanged, model,
+                     [model, set](int index) { (model->*set)(index); });
+    return combo;
+}
+
+QWidget* s3Page(WizardManageConnectionViewController* base, QWidget* parent) {
+    auto* model = static_cast<WizardS3ViewController*>(base);
+    auto* frame = new ConnectionPageFrame(model, pagetexts::s3Subtitle(), parent);
+    QFormLayout* form = frame->form();
+    QLineEdit* bucket = field(frame, pagecontrols::textfield_bucketname, model,
+                              &WizardS3ViewController::bucket, &WizardS3ViewController::setBucket);
+    bucket->setPlaceholderText(pagetexts::bucketPlaceholder());
+    form->addRow(pagetexts::bucket(), bucket);
+    form->addRow(pagetexts::accessKey(),
+                 field(frame, pagecontrols::textfield_accessKey, model,
+                       &WizardS3ViewController::accessKey, &WizardS3ViewController::setAccessKey));
+    form->addRow(pagetexts::secretKey(), field(frame, pagecontrols::textfield_secretKey, model,
+                                               &WizardS3ViewController::secretKey,
+                                               &WizardS3ViewController::setSecretKey, true));
+    QComboBox* region = choice(frame, pagecontrols::combobox_region, model->regionNames(), model,
+                               &WizardS3ViewController::region, &WizardS3ViewController::setRegion);
+    region->setMaxVisibleItems(14);
+    // Nothing chosen stores row 1.
+    region->setPlaceholderText(model->regionNames().value(0));
+    form->addRow(pagetexts::region(), region);
+    form->addRow(pagetexts::storageClass(),
+                 choice(frame, pagecontrols::combobox_storageclass, pagetexts::storageClasses(),
+                        model, &WizardS3ViewController::storageClass,
+                        &WizardS3ViewController::setStorageClass));
+    QLineEdit* alias = field(frame, pagecontrols::textfield_alias, model,
+                             &WizardS3ViewController::alias, &WizardS3ViewController::setAlias);
+    alias->setPlaceholderText(pagetexts::aliasPlaceholder());
+    form->addRow(pagetexts::alias(), alias);
+    form->addRow(QString(), box(frame, pagecontrols::button_ssl, pagetexts::ssl(), model,
+                                &WizardS3ViewController::ssl, &WizardS3ViewController::setSsl));
+    form->addRow(QString(),
+                 box(frame, pagecontrols::button_path, pagetexts::pathStyle(), model,
+                     &WizardS3ViewController::pathStyle, &WizardS3ViewController::setPathStyle));
+    form->addRow(QString(), box(frame, pagecontrols::button_acl, pagetexts::acl(), model,
+                                &WizardS3ViewController::acl, &WizardS3ViewController::setAcl));
+    form->addRow(QString(),
+                 box(frame, pagecontrols::button_presigned, pagetexts::presigned(), model,
+                     &WizardS3ViewController::presigned, &WizardS3ViewController::setPresigned));
+    auto* learn = new QPushButton(pagetexts::learnMore(), frame);
+    learn->setObjectName(QStringLiteral("learnMorePlaceholders"));
+    learn->setFlat(true);
+    learn->setAutoDefault(false);
+    QObject::connect(learn, &QPushButton::clicked, model,
+                     &WizardS3ViewController::learnMorePlaceholders);
+    form->addRow(QString(), learn);
+    return frame;
+}
+
+QWidget* webDavPage(WizardManageConnectionViewController* base, QWidget* parent) {
+    auto* model = static_cast<WizardWebDavViewController*>(base);
+    auto* frame = new ConnectionPageFrame(model, model->subtitle(), parent);
+    QFormLayout* form = frame->form();
+    form->addRow(model->serverLabel(),
+                 field(frame, pagecontrols::server, model, &WizardWebDavViewController::server,
+                       &WizardWebDavViewController::setServer));
+    form->addRow(pagetexts::username(),
+                 field(frame, pagecontrols::username, model, &WizardWebDavViewController::username,
+                       &WizardWebDavViewController::setUsername));
+    form->addRow(pagetexts::password(),
+                 field(frame, pagecontrols::password, model, &WizardWebDavViewController::password,
+                       &WizardWebDavViewController::setPassword, true));
+    if (model->hasPublicUrl())
+        form->addRow(pagetexts::publicUrl(),
+                     field(frame, pagecontrols::url, model, &WizardWebDavViewController::url,
+                           &WizardWebDavViewController::setUrl));
+    if (model->hasFolder()) {
+        form->addRow(pagetexts::folder(),
+                     field(frame, pagecontrols::folder, model, &WizardWebDavViewController::folder,
+                           &WizardWebDavViewController::setFolder));
+        form->addRow(QString(), box(frame, pagecontrols::chunked, pagetexts::chunked(), model,
+                                    &WizardWebDavViewController::chunked,
+                                    &WizardWebDavViewController::setChunked));
+    }
+    return frame;
+}
+
+} // namespace
+
+void registerConnectionPageWidgets() {
+    WizardPageWidgets::registerWidget(WizardS3ViewController::kIdentifier, s3Page);
+    for (const auto kind : {WebDavPageModel::Kind::WebDav, WebDavPageModel::Kind::Fastmail,
+                            WebDavPageModel::Kind::Nextcloud})
+        WizardPageWidgets::registerWidget(WebDavPageModel(kind).pageName(), webDavPage);
+}
+
+} // namespace sv

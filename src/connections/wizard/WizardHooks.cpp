@@ -1,0 +1,89 @@
+#include "connections/wizard/WizardHooks.h"
+
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <mutex>
+
+namespace sv::wizardhooks {
+
+namespace {
+
+std::mutex g_mutex;
+
+struct Hooks {
+    Import import;
+    Version version;
+    Schedule schedule;
+    std::function<Flags()> flags;
+};
+
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+
+} // namespace
+
+void setImportConnection(Import import) {
+    std::lock_guard lock(g_mutex);
+    hooks().import = std::move(import);
+}
+
+void importConnection() {
+    Import import;
+    {
+        std::lock_guard lock(g_mutex);
+        import = hooks().import;
+    }
+    if (!import) {
+        SV_LOG_INFO(QStringLiteral("No connection import in this run"));
+        return;
+    }
+    import();
+}
+
+void setVersion(Version version) {
+    std::lock_guard lock(g_mutex);
+    hooks().version = std::move(version);
+}
+
+Version version() {
+    std::lock_guard lock(g_mutex);
+    return hooks().version;
+}
+
+void setFlags(std::function<Flags()> flags) {
+    std::lock_guard lock(g_mutex);
+    hooks().flags = std::move(flags);
+}
+
+Flags flags() {
+    std::function<Flags()> get;
+    {
+        std::lock_guard lock(g_mutex);
+        get = hooks().flags;
+    }
+    return get ? get() : Flags{};
+}
+
+void setScheduler(Schedule schedule) {
+    std::lock_guard lock(g_mutex);
+    hooks().schedule = std::move(schedule);
+}
+
+void schedule(int milliseconds, std::function<void()> job) {
+    Schedule scheduler;
+    {
+        std::lock_guard lock(g_mutex);
+        scheduler = hooks().schedule;
+    }
+    if (scheduler) {
+        scheduler(milliseconds, std::move(job));
+        return;
+    }
+    QTimer::singleShot(milliseconds, QCoreApplication::instance(), std::move(job));
+}
+
+} // namespace sv::wizardhooks

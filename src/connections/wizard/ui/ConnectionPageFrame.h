@@ -1,0 +1,33 @@
+#pragma once
+
+// The frame every connection page's widget shares: back button, provider title and subtitle,
+// the page's form, and Help, the spinner, Cancel (editing sheets) and Test and Save at the
+// bottom. Escape goes back to the chooser; the test sheet opens as a sheet of the page.
+
+#include <QWidget>
+
+class QFormLayout;
+class QLabel;
+
+namespace sv {
+
+class WizardManageConnectionViewController;
+class WizardTestViewController;
+
+class ConnectionPageFrame : public QWidget {
+    Q_OBJECT
+public:
+    ConnectionPageFrame(WizardManageConnectionViewController* model, const QString& subtitle,
+                        QWidget* parent);
+
+    QFormLayout* form() const { return m_form; }
+    WizardManageConnectionViewController* pageModel() const { return m_model; }
+
+private:
+    void openSheet(WizardTestViewController* sheet);
+
+    WizardManageConnectionViewController* m_model;
+    QFormLayout* m_form;
+};
+
+} // namespace sv
