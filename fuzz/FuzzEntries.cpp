@@ -11,6 +11,7 @@
 #include "platform/PropertyList.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
+#include "providers/drives/ServiceCalls.h"
 #include "providers/hosts/CustomApiClient.h"
 #include "providers/hosts/FlickrApiClient.h"
 #include "providers/hosts/ImgurApiClient.h"
@@ -174,6 +175,13 @@ void jsonAnswer(const QByteArray& bytes) {
         responseValueText(value);
     }
     imgurAnswerError(answerOf(body, 400));
+    // The cloud drives' answers (Box, pCloud, Koofr, kDrive, Zoho, WeTransfer) and their members.
+    const ServiceAnswer drive = ServiceCalls::read(response);
+    drive.string(setting);
+    drive.hasString(setting);
+    drive.bodyText();
+    if (drive.object)
+        jsonAt(*drive.object, setting);
     CustomApiSettings custom;
     custom.responseContentType = QStringLiteral("json");
     custom.responseUrl = setting;

@@ -5,6 +5,7 @@
 #include "platform/HttpResponse.h"
 #include "platform/KeyedArchive.h"
 #include "platform/PropertyList.h"
+#include "providers/drives/ServiceCalls.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,6 +119,17 @@ TEST(HostileInputs, EachEndsWithAClearError) {
         EXPECT_TRUE(outcome.message.contains(c.expected, Qt::CaseInsensitive))
             << outcome.message.toStdString();
     }
+}
+
+TEST(HostileInputs, AHugeDriveAnswerIsNotReadAsAnObject) {
+    HttpResponse response;
+    response.status = 200;
+    response.body = "{\"a\":\"" + QByteArray((100 << 20) - 8, 'a') + "\"}";
+    const ServiceAnswer answer = ServiceCalls::read(response);
+    EXPECT_TRUE(answer.responded);
+    EXPECT_FALSE(answer.object.has_value());
+    response.body = "{\"a\":\"b\"}";
+    EXPECT_EQ(ServiceCalls::read(response).string(QStringLiteral("a")), QStringLiteral("b"));
 }
 
 TEST(HostileInputs, TheirOrdinaryFormsStillRead) {
