@@ -7,6 +7,7 @@ set_property(CACHE SV_DEBUG_INFO PROPERTY STRINGS "" full split lines none)
 option(SV_WERROR "Treat compiler warnings as errors (CI's build)" OFF)
 option(SV_SANITIZE_ADDRESS "Build everything with AddressSanitizer" OFF)
 option(SV_USE_LLD "Link with lld when the compiler can" ON)
+option(SV_FUZZ "Build the libFuzzer targets of fuzz/ (clang; AddressSanitizer and UBSan)" OFF)
 
 if(SV_DEBUG_INFO)
   if(NOT SV_DEBUG_INFO MATCHES "^(full|split|lines|none)$")
@@ -34,6 +35,17 @@ endif()
 if(SV_SANITIZE_ADDRESS)
   add_compile_options(-fsanitize=address -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address)
+endif()
+
+# The fuzz build (fuzz/build): every object carries the fuzzer's coverage hooks and both
+# sanitizers; only the fuzz programs link libFuzzer itself.
+if(SV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "SV_FUZZ needs clang (CXX=clang++-14)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
 endif()
 
 # lld links the large test programs several times faster than the default linker.

@@ -40,7 +40,10 @@ function(sv_module name)
   add_library(${target} MODULE ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/src/platform/module/ModuleSide.cpp)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE Qt6::Core ${ARG_LINK})
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # The sanitizers' runtime sits in the program of a fuzz build, so its modules leave it open.
+  if(NOT SV_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   set_target_properties(${target} PROPERTIES OUTPUT_NAME sv_${name}
                         LIBRARY_OUTPUT_DIRECTORY ${SV_MODULE_DIR}
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

@@ -10,6 +10,10 @@ namespace sv {
 
 namespace {
 
+// No answer of a service we call comes near this; a larger one would cost several times its size
+// to hold as a tree.
+constexpr qsizetype kMaximumJsonBytes = qsizetype(16) << 20;
+
 Error unreadable(const QString& detail) {
     return makeError(kHttpErrorDomain, HttpErrorUnreadableResponse,
                      QStringLiteral("The server's answer could not be read: %1.").arg(detail));
@@ -29,6 +33,8 @@ Result<QJsonDocument> HttpResponse::json() const {
     const QByteArray bytes = bodyBytes(*this);
     if (bytes.trimmed().isEmpty())
         return unreadable(QStringLiteral("it is empty"));
+    if (bytes.size() > kMaximumJsonBytes)
+        return unreadable(QStringLiteral("it is larger than %1 MB").arg(kMaximumJsonBytes >> 20));
     QJsonParseError parseError{};
     QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)

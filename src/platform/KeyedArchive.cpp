@@ -360,6 +360,12 @@ private:
                 break;
             }
             QVariant value = reference(objects.at(i), depth + 1);
+            // A map holding "$class" as text stands for an object of that class: a dictionary
+            // that holds it would come back from an encoding as something else.
+            if (key.toString() == kClass && value.typeId() == QMetaType::QString) {
+                failDamaged(QStringLiteral("a dictionary holds the key \"$class\" with a text"));
+                break;
+            }
             if (value.isValid())
                 map.insert(key.toString(), std::move(value));
         }

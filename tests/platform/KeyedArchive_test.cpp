@@ -397,6 +397,13 @@ TEST(KeyedArchive, HostileArchivesAreErrors) {
                                 {QStringLiteral("$class"), uid(2)}},
                     dictClass, qint64(5)}),
          archive::Damaged},
+        // Would come back from an encoding as an object of class "x" (found by fuzzing).
+        {"dictionary holding the class key as text",
+         archiveOf({QVariantMap{{QStringLiteral("NS.keys"), QVariantList{uid(3)}},
+                                {QStringLiteral("NS.objects"), QVariantList{uid(4)}},
+                                {QStringLiteral("$class"), uid(2)}},
+                    dictClass, QStringLiteral("$class"), QStringLiteral("x")}),
+         archive::Damaged},
         {"keys and values differ",
          archiveOf({QVariantMap{{QStringLiteral("NS.keys"), QVariantList{uid(3)}},
                                 {QStringLiteral("NS.objects"), QVariantList{}},

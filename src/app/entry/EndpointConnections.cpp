@@ -56,7 +56,10 @@ public:
         , m_ioMilliseconds(ioSeconds * 1000) {}
 
     // A request's head is due by `deadline`.
-    void awaitHead(Clock::time_point deadline) { m_deadline = deadline; }
+    void awaitHead(Clock::time_point deadline) {
+        m_deadline = deadline;
+        m_headBytes = 0;
+    }
     // Its head has been read: the reads of its body wait `ioSeconds` each.
     void headRead() { m_deadline.reset(); }
     // Whether the head's deadline has cut a wait.
@@ -83,7 +86,15 @@ public:
             m_begin = 0;
             m_end = size_t(n);
         }
-        const size_t n = std::min(size, m_end - m_begin);
+        size_t n = std::min(size, m_end - m_begin);
+        // A head longer than the bound ends where the bound lies, which httplib answers as a bad
+        // request.
+        if (m_deadline) {
+            n = std::min(n, size_t(EndpointConnections::kMaximumHeadBytes - m_headBytes));
+            if (n == 0)
+                return -1;
+            m_headBytes += qint64(n);
+        }
         std::memcpy(ptr, m_buffer + m_begin, n);
         m_begin += n;
         return ssize_t(n);
@@ -145,9 +156,63 @@ private:
     int m_fd;
     int m_ioMilliseconds;
     std::optional<Clock::time_point> m_deadline;
+    qint64 m_headBytes = 0;
     mutable bool m_late = false;
     char m_buffer[4096];
     size_t m_begin = 0, m_end = 0;
+};
+
+// Requests given as bytes, answers collected as bytes: the same parsing and routing as a
+// connection's, without a socket. Each head is held to the same bound.
+class MemoryStream : public httplib::Stream {
+public:
+    explicit MemoryStream(const std::string& input)
+        : m_input(input) {}
+
+    void awaitHead() {
+        m_inHead = true;
+        m_headBytes = 0;
+    }
+    void headRead() { m_inHead = false; }
+    bool atEnd() const { return m_position >= m_input.size(); }
+    const std::string& output() const { return m_output; }
+
+    bool is_readable() const override { return !atEnd(); }
+    bool is_writable() const override { return true; }
+    ssize_t read(char* ptr, size_t size) override {
+        size_t n = std::min(size, m_input.size() - m_position);
+        if (m_inHead) {
+            n = std::min(n, size_t(EndpointConnections::kMaximumHeadBytes - m_headBytes));
+            if (n == 0)
+                return -1;
+            m_headBytes += qint64(n);
+        }
+        if (n == 0)
+            return 0;
+        std::memcpy(ptr, m_input.data() + m_position, n);
+        m_position += n;
+        return ssize_t(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        m_output.append(ptr, size);
+        return ssize_t(size);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = 1;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        ip = "127.0.0.1";
+        port = 2;
+    }
+    socket_t socket() const override { return INVALID_SOCKET; }
+
+private:
+    const std::string& m_input;
+    size_t m_position = 0;
+    std::string m_output;
+    bool m_inHead = false;
+    qint64 m_headBytes = 0;
 };
 
 // Ends a connection whose client may still be sending a body that is not read: the answer is
@@ -375,6 +440,23 @@ void EndpointConnections::serveConnection(Connection& connection) {
         }
     }
     ::shutdown(connection.fd, SHUT_RDWR);
+}
+
+std::string EndpointConnections::serveBytes(const std::string& requests) {
+    MemoryStream stream(requests);
+    Connection connection;
+    Connection* const outer = s_serving;
+    s_serving = &connection;
+    for (int left = m_limits.requestsPerConnection; left > 0 && !stream.atEnd(); --left) {
+        stream.awaitHead();
+        bool closedByClient = false;
+        const bool answered = process_request(stream, left == 1, closedByClient,
+                                              [&stream](httplib::Request&) { stream.headRead(); });
+        if (!answered || closedByClient || connection.closeAfterAnswer)
+            break;
+    }
+    s_serving = outer;
+    return stream.output();
 }
 
 } // namespace sv

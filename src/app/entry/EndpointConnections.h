@@ -10,6 +10,7 @@
 
 #include "platform/Error.h"
 
+#include <QtGlobal>
 #include <condition_variable>
 #include <deque>
 #include <httplib.h>
@@ -44,6 +45,15 @@ public:
     Status serve();
     // Stops accepting, cuts the open connections and waits for the workers.
     void close();
+
+    // Serves `requests` (one or more requests as a client would send them) through the same
+    // parsing and routing as a connection, without a socket; the answers' bytes.
+    std::string serveBytes(const std::string& requests);
+
+    // A request's head (its request line and headers) longer than this is a bad request.
+    static constexpr qint64 kMaximumHeadBytes = 64 * 1024;
+    // Headers of one request; more are refused.
+    static constexpr int kMaximumHeaders = 100;
 
     // From a handler: its connection is closed once the answer is written (the part of a body
     // the handler left unread would otherwise be taken for the next request).

@@ -435,6 +435,18 @@ LocalHttpEndpoint::LocalHttpEndpoint(QByteArray secret, LocalHttpEndpointOptions
         [impl](const httplib::Request& request, httplib::Response& response) {
             return impl->expectBody(request, response);
         });
+    impl->server.set_pre_routing_handler(
+        [](const httplib::Request& request, httplib::Response& response) {
+            if (request.headers.size() <= size_t(EndpointConnections::kMaximumHeaders))
+                return httplib::Server::HandlerResponse::Unhandled;
+            SV_LOG_WARNING(QStringLiteral("Share Extension: Refused a request with %1 headers "
+                                          "(at most %2 are read)")
+                               .arg(request.headers.size())
+                               .arg(EndpointConnections::kMaximumHeaders));
+            refuse(response);
+            EndpointConnections::closeAfterAnswer();
+            return httplib::Server::HandlerResponse::Handled;
+        });
     impl->server.Get("/status", [](const httplib::Request&, httplib::Response& response) {
         SV_LOG_INFO(QStringLiteral("Share Extension: Received status request"));
         answer(response, statusJson());
@@ -471,6 +483,10 @@ void LocalHttpEndpoint::stop() {
         return;
     m_impl->server.close();
     m_impl->serving = false;
+}
+
+QByteArray LocalHttpEndpoint::answerBytes(const QByteArray& requests) {
+    return QByteArray::fromStdString(m_impl->server.serveBytes(requests.toStdString()));
 }
 
 int LocalHttpEndpoint::port() const {

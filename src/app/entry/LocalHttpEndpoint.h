@@ -49,6 +49,9 @@ public:
     Status start();
     void stop();
     int port() const;
+    // The answers to `requests` (the bytes a client would send on one connection), handled as
+    // on a connection but without a socket; works whether or not the endpoint is serving.
+    QByteArray answerBytes(const QByteArray& requests);
     void setUploadStarter(UploadStarter starter);
 
     // The answer of GET /status.

@@ -109,24 +109,6 @@ void allowAlways(const CallerIdentity& caller) {
     UserDefaults::standard().setObject(kAllowListKey, list);
 }
 
-// "Requested Action: …", and for an upload the file it would send.
-QString requestText(const QString& url) {
-    const QUrl u(url);
-    QString text = QStringLiteral("Requested Action: %1").arg(actionLabel(u.path()));
-    const QUrlQuery query(u);
-    if (!u.path().startsWith(QLatin1String("/action/upload")) ||
-        !hasItem(query, QStringLiteral("file")))
-        return text;
-    const QString file = item(query, QStringLiteral("file"));
-    const QFileInfo info(file);
-    if (info.isDir())
-        return text + QStringLiteral("\nFolder: %1").arg(file);
-    if (info.isFile())
-        return text + QStringLiteral("\nFile: %1 (%2)")
-                          .arg(file, LandingPageFiller::formatByteCount(info.size()));
-    return text + QStringLiteral("\nFile: %1").arg(file);
-}
-
 bool defaultOpener(const QString& url) {
     auto result = ProcessRunner::run(
         {QStringLiteral("xdg-open"), {url}, {}, {}, {}, std::chrono::milliseconds(20000)});
@@ -155,6 +137,23 @@ bool UrlSchemeHandler::isOwnUrl(const QString& text) {
 
 CallerIdentity UrlSchemeHandler::callerOfCurrentRequest() {
     return CallerIdentification::identify(SingleInstance::currentPeer());
+}
+
+QString UrlSchemeHandler::requestText(const QString& url) {
+    const QUrl u(url);
+    QString text = QStringLiteral("Requested Action: %1").arg(actionLabel(u.path()));
+    const QUrlQuery query(u);
+    if (!u.path().startsWith(QLatin1String("/action/upload")) ||
+        !hasItem(query, QStringLiteral("file")))
+        return text;
+    const QString file = item(query, QStringLiteral("file"));
+    const QFileInfo info(file);
+    if (info.isDir())
+        return text + QStringLiteral("\nFolder: %1").arg(file);
+    if (info.isFile())
+        return text + QStringLiteral("\nFile: %1 (%2)")
+                          .arg(file, LandingPageFiller::formatByteCount(info.size()));
+    return text + QStringLiteral("\nFile: %1").arg(file);
 }
 
 Dict UrlSchemeHandler::redirectParameters(const QString& url) {

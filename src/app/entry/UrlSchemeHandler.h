@@ -39,6 +39,9 @@ public:
     // Parameters of a redirect: the fragment's and then the query's "a=b" pieces, later ones
     // winning, values as they stand.
     static Dict redirectParameters(const QString& url);
+    // The confirmation's text for a control URL: "Requested Action: …", and for an upload the
+    // file it would send.
+    static QString requestText(const QString& url);
 
 private:
     UrlSchemeHandler();

@@ -70,6 +70,11 @@ ServiceAnswer ServiceCalls::read(const Result<HttpResponse>& response) {
     a.responded = true;
     a.status = response->status;
     a.body = response->body;
+    // No drive answers with a JSON object of this size; a larger body is not read as one (its
+    // tree would cost several times its size).
+    constexpr qsizetype kMaximumJsonBytes = qsizetype(16) << 20;
+    if (a.body.size() > kMaximumJsonBytes)
+        return a;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(a.body, &error);
     if (error.error == QJsonParseError::NoError && doc.isObject())

@@ -97,7 +97,11 @@ TEST_F(Endpoint, StatusNeedsNoSignatureAndConnectionsNeedAFreshOne) {
     const QString ts = now();
     QMap<QByteArray, QString> withBody{{kTimestampHeader, ts}};
     withBody.insert(kSignatureHeader, VXSignature::signatureOf("body", withBody, kSecret));
+    QMap<QByteArray, QString> crowded{{kTimestampHeader, now(-50)}};
+    for (int i = 0; i < 150; ++i)
+        crowded.insert("X-Filler-" + QByteArray::number(i), QStringLiteral("v"));
     const Case cases[] = {
+        {"signed among more headers than are read", signedHeaders({}, crowded)},
         {"unsigned", {{kTimestampHeader, ts}}},
         {"empty signature", {{kTimestampHeader, ts}, {kSignatureHeader, ""}}},
         {"signed with another secret",

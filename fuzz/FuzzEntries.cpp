@@ -1,0 +1,293 @@
+#include "FuzzEntries.h"
+
+#include "app/entry/ExportFile.h"
+#include "app/entry/LocalHttpEndpoint.h"
+#include "app/entry/PreferencesImport.h"
+#include "app/entry/UrlSchemeHandler.h"
+#include "platform/HttpResponse.h"
+#include "platform/KeyedArchive.h"
+#include "platform/Log.h"
+#include "platform/OAuth1.h"
+#include "platform/PropertyList.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
+#include "providers/drives/ServiceCalls.h"
+#include "providers/hosts/CustomApiClient.h"
+#include "providers/hosts/FlickrApiClient.h"
+#include "providers/hosts/ImgurApiClient.h"
+#include "providers/hosts/ResponseTemplate.h"
+#include "store/ActivityLog.h"
+#include "store/HistorySchema.h"
+#include "store/services/FilenameTemplate.h"
+#include "store/services/PassphraseEnvelope.h"
+#include "transports/s3/S3ResponseCheck.h"
+#include "upload/LandingPageFiller.h"
+#include "upload/UploadNaming.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace sv::fuzz {
+
+namespace {
+
+const QString kPassphrase = QStringLiteral("fuzzing passphrase");
+
+// The input cut at its first newline: a short setting and then the text it applies to.
+std::pair<QString, QByteArray> firstLineAndRest(const QByteArray& bytes) {
+    const qsizetype newline = bytes.indexOf('\n');
+    if (newline < 0)
+        return {QString::fromUtf8(bytes), QByteArray()};
+    return {QString::fromUtf8(bytes.left(newline)), bytes.mid(newline + 1)};
+}
+
+QStringList lines(const QByteArray& bytes, int count) {
+    QStringList out = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    while (out.size() < count)
+        out << QString();
+    return out;
+}
+
+QTemporaryDir& scratch() {
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/sv-fuzz-XXXXXX"));
+    return dir;
+}
+
+// The input as what an export file holds inside its envelope: its first byte chooses between
+// the file's bytes as they are (the envelope and the passphrase check) and the rest as the
+// decrypted archive (sealed here with the passphrase), so that the layers inside are reached.
+QByteArray exportFileBytes(const QByteArray& bytes) {
+    if (bytes.isEmpty() || (bytes[0] & 1) == 0)
+        return bytes.mid(bytes.isEmpty() ? 0 : 1);
+    const QString hex = QString::fromLatin1(bytes.mid(1).toHex().toUpper());
+    auto sealed = PassphraseEnvelope::encrypt(hex, kPassphrase);
+    return sealed ? *sealed : QByteArray();
+}
+
+void propertyList(const QByteArray& bytes) {
+    auto root = plist::read(bytes);
+    if (!root)
+        return;
+    // What was read writes and reads back, in both forms.
+    for (plist::Format format : {plist::Format::Binary, plist::Format::Xml}) {
+        const QByteArray written = plist::write(*root, format);
+        if (!plist::read(written))
+            fuzzFault("a property list that was read does not read back after a write");
+    }
+}
+
+void keyedArchive(const QByteArray& bytes) {
+    archive::DecodeLimits limits;
+    limits.extraClasses = {ActivityLogEvent::kClassName};
+    auto root = archive::decode(bytes, QStringLiteral("root"), limits);
+    if (root && !archive::decode(archive::encode(*root)))
+        fuzzFault("a decoded archive does not decode after it is encoded again");
+}
+
+void exportFile(const QByteArray& bytes) {
+    const QByteArray file = exportFileBytes(bytes);
+    for (auto kinds : {exportfile::Kinds::WithoutData, exportfile::Kinds::WithData}) {
+        auto payload = exportfile::decode(file, kPassphrase, kinds);
+        if (payload && !exportfile::hasOnlyAllowedKinds(*payload, kinds))
+            fuzzFault("an export file's payload holds a kind its reader refuses");
+    }
+}
+
+void preferencesImport(const QByteArray& bytes) {
+    auto payload =
+        exportfile::decode(exportFileBytes(bytes), kPassphrase, exportfile::Kinds::WithData);
+    if (!payload)
+        return;
+    const QString path = scratch().filePath(QStringLiteral("preferences.plist"));
+    QFile::remove(path);
+    UserDefaults plain(path);
+    // A setting of each kind already present, so that the kind checks meet every pairing.
+    plain.setObject(QStringLiteral("shortener_5"), qint64(1));
+    plain.setObject(QStringLiteral("doNotCopyURLAfterUpload"), false);
+    SecureDefaults settings(plain);
+    settings.setSecret(QStringLiteral("fuzzing application secret"));
+    PreferencesImport::apply(payload->value(QStringLiteral("data")).toMap(), settings);
+    PreferencesImport::apply(*payload, settings);
+}
+
+LocalHttpEndpoint& endpoint() {
+    static LocalHttpEndpoint* shared = [] {
+        LocalHttpEndpointOptions options;
+        options.port = 0;
+        options.maximumUpload = 1 << 20;
+        options.bodyBudget = 2 << 20;
+        auto* made = new LocalHttpEndpoint(QByteArrayLiteral("fuzzing endpoint secret"), options);
+        made->setUploadStarter([](const QString&, const QString&) {});
+        return made;
+    }();
+    return *shared;
+}
+
+void endpointRequest(const QByteArray& bytes) {
+    endpoint().answerBytes(bytes);
+}
+
+void urlScheme(const QByteArray& bytes) {
+    const QStringList parts = lines(bytes, 3);
+    const QString& url = parts[0];
+    UrlSchemeHandler::isOwnUrl(url);
+    UrlSchemeHandler::redirectParameters(url);
+    UrlSchemeHandler::requestText(url);
+    const QString callback = UrlSchemeHandler::callbackUrl(url, parts[1], parts[2]);
+    if (!callback.isEmpty() && UrlSchemeHandler::isOwnUrl(callback))
+        fuzzFault("a callback URL goes to one of the application's own schemes");
+}
+
+void activityLog(const QByteArray& bytes) {
+    auto events = ActivityLog::decodeEvents(bytes);
+    if (events && !ActivityLog::decodeEvents(ActivityLog::encodeEvents(*events)))
+        fuzzFault("decoded activity-log events do not decode after they are encoded again");
+}
+
+void historyPayload(const QByteArray& bytes) {
+    const history::PayloadValues values = history::decodeV5Payload(bytes);
+    values.string(QStringLiteral("url"));
+    values.boolean(QStringLiteral("deleted"));
+}
+
+HttpResponse answerOf(const QByteArray& body, int status = 200) {
+    HttpResponse response;
+    response.status = status;
+    response.body = body;
+    response.bodySize = body.size();
+    return response;
+}
+
+// JSON answers: the image hosts' (ImgBB, vgy, Lensdump, Imgur), the custom API's key paths and
+// placeholders, the shorteners' and the drives' members read through the same JSON reading.
+void jsonAnswer(const QByteArray& bytes) {
+    auto [setting, body] = firstLineAndRest(bytes);
+    const HttpResponse response = answerOf(body);
+    auto document = response.json();
+    if (document) {
+        const QVariant value = document->toVariant();
+        resolveResponseKeyPath(setting, value);
+        replaceResponsePlaceholders(setting, value);
+        responseValueText(value);
+    }
+    imgurAnswerError(answerOf(body, 400));
+    // The cloud drives' answers (Box, pCloud, Koofr, kDrive, Zoho, WeTransfer) and their members.
+    const ServiceAnswer drive = ServiceCalls::read(response);
+    drive.string(setting);
+    drive.hasString(setting);
+    drive.bodyText();
+    if (drive.object)
+        jsonAt(*drive.object, setting);
+    CustomApiSettings custom;
+    custom.responseContentType = QStringLiteral("json");
+    custom.responseUrl = setting;
+    custom.deleteUrl = setting;
+    CustomApiClient(custom).mapAnswer(response);
+    custom.responseContentType = QStringLiteral("text");
+    CustomApiClient(custom).mapAnswer(response);
+}
+
+// XML answers: Flickr's replies and the object stores' (S3 and its family) error bodies.
+void xmlAnswer(const QByteArray& bytes) {
+    auto [bucket, body] = firstLineAndRest(bytes);
+    parseFlickrReply(body);
+    const HttpResponse response = answerOf(body, 400);
+    response.xmlError();
+    response.xmlElementText(QStringLiteral("Code"));
+    S3ResponseCheck::isAcceptable(response);
+    S3ResponseCheck::failureFromResponse(response);
+    S3ResponseCheck::failureFromResponse(answerOf(body, 301));
+    S3ResponseCheck::advisedRegionHost(body, bucket);
+    S3ResponseCheck::textBetween(body, QByteArrayLiteral("<Endpoint>"),
+                                 QByteArrayLiteral("</Endpoint>"));
+}
+
+void formBody(const QByteArray& bytes) {
+    oauth1::decodeForm(QString::fromUtf8(bytes));
+}
+
+void filenameTemplate(const QByteArray& bytes) {
+    auto [name, config] = firstLineAndRest(bytes);
+    FilenameTemplate::Environment environment;
+    environment.now = [] { return QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC); };
+    environment.words = [] {
+        return std::optional<QStringList>(QStringList{QStringLiteral("able")});
+    };
+    const QString configText = QString::fromUtf8(config);
+    for (bool landing : {false, true}) {
+        for (const std::optional<QString>& extension :
+             {std::optional<QString>(), std::optional<QString>(QStringLiteral("png"))}) {
+            const QString out =
+                FilenameTemplate::expand(name, configText, landing, extension, environment);
+            if (out.isEmpty() || out == QLatin1String(".") || out == QLatin1String("..") ||
+                out.contains(QLatin1Char('/')) || out.contains(QChar(0)) ||
+                out.toUtf8().size() > FilenameTemplate::kMaxNameBytes)
+                fuzzFault("a file name from the template breaks the rules of a file name");
+        }
+    }
+    pathByReplacingPlaceholders(configText, QDateTime(QDate(2024, 1, 2), QTime(3, 4), Qt::UTC));
+}
+
+void landingPage(const QByteArray& bytes) {
+    LandingPageInput input;
+    input.templateHtml = QString::fromUtf8(bytes);
+    input.baseName = QStringLiteral("shot");
+    input.extension = QStringLiteral("png");
+    input.fileToUpload = scratch().filePath(QStringLiteral("absent.png"));
+    input.typeIdentifier = QStringLiteral("public.png");
+    input.path = QStringLiteral("/shots/");
+    input.previewUrl = QStringLiteral("https://example.com/shot.png");
+    input.landingPageUrl = QStringLiteral("https://example.com/shot/");
+    input.imageSource = QStringLiteral("shot.png");
+    input.isImage = true;
+    input.now = QDateTime(QDate(2024, 1, 2), QTime(3, 4), Qt::UTC);
+    LandingPageFiller::fill(input);
+}
+
+} // namespace
+
+const std::vector<Entry>& entries() {
+    static const std::vector<Entry> list = {
+        {"plist", propertyList},
+        {"keyed_archive", keyedArchive},
+        {"export_file", exportFile},
+        {"preferences_import", preferencesImport},
+        {"endpoint_request", endpointRequest},
+        {"url_scheme", urlScheme},
+        {"activity_log", activityLog},
+        {"history_payload", historyPayload},
+        {"json_answer", jsonAnswer},
+        {"xml_answer", xmlAnswer},
+        {"form_body", formBody},
+        {"filename_template", filenameTemplate},
+        {"landing_page", landingPage},
+    };
+    return list;
+}
+
+const Entry* entry(const QString& name) {
+    for (const Entry& e : entries())
+        if (name == QLatin1String(e.name))
+            return &e;
+    return nullptr;
+}
+
+void initialize() {
+    static const bool done = [] {
+        scratch();
+        endpoint();
+        return true;
+    }();
+    (void)done;
+}
+
+void fuzzFault(const char* what) {
+    std::fprintf(stderr, "fuzz fault: %s\n", what);
+    std::abort();
+}
+
+} // namespace sv::fuzz
