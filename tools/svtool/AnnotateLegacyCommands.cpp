@@ -5,6 +5,7 @@
 // Each script line is one step; points and rectangles are in image coordinates (origin at the
 // picture's bottom-left corner, one unit per pixel):
 //   tool N                      the tool control's segment N (1 text … 6 pixelate, else pointer)
+//   crop                        the crop tool
 //   state N                     the overlay view's interaction state (0 select … 3 delete)
 //   drag x,y x,y [shift|ctrl]   a press, a drag in ten steps and a release; prints what it did
 //   click x,y [shift|ctrl]      a press and a release at one point; prints what it did
@@ -96,6 +97,10 @@ QString runStep(LegacyAnnotationViewModel& m, const QString& line, const QString
         m.selectActionFromToolbar(n);
         return {};
     }
+    if (verb == QLatin1String("crop") && words.size() == 1) {
+        m.cropAction();
+        return {};
+    }
     if (verb == QLatin1String("state") && words.size() == 2) {
         bool ok = false;
         const int n = words.at(1).toInt(&ok);
@@ -174,6 +179,9 @@ QString runStep(LegacyAnnotationViewModel& m, const QString& line, const QString
         return {};
     }
     if (verb == QLatin1String("save-name") && words.size() == 1) {
+        // The format is an encrypted setting.
+        if (!openSecureStore())
+            return QStringLiteral("the encrypted settings cannot be read");
         print(m.proposedSaveName());
         return {};
     }

@@ -83,6 +83,10 @@ void VonnOverlayRules::reloadData() {
 }
 
 void VonnOverlayRules::drawOverlays() {
+    // A rectangle that was changed or removed is no longer selected as what it was.
+    for (qsizetype i = m_selection.size() - 1; i >= 0; --i)
+        if (!m_cache.contains(m_selection.at(i)))
+            m_selection.removeAt(i);
     if (!allowsEmptyOverlaySelection && m_selection.isEmpty() && !m_cache.isEmpty())
         m_selection = {m_cache.last()};
     // Every shown rectangle records its effect: a new one takes the current tool.
@@ -197,7 +201,8 @@ int VonnOverlayRules::cornerOfFrame(const QRectF& f, QPointF p) const {
 int VonnOverlayRules::overlayAtPoint(QPointF p) const {
     for (int i = int(m_cache.size()) - 1; i >= 0; --i) {
         const QRectF frame = m_active && m_active->number == i ? m_active->frame : m_cache.at(i);
-        if (contains(frame, p))
+        // While rectangles can be resized, their corner handles reach beyond them.
+        if (contains(frame, p) || (m_state == modify && cornerOfFrame(frame, p) >= 0))
             return i;
     }
     return -1;
