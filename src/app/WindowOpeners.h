@@ -55,6 +55,8 @@ inline const QString largeType = QStringLiteral("large-type");
 inline const QString connectionChooser = QStringLiteral("connection-chooser");
 // The trim editor of a recording (`--show video-editor PATH`, or `video-editor:PATH`).
 inline const QString videoEditor = QStringLiteral("video-editor");
+// The older annotation window on a generated sample picture.
+inline const QString annotationLegacy = QStringLiteral("annotation-legacy");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 } // namespace windows

@@ -93,6 +93,7 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
                             return arguments.isEmpty() ? nullptr
                                                        : capturewindows::videoEditorWindow(arguments.first(), false, false);
                         }));
+    host.registerWindow(windows::annotationLegacy, [] { return capturewindows::legacyAnnotationSampleWindow(); });
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

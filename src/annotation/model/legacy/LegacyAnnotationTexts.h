@@ -48,6 +48,15 @@ inline QString textPrompt() {
     return QStringLiteral("Text to place:");
 }
 
+// The sample picture `--show annotation-legacy` opens on.
+inline QString sampleName() {
+    return QStringLiteral("Sample.png");
+}
+inline QStringList sampleLines() {
+    return {QStringLiteral("4111 1111 1111 1111"),
+            QStringLiteral("The quick brown fox jumps over the lazy dog")};
+}
+
 inline QString saveTitle() {
     return QStringLiteral("Save Screenshot");
 }

@@ -37,9 +37,11 @@ QRect pixelRectFromTop(const QRectF& r, QSize image) {
 } // namespace
 
 LegacyAnnotationViewModel::LegacyAnnotationViewModel(Services services, QObject* parent)
-    : QObject(parent)
+    : WindowModel(QString(), kMinimumWindow, parent)
     , m_services(std::move(services)) {
     setObjectName(QLatin1String(kName));
+    // The window sizes itself to each picture.
+    setKeepsGeometry(false);
     // The window's overlay look: create, change and delete allowed; one rectangle selected at a
     // time, never none once there are some.
     m_overlay.allowsCreatingOverlays = true;
@@ -63,7 +65,7 @@ LegacyAnnotationViewModel::~LegacyAnnotationViewModel() {
 void LegacyAnnotationViewModel::initWithImageRep(const QImage& image, const QString& path) {
     m_filename = path;
     const QString name = QFileInfo(path).fileName();
-    m_title = name;
+    setWindowTitle(name);
     m_overrideFilename = name;
     m_originalSize = image.size();
     m_image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -83,8 +85,14 @@ void LegacyAnnotationViewModel::initWithImageRep(const QImage& image, const QStr
     Q_EMIT loadingChanged();
 }
 
-QSize LegacyAnnotationViewModel::zoomImageToFit(QSize visible) const {
-    const int w = m_originalSize.width(), h = m_originalSize.height();
+QSize LegacyAnnotationViewModel::pointSize(double scale) const {
+    const double s = scale > 0 ? scale : 1;
+    return QSize(int(m_originalSize.width() / s), int(m_originalSize.height() / s));
+}
+
+QSize LegacyAnnotationViewModel::zoomImageToFit(QSize visible, double scale) const {
+    const QSize points = pointSize(scale);
+    const int w = points.width(), h = points.height();
     if (w <= 0 || h <= 0)
         return {};
     if (!(visible.height() > 0.9 * h && visible.width() > 0.9 * w))

@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "annotation/model/legacy/VonnOverlayRules.h"
+#include "platform/WindowModel.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -24,11 +25,10 @@ namespace sv {
 class Clipboard;
 class FilePanel;
 
-class LegacyAnnotationViewModel final : public QObject,
+class LegacyAnnotationViewModel final : public WindowModel,
                                         public VonnOverlayDataSource,
                                         public VonnOverlayDelegate {
     Q_OBJECT
-    Q_PROPERTY(QString windowTitle READ windowTitle NOTIFY imageChanged)
     Q_PROPERTY(QString filename READ filename NOTIFY imageChanged)
     Q_PROPERTY(int selectedSegment READ selectedSegment NOTIFY toolChanged)
     Q_PROPERTY(int toolMode READ toolMode NOTIFY toolChanged)
@@ -75,13 +75,14 @@ public:
     // Shows `image` of `path`; also for a new image in the open window, which starts afresh:
     // no rectangles, no effects, no shapes of the earlier picture.
     Q_INVOKABLE void initWithImageRep(const QImage& image, const QString& path);
-    // The window size for the picture within a screen area of `visible`; invalid to keep the size
-    // the window has.
-    QSize zoomImageToFit(QSize visible) const;
+    // The window size for the picture within a screen area of `visible` (points, with `scale`
+    // pixels to a point); invalid to keep the size the window has.
+    QSize zoomImageToFit(QSize visible, double scale = 1) const;
+    // The picture's size in points.
+    QSize pointSize(double scale) const;
     Q_INVOKABLE void finishLoading();
     Q_INVOKABLE void cleanup();
 
-    QString windowTitle() const { return m_title; }
     QString filename() const { return m_filename; }
     QString overrideFilename() const { return m_overrideFilename; }
     QSize originalSize() const { return m_originalSize; }
@@ -138,7 +139,6 @@ public:
     Q_INVOKABLE bool copyToClipboard();
     Q_INVOKABLE void savePanel();
     Q_INVOKABLE void uploadAction();
-    Q_INVOKABLE void closeWindow() { Q_EMIT closeRequested(); }
     // The proposed save name ("Screen-Shot-<date>.png" through the capture template) and its
     // extension ("png" or "jpg").
     QString proposedSaveName() const;
@@ -164,7 +164,6 @@ Q_SIGNALS:
     void overlaysChanged();
     void annotationsChanged();
     void fontPanelRequested();
-    void closeRequested();
 
 private:
     enum class Shown { none, cursor, crop, font, stroke, blur };
@@ -176,7 +175,7 @@ private:
 
     Services m_services;
     VonnOverlayRules m_overlay;
-    QString m_filename, m_title, m_overrideFilename;
+    QString m_filename, m_overrideFilename;
     QImage m_image;
     QSize m_originalSize;
     QList<QRectF> m_overlays;
