@@ -55,8 +55,10 @@ inline const QString largeType = QStringLiteral("large-type");
 inline const QString connectionChooser = QStringLiteral("connection-chooser");
 // The trim editor of a recording (`--show video-editor PATH`, or `video-editor:PATH`).
 inline const QString videoEditor = QStringLiteral("video-editor");
-// The older annotation window on a generated sample picture.
+// The older annotation window on a generated sample picture, or on a picture file
+// (`--show annotation-legacy --image PATH`).
 inline const QString annotationLegacy = QStringLiteral("annotation-legacy");
+inline const QString imageOption = QStringLiteral("--image");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 } // namespace windows

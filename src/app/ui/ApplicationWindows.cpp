@@ -93,7 +93,12 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
                             return arguments.isEmpty() ? nullptr
                                                        : capturewindows::videoEditorWindow(arguments.first(), false, false);
                         }));
-    host.registerWindow(windows::annotationLegacy, [] { return capturewindows::legacyAnnotationSampleWindow(); });
+    host.registerWindow(windows::annotationLegacy,
+                        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            if (arguments.size() == 2 && arguments.first() == windows::imageOption)
+                                return capturewindows::legacyAnnotationWindow(arguments.last());
+                            return capturewindows::legacyAnnotationSampleWindow();
+                        }));
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

@@ -81,6 +81,15 @@ private:
 
 } // namespace
 
+QWidget* legacyAnnotationWindow(const QString& path) {
+    const QImage image(path);
+    if (image.isNull()) {
+        SV_LOG_WARNING(QStringLiteral("The picture %1 cannot be read").arg(path));
+        return nullptr;
+    }
+    return openLegacyAnnotation(image, path);
+}
+
 QWidget* legacyAnnotationSampleWindow() {
     namespace texts = legacyannotationtexts;
     QImage sample(800, 500, QImage::Format_ARGB32_Premultiplied);

@@ -21,6 +21,8 @@ void install(const QString& program, VXAppDelegate& delegate);
 QWidget* videoEditorWindow(const QString& path, bool compression, bool ownsFile);
 // The older annotation window on a generated sample picture (`--show annotation-legacy`).
 QWidget* legacyAnnotationSampleWindow();
+// The older annotation window on a picture file; null when the file cannot be read.
+QWidget* legacyAnnotationWindow(const QString& path);
 
 } // namespace capturewindows
 } // namespace sv

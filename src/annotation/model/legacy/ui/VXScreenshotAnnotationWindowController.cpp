@@ -231,6 +231,9 @@ void VXScreenshotAnnotationWindowController::cleanup() {
 void VXScreenshotAnnotationWindowController::closeEvent(QCloseEvent* event) {
     cleanup();
     DocumentWindow::closeEvent(event);
+    // A closed window goes (later); the next picture gets a new one.
+    if (event->isAccepted() && s_current == this)
+        s_current = nullptr;
 }
 
 } // namespace sv
