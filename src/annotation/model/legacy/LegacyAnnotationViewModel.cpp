@@ -69,6 +69,7 @@ void LegacyAnnotationViewModel::initWithImageRep(const QImage& image, const QStr
     m_overrideFilename = name;
     m_originalSize = image.size();
     m_image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    m_opaque = !image.hasAlphaChannel();
     // A new picture starts afresh: the earlier one's rectangles, effects and shapes would
     // otherwise show (or burn in) pieces of a picture no longer there.
     m_overlays.clear();
@@ -349,7 +350,8 @@ QImage LegacyAnnotationViewModel::imageWithBlur() const {
         painter.drawImage(p.topLeft(), patch);
     }
     painter.end();
-    return canvas;
+    // An opaque screenshot stays opaque: no alpha to carry and a smaller, faster PNG.
+    return m_opaque ? canvas.convertToFormat(QImage::Format_RGB32) : canvas;
 }
 
 double LegacyAnnotationViewModel::dpi() const {

@@ -178,6 +178,7 @@ private:
     QString m_filename, m_overrideFilename;
     QImage m_image;
     QSize m_originalSize;
+    bool m_opaque = false;
     QList<QRectF> m_overlays;
     QList<Annotation> m_annotations;
     QRectF m_cropSelection;
