@@ -506,13 +506,23 @@ void LegacyAnnotationViewModel::overlayViewDidDeleteOverlay(const QRectF& object
 }
 
 void LegacyAnnotationViewModel::overlaySelectionDidChange() {
+    SV_LOG_DEBUG(QStringLiteral("notification: selection of %1 changed").arg(QLatin1String(kName)));
     m_overlay.reloadData();
     m_overlay.setState(VonnOverlayRules::remove);
     Q_EMIT overlaysChanged();
 }
 
+void LegacyAnnotationViewModel::singleClick() {
+    SV_LOG_DEBUG(QStringLiteral("singleClick: %1").arg(m_overlay.clickedOverlay()));
+}
+
+void LegacyAnnotationViewModel::doubleClick() {
+    SV_LOG_DEBUG(QStringLiteral("doubleClick: %1").arg(m_overlay.clickedOverlay()));
+}
+
 void LegacyAnnotationViewModel::rightClick() {
     const int clicked = m_overlay.clickedOverlay();
+    SV_LOG_DEBUG(QStringLiteral("rightClick: %1").arg(clicked));
     if (clicked >= 0)
         m_overlay.selectOverlayIndexes({clicked}, false);
 }

@@ -154,6 +154,8 @@ public:
     void overlayViewDidModifyOverlay(const QRectF& object, const QRectF& newRect) override;
     void overlayViewDidDeleteOverlay(const QRectF& object) override;
     void overlaySelectionDidChange() override;
+    void singleClick() override;
+    void doubleClick() override;
     void rightClick() override;
 
 Q_SIGNALS:

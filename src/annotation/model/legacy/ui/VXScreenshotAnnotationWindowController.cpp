@@ -1,5 +1,6 @@
 #include "annotation/model/legacy/ui/VXScreenshotAnnotationWindowController.h"
 
+#include "annotation/editor/ExportRendering.h"
 #include "annotation/model/legacy/LegacyAnnotationTexts.h"
 #include "annotation/model/legacy/ui/VonnOverlayView.h"
 #include "platform/ui/Bindings.h"
@@ -34,6 +35,8 @@ VXScreenshotAnnotationWindowController*
 VXScreenshotAnnotationWindowController::open(const QImage& image, const QString& path,
                                              LegacyAnnotationViewModel::Services services) {
     if (!s_current) {
+        // The pictures dragged out of the window go with the application.
+        removeDragFilesAtExit();
         auto* model = new LegacyAnnotationViewModel(std::move(services));
         s_current = new VXScreenshotAnnotationWindowController(model, nullptr);
         model->setParent(s_current);
