@@ -337,7 +337,9 @@ QImage LegacyAnnotationViewModel::imageWithBlur() const {
         return base;
     // Each patch is filtered from exactly its own pixels, edges repeated, and drawn back on
     // them: nothing of the picture under a rectangle shows through at any side.
-    QImage canvas = base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // An opaque screenshot stays opaque: no alpha to carry and a smaller, faster PNG.
+    QImage canvas =
+        base.convertToFormat(m_opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     for (const QRectF& r : m_overlays) {
@@ -350,8 +352,7 @@ QImage LegacyAnnotationViewModel::imageWithBlur() const {
         painter.drawImage(p.topLeft(), patch);
     }
     painter.end();
-    // An opaque screenshot stays opaque: no alpha to carry and a smaller, faster PNG.
-    return m_opaque ? canvas.convertToFormat(QImage::Format_RGB32) : canvas;
+    return canvas;
 }
 
 double LegacyAnnotationViewModel::dpi() const {
