@@ -27,6 +27,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::connectionChooser, false, {}, false, true, {}},
         {windows::videoEditor, false, {}, false, true, {}, {}, true, QStringLiteral("PATH")},
         {windows::importDevice, true, {}, true, false, {}},
+        {windows::annotationLegacy, false, {}, false, false, {}, {windows::imageOption}},
     };
     return table;
 }

@@ -59,6 +59,10 @@ inline const QString connectionChooser = QStringLiteral("connection-chooser");
 inline const QString videoEditor = QStringLiteral("video-editor");
 // A photo or a scan from the phone, taken from the clipboard or a drop.
 inline const QString importDevice = QStringLiteral("import-device");
+// The older annotation window on a generated sample picture, or on a picture file
+// (`--show annotation-legacy --image PATH`).
+inline const QString annotationLegacy = QStringLiteral("annotation-legacy");
+inline const QString imageOption = QStringLiteral("--image");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 } // namespace windows

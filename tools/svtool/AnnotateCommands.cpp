@@ -162,6 +162,8 @@ int annotate(const Args& args) {
         return annotateRedact(args);
     if (verb == QLatin1String("rule-preview"))
         return annotateRulePreview(args);
+    if (verb == QLatin1String("legacy"))
+        return annotateLegacy(args);
     return fail(QStringLiteral("usage: annotate defaults [--json] | colour STRING… | colour --rgba "
                                "r,g,b,a | undo --scene S --script F | crop --scene S --rect "
                                "x,y,w,h [--then reset] | metrics | crop-rect | crop-drag | "
@@ -191,7 +193,8 @@ SV_TOOL_COMMAND(
         "| save --scene S --out F.png [--dpi d] | drag-file --scene S | backdrop TYPE --size "
         "WxH --out O [--wallpaper F] [--dark] | sources --scene S | rebuild-test --old S1 --new "
         "S2 | redact IMAGE [--options F] [--rules F] [--explain] [--recognizer NAME] "
-        "[--apply blur|pixelate --out O.png] | rule-preview PATTERN --sample TEXT: "
+        "[--apply blur|pixelate --out O.png] | rule-preview PATTERN --sample TEXT "
+        "| legacy --image I --script F [--out O]: "
         "the annotation editor's state, colour strings, "
         "undo history and crop on a scene file, and the canvas geometry"),
     {QStringLiteral("disabled"), QStringLiteral("shrink"), QStringLiteral("bold"),
@@ -203,7 +206,8 @@ SV_TOOL_COMMAND(
     {QStringLiteral("metrics"), QStringLiteral("measure-text"), QStringLiteral("fit-text"),
      QStringLiteral("crop-drag"), QStringLiteral("render"), QStringLiteral("gesture"),
      QStringLiteral("hit"), QStringLiteral("save"), QStringLiteral("drag-file"),
-     QStringLiteral("backdrop"), QStringLiteral("sources"), QStringLiteral("undo")},
+     QStringLiteral("backdrop"), QStringLiteral("sources"), QStringLiteral("undo"),
+     QStringLiteral("legacy")},
     {{QStringLiteral("render"), {QStringLiteral("canvas")}}});
 
 } // namespace sv::tool

@@ -119,6 +119,12 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     host.registerWindow(windows::settings, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             return new SettingsWindow(new SettingsSplitViewController, pageArgument(arguments));
                         }));
+    host.registerWindow(windows::annotationLegacy,
+                        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            if (arguments.size() == 2 && arguments.first() == windows::imageOption)
+                                return capturewindows::legacyAnnotationWindow(arguments.last());
+                            return capturewindows::legacyAnnotationSampleWindow();
+                        }));
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

@@ -3,6 +3,8 @@
 #include "app/AppCaptureRouting.h"
 #include "app/ScreenshotOperations.h"
 #include "app/VXAppDelegate.h"
+#include "annotation/model/legacy/LegacyAnnotationTexts.h"
+#include "annotation/model/legacy/ui/VXScreenshotAnnotationWindowController.h"
 #include "capture/AnnotationLaunch.h"
 #include "capture/FloatingCaptures.h"
 #include "capture/VideoEditorOpener.h"
@@ -13,10 +15,13 @@
 #include "platform/UserDefaults.h"
 #include "recording/ui/VideoEditorWindow.h"
 #include "platform/ui/TitleStatusItem.h"
+#include "store/services/ImageDpiEncoding.h"
 #include "upload/VXSSHUpload.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 
 namespace sv::capturewindows {
@@ -47,7 +52,68 @@ void uploadFromWindow(const QString& path, FloatingCaptureType type, const QStri
     upload->upload(target);
 }
 
+// The older annotation window, which uploads its rendering as a file of its own.
+VXScreenshotAnnotationWindowController* openLegacyAnnotation(const QImage& image,
+                                                            const QString& path) {
+    LegacyAnnotationViewModel::Services services;
+    services.filePanel = FilePanel::shared();
+    services.upload = [](const QString& file, const QImage& rendered) {
+        return AnnotationLaunch::uploadRendered(file, rendered, mainScreenDpi());
+    };
+    return VXScreenshotAnnotationWindowController::open(image, path, std::move(services));
+}
+
+// The editors installed: the newer one as given, the older window of its own.
+class EditorsWithLegacyWindow final : public AnnotationEditors {
+public:
+    explicit EditorsWithLegacyWindow(std::shared_ptr<AnnotationEditors> editors)
+        : m_editors(std::move(editors)) {}
+    void openEditor(const QImage& image, UploadCallback upload, const QString& filename,
+                    bool pretty) override {
+        m_editors->openEditor(image, std::move(upload), filename, pretty);
+    }
+    void openLegacyEditor(const QImage& image, const QString& path) override {
+        openLegacyAnnotation(image, path);
+    }
+
+private:
+    std::shared_ptr<AnnotationEditors> m_editors;
+};
+
 } // namespace
+
+QWidget* legacyAnnotationWindow(const QString& path) {
+    const QImage image(path);
+    if (image.isNull()) {
+        SV_LOG_WARNING(QStringLiteral("The picture %1 cannot be read").arg(path));
+        return nullptr;
+    }
+    return openLegacyAnnotation(image, path);
+}
+
+QWidget* legacyAnnotationSampleWindow() {
+    namespace texts = legacyannotationtexts;
+    QImage sample(800, 500, QImage::Format_ARGB32_Premultiplied);
+    sample.fill(QColor(0xf4, 0xf6, 0xf8));
+    QPainter p(&sample);
+    p.fillRect(QRect(0, 0, 800, 48), QColor(0x2d, 0x5b, 0x9a));
+    p.setPen(QColor(0x20, 0x20, 0x20));
+    QFont font = p.font();
+    font.setPixelSize(28);
+    p.setFont(font);
+    const QStringList lines = texts::sampleLines();
+    for (int i = 0; i < lines.size(); ++i)
+        p.drawText(QPoint(40, 130 + 70 * i), lines.at(i));
+    p.fillRect(QRect(40, 300, 720, 150), QColor(0xd8, 0xe2, 0xee));
+    p.end();
+    VXScreenshotAnnotationWindowController* window =
+        openLegacyAnnotation(sample, QDir::tempPath() + QLatin1Char('/') + texts::sampleName());
+    // One blur rectangle over the first line, as after a drag of the blur tool.
+    LegacyAnnotationViewModel* model = window->model();
+    model->blurAction();
+    model->overlayViewDidCreateOverlay(QRectF(30, 500 - 145, 360, 50));
+    return window;
+}
 
 QWidget* videoEditorWindow(const QString& path, bool compression, bool ownsFile) {
     SV_LOG_INFO(QStringLiteral("Asking to open %1 in video editor…").arg(path));
@@ -62,7 +128,8 @@ QWidget* videoEditorWindow(const QString& path, bool compression, bool ownsFile)
 }
 
 void install(const QString& program, VXAppDelegate& delegate) {
-    AnnotationLaunch::setEditors(std::make_shared<StandInAnnotationEditors>());
+    AnnotationLaunch::setEditors(
+        std::make_shared<EditorsWithLegacyWindow>(std::make_shared<StandInAnnotationEditors>()));
     AnnotationLaunch::setUploader(
         [](const QString& path) { AppCaptureRouting::uploadScreenshot(path, true); });
 

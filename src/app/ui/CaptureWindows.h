@@ -19,6 +19,10 @@ void install(const QString& program, VXAppDelegate& delegate);
 // The trim editor for a movie, not yet shown (released when closed); null when the file is
 // missing. `ownsFile`: the movie is deleted when the editor closes without an upload.
 QWidget* videoEditorWindow(const QString& path, bool compression, bool ownsFile);
+// The older annotation window on a generated sample picture (`--show annotation-legacy`).
+QWidget* legacyAnnotationSampleWindow();
+// The older annotation window on a picture file; null when the file cannot be read.
+QWidget* legacyAnnotationWindow(const QString& path);
 
 } // namespace capturewindows
 } // namespace sv
