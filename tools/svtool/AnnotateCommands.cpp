@@ -158,6 +158,8 @@ int annotate(const Args& args) {
         return annotateSources(args);
     if (verb == QLatin1String("rebuild-test"))
         return annotateRebuildTest(args);
+    if (verb == QLatin1String("vm"))
+        return annotateViewModel(args);
     return fail(QStringLiteral("usage: annotate defaults [--json] | colour STRING… | colour --rgba "
                                "r,g,b,a | undo --scene S --script F | crop --scene S --rect "
                                "x,y,w,h [--then reset] | metrics | crop-rect | crop-drag | "
@@ -181,7 +183,8 @@ SV_TOOL_COMMAND(
         "layers --scene S [--scale s] | measure-text TEXT --size N [--family F] "
         "[--max WxH] [--fake-bounds WxH] [--scale s] | fit-text --scene S --item N "
         "[--shrink] | render --scene S --out O.png|O.jpg [--image I] [--canvas] [--selected ID] "
-        "[--scale s] [--dpi d] [--realtime 0|1] | gesture --scene S --item ID --on PART (--drag "
+        "[--scale s] [--dpi d] [--realtime 0|1] | vm --scene S --script F [--window WxH] "
+        "[--scale s] [--out U.png] | gesture --scene S --item ID --on PART (--drag "
         "dx,dy[;…] | --nudge DIR) "
         "[--shift] [--ctrl] [--zoom z] [--snapping off] | hit --scene S --at x,y "
         "| save --scene S --out F.png [--dpi d] | drag-file --scene S | backdrop TYPE --size "
@@ -197,7 +200,8 @@ SV_TOOL_COMMAND(
     {QStringLiteral("metrics"), QStringLiteral("measure-text"), QStringLiteral("fit-text"),
      QStringLiteral("crop-drag"), QStringLiteral("render"), QStringLiteral("gesture"),
      QStringLiteral("hit"), QStringLiteral("save"), QStringLiteral("drag-file"),
-     QStringLiteral("backdrop"), QStringLiteral("sources"), QStringLiteral("undo")},
+     QStringLiteral("backdrop"), QStringLiteral("sources"), QStringLiteral("undo"),
+     QStringLiteral("vm")},
     {{QStringLiteral("render"), {QStringLiteral("canvas")}}});
 
 } // namespace sv::tool

@@ -63,6 +63,8 @@ int annotateDragFile(const Args& args);
 int annotateBackdrop(const Args& args);
 int annotateSources(const Args& args);
 int annotateRebuildTest(const Args& args);
+// annotate vm (AnnotateViewModelCommands.cpp)
+int annotateViewModel(const Args& args);
 // "source N WxH" for each item with an effect source, in list order.
 QStringList effectSourceLines(const EditorState& e);
 
