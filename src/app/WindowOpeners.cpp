@@ -26,6 +26,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::largeType, false, {}, false, false, {}, {}, true, QStringLiteral("URL")},
         {windows::connectionChooser, false, {}, false, true, {}},
         {windows::videoEditor, false, {}, false, true, {}, {}, true, QStringLiteral("PATH")},
+        {windows::annotationEditor, false, {}, false, true, {}},
     };
     return table;
 }

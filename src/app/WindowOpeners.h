@@ -55,6 +55,8 @@ inline const QString largeType = QStringLiteral("large-type");
 inline const QString connectionChooser = QStringLiteral("connection-chooser");
 // The trim editor of a recording (`--show video-editor PATH`, or `video-editor:PATH`).
 inline const QString videoEditor = QStringLiteral("video-editor");
+// The annotation editor on a generated sample picture, Upload disabled.
+inline const QString annotationEditor = QStringLiteral("annotation-editor");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 } // namespace windows

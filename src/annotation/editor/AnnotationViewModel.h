@@ -65,6 +65,10 @@ public:
     // the bars and the inspector, at most 90 % of the screen, never below the minimum.
     static QSize windowContentSize(QSize pixels, double scale, std::optional<QSize> screen);
     static constexpr QSize kMinimumSize{1100, 700};
+    // The window's first size from the primary screen (windowContentSize).
+    void setScreen(double scale, std::optional<QSize> screen) {
+        setInitialSize(windowContentSize(m_editor->nsImage.size(), scale, screen));
+    }
 
     // One place of the tool bar, left to right.
     struct ToolbarEntry {

@@ -12,6 +12,10 @@ inline QString windowTitle(const QString& filename) {
     return QStringLiteral("Annotate ") + filename;
 }
 inline const char* const upload = "Upload";
+// The picture of an editor opened by name for a look.
+inline QString sampleFilename() {
+    return QStringLiteral("Sample.png");
+}
 inline const char* const uploadHelp = "Ctrl+U";
 inline const char* const cropDisabledByBackdrop = "Remove the background before cropping.";
 
