@@ -38,7 +38,10 @@ void AnnotationEditorWindows::openEditor(const QImage& image, UploadCallback upl
     AnnotationEditorWindow* window = create(
         image,
         [upload](const QImage& rendered, std::function<void(bool)> done) {
-            done(upload && upload(rendered));
+            if (upload)
+                upload(rendered, std::move(done));
+            else
+                done(false);
         },
         filename, pretty);
     window->show();
