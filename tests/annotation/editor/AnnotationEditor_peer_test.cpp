@@ -1,0 +1,153 @@
+// The annotation editor in the running application under Xvfb with openbox, driven by xdotool:
+// `skyvessel --annotate` opens it sized for the image, Ctrl+W closes it, a drag on the canvas
+// draws where the probe says the canvas lies, Upload hands a new file to the connection and
+// closes the window, and an unreadable file opens nothing.
+#include "CaptureDesktop.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPoint>
+#include <QRegularExpression>
+#include <QThread>
+
+using namespace sv::test;
+
+namespace {
+
+class AnnotationEditorDesktop : public CaptureDesktop {
+protected:
+    void SetUp() override {
+        m_probe = home() + QStringLiteral("/probe.jsonl");
+        startDesktop(QStringLiteral("1920x1080"),
+                     {{QStringLiteral("SV_ANNOTATION_PROBE"), m_probe}});
+        if (IsSkipped())
+            return;
+        startApp();
+    }
+    QString picture(const QString& name, const QString& size) {
+        const QString path = home() + QStringLiteral("/a/") + name;
+        QDir().mkpath(home() + QStringLiteral("/a"));
+        const auto made = runProcess(
+            QStringLiteral("convert"),
+            {QStringLiteral("-size"), size, QStringLiteral("pattern:checkerboard"), path}, {},
+            true);
+        EXPECT_TRUE(QFile::exists(path)) << made.text().toStdString();
+        return path;
+    }
+    QString editorWindow() {
+        QString id;
+        waitUntil(
+            [&] {
+                id = xdotool({"search", "--onlyvisible", "--name", "^Annotate "}).text().trimmed();
+                return !id.isEmpty();
+            },
+            20000);
+        return id.section(u'\n', 0, 0);
+    }
+    bool windowGone() {
+        return waitUntil(
+            [&] {
+                return xdotool({"search", "--onlyvisible", "--name", "^Annotate "})
+                    .text()
+                    .trimmed()
+                    .isEmpty();
+            },
+            10000);
+    }
+    // The last probe line once the editor has loaded.
+    QJsonObject probe() {
+        QJsonObject last;
+        waitUntil(
+            [&] {
+                QFile file(m_probe);
+                if (!file.open(QIODevice::ReadOnly))
+                    return false;
+                const QList<QByteArray> lines = file.readAll().split('\n');
+                for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+                    if (!it->isEmpty()) {
+                        last = QJsonDocument::fromJson(*it).object();
+                        break;
+                    }
+                return last.value("loaded").toBool();
+            },
+            10000);
+        return last;
+    }
+    static QPoint centre(const QJsonValue& rect) {
+        const QJsonArray r = rect.toArray();
+        return QPoint(r.at(0).toInt() + r.at(2).toInt() / 2, r.at(1).toInt() + r.at(3).toInt() / 2);
+    }
+    QString m_probe;
+};
+
+} // namespace
+
+TEST_F(AnnotationEditorDesktop, OpensSizedForTheImageAndClosesOnCtrlW) {
+    const QString big = picture(QStringLiteral("big.png"), QStringLiteral("3000x2000"));
+    ASSERT_EQ(app({"--annotate", big}).exitCode, 0);
+    const QString id = editorWindow();
+    ASSERT_FALSE(id.isEmpty()) << m_log.toStdString();
+    const QString geometry = xdotool({"getwindowgeometry", id}).text();
+    EXPECT_TRUE(geometry.contains("Geometry: 1728x972")) << geometry.toStdString();
+    xdotool({"windowactivate", "--sync", id});
+    xdotool({"key", "--clearmodifiers", "ctrl+shift+w"});
+    QThread::msleep(500);
+    EXPECT_FALSE(
+        xdotool({"search", "--onlyvisible", "--name", "^Annotate "}).text().trimmed().isEmpty());
+    xdotool({"key", "--clearmodifiers", "ctrl+w"});
+    EXPECT_TRUE(windowGone());
+}
+
+TEST_F(AnnotationEditorDesktop, DrawsARectangleAndUploadsANewFile) {
+    const QString grid = picture(QStringLiteral("grid.png"), QStringLiteral("800x600"));
+    const QByteArray before = QCryptographicHash::hash(readFile(grid), QCryptographicHash::Sha256);
+    ASSERT_EQ(app({"--annotate", grid}).exitCode, 0);
+    const QString id = editorWindow();
+    ASSERT_FALSE(id.isEmpty()) << m_log.toStdString();
+    xdotool({"windowactivate", "--sync", id});
+    QJsonObject state = probe();
+    ASSERT_EQ(state.value("zoom").toDouble(), 1) << QJsonDocument(state).toJson().toStdString();
+    const QPoint rectangle = centre(state.value("toolbar").toObject().value("Rectangle"));
+    xdotool({"mousemove", QString::number(rectangle.x()), QString::number(rectangle.y()), "click",
+             "1"});
+    ASSERT_TRUE(waitUntil([&] { return probe().value("tool").toString() == "Rectangle"; }));
+    const QJsonArray canvas = probe().value("canvas").toArray();
+    const auto at = [&](int x, int y) {
+        return QStringList{QString::number(canvas.at(0).toInt() + x),
+                           QString::number(canvas.at(1).toInt() + y)};
+    };
+    xdotool(QStringList{"mousemove"} + at(100, 100) + QStringList{"mousedown", "1", "mousemove"} +
+            at(300, 200) + QStringList{"mouseup", "1"});
+    ASSERT_TRUE(waitUntil([&] {
+        return probe().value("scene").toObject().value("annotations").toArray().size() == 1;
+    }));
+    const QJsonObject item =
+        probe().value("scene").toObject().value("annotations").toArray().at(0).toObject();
+    EXPECT_EQ(item.value("origin").toArray(), QJsonArray({100, 100}));
+    EXPECT_EQ(item.value("size").toArray(), QJsonArray({200, 100}));
+
+    const QPoint upload = centre(probe().value("toolbar").toObject().value("upload"));
+    xdotool({"mousemove", QString::number(upload.x()), QString::number(upload.y()), "click", "1"});
+    EXPECT_TRUE(windowGone());
+    ASSERT_TRUE(waitUntil([&] { return historyRows() == 1; }, 20000)) << m_log.toStdString();
+    const QStringList published = QDir(m_out).entryList({"*.png"}, QDir::Files);
+    ASSERT_EQ(published.size(), 1);
+    EXPECT_EQ(published.first(), "grid.png");
+    EXPECT_EQ(QCryptographicHash::hash(readFile(grid), QCryptographicHash::Sha256), before);
+}
+
+TEST_F(AnnotationEditorDesktop, AnUnreadableFileOpensNoWindow) {
+    const QString path = home() + QStringLiteral("/a/not-an-image.png");
+    QDir().mkpath(home() + QStringLiteral("/a"));
+    writeFile(QStringLiteral("a/not-an-image.png"), "not a picture");
+    ASSERT_EQ(app({"--annotate", path}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] {
+        return readFile(home() + QStringLiteral("/alerts.jsonl"))
+            .contains("Unable to open image file");
+    })) << m_log.toStdString();
+    EXPECT_TRUE(
+        xdotool({"search", "--onlyvisible", "--name", "^Annotate "}).text().trimmed().isEmpty());
+}
