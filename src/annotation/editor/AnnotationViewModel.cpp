@@ -318,6 +318,23 @@ void AnnotationViewModel::setPadding(double padding) {
     afterChange(before);
 }
 
+void AnnotationViewModel::hover(std::optional<QPointF> point) {
+    if (m_gesture.kind != Gesture::Kind::none)
+        return;
+    const bool crop = m_editor->selectedTool == Tool::crop;
+    m_crop->hover(crop ? point : std::nullopt);
+    bool taken = crop;
+    const auto& views = itemViews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        if (!taken && point && (*it)->hitShape().contains(*point)) {
+            (*it)->hover(point);
+            taken = true;
+        } else {
+            (*it)->hover(std::nullopt);
+        }
+    }
+}
+
 bool AnnotationViewModel::showsCanvasCrosshair() const {
     const EditorState& e = *m_editor;
     return !e.selectedAnnotationID && isDrawingTool(e.selectedTool);

@@ -118,6 +118,9 @@ public:
     // The pointer gesture ended without a release (the grab was lost, the window deactivated).
     void cancel();
     bool pointerDown() const { return m_gesture.kind != Gesture::Kind::none; }
+    // The pointer over the canvas without a button (none: it left): the crop overlay's or the
+    // front item's area under it registers its cursor.
+    void hover(std::optional<QPointF> point);
     // Whether the canvas shows the crosshair now.
     bool showsCanvasCrosshair() const;
 

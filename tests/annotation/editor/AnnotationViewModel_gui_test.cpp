@@ -2,6 +2,7 @@
 // canvas input, the start-up tool and zoom, the tool bar, Upload and the repaint boxes.
 #include "EditorFixture.h"
 #include "annotation/editor/AnnotationViewModel.h"
+#include "annotation/model/AnnotationCursorManager.h"
 #include "annotation/model/SettingsKeys.h"
 
 #include <QCoreApplication>
@@ -420,4 +421,21 @@ TEST_F(AnnotationViewModelTest, DisappearDropsHistoryAndTheDrawing) {
     EXPECT_TRUE(vm->editor().undoStack.isEmpty());
     EXPECT_FALSE(vm->editor().currentDrawing.has_value());
     EXPECT_EQ(vm->editor().annotations.size(), 1);
+}
+
+TEST_F(AnnotationViewModelTest, HoverRegistersTheFrontAreasCursor) {
+    auto vm = makeViewModel();
+    vm->chooseTool(Tool::rectangle);
+    run(*vm, {{'p', {100, 100}}, {'r', {300, 200}}});
+    AnnotationCursorManager& cursors = AnnotationCursorManager::shared();
+    vm->hover(QPointF(200, 150));
+    EXPECT_FALSE(cursors.stack().isEmpty());
+    vm->hover(QPointF(600, 500)); // off every item
+    EXPECT_TRUE(cursors.stack().isEmpty());
+    vm->chooseTool(Tool::crop); // the crop overlay's areas instead
+    vm->editor().cropRect = QRectF(100, 100, 400, 300);
+    vm->hover(QPointF(300, 250));
+    ASSERT_EQ(cursors.stack().size(), 1);
+    vm->hover(std::nullopt);
+    EXPECT_TRUE(cursors.stack().isEmpty());
 }

@@ -17,6 +17,9 @@ namespace sv {
 
 namespace {
 
+// The canvas whose widget receives the cursor stack's choice.
+AnnotationCanvasWidget* g_cursorOwner = nullptr;
+
 GestureModifiers keys(Qt::KeyboardModifiers m) {
     return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier),
             m.testFlag(Qt::AltModifier)};
@@ -28,7 +31,7 @@ AnnotationCanvasWidget::AnnotationCanvasWidget(AnnotationViewModel* model, QWidg
     : QWidget(parent)
     , m_model(model) {
     setObjectName(QStringLiteral("annotationCanvas"));
-    setMouseTracking(false);
+    setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     connect(model, &AnnotationViewModel::dirty, this, [this](const QRectF& box) {
@@ -37,12 +40,40 @@ AnnotationCanvasWidget::AnnotationCanvasWidget(AnnotationViewModel* model, QWidg
                    .adjusted(-2, -2, 2, 2));
     });
     connect(model, &AnnotationViewModel::zoomChanged, this, &AnnotationCanvasWidget::syncSize);
-    connect(model, &AnnotationViewModel::changed, this, [this] {
-        setCursor(m_model->showsCanvasCrosshair() ? Qt::CrossCursor : Qt::ArrowCursor);
-    });
+    connect(model, &AnnotationViewModel::changed, this, &AnnotationCanvasWidget::syncCrosshair);
     connect(model, &AnnotationViewModel::busyChanged, this, qOverload<>(&QWidget::update));
     connect(model, &AnnotationViewModel::loadedChanged, this, qOverload<>(&QWidget::update));
     syncSize();
+}
+
+AnnotationCanvasWidget::~AnnotationCanvasWidget() {
+    if (g_cursorOwner == this) {
+        AnnotationCursorManager::shared().setSink(nullptr);
+        g_cursorOwner = nullptr;
+    }
+}
+
+void AnnotationCanvasWidget::syncCrosshair() {
+    if (m_inside && m_model->showsCanvasCrosshair())
+        m_crosshair.hoverMove();
+    else
+        m_crosshair.hoverLeave();
+}
+
+void AnnotationCanvasWidget::enterEvent(QEnterEvent* event) {
+    // Two editors may be open: the one under the pointer shows the cursors.
+    AnnotationCursorManager::shared().setSink(this);
+    g_cursorOwner = this;
+    m_inside = true;
+    syncCrosshair();
+    QWidget::enterEvent(event);
+}
+
+void AnnotationCanvasWidget::leaveEvent(QEvent* event) {
+    m_inside = false;
+    m_model->hover(std::nullopt);
+    m_crosshair.hoverLeave();
+    QWidget::leaveEvent(event);
 }
 
 QPointF AnnotationCanvasWidget::toCanvas(QPointF p) const {
@@ -136,6 +167,8 @@ void AnnotationCanvasWidget::mousePressEvent(QMouseEvent* event) {
 void AnnotationCanvasWidget::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton)
         m_model->move(toCanvas(event->position()), keys(event->modifiers()));
+    else
+        m_model->hover(toCanvas(event->position()));
 }
 
 void AnnotationCanvasWidget::mouseReleaseEvent(QMouseEvent* event) {

@@ -5,6 +5,8 @@
 // chosen and the busy panel that takes every click. Pointer input goes to the view model in
 // canvas points; only the boxes the model calls dirty are repainted.
 
+#include "annotation/model/AnnotationCursorManager.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
@@ -13,10 +15,12 @@ namespace sv {
 
 class AnnotationViewModel;
 
-class AnnotationCanvasWidget : public QWidget {
+class AnnotationCanvasWidget : public QWidget, public CursorSink {
     Q_OBJECT
 public:
     explicit AnnotationCanvasWidget(AnnotationViewModel* model, QWidget* parent = nullptr);
+    ~AnnotationCanvasWidget() override;
+    void showCursor(Qt::CursorShape cursor) override { setCursor(cursor); }
 
     // Widget pixels (logical) of a canvas point and back.
     QPointF toCanvas(QPointF widgetPoint) const;
@@ -36,6 +40,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     const QImage& displayImage();
@@ -45,6 +51,9 @@ private:
     double m_reducedZoom = 0;
     qint64 m_reducedKey = 0;
     double m_lastPaintMs = 0;
+    CursorRegion m_crosshair{Qt::CrossCursor, 1};
+    bool m_inside = false;
+    void syncCrosshair();
 };
 
 } // namespace sv
