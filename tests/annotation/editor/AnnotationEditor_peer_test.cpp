@@ -119,15 +119,50 @@ TEST_F(AnnotationEditorDesktop, DrawsARectangleAndUploadsANewFile) {
         return QStringList{QString::number(canvas.at(0).toInt() + x),
                            QString::number(canvas.at(1).toInt() + y)};
     };
+    const auto items = [&] {
+        return probe().value("scene").toObject().value("annotations").toArray();
+    };
+    const auto choose = [&](const QString& tool) {
+        const QPoint button = centre(probe().value("toolbar").toObject().value(tool));
+        xdotool(
+            {"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1"});
+        return waitUntil([&] { return probe().value("tool").toString() == tool; });
+    };
+    // One jump each; the arrow starts on the rectangle's edge and still draws.
     xdotool(QStringList{"mousemove"} + at(100, 100) + QStringList{"mousedown", "1", "mousemove"} +
             at(300, 200) + QStringList{"mouseup", "1"});
-    ASSERT_TRUE(waitUntil([&] {
-        return probe().value("scene").toObject().value("annotations").toArray().size() == 1;
-    }));
-    const QJsonObject item =
-        probe().value("scene").toObject().value("annotations").toArray().at(0).toObject();
-    EXPECT_EQ(item.value("origin").toArray(), QJsonArray({100, 100}));
-    EXPECT_EQ(item.value("size").toArray(), QJsonArray({200, 100}));
+    ASSERT_TRUE(waitUntil([&] { return items().size() == 1; }));
+    ASSERT_TRUE(choose("Arrow"));
+    xdotool(QStringList{"mousemove"} + at(200, 200) + QStringList{"mousedown", "1", "mousemove"} +
+            at(150, 120) + QStringList{"mouseup", "1"});
+    ASSERT_TRUE(waitUntil([&] { return items().size() == 2; }));
+    ASSERT_TRUE(choose("Enumeration"));
+    xdotool(QStringList{"mousemove"} + at(500, 400) + QStringList{"click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return items().size() == 3; }));
+    const QJsonArray drawn = items();
+    const auto geometry = [](const QJsonValue& item) {
+        const QJsonObject o = item.toObject();
+        return QStringLiteral("%1 %2,%3 %4x%5")
+            .arg(o.value("shape").toString("Rectangle")) // the default is left out
+            .arg(o.value("origin").toArray().at(0).toDouble())
+            .arg(o.value("origin").toArray().at(1).toDouble())
+            .arg(o.value("size").toArray().at(0).toDouble())
+            .arg(o.value("size").toArray().at(1).toDouble());
+    };
+    EXPECT_EQ(geometry(drawn.at(0)), "Rectangle 100,100 200x100");
+    EXPECT_EQ(geometry(drawn.at(1)), "Arrow 200,200 -50x-80");
+    EXPECT_EQ(geometry(drawn.at(2)), "Enumeration 478,378 44x44");
+    // The scene as drawn, rendered headless, is the picture to expect.
+    QJsonObject scene = probe().value("scene").toObject();
+    scene.insert("image", "grid.png");
+    const QString sceneFile = home() + QStringLiteral("/a/drawn.json");
+    QFile out(sceneFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(scene).toJson());
+    out.close();
+    const QString expected = home() + QStringLiteral("/expected.png");
+    const auto rendered = tool({"annotate", "render", "--scene", sceneFile, "--out", expected});
+    ASSERT_EQ(rendered.exitCode, 0) << rendered.text().toStdString();
 
     const QPoint upload = centre(probe().value("toolbar").toObject().value("upload"));
     xdotool({"mousemove", QString::number(upload.x()), QString::number(upload.y()), "click", "1"});
@@ -137,6 +172,10 @@ TEST_F(AnnotationEditorDesktop, DrawsARectangleAndUploadsANewFile) {
     ASSERT_EQ(published.size(), 1);
     EXPECT_EQ(published.first(), "grid.png");
     EXPECT_EQ(QCryptographicHash::hash(readFile(grid), QCryptographicHash::Sha256), before);
+    const auto compared = runProcess(
+        QStringLiteral("compare"),
+        {"-metric", "AE", "-fuzz", "1%", m_out + "/grid.png", expected, "null:"}, {}, true);
+    EXPECT_EQ(compared.text().trimmed(), "0");
 }
 
 TEST_F(AnnotationEditorDesktop, AnUnreadableFileOpensNoWindow) {
