@@ -1,6 +1,6 @@
 // The annotation editor in the running application under Xvfb with openbox, driven by xdotool:
 // `skyvessel --annotate` opens it sized for the image, Ctrl+W closes it, a drag on the canvas
-// draws where the probe says the canvas lies, Upload hands a new file to the connection and
+// draws with every tool where the probe says the canvas lies, Upload hands a new file to the connection and
 // closes the window, and an unreadable file opens nothing.
 #include "CaptureDesktop.h"
 
@@ -101,7 +101,7 @@ TEST_F(AnnotationEditorDesktop, OpensSizedForTheImageAndClosesOnCtrlW) {
     EXPECT_TRUE(windowGone());
 }
 
-TEST_F(AnnotationEditorDesktop, DrawsARectangleAndUploadsANewFile) {
+TEST_F(AnnotationEditorDesktop, DrawsWithEveryToolAndUploadsWhatWasDrawn) {
     const QString grid = picture(QStringLiteral("grid.png"), QStringLiteral("800x600"));
     const QByteArray before = QCryptographicHash::hash(readFile(grid), QCryptographicHash::Sha256);
     ASSERT_EQ(app({"--annotate", grid}).exitCode, 0);
@@ -139,6 +139,38 @@ TEST_F(AnnotationEditorDesktop, DrawsARectangleAndUploadsANewFile) {
     ASSERT_TRUE(choose("Enumeration"));
     xdotool(QStringList{"mousemove"} + at(500, 400) + QStringList{"click", "1"});
     ASSERT_TRUE(waitUntil([&] { return items().size() == 3; }));
+    // The other tools, each on a place of its own: one jump for shapes, five steps for strokes,
+    // a click for the text last.
+    struct Stroke {
+        const char* tool;
+        QPoint from, to;
+        int steps;
+    };
+    const Stroke strokes[] = {
+        {"Blur", {320, 20}, {420, 80}, 1},        {"Pixelate", {440, 20}, {540, 80}, 1},
+        {"Stamp", {560, 20}, {620, 80}, 1},       {"Circle", {640, 20}, {760, 80}, 1},
+        {"Pen", {20, 250}, {120, 300}, 5},        {"Marker", {150, 250}, {250, 300}, 5},
+        {"Highlight", {300, 250}, {400, 320}, 1}, {"Magnify", {450, 250}, {520, 320}, 1},
+    };
+    qsizetype count = 3;
+    for (const Stroke& stroke : strokes) {
+        SCOPED_TRACE(stroke.tool);
+        ASSERT_TRUE(choose(QString::fromLatin1(stroke.tool)));
+        QStringList steps = QStringList{"mousemove"} + at(stroke.from.x(), stroke.from.y()) +
+                            QStringList{"mousedown", "1"};
+        for (int i = 1; i <= stroke.steps; ++i) {
+            const QPoint p = stroke.from + (stroke.to - stroke.from) * i / stroke.steps;
+            steps << "sleep"
+                  << "0.05"
+                  << "mousemove" << at(p.x(), p.y());
+        }
+        xdotool(steps + QStringList{"mouseup", "1"});
+        ++count;
+        ASSERT_TRUE(waitUntil([&] { return items().size() == count; }));
+    }
+    ASSERT_TRUE(choose("Text"));
+    xdotool(QStringList{"mousemove"} + at(600, 500) + QStringList{"click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return items().size() == 12; }));
     const QJsonArray drawn = items();
     const auto geometry = [](const QJsonValue& item) {
         const QJsonObject o = item.toObject();
@@ -152,6 +184,19 @@ TEST_F(AnnotationEditorDesktop, DrawsARectangleAndUploadsANewFile) {
     EXPECT_EQ(geometry(drawn.at(0)), "Rectangle 100,100 200x100");
     EXPECT_EQ(geometry(drawn.at(1)), "Arrow 200,200 -50x-80");
     EXPECT_EQ(geometry(drawn.at(2)), "Enumeration 478,378 44x44");
+    EXPECT_EQ(geometry(drawn.at(3)), "Blur 320,20 100x60");
+    EXPECT_EQ(geometry(drawn.at(5)), "Stamp 560,20 60x60");
+    EXPECT_EQ(geometry(drawn.at(6)), "Circle 640,20 120x60");
+    EXPECT_EQ(drawn.at(7).toObject().value("penPoints").toArray().first(), QJsonArray({20, 250}));
+    EXPECT_EQ(drawn.at(8).toObject().value("penPoints").toArray().first(), QJsonArray({150, 250}));
+    EXPECT_EQ(geometry(drawn.at(10)), "Magnify 450,250 70x70");
+    // The click is the text's corner, moved up as far as its box needs to stay on the canvas.
+    const QJsonObject text = drawn.at(11).toObject();
+    EXPECT_EQ(text.value("shape").toString(), "Text");
+    EXPECT_EQ(text.value("origin").toArray().at(0).toDouble(), 600);
+    const double height = text.value("size").toArray().at(1).toDouble();
+    EXPECT_EQ(text.value("origin").toArray().at(1).toDouble(), std::min(500.0, 600 - height))
+        << geometry(text).toStdString();
     // The scene as drawn, rendered headless, is the picture to expect.
     QJsonObject scene = probe().value("scene").toObject();
     scene.insert("image", "grid.png");
@@ -161,7 +206,8 @@ TEST_F(AnnotationEditorDesktop, DrawsARectangleAndUploadsANewFile) {
     out.write(QJsonDocument(scene).toJson());
     out.close();
     const QString expected = home() + QStringLiteral("/expected.png");
-    const auto rendered = tool({"annotate", "render", "--scene", sceneFile, "--out", expected});
+    const auto rendered =
+        tool({"annotate", "render", "--scene", sceneFile, "--out", expected, "--realtime", "0"});
     ASSERT_EQ(rendered.exitCode, 0) << rendered.text().toStdString();
 
     const QPoint upload = centre(probe().value("toolbar").toObject().value("upload"));
