@@ -1,7 +1,7 @@
 // The annotation editor in the running application under Xvfb with openbox, driven by xdotool:
-// `skyvessel --annotate` opens it sized for the image, Ctrl+W closes it, a drag on the canvas
-// draws with every tool where the probe says the canvas lies, Upload hands a new file to the connection and
-// closes the window, and an unreadable file opens nothing.
+// `skyvessel --annotate` opens it sized for the image, Ctrl+W closes it, every tool draws where
+// the probe says the canvas lies, Upload hands a new file to the connection and closes the
+// window, and an unreadable file opens nothing.
 #include "CaptureDesktop.h"
 
 #include <QCryptographicHash>
