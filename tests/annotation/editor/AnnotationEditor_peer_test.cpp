@@ -158,10 +158,11 @@ TEST_F(AnnotationEditorDesktop, DrawsWithEveryToolAndUploadsWhatWasDrawn) {
         ASSERT_TRUE(choose(QString::fromLatin1(stroke.tool)));
         QStringList steps = QStringList{"mousemove"} + at(stroke.from.x(), stroke.from.y()) +
                             QStringList{"mousedown", "1"};
+        // A pause between the steps: a busy application merges the motions it has not read.
         for (int i = 1; i <= stroke.steps; ++i) {
             const QPoint p = stroke.from + (stroke.to - stroke.from) * i / stroke.steps;
             steps << "sleep"
-                  << "0.05"
+                  << "0.2"
                   << "mousemove" << at(p.x(), p.y());
         }
         xdotool(steps + QStringList{"mouseup", "1"});
