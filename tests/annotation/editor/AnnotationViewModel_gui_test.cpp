@@ -439,3 +439,23 @@ TEST_F(AnnotationViewModelTest, HoverRegistersTheFrontAreasCursor) {
     vm->hover(std::nullopt);
     EXPECT_TRUE(cursors.stack().isEmpty());
 }
+
+TEST_F(AnnotationViewModelTest, PaddingIsStoredOnlyWithABackdropAndRefitsAFittedZoom) {
+    AnnotationViewModel vm(makeEditor(3000, 1000), {});
+    vm.prepareInitialView({1200, 800});
+    const qint64 stored = vm.editor().savedBackgroundPadding();
+    vm.setPadding(37.8); // no backdrop: nothing stored
+    EXPECT_EQ(vm.editor().savedBackgroundPadding(), stored);
+    EXPECT_DOUBLE_EQ(vm.zoom(), 1200.0 / (3000 + 2 * 37.8));
+    vm.editor().setSelectedBackground(GradientType::linearSunrise);
+    vm.editor().selectedBackground = GradientType::linearSunrise;
+    vm.setPadding(37.8);
+    EXPECT_EQ(vm.editor().savedBackgroundPadding(), 37);
+    // A bigger editor refits; a preset stays.
+    vm.resize({2400, 800});
+    EXPECT_DOUBLE_EQ(vm.zoom(), 700.0 / (1000 + 2 * 37.8));
+    vm.chooseZoomOption(ZoomOption::half);
+    vm.setPadding(10);
+    vm.resize({1200, 800});
+    EXPECT_DOUBLE_EQ(vm.zoom(), 0.5);
+}
