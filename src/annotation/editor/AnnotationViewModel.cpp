@@ -318,6 +318,25 @@ void AnnotationViewModel::setPadding(double padding) {
     afterChange(before);
 }
 
+void AnnotationViewModel::doubleClick(QPointF point) {
+    const Shown before = shown();
+    const auto& views = itemViews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it)
+        if ((*it)->hitShape().contains(point)) {
+            (*it)->doubleClick();
+            break;
+        }
+    afterChange(before);
+}
+
+void AnnotationViewModel::editText(const QUuid& id, const QString& text) {
+    const Shown before = shown();
+    if (ShapeAnnotation* item = m_editor->annotation(id))
+        item->textContent = text;
+    m_viewsStale = true;
+    afterChange(before);
+}
+
 void AnnotationViewModel::hover(std::optional<QPointF> point) {
     if (m_gesture.kind != Gesture::Kind::none)
         return;

@@ -121,6 +121,10 @@ public:
     // The pointer over the canvas without a button (none: it left): the crop overlay's or the
     // front item's area under it registers its cursor.
     void hover(std::optional<QPointF> point);
+    // A double click: the front item under the point acts on it (a selected text starts editing).
+    void doubleClick(QPointF point);
+    // The inline editor's text of the item being edited.
+    void editText(const QUuid& id, const QString& text);
     // Whether the canvas shows the crosshair now.
     bool showsCanvasCrosshair() const;
 

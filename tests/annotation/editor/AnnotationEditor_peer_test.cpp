@@ -172,6 +172,11 @@ TEST_F(AnnotationEditorDesktop, DrawsWithEveryToolAndUploadsWhatWasDrawn) {
     ASSERT_TRUE(choose("Text"));
     xdotool(QStringList{"mousemove"} + at(600, 500) + QStringList{"click", "1"});
     ASSERT_TRUE(waitUntil([&] { return items().size() == 12; }));
+    // The new text opens in its inline editor with all of it selected: typing replaces it.
+    xdotool({"type", "--delay", "50", "Hi"});
+    EXPECT_TRUE(waitUntil([&] {
+        return items().at(11).toObject().value("textContent").toString() == "Hi";
+    })) << QJsonDocument(items().at(11).toObject()).toJson().toStdString();
     const QJsonArray drawn = items();
     const auto geometry = [](const QJsonValue& item) {
         const QJsonObject o = item.toObject();

@@ -1,15 +1,18 @@
 #include "annotation/editor/ui/AnnotationCanvasWidget.h"
 
+#include "annotation/canvas/TextAnnotationPlacementMetrics.h"
 #include "annotation/editor/AnnotationViewModel.h"
 #include "annotation/editor/CanvasContent.h"
 #include "annotation/editor/ExportRendering.h"
 #include "annotation/items/CropOverlayView.h"
+#include "annotation/items/EditableTextAnnotationView.h"
 #include "annotation/items/ItemPainting.h"
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -41,6 +44,7 @@ AnnotationCanvasWidget::AnnotationCanvasWidget(AnnotationViewModel* model, QWidg
     });
     connect(model, &AnnotationViewModel::zoomChanged, this, &AnnotationCanvasWidget::syncSize);
     connect(model, &AnnotationViewModel::changed, this, &AnnotationCanvasWidget::syncCrosshair);
+    connect(model, &AnnotationViewModel::changed, this, &AnnotationCanvasWidget::syncTextEditor);
     connect(model, &AnnotationViewModel::busyChanged, this, qOverload<>(&QWidget::update));
     connect(model, &AnnotationViewModel::loadedChanged, this, qOverload<>(&QWidget::update));
     syncSize();
@@ -162,6 +166,58 @@ void AnnotationCanvasWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     m_model->press(toCanvas(event->position()), keys(event->modifiers()));
+}
+
+void AnnotationCanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_model->doubleClick(toCanvas(event->position()));
+}
+
+void AnnotationCanvasWidget::syncTextEditor() {
+    EditorState& e = m_model->editor();
+    const ShapeAnnotation* item =
+        e.editingTextAnnotationID ? e.annotation(*e.editingTextAnnotationID) : nullptr;
+    if (!item) {
+        if (m_textEditor) {
+            m_textEditor->deleteLater();
+            m_textEditor = nullptr;
+        }
+        return;
+    }
+    if (!m_textEditor || m_editingID != item->id) {
+        if (m_textEditor)
+            m_textEditor->deleteLater();
+        m_editingID = item->id;
+        m_textEditor = new QPlainTextEdit(this);
+        m_textEditor->setObjectName(QStringLiteral("annotationTextEditor"));
+        m_textEditor->setFrameShape(QFrame::NoFrame);
+        m_textEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_textEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_textEditor->viewport()->setAutoFillBackground(false);
+        m_textEditor->setStyleSheet(QStringLiteral("background: transparent"));
+        m_textEditor->setPlainText(item->textContent);
+        QPalette palette = m_textEditor->palette();
+        palette.setColor(QPalette::Text, item->borderColor.toQColor());
+        m_textEditor->setPalette(palette);
+        if (e.selectAllOnTextEdit) {
+            m_textEditor->selectAll();
+            e.selectAllOnTextEdit = false;
+        }
+        const QUuid id = item->id;
+        connect(m_textEditor, &QPlainTextEdit::textChanged, this, [this, id] {
+            if (m_textEditor)
+                m_model->editText(id, m_textEditor->toPlainText());
+        });
+        m_textEditor->show();
+        m_textEditor->setFocus();
+    }
+    const double z = m_model->zoom();
+    QFont font = TextAnnotationPlacementMetrics::textAnnotationFont(
+        item->fontFamily, item->textSize * z, item->fontBold, item->fontItalic);
+    if (m_textEditor->font() != font)
+        m_textEditor->setFont(font);
+    const QRectF box = EditableTextAnnotationView::editorRect(*item);
+    m_textEditor->setGeometry(QRectF(box.topLeft() * z, box.size() * z).toAlignedRect());
 }
 
 void AnnotationCanvasWidget::mouseMoveEvent(QMouseEvent* event) {

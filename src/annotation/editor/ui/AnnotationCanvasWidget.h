@@ -9,7 +9,11 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
+#include <QUuid>
 #include <QWidget>
+
+class QPlainTextEdit;
 
 namespace sv {
 
@@ -38,6 +42,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -54,6 +59,10 @@ private:
     CursorRegion m_crosshair{Qt::CrossCursor, 1};
     bool m_inside = false;
     void syncCrosshair();
+    // The inline editor over the text being edited.
+    void syncTextEditor();
+    QPointer<QPlainTextEdit> m_textEditor;
+    QUuid m_editingID;
 };
 
 } // namespace sv
