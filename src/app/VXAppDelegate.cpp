@@ -1,4 +1,5 @@
 #include "app/VXAppDelegate.h"
+#include "capture/AnnotationLaunch.h"
 #include "deletion/AutomaticFileDeletion.h"
 #include "deletion/LocalDeleteMember.h"
 
@@ -570,6 +571,17 @@ void VXAppDelegate::handleArguments(const QStringList& arguments, const QString&
                                        }),
                         paths.end());
             VXAppController::uploadFiles(paths, true);
+            handled = true;
+        } else if (a == QLatin1String("--annotate") && i + 1 < arguments.size()) {
+            // The image opens as the annotation setting says; with --pretty in the editor with
+            // the backdrop preselected.
+            const QString path = QFileInfo(base, arguments[++i]).absoluteFilePath();
+            if (i + 1 < arguments.size() && arguments[i + 1] == QLatin1String("--pretty")) {
+                ++i;
+                AnnotationLaunch::skyvesselAnnotationWith(path, QImage(), false, true);
+            } else {
+                AnnotationLaunch::actuallyAnnotateWith(path, QImage());
+            }
             handled = true;
         } else if (a == QLatin1String("--trace-startup")) {
             // Only meaningful for the first start.

@@ -28,6 +28,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::videoEditor, false, {}, false, true, {}, {}, true, QStringLiteral("PATH")},
         {windows::importDevice, true, {}, true, false, {}},
         {windows::annotationLegacy, false, {}, false, false, {}, {windows::imageOption}},
+        {windows::annotationEditor, false, {}, false, true, {}},
     };
     return table;
 }

@@ -63,6 +63,8 @@ inline const QString importDevice = QStringLiteral("import-device");
 // (`--show annotation-legacy --image PATH`).
 inline const QString annotationLegacy = QStringLiteral("annotation-legacy");
 inline const QString imageOption = QStringLiteral("--image");
+// The annotation editor on a generated sample picture, Upload disabled.
+inline const QString annotationEditor = QStringLiteral("annotation-editor");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 } // namespace windows

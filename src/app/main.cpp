@@ -68,6 +68,7 @@ const char* kUsage =
     "usage: skyvessel [--show WINDOW [INPUTS]] [--action ITEM] [--upload FILE…] [--sign-in "
     "imgur|flickr|pcloud|zoho [KEY]] [--trace-startup]\n"
     "       skyvessel FILE… | skyvessel5:///action/…\n"
+    "       skyvessel --annotate PATH [--pretty]\n"
     "       skyvessel --screencapture [-i [-Jwindow]] [-o] [-x] [-tpng|-tjpg] [-T<n>] PATH\n"
     "       skyvessel --grab WINDOW [INPUTS] OUT.png\n"
     "       skyvessel -importConnection F.svconn -importPassphrase P|-\n"

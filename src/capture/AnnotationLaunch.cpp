@@ -2,6 +2,7 @@
 
 #include "platform/AlertService.h"
 #include "platform/DesktopEntryLauncher.h"
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QScreen>
 #include <QUuid>
@@ -241,23 +243,42 @@ void AnnotationLaunch::skyvesselAnnotationWith(const QString& path, const QImage
         SV_LOG_WARNING(QStringLiteral("Annotation: no editor is installed to open %1").arg(path));
         return;
     }
-    const QImage shown = image.isNull() ? QImage(path) : image;
+    QImage shown = image;
+    if (shown.isNull()) {
+        // Captures of large screens pass Qt's default limit of 128 MiB.
+        QImageReader reader(path);
+        reader.setAllocationLimit(1024);
+        shown = reader.read();
+        if (shown.isNull()) {
+            SV_LOG_ERROR(QStringLiteral("Annotation: Unable to read %1: %2")
+                             .arg(path, reader.errorString()));
+            showWarning(
+                QStringLiteral("annotate.unreadable"), QStringLiteral("Unable to open image file"),
+                QStringLiteral(
+                    "Skyvessel was unable to read the selected image file. Please try again."));
+            return;
+        }
+    }
     if (legacy) {
         editors->openLegacyEditor(shown, path);
         return;
     }
     editors->openEditor(
         shown,
-        [path](const QImage& rendered) { return uploadRendered(path, rendered, mainScreenDpi()); },
+        [path](const QImage& rendered, std::function<void(bool)> done) {
+            uploadRenderedLater(path, rendered, mainScreenDpi(), std::move(done));
+        },
         QFileInfo(path).completeBaseName(), pretty);
 }
 
-bool AnnotationLaunch::uploadRendered(const QString& path, const QImage& rendered, double dpi) {
+Result<QString> AnnotationLaunch::writeRendered(const QString& path, const QImage& rendered,
+                                                double dpi) {
+    const QString domain = QStringLiteral("net.lumeno.Skyvessel.Annotation");
     if (rendered.isNull())
-        return false;
+        return makeError(domain, 1, QStringLiteral("The annotated image could not be encoded."));
     auto support = FileManagerExtensions::applicationSupportDirectory();
     if (!support)
-        return false;
+        return support.error();
     // A file of its own: the user's image (or a capture still shown elsewhere) stays as it was.
     const QFileInfo source(path);
     const QString suffix = source.suffix().isEmpty() ? QStringLiteral("png") : source.suffix();
@@ -268,15 +289,32 @@ bool AnnotationLaunch::uploadRendered(const QString& path, const QImage& rendere
                            QUuid::createUuid().toString(QUuid::WithoutBraces).left(8) +
                            QLatin1Char('/');
     if (!QDir().mkpath(folder))
-        return false;
+        return makeError(domain, 2, QStringLiteral("The folder %1 could not be made.").arg(folder));
     const QString target = folder + base + QLatin1Char('.') + suffix;
     const QByteArray bytes = imageDataWithEmbeddedDPI(rendered, dpi, jpeg);
-    QSaveFile file(target);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
-        SV_LOG_ERROR(QStringLiteral("Annotation: Failed to write the annotated image to %1: %2")
-                         .arg(target, file.errorString()));
+    if (bytes.isEmpty()) {
         QDir(folder).removeRecursively();
+        return makeError(domain, 1, QStringLiteral("The annotated image could not be encoded."));
+    }
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString reason = file.errorString();
+        QDir(folder).removeRecursively();
+        return makeError(domain, 3, QStringLiteral("%1: %2").arg(target, reason));
+    }
+    return target;
+}
+
+namespace {
+
+// Main thread: the written file goes to the upload engine, or the failure is shown.
+bool finishUpload(const Result<QString>& written) {
+    if (!written) {
+        SV_LOG_ERROR(QStringLiteral("Annotation: Failed to write the annotated image: %1")
+                         .arg(written.error().message));
+        showWarning(QStringLiteral("annotate.uploadFailed"),
+                    QStringLiteral("Unable to upload the annotated image"),
+                    written.error().message);
         return false;
     }
     std::function<void(const QString&)> uploader;
@@ -285,8 +323,26 @@ bool AnnotationLaunch::uploadRendered(const QString& path, const QImage& rendere
         uploader = g_uploader;
     }
     if (uploader)
-        uploader(target);
+        uploader(*written);
     return true;
+}
+
+} // namespace
+
+bool AnnotationLaunch::uploadRendered(const QString& path, const QImage& rendered, double dpi) {
+    return finishUpload(writeRendered(path, rendered, dpi));
+}
+
+void AnnotationLaunch::uploadRenderedLater(const QString& path, const QImage& rendered, double dpi,
+                                           std::function<void(bool)> done) {
+    dispatch::global(dispatch::QoS::Default, [path, rendered, dpi, done = std::move(done)] {
+        Result<QString> written = writeRendered(path, rendered, dpi);
+        dispatch::main([written = std::move(written), done] {
+            const bool started = finishUpload(written);
+            if (done)
+                done(started);
+        });
+    });
 }
 
 } // namespace sv

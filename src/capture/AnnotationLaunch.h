@@ -18,9 +18,11 @@ namespace sv {
 // The editor windows; the annotation editor installs its own, a stand-in until then.
 class AnnotationEditors {
 public:
-    // Called with the rendered image when the user uploads; true when the upload started (the
-    // window then closes), false to stay open.
-    using UploadCallback = std::function<bool(const QImage& rendered)>;
+    // Called with the rendered image when the user uploads; `done(true)` once the upload started
+    // (the window then closes), `done(false)` to stay open. `done` runs on the main thread,
+    // possibly on a later turn of the event loop.
+    using UploadCallback =
+        std::function<void(const QImage& rendered, std::function<void(bool started)> done)>;
     virtual ~AnnotationEditors() = default;
     // The newer editor, titled "Annotate " + `filename`; `pretty` preselects the framed backdrop.
     virtual void openEditor(const QImage& image, UploadCallback upload, const QString& filename,
@@ -67,7 +69,13 @@ public:
     // The upload of the newer editor: the rendering written to a new file of the support folder
     // named after `path`, then uploaded. False (nothing uploaded) when the image is invalid or
     // the write failed.
+    // A failure also shows a warning naming its reason.
     static bool uploadRendered(const QString& path, const QImage& rendered, double dpi);
+    // The same with the encoding and the write on a global queue; `done` on the main thread.
+    static void uploadRenderedLater(const QString& path, const QImage& rendered, double dpi,
+                                    std::function<void(bool started)> done);
+    // The rendering written to its new file (any thread): the file's path.
+    static Result<QString> writeRendered(const QString& path, const QImage& rendered, double dpi);
 };
 
 } // namespace sv

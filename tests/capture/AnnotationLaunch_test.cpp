@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -165,4 +166,78 @@ TEST_F(Launch, TheEditorsUploadWritesANewFileAndLeavesTheUsersImage) {
     // Nothing to upload: nothing written.
     EXPECT_FALSE(AnnotationLaunch::uploadRendered(mine, QImage(), 144));
     EXPECT_EQ(uploaded.size(), 2);
+}
+
+namespace {
+
+class RecordingEditors final : public AnnotationEditors {
+public:
+    QList<QSize> opened;
+    void openEditor(const QImage& image, UploadCallback, const QString&, bool) override {
+        opened << image.size();
+    }
+    void openLegacyEditor(const QImage& image, const QString&) override { opened << image.size(); }
+};
+
+} // namespace
+
+TEST_F(Launch, AFailedUploadWriteIsShownAndTheEditorStays) {
+    QStringList uploaded;
+    AnnotationLaunch::setUploader([&](const QString& path) { uploaded << path; });
+    QImage rendered(40, 30, QImage::Format_RGB32);
+    rendered.fill(Qt::blue);
+    // The support folder lies under a regular file.
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (test::writeFile("blocker", "x") + "/data").toUtf8());
+    EXPECT_FALSE(AnnotationLaunch::uploadRendered(test::home() + "/a.png", rendered, 72));
+    std::optional<bool> started;
+    AnnotationLaunch::uploadRenderedLater(test::home() + "/a.png", rendered, 72,
+                                          [&started](bool s) { started = s; });
+    for (int i = 0; i < 200 && !started; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    qputenv("XDG_DATA_HOME", before);
+    ASSERT_TRUE(started.has_value());
+    EXPECT_FALSE(*started);
+    EXPECT_TRUE(uploaded.isEmpty());
+    EXPECT_EQ(alerts->titles, QStringList({"Unable to upload the annotated image",
+                                           "Unable to upload the annotated image"}));
+
+    // A picture that cannot be encoded says so.
+    alerts->titles.clear();
+    EXPECT_FALSE(AnnotationLaunch::uploadRendered(test::home() + "/a.png", QImage(), 72));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(alerts->titles, QStringList{"Unable to upload the annotated image"});
+
+    // Written on a global queue, then uploaded on the main thread.
+    started.reset();
+    AnnotationLaunch::uploadRenderedLater(test::home() + "/a.png", rendered, 72,
+                                          [&started](bool s) { started = s; });
+    for (int i = 0; i < 200 && !started; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    ASSERT_TRUE(started.has_value());
+    EXPECT_TRUE(*started);
+    ASSERT_EQ(uploaded.size(), 1);
+    EXPECT_TRUE(uploaded[0].endsWith("/a.png"));
+}
+
+TEST_F(Launch, AnUnreadableImageOpensNoEditor) {
+    auto editors = std::make_shared<RecordingEditors>();
+    AnnotationLaunch::setEditors(editors);
+    annotate(0, test::writeFile("not-an-image.png", "not a picture"));
+    annotate(0, test::home() + "/gone.png");
+    EXPECT_TRUE(editors->opened.isEmpty());
+    EXPECT_EQ(alerts->titles,
+              QStringList({"Unable to open image file", "Unable to open image file"}));
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString path = test::home() + "/ok.png";
+    ASSERT_TRUE(picture.save(path));
+    annotate(0, path);
+    EXPECT_EQ(editors->opened, QList<QSize>{QSize(30, 20)});
+    AnnotationLaunch::setEditors(nullptr);
 }

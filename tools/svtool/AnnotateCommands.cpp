@@ -164,6 +164,8 @@ int annotate(const Args& args) {
         return annotateRulePreview(args);
     if (verb == QLatin1String("legacy"))
         return annotateLegacy(args);
+    if (verb == QLatin1String("vm"))
+        return annotateViewModel(args);
     return fail(QStringLiteral("usage: annotate defaults [--json] | colour STRING… | colour --rgba "
                                "r,g,b,a | undo --scene S --script F | crop --scene S --rect "
                                "x,y,w,h [--then reset] | metrics | crop-rect | crop-drag | "
@@ -187,7 +189,8 @@ SV_TOOL_COMMAND(
         "layers --scene S [--scale s] | measure-text TEXT --size N [--family F] "
         "[--max WxH] [--fake-bounds WxH] [--scale s] | fit-text --scene S --item N "
         "[--shrink] | render --scene S --out O.png|O.jpg [--image I] [--canvas] [--selected ID] "
-        "[--scale s] [--dpi d] [--realtime 0|1] | gesture --scene S --item ID --on PART (--drag "
+        "[--scale s] [--dpi d] [--realtime 0|1] | vm --scene S --script F [--window WxH] "
+        "[--scale s] [--out U.png] | gesture --scene S --item ID --on PART (--drag "
         "dx,dy[;…] | --nudge DIR) "
         "[--shift] [--ctrl] [--zoom z] [--snapping off] | hit --scene S --at x,y "
         "| save --scene S --out F.png [--dpi d] | drag-file --scene S | backdrop TYPE --size "
@@ -207,7 +210,7 @@ SV_TOOL_COMMAND(
      QStringLiteral("crop-drag"), QStringLiteral("render"), QStringLiteral("gesture"),
      QStringLiteral("hit"), QStringLiteral("save"), QStringLiteral("drag-file"),
      QStringLiteral("backdrop"), QStringLiteral("sources"), QStringLiteral("undo"),
-     QStringLiteral("legacy")},
+     QStringLiteral("legacy"), QStringLiteral("vm")},
     {{QStringLiteral("render"), {QStringLiteral("canvas")}}});
 
 } // namespace sv::tool

@@ -65,6 +65,8 @@ int annotateSources(const Args& args);
 int annotateRebuildTest(const Args& args);
 // annotate legacy --image I --script F [--out O] (AnnotateLegacyCommands.cpp)
 int annotateLegacy(const Args& args);
+// annotate vm (AnnotateViewModelCommands.cpp)
+int annotateViewModel(const Args& args);
 // "source N WxH" for each item with an effect source, in list order.
 QStringList effectSourceLines(const EditorState& e);
 // annotate redact | rule-preview (AnnotateRedactCommands.cpp)

@@ -1,3 +1,7 @@
+#include "annotation/editor/EditorTexts.h"
+#include "annotation/editor/SceneFile.h"
+#include "annotation/editor/ui/AnnotationEditorWindow.h"
+#include "app/ui/AnnotationEditorWindows.h"
 #include "app/AboutViewModel.h"
 #include "app/ActivityLogWindowModel.h"
 #include "app/DiagnosticsViewModel.h"
@@ -125,6 +129,10 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
                                 return capturewindows::legacyAnnotationWindow(arguments.last());
                             return capturewindows::legacyAnnotationSampleWindow();
                         }));
+    host.registerWindow(windows::annotationEditor, [] {
+        return AnnotationEditorWindows::create(scenePatternImage(1280, 800), {},
+                                               editortexts::sampleFilename(), false);
+    });
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

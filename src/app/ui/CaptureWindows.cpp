@@ -10,6 +10,7 @@
 #include "capture/VideoEditorOpener.h"
 #include "capture/ui/FloatingCaptureWindow.h"
 #include "capture/ui/StandInAnnotationEditor.h"
+#include "app/ui/AnnotationEditorWindows.h"
 #include "platform/FilePanel.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
@@ -129,7 +130,7 @@ QWidget* videoEditorWindow(const QString& path, bool compression, bool ownsFile)
 
 void install(const QString& program, VXAppDelegate& delegate) {
     AnnotationLaunch::setEditors(
-        std::make_shared<EditorsWithLegacyWindow>(std::make_shared<StandInAnnotationEditors>()));
+        std::make_shared<EditorsWithLegacyWindow>(std::make_shared<AnnotationEditorWindows>()));
     AnnotationLaunch::setUploader(
         [](const QString& path) { AppCaptureRouting::uploadScreenshot(path, true); });
 

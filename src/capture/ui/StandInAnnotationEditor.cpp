@@ -1,9 +1,11 @@
 #include "capture/ui/StandInAnnotationEditor.h"
+
 #include "capture/CaptureTexts.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -31,8 +33,13 @@ QWidget* editorWindow(const QImage& image, const QString& title, bool withUpload
         button->setObjectName(QStringLiteral("annotationUpload"));
         layout->addWidget(button, 0, Qt::AlignRight);
         QObject::connect(button, &QPushButton::clicked, window, [window, image, upload] {
-            if (upload && upload(image))
-                window->close();
+            if (!upload)
+                return;
+            QPointer<QWidget> alive(window);
+            upload(image, [alive](bool started) {
+                if (started && alive)
+                    alive->close();
+            });
         });
     }
     // The image at its point size plus room for the tools, at most 90 % of the main screen.

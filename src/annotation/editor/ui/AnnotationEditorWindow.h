@@ -1,0 +1,60 @@
+#pragma once
+
+// The annotation editor's window on the window kit: the tool bar row, the canvas in a scroll
+// area, the zoom bar row and the inspector's column while a tool other than the pointer is on.
+// Everything it shows comes from its AnnotationViewModel; it forwards the canvas's pointer
+// input in canvas points. Deleted when it closes; Ctrl+W closes it as its close button would.
+
+#include "annotation/editor/AnnotationViewModel.h"
+#include "platform/ui/DocumentWindow.h"
+
+#include <QHash>
+#include <QPointer>
+#include <functional>
+
+class QAbstractButton;
+class QScrollArea;
+
+namespace sv {
+
+class AnnotationCanvasWidget;
+
+class AnnotationEditorWindow : public DocumentWindow {
+    Q_OBJECT
+public:
+    static inline const QString kName = QStringLiteral("annotation-editor");
+
+    // Takes the model; the window sizes itself for its image on the primary screen.
+    explicit AnnotationEditorWindow(AnnotationViewModel* model, QWidget* parent = nullptr);
+    ~AnnotationEditorWindow() override;
+
+    AnnotationViewModel* model() const { return m_model; }
+    AnnotationCanvasWidget* canvas() const { return m_canvas; }
+    // The tool-bar button of a tool, or of Upload ("upload": the Upload button).
+    QAbstractButton* button(const QString& name) const { return m_buttons.value(name); }
+
+    // Called once when the window has gone (the host keeps its list of open editors).
+    void setOnClosed(std::function<void()> closed) { m_onClosed = std::move(closed); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* makeToolBar();
+    void syncToolBar();
+    void writeProbe();
+
+    AnnotationViewModel* m_model;
+    AnnotationCanvasWidget* m_canvas = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_inspector = nullptr;
+    QHash<QString, QAbstractButton*> m_buttons;
+    std::function<void()> m_onClosed;
+    bool m_appeared = false;
+    QString m_probe;
+};
+
+} // namespace sv

@@ -1,0 +1,232 @@
+// svtool annotate vm: the editor window's view model without a window.
+//
+//   annotate vm --scene S --script F [--window WxH] [--scale s] [--out U.png]
+//
+// The editor appears with the window's content size (1400 x 900 unless given) and the first
+// zoom is chosen; then each line of the script runs:
+//   tool NAME                               a tool-bar button
+//   press|move|release x,y [shift] [ctrl] [alt]
+//   cancel                                  the pointer gesture ends without a release
+//   drag x,y x,y [mods]                     press, one motion to the end, release there
+//   click x,y [mods]                        press and release at one place
+//   zoom z                                  a user zoom (bounded, option custom)
+//   upload                                  the rendering to --out; the upload starts
+//   toolbar                                 the tool bar's entries
+//   dump                                    the tool, the zoom, the items, undo and redo
+// Without a dump line the state is dumped at the end.
+#include "AnnotateCommands.h"
+#include "annotation/canvas/AnnotationCanvasMetrics.h"
+#include "annotation/editor/AnnotationViewModel.h"
+#include "annotation/editor/SceneFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageWriter>
+#include <QTextStream>
+
+namespace sv::tool {
+namespace {
+
+QString num4(double v) {
+    QString s = QString::number(v, 'f', 4);
+    while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
+        s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+QStringList dumpLines(const AnnotationViewModel& vm) {
+    const EditorState& e = vm.editor();
+    QStringList out{QStringLiteral("tool=%1 zoom=%2 option=%3")
+                        .arg(vm.toolName(), num4(vm.zoom()), vm.zoomOptionName())};
+    for (const ShapeAnnotation& a : e.annotations) {
+        QString line = QStringLiteral("%1 %2,%3 %4x%5")
+                           .arg(rawValue(a.shape), num2(a.origin.x()), num2(a.origin.y()),
+                                num2(a.size.width()), num2(a.size.height()));
+        if (a.shape == Tool::enumeration)
+            line += QStringLiteral(" number=%1").arg(a.enumerationNumber);
+        if (a.penPoints)
+            line += QStringLiteral(" points=%1").arg(a.penPoints->size());
+        if (e.selectedAnnotationID == a.id)
+            line += QStringLiteral(" selected");
+        out << line;
+    }
+    out << QStringLiteral("drawing=%1 guides=%2 undo=%3 redo=%4")
+               .arg(e.currentDrawing ? QStringLiteral("yes") : QStringLiteral("no"))
+               .arg(e.activeCanvasGuides.size())
+               .arg(e.undoStack.size())
+               .arg(e.redoStack.size());
+    return out;
+}
+
+QStringList toolbarLines(const AnnotationViewModel& vm) {
+    QStringList out;
+    for (const AnnotationViewModel::ToolbarEntry& entry : vm.toolbar()) {
+        if (entry.kind == AnnotationViewModel::ToolbarEntry::Kind::divider) {
+            out << QStringLiteral("divider");
+            continue;
+        }
+        out << QStringLiteral("%1 %2 %3%4 \"%5\"")
+                   .arg(rawValue(entry.tool), entry.symbol,
+                        entry.enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                        entry.selected ? QStringLiteral(" selected") : QString(), entry.help);
+    }
+    out << QStringLiteral("Upload %1")
+               .arg(vm.uploadEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+    return out;
+}
+
+// "x,y" then the keys; an error text, or empty.
+QString pointAndKeys(const QStringList& words, qsizetype from, int points, QList<QPointF>& at,
+                     GestureModifiers& keys) {
+    if (words.size() < from + points)
+        return QStringLiteral("needs %1 point(s) x,y").arg(points);
+    for (int i = 0; i < points; ++i) {
+        const auto p = pointArg(words.at(from + i));
+        if (!p)
+            return QStringLiteral("\"%1\" is no point x,y").arg(words.at(from + i));
+        at << *p;
+    }
+    for (qsizetype i = from + points; i < words.size(); ++i) {
+        const QString& k = words.at(i);
+        if (k == QLatin1String("shift"))
+            keys.shift = true;
+        else if (k == QLatin1String("ctrl"))
+            keys.ctrl = true;
+        else if (k == QLatin1String("alt"))
+            keys.alt = true;
+        else
+            return QStringLiteral("unknown key \"%1\"").arg(k);
+    }
+    return {};
+}
+
+} // namespace
+
+int annotateViewModel(const Args& args) {
+    if (!onlyOptions(args, {"scene", "script", "window", "scale", "out"}))
+        return 1;
+    bool ok = args.positional.size() == 1 && args.has(QStringLiteral("scene")) &&
+              args.has(QStringLiteral("script"));
+    const auto scale = backingScaleArg(args, ok);
+    QSizeF window(1400, 900);
+    if (args.has(QStringLiteral("window"))) {
+        const auto s = sizeArg(args.value(QStringLiteral("window")));
+        ok = ok && s && s->width() > 0 && s->height() > 0;
+        if (s)
+            window = *s;
+    }
+    if (!ok)
+        return fail(QStringLiteral("usage: annotate vm --scene S --script F [--window WxH] "
+                                   "[--scale s] [--out U.png]"));
+    QFile script(args.value(QStringLiteral("script")));
+    if (!script.open(QIODevice::ReadOnly | QIODevice::Text))
+        return fail(QStringLiteral("the script \"%1\" cannot be opened: %2")
+                        .arg(script.fileName(), script.errorString()));
+    auto editor = loadScene(args.value(QStringLiteral("scene")));
+    if (!editor)
+        return fail(editor.error().message);
+    const QString out = args.value(QStringLiteral("out"));
+    QString uploadError;
+    AnnotationViewModel vm(
+        std::move(editor).value(),
+        [&out, &uploadError](const QImage& rendered, std::function<void(bool)> done) {
+            if (out.isEmpty()) {
+                uploadError = QStringLiteral("upload needs --out");
+                done(false);
+                return;
+            }
+            QImageWriter writer(out);
+            if (!writer.write(rendered)) {
+                uploadError = QStringLiteral("cannot write %1: %2").arg(out, writer.errorString());
+                done(false);
+                return;
+            }
+            done(true);
+        });
+    bool closed = false;
+    QObject::connect(&vm, &AnnotationViewModel::closeRequested, [&closed] { closed = true; });
+    vm.appear(window);
+    QCoreApplication::processEvents(); // the first zoom comes a turn later
+
+    QTextStream stdoutStream(stdout);
+    const auto print = [&stdoutStream](const QStringList& lines) {
+        for (const QString& line : lines)
+            stdoutStream << line << '\n';
+        stdoutStream.flush();
+    };
+    bool dumped = false;
+    const QStringList lines = QString::fromUtf8(script.readAll()).split(u'\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString line = lines.at(n).section(u'#', 0, 0).trimmed();
+        if (line.isEmpty())
+            continue;
+        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+        const QString& verb = words.first();
+        QList<QPointF> at;
+        GestureModifiers keys;
+        QString error;
+        if (verb == QLatin1String("tool")) {
+            if (words.size() != 2 || !fromRawValue<Tool>(words.at(1)))
+                error = QStringLiteral("tool needs a tool's name");
+            else
+                vm.chooseTool(words.at(1));
+        } else if (verb == QLatin1String("press") || verb == QLatin1String("move") ||
+                   verb == QLatin1String("release")) {
+            error = pointAndKeys(words, 1, 1, at, keys);
+            if (error.isEmpty()) {
+                if (verb == QLatin1String("press"))
+                    vm.press(at.first(), keys);
+                else if (verb == QLatin1String("move"))
+                    vm.move(at.first(), keys);
+                else
+                    vm.release(at.first(), keys);
+            }
+        } else if (verb == QLatin1String("cancel")) {
+            vm.cancel();
+        } else if (verb == QLatin1String("drag")) {
+            error = pointAndKeys(words, 1, 2, at, keys);
+            if (error.isEmpty()) {
+                vm.press(at.at(0), keys);
+                vm.move(at.at(1), keys);
+                vm.release(at.at(1), keys);
+            }
+        } else if (verb == QLatin1String("click")) {
+            error = pointAndKeys(words, 1, 1, at, keys);
+            if (error.isEmpty()) {
+                vm.press(at.first(), keys);
+                vm.release(at.first(), keys);
+            }
+        } else if (verb == QLatin1String("zoom")) {
+            bool number = words.size() == 2;
+            const double z = number ? words.at(1).toDouble(&number) : 0;
+            if (!number)
+                error = QStringLiteral("zoom needs a number");
+            else
+                vm.setZoom(z);
+        } else if (verb == QLatin1String("upload")) {
+            vm.upload();
+            QCoreApplication::processEvents();
+            if (!uploadError.isEmpty())
+                error = uploadError;
+            else
+                print({closed ? QStringLiteral("uploaded, window closes")
+                              : QStringLiteral("not uploaded")});
+        } else if (verb == QLatin1String("toolbar")) {
+            print(toolbarLines(vm));
+        } else if (verb == QLatin1String("dump")) {
+            print(dumpLines(vm));
+            dumped = true;
+        } else {
+            error = QStringLiteral("unknown step \"%1\"").arg(verb);
+        }
+        if (!error.isEmpty())
+            return fail(
+                QStringLiteral("%1 line %2: %3").arg(script.fileName()).arg(n + 1).arg(error));
+        QCoreApplication::processEvents();
+    }
+    if (!dumped)
+        print(dumpLines(vm));
+    return 0;
+}
+
+} // namespace sv::tool
