@@ -295,6 +295,9 @@ void VXScreenCapture::initCapture() {
     }
     loadPresets();
     m_realOriginalWindowPosition.reset();
+    // The window's own first place: the primary screen's top right.
+    if (const QList<RecordingScreen> all = screens(); !all.isEmpty())
+        moveWindowTo(controlWindowTopRight(all.first().available, m_windowSize));
     setWindowVisible(false);
     m_clockText.clear();
     Q_EMIT controlsChanged();
@@ -645,6 +648,7 @@ void VXScreenCapture::startRecording() {
     m_clock.stop();
     m_recordingStarted = now();
     m_clock.start();
+    setGate(false); // pause and restart wait 2 s
 
     QPointer<VXScreenCapture> self(this);
     QTimer::singleShot(m_services.gateDelayMs, this, [this, generation] {
@@ -854,8 +858,7 @@ void VXScreenCapture::stopCompleted(std::optional<Error> error, const QString& u
     m_restarting = false;
     if (restart) {
         deleteRecording(url);
-        if (!url.isEmpty())
-            Q_EMIT discarded(url);
+        Q_EMIT discarded(url);
         QTimer::singleShot(m_services.restartDelayMs, this, [this] {
             // The window may be hidden for the recording; a restart is not a new user start.
             const bool visible = m_windowVisible;
@@ -921,8 +924,7 @@ void VXScreenCapture::stopCompleted(std::optional<Error> error, const QString& u
         AlertService::shared()->show(alert);
     }
     deleteRecording(url);
-    if (!url.isEmpty())
-        Q_EMIT discarded(url);
+    Q_EMIT discarded(url);
     if (!m_isAbort && duration < 0 && m_services.indicators) {
         m_services.indicators->hideConvertingScreenRecording();
         m_services.indicators->hideConvertingStatusItem();

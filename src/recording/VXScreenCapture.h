@@ -268,6 +268,8 @@ Q_SIGNALS:
     void gateChanged(bool pauseEnabled, bool restartEnabled);
     // The stop completion handed a file to delivery (or dropped it).
     void delivered(const QString& file, bool gif);
+    // The stop dropped the recording (restart, cancel, no frames); the file may be empty when
+    // the engine already removed its working files.
     void discarded(const QString& file);
     void startFailed(const QString& message);
 

@@ -69,8 +69,7 @@ std::unique_ptr<LoupeSourceReticleView> reticle(EditorState& e, const ShapeAnnot
 
 QString itemText(const ShapeAnnotation& a) {
     QStringList out{QStringLiteral("origin=") + pointText(a.origin),
-                    QStringLiteral("size=") + num2(a.size.width()) + u',' +
-                        num2(a.size.height())};
+                    QStringLiteral("size=") + num2(a.size.width()) + u',' + num2(a.size.height())};
     if (a.shape == Tool::arrow)
         out << QStringLiteral("arrowCurveAlong=") + num2(a.arrowCurveAlong)
             << QStringLiteral("arrowCurvePerpendicular=") + num2(a.arrowCurvePerpendicular);
@@ -105,8 +104,8 @@ int annotateRender(const Args& args) {
         return fail(editor.error().message);
     EditorState& e = **editor;
     if (!selectArg(args, e))
-        return fail(QStringLiteral("the scene has no item %1")
-                        .arg(args.value(QStringLiteral("selected"))));
+        return fail(
+            QStringLiteral("the scene has no item %1").arg(args.value(QStringLiteral("selected"))));
     QImage background = e.originalImage;
     if (args.has(QStringLiteral("image"))) {
         QImageReader reader(args.value(QStringLiteral("image")));
@@ -176,7 +175,8 @@ int annotateGesture(const Args& args) {
     EditorState& e = **editor;
     const qsizetype at = findItem(e, args.value(QStringLiteral("item")));
     if (at < 0)
-        return fail(QStringLiteral("the scene has no item %1").arg(args.value(QStringLiteral("item"))));
+        return fail(
+            QStringLiteral("the scene has no item %1").arg(args.value(QStringLiteral("item"))));
     const ShapeAnnotation item = e.annotations.at(at);
     e.selectedAnnotationID = item.id;
     AnnotationItemView input = annotationItemView(e, item);
@@ -226,15 +226,15 @@ int annotateHit(const Args& args) {
     const auto point = pointArg(args.value(QStringLiteral("at")));
     const auto scale = backingScaleArg(args, ok);
     if (!ok || !point)
-        return fail(QStringLiteral(
-            "usage: annotate hit --scene S --at x,y [--selected ID] [--scale s]"));
+        return fail(
+            QStringLiteral("usage: annotate hit --scene S --at x,y [--selected ID] [--scale s]"));
     auto editor = loadScene(args.value(QStringLiteral("scene")));
     if (!editor)
         return fail(editor.error().message);
     EditorState& e = **editor;
     if (!selectArg(args, e))
-        return fail(QStringLiteral("the scene has no item %1")
-                        .arg(args.value(QStringLiteral("selected"))));
+        return fail(
+            QStringLiteral("the scene has no item %1").arg(args.value(QStringLiteral("selected"))));
     QList<ShapeAnnotation> items = inLayerOrder(e);
     std::reverse(items.begin(), items.end());
     int hits = 0;

@@ -1,7 +1,6 @@
 // svtool diagnostics and update-feed: the application's support summary and the address its
 // updates are looked for at.
 #include "Command.h"
-
 #include "app/DiagnosticsViewModel.h"
 #include "app/VXAppDelegate.h"
 
@@ -28,7 +27,8 @@ int updateFeed(const Args& args) {
 } // namespace
 
 SV_TOOL_COMMAND(QStringLiteral("diagnostics"),
-                QStringLiteral("diagnostics   (the support summary, secrets hidden)"), {}, diagnostics);
+                QStringLiteral("diagnostics   (the support summary, secrets hidden)"), {},
+                diagnostics);
 SV_TOOL_COMMAND(QStringLiteral("update-feed"),
                 QStringLiteral("update-feed   (the software-update feed address)"), {}, updateFeed);
 
