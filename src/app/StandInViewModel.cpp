@@ -26,8 +26,6 @@ const QList<QPair<QString, StandInText>>& table() {
         {windows::wizard,
          {QStringLiteral("New Connection"),
           QStringLiteral("The connection wizard comes with a later release; until then \"svtool connections add\" adds one.")}},
-        {windows::screenRecording,
-         {QStringLiteral("Screen Recording"), QStringLiteral("Screen recording comes with a later release.")}},
     };
     return texts;
 }

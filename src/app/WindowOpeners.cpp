@@ -26,6 +26,8 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::largeType, false, {}, false, false, {}, {}, true, QStringLiteral("URL")},
         {windows::connectionChooser, false, {}, false, true, {}},
         {windows::videoEditor, false, {}, false, true, {}, {}, true, QStringLiteral("PATH")},
+        {windows::recordingStopHelp, false, {}, true, true, {}},
+        {windows::recordingScreenChooser, false, {}, true, true, {}},
     };
     return table;
 }

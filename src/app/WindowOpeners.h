@@ -55,6 +55,9 @@ inline const QString largeType = QStringLiteral("large-type");
 inline const QString connectionChooser = QStringLiteral("connection-chooser");
 // The trim editor of a recording (`--show video-editor PATH`, or `video-editor:PATH`).
 inline const QString videoEditor = QStringLiteral("video-editor");
+// The recording's first-run stop help and the screen chooser of a whole-display recording.
+inline const QString recordingStopHelp = QStringLiteral("recording-stop-help");
+inline const QString recordingScreenChooser = QStringLiteral("recording-screen-chooser");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 } // namespace windows
