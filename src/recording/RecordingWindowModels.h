@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QList>
+#include <algorithm>
 #include <functional>
 
 namespace sv {
@@ -27,6 +28,11 @@ public:
                          ? preselected
                          : (m_screens.isEmpty() ? -1 : 0)) {
         setKeepsGeometry(false);
+    }
+    // The tiles' layout, widened so that the title fits above a single tile.
+    static QSize initialSize(int screens) {
+        const QSize content = screenChooserLayout(screens).content;
+        return QSize(std::max(content.width(), 380), content.height());
     }
     const QList<RecordingScreen>& screens() const { return m_screens; }
     const ScreenChooserLayout& layout() const { return m_layout; }
