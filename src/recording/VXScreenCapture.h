@@ -189,6 +189,8 @@ public:
     void setWindowSize(const QSize& size);
     // The user dragged the window.
     void setWindowPosition(const QPoint& position);
+    // The application opened the window (it shows until the preparation hides it).
+    void windowShownByApplication() { setWindowVisible(true); }
     int windowLevel() const { return m_windowLevel; }
     bool windowShadow() const { return m_windowShadow; }
     QString toggleTitle() const { return m_toggleTitle; }

@@ -204,11 +204,7 @@ ScreenChooserDialog::ScreenChooserDialog(ScreenChooserModel* model, QWidget* par
         auto* name = new QLabel(model->tileName(i), tile);
         name->setAlignment(Qt::AlignCenter);
         name->setGeometry(10, 160 - 8 - 18, 200, 18);
-        name->setAutoFillBackground(true);
-        QPalette labelPalette = name->palette();
-        labelPalette.setColor(QPalette::Window, QColor(0, 0, 0, 140));
-        labelPalette.setColor(QPalette::WindowText, Qt::white);
-        name->setPalette(labelPalette);
+        name->setAutoFillBackground(true); // the palette's own colours: legible in light and dark
         grid->addWidget(tile, i / layout.columns, i % layout.columns);
         connect(tile, &QPushButton::clicked, model, [model, i] { model->setSelectedIndex(i); });
         tiles.append(tile);
@@ -404,7 +400,9 @@ void ScreenRecordingWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_controller->windowVisible())
         return;
-    // Opened from outside: prepare a new session (the window shows again once a choice is made).
+    // Opened from outside: prepare a new session (the window shows again once a choice is made;
+    // on the first run it stays beside the stop help).
+    m_controller->windowShownByApplication();
     m_preparing = true;
     QTimer::singleShot(0, this, [this] {
         m_preparing = false;
