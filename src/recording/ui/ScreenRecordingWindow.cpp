@@ -266,7 +266,9 @@ QList<RecordingScreen> ScreenRecordingWindow::currentScreens() {
 }
 
 ScreenRecordingWindow::ScreenRecordingWindow(VXScreenCapture* controller, QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+    // Above the overlays, which the window manager does not stack: raised after them.
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::X11BypassWindowManagerHint | Qt::Tool)
     , m_controller(controller) {
     setObjectName(QStringLiteral("screen-recording"));
     setWindowTitle(texts::windowTitle);
@@ -386,6 +388,8 @@ ScreenRecordingWindow::~ScreenRecordingWindow() {
 void ScreenRecordingWindow::applyWindowState() {
     if (m_controller->windowPosition() != pos())
         move(m_controller->windowPosition());
+    if (isVisible() && m_controller->windowLevel() > 1020)
+        raise();
     if (m_controller->windowVisible() != isVisible() && !m_preparing) {
         if (m_controller->windowVisible()) {
             show();
