@@ -28,6 +28,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::videoEditor, false, {}, false, true, {}, {}, true, QStringLiteral("PATH")},
         {windows::recordingStopHelp, false, {}, true, true, {}},
         {windows::recordingScreenChooser, false, {}, true, true, {}},
+        {windows::webcamPreview, false, {}, false, false, {}},
     };
     return table;
 }

@@ -58,6 +58,7 @@ inline const QString videoEditor = QStringLiteral("video-editor");
 // The recording's first-run stop help and the screen chooser of a whole-display recording.
 inline const QString recordingStopHelp = QStringLiteral("recording-stop-help");
 inline const QString recordingScreenChooser = QStringLiteral("recording-screen-chooser");
+inline const QString webcamPreview = QStringLiteral("webcam-preview");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 } // namespace windows

@@ -97,4 +97,31 @@ private:
     std::function<QString()> m_shortcut;
 };
 
+// The webcam preview: a small window above the control window, moved by its background, between
+// 80 × 60 and 800 × 600; the camera feed is drawn into it by the recording options.
+class WebcamPreviewModel : public WindowModel {
+    Q_OBJECT
+public:
+    explicit WebcamPreviewModel(QObject* parent = nullptr)
+        : WindowModel(recordingControlTexts::webcamTitle, QSize(320, 240), parent) {
+        setKeepsGeometry(false);
+    }
+    static QSize minimumSize() { return {80, 60}; }
+    static QSize maximumSize() { return {800, 600}; }
+    // Where the preview goes for a choice (top-left of the window).
+    QPoint position() const { return m_position; }
+    void setPosition(const QPoint& position) {
+        if (position != m_position) {
+            m_position = position;
+            Q_EMIT positionChanged();
+        }
+    }
+
+Q_SIGNALS:
+    void positionChanged();
+
+private:
+    QPoint m_position;
+};
+
 } // namespace sv

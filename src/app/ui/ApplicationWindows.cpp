@@ -144,6 +144,7 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });
+    host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

@@ -254,6 +254,34 @@ StopHelpWindow::StopHelpWindow(StopHelpModel* model, QWidget* parent)
     connect(buttonBox(), &QDialogButtonBox::accepted, model, &StopHelpModel::continueRecording);
 }
 
+// --- Webcam preview ----------------------------------------------------------------------------
+
+WebcamPreviewWindow::WebcamPreviewWindow(WebcamPreviewModel* model, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::Tool)
+    , m_model(model) {
+    setObjectName(QStringLiteral("webcam-preview"));
+    model->setParent(this);
+    setWindowTitle(model->windowTitle());
+    setMinimumSize(WebcamPreviewModel::minimumSize());
+    setMaximumSize(WebcamPreviewModel::maximumSize());
+    resize(model->initialSize());
+    setAutoFillBackground(true);
+    bindProperty(this, model, &WebcamPreviewModel::positionChanged, [this] {
+        if (!m_model->position().isNull())
+            move(m_model->position());
+    });
+}
+
+void WebcamPreviewWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_dragOffset = event->globalPosition().toPoint() - pos();
+}
+
+void WebcamPreviewWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton)
+        m_model->setPosition(event->globalPosition().toPoint() - m_dragOffset);
+}
+
 // --- Control window ----------------------------------------------------------------------------
 
 QList<RecordingScreen> ScreenRecordingWindow::currentScreens() {

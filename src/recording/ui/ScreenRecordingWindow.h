@@ -61,6 +61,23 @@ public:
     explicit StopHelpWindow(StopHelpModel* model, QWidget* parent = nullptr);
 };
 
+class WebcamPreviewModel;
+
+// The webcam preview's frame: stays on top, moved by dragging its background.
+class WebcamPreviewWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit WebcamPreviewWindow(WebcamPreviewModel* model, QWidget* parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    WebcamPreviewModel* m_model;
+    QPoint m_dragOffset;
+};
+
 class ScreenRecordingWindow : public QWidget {
     Q_OBJECT
 public:
