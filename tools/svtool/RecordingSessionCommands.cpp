@@ -244,6 +244,20 @@ int recordSession(const Args& args) {
                  .arg(controller.placementCandidate());
     const QPoint placed = controller.windowPosition();
 
+    // The main thread's longest stall while recording: the largest gap between 10 ms ticks.
+    QElapsedTimer tick;
+    qint64 longestStallMs = 0;
+    QTimer stallProbe;
+    stallProbe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&stallProbe, &QTimer::timeout, [&] {
+        if (tick.isValid())
+            longestStallMs = std::max(longestStallMs, tick.restart() - 10);
+        else
+            tick.start();
+        if (!controller.isRecording() && !controller.isStarting() && at() > 1)
+            stallProbe.stop();
+    });
+    stallProbe.start(10);
     controller.startRecording();
     clock.start();
     sample();
@@ -264,6 +278,15 @@ int recordSession(const Args& args) {
             controller.stopRecording();
         });
     }
+    qint64 framesDropped = 0, framesWritten = 0;
+    QObject::connect(&controller, &VXScreenCapture::stateChanged, [&] {
+        if (auto recorder = controller.recorder())
+            if (auto engine = recorder->captureEngine()) {
+                const auto stats = engine->stats();
+                framesDropped = stats.framesDroppedAfterFirstSecond;
+                framesWritten = stats.framesWritten;
+            }
+    });
     const int status = run.wait(ended);
     dispatch::waitForGlobalQueues();
 
@@ -296,7 +319,10 @@ int recordSession(const Args& args) {
             {QStringLiteral("windowVisible"), controller.windowVisible()},
             {QStringLiteral("windowPosition"),
              QJsonArray{controller.windowPosition().x(), controller.windowPosition().y()}},
-            {QStringLiteral("state"), VXScreenCapture::stateName(controller.state())}});
+            {QStringLiteral("state"), VXScreenCapture::stateName(controller.state())},
+            {QStringLiteral("mainThreadLongestStallMs"), longestStallMs},
+            {QStringLiteral("framesDropped"), framesDropped},
+            {QStringLiteral("framesWritten"), framesWritten}});
     } else {
         for (const QString& line : std::as_const(lines))
             print(line);
