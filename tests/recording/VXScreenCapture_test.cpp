@@ -1,10 +1,12 @@
 // The recording controller's rules without recording: preparation, presets, the selection keys
 // with injected screens, the area and display choices, the window choice, Escape.
 #include "platform/UserDefaults.h"
+#include "recording/RecordingPlan.h"
 #include "recording/VXScreenCapture.h"
 #include "recording/VXScreenRecorder.h"
 #include "support/RecordingAlerts.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -17,13 +19,19 @@ const QList<RecordingScreen> kTwoScreens{
     {QStringLiteral("right"), QRect(1280, 0, 1920, 1080), QRect(1280, 30, 1920, 1050), 2, 1}};
 
 struct Fixture {
-    explicit Fixture(QList<RecordingScreen> screens = kTwoScreens, QPoint pointer = {1500, 500}) {
+    explicit Fixture(QList<RecordingScreen> screens = kTwoScreens, QPoint pointer = {1500, 500},
+                     bool engineFails = false) {
         UserDefaults::standard().setBool(kHasSeenScreenRecordingStopHelpKey, true);
         VXScreenCapture::Services services;
         services.screens = [screens] { return screens; };
         services.pointer = [pointer] { return pointer; };
-        services.makeRecorder = [] {
+        services.makeRecorder = [engineFails] {
             auto recorder = std::make_shared<VXScreenRecorder>();
+            if (engineFails)
+                recorder->setEngineFactory(
+                    [](qint64, qint64, const QString&, bool, bool, const QString&, int) {
+                        return std::shared_ptr<VXScreenCaptureEngine>();
+                    });
             recorder->setContentSource([]() -> Result<ShareableContent> {
                 ShareableContent content;
                 content.displays = {{1, QStringLiteral("left"), QRect(0, 0, 1280, 720), 1},
@@ -188,5 +196,33 @@ TEST(VXScreenCapture, SpaceOffersTheWindowsMenuAndAChoiceToggles) {
     f.controller->selectWindow(77);
     EXPECT_FALSE(f.controller->windowChosen());
     EXPECT_TRUE(alerts->ids.isEmpty());
+    AlertService::setShared(nullptr);
+}
+
+TEST(VXScreenCapture, ASecondStartWhileStartingIsIgnoredAndAFailedStartResets) {
+    auto alerts = std::make_shared<test::RecordingAlerts>();
+    AlertService::setShared(alerts);
+    Fixture f(kTwoScreens, {}, true);
+    QSignalSpy gate(f.controller.get(), &VXScreenCapture::gateChanged);
+    QSignalSpy failed(f.controller.get(), &VXScreenCapture::startFailed);
+    f.controller->initCapture();
+    f.controller->chooseArea(0, QRectF(100, 100, 400, 300));
+    f.controller->startRecording();
+    EXPECT_TRUE(f.controller->isStarting());
+    EXPECT_FALSE(f.controller->optionsEnabled());
+    EXPECT_EQ(f.controller->toggleTitle(), QStringLiteral(" Starting…"));
+    const QString first = f.controller->recordingUrl();
+    f.controller->startRecording(); // the shortcut again, during "starting"
+    EXPECT_EQ(gate.count(), 1);
+    EXPECT_EQ(f.controller->recordingUrl(), first);
+
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_FALSE(f.controller->isStarting());
+    EXPECT_FALSE(f.controller->isRecording());
+    EXPECT_TRUE(f.controller->optionsEnabled());
+    EXPECT_EQ(f.controller->toggleTitle(), QStringLiteral(" Start Recording"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(alerts->titles.size(), 1);
+    EXPECT_EQ(alerts->titles[0], captureEngineInitError().message);
     AlertService::setShared(nullptr);
 }
