@@ -54,6 +54,7 @@ VXScreenCapture::VXScreenCapture(Services services, QObject* parent)
     , m_services(std::move(services)) {
     m_toggleTitle = texts::startRecording;
     m_clock.setInterval(m_services.clockIntervalMs);
+    m_clock.setTimerType(Qt::PreciseTimer); // a coarse timer may tick up to 5 % early
     connect(&m_clock, &QTimer::timeout, this, &VXScreenCapture::updateStatusItem);
     if (m_services.indicators)
         connect(m_services.indicators, &RecordingIndicators::menuActivated, this,
@@ -651,7 +652,7 @@ void VXScreenCapture::startRecording() {
     setGate(false); // pause and restart wait 2 s
 
     QPointer<VXScreenCapture> self(this);
-    QTimer::singleShot(m_services.gateDelayMs, this, [this, generation] {
+    QTimer::singleShot(m_services.gateDelayMs, Qt::PreciseTimer, this, [this, generation] {
         if (generation != m_generation || !m_recordingStarted)
             return;
         m_toggleEnabled = true;
@@ -859,7 +860,7 @@ void VXScreenCapture::stopCompleted(std::optional<Error> error, const QString& u
     if (restart) {
         deleteRecording(url);
         Q_EMIT discarded(url);
-        QTimer::singleShot(m_services.restartDelayMs, this, [this] {
+        QTimer::singleShot(m_services.restartDelayMs, Qt::PreciseTimer, this, [this] {
             // The window may be hidden for the recording; a restart is not a new user start.
             const bool visible = m_windowVisible;
             m_windowVisible = true;

@@ -267,8 +267,20 @@ int recordSession(const Args& args) {
             QTimer::singleShot(int(*t * 1000), Qt::PreciseTimer, &controller,
                                [&controller, action] { (controller.*action)(); });
     };
-    schedule(pauseAt, &VXScreenCapture::pause);
-    schedule(resumeAt, &VXScreenCapture::resume);
+    // The resume is timed from the moment the pause took effect and one frame (50 ms) early: the
+    // engine measures a pause between frames, so a late timer would make it a frame longer than
+    // asked, and the clock truncates to whole seconds.
+    if (pauseAt) {
+        QTimer::singleShot(
+            int(*pauseAt * 1000), Qt::PreciseTimer, &controller, [&, pauseAt, resumeAt] {
+                controller.pause();
+                if (resumeAt && *resumeAt > *pauseAt)
+                    QTimer::singleShot(int((*resumeAt - *pauseAt) * 1000) - 50, Qt::PreciseTimer,
+                                       &controller, [&controller] { controller.resume(); });
+            });
+    } else {
+        schedule(resumeAt, &VXScreenCapture::resume);
+    }
     schedule(restartAt, &VXScreenCapture::restartRecording);
     schedule(cancelAt, &VXScreenCapture::cancelRecording);
     if (!cancelAt) {
