@@ -68,11 +68,32 @@ Status ScreenshotOperations::captureAndAnnotate() {
     return {};
 }
 
+// Recording → stop; the control window shows a choice → start; otherwise open the window.
 Status ScreenshotOperations::toggleScreenRecording() {
-    return stillUnavailable();
+    VXAppDelegate* delegate = VXAppDelegate::shared();
+    if (!delegate)
+        return stillUnavailable();
+    if (VXScreenCapture* controller = delegate->screenRecording()) {
+        if (controller->isRecording()) {
+            controller->stopRecording();
+            return {};
+        }
+        if (controller->isStarting())
+            return {}; // a start under way: a second one would open a second session
+        if (controller->windowVisible()) {
+            controller->startRecording();
+            return {};
+        }
+    }
+    delegate->openScreenRecordingWindow();
+    return {};
 }
 Status ScreenshotOperations::openScreenRecordingWindow() {
-    return stillUnavailable();
+    VXAppDelegate* delegate = VXAppDelegate::shared();
+    if (!delegate)
+        return stillUnavailable();
+    delegate->openScreenRecordingWindow();
+    return {};
 }
 Status ScreenshotOperations::captureAndroidScreenshot() {
     if (!m_devices.android)

@@ -20,8 +20,6 @@ const QList<QPair<QString, StandInText>>& table() {
           QStringLiteral("This window comes with a later release; \"svtool history list --json\" shows each deletion date.")}},
         {windows::survey,
          {QStringLiteral("Survey"), QStringLiteral("The user survey comes with a later release.")}},
-        {windows::screenRecording,
-         {QStringLiteral("Screen Recording"), QStringLiteral("Screen recording comes with a later release.")}},
     };
     return texts;
 }

@@ -13,10 +13,13 @@
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 #include "recording/RecordingDelivery.h"
+#include "recording/GifConversion.h"
 #include "recording/RecordingIndicators.h"
+#include "recording/VXScreenCapture.h"
 #include "upload/dispatch/IcloudQueryHandler.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -88,6 +91,11 @@ public:
     // uploadWithTrim:andVideoUrl:andCompression:ignoreFloating:onScreen: of a finished recording.
     void uploadWithTrim(std::optional<ConversionRange> range, const QString& source, bool compression,
                         bool ignoreFloating, const QString& screen);
+    // The recording controller's services: delivery (MP4 or GIF), indicators, usage events.
+    VXScreenCapture::Services screenCaptureServices();
+    // The controller of the recording window, while the window exists (screenRecordingWindow).
+    VXScreenCapture* screenRecording() const { return m_screenCapture; }
+    void setScreenRecording(VXScreenCapture* controller) { m_screenCapture = controller; }
 
     // Small services.
     // The status-item icon for a state ("" idle, "0", a tenth, "nonet", "success", "error", "alt").
@@ -284,6 +292,8 @@ private:
     std::function<void()> m_restoreFloating;
     FloatingCaptureOpener m_openFloating;
     std::unique_ptr<RecordingDelivery> m_recordingDelivery;
+    std::unique_ptr<GifConversion> m_gifConversion;
+    QPointer<VXScreenCapture> m_screenCapture;
     WindowOpeners m_windows;
     std::unique_ptr<HistorySync> m_historySync;
     StatusMenuModel m_statusMenu;

@@ -3,6 +3,8 @@
 #include "app/VXAppDelegate.h"
 #include "capture/VideoEditorOpener.h"
 #include "platform/Dispatch.h"
+#include "store/services/AppLogging.h"
+#include "upload/VXSSHUpload.h"
 
 namespace sv {
 
@@ -28,6 +30,29 @@ void VXAppDelegate::uploadWithTrim(std::optional<ConversionRange> range, const Q
             std::make_unique<RecordingDelivery>(m_recordingIndicators, std::move(destinations));
     }
     m_recordingDelivery->uploadWithTrim(range, source, compression, ignoreFloating, screen);
+}
+
+VXScreenCapture::Services VXAppDelegate::screenCaptureServices() {
+    VXScreenCapture::Services services;
+    services.indicators = &m_recordingIndicators;
+    services.uploadWithTrim = [this](const QString& movie, bool compression,
+                                     const QString& screen) {
+        uploadWithTrim(std::nullopt, movie, compression, false, screen);
+    };
+    services.convertToGif = [this](const QString& movie, const QString& ffmpeg,
+                                   const QString& screen) {
+        GifConversion::Hooks hooks;
+        hooks.floatingCapture = [this](const QString& path, int type, const QString& filename,
+                                       const QString& on) {
+            floatingCaptureWithPath(path, FloatingCaptureType(type), true, filename, on);
+        };
+        m_gifConversion = std::make_unique<GifConversion>(m_recordingIndicators, hooks);
+        m_gifConversion->start(VXSSHUpload::create(), movie, ffmpeg, screen);
+    };
+    services.track = [](const QString& event, const QMap<QString, QString>& properties) {
+        AppLogging::shared().track(event, properties);
+    };
+    return services;
 }
 
 } // namespace sv

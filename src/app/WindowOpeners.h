@@ -65,6 +65,10 @@ inline const QString annotationLegacy = QStringLiteral("annotation-legacy");
 inline const QString imageOption = QStringLiteral("--image");
 // The annotation editor on a generated sample picture, Upload disabled.
 inline const QString annotationEditor = QStringLiteral("annotation-editor");
+// The recording's first-run stop help and the screen chooser of a whole-display recording.
+inline const QString recordingStopHelp = QStringLiteral("recording-stop-help");
+inline const QString recordingScreenChooser = QStringLiteral("recording-screen-chooser");
+inline const QString webcamPreview = QStringLiteral("webcam-preview");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 } // namespace windows

@@ -66,6 +66,13 @@ inline const QString HistoryUploadWithIdKey = QStringLiteral("object");
 // ffmpeg was installed.
 inline const QString popupHideRecording = QStringLiteral("popupHideRecording");
 inline const QString FfmpegInstallationStatusUpdate = QStringLiteral("FfmpegInstallationStatusUpdate");
+// The recording clock (user info "text"), and the popover's cancel, stop and restart.
+inline const QString popupUpdateRecording = QStringLiteral("popupUpdateRecording");
+inline const QString screenRecordingNotificationCancel =
+    QStringLiteral("screenRecordingNotificationCancel");
+inline const QString screenRecordingNotificationEnd = QStringLiteral("screenRecordingNotificationEnd");
+inline const QString screenRecordingNotificationRestart =
+    QStringLiteral("screenRecordingNotificationRestart");
 
 // The connection wizard's navigation (the provider tag of ...Perform under "tag" in the user
 // info, the page identifier of CreateConnection under "id"), and the debug-menu switch.

@@ -96,6 +96,18 @@ void RecordingIndicators::replaceStatusItem(const QString& toolTip) {
     Q_EMIT statusItemChanged();
 }
 
+void RecordingIndicators::setRecordingStatusBarItem(const StatusItem& item) {
+    m_statusItem = item;
+    Q_EMIT statusItemChanged();
+}
+
+void RecordingIndicators::removeRecordingStatusBarItem() {
+    if (m_statusItem && m_statusItem->inStatusBar) {
+        m_statusItem->inStatusBar = false;
+        Q_EMIT statusItemChanged();
+    }
+}
+
 void RecordingIndicators::addConvertingMenuBarItem() {
     replaceStatusItem(recordingTexts::statusItemToolTipMp4);
     showConvertingScreenRecording();

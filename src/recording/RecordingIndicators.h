@@ -66,7 +66,13 @@ public:
         QString title;
         QString toolTip;
         bool inStatusBar = true;
+        // While recording: highlighted, with the recording menu (Pause, Resume, Stop).
+        bool highlighted = false;
+        bool hasMenu = false;
+        bool menuPauseVisible = false;
+        bool menuResumeVisible = false;
     };
+    enum class MenuAction { Pause, Resume, Stop };
 
     using QObject::QObject;
     ~RecordingIndicators() override;
@@ -83,6 +89,12 @@ public:
     void setConvertingStatusItemGif();
     void clearConvertingStatusItem();
     void hideConvertingStatusItem();
+    // setRecordingStatusBarItem: the recording controller's item (its clock and menu), in place
+    // of the last one; remove takes it out of the tray.
+    void setRecordingStatusBarItem(const StatusItem& item);
+    void removeRecordingStatusBarItem();
+    // A choice in the recording menu of the item.
+    Q_INVOKABLE void activateMenu(MenuAction action) { Q_EMIT menuActivated(action); }
 
     // Nothing before first use.
     ProgressWindowModel* convertingScreenRecording() const { return m_converting.get(); }
@@ -94,6 +106,7 @@ public:
 Q_SIGNALS:
     void windowCreated(ProgressWindowModel* window);
     void statusItemChanged();
+    void menuActivated(MenuAction action);
 
 private:
     ProgressWindowModel* window(std::unique_ptr<ProgressWindowModel>& slot);

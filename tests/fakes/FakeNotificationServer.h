@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
+#include <QSet>
 #include <QThread>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,13 @@ struct NotifyCall {
     QStringList actions;
     QVariantMap hints;
     int timeout = 0;
+};
+
+// An Inhibit (cookie handed out) or UnInhibit (cookie received) call.
+struct InhibitCall {
+    QString method;
+    uint cookie = 0;
+    QString desktopEntry;
 };
 
 class FakeNotificationServer : public QDBusVirtualObject {
@@ -53,6 +61,8 @@ public:
 
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (handleInhibit(message, connection))
+            return true;
         if (message.member() != QLatin1String("Notify") || message.arguments().size() != 8)
             return false;
         const QVariantList a = message.arguments();
@@ -74,22 +84,57 @@ public:
         return true;
     }
 
+    QList<InhibitCall> inhibitCalls() {
+        std::lock_guard lock(m_mutex);
+        return m_inhibits;
+    }
     QList<NotifyCall> calls() {
         std::lock_guard lock(m_mutex);
         return m_calls;
     }
     void emitSignal(const QString& name, const QVariantList& arguments) {
-        QDBusMessage signal = QDBusMessage::createSignal(
-            kNotificationsPath, kNotificationsService, name);
+        QDBusMessage signal =
+            QDBusMessage::createSignal(kNotificationsPath, kNotificationsService, name);
         signal.setArguments(arguments);
         m_connection->send(signal);
     }
 
 private:
+    // Inhibit(desktop_entry, reason, hints) → cookie, UnInhibit(cookie), and the Inhibited
+    // property through org.freedesktop.DBus.Properties.Get.
+    bool handleInhibit(const QDBusMessage& message, const QDBusConnection& connection) {
+        const QVariantList a = message.arguments();
+        std::lock_guard lock(m_mutex);
+        if (message.member() == QLatin1String("Inhibit") && a.size() == 3) {
+            const uint cookie = m_nextCookie++;
+            m_inhibits.append({QStringLiteral("Inhibit"), cookie, a[0].toString()});
+            m_active.insert(cookie);
+            connection.send(message.createReply(QVariant::fromValue(cookie)));
+            return true;
+        }
+        if (message.member() == QLatin1String("UnInhibit") && a.size() == 1) {
+            const uint cookie = a[0].toUInt();
+            m_inhibits.append({QStringLiteral("UnInhibit"), cookie, QString()});
+            m_active.remove(cookie);
+            connection.send(message.createReply());
+            return true;
+        }
+        if (message.member() == QLatin1String("Get") && a.size() == 2 &&
+            a[1].toString() == QLatin1String("Inhibited")) {
+            connection.send(message.createReply(
+                QVariant::fromValue(QDBusVariant(QVariant(!m_active.isEmpty())))));
+            return true;
+        }
+        return false;
+    }
+
     std::unique_ptr<QDBusConnection> m_connection;
     QThread m_thread;
     std::mutex m_mutex;
     QList<NotifyCall> m_calls;
+    QList<InhibitCall> m_inhibits;
+    QSet<uint> m_active;
+    uint m_nextCookie = 7;
 };
 
 } // namespace sv::test

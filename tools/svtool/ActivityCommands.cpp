@@ -23,24 +23,27 @@ int activity(const Args& args) {
     if (args.json) {
         QJsonArray list;
         for (const ActivityLogEvent& e : events)
-            list.append(QJsonObject{{QStringLiteral("id"), e.identifier().toString(QUuid::WithoutBraces)},
-                                    {QStringLiteral("date"), e.date().toUTC().toString(Qt::ISODateWithMs)},
-                                    {QStringLiteral("type"), e.type()},
-                                    {QStringLiteral("typeName"), e.typeToString()},
-                                    {QStringLiteral("message"), e.message()},
-                                    {QStringLiteral("uploadId"), optional(e.uploadId())},
-                                    {QStringLiteral("uploadUrl"), optional(e.uploadUrl())}});
+            list.append(
+                QJsonObject{{QStringLiteral("id"), e.identifier().toString(QUuid::WithoutBraces)},
+                            {QStringLiteral("date"), e.date().toUTC().toString(Qt::ISODateWithMs)},
+                            {QStringLiteral("type"), e.type()},
+                            {QStringLiteral("typeName"), e.typeToString()},
+                            {QStringLiteral("message"), e.message()},
+                            {QStringLiteral("uploadId"), optional(e.uploadId())},
+                            {QStringLiteral("uploadUrl"), optional(e.uploadUrl())}});
         printJson(list);
         return 0;
     }
     for (const ActivityLogEvent& e : events)
-        print(QStringLiteral("%1\t%2\t%3").arg(e.date().toUTC().toString(Qt::ISODate), e.typeToString(), e.message()));
+        print(QStringLiteral("%1\t%2\t%3")
+                  .arg(e.date().toUTC().toString(Qt::ISODate), e.typeToString(), e.message()));
     return 0;
 }
 
 } // namespace
 
 SV_TOOL_COMMAND(QStringLiteral("activity"),
-                QStringLiteral("activity list [--json]: the activity log, oldest first"), {}, activity);
+                QStringLiteral("activity list [--json]: the activity log, oldest first"), {},
+                activity);
 
 } // namespace sv::tool

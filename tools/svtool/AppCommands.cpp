@@ -1,7 +1,6 @@
 // svtool diagnostics, update-feed and status-menu: the application's support summary, the
 // address its updates are looked for at, and the status item's menu as it would open.
 #include "Command.h"
-
 #include "app/DiagnosticsViewModel.h"
 #include "app/StatusMenuModel.h"
 #include "app/VXAppDelegate.h"
@@ -58,7 +57,8 @@ SV_TOOL_COMMAND(QStringLiteral("status-menu"),
                 QStringLiteral("status-menu [--json]   (the status item's menu: titles and key equivalents)"), {},
                 statusMenu);
 SV_TOOL_COMMAND(QStringLiteral("diagnostics"),
-                QStringLiteral("diagnostics   (the support summary, secrets hidden)"), {}, diagnostics);
+                QStringLiteral("diagnostics   (the support summary, secrets hidden)"), {},
+                diagnostics);
 SV_TOOL_COMMAND(QStringLiteral("update-feed"),
                 QStringLiteral("update-feed   (the software-update feed address)"), {}, updateFeed);
 

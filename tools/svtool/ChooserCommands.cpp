@@ -10,7 +10,8 @@ namespace sv::tool {
 namespace {
 
 const char* kUsage =
-    "chooser [--connections-fixture N] [--file NAME] [--files N] [--keys \"…\"] [--layout] [--json]\n"
+    "chooser [--connections-fixture N] [--file NAME] [--files N] [--keys \"…\"] [--layout] "
+    "[--json]\n"
     "   keys: a row's key or a toggle key (s l d e), Escape, edit (then the typed name), Return,\n"
     "   background, reset, details, click N";
 
@@ -95,10 +96,12 @@ int chooser(const Args& args) {
     bool cancelled = false;
     QObject::connect(&model, &ConnectionChooserModel::connectionSelected, &model,
                      [&selection](const ConnectionChooserSelection& s) { selection = s; });
-    QObject::connect(&model, &ConnectionChooserModel::cancelled, &model, [&cancelled] { cancelled = true; });
+    QObject::connect(&model, &ConnectionChooserModel::cancelled, &model,
+                     [&cancelled] { cancelled = true; });
     QString error;
     const QStringList keys =
-        args.value(QStringLiteral("keys")).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        args.value(QStringLiteral("keys"))
+            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     if (!play(model, keys, &error))
         return fail(error);
 
@@ -107,9 +110,10 @@ int chooser(const Args& args) {
                                  {QStringLiteral("height"), model.height()},
                                  {QStringLiteral("baseHeight"), model.baseHeight()},
                                  {QStringLiteral("header"), headerName(model.header())},
-                                 {QStringLiteral("headerText"), model.header() == ConnectionChooserModel::Header::MultipleFiles
-                                                                    ? model.filesText()
-                                                                    : model.filename()},
+                                 {QStringLiteral("headerText"),
+                                  model.header() == ConnectionChooserModel::Header::MultipleFiles
+                                      ? model.filesText()
+                                      : model.filename()},
                                  {QStringLiteral("rows"), int(model.rows().size())}};
         if (args.json)
             printJson(layout);
@@ -130,24 +134,29 @@ int chooser(const Args& args) {
         {QStringLiteral("forceLandingPage"), optionalBool(selection->forceLandingPage)},
         {QStringLiteral("forceUrlShortener"), optionalBool(selection->forceUrlShortener)},
         {QStringLiteral("forceAutomaticDeletion"), optionalBool(selection->forceAutomaticDeletion)},
-        {QStringLiteral("filenameOverride"),
-         selection->filename.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(selection->filename)},
-        {QStringLiteral("forceExpiryDate"), selection->forceExpiryDate->toUTC().toString(Qt::ISODate)},
+        {QStringLiteral("filenameOverride"), selection->filename.isEmpty()
+                                                 ? QJsonValue(QJsonValue::Null)
+                                                 : QJsonValue(selection->filename)},
+        {QStringLiteral("forceExpiryDate"),
+         selection->forceExpiryDate->toUTC().toString(Qt::ISODate)},
         {QStringLiteral("forceEncryption"), optionalBool(selection->forceEncryption)},
     };
     if (args.json) {
         printJson(out);
     } else {
         for (auto it = out.begin(); it != out.end(); ++it)
-            print(QStringLiteral("%1\t%2").arg(it.key(), it->isNull() ? QStringLiteral("-")
-                                                       : it->isBool() ? (it->toBool() ? QStringLiteral("true") : QStringLiteral("false"))
-                                                                      : it->toString()));
+            print(QStringLiteral("%1\t%2").arg(
+                it.key(), it->isNull() ? QStringLiteral("-")
+                          : it->isBool()
+                              ? (it->toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                              : it->toString()));
     }
     return 0;
 }
 
 } // namespace
 
-SV_TOOL_COMMAND(QStringLiteral("chooser"), QString::fromUtf8(kUsage), {QStringLiteral("layout")}, chooser);
+SV_TOOL_COMMAND(QStringLiteral("chooser"), QString::fromUtf8(kUsage), {QStringLiteral("layout")},
+                chooser);
 
 } // namespace sv::tool

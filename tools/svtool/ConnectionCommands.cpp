@@ -2,7 +2,6 @@
 // test them (ConnectionTestCommands.cpp).
 #include "Command.h"
 #include "Json.h"
-
 #include "platform/Keyring.h"
 #include "store/ConnectionEditor.h"
 #include "store/ConnectionKeys.h"
@@ -65,7 +64,8 @@ int add(const Args& args) {
         } else if (option == QLatin1String("int")) {
             qint64 n = 0;
             if (!parseInteger(value, n))
-                return fail(QStringLiteral("--int %1 must be an integer, got \"%2\"").arg(key, value));
+                return fail(
+                    QStringLiteral("--int %1 must be an integer, got \"%2\"").arg(key, value));
             c.fields.insert(key, n);
         } else if (option != QLatin1String("name") && option != QLatin1String("secret") &&
                    option != QLatin1String("refresh-secret")) {
@@ -198,7 +198,8 @@ int move(const Args& args) {
     qint64 from = 0, to = 0;
     if (args.positional.size() != 3 || !parseInteger(args.positional.at(1), from) ||
         !parseInteger(args.positional.at(2), to))
-        return fail(QStringLiteral("usage: connections move FROM TO (positions in the sorted list)"));
+        return fail(
+            QStringLiteral("usage: connections move FROM TO (positions in the sorted list)"));
     auto& store = VXCoreDataService::sharedInstance();
     const qint64 n = store.getConnections().size();
     if (from < 0 || from >= n || to < 0 || to >= n)
@@ -232,11 +233,12 @@ int connections(const Args& args) {
 
 } // namespace
 
-SV_TOOL_COMMAND(QStringLiteral("connections"),
-                QStringLiteral("connections add TYPE --name N [--field k=v]… [--bool k=true|false]… "
-                               "[--int k=N]… [--secret S] | list [--chooser] [--json] | get KEY "
-                               "[FIELD] | delete KEY | active [KEY] | move FROM TO | test KEY… [--json] "
-                               "[--wait SECONDS]"),
-                {QStringLiteral("chooser")}, connections);
+SV_TOOL_COMMAND(
+    QStringLiteral("connections"),
+    QStringLiteral("connections add TYPE --name N [--field k=v]… [--bool k=true|false]… "
+                   "[--int k=N]… [--secret S] | list [--chooser] [--json] | get KEY "
+                   "[FIELD] | delete KEY | active [KEY] | move FROM TO | test KEY… [--json] "
+                   "[--wait SECONDS]"),
+    {QStringLiteral("chooser")}, connections);
 
 } // namespace sv::tool

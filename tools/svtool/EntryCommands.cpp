@@ -113,10 +113,10 @@ int callbackUrlCommand(const Args& args) {
 int handedFileCommand(const Args& args) {
     if (args.positional.size() != 1)
         return fail(QStringLiteral("usage: handed-file PATH [--files-only]"));
-    const Status taken = handedfile::check(args.positional.first(),
-                                           args.flag(QStringLiteral("files-only"))
-                                               ? handedfile::Folders::Refused
-                                               : handedfile::Folders::Taken);
+    const Status taken =
+        handedfile::check(args.positional.first(), args.flag(QStringLiteral("files-only"))
+                                                       ? handedfile::Folders::Refused
+                                                       : handedfile::Folders::Taken);
     if (!taken)
         return fail(taken.error().message);
     print(QStringLiteral("taken"));

@@ -4,6 +4,7 @@
 // the trim editor's window size). Floating captures are
 // recorded (no window is shown) and the trim editor is named on stdout.
 #include "Command.h"
+#include "HeadlessRecordingRun.h"
 #include "ToolAlerts.h"
 #include "app/AppStartup.h"
 #include "capture/FloatingCaptures.h"
@@ -73,79 +74,6 @@ int recordingArgv(const Args& args) {
         print(line);
     return 0;
 }
-
-// A floating capture as the placement sees it, without a window.
-class RecordedFloatingWindow final : public FloatingWindow {
-public:
-    explicit RecordedFloatingWindow(QString path)
-        : m_path(std::move(path)) {}
-    QString path() const override { return m_path; }
-    int height() const override { return 200; }
-    int maximumWidth() const override { return 300; }
-    QString screenName() const override { return QStringLiteral("svtool"); }
-    void moveTo(const QPoint&) override {}
-    void present() override {}
-    void closeWindow() override {}
-
-private:
-    QString m_path;
-};
-
-// What one headless run needs: the upload road, alerts, the floating captures.
-struct HeadlessRun {
-    RecordingIndicators indicators;
-    FloatingCaptures floating{
-        [](const FloatingCaptures::Request& r) -> std::unique_ptr<FloatingWindow> {
-            return std::make_unique<RecordedFloatingWindow>(r.path);
-        },
-        [] {
-            return QList<FloatingScreen>{{QStringLiteral("svtool"), QRect(0, 0, 1920, 1080)}};
-        }};
-    bool uploading = false;
-    bool uploaded = false;
-    QString link;
-    std::vector<std::shared_ptr<VXSSHUpload>> uploads;
-
-    HeadlessRun() {
-        AlertService::setShared(std::make_shared<ToolAlertService>());
-        AppStartup::installUploadEnd();
-        if (localbranch::enabledByEnvironment())
-            localbranch::registerLocalFolderBranch();
-    }
-    void openFloating(const QString& path, FloatingCaptureType type, const QString& filename,
-                      const QString& screen) {
-        floating.open({path, type, filename, screen});
-        print(QStringLiteral("floating: %1").arg(path));
-    }
-    void startUpload(const std::shared_ptr<VXSSHUpload>& upload, const QString& path) {
-        uploading = true;
-        uploads.push_back(upload);
-        upload->upload(path, QString(), false, false, [this](bool ok, const QString& l) {
-            uploaded = ok;
-            link = l;
-            QCoreApplication::quit();
-        });
-    }
-    // Waits for the road's end, then for the upload's clean-up; the exit status.
-    int wait(bool& ended) {
-        if (!ended || uploading) {
-            QTimer::singleShot(60 * 60 * 1000, [] { QCoreApplication::exit(2); });
-            QCoreApplication::exec();
-        }
-        QDeadlineTimer limit(5 * 60 * 1000);
-        while (UploadCoordinator::shared().isBusy() && !limit.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                            50);
-        ActivityLog::sharedInstance().waitForPendingEvents();
-        dispatch::waitForGlobalQueues();
-        if (uploading && !uploaded)
-            return fail(QStringLiteral("the upload failed (details in the log files in %1)")
-                            .arg(paths::logFolder()));
-        if (uploading)
-            print(QStringLiteral("uploaded: %1").arg(link));
-        return 0;
-    }
-};
 
 int recordingDeliver(const Args& args) {
     if (args.positional.size() != 1)
@@ -259,9 +187,8 @@ int videoEditor(const Args& args) {
     const auto movie = parseSize(args.value(QStringLiteral("movie")));
     const auto visible = parseSize(args.value(QStringLiteral("visible")));
     bool ok = true;
-    const double scale = args.has(QStringLiteral("scale"))
-                             ? args.value(QStringLiteral("scale")).toDouble(&ok)
-                             : 1.0;
+    const double scale =
+        args.has(QStringLiteral("scale")) ? args.value(QStringLiteral("scale")).toDouble(&ok) : 1.0;
     if (!movie || !visible || !ok || scale <= 0)
         return fail(usage);
     const QSize size = VideoEditorViewModel::windowSize(*movie, *visible, scale);

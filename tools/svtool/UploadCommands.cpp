@@ -10,10 +10,10 @@
 #include "platform/Dispatch.h"
 #include "platform/HeadlessAlertService.h"
 #include "platform/Paths.h"
+#include "store/ActivityLog.h"
 #include "store/ConnectionTypes.h"
 #include "store/VXCoreDataService.h"
 #include "upload/LocalFolderBranch.h"
-#include "store/ActivityLog.h"
 #include "upload/UploadBranchRegistry.h"
 #include "upload/UploadContextDict.h"
 #include "upload/UploadCoordinator.h"
@@ -51,8 +51,9 @@ int uploadForReal(const Args& args, const QString& connection) {
 #ifdef SV_TEST_CLIENTS
     // Recording stand-ins answer for the provider clients (script: $SV_TEST_CLIENTS_SCRIPT).
     if (args.has(QStringLiteral("test-clients")))
-        test::RecordingProviderClients::install(args.value(QStringLiteral("test-clients")),
-                                                test::RecordingProviderClients::scriptFromEnvironment());
+        test::RecordingProviderClients::install(
+            args.value(QStringLiteral("test-clients")),
+            test::RecordingProviderClients::scriptFromEnvironment());
 #endif
     const bool screenshot = args.flag(QStringLiteral("screenshot"));
     std::vector<Outcome> outcomes;
@@ -114,7 +115,8 @@ int upload(const Args& args) {
     if (!openSecureStore())
         return 1;
     const QString connection = args.value(QStringLiteral("connection"));
-    if (!connection.isEmpty() && !VXCoreDataService::sharedInstance().hasConnectionWithKey(connection))
+    if (!connection.isEmpty() &&
+        !VXCoreDataService::sharedInstance().hasConnectionWithKey(connection))
         return fail(QStringLiteral("no connection has the key \"%1\"").arg(connection));
     for (const QString& path : args.positional)
         if (!QFileInfo::exists(path))
@@ -166,7 +168,9 @@ int upload(const Args& args) {
         }
     }
     if (failed > 0)
-        return fail(QStringLiteral("%1 of %2 files could not be prepared").arg(failed).arg(args.positional.size()));
+        return fail(QStringLiteral("%1 of %2 files could not be prepared")
+                        .arg(failed)
+                        .arg(args.positional.size()));
     return 0;
 }
 

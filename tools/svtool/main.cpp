@@ -1,5 +1,4 @@
 // svtool: drives the core libraries from a shell, for tests and diagnostics.
-#include <csignal>
 #include "Command.h"
 #include "platform/ApplicationSecret.h"
 #include "platform/Dispatch.h"
@@ -15,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>

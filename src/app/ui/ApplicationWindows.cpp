@@ -8,6 +8,7 @@
 #include "app/EulaViewModel.h"
 #include "app/LargeTypeViewModel.h"
 #include "app/StandInViewModel.h"
+#include "app/VXAppDelegate.h"
 #include "app/WelcomeViewModel.h"
 #include "app/WhatsNewHelper.h"
 #include "app/ui/AboutWindow.h"
@@ -28,12 +29,18 @@
 #include "connections/wizard/ui/WizardWindow.h"
 #include "settings/SettingsSplitViewController.h"
 #include "settings/ui/SettingsWindow.h"
+#include <QCursor>
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
 #include "platform/Log.h"
 #include "popover/ChooserTexts.h"
 #include "popover/ConnectionChooserModel.h"
 #include "popover/ui/ConnectionChooserWindow.h"
+#include "platform/UserDefaults.h"
+#include "recording/GifConversion.h"
+#include "recording/RecordingWindowModels.h"
+#include "recording/VXScreenCapture.h"
+#include "recording/ui/ScreenRecordingWindow.h"
 #include "links/ui/CreateSafeWindow.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
@@ -86,6 +93,34 @@ QString pageArgument(const QStringList& arguments) {
     return at >= 0 ? arguments.value(at + 1) : QString();
 }
 
+// The recording control window with its controller; the delegate keeps the controller for the
+// recording shortcut.
+QWidget* screenRecordingWindow() {
+    VXAppDelegate* delegate = VXAppDelegate::shared();
+    VXScreenCapture::Services services =
+        delegate ? delegate->screenCaptureServices() : VXScreenCapture::Services{};
+    services.screens = [] { return ScreenRecordingWindow::currentScreens(); };
+    services.pointer = [] { return QCursor::pos(); };
+    auto gate = std::make_shared<std::unique_ptr<FfmpegGate>>();
+    services.validateFfmpeg = [gate](bool selectAfterwards) {
+        return *gate && (*gate)->validateFfmpegStatic(selectAfterwards);
+    };
+    services.ffmpegPath = [gate] { return *gate ? (*gate)->ffmpegPath() : QString(); };
+    auto* controller = new VXScreenCapture(std::move(services));
+    FfmpegGate::Hooks hooks;
+    hooks.setBusy = [controller](bool busy) { controller->setBusy(busy); };
+    hooks.cancelSelection = [controller] { controller->cancelSelection(); };
+    hooks.enterSelection = [controller] { controller->setDisplayAndCropRect(); };
+    hooks.convertToGifOff = [controller] { controller->setConvertToGIF(false); };
+    hooks.cancelRecording = [controller] { controller->cancelRecording(); };
+    hooks.saveGifPresetOff = [controller] { controller->saveButtonPresets(true); };
+    *gate = std::make_unique<FfmpegGate>(hooks);
+    auto* window = new ScreenRecordingWindow(controller);
+    if (delegate)
+        delegate->setScreenRecording(controller);
+    return window;
+}
+
 } // namespace
 
 void registerApplicationWindows(WidgetWindowHost& host, const std::function<ShellServices()>& services) {
@@ -133,6 +168,23 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         return AnnotationEditorWindows::create(scenePatternImage(1280, 800), {},
                                                editortexts::sampleFilename(), false);
     });
+    host.registerWindow(windows::screenRecording, screenRecordingWindow);
+    host.registerWindow(windows::recordingStopHelp, [] {
+        auto* model = new StopHelpModel(
+            [] { return UserDefaults::standard().stringForKey(kScreenRecordingShortcutKey); });
+        auto* window = new StopHelpWindow(model);
+        model->setParent(window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    host.registerWindow(windows::recordingScreenChooser, [] {
+        auto* model = new ScreenChooserModel(ScreenRecordingWindow::currentScreens(), 0);
+        auto* window = new ScreenChooserDialog(model);
+        model->setParent(window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

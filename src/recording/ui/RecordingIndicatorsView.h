@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class QAction;
+class QMenu;
 class QSystemTrayIcon;
 
 namespace sv {
@@ -20,12 +22,16 @@ public:
     explicit RecordingIndicatorsView(RecordingIndicators& indicators, QObject* parent = nullptr);
     ~RecordingIndicatorsView() override;
     QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
+    QMenu* recordingMenu() const { return m_menu.get(); }
 
 private:
     void updateStatusItem();
     RecordingIndicators& m_indicators;
     std::vector<std::unique_ptr<ProgressWindow>> m_windows;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    std::unique_ptr<QMenu> m_menu;
+    QAction* m_pause = nullptr;
+    QAction* m_resume = nullptr;
 };
 
 } // namespace sv

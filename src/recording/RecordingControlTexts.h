@@ -1,0 +1,67 @@
+#pragma once
+
+// What the recording control window, its status item, the selection overlays, the screen
+// chooser, the windows menu and the stop help say.
+
+#include <QString>
+
+namespace sv::recordingControlTexts {
+
+inline const QString startRecording = QStringLiteral(" Start Recording");
+inline const QString starting = QStringLiteral(" Starting…");
+inline const QString recordingClock = QStringLiteral(" Recording (%1)");
+inline const QString paused = QStringLiteral("Paused");
+inline const QString statusPaused = QStringLiteral(" Paused");
+inline const QString getReady = QStringLiteral("Get Ready!");
+inline const QString selectArea = QStringLiteral("Select Area");
+inline const QString chooseWindow = QStringLiteral("Window");
+inline const QString pause = QStringLiteral("Pause");
+inline const QString resume = QStringLiteral("Resume");
+inline const QString restart = QStringLiteral("Restart");
+inline const QString stop = QStringLiteral("Stop");
+inline const QString hq = QStringLiteral("60 fps");
+inline const QString gif = QStringLiteral("Convert to GIF");
+inline const QString microphone = QStringLiteral("Microphone");
+inline const QString webcam = QStringLiteral("Webcam");
+inline const QString systemAudio = QStringLiteral("System audio");
+inline const QString clicks = QStringLiteral("Mouse clicks");
+inline const QString keys = QStringLiteral("Keystrokes");
+inline const QString pixelate = QStringLiteral("Pixelate");
+inline const QString keysHidden =
+    QStringLiteral("Cannot be used when Skyvessel window is hidden from screen recordings.");
+inline const QString windowTitle = QStringLiteral("Screen Recording");
+inline const QString needsX11 =
+    QStringLiteral("Screen recording needs an X11 session. Log in to an X11 (Xorg) session to "
+                   "record your screen.");
+
+inline const QString selectionHelp =
+    QStringLiteral("Click & drag to select recording area,\npress Enter for whole screen,\npress "
+                   "Space to select a window.");
+
+inline const QString chooserTitle = QStringLiteral("Select Screen to Record");
+inline const QString chooserSelect = QStringLiteral("Select");
+inline const QString chooserCancel = QStringLiteral("Cancel");
+inline const QString displayName = QStringLiteral("Display %1");
+
+inline const QString windowsMenuTitle = QStringLiteral("Windows");
+inline const QString noTitle = QStringLiteral("no title");
+inline const QString showAllApps = QStringLiteral("Show all apps…");
+inline const QString showLessApps = QStringLiteral("Show less apps…");
+inline const QString noWindows = QStringLiteral("Unable to get available windows.");
+inline const QString cancel = QStringLiteral("Cancel");
+
+inline const QString noFrames = QStringLiteral(
+    "The recording did not contain any frames. Did you record a still part of your screen?");
+inline const QString dismiss = QStringLiteral("Dismiss");
+
+inline const QString stopHelpTitle = QStringLiteral("How to Stop a Recording");
+inline const QString stopHelpText =
+    QStringLiteral("Stop a recording with this shortcut, from the tray icon's menu or with the "
+                   "Stop button.");
+inline const QString stopHelpShortcutLabel = QStringLiteral("Shortcut for Screen Recording");
+inline const QString stopHelpNoShortcut = QStringLiteral("No shortcut set");
+inline const QString stopHelpContinue = QStringLiteral("Continue");
+
+inline const QString webcamTitle = QStringLiteral("Webcam");
+
+} // namespace sv::recordingControlTexts

@@ -1,0 +1,127 @@
+#pragma once
+
+// The models of the small windows around a recording: the screen chooser (whole display on a
+// machine with several screens) and the first-run stop help.
+
+#include "platform/WindowModel.h"
+#include "recording/RecordingControlRules.h"
+#include "recording/RecordingControlTexts.h"
+
+#include <QImage>
+#include <QList>
+#include <algorithm>
+#include <functional>
+
+namespace sv {
+
+class ScreenChooserModel : public WindowModel {
+    Q_OBJECT
+    Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectEnabled READ selectEnabled NOTIFY selectionChanged)
+public:
+    ScreenChooserModel(QList<RecordingScreen> screens, int preselected, QObject* parent = nullptr)
+        : WindowModel(recordingControlTexts::chooserTitle,
+                      screenChooserLayout(int(screens.size())).content, parent)
+        , m_screens(std::move(screens))
+        , m_layout(screenChooserLayout(int(m_screens.size())))
+        , m_selected(preselected >= 0 && preselected < m_screens.size()
+                         ? preselected
+                         : (m_screens.isEmpty() ? -1 : 0)) {
+        setKeepsGeometry(false);
+    }
+    // The tiles' layout, widened so that the title fits above a single tile.
+    static QSize initialSize(int screens) {
+        const QSize content = screenChooserLayout(screens).content;
+        return QSize(std::max(content.width(), 380), content.height());
+    }
+    const QList<RecordingScreen>& screens() const { return m_screens; }
+    const ScreenChooserLayout& layout() const { return m_layout; }
+    // The tile's name: the screen's, else "Display N".
+    QString tileName(int i) const;
+    int selectedIndex() const { return m_selected; }
+    void setSelectedIndex(int index) {
+        if (index >= -1 && index < m_screens.size() && index != m_selected) {
+            m_selected = index;
+            Q_EMIT selectionChanged();
+        }
+    }
+    bool selectEnabled() const { return m_selected >= 0; }
+    QString selectTitle() const { return recordingControlTexts::chooserSelect; }
+    QString cancelTitle() const { return recordingControlTexts::chooserCancel; }
+
+    Q_INVOKABLE void select() {
+        if (m_selected < 0)
+            return;
+        Q_EMIT chosen(m_selected);
+        close();
+    }
+    Q_INVOKABLE void cancel() {
+        Q_EMIT chosen(-1);
+        close();
+    }
+
+Q_SIGNALS:
+    void selectionChanged();
+    void chosen(int screen);
+
+private:
+    QList<RecordingScreen> m_screens;
+    ScreenChooserLayout m_layout;
+    int m_selected;
+};
+
+class StopHelpModel : public WindowModel {
+    Q_OBJECT
+    Q_PROPERTY(QString shortcutText READ shortcutText NOTIFY shortcutChanged)
+public:
+    explicit StopHelpModel(std::function<QString()> shortcut, QObject* parent = nullptr)
+        : WindowModel(recordingControlTexts::stopHelpTitle, QSize(520, 300), parent)
+        , m_shortcut(std::move(shortcut)) {
+        setKeepsGeometry(false);
+    }
+    QString text() const { return recordingControlTexts::stopHelpText; }
+    QString shortcutLabel() const { return recordingControlTexts::stopHelpShortcutLabel; }
+    QString continueTitle() const { return recordingControlTexts::stopHelpContinue; }
+    // The recording shortcut as stored, shown read-only here.
+    QString shortcutText() const;
+    Q_INVOKABLE void continueRecording() {
+        close();
+        Q_EMIT continued();
+    }
+
+Q_SIGNALS:
+    void shortcutChanged();
+    void continued();
+
+private:
+    std::function<QString()> m_shortcut;
+};
+
+// The webcam preview: a small window above the control window, moved by its background, between
+// 80 × 60 and 800 × 600; the camera feed is drawn into it by the recording options.
+class WebcamPreviewModel : public WindowModel {
+    Q_OBJECT
+public:
+    explicit WebcamPreviewModel(QObject* parent = nullptr)
+        : WindowModel(recordingControlTexts::webcamTitle, QSize(320, 240), parent) {
+        setKeepsGeometry(false);
+    }
+    static QSize minimumSize() { return {80, 60}; }
+    static QSize maximumSize() { return {800, 600}; }
+    // Where the preview goes for a choice (top-left of the window).
+    QPoint position() const { return m_position; }
+    void setPosition(const QPoint& position) {
+        if (position != m_position) {
+            m_position = position;
+            Q_EMIT positionChanged();
+        }
+    }
+
+Q_SIGNALS:
+    void positionChanged();
+
+private:
+    QPoint m_position;
+};
+
+} // namespace sv

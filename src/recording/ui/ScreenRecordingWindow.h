@@ -1,0 +1,115 @@
+#pragma once
+
+// The recording control window and what it opens: one dimming overlay per screen carrying the
+// area rubber band, the screen chooser, the windows menu and the first-run stop help. Everything
+// binds to the controller (VXScreenCapture); nothing here decides.
+
+#include "platform/ui/DialogWindow.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QScreen;
+
+namespace sv {
+
+class MouseBoxSelection;
+class ScreenChooserModel;
+class StopHelpModel;
+class VXScreenCapture;
+struct RecordingScreen;
+
+// One screen's overlay: dims everything but the chosen area, which its mask cuts out, so the
+// grab never records the dimming (with or without a compositor).
+class RecordingSelectionOverlay : public QWidget {
+    Q_OBJECT
+public:
+    RecordingSelectionOverlay(VXScreenCapture* controller, int screenIndex, QScreen* screen);
+    ~RecordingSelectionOverlay() override;
+    MouseBoxSelection& selection() { return *m_selection; }
+    void freeze();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void updateMask();
+    void updateCursor(const QPointF& point);
+    QPointer<VXScreenCapture> m_controller;
+    int m_screenIndex;
+    std::unique_ptr<MouseBoxSelection> m_selection;
+    QLabel* m_help = nullptr;
+};
+
+class ScreenChooserDialog : public DialogWindow {
+    Q_OBJECT
+public:
+    explicit ScreenChooserDialog(ScreenChooserModel* model, QWidget* parent = nullptr);
+};
+
+class StopHelpWindow : public DialogWindow {
+    Q_OBJECT
+public:
+    explicit StopHelpWindow(StopHelpModel* model, QWidget* parent = nullptr);
+};
+
+class WebcamPreviewModel;
+
+// The webcam preview's frame: stays on top, moved by dragging its background.
+class WebcamPreviewWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit WebcamPreviewWindow(WebcamPreviewModel* model, QWidget* parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    WebcamPreviewModel* m_model;
+    QPoint m_dragOffset;
+};
+
+class ScreenRecordingWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Takes the controller (its parent becomes this window).
+    explicit ScreenRecordingWindow(VXScreenCapture* controller, QWidget* parent = nullptr);
+    ~ScreenRecordingWindow() override;
+    VXScreenCapture* controller() const { return m_controller; }
+    // The screens as the controller sees them (primary first).
+    static QList<RecordingScreen> currentScreens();
+    const std::vector<QPointer<RecordingSelectionOverlay>>& overlays() const { return m_overlays; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void openOverlays();
+    void closeOverlays();
+    void openChooser(int preselected);
+    void openWindowsMenu();
+    void openStopHelp();
+    void applyWindowState();
+
+    VXScreenCapture* m_controller;
+    std::vector<QPointer<RecordingSelectionOverlay>> m_overlays;
+    QPointer<QWidget> m_stopHelp;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+    bool m_preparing = false;
+    QPushButton* m_windowButton = nullptr;
+};
+
+} // namespace sv

@@ -1,0 +1,77 @@
+// The recording control window on a display: opening it prepares a session with one overlay per
+// screen and the control window hidden; a drag on the overlay chooses the area (its mask cuts the
+// area out) and shows the control window below it; Escape during the selection leaves no overlay.
+#include "platform/UserDefaults.h"
+#include "recording/VXScreenCapture.h"
+#include "recording/VXScreenRecorder.h"
+#include "recording/ui/ScreenRecordingWindow.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+int visibleOverlays() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("recordingSelectionOverlay") && w->isVisible())
+            ++n;
+    return n;
+}
+
+VXScreenCapture* makeController() {
+    VXScreenCapture::Services services;
+    services.screens = [] { return ScreenRecordingWindow::currentScreens(); };
+    services.makeRecorder = [] {
+        auto recorder = std::make_shared<VXScreenRecorder>();
+        recorder->setContentSource([]() -> Result<ShareableContent> { return ShareableContent{}; });
+        return recorder;
+    };
+    return new VXScreenCapture(services);
+}
+
+} // namespace
+
+TEST(ScreenRecordingWindow, ADragChoosesTheAreaAndEscapeLeavesNoOverlay) {
+    UserDefaults::standard().setBool(kHasSeenScreenRecordingStopHelpKey, true);
+    {
+        auto* window = new ScreenRecordingWindow(makeController());
+        VXScreenCapture* controller = window->controller();
+        window->show();
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return visibleOverlays() == int(QGuiApplication::screens().size()); }));
+        EXPECT_TRUE(test::waitUntil([&] { return !window->isVisible(); }));
+        EXPECT_EQ(controller->state(), VXScreenCapture::State::Selecting);
+
+        QWidget* overlay = window->overlays().front();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(overlay));
+        QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(overlay, QPoint(300, 250));
+        QTest::mouseRelease(overlay, Qt::LeftButton, {}, QPoint(500, 400));
+        ASSERT_TRUE(test::waitUntil([&] { return window->isVisible(); }));
+        EXPECT_EQ(controller->state(), VXScreenCapture::State::Armed);
+        EXPECT_EQ(window->pos(), QPoint(100, 410));
+        // The area is cut out of the overlay, so a grab never sees the dimming.
+        EXPECT_FALSE(overlay->mask().contains(QPoint(300, 250)));
+        EXPECT_TRUE(overlay->mask().contains(QPoint(50, 50)));
+        window->close();
+        EXPECT_TRUE(test::waitUntil([] { return visibleOverlays() == 0; }));
+        delete window;
+    }
+    {
+        auto* window = new ScreenRecordingWindow(makeController());
+        window->show();
+        ASSERT_TRUE(test::waitUntil([] { return visibleOverlays() > 0; }));
+        QWidget* overlay = window->overlays().front();
+        QTest::keyClick(overlay, Qt::Key_Escape);
+        EXPECT_TRUE(test::waitUntil([] { return visibleOverlays() == 0; }));
+        EXPECT_EQ(window->controller()->state(), VXScreenCapture::State::Closed);
+        EXPECT_FALSE(window->isVisible());
+        delete window;
+    }
+}
