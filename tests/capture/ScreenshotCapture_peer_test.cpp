@@ -28,7 +28,8 @@ TEST_F(ScreenshotCapture, FullScreenIsUploadedAtTheScreensSize) {
     const QStringList files = published(m_out);
     ASSERT_EQ(files.size(), 1) << m_log.toStdString();
     EXPECT_EQ(identify(m_out + '/' + files[0]), "1280 800");
-    EXPECT_TRUE(captures().isEmpty()) << "the upload's end removed the capture";
+    // The upload's end removes the capture once the record is written.
+    EXPECT_TRUE(waitUntil([&] { return captures().isEmpty(); }, 10000)) << "the upload's end removed the capture";
 }
 
 TEST_F(ScreenshotCapture, ADragSelectsTheAreaAndEscapeCancels) {

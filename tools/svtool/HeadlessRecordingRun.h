@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
+#include <atomic>
 
 namespace sv::tool {
 
@@ -51,6 +52,7 @@ struct HeadlessRun {
     bool quiet = false; // no "uploaded:" line (the caller prints JSON)
     bool uploading = false;
     bool uploaded = false;
+    std::atomic<bool> finished{false}; // the upload's completion has run
     QString link;
     std::vector<std::shared_ptr<VXSSHUpload>> uploads;
 
@@ -72,15 +74,17 @@ struct HeadlessRun {
         upload->upload(path, QString(), false, false, [this](bool ok, const QString& l) {
             uploaded = ok;
             link = l;
-            QCoreApplication::quit();
+            finished = true;
         });
     }
     // Waits for the road's end, then for the upload's clean-up; the exit status.
+    // The ends are checked between events rather than awaited with exec() and quit(): an end
+    // that came before the loop started would have quit nothing, and the run would hang.
     int wait(bool& ended) {
-        if (!ended || uploading) {
-            QTimer::singleShot(60 * 60 * 1000, [] { QCoreApplication::exit(2); });
-            QCoreApplication::exec();
-        }
+        QDeadlineTimer road(60 * 60 * 1000);
+        while (!(ended && (!uploading || finished)) && !road.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            50);
         QDeadlineTimer limit(5 * 60 * 1000);
         while (UploadCoordinator::shared().isBusy() && !limit.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,

@@ -102,10 +102,8 @@ int recordingDeliver(const Args& args) {
                                       const QString& path) { run.startUpload(upload, path); };
     RecordingDelivery delivery(run.indicators, destinations);
     delivery.uploadWithTrim(range, file, false, args.flag(QStringLiteral("ignore-floating")),
-                            QString(), [&ended, &run](RecordingDelivery::Outcome, const QString&) {
+                            QString(), [&ended](RecordingDelivery::Outcome, const QString&) {
                                 ended = true;
-                                if (!run.uploading)
-                                    QCoreApplication::quit();
                             });
     return run.wait(ended);
 }
@@ -137,10 +135,8 @@ int recordingGif(const Args& args) {
     hooks.startUpload = [&run](const std::shared_ptr<VXSSHUpload>& upload, const QString& path) {
         run.startUpload(upload, path);
     };
-    hooks.done = [&ended, &run](GifConversion::Outcome, const QString&) {
+    hooks.done = [&ended](GifConversion::Outcome, const QString&) {
         ended = true;
-        if (!run.uploading)
-            QCoreApplication::quit();
     };
     GifConversion conversion(run.indicators, hooks);
     if (args.flag(QStringLiteral("hq")))

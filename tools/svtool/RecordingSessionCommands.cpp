@@ -97,10 +97,8 @@ int recordSession(const Args& args) {
     HeadlessRun run;
     run.quiet = args.json;
     bool ended = false;
-    const auto finish = [&ended, &run] {
+    const auto finish = [&ended] {
         ended = true;
-        if (!run.uploading)
-            QCoreApplication::quit();
     };
     RecordingDestinations destinations;
     destinations.floatingCapture = [&run](const QString& path, FloatingCaptureType type, bool,
