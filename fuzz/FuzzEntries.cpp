@@ -294,6 +294,8 @@ void dropboxAnswer(const QByteArray& bytes) {
         fuzzFault("Dropbox's failing answer became an error of another domain, code or no words");
     if (dropboxanswers::isExpiredToken(response) && response.status != 401)
         fuzzFault("an answer other than a 401 was read as an expired access token");
+    if (!checked && !checked.error().message.isValidUtf16())
+        fuzzFault("Dropbox's failing answer was cut inside a character");
     if (dropboxanswers::tokenError(response).message.isEmpty())
         fuzzFault("the token endpoint's refusal has no words for the user");
 }

@@ -25,8 +25,11 @@ QString trimmedSummary(QString summary) {
 // The first line of a plain-text answer, short enough for an alert.
 QString firstLine(const QByteArray& body) {
     QString text = QString::fromUtf8(body).section(QLatin1Char('\n'), 0, 0).trimmed();
-    if (text.size() > 300)
-        text = text.left(300) + QStringLiteral("…");
+    if (text.size() > 300) {
+        // Never between the halves of a character outside the basic plane.
+        const qsizetype keep = text.at(299).isHighSurrogate() ? 299 : 300;
+        text = text.left(keep) + QStringLiteral("…");
+    }
     return text;
 }
 
