@@ -4,16 +4,20 @@
 #include "app/entry/LocalHttpEndpoint.h"
 #include "app/entry/PreferencesImport.h"
 #include "app/entry/UrlSchemeHandler.h"
+#include "links/ShortenerAnswers.h"
 #include "platform/HttpResponse.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
 #include "platform/OAuth1.h"
 #include "platform/PropertyList.h"
 #include "platform/SecureDefaults.h"
+#include "platform/ServiceLink.h"
 #include "platform/UserDefaults.h"
+#include "providers/drives/DropboxAnswers.h"
 #include "providers/drives/ServiceCalls.h"
 #include "providers/hosts/CustomApiClient.h"
 #include "providers/hosts/FlickrApiClient.h"
+#include "providers/hosts/ImageHostTableClient.h"
 #include "providers/hosts/ImgurApiClient.h"
 #include "providers/hosts/ResponseTemplate.h"
 #include "store/ActivityLog.h"
@@ -248,6 +252,76 @@ void landingPage(const QByteArray& bytes) {
     LandingPageFiller::fill(input);
 }
 
+// The answer's status on the first line ("200" when it holds no number), its body after it.
+HttpResponse statusAndBody(const QByteArray& bytes) {
+    auto [status, body] = firstLineAndRest(bytes);
+    bool ok = false;
+    const int code = status.trimmed().toInt(&ok);
+    return answerOf(body, ok ? code : 200);
+}
+
+bool isLinkOrEmpty(const QString& link) {
+    return link.isEmpty() || servicelink::isAcceptable(link);
+}
+
+// ImgBB, vgy and Lensdump: an upload is recorded only with a link, and only with http(s) links.
+void imageHostAnswer(const QByteArray& bytes) {
+    const HttpResponse response = statusAndBody(bytes);
+    for (const char* host : {"imgbb", "vgy", "lensdump"}) {
+        const ImageHostSpec* spec = imageHostSpec(QLatin1String(host));
+        const Result<ImageHostLinks> links = readImageHostAnswer(*spec, response);
+        if (!links) {
+            if (links.error().message.isEmpty())
+                fuzzFault("an image host's answer failed without words for the user");
+            continue;
+        }
+        if (response.status >= 300)
+            fuzzFault("an image host's failing status was read as an upload");
+        if ((links->page.isEmpty() && links->direct.isEmpty()) || !isLinkOrEmpty(links->page) ||
+            !isLinkOrEmpty(links->direct) || !isLinkOrEmpty(links->deletion))
+            fuzzFault("an image host's answer gave an upload without a usable link");
+    }
+}
+
+// Dropbox: a failing status is an error of its own domain and code, in words for the user.
+void dropboxAnswer(const QByteArray& bytes) {
+    const HttpResponse response = statusAndBody(bytes);
+    const Result<HttpResponse> checked = dropboxanswers::checked(response);
+    if (checked.ok() != response.isSuccess())
+        fuzzFault("Dropbox's answer was read as a success it is not, or the other way round");
+    if (!checked && (checked.error().domain != kDropboxErrorDomain ||
+                     checked.error().code != response.status || checked.error().message.isEmpty()))
+        fuzzFault("Dropbox's failing answer became an error of another domain, code or no words");
+    if (dropboxanswers::isExpiredToken(response) && response.status != 401)
+        fuzzFault("an answer other than a 401 was read as an expired access token");
+    if (!checked && !checked.error().message.isValidUtf16())
+        fuzzFault("Dropbox's failing answer was cut inside a character");
+    if (dropboxanswers::tokenError(response).message.isEmpty())
+        fuzzFault("the token endpoint's refusal has no words for the user");
+}
+
+// The short-link services: a short link is handed on only when it is an http(s) link, and a
+// failure of the second custom engine always says why.
+void shortenerAnswer(const QByteArray& bytes) {
+    auto [member, rest] = firstLineAndRest(bytes);
+    const HttpResponse response = statusAndBody(rest);
+    const QString link = QStringLiteral("https://example.com/shot.png");
+    const QString custom = shorteneranswers::customLink(response.body, link);
+    if (custom != link && !servicelink::isAcceptable(custom))
+        fuzzFault("the custom shortener's answer gave a short link that is no link");
+    for (qint64 type : {0, 1}) {
+        const auto [result, error] = shorteneranswers::custom2Link(response, type, member);
+        if (result.isEmpty() == error.isEmpty())
+            fuzzFault("the second custom engine gave both a link and an error, or neither");
+        if (!result.isEmpty() && !servicelink::isAcceptable(result))
+            fuzzFault("the second custom engine gave a short link that is no link");
+    }
+    const QString tezlo = shorteneranswers::tezloLink(response.body, link, QStringLiteral("sho.rt"),
+                                                      QStringLiteral("tez.lo"));
+    if (tezlo != link && !servicelink::isAcceptable(tezlo))
+        fuzzFault("the maker's short-link answer gave a short link that is no link");
+}
+
 } // namespace
 
 const std::vector<Entry>& entries() {
@@ -265,6 +339,9 @@ const std::vector<Entry>& entries() {
         {"form_body", formBody},
         {"filename_template", filenameTemplate},
         {"landing_page", landingPage},
+        {"image_host_answer", imageHostAnswer},
+        {"dropbox_answer", dropboxAnswer},
+        {"shortener_answer", shortenerAnswer},
     };
     return list;
 }

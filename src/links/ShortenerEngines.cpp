@@ -3,6 +3,7 @@
 //
 // Values are encoded once for the place they travel in: percent-encoded in a query or form
 // body, as they are in JSON and headers. A link holding "&", "=" or "#" arrives whole.
+#include "links/ShortenerAnswers.h"
 #include "links/VXShortenerService.h"
 #include "platform/AlertService.h"
 #include "platform/Dispatch.h"
@@ -31,35 +32,6 @@ Result<HttpResponse> send(HttpRequest request, int timeoutSeconds) {
     settings.idleTimeoutSeconds = timeoutSeconds;
     request.maxMemoryBody = servicelink::kMaximumAnswerBytes;
     return HttpClient(settings).perform(request);
-}
-
-QString nonEmptyString(const QJsonObject& object, const char* key) {
-    const QJsonValue v = object.value(QLatin1String(key));
-    return v.isString() ? v.toString() : QString();
-}
-
-// The short link in a service's JSON answer, trying the field names common services use.
-QString findShortLink(const QJsonObject& answer) {
-    QString found = nonEmptyString(answer, "shorturl");
-    if (found.isEmpty())
-        found = nonEmptyString(answer.value(QLatin1String("data")).toObject(), "url");
-    if (found.isEmpty())
-        SV_LOG_INFO(QStringLiteral("Unable to extract shortened URL: value for key 'shorturl' or "
-                                   "'url' does not exist or is empty."));
-    if (found.isEmpty()) {
-        const QString bare = nonEmptyString(answer, "shortUrl");
-        if (!bare.isEmpty())
-            found = (answer.value(QLatin1String("https")).toBool() ? QStringLiteral("https://")
-                                                                   : QStringLiteral("http://")) +
-                    bare;
-    }
-    if (found.isEmpty())
-        found = nonEmptyString(answer, "shortURL");
-    if (found.isEmpty())
-        found = nonEmptyString(answer, "link");
-    if (found.isEmpty())
-        found = nonEmptyString(answer.value(QLatin1String("data")).toObject(), "tiny_url");
-    return found;
 }
 
 void showNotConfigured() {
@@ -140,25 +112,7 @@ QString VXShortenerService::getCustomShortenedUrl(const QString& link, QString e
         SV_LOG_ERROR(QStringLiteral("error while shortening: %1").arg(answer.error().message));
         return link;
     }
-    const QString text = QString::fromUtf8(answer.value().body);
-    SV_LOG_INFO(QStringLiteral("Custom shortener returned: %1").arg(text));
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(answer.value().body, &error);
-    if (error.error != QJsonParseError::NoError) {
-        SV_LOG_INFO(QStringLiteral("Unable to parse shortener reponse as json, assuming it's plain "
-                                   "text now"));
-        if (servicelink::isAcceptable(text))
-            return text;
-        SV_LOG_WARNING(QStringLiteral(
-            "Response does not start with http:// or https://, so we finally failed"));
-        return link;
-    }
-    const QString found = findShortLink(doc.object());
-    if (!found.isEmpty() && !servicelink::isAcceptable(found)) {
-        SV_LOG_WARNING(QStringLiteral("The shortener's answer holds no http(s) link"));
-        return link;
-    }
-    return found.isEmpty() ? link : found;
+    return shorteneranswers::customLink(answer.value().body, link);
 }
 
 } // namespace sv
@@ -244,43 +198,9 @@ QString VXShortenerService::shortenWithCustom2(
     request.url = address;
 
     const auto answer = send(request, 10);
-    const QByteArray raw = answer ? answer.value().body : QByteArray();
-    const QString text = QString::fromUtf8(raw);
-    const auto jsonFailure = [&] {
-        return done({}, QStringLiteral("Cannot find response in parameter name: %1.\nOriginal "
-                                       "response: %2")
-                            .arg(responseParameterName, text));
-    };
-    if (responseParameterType == 0 && !text.isEmpty()) {
-        const int status = answer.value().status;
-        if (status != 200 && status != 201)
-            return jsonFailure();
-        const QJsonObject top = QJsonDocument::fromJson(raw).object();
-        const QJsonValue direct = top.value(responseParameterName);
-        if (direct.isString() && !direct.toString().isEmpty())
-            return servicelink::isAcceptable(direct.toString()) ? done(direct.toString(), {})
-                                                                : jsonFailure();
-        if (!responseParameterName.contains(QLatin1Char('.')))
-            return jsonFailure();
-        QJsonValue at = top;
-        for (const QString& piece : responseParameterName.split(QLatin1Char('.'))) {
-            const QJsonObject object = at.toObject();
-            if (!at.isObject() || object.isEmpty() || !object.contains(piece))
-                return jsonFailure();
-            at = object.value(piece);
-        }
-        if (!at.isString())
-            return jsonFailure();
-        QString value = at.toString();
-        if (!value.startsWith(QLatin1String("http")))
-            value.prepend(QStringLiteral("http://"));
-        return servicelink::isAcceptable(value) ? done(value, {}) : jsonFailure();
-    }
-    if (!text.isEmpty() && servicelink::isAcceptable(text))
-        return done(text, {});
-    SV_LOG_WARNING(QStringLiteral("Response: %1").arg(text));
-    return done({},
-                QStringLiteral("Cannot find response in plaintext response. Response was empty."));
+    const auto [result, error] =
+        shorteneranswers::custom2Link(answer, responseParameterType, responseParameterName);
+    return done(result, error);
 }
 
 } // namespace sv

@@ -2,6 +2,7 @@
 // time. Links that are not plain printable ASCII (or that must stay opaque, like presigned
 // links) travel as Base64. Every query value is percent-encoded exactly once, so a link holding
 // "&", "=" or "#" arrives whole.
+#include "links/ShortenerAnswers.h"
 #include "links/ShortenerSettings.h"
 #include "links/VXShortenerService.h"
 #include "platform/Crypto.h"
@@ -59,19 +60,8 @@ Result<QString> VXShortenerService::getTezloShortenedUrl(const QString& link) {
                               .arg(answer.error().message);
         return failure;
     }
-    const QString body = QString::fromUtf8(answer.value().body);
-    SV_LOG_INFO(QStringLiteral("Short-link service returned: %1").arg(body));
-    if (!servicelink::isAcceptable(body)) {
-        SV_LOG_WARNING(QStringLiteral(
-            "Response does not start with http:// or https://, so we finally failed"));
-        return link;
-    }
-    const QString ownHost = shortener::value(shortener::kTezloDefaultHost);
-    if (domain.isEmpty() || domain == ownHost)
-        return body;
-    QString result = body;
-    result.replace(QStringLiteral("https://") + ownHost, QStringLiteral("http://") + domain);
-    return result;
+    return shorteneranswers::tezloLink(answer.value().body, link, domain,
+                                       shortener::value(shortener::kTezloDefaultHost));
 }
 
 } // namespace sv

@@ -22,6 +22,13 @@ void shutDownSink();
 // destroyed) or, without one, at exit; later messages are written at once by their caller.
 LogSink& sink() {
     static LogSink* instance = [] {
+        // Qt's calendar, locale and time-zone data that a line's stamp is made with are made on
+        // first use and destroyed at exit in the reverse order: made here, before the writer's
+        // stop is registered, they outlive the writer, which may still be formatting at exit.
+        LogRecord first;
+        first.msecsSinceEpoch = QDateTime::currentMSecsSinceEpoch();
+        first.message = QStringLiteral("log start");
+        LogSink::format(first, 0);
         auto* s = new LogSink();
         qAddPostRoutine(shutDownSink);
         std::atexit(shutDownSink);

@@ -26,6 +26,7 @@
 #include "platform/CancelToken.h"
 #include "platform/Error.h"
 #include "platform/HttpClient.h"
+#include "providers/drives/DropboxAnswers.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -35,8 +36,6 @@
 #include <mutex>
 
 namespace sv {
-
-inline const QString kDropboxErrorDomain = QStringLiteral("dropbox");
 
 struct DropboxTokens {
     QString uid; // the account id ("dbid:…")

@@ -1,14 +1,11 @@
 #include "providers/hosts/ImageHostTableClient.h"
 
-#include "platform/Log.h"
 #include "platform/MimeTypes.h"
 #include "platform/MultipartWriter.h"
-#include "platform/ServiceLink.h"
 #include "providers/hosts/ImageHostAddresses.h"
+#include "providers/hosts/ImageHostAnswer.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace sv {
 
@@ -87,45 +84,10 @@ void ImageHostTableClient::uploadFileWithPath(const QString& path, const QString
 
 void ImageHostTableClient::answer(const Result<HttpResponse>& response,
                                   const ImageHostUploadCompletion& completion) const {
-    if (response && response->status == 401)
-        return completion(failure(QStringLiteral("imgbb"), 401), {}, {}, {});
-    QJsonObject object;
-    if (response && !response->body.isEmpty())
-        object = QJsonDocument::fromJson(response->body).object();
-    std::optional<Error> error;
-    if (!response)
-        error = response.error();
-    else if (response->status >= 300)
-        error = failure(kAppErrorDomain, response->status);
-    if (error) {
-        SV_LOG_ERROR(
-            QStringLiteral("%1: Error while uploading to %1: %2\n%3")
-                .arg(m_spec.displayName, error->toString(),
-                     QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact))));
-        return completion(error, {}, {}, {});
-    }
-    const QJsonObject links =
-        m_spec.linksMember.isEmpty() ? object : object.value(m_spec.linksMember).toObject();
-    const QString page = links.value(m_spec.pageKey).toString();
-    const QString direct = links.value(m_spec.directKey).toString();
-    const QString deletion =
-        m_spec.deleteKey.isEmpty() ? QString() : links.value(m_spec.deleteKey).toString();
-    // Each link the host gives must be one: a host that names something else has failed.
-    const auto usable = [](const QString& link) {
-        return link.isEmpty() || servicelink::isAcceptable(link);
-    };
-    const bool noLink = page.isEmpty() && direct.isEmpty();
-    if (noLink || !usable(page) || !usable(direct) || !usable(deletion)) {
-        SV_LOG_ERROR(QStringLiteral("%1: the answer held no %2 (status %3)")
-                         .arg(m_spec.displayName,
-                              noLink ? QStringLiteral("link") : QStringLiteral("usable link"))
-                         .arg(response->status));
-        return completion(
-            failure(kAppErrorDomain, -1,
-                    QStringLiteral("%1 returned no link for the upload.").arg(m_spec.displayName)),
-            {}, {}, {});
-    }
-    completion(std::nullopt, page, direct, deletion);
+    const Result<ImageHostLinks> links = readImageHostAnswer(m_spec, response);
+    if (!links)
+        return completion(links.error(), {}, {}, {});
+    completion(std::nullopt, links->page, links->direct, links->deletion);
 }
 
 } // namespace sv
