@@ -56,21 +56,25 @@ endfunction()
 # <name>_peer_tests program (label peer), _ui_test.cpp the <name>_ui_tests program (label ui),
 # _gui_test.cpp the <name>_gui_tests program (label unit: drawing and fonts under a
 # QGuiApplication on the offscreen platform, no display needed), every other *_test.cpp the
-# <name>_tests program (label unit).
+# <name>_tests program (label unit), and _serial_test.cpp the <name>_serial_tests program (label
+# peer) whose tests run with no other test beside them (they change what every test shares, such as
+# the session keyring's application secret).
 # PEER_LOCK names a resource that the folder's peer tests hold one at a time (for example a
 # well-known name on the shared session bus).
 function(sv_tests name)
   cmake_parse_arguments(ARG "" "PEER_LOCK" "LINK" ${ARGN})
   file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   set(unit_tests ${all_tests})
-  list(FILTER unit_tests EXCLUDE REGEX "_(peer|ui|gui)_test\\.cpp$")
+  list(FILTER unit_tests EXCLUDE REGEX "_(peer|ui|gui|serial)_test\\.cpp$")
   set(peer_tests ${all_tests})
   list(FILTER peer_tests INCLUDE REGEX "_peer_test\\.cpp$")
   set(ui_tests ${all_tests})
   list(FILTER ui_tests INCLUDE REGEX "_ui_test\\.cpp$")
   set(gui_tests ${all_tests})
   list(FILTER gui_tests INCLUDE REGEX "_gui_test\\.cpp$")
-  foreach(kind unit peer ui gui)
+  set(serial_tests ${all_tests})
+  list(FILTER serial_tests INCLUDE REGEX "_serial_test\\.cpp$")
+  foreach(kind unit peer ui gui serial)
     set(files ${${kind}_tests})
     if(NOT files)
       continue()
@@ -95,10 +99,14 @@ function(sv_tests name)
       set(lock_property RESOURCE_LOCK x_display)
     elseif(kind STREQUAL "peer" AND ARG_PEER_LOCK)
       set(lock_property RESOURCE_LOCK ${ARG_PEER_LOCK})
+    elseif(kind STREQUAL "serial")
+      set(lock_property RUN_SERIAL TRUE)
     endif()
     set(label ${kind})
     if(kind STREQUAL "gui")
       set(label unit)
+    elseif(kind STREQUAL "serial")
+      set(label peer)
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                          PROPERTIES LABELS ${label} TIMEOUT 300 ${lock_property}
