@@ -2,10 +2,12 @@
 
 #include "capture/CaptureArgv.h"
 #include "capture/QrCodeTexts.h"
+#include "capture/QrDecoderModule.h"
 #include "platform/AlertService.h"
 #include "platform/Clipboard.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/Modules.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
@@ -17,8 +19,6 @@
 #include <QFileInfo>
 #include <QThread>
 
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
 
 namespace sv {
 
@@ -27,18 +27,10 @@ namespace qrcode {
 QStringList detect(const QImage& image) {
     if (image.isNull())
         return {};
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(),
-                                ZXing::ImageFormat::Lum, int(gray.bytesPerLine()));
-    QStringList texts;
-    for (const ZXing::Result& result : ZXing::ReadBarcodes(view, hints))
-        if (result.isValid())
-            texts << QString::fromStdString(result.text());
-    return texts;
+    const auto* decoder = modules::load<QrDecoderModule>("qr");
+    if (!decoder)
+        return {};
+    return decoder->decode(image);
 }
 
 Detection detectInData(const QByteArray& bytes) {

@@ -3,8 +3,8 @@
 #include "platform/SymbolNames.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace sv::symbolimages {
 
@@ -30,19 +30,23 @@ QImage render(const QString& symbolName, int pixels, const QColor& colour) {
     const QString path = resourcePath(symbolName);
     if (path.isEmpty() || pixels <= 0 || pixels > kMaxPixels)
         return {};
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid())
+    // Read through Qt's SVG image plugin, loaded with the first symbol drawn: a start that
+    // draws none loads no SVG library.
+    QImageReader reader(path);
+    QSizeF natural = reader.size();
+    if (natural.isEmpty())
+        natural = QSizeF(1, 1);
+    const QSize fitted =
+        natural.scaled(QSizeF(pixels, pixels), Qt::KeepAspectRatio).toSize().expandedTo({1, 1});
+    reader.setScaledSize(fitted);
+    const QImage drawn = reader.read();
+    if (drawn.isNull())
         return {};
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QSizeF natural = renderer.viewBoxF().size();
-    if (natural.isEmpty())
-        natural = QSizeF(1, 1);
-    const QSizeF fitted = natural.scaled(QSizeF(pixels, pixels), Qt::KeepAspectRatio);
-    renderer.render(
-        &p, QRectF(QPointF((pixels - fitted.width()) / 2, (pixels - fitted.height()) / 2), fitted));
+    p.drawImage(QPoint((pixels - fitted.width()) / 2, (pixels - fitted.height()) / 2), drawn);
     // The icon's own colours give way to the tint; its coverage stays.
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(image.rect(), colour);
