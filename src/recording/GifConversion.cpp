@@ -230,31 +230,25 @@ void GifConversion::paletteFailed(std::shared_ptr<VXSSHUpload> upload, const QSt
     m_indicators.hideConvertingScreenRecording();
     if (m_hooks.conversionEnded)
         m_hooks.conversionEnded();
-    Alert alert{recordingTexts::gifConversionFailed,
-                recordingTexts::gifPaletteFailedText,
-                {recordingTexts::cancel, recordingTexts::uploadMov},
-                AlertStyle::Warning,
-                QString(),
-                QStringLiteral("gifPaletteFailed")};
-    alert.defaultButton = 1;
-    AlertService::shared()->show(alert, [this, upload, movie](const AlertResponse& response) {
-        if (response.buttonIndex == 1) {
-            movieFallback(upload, movie);
-            return;
-        }
-        removeTemporary(movie);
-        finish(Outcome::Discarded, QString());
-    });
+    askForMovie(std::move(upload), movie, recordingTexts::gifPaletteFailedText,
+                QStringLiteral("gifPaletteFailed"));
 }
 
 void GifConversion::conversionFailed(std::shared_ptr<VXSSHUpload> upload, const QString& movie) {
     QFile::remove(gifPathForMovie(movie)); // a partial GIF of our own
+    askForMovie(std::move(upload), movie, recordingTexts::gifFfmpegFailedText,
+                QStringLiteral("gifConversionFailed"));
+}
+
+// A failed conversion offers the movie itself: "Upload .mov" delivers it, Cancel discards it.
+void GifConversion::askForMovie(std::shared_ptr<VXSSHUpload> upload, const QString& movie,
+                                const QString& text, const QString& identifier) {
     Alert alert{recordingTexts::gifConversionFailed,
-                recordingTexts::gifFfmpegFailedText,
+                text,
                 {recordingTexts::cancel, recordingTexts::uploadMov},
                 AlertStyle::Warning,
                 QString(),
-                QStringLiteral("gifConversionFailed")};
+                identifier};
     alert.defaultButton = 1;
     AlertService::shared()->show(alert, [this, upload, movie](const AlertResponse& response) {
         if (response.buttonIndex == 1) {

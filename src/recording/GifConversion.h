@@ -81,6 +81,8 @@ public:
 private:
     void paletteFailed(std::shared_ptr<VXSSHUpload> upload, const QString& movie);
     void conversionFailed(std::shared_ptr<VXSSHUpload> upload, const QString& movie);
+    void askForMovie(std::shared_ptr<VXSSHUpload> upload, const QString& movie, const QString& text,
+                     const QString& identifier);
     void movieFallback(std::shared_ptr<VXSSHUpload> upload, const QString& movie);
     void deliver(std::shared_ptr<VXSSHUpload> upload, const QString& file, int type);
     void removePalette(const QString& movie);
