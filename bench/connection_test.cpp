@@ -5,6 +5,7 @@
 // SV_BENCH_ROUNDS rounds (default 5); the three ratios ours/reference are printed. The FTP pair
 // needs root (pure-ftpd); without it that line says so. Run through bench/connection-test.
 
+#include "BenchHome.h"
 #include "TestEnvironment.h"
 #include "deletion/connectiontest/ConnectionTest.h"
 #include "peers/FtpPeer.h"
@@ -127,26 +128,11 @@ void report(const char* name, std::optional<double> ours, const char* reference,
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    for (const char* v :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(v, QFile::encodeName(home.path() + QLatin1Char('/') + QLatin1String(v)));
-    qunsetenv("XDG_RUNTIME_DIR");
+    bench::usePrivateHome(home);
     QCoreApplication app(argc, argv);
-    Keyring::setShared(std::make_shared<MemoryKeyring>());
-    SecureDefaults::standard().setSecret(makeApplicationSecret());
-    Clipboard::setShared(std::make_shared<MemoryClipboard>());
-    const int rounds = qEnvironmentVariableIntValue("SV_BENCH_ROUNDS") > 0
-                           ? qEnvironmentVariableIntValue("SV_BENCH_ROUNDS")
-                           : 5;
-
-    QFile resource(QStringLiteral(":/connection-test/test-connection.html"));
-    resource.open(QIODevice::ReadOnly);
-    const QString page = home.path() + QStringLiteral("/test-connection.html");
-    {
-        QFile out(page);
-        out.open(QIODevice::WriteOnly);
-        out.write(resource.readAll());
-    }
+    bench::useMemoryServices();
+    const int rounds = bench::benchRounds(5);
+    const QString page = bench::copyTestPage(home.path());
     std::printf("the test page (%lld bytes), best of %d rounds\n",
                 static_cast<long long>(QFileInfo(page).size()), rounds);
     Final final;

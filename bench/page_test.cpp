@@ -4,6 +4,7 @@
 // s3rver on loopback, in one run. Each side's figure is the median of SV_BENCH_ROUNDS rounds
 // (default 10); the ratio ours/reference is printed. Run through bench/page-test.
 
+#include "BenchHome.h"
 #include "TestEnvironment.h"
 #include "connections/pages/WizardS3ViewController.h"
 #include "peers/S3Peer.h"
@@ -94,26 +95,11 @@ template <typename F> std::optional<double> median(int rounds, F run) {
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    for (const char* v :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(v, QFile::encodeName(home.path() + QLatin1Char('/') + QLatin1String(v)));
-    qunsetenv("XDG_RUNTIME_DIR");
+    bench::usePrivateHome(home);
     QCoreApplication app(argc, argv);
-    Keyring::setShared(std::make_shared<MemoryKeyring>());
-    SecureDefaults::standard().setSecret(makeApplicationSecret());
-    Clipboard::setShared(std::make_shared<MemoryClipboard>());
-    const int rounds = qEnvironmentVariableIntValue("SV_BENCH_ROUNDS") > 0
-                           ? qEnvironmentVariableIntValue("SV_BENCH_ROUNDS")
-                           : 10;
-
-    QFile resource(QStringLiteral(":/connection-test/test-connection.html"));
-    resource.open(QIODevice::ReadOnly);
-    const QString file = home.path() + QStringLiteral("/test-connection.html");
-    {
-        QFile out(file);
-        out.open(QIODevice::WriteOnly);
-        out.write(resource.readAll());
-    }
+    bench::useMemoryServices();
+    const int rounds = bench::benchRounds(10);
+    const QString file = bench::copyTestPage(home.path());
     S3Peer peer;
     if (Status s = peer.start(); !s) {
         std::fprintf(stderr, "bench/page-test: s3rver: %s\n", qPrintable(s.error().message));
