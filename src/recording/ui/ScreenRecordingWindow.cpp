@@ -514,6 +514,8 @@ void ScreenRecordingWindow::openWindowsMenu() {
         QAction* action = menu->addAction(menus::actionText(entry.title));
         action->setCheckable(true);
         action->setChecked(entry.checked);
+        if (!entry.icon.isNull())
+            action->setIcon(QIcon(QPixmap::fromImage(entry.icon)));
         const quint32 id = entry.id;
         connect(action, &QAction::triggered, m_controller,
                 [this, id] { m_controller->selectWindow(id); });
