@@ -710,6 +710,19 @@ void AnnotationViewModel::markerTap(QPointF p) {
         e.defaults().setString(SettingsKeys::enumFillColor, *hex);
 }
 
+// Edits from outside the canvas.
+
+void AnnotationViewModel::edit(const std::function<void(EditorState&)>& change) {
+    const Shown before = shown();
+    change(*m_editor);
+    afterChange(before);
+}
+
+// The picture items' sources come with the editor's image commands; until then both buttons
+// add nothing.
+void AnnotationViewModel::chooseImageForAnnotation() {}
+void AnnotationViewModel::pasteImageAnnotation() {}
+
 // Upload.
 
 void AnnotationViewModel::upload() {
