@@ -716,6 +716,8 @@ void AnnotationViewModel::edit(const std::function<void(EditorState&)>& change) 
     const Shown before = shown();
     change(*m_editor);
     afterChange(before);
+    // A change of a default alone shows nowhere on the canvas; the inspector still follows it.
+    Q_EMIT changed();
 }
 
 // The picture items' sources come with the editor's image commands; until then both buttons
