@@ -3,6 +3,7 @@
 #include "annotation/canvas/ColorString.h"
 #include "annotation/editor/FontSizeText.h"
 #include "annotation/editor/InspectorBindings.h"
+#include "annotation/editor/InspectorSymbols.h"
 #include "annotation/editor/InspectorTexts.h"
 #include "annotation/model/ToolDefaults.h"
 #include "platform/SymbolNames.h"
@@ -14,6 +15,7 @@ namespace sv {
 namespace {
 
 namespace T = inspectortexts;
+namespace S = inspectorsymbols;
 using Kind = InspectorControl::Kind;
 
 QString text(const char* t) {
@@ -95,12 +97,11 @@ InspectorControl toggle(const QString& name, const QString& title, Binding<bool>
 
 template <typename E>
 InspectorControl segments(const QString& name, Binding<E> b,
-                          const QList<std::pair<const char*, E>>& symbols) {
+                          const QList<std::pair<QString, E>>& symbols) {
     InspectorControl c{.kind = Kind::segments, .name = name};
     c.value = rawValue(b.get());
     for (const auto& [symbol, value] : symbols)
-        c.options << InspectorOption{.symbol = QString::fromLatin1(symbol),
-                                     .value = rawValue(value)};
+        c.options << InspectorOption{.symbol = symbol, .value = rawValue(value)};
     c.write = [b](const QVariant& v) {
         if (const std::optional<E> e = fromRawValue<E>(v.toString()))
             b.set(*e);
@@ -325,16 +326,16 @@ void InspectorModel::build() {
         InspectorControl c{.kind = Kind::segments, .name = text(T::shadow)};
         const Binding<double> b = inspector::shadowPresetBinding(e);
         c.value = b.get();
-        const char* symbols[3] = {"drop", "drop.halffull", "drop.fill"};
+        const QString symbols[3] = {S::drop, S::dropHalf, S::dropFill};
         for (int i = 0; i < 3; ++i)
-            c.options << InspectorOption{.symbol = QString::fromLatin1(symbols[i]),
+            c.options << InspectorOption{.symbol = symbols[i],
                                          .value = inspector::kShadowPresets[i]};
         c.write = [b](const QVariant& v) { b.set(v.toDouble()); };
         m_rows << row(text(T::shadow), {c});
         watchNumber("defaultShadow", &EditorState::defaultShadow, shapeDefaults);
     };
-    const auto clipShapes = QList<std::pair<const char*, ImageClipShape>>{
-        {"rectangle", ImageClipShape::rectangle}, {"circle", ImageClipShape::circle}};
+    const auto clipShapes = QList<std::pair<QString, ImageClipShape>>{
+        {S::rectangle, ImageClipShape::rectangle}, {S::circle, ImageClipShape::circle}};
 
     if (tool != Tool::crop) {
         InspectorRow header{.name = text(T::configuration), .header = true};
@@ -393,14 +394,14 @@ void InspectorModel::build() {
         m_rows << row(text(T::style), {b, i, u});
 
         m_rows << row(text(T::align), {segments(text(T::align), inspector::textAlignmentBinding(e),
-                                                {{"text.alignleft", TextAlignment::leading},
-                                                 {"text.aligncenter", TextAlignment::center},
-                                                 {"text.alignright", TextAlignment::trailing}})});
+                                                {{S::alignLeft, TextAlignment::leading},
+                                                 {S::alignCenter, TextAlignment::center},
+                                                 {S::alignRight, TextAlignment::trailing}})});
         m_rows << row(text(T::verticalAlign),
                       {segments(text(T::verticalAlign), inspector::textVerticalAlignmentBinding(e),
-                                {{"align.vertical.top", TextVerticalAlignment::top},
-                                 {"align.vertical.center", TextVerticalAlignment::center},
-                                 {"align.vertical.bottom", TextVerticalAlignment::bottom}})});
+                                {{S::alignTop, TextVerticalAlignment::top},
+                                 {S::alignMiddle, TextVerticalAlignment::center},
+                                 {S::alignBottom, TextVerticalAlignment::bottom}})});
 
         const Binding<bool> on = inspector::textBackgroundEnabledBinding(e);
         InspectorControl backgroundWell = well(text(T::background) + QStringLiteral(" color"),
@@ -447,14 +448,14 @@ void InspectorModel::build() {
             const std::function<void()> arrowheads = [editor] { editor->saveToolSettings(); };
             m_rows << row(text(T::tail),
                           {segments(text(T::tail), inspector::tailArrowheadBinding(e),
-                                    {{"minus", ArrowheadStyle::none},
-                                     {"arrowtriangle.left", ArrowheadStyle::open},
-                                     {"arrowtriangle.left.fill", ArrowheadStyle::filled}})});
+                                    {{S::minus, ArrowheadStyle::none},
+                                     {S::triangleLeft, ArrowheadStyle::open},
+                                     {S::triangleLeftFill, ArrowheadStyle::filled}})});
             m_rows << row(text(T::tip),
                           {segments(text(T::tip), inspector::tipArrowheadBinding(e),
-                                    {{"minus", ArrowheadStyle::none},
-                                     {"arrowtriangle.right", ArrowheadStyle::open},
-                                     {"arrowtriangle.right.fill", ArrowheadStyle::filled}})});
+                                    {{S::minus, ArrowheadStyle::none},
+                                     {S::triangleRight, ArrowheadStyle::open},
+                                     {S::triangleRightFill, ArrowheadStyle::filled}})});
             m_watches << Watch{QStringLiteral("defaultTailArrowhead"),
                                [editor] { return rawValue(editor->defaultTailArrowhead); },
                                arrowheads};

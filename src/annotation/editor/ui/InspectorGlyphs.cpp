@@ -1,5 +1,6 @@
 #include "annotation/editor/ui/InspectorGlyphs.h"
 
+#include "annotation/editor/InspectorSymbols.h"
 #include "platform/ui/SymbolIcons.h"
 
 #include <QPainter>
@@ -9,6 +10,8 @@
 namespace sv {
 
 namespace {
+
+namespace S = inspectorsymbols;
 
 QPolygonF triangle(bool left) {
     return left ? QPolygonF({QPointF(3, 8), QPointF(13, 3), QPointF(13, 13)})
@@ -35,45 +38,39 @@ bool draw(QPainter& p, const QString& name, const QColor& ink) {
             y += 3.5;
         }
     };
-    if (name == QLatin1String("minus")) {
+    if (name == S::minus) {
         p.drawLine(QPointF(3, 8), QPointF(13, 8));
-    } else if (name == QLatin1String("arrowtriangle.left") ||
-               name == QLatin1String("arrowtriangle.right")) {
-        p.drawPolygon(triangle(name.endsWith(QLatin1String("left"))));
-    } else if (name == QLatin1String("arrowtriangle.left.fill") ||
-               name == QLatin1String("arrowtriangle.right.fill")) {
+    } else if (name == S::triangleLeft || name == S::triangleRight) {
+        p.drawPolygon(triangle(name == S::triangleLeft));
+    } else if (name == S::triangleLeftFill || name == S::triangleRightFill) {
         p.setBrush(ink);
-        p.drawPolygon(triangle(name.contains(QLatin1String("left"))));
-    } else if (name == QLatin1String("drop")) {
+        p.drawPolygon(triangle(name == S::triangleLeftFill));
+    } else if (name == S::drop) {
         p.drawPath(drop());
-    } else if (name == QLatin1String("drop.halffull")) {
+    } else if (name == S::dropHalf) {
         p.drawPath(drop());
         p.save();
         p.setClipRect(QRectF(0, 9, 16, 7));
         p.fillPath(drop(), ink);
         p.restore();
-    } else if (name == QLatin1String("drop.fill")) {
+    } else if (name == S::dropFill) {
         p.fillPath(drop(), ink);
         p.drawPath(drop());
-    } else if (name == QLatin1String("rectangle")) {
+    } else if (name == S::rectangle) {
         p.drawRect(QRectF(1.5, 3.5, 13, 9));
-    } else if (name == QLatin1String("circle")) {
+    } else if (name == S::circle) {
         p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
-    } else if (name == QLatin1String("text.alignleft")) {
+    } else if (name == S::alignLeft) {
         lines({{2, 14}, {2, 10}, {2, 14}, {2, 9}}, 2.5);
-    } else if (name == QLatin1String("text.aligncenter")) {
+    } else if (name == S::alignCenter) {
         lines({{2, 14}, {4, 12}, {2, 14}, {5, 11}}, 2.5);
-    } else if (name == QLatin1String("text.alignright")) {
+    } else if (name == S::alignRight) {
         lines({{2, 14}, {6, 14}, {2, 14}, {7, 14}}, 2.5);
-    } else if (name.startsWith(QLatin1String("align.vertical."))) {
-        const double y = name.endsWith(QLatin1String("top"))      ? 2.5
-                         : name.endsWith(QLatin1String("center")) ? 8
-                                                                  : 13.5;
+    } else if (name == S::alignTop || name == S::alignMiddle || name == S::alignBottom) {
+        const double y = name == S::alignTop ? 2.5 : name == S::alignMiddle ? 8 : 13.5;
         p.drawLine(QPointF(1.5, y), QPointF(14.5, y));
         const double h = 5;
-        const double top = name.endsWith(QLatin1String("top"))      ? 4
-                           : name.endsWith(QLatin1String("center")) ? 8 - h / 2
-                                                                    : 12 - h;
+        const double top = name == S::alignTop ? 4 : name == S::alignMiddle ? 8 - h / 2 : 12 - h;
         p.setBrush(ink);
         p.drawRect(QRectF(4.5, top, 2.5, h));
         p.drawRect(QRectF(9, top, 2.5, h));
