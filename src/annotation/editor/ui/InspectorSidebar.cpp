@@ -5,6 +5,7 @@
 #include "annotation/editor/ui/InspectorGlyphs.h"
 #include "platform/ui/SymbolIcons.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,7 +125,17 @@ void InspectorSidebar::rebuild() {
         m_stampPicker->close();
     m_updates.clear();
     m_shape = shapeOf(m_model->rows());
-    delete m_content;
+    if (m_content) {
+        // The old rows go on a later turn (this may run inside one of their signals); a field
+        // that loses its focus on the way out commits nothing to the new rows.
+        QWidget* old = m_scroll->takeWidget();
+        m_rebuilding = true;
+        if (QWidget* focus = QApplication::focusWidget(); focus && old->isAncestorOf(focus))
+            focus->clearFocus();
+        old->hide();
+        m_rebuilding = false;
+        old->deleteLater();
+    }
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("inspectorContent"));
     m_rows = new QVBoxLayout(m_content);
@@ -397,7 +408,11 @@ QWidget* InspectorSidebar::makeControl(const InspectorControl& control, bool cap
     }
     case Kind::field: {
         auto* field = new AnnotationFontSizeField(
-            control.title, [model, name](const QString& text) { model->set(name, text); },
+            control.title,
+            [this, model, name](const QString& text) {
+                if (!m_rebuilding)
+                    model->set(name, text);
+            },
             m_content);
         field->setObjectName(objectNameFor(name));
         field->edit()->setObjectName(objectNameFor(name) + QStringLiteral("Edit"));

@@ -48,9 +48,10 @@ private:
 
     InspectorModel* m_model;
     QScrollArea* m_scroll = nullptr;
-    QWidget* m_content = nullptr;
+    QPointer<QWidget> m_content;
     QVBoxLayout* m_rows = nullptr;
     QWidget* m_layersSlot = nullptr;
+    bool m_rebuilding = false;
     QPointer<QWidget> m_autoRedactSlot;
     QPointer<QWidget> m_backgroundSlot;
     QPointer<QWidget> m_cropSlot;

@@ -155,3 +155,22 @@ TEST_F(InspectorSidebarTest, TypedSizeSurvivesASelectionChangeUntilFocusLeaves) 
     EXPECT_EQ(m_window->model()->editor().annotation(first)->textSize, 16);
     EXPECT_EQ(edit->text(), "30");
 }
+
+TEST_F(InspectorSidebarTest, AToolChangeWhileTypingDropsTheTypedSize) {
+    add(textItem(50));
+    QPointer<QLineEdit> edit = find<QLineEdit>("inspectorSizeEdit");
+    ASSERT_TRUE(edit);
+    m_window->activateWindow();
+    edit->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("44"));
+    // The rows of another tool replace the field while it has the focus.
+    vm().chooseTool(Tool::rectangle);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(edit);
+    EXPECT_TRUE(find<QSlider>("inspectorLineWidth"));
+    EXPECT_EQ(vm().editor().annotations.first().textSize, 16);
+    EXPECT_EQ(vm().editor().defaultTextSize, 16);
+}
