@@ -117,6 +117,15 @@ InspectorRow uncaptioned(const QString& name, QList<InspectorControl> controls) 
     return InspectorRow{.name = name, .controls = std::move(controls)};
 }
 
+// The crop panel starts fresh each time it comes on screen: no constraint, and the size fields
+// holding the crop rectangle's size in whole points.
+void resetCropControls(EditorState& e) {
+    e.cropLockMode = CropLockMode::free;
+    e.cropLock = CropLock::none();
+    e.cropSizeWidth = std::round(e.cropRect.width());
+    e.cropSizeHeight = std::round(e.cropRect.height());
+}
+
 } // namespace
 
 InspectorModel::InspectorModel(AnnotationViewModel* editor, QObject* parent)
@@ -254,7 +263,10 @@ void InspectorModel::refresh() {
     if (!m_vm || m_refreshing)
         return;
     m_refreshing = true;
+    const bool cropShown = cropSlotShown();
     build();
+    if (cropSlotShown() && !cropShown)
+        resetCropControls(m_vm->editor());
     runWatches();
     m_refreshing = false;
     Q_EMIT rowsChanged();

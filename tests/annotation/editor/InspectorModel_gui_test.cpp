@@ -379,3 +379,23 @@ TEST_F(InspectorModelTest, ResetNumberStartsTheMarkersAtOneAgain) {
     EXPECT_EQ(editor().annotations.last().enumerationNumber, 1);
     EXPECT_EQ(editor().annotations.at(4).enumerationNumber, 5);
 }
+
+TEST_F(InspectorModelTest, TheCropPanelStartsFreshEachTimeItShows) {
+    EditorState& e = editor();
+    e.cropRect = QRectF(10, 10, 100.5, 80.4);
+    e.cropLockMode = CropLockMode::size;
+    e.cropLock = CropLock::fixedSize(30, 30);
+    tool(Tool::crop);
+    EXPECT_EQ(e.cropLockMode, CropLockMode::free);
+    EXPECT_FALSE(e.cropLock.isLocked());
+    EXPECT_EQ(e.cropSizeWidth, 101);
+    EXPECT_EQ(e.cropSizeHeight, 80);
+    EXPECT_EQ(e.cropRect, QRectF(10, 10, 100.5, 80.4));
+    // Not on later updates while it stays on screen.
+    e.cropLockMode = CropLockMode::aspect;
+    m_vm->edit([](EditorState&) {});
+    EXPECT_EQ(e.cropLockMode, CropLockMode::aspect);
+    tool(Tool::rectangle);
+    tool(Tool::crop);
+    EXPECT_EQ(e.cropLockMode, CropLockMode::free);
+}
