@@ -178,6 +178,19 @@ void InspectorSidebar::rebuild() {
 QWidget* InspectorSidebar::makeRow(const InspectorRow& r) {
     auto* w = new QWidget(m_content);
     w->setObjectName(objectNameFor(r.name) + QStringLiteral("Row"));
+    // Buttons of their own (the picture's sources) stand one under the other: side by side
+    // their titles would not fit the column.
+    bool buttons = r.caption.isEmpty() && r.controls.size() > 1;
+    for (const InspectorControl& c : r.controls)
+        buttons = buttons && c.kind == Kind::button;
+    if (buttons) {
+        auto* column = new QVBoxLayout(w);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        for (const InspectorControl& c : r.controls)
+            column->addWidget(makeControl(c, false), 0, Qt::AlignLeft);
+        return w;
+    }
     auto* row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
     if (r.header) {
@@ -232,8 +245,11 @@ QWidget* InspectorSidebar::makeControl(const InspectorControl& control, bool cap
         slider->setObjectName(objectNameFor(name));
         slider->setRange(0, sliderSteps(control));
         slider->setPageStep(1);
-        if (control.width > 0)
-            slider->setFixedWidth(control.width);
+        // A framed slider keeps its width unless the column is narrower than its row.
+        if (control.width > 0) {
+            slider->setMaximumWidth(control.width);
+            slider->setMinimumWidth(control.width / 2);
+        }
         l->addWidget(slider, 1);
         QLabel* caption = nullptr;
         if (!control.valueText.isEmpty()) {

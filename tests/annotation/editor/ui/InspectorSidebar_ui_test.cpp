@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -173,4 +174,29 @@ TEST_F(InspectorSidebarTest, AToolChangeWhileTypingDropsTheTypedSize) {
     EXPECT_TRUE(find<QSlider>("inspectorLineWidth"));
     EXPECT_EQ(vm().editor().annotations.first().textSize, 16);
     EXPECT_EQ(vm().editor().defaultTextSize, 16);
+}
+
+TEST_F(InspectorSidebarTest, EveryToolsRowsFitTheColumnBesideItsScrollBar) {
+    auto* sidebar = find<InspectorSidebar>("inspectorSidebar");
+    ASSERT_TRUE(sidebar);
+    const int room = InspectorModel::kColumnWidth -
+                     sidebar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sidebar);
+    for (Tool t : allCases<Tool>()) {
+        if (t == Tool::pointer)
+            continue;
+        vm().chooseTool(t);
+        QApplication::processEvents();
+        QWidget* content = sidebar->scrollArea()->widget();
+        ASSERT_TRUE(content);
+        EXPECT_LE(content->minimumSizeHint().width(), room) << rawValue(t).toStdString();
+        // Text, Stamp, Image… all show their header first.
+        if (t != Tool::crop) {
+            EXPECT_TRUE(content->findChild<QWidget*>(QStringLiteral("inspectorConfigurationRow")))
+                << rawValue(t).toStdString();
+        }
+    }
+    vm().chooseTool(Tool::text);
+    vm().edit([](EditorState& e) { e.defaultTextBackgroundEnabled = true; });
+    QApplication::processEvents();
+    EXPECT_LE(sidebar->scrollArea()->widget()->minimumSizeHint().width(), room);
 }
