@@ -366,10 +366,11 @@ const std::vector<std::unique_ptr<AnnotationItemController>>& AnnotationViewMode
         m_views.clear();
         EditorState& e = *m_editor;
         const CanvasLayers layers = canvasLayers(e.annotations);
+        const CanvasSnapInputs snapping = canvasSnapInputs(e);
         for (const auto* list :
              {&layers.below, &layers.effectsAbove, &layers.othersAbove, &layers.highlights})
             for (const ShapeAnnotation& item : *list) {
-                AnnotationItemView input = annotationItemView(e, item);
+                AnnotationItemView input = annotationItemView(e, item, snapping);
                 input.canvasToViewScale = e.zoomScale;
                 input.onActiveGuidesChange = [this](const QList<CanvasSnapLine>& g) {
                     m_editor->activeCanvasGuides = g;
