@@ -70,6 +70,7 @@ struct InspectorRow {
 class InspectorModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool shown READ shown NOTIFY rowsChanged)
+    Q_PROPERTY(QStringList rowNames READ rowNames NOTIFY rowsChanged)
     Q_PROPERTY(bool stampPickerShown READ stampPickerShown WRITE setStampPickerShown NOTIFY
                    stampPickerShownChanged)
     Q_PROPERTY(bool layersSlotShown READ layersSlotShown NOTIFY rowsChanged)

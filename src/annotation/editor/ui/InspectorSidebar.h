@@ -5,7 +5,9 @@
 // panel. It draws the rows the model gives and hands every edit to the model; while the rows
 // keep their shape (the same tool, a change of value or selection) the controls are updated in
 // place, so a drag or a typed size is not interrupted. Controls carry object names
-// ("inspectorLineWidth", "inspectorSize", …) for the ui tests.
+// ("inspectorLineWidth", "inspectorSize", …) for the ui tests. Qt's scroll areas have no
+// rubber-band scrolling and its controls no focus effect to switch off, so the column needs
+// neither.
 
 #include "annotation/editor/InspectorModel.h"
 
