@@ -44,7 +44,7 @@ bool isLineTool(Tool t) {
     }
 }
 bool isShadowTool(Tool t) {
-    return t == Tool::stamp || t == Tool::image || (isLineTool(t));
+    return t == Tool::stamp || t == Tool::image || isLineTool(t);
 }
 
 std::optional<bool> boolValue(const QVariant& v) {
@@ -201,14 +201,15 @@ QString InspectorModel::set(const QString& name, const QVariant& value) {
     }
     case Kind::segments:
     case Kind::menu: {
+        bool number = false;
+        const double asNumber = value.toDouble(&number);
         for (const InspectorOption& o : c.options) {
             if (o.divider)
                 continue;
             const bool same =
                 o.value.toString() == value.toString() ||
                 (!o.title.isEmpty() && o.title == value.toString()) ||
-                (o.value.typeId() == QMetaType::Double && value.toDouble() == o.value.toDouble() &&
-                 !value.toString().isEmpty());
+                (o.value.typeId() == QMetaType::Double && number && asNumber == o.value.toDouble());
             if (same) {
                 edit([&] { c.write(o.value); });
                 return {};
