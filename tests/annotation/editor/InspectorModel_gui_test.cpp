@@ -399,3 +399,17 @@ TEST_F(InspectorModelTest, TheCropPanelStartsFreshEachTimeItShows) {
     tool(Tool::crop);
     EXPECT_EQ(e.cropLockMode, CropLockMode::free);
 }
+
+TEST_F(InspectorModelTest, NumberedMarkersFillIsStoredWhenItHasAColourString) {
+    tool(Tool::enumeration);
+    ASSERT_EQ(m_inspector->setColor(QStringLiteral("Fill"), colors::blue), QString());
+    EXPECT_EQ(editor().defaultEnumerationFillColor, colors::blue);
+    EXPECT_EQ(stored(K::enumFillColor).toString(), "#0000FFFF");
+    // A colour without an sRGB form: the default takes it, the key keeps its value.
+    const Rgba odd{std::nan(""), 0, 0, 1};
+    ASSERT_EQ(m_inspector->setColor(QStringLiteral("Fill"), odd), QString());
+    EXPECT_TRUE(std::isnan(editor().defaultEnumerationFillColor.red));
+    EXPECT_EQ(stored(K::enumFillColor).toString(), "#0000FFFF");
+    ASSERT_EQ(m_inspector->press(QStringLiteral("Reset Number")), QString());
+    EXPECT_EQ(stored(K::enumFillColor).toString(), "#0000FFFF");
+}
