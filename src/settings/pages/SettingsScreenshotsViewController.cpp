@@ -1,0 +1,1113 @@
+#include "settings/pages/SettingsScreenshotsViewController.h"
+
+#include "capture/AnnotationLaunch.h"
+#include "capture/PrettyScreenshot.h"
+#include "links/ShortenerSettings.h"
+#include "platform/AlertService.h"
+#include "platform/AtomicFile.h"
+#include "platform/BrowserService.h"
+#include "platform/DesktopEntryLauncher.h"
+#include "platform/Dispatch.h"
+#include "platform/DoNotDisturb.h"
+#include "platform/FilePanel.h"
+#include "platform/Keyring.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/Paths.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
+#include "recording/FfmpegInstaller.h"
+#include "settings/pages/ScreenshotsTexts.h"
+#include "store/services/ColorString.h"
+#include "store/services/WatermarkHelper.h"
+#include "upload/UploadFileFacts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QScreen>
+#include <QMetaProperty>
+#include <QSettings>
+#include <QUrl>
+#include <array>
+#include <mutex>
+
+namespace sv {
+
+namespace texts = screenshotstexts;
+
+namespace {
+
+// Encrypted keys.
+const QString kAnnotateApp = QStringLiteral("annotate_app");
+const QString kFormat = QStringLiteral("screenshot_format");
+const QString kDownscale = QStringLiteral("screenshot_downscale");
+const QString kShadow = QStringLiteral("screenshot_shadow");
+const QString kFloating = QStringLiteral("screenshot_floating");
+const QString kCopyToClipboard = QStringLiteral("screenshot_copyToClipboard");
+const QString kCopy = QStringLiteral("screenshot_copy");
+const QString kCopyUrl = QStringLiteral("screenshot_copy_url");
+const QString kAIDetail = QStringLiteral("ai_screenshot_detail");
+const QString kDisclaimerSuppressed = QStringLiteral("skyvessel_ai_disclaimer_suppressed");
+// Plain keys.
+const QString kKeepAsIs = QStringLiteral("debug_keepScreenshotAsIs");
+const QString kLargeFloating = QStringLiteral("largeFloatingScreenshotWindow");
+const QString kHideInterval = QStringLiteral("AutomaticallyHideFloatingScreenshotInterval");
+const QString kBackground = QStringLiteral("pretty_background");
+const QString kBackgroundColor = QStringLiteral("pretty_background_color");
+const QString kBackgroundCustom = QStringLiteral("pretty_background_custom");
+const QString kRetina2 = QStringLiteral("screenRecordingScaleDownRetina");
+const QString kUseFfmpeg = QStringLiteral("useFfmpegToConvert");
+const QString kHqGif = QStringLiteral("useHqGifConversion");
+const QString kQuality = QStringLiteral("internalRecordingConversionQuality");
+const QString kMicrophone = QStringLiteral("selectedMicrophoneUniqueId");
+const QString kGain = QStringLiteral("microphoneGainLevel");
+const QString kWebcam = QStringLiteral("selectedWebcamUniqueId");
+const QString kMirror = QStringLiteral("mirrorWebcamVideo");
+const QString kHideSkyvessel = QStringLiteral("hideSkyvesselFromScreenCapture");
+const QString kVideoEditor = QStringLiteral("showVideoEditor");
+const QString kExpert = QStringLiteral("settingsExpertMode");
+const QString kAIFilenames = QStringLiteral("ai_screenshot_filenames");
+const QString kAISkyvessel = QStringLiteral("ai_screenshot_filenames_skyvessel");
+const QString kAIDescription = QStringLiteral("ai_screenshot_description");
+const QString kPadding = QStringLiteral("prettifyImage_padding");
+const QString kRadius = QStringLiteral("prettifyImage_radius");
+const QString kPrettyShadow = QStringLiteral("prettifyImage_shadow");
+
+const QString kKeyService = QStringLiteral("Skyvessel");
+const QString kKeyAccount = QStringLiteral("openai-api-key");
+
+const QString kQualityHelp = QStringLiteral("/faq/what-is-the-best-screen-recording-quality.html");
+const QString kFfmpegHelp =
+    QStringLiteral("/how-to/how-to-enable-gif-screen-recordings-and-install-ffmpeg.html");
+const QString kAIHelp =
+    QStringLiteral("/how-to/how-to-enable-ai-generated-filenames-for-screen-shots.html");
+
+// Item index → `annotate_app` id.
+constexpr std::array<int, 10> kAnnotateIds{0, 1, 6, 7, 8, 9, 4, 5, 2, 3};
+constexpr std::array<qint64, 6> kHideIntervals{0, 5, 10, 30, 60, 300};
+constexpr std::array<double, 5> kGainLevels{0.5, 0.75, 1.0, 1.25, 1.5};
+
+// Controls whose change runs an action of its own rather than `save`.
+enum class Action { save, background, expert, watermark, pretty, none };
+
+struct Control {
+    const char* name;
+    Action action;
+};
+
+constexpr Control kControls[] = {
+    {"popup_annotate", Action::save},
+    {"popup_format", Action::save},
+    {"button_retina", Action::save},
+    {"button_hqScreenshot", Action::save},
+    {"button_shadow", Action::save},
+    {"button_floating", Action::save},
+    {"button_screenshotCopyToClipboard", Action::save},
+    {"popup_floatingSize", Action::save},
+    {"popup_hideFloating", Action::save},
+    {"screenshot_copy", Action::save},
+    {"popup_background", Action::background},
+    {"background_color", Action::save},
+    {"popup_watermark", Action::watermark},
+    {"popup_ai", Action::save},
+    {"button_retina2", Action::save},
+    {"button_ffmpeg", Action::save},
+    {"button_hqgif", Action::save},
+    {"qualitySelect", Action::save},
+    {"microphoneSelect", Action::save},
+    {"microphoneGainSelect", Action::save},
+    {"webcamSelect", Action::save},
+    {"button_mirrored", Action::save},
+    {"button_hideSkyvessel", Action::save},
+    {"check_dnd", Action::save},
+    {"button_videoeditor", Action::save},
+    {"toggle_expert", Action::expert},
+    {"prettyConfig_padding", Action::pretty},
+    {"prettyConfig_radius", Action::pretty},
+    {"prettyConfig_shadow", Action::pretty},
+    // Sheet fields read when their sheet is saved.
+    {"watermark_text_text", Action::none},
+    {"openai_apikey", Action::none},
+    {"openai_detail", Action::none},
+    {"button_openai_description", Action::none},
+};
+
+const Control* controlNamed(const QString& name) {
+    for (const Control& control : kControls)
+        if (name == QLatin1String(control.name))
+            return &control;
+    return nullptr;
+}
+
+std::mutex g_hookMutex;
+std::function<void(ScreenshotsPageServices&)>& standardHook() {
+    static std::function<void(ScreenshotsPageServices&)> hook;
+    return hook;
+}
+
+// The Name of a desktop entry's main group; empty when the entry is not installed.
+QString desktopEntryName(const QString& entry) {
+    const QString file = entry.isEmpty() ? QString() : desktopentry::find(entry);
+    if (file.isEmpty())
+        return {};
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inMain = false;
+    while (!in.atEnd()) {
+        const QString line = QString::fromUtf8(in.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inMain = line == QLatin1String("[Desktop Entry]");
+        else if (inMain && line.startsWith(QLatin1String("Name=")))
+            return line.mid(5).trimmed();
+    }
+    return {};
+}
+
+QString knowledgeBasePage(const QString& path) {
+    return shortener::value(shortener::kKnowledgeBase) + path;
+}
+
+SecureDefaults& secure() {
+    return SecureDefaults::standard();
+}
+UserDefaults& plain() {
+    return UserDefaults::standard();
+}
+
+qint64 integerOr(const QString& key, qint64 fallback) {
+    return plain().object(key).isValid() ? plain().integerForKey(key) : fallback;
+}
+
+// Writes `bytes` over `target` as one step; the old file stays when that fails.
+Status replaceFileWith(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return makeError(QStringLiteral("SettingsScreenshots"), 1,
+                         QStringLiteral("%1 cannot be read: %2").arg(source, in.errorString()));
+    return writeFileAtomically(target, in.readAll(), 0600);
+}
+
+} // namespace
+
+// ---- services
+
+ScreenshotsPageServices ScreenshotsPageServices::standard() {
+    ScreenshotsPageServices s;
+    s.audioInputs = listAudioInputs;
+    s.videoInputs = listVideoInputs;
+    s.ffmpegStatus = FfmpegLocator::validateFFmpegStatus;
+    s.installFfmpeg = [] { FfmpegInstaller::shared().installStaticFfmpeg(); };
+    s.reloadObserverStatus = [] {};
+    s.renderPreview = [](QSizeF size) {
+        pretty::Environment environment;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            environment.screenScale = screen->devicePixelRatio();
+        return pretty::prettifyImage(pretty::sampleScreenshot(), true, true, size,
+                                     PrettySettings::fromDefaults(UserDefaults::standard()),
+                                     environment);
+    };
+    s.checkKey = checkOpenAIKey;
+    s.dndAvailable = [] { return DNDHelper::mechanism() != QLatin1String("none"); };
+    s.x11Grab = [] {
+        const QString session = qEnvironmentVariable("XDG_SESSION_TYPE");
+        return session != QLatin1String("wayland") &&
+               (qEnvironmentVariableIsSet("DISPLAY") ||
+                QGuiApplication::platformName() == QLatin1String("xcb"));
+    };
+    s.openUrl = [](const QString& url) { browser::openUrl(url); };
+    s.filePanel = FilePanel::shared();
+    s.keyring = &Keyring::shared();
+    std::lock_guard lock(g_hookMutex);
+    if (standardHook())
+        standardHook()(s);
+    return s;
+}
+
+void ScreenshotsPageServices::setStandardHook(std::function<void(ScreenshotsPageServices&)> hook) {
+    std::lock_guard lock(g_hookMutex);
+    standardHook() = std::move(hook);
+}
+
+// ---- tables
+
+int SettingsScreenshotsViewController::mapIndexToAnnotateId(int index) {
+    return index >= 1 && index <= 9 ? kAnnotateIds[size_t(index)] : 0;
+}
+
+int SettingsScreenshotsViewController::mapAnnotateIdToIndex(int id) {
+    if (id < 1 || id > 9)
+        return 0;
+    for (size_t i = 1; i < kAnnotateIds.size(); ++i)
+        if (kAnnotateIds[i] == id)
+            return int(i);
+    return 0;
+}
+
+int SettingsScreenshotsViewController::hideFloatingIndexForInterval(qint64 seconds) {
+    for (size_t i = 1; i < kHideIntervals.size(); ++i)
+        if (kHideIntervals[i] == seconds)
+            return int(i);
+    return 0;
+}
+
+int SettingsScreenshotsViewController::hideFloatingIntervalForIndex(int index) {
+    return index >= 0 && index < int(kHideIntervals.size()) ? int(kHideIntervals[size_t(index)])
+                                                             : -1;
+}
+
+int SettingsScreenshotsViewController::gainIndexForLevel(double level) {
+    if (level == 0)
+        return 2;
+    for (size_t i = 0; i < kGainLevels.size(); ++i)
+        if (qFuzzyCompare(float(kGainLevels[i]), float(level)))
+            return int(i);
+    return -1;
+}
+
+double SettingsScreenshotsViewController::gainLevelForIndex(int index) {
+    return index >= 0 && index < int(kGainLevels.size()) ? kGainLevels[size_t(index)] : 0;
+}
+
+QStringList SettingsScreenshotsViewController::controlNames() {
+    QStringList names;
+    for (const Control& control : kControls)
+        names << QString::fromLatin1(control.name);
+    return names;
+}
+
+// ---- life
+
+SettingsScreenshotsViewController::SettingsScreenshotsViewController(QObject* parent)
+    : SettingsScreenshotsViewController(ScreenshotsPageServices::standard(), parent) {}
+
+SettingsScreenshotsViewController::SettingsScreenshotsViewController(
+    ScreenshotsPageServices services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_alive(std::make_shared<bool>(true)) {
+    if (!m_services.filePanel)
+        m_services.filePanel = FilePanel::shared();
+    if (!m_services.keyring)
+        m_services.keyring = &Keyring::shared();
+    load();
+}
+
+SettingsScreenshotsViewController::~SettingsScreenshotsViewController() {
+    *m_alive = false;
+}
+
+void SettingsScreenshotsViewController::changed() {
+    Q_EMIT formChanged();
+}
+
+void SettingsScreenshotsViewController::showAlert(const QString& id, const QString& title,
+                                                  const QString& text, const QStringList& buttons,
+                                                  std::function<void(int)> answered,
+                                                  const QString& suppression,
+                                                  std::function<void(int, bool)> answeredWithBox) {
+    Alert alert;
+    alert.identifier = id;
+    alert.title = title;
+    alert.text = text;
+    alert.buttons = buttons;
+    alert.suppressionText = suppression;
+    alert.window = m_window;
+    std::weak_ptr<bool> alive = m_alive;
+    AlertService::shared()->show(alert, [alive, answered, answeredWithBox](const AlertResponse& r) {
+        if (alive.expired())
+            return;
+        if (answered)
+            answered(r.buttonIndex);
+        if (answeredWithBox)
+            answeredWithBox(r.buttonIndex, r.suppressed);
+    });
+}
+
+// ---- layout
+
+void SettingsScreenshotsViewController::resetup(int availableHeight) {
+    m_toggle_expert = true;
+    m_scrollViewHeight = kDesignHeight;
+    const int limit = int(availableHeight * 0.85);
+    if (availableHeight > 0 && kDesignHeight > limit) {
+        m_scrollViewHeight = limit;
+        m_scrollViewElastic = true;
+    } else {
+        m_scrollViewElastic = false;
+    }
+    changed();
+}
+
+void SettingsScreenshotsViewController::toggleExpertMode() {
+    plain().setBool(kExpert, m_toggle_expert);
+    resetup();
+}
+
+// ---- load
+
+void SettingsScreenshotsViewController::fill() {
+    m_popup_annotateItems.clear();
+    for (int index = 0; index < int(kAnnotateIds.size()); ++index) {
+        const int id = kAnnotateIds[size_t(index)];
+        if (id == 0) {
+            m_popup_annotateItems << texts::annotateBuiltIn();
+        } else if (id == 1) {
+            m_popup_annotateItems << texts::annotateDefaultApplication();
+        } else if (id == 9) {
+            m_popup_annotateItems << texts::annotateLegacyBuiltIn();
+        } else {
+            const QString name =
+                desktopEntryName(plain().stringForKey(AnnotationLaunch::desktopEntryKey(id)));
+            m_popup_annotateItems << (name.isEmpty() ? texts::annotateNotSetUp() : name);
+        }
+    }
+}
+
+void SettingsScreenshotsViewController::load() {
+    m_scrollViewElastic = false;
+    resetup();
+    m_gainToolTip = texts::gainToolTip();
+    fill();
+    readSettings();
+    loadDevices();
+    changed();
+}
+
+void SettingsScreenshotsViewController::readSettings() {
+    m_popup_floatingSize = plain().boolForKey(kLargeFloating) ? 1 : 0;
+    aiLoad();
+    m_popup_hideFloating = hideFloatingIndexForInterval(plain().integerForKey(kHideInterval));
+    m_screenshot_copy = secure().boolForKey(kCopy);
+    setUpCopy();
+    m_popup_annotate = mapAnnotateIdToIndex(int(secure().integerForKey(kAnnotateApp)));
+    m_popup_format = int(secure().integerForKey(kFormat));
+    m_popup_background = int(plain().integerForKey(kBackground));
+    updateBackgroundControls(true);
+
+    m_button_shadow = secure().boolForKey(kShadow);
+    m_button_floating = secure().boolForKey(kFloating);
+    m_button_retina = secure().boolForKey(kDownscale);
+    m_button_retina2 = plain().boolForKey(kRetina2);
+    m_button_ffmpeg = plain().boolForKey(kUseFfmpeg);
+    m_button_hqgif = plain().boolForKey(kHqGif);
+    m_button_hideSkyvessel = plain().boolForKey(kHideSkyvessel);
+    m_button_mirrored = plain().boolForKey(kMirror);
+    m_button_videoeditor = plain().boolForKey(kVideoEditor);
+    m_button_openai = plain().boolForKey(kAIFilenames);
+    m_button_hqScreenshot = plain().boolForKey(kKeepAsIs);
+    // The X11 grab cannot leave our windows out; the key keeps its value.
+    m_button_hideSkyvesselVisible = !(m_services.x11Grab && m_services.x11Grab());
+
+    m_button_screenshotCopyToClipboardEnabled = m_button_floating;
+    m_button_screenshotCopyToClipboard = m_button_floating && secure().boolForKey(kCopyToClipboard);
+
+    m_check_dnd = DNDHelper::enableDNDForRecording();
+    m_check_dndEnabled = !m_services.dndAvailable || m_services.dndAvailable();
+    m_check_dndToolTip = m_check_dndEnabled ? texts::dndAccessible() : texts::dndUnavailable();
+
+    m_qualitySelectEnabled = !plain().boolForKey(kUseFfmpeg);
+    m_qualitySelect = int(plain().integerForKey(kQuality));
+    updateWatermark();
+
+    const int gain = gainIndexForLevel(plain().doubleForKey(kGain));
+    if (gain >= 0)
+        m_microphoneGainSelect = gain;
+}
+
+void SettingsScreenshotsViewController::loadDevices() {
+    const QString storedMicrophone = plain().stringForKey(kMicrophone);
+    const QString storedWebcam = plain().stringForKey(kWebcam);
+    m_microphoneSelectEnabled = false;
+    m_webcamSelectEnabled = false;
+    m_devicesLoaded = false;
+    m_devicesPending = 2;
+    struct Picker {
+        std::function<CaptureDeviceList()> list;
+        QString stored;
+        QStringList SettingsScreenshotsViewController::* items;
+        QStringList SettingsScreenshotsViewController::* ids;
+        int SettingsScreenshotsViewController::* selected;
+        bool SettingsScreenshotsViewController::* enabled;
+    };
+    const Picker pickers[] = {
+        {m_services.audioInputs, storedMicrophone,
+         &SettingsScreenshotsViewController::m_microphoneSelectItems,
+         &SettingsScreenshotsViewController::m_microphoneSelectIds,
+         &SettingsScreenshotsViewController::m_microphoneSelect,
+         &SettingsScreenshotsViewController::m_microphoneSelectEnabled},
+        {m_services.videoInputs, storedWebcam,
+         &SettingsScreenshotsViewController::m_webcamSelectItems,
+         &SettingsScreenshotsViewController::m_webcamSelectIds,
+         &SettingsScreenshotsViewController::m_webcamSelect,
+         &SettingsScreenshotsViewController::m_webcamSelectEnabled},
+    };
+    std::weak_ptr<bool> alive = m_alive;
+    for (const Picker& picker : pickers) {
+        dispatch::global(dispatch::QoS::Default, [this, alive, picker] {
+            const CaptureDeviceList found = picker.list ? picker.list() : CaptureDeviceList{};
+            dispatch::main([this, alive, picker, found] {
+                if (alive.expired())
+                    return;
+                (this->*picker.items).clear();
+                (this->*picker.ids).clear();
+                (this->*picker.selected) = -1;
+                (this->*picker.enabled) = !found.devices.isEmpty();
+                // Nothing stored: the default device is preselected (and stored by a save).
+                const QString preselect = picker.stored.isEmpty() ? found.defaultId : picker.stored;
+                for (qsizetype i = 0; i < found.devices.size(); ++i) {
+                    (this->*picker.items) << found.devices.at(i).localizedName;
+                    (this->*picker.ids) << found.devices.at(i).uniqueId;
+                    if (!preselect.isEmpty() && preselect == found.devices.at(i).uniqueId)
+                        (this->*picker.selected) = int(i);
+                }
+                if (--m_devicesPending == 0)
+                    m_devicesLoaded = true;
+                changed();
+            });
+        });
+    }
+}
+
+// ---- controls
+
+bool SettingsScreenshotsViewController::setControl(const QString& name, const QVariant& value) {
+    const Control* control = controlNamed(name);
+    if (!control)
+        return false;
+    const QMetaObject* meta = metaObject();
+    const int at = meta->indexOfProperty(control->name);
+    if (at < 0)
+        return false;
+    QMetaProperty property = meta->property(at);
+    QVariant converted = value;
+    if (!converted.convert(property.metaType()))
+        return false;
+    property.write(this, converted);
+    switch (control->action) {
+    case Action::save:
+        save(name);
+        break;
+    case Action::background:
+        changeBackground();
+        break;
+    case Action::expert:
+        toggleExpertMode();
+        break;
+    case Action::watermark:
+        changeWatermark();
+        break;
+    case Action::pretty:
+        savePrettyConfig();
+        break;
+    case Action::none:
+        changed();
+        break;
+    }
+    return true;
+}
+
+void SettingsScreenshotsViewController::save(const QString& sender) {
+    secure().setBool(kDownscale, m_button_retina);
+    plain().setBool(kRetina2, m_button_retina2);
+    secure().setBool(kCopy, m_screenshot_copy);
+
+    secure().setInteger(kAnnotateApp, mapIndexToAnnotateId(m_popup_annotate));
+    secure().setInteger(kFormat, m_popup_format);
+
+    secure().setBool(kShadow, m_button_shadow);
+    secure().setBool(kFloating, m_button_floating);
+    plain().setBool(kMirror, m_button_mirrored);
+    plain().setBool(kHideSkyvessel, m_button_hideSkyvessel);
+    plain().setBool(kVideoEditor, m_button_videoeditor);
+    plain().setBool(kHqGif, m_button_hqgif);
+    plain().setBool(kKeepAsIs, m_button_hqScreenshot);
+
+    if (m_button_floating) {
+        m_button_screenshotCopyToClipboardEnabled = true;
+        secure().setBool(kCopyToClipboard, m_button_screenshotCopyToClipboard);
+    } else {
+        m_button_screenshotCopyToClipboardEnabled = false;
+        m_button_screenshotCopyToClipboard = false;
+        secure().setBool(kCopyToClipboard, false);
+    }
+
+    plain().setBool(kLargeFloating, m_popup_floatingSize == 1);
+
+    aiSave(sender);
+
+    if (!m_background_color.isEmpty())
+        plain().setString(kBackgroundColor,
+                          hexStringForColor(colorWithHexString(m_background_color, 1)));
+
+    DNDHelper::setEnableDNDForRecording(m_check_dnd);
+
+    setUpCopy();
+    setUpFFmpeg();
+
+    if (m_webcamSelect >= 0 && !m_webcamSelectIds.value(m_webcamSelect).isEmpty())
+        plain().setString(kWebcam, m_webcamSelectIds.value(m_webcamSelect));
+    if (m_microphoneSelect >= 0 && !m_microphoneSelectIds.value(m_microphoneSelect).isEmpty())
+        plain().setString(kMicrophone, m_microphoneSelectIds.value(m_microphoneSelect));
+
+    plain().setDouble(kGain, gainLevelForIndex(m_microphoneGainSelect));
+
+    m_qualitySelectEnabled = !m_button_ffmpeg;
+    plain().setInteger(kQuality, m_qualitySelect);
+
+    const int interval = hideFloatingIntervalForIndex(m_popup_hideFloating);
+    if (interval >= 0)
+        plain().setInteger(kHideInterval, interval);
+
+    if (const Status synced = plain().synchronize(); !synced)
+        SV_LOG_ERROR(QStringLiteral("Settings could not be written: %1").arg(synced.error().message));
+    if (m_services.reloadObserverStatus)
+        m_services.reloadObserverStatus();
+    NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon);
+    changed();
+}
+
+// ---- background
+
+void SettingsScreenshotsViewController::updateBackgroundControls(bool fromLoad) {
+    const bool custom = m_popup_background == 2;
+    m_button_backgroundVisible = custom;
+    if (custom)
+        m_background_alertVisible = plain().stringForKey(kBackgroundCustom).isEmpty();
+    else if (!fromLoad)
+        m_background_alertVisible = false;
+    m_background_colorVisible = m_popup_background == 3;
+    const QString stored = plain().stringForKey(kBackgroundColor);
+    if (m_popup_background == 3 && !stored.isEmpty())
+        m_background_color = hexStringForColor(colorWithHexString(stored, 1));
+}
+
+void SettingsScreenshotsViewController::changeBackground() {
+    plain().setInteger(kBackground, m_popup_background);
+    updateBackgroundControls(false);
+    changed();
+}
+
+// ---- folder for copies
+
+void SettingsScreenshotsViewController::setUpCopy() {
+    const QString stored = fileUrlToPath(dict::toString(secure().object(kCopyUrl)));
+    if (m_screenshot_copy) {
+        m_button_copyEnabled = true;
+        m_button_copy_width = 0;
+        if (!stored.isEmpty()) {
+            m_button_copyToolTip = stored;
+            m_image_copyVisible = false;
+            const QString name = QFileInfo(QDir::cleanPath(stored)).fileName();
+            m_button_copy = name.isEmpty() ? texts::ellipsis() : name;
+        } else {
+            m_button_copy = texts::ellipsis();
+            m_button_copyToolTip.clear();
+            m_image_copyVisible = true;
+        }
+    } else {
+        m_button_copy_width = kCollapsedCopyWidth;
+        m_button_copy = texts::ellipsis();
+        m_image_copyVisible = false;
+        m_button_copyEnabled = false;
+    }
+}
+
+void SettingsScreenshotsViewController::screenshotsFolder() {
+    if (!m_screenshot_copy)
+        return;
+    const QString stored = fileUrlToPath(dict::toString(secure().object(kCopyUrl)));
+    FilePanelRequest request;
+    request.mode = FilePanelMode::ChooseFolder;
+    request.startFolder = stored.isEmpty() ? QDir::homePath() + QStringLiteral("/Desktop") : stored;
+    request.window = m_window;
+    std::weak_ptr<bool> alive = m_alive;
+    m_services.filePanel->present(request, [this, alive](const QString& folder) {
+        if (alive.expired() || folder.isNull())
+            return;
+        SV_LOG_INFO(QStringLiteral("Copy Screenshots URL: %1").arg(folder));
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            showAlert(QStringLiteral("screenshotsFolderUnreachable"), texts::folderUnreachable(),
+                      {}, {texts::ok()});
+            return;
+        }
+        if (const Status stored =
+                secure().setObject(kCopyUrl, QUrl::fromLocalFile(folder).toString());
+            !stored) {
+            showAlert(QStringLiteral("screenshotsFolderUnreachable"), texts::folderUnreachable(),
+                      stored.error().message, {texts::ok()});
+            return;
+        }
+        plain().synchronize();
+        setUpCopy();
+        changed();
+    });
+}
+
+// ---- ffmpeg
+
+void SettingsScreenshotsViewController::setUpFFmpeg() {
+    if (!m_button_ffmpeg) {
+        plain().setBool(kUseFfmpeg, false);
+        return;
+    }
+    QString path;
+    const FfmpegStatus status =
+        m_services.ffmpegStatus ? m_services.ffmpegStatus(&path) : FfmpegMissing;
+    if (status == FfmpegReady) {
+        plain().setBool(kUseFfmpeg, true);
+        return;
+    }
+    m_button_ffmpeg = false;
+    if (status == FfmpegQuarantined) {
+        showAlert(QStringLiteral("ffmpegQuarantined"), texts::ffmpegQuarantined(),
+                  texts::ffmpegQuarantinedText(path), {texts::close(), texts::learnMore()},
+                  [this](int button) {
+                      if (button == 1)
+                          alertShowHelp();
+                  });
+        return;
+    }
+    showAlert(QStringLiteral("ffmpegMissing"), texts::ffmpegMissing(), texts::ffmpegMissingText(),
+              {texts::installAutomatically(), texts::installManually(), texts::cancel()},
+              [this](int button) {
+                  if (button == 0) {
+                      if (m_services.installFfmpeg)
+                          m_services.installFfmpeg();
+                  } else if (button == 1) {
+                      showAlert(QStringLiteral("ffmpegManual"), texts::ffmpegManual(),
+                                texts::ffmpegManualText(), {texts::close(), texts::learnMore()},
+                                [this](int answer) {
+                                    if (answer == 1)
+                                        alertShowHelp();
+                                });
+                  }
+              });
+}
+
+void SettingsScreenshotsViewController::alertShowHelp() {
+    if (m_services.openUrl)
+        m_services.openUrl(knowledgeBasePage(kFfmpegHelp));
+}
+
+void SettingsScreenshotsViewController::qualityHelp() {
+    if (m_services.openUrl)
+        m_services.openUrl(knowledgeBasePage(kQualityHelp));
+}
+
+void SettingsScreenshotsViewController::openAIHelp() {
+    if (m_services.openUrl)
+        m_services.openUrl(knowledgeBasePage(kAIHelp));
+}
+
+// ---- sheets
+
+void SettingsScreenshotsViewController::beginSheet(const QString& name) {
+    m_sheet = name;
+    Q_EMIT sheetChanged();
+}
+
+void SettingsScreenshotsViewController::endSheet() {
+    if (m_sheet.isEmpty())
+        return;
+    m_sheet.clear();
+    Q_EMIT sheetChanged();
+}
+
+void SettingsScreenshotsViewController::openSheet(const QString& name) {
+    if (name == QLatin1String("pretty")) {
+        prettifyConfigureAction();
+    } else if (name == QLatin1String("watermark")) {
+        configureWatermark();
+    } else if (name == QLatin1String("openai")) {
+        showConfigureOpenAIPanel();
+    }
+}
+
+void SettingsScreenshotsViewController::viewWillDisappear() {
+    if (m_sheet == QLatin1String("openai"))
+        endOpenAISheet();
+    else
+        endSheet();
+}
+
+void SettingsScreenshotsViewController::cancelSheet() {
+    if (m_sheet == QLatin1String("openai")) {
+        const auto key = m_services.keyring->read(kKeyService, kKeyAccount);
+        m_openai_apikey = key && key.value() ? *key.value() : QString();
+        endOpenAISheet();
+    } else {
+        endSheet();
+        updateWatermark();
+        changed();
+    }
+}
+
+// ---- pretty sheet
+
+void SettingsScreenshotsViewController::updatePrettyConfig() {
+    const PrettySettings defaults;
+    m_prettyConfig_padding = int(integerOr(kPadding, defaults.padding));
+    m_prettyConfig_radius = int(integerOr(kRadius, defaults.radius));
+    m_prettyConfig_shadow = int(integerOr(kPrettyShadow, defaults.shadow));
+    changed();
+}
+
+void SettingsScreenshotsViewController::prettifyConfigureAction(QSizeF previewSize) {
+    updatePrettyConfig();
+    beginSheet(QStringLiteral("pretty"));
+    updatePrettyConfigImage(previewSize);
+}
+
+void SettingsScreenshotsViewController::savePrettyConfig() {
+    plain().setInteger(kRadius, m_prettyConfig_radius);
+    plain().setInteger(kPrettyShadow, m_prettyConfig_shadow);
+    plain().setInteger(kPadding, m_prettyConfig_padding);
+    changed();
+    updatePrettyConfigImage();
+}
+
+void SettingsScreenshotsViewController::prettifyConfigureActionClose() {
+    endSheet();
+}
+
+void SettingsScreenshotsViewController::updatePrettyConfigImage(QSizeF previewSize) {
+    if (!previewSize.isEmpty())
+        m_previewSize = previewSize;
+    const QSizeF size = m_previewSize;
+    ++m_rendersPending;
+    m_prettyConfig_progressVisible = true;
+    Q_EMIT previewChanged();
+    const auto render = m_services.renderPreview;
+    std::weak_ptr<bool> alive = m_alive;
+    // Renders are not cancelled: each one shows its result when it finishes.
+    dispatch::global(dispatch::QoS::Default, [this, alive, render, size] {
+        const QImage framed = render ? render(size) : QImage();
+        dispatch::main([this, alive, framed] {
+            if (alive.expired())
+                return;
+            m_prettyConfig_image = framed;
+            m_prettyConfig_progressVisible = --m_rendersPending > 0;
+            Q_EMIT previewChanged();
+        });
+    });
+}
+
+void SettingsScreenshotsViewController::selectBackgroundImage() {
+    FilePanelRequest request;
+    request.mode = FilePanelMode::Open;
+    request.title = texts::selectBackgroundImage();
+    request.startFolder = QDir::homePath();
+    request.suffixes = {QStringLiteral("png"), QStringLiteral("jpg")};
+    request.window = m_window;
+    std::weak_ptr<bool> alive = m_alive;
+    m_services.filePanel->present(request, [this, alive](const QString& chosen) {
+        if (alive.expired() || chosen.isEmpty())
+            return;
+        SV_LOG_INFO(QStringLiteral("Background URL: %1").arg(chosen));
+        if (!QFileInfo(chosen).isFile())
+            return;
+        const Result<QString> folder = paths::applicationFolder();
+        if (!folder) {
+            showAlert(QStringLiteral("prettyBackgroundNotSaved"), texts::backgroundNotSaved(),
+                      folder.error().message, {texts::dismiss()});
+            return;
+        }
+        const QString target =
+            folder.value() + QStringLiteral("pretty-background.") + QFileInfo(chosen).suffix();
+        if (QFileInfo::exists(target))
+            SV_LOG_INFO(
+                QStringLiteral("Replacing %1 because pretty background was changed").arg(target));
+        // The copy replaces the old file in one step: a failure keeps it and the stored path.
+        const Status copied = replaceFileWith(chosen, target);
+        SV_LOG_INFO(QStringLiteral("Saving file to %1 %2")
+                        .arg(target, copied ? QStringLiteral("(null)") : copied.error().message));
+        if (!copied) {
+            showAlert(QStringLiteral("prettyBackgroundNotSaved"), texts::backgroundNotSaved(),
+                      copied.error().message, {texts::dismiss()});
+            return;
+        }
+        plain().setString(kBackgroundCustom, target);
+        m_background_alertVisible = false;
+        changed();
+    });
+}
+
+// ---- watermarks
+
+void SettingsScreenshotsViewController::changeWatermark() {
+    WatermarkHelper::setWatermarkType(
+        watermarkTypeFromRawValue(m_popup_watermark).value_or(WatermarkType::none));
+    updateWatermark();
+    changed();
+}
+
+void SettingsScreenshotsViewController::updateWatermark() {
+    const WatermarkType type = WatermarkHelper::watermarkType();
+    m_popup_watermark = int(type);
+    m_button_watermarkEnabled = type != WatermarkType::none;
+    switch (type) {
+    case WatermarkType::none:
+        m_watermark_alertVisible = false;
+        break;
+    case WatermarkType::text:
+        m_watermark_alertVisible = WatermarkHelper::watermarkText().value_or(QString()).isEmpty();
+        break;
+    case WatermarkType::image: {
+        const std::optional<QUrl> url = WatermarkHelper::watermarkImage();
+        m_watermark_alertVisible = !url || url->path().isEmpty();
+        break;
+    }
+    }
+}
+
+void SettingsScreenshotsViewController::configureWatermark() {
+    const WatermarkType type = WatermarkHelper::watermarkType();
+    if (type == WatermarkType::none)
+        return;
+    const qint64 position = WatermarkHelper::watermarkTextPosition();
+    m_watermark_position = position == 0 ? 0 : position == 1 ? 1 : 2;
+    if (type == WatermarkType::text) {
+        m_watermark_text_text = WatermarkHelper::watermarkText().value_or(QString());
+        updateFontName();
+        changed();
+        beginSheet(QStringLiteral("watermarkText"));
+    } else {
+        updatePreviewImage();
+        changed();
+        beginSheet(QStringLiteral("watermarkImage"));
+    }
+}
+
+void SettingsScreenshotsViewController::configureWatermarkTextPosition(int position) {
+    m_watermark_position = position == 2 ? 2 : position == 1 ? 1 : 0;
+    WatermarkHelper::setWatermarkTextPosition(m_watermark_position);
+    changed();
+}
+
+void SettingsScreenshotsViewController::configureWatermarkFont() {
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    Q_EMIT fontPanelRequested(system.family(), system.pointSizeF());
+}
+
+void SettingsScreenshotsViewController::changeFont(const QString& family, double pointSize) {
+    WatermarkHelper::setWatermarkFontName(family);
+    WatermarkHelper::setWatermarkFontSize(pointSize);
+    updateFontName();
+    changed();
+}
+
+void SettingsScreenshotsViewController::updateFontName() {
+    const QString name = WatermarkHelper::watermarkFontName();
+    const double size = WatermarkHelper::watermarkFontSize();
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const bool known = QFontDatabase::families().contains(name);
+    m_watermark_text_fontFamily = known ? name : system.family();
+    m_watermark_text_font = texts::fontDisplay(m_watermark_text_fontFamily, size);
+}
+
+void SettingsScreenshotsViewController::updatePreviewImage() {
+    const std::optional<QUrl> url = WatermarkHelper::watermarkImage();
+    const QString path = url ? url->toLocalFile() : QString();
+    m_watermark_image_preview =
+        !path.isEmpty() && QFileInfo::exists(path) ? QImage(path) : QImage();
+}
+
+void SettingsScreenshotsViewController::selectWatermarkImage() {
+    FilePanelRequest request;
+    request.mode = FilePanelMode::Open;
+    request.title = texts::selectWatermarkImage();
+    request.message = texts::selectWatermarkImageMessage();
+    request.startFolder = QDir::homePath();
+    request.suffixes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
+    request.window = m_window;
+    std::weak_ptr<bool> alive = m_alive;
+    m_services.filePanel->present(request, [this, alive](const QString& chosen) {
+        if (alive.expired() || chosen.isEmpty())
+            return;
+        SV_LOG_INFO(QStringLiteral("Watermark Image URL: %1").arg(chosen));
+        QImageReader reader(chosen);
+        const QSize size = reader.size();
+        if (!reader.canRead() || !size.isValid()) {
+            showAlert(QStringLiteral("watermarkNotAnImage"), texts::notAnImage(), {},
+                      {texts::dismiss()});
+            return;
+        }
+        if (size.width() < kMinimumWatermarkSide || size.height() < kMinimumWatermarkSide) {
+            showAlert(QStringLiteral("watermarkTooSmall"), texts::imageTooSmall(), {},
+                      {texts::dismiss()});
+            return;
+        }
+        const Result<QString> folder = paths::applicationFolder();
+        const QString target = folder ? folder.value() + QStringLiteral("watermark") : QString();
+        // The new image replaces the old one in one step: a failed copy keeps the old one.
+        const Status copied = folder ? replaceFileWith(chosen, target) : Status(folder.error());
+        if (!copied) {
+            SV_LOG_ERROR(
+                QStringLiteral("Failed to copy watermark image: %1").arg(copied.error().message));
+            showAlert(QStringLiteral("watermarkNotSaved"), texts::imageNotSaved(),
+                      copied.error().message, {texts::dismiss()});
+            return;
+        }
+        WatermarkHelper::setWatermarkImage(QUrl::fromLocalFile(target));
+        updatePreviewImage();
+        updateWatermark();
+        changed();
+    });
+}
+
+void SettingsScreenshotsViewController::saveWatermark() {
+    if (WatermarkHelper::watermarkType() == WatermarkType::text)
+        WatermarkHelper::setWatermarkText(m_watermark_text_text);
+    endSheet();
+    updateWatermark();
+    changed();
+}
+
+// ---- AI file names
+
+void SettingsScreenshotsViewController::aiLoad() {
+    if (plain().boolForKey(kAIFilenames)) {
+        m_button_configure_aiEnabled = true;
+        m_popup_ai = 2;
+    } else {
+        m_button_configure_aiEnabled = false;
+        m_popup_ai = plain().boolForKey(kAISkyvessel) ? 1 : 0;
+    }
+}
+
+void SettingsScreenshotsViewController::aiSave(const QString& sender) {
+    if (m_popup_ai == 2) {
+        m_button_configure_aiEnabled = true;
+        const auto key = m_services.keyring->read(kKeyService, kKeyAccount);
+        if (key && key.value() && !key.value()->isEmpty()) {
+            plain().setBool(kAIFilenames, true);
+            plain().setBool(kAIDescription, m_button_openai_description);
+            plain().setBool(kAISkyvessel, false);
+        } else {
+            m_popup_ai = 0;
+            plain().setBool(kAIFilenames, false);
+            plain().setBool(kAIDescription, false);
+            plain().setBool(kAISkyvessel, false);
+            showConfigureOpenAIPanel();
+        }
+    } else if (m_popup_ai == 1) {
+        if (!secure().boolForKey(kDisclaimerSuppressed) && sender == QLatin1String("popup_ai")) {
+            std::weak_ptr<bool> alive = m_alive;
+            dispatch::main([this, alive] {
+                if (!alive.expired())
+                    showDisclaimer();
+            });
+            return;
+        }
+        m_button_configure_aiEnabled = false;
+        plain().setBool(kAIFilenames, false);
+        plain().setBool(kAISkyvessel, true);
+    } else {
+        m_button_configure_aiEnabled = false;
+        plain().setBool(kAIFilenames, false);
+        plain().setBool(kAISkyvessel, false);
+    }
+}
+
+void SettingsScreenshotsViewController::showDisclaimer() {
+    showAlert(QStringLiteral("aiDisclaimer"), texts::disclaimer(), texts::disclaimerText(),
+              {texts::iUnderstand(), texts::cancel()}, {}, texts::dontShowAgain(),
+              [this](int button, bool suppressed) {
+                  m_button_configure_aiEnabled = false;
+                  if (button == 0) {
+                      if (suppressed)
+                          secure().setBool(kDisclaimerSuppressed, true);
+                      plain().setBool(kAIFilenames, false);
+                      plain().setBool(kAISkyvessel, true);
+                  } else {
+                      plain().setBool(kAIFilenames, false);
+                      plain().setBool(kAISkyvessel, false);
+                      m_popup_ai = 0;
+                  }
+                  changed();
+              });
+}
+
+void SettingsScreenshotsViewController::showConfigureOpenAIPanel() {
+    m_openai_loadingVisible = false;
+    m_openai_saveButtonEnabled = true;
+    m_openai_detail = int(secure().integerForKey(kAIDetail));
+    const auto key = m_services.keyring->read(kKeyService, kKeyAccount);
+    m_openai_apikey = key && key.value() ? *key.value() : QString();
+    const bool copies = secure().boolForKey(kCopy);
+    m_button_openai_description = copies && plain().boolForKey(kAIDescription);
+    m_button_openai_descriptionEnabled = copies;
+    changed();
+    beginSheet(QStringLiteral("openai"));
+}
+
+void SettingsScreenshotsViewController::dismissOpenAIPanel() {
+    secure().setInteger(kAIDetail, m_openai_detail);
+    if (m_openai_apikey.isEmpty()) {
+        endOpenAISheet();
+        return;
+    }
+    m_openai_loadingVisible = true;
+    m_openai_saveButtonEnabled = false;
+    plain().setBool(kAIDescription, m_button_openai_description);
+    changed();
+    const QString key = m_openai_apikey;
+    const auto check = m_services.checkKey;
+    std::weak_ptr<bool> alive = m_alive;
+    // The request is not cancelled when the page goes; its answer then changes nothing.
+    dispatch::global(dispatch::QoS::Default, [this, alive, key, check] {
+        const OpenAIKeyVerdict verdict = check ? check(key) : OpenAIKeyVerdict{};
+        dispatch::main([this, alive, verdict] {
+            if (alive.expired())
+                return;
+            m_openai_loadingVisible = false;
+            m_openai_saveButtonEnabled = true;
+            changed();
+            if (!verdict.accepted) {
+                showAlert(QStringLiteral("openAIKeyRefused"), texts::openAIFailed(),
+                          verdict.refusal, {texts::close()});
+                return;
+            }
+            if (m_sheet == QLatin1String("openai"))
+                endOpenAISheet();
+        });
+    });
+}
+
+void SettingsScreenshotsViewController::endOpenAISheet() {
+    SV_LOG_INFO(QStringLiteral("OpenAI Panel closed"));
+    bool stored = false;
+    if (!m_openai_apikey.isEmpty()) {
+        const Status written = m_services.keyring->write(kKeyService, kKeyAccount, m_openai_apikey);
+        m_openai_apikey.clear();
+        if (written) {
+            stored = true;
+        } else {
+            showAlert(QStringLiteral("openAIKeyNotStored"), texts::openAIFailed(),
+                      written.error().message, {texts::close()});
+        }
+    }
+    if (stored) {
+        m_button_openai = true;
+        m_popup_ai = 2;
+        plain().setBool(kAIFilenames, true);
+        plain().setBool(kAISkyvessel, false);
+    } else {
+        m_popup_ai = 0;
+        plain().setBool(kAIFilenames, false);
+        plain().setBool(kAIDescription, false);
+        plain().setBool(kAISkyvessel, false);
+    }
+    endSheet();
+    save();
+}
+
+} // namespace sv
