@@ -24,6 +24,7 @@
 #include "upload/UploadFileFacts.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -892,8 +893,26 @@ void SettingsScreenshotsViewController::configureWatermarkTextPosition(int posit
     changed();
 }
 
+namespace {
+
+// The system font; without a GUI application (svtool, headless tests) only its stored name.
+QFont systemFont() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font;
+    font.setPointSizeF(WatermarkHelper::kDefaultFontSize);
+    return font;
+}
+
+bool fontFamilyExists(const QString& family) {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+           QFontDatabase::families().contains(family);
+}
+
+} // namespace
+
 void SettingsScreenshotsViewController::configureWatermarkFont() {
-    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const QFont system = systemFont();
     Q_EMIT fontPanelRequested(system.family(), system.pointSizeF());
 }
 
@@ -907,9 +926,8 @@ void SettingsScreenshotsViewController::changeFont(const QString& family, double
 void SettingsScreenshotsViewController::updateFontName() {
     const QString name = WatermarkHelper::watermarkFontName();
     const double size = WatermarkHelper::watermarkFontSize();
-    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    const bool known = QFontDatabase::families().contains(name);
-    m_watermark_text_fontFamily = known ? name : system.family();
+    const bool known = fontFamilyExists(name);
+    m_watermark_text_fontFamily = known ? name : systemFont().family();
     m_watermark_text_font = texts::fontDisplay(m_watermark_text_fontFamily, size);
 }
 
