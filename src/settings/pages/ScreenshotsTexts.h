@@ -148,6 +148,9 @@ inline QString expert() {
 inline QString help() {
     return QStringLiteral("Help");
 }
+inline QString helpMark() {
+    return QStringLiteral("?");
+}
 inline QString noDevice() {
     return QStringLiteral("No device found");
 }

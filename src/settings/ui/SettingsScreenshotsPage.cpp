@@ -30,6 +30,7 @@
 #include <QShowEvent>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -127,10 +128,10 @@ QLabel* warning(QWidget* parent, Model* model, const QString& name, const QStrin
 QToolButton* helpButton(QWidget* parent, const QString& name) {
     auto* help = new QToolButton(parent);
     help->setObjectName(name);
-    help->setIcon(parent->style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setText(texts::helpMark());
+    help->setToolButtonStyle(Qt::ToolButtonTextOnly);
     help->setToolTip(texts::help());
     help->setAccessibleName(texts::help());
-    help->setAutoRaise(true);
     return help;
 }
 
@@ -382,6 +383,11 @@ void SettingsScreenshotsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_model)
         return;
+    if (m_sheet && !m_sheet->isVisible())
+        QTimer::singleShot(0, m_sheet, [sheet = m_sheet] {
+            if (sheet && !sheet->isVisible())
+                sheet->open();
+        });
     // The rule against the screen the window shows on; the primary one before it has one.
     const QScreen* screen = window()->screen() ? window()->screen() : QGuiApplication::primaryScreen();
     m_model->resetup(screen ? screen->availableGeometry().height() : 0);
@@ -420,7 +426,9 @@ void SettingsScreenshotsPage::showSheet() {
         if (m_model)
             m_model->cancelSheet();
     });
-    sheet->open();
+    // A sheet asked for before the settings window is on screen follows it there.
+    if (window()->isVisible())
+        sheet->open();
 }
 
 DialogWindow* SettingsScreenshotsPage::prettySheet() {
