@@ -61,8 +61,9 @@ TEST_F(ScreenshotsAI, AnAcceptedKeyIsStoredInTheKeyringOnly) {
     ScreenshotsPageServices services = fixture.services();
     services.checkKey = [&checked](const QString& key) {
         checked << key;
-        return key == QLatin1String("sk-refused") ? OpenAIKeyVerdict{false, QStringLiteral("bad key")}
-                                                  : OpenAIKeyVerdict{};
+        return key == QLatin1String("sk-refused")
+                   ? OpenAIKeyVerdict{false, QStringLiteral("bad key")}
+                   : OpenAIKeyVerdict{};
     };
     SettingsScreenshotsViewController page(services);
     page.setProperty("window", QStringLiteral("settings"));
@@ -93,7 +94,8 @@ TEST_F(ScreenshotsAI, AnAcceptedKeyIsStoredInTheKeyringOnly) {
     EXPECT_FALSE(flag("ai_screenshot_filenames_skyvessel"));
     const QVariantMap stored = UserDefaults::standard().persistentDomain();
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-        EXPECT_FALSE(it.value().toString().contains(QLatin1String("sk-good"))) << it.key().toStdString();
+        EXPECT_FALSE(it.value().toString().contains(QLatin1String("sk-good")))
+            << it.key().toStdString();
 }
 
 TEST_F(ScreenshotsAI, ClosingThePageStoresATypedKeyAndEscapeKeepsTheOldOne) {
@@ -137,7 +139,8 @@ TEST_F(ScreenshotsAI, TheDisclaimerComesBeforeTheMakersService) {
     EXPECT_EQ(fixture.alerts->alerts.size(), 2);
     EXPECT_TRUE(flag("ai_screenshot_filenames_skyvessel"));
     EXPECT_FALSE(flag("ai_screenshot_filenames"));
-    EXPECT_TRUE(SecureDefaults::standard().boolForKey(QStringLiteral("skyvessel_ai_disclaimer_suppressed")));
+    EXPECT_TRUE(SecureDefaults::standard().boolForKey(
+        QStringLiteral("skyvessel_ai_disclaimer_suppressed")));
     EXPECT_EQ(value(page.get(), "popup_ai").toInt(), 1);
 
     ASSERT_TRUE(page->setControl(QStringLiteral("popup_ai"), 0));

@@ -1,7 +1,6 @@
 // The Screen Capture page's sheets: the pretty-screenshot preview, the custom background image,
 // and the watermark kinds, text, font, position and image.
 #include "ScreenshotsTestSupport.h"
-
 #include "platform/Paths.h"
 #include "store/services/WatermarkHelper.h"
 
@@ -51,8 +50,8 @@ public:
         if (::syscall(SYS_capget, &m_header, m_saved) != 0)
             return;
         __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) |
-                                  (1u << CAP_FOWNER));
+        lowered[0].effective &=
+            ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
         m_active = ::syscall(SYS_capset, &m_header, lowered) == 0;
     }
     ~ReadOnlyFolder() {
@@ -110,8 +109,8 @@ TEST_F(ScreenshotsSheets, WatermarkImagesAreCheckedAndReplaceTheOldOneInOneStep)
     EXPECT_FALSE(value(page.get(), "watermark_alertVisible").toBool());
     EXPECT_EQ(value(page.get(), "watermark_image_preview").value<QImage>().size(), QSize(32, 32));
     const FilePanelRequest asked = fixture.files->requests.last();
-    EXPECT_EQ(asked.suffixes, QStringList({QStringLiteral("png"), QStringLiteral("jpg"),
-                                           QStringLiteral("jpeg")}));
+    EXPECT_EQ(asked.suffixes,
+              QStringList({QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")}));
     EXPECT_EQ(asked.title, QStringLiteral("Select Watermark Image (.png or .jpg)"));
 
     // Refused choices change nothing.
@@ -152,7 +151,8 @@ TEST_F(ScreenshotsSheets, BackgroundImagesAreCopiedBesideEarlierOnes) {
     page->selectBackgroundImage();
     EXPECT_EQ(fixture.files->requests.last().title, QStringLiteral("Select Background Image"));
     page->selectBackgroundImage();
-    const QString stored = UserDefaults::standard().stringForKey(QStringLiteral("pretty_background_custom"));
+    const QString stored =
+        UserDefaults::standard().stringForKey(QStringLiteral("pretty_background_custom"));
     EXPECT_EQ(stored, folder + QStringLiteral("pretty-background.jpg"));
     EXPECT_EQ(digest(stored), digest(jpg));
     EXPECT_EQ(digest(folder + QStringLiteral("pretty-background.png")), digest(png));
@@ -167,9 +167,11 @@ TEST_F(ScreenshotsSheets, BackgroundImagesAreCopiedBesideEarlierOnes) {
             GTEST_SKIP() << "only root can make the application folder another user's";
         page->selectBackgroundImage();
     }
-    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("pretty_background_custom")), stored);
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("pretty_background_custom")),
+              stored);
     EXPECT_EQ(digest(folder + QStringLiteral("pretty-background.png")), digest(png));
-    EXPECT_EQ(alertTitles(), QStringList({QStringLiteral("The background image could not be saved.")}));
+    EXPECT_EQ(alertTitles(),
+              QStringList({QStringLiteral("The background image could not be saved.")}));
 }
 
 TEST_F(ScreenshotsSheets, WatermarkKindsTextFontAndPosition) {
@@ -186,7 +188,8 @@ TEST_F(ScreenshotsSheets, WatermarkKindsTextFontAndPosition) {
     page->configureWatermark();
     EXPECT_EQ(value(page.get(), "sheet").toString(), QStringLiteral("watermarkText"));
     // No stored size reads as 13.
-    EXPECT_TRUE(value(page.get(), "watermark_text_font").toString().endsWith(QStringLiteral(" (13)")));
+    EXPECT_TRUE(
+        value(page.get(), "watermark_text_font").toString().endsWith(QStringLiteral(" (13)")));
     ASSERT_TRUE(page->setControl(QStringLiteral("watermark_text_text"), QStringLiteral("© me")));
     page->saveWatermark();
     EXPECT_EQ(WatermarkHelper::watermarkText(), QStringLiteral("© me"));
@@ -205,7 +208,8 @@ TEST_F(ScreenshotsSheets, WatermarkKindsTextFontAndPosition) {
 
     page->changeFont(QStringLiteral("No Such Family"), 21.4);
     EXPECT_EQ(WatermarkHelper::watermarkFontName(), QStringLiteral("No Such Family"));
-    EXPECT_TRUE(value(page.get(), "watermark_text_font").toString().endsWith(QStringLiteral(" (21)")));
+    EXPECT_TRUE(
+        value(page.get(), "watermark_text_font").toString().endsWith(QStringLiteral(" (21)")));
 
     // Left in the image sheet is 2, which the text sheet shows as left too.
     ASSERT_TRUE(page->setControl(QStringLiteral("popup_watermark"), 2));

@@ -2,7 +2,6 @@
 // server on loopback, the OpenAI key check against the AI fake with the session's keyring, and
 // svtool's ai-key-check.
 #include "ScreenshotsTestSupport.h"
-
 #include "fakes/FakeAIServices.h"
 #include "peers/PulseAudioPeer.h"
 #include "support/ProcessRun.h"
@@ -18,34 +17,36 @@
 namespace sv::test {
 namespace {
 
-ProcessRun svtool(const QStringList& arguments, const QProcessEnvironment& environment =
-                                                    QProcessEnvironment::systemEnvironment(),
+ProcessRun svtool(const QStringList& arguments,
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
                   const QByteArray& input = {}) {
     return runProcess(programPath(QStringLiteral("svtool")), arguments, input, false, environment);
 }
 
 QJsonObject pageState(const QStringList& extra, const QProcessEnvironment& environment) {
-    const ProcessRun run = svtool(
-        QStringList{QStringLiteral("settings-page"), QStringLiteral("VC_Screenshots"),
-                    QStringLiteral("--json")} + extra,
-        environment);
+    const ProcessRun run =
+        svtool(QStringList{QStringLiteral("settings-page"), QStringLiteral("VC_Screenshots"),
+                           QStringLiteral("--json")} +
+                   extra,
+               environment);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     return QJsonDocument::fromJson(run.out).object();
 }
 
 QString secretToolLookup() {
     QProcess p;
-    p.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("service"),
-                                            QStringLiteral("Skyvessel"), QStringLiteral("account"),
-                                            QStringLiteral("openai-api-key")});
+    p.start(QStringLiteral("secret-tool"),
+            {QStringLiteral("lookup"), QStringLiteral("service"), QStringLiteral("Skyvessel"),
+             QStringLiteral("account"), QStringLiteral("openai-api-key")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 void clearKey() {
     QProcess::execute(QStringLiteral("secret-tool"),
-                      {QStringLiteral("clear"), QStringLiteral("service"), QStringLiteral("Skyvessel"),
-                       QStringLiteral("account"), QStringLiteral("openai-api-key")});
+                      {QStringLiteral("clear"), QStringLiteral("service"),
+                       QStringLiteral("Skyvessel"), QStringLiteral("account"),
+                       QStringLiteral("openai-api-key")});
 }
 
 TEST(ScreenshotsPeer, SvtoolListsTheSoundServersSourcesAndStoresWhatIsSet) {
@@ -65,38 +66,45 @@ TEST(ScreenshotsPeer, SvtoolListsTheSoundServersSourcesAndStoresWhatIsSet) {
     QJsonObject controls = pageState({}, environment).value(QLatin1String("controls")).toObject();
     const QJsonObject microphone = controls.value(QLatin1String("microphoneSelect")).toObject();
     const QJsonArray ids = microphone.value(QLatin1String("ids")).toArray();
-    EXPECT_TRUE(ids.contains(QStringLiteral("mic.monitor"))) << QJsonDocument(microphone).toJson().toStdString();
+    EXPECT_TRUE(ids.contains(QStringLiteral("mic.monitor")))
+        << QJsonDocument(microphone).toJson().toStdString();
     EXPECT_TRUE(ids.contains(QStringLiteral("speaker.monitor")));
     EXPECT_EQ(microphone.value(QLatin1String("items")).toArray().size(), ids.size());
     EXPECT_TRUE(microphone.value(QLatin1String("enabled")).toBool());
     ASSERT_GE(microphone.value(QLatin1String("value")).toInt(), 0);
     EXPECT_EQ(ids.at(microphone.value(QLatin1String("value")).toInt()).toString(), defaultSource);
 
-    QJsonObject state = pageState({QStringLiteral("--set"), QStringLiteral("microphoneGainSelect=2"),
-                                   QStringLiteral("--save")},
-                                  environment);
-    EXPECT_EQ(state.value(QLatin1String("written")).toObject().value(QLatin1String("selectedMicrophoneUniqueId")),
+    QJsonObject state =
+        pageState({QStringLiteral("--set"), QStringLiteral("microphoneGainSelect=2"),
+                   QStringLiteral("--save")},
+                  environment);
+    EXPECT_EQ(state.value(QLatin1String("written"))
+                  .toObject()
+                  .value(QLatin1String("selectedMicrophoneUniqueId")),
               QJsonValue(defaultSource));
     EXPECT_EQ(svtool({QStringLiteral("defaults"), QStringLiteral("read"),
                       QStringLiteral("microphoneGainLevel")})
                   .text(),
               QStringLiteral("1"));
 
-    pageState({QStringLiteral("--set"), QStringLiteral("popup_annotate=9"), QStringLiteral("--save")},
-              environment);
-    EXPECT_EQ(svtool({QStringLiteral("secure"), QStringLiteral("read"), QStringLiteral("annotate_app")})
-                  .text(),
-              QStringLiteral("3"));
+    pageState(
+        {QStringLiteral("--set"), QStringLiteral("popup_annotate=9"), QStringLiteral("--save")},
+        environment);
+    EXPECT_EQ(
+        svtool({QStringLiteral("secure"), QStringLiteral("read"), QStringLiteral("annotate_app")})
+            .text(),
+        QStringLiteral("3"));
 
-    pageState({QStringLiteral("--set"), QStringLiteral("button_floating=1"), QStringLiteral("--set"),
-               QStringLiteral("button_screenshotCopyToClipboard=1")},
+    pageState({QStringLiteral("--set"), QStringLiteral("button_floating=1"),
+               QStringLiteral("--set"), QStringLiteral("button_screenshotCopyToClipboard=1")},
               environment);
     controls = pageState({QStringLiteral("--set"), QStringLiteral("button_floating=0"),
                           QStringLiteral("--save")},
                          environment)
                    .value(QLatin1String("controls"))
                    .toObject();
-    const QJsonObject copy = controls.value(QLatin1String("button_screenshotCopyToClipboard")).toObject();
+    const QJsonObject copy =
+        controls.value(QLatin1String("button_screenshotCopyToClipboard")).toObject();
     EXPECT_FALSE(copy.value(QLatin1String("enabled")).toBool());
     EXPECT_FALSE(copy.value(QLatin1String("value")).toBool());
     EXPECT_EQ(svtool({QStringLiteral("secure"), QStringLiteral("read"),
@@ -120,9 +128,11 @@ TEST(ScreenshotsPeer, SvtoolListsTheSoundServersSourcesAndStoresWhatIsSet) {
               QStringLiteral("0"));
 
     // No ffmpeg where it is looked for: the question, the box unticked, the key as it was.
-    svtool({QStringLiteral("defaults"), QStringLiteral("write"), QStringLiteral("useFfmpegToConvert"),
-            QStringLiteral("false"), QStringLiteral("--type"), QStringLiteral("bool")});
-    svtool({QStringLiteral("defaults"), QStringLiteral("write"), QStringLiteral("ffmpegCandidatePaths"),
+    svtool({QStringLiteral("defaults"), QStringLiteral("write"),
+            QStringLiteral("useFfmpegToConvert"), QStringLiteral("false"), QStringLiteral("--type"),
+            QStringLiteral("bool")});
+    svtool({QStringLiteral("defaults"), QStringLiteral("write"),
+            QStringLiteral("ffmpegCandidatePaths"),
             makeFolder(QStringLiteral("no-ffmpeg")) + QStringLiteral("/ffmpeg")});
     state = pageState({QStringLiteral("--set"), QStringLiteral("button_ffmpeg=1")}, environment);
     EXPECT_FALSE(state.value(QLatin1String("controls"))
@@ -197,7 +207,8 @@ TEST_F(ScreenshotsKeyCheck, OnlyA401RefusesTheKey) {
     EXPECT_TRUE(page.property("sheet").toString().isEmpty());
     EXPECT_EQ(secretToolLookup(), QStringLiteral("sk-good"));
     EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("ai_screenshot_filenames")));
-    EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("ai_screenshot_filenames_skyvessel")));
+    EXPECT_FALSE(
+        UserDefaults::standard().boolForKey(QStringLiteral("ai_screenshot_filenames_skyvessel")));
     EXPECT_EQ(ai.keyChecks(), 3);
     EXPECT_TRUE(ai.problems().isEmpty()) << ai.problems().join(QLatin1Char('\n')).toStdString();
     QFile stored(UserDefaults::standard().filePath());

@@ -1,7 +1,6 @@
 // The Screen Capture page's model: its tables, what loading shows and saving stores, the device
 // pickers, the ffmpeg switch, the folder for copies, the layout rule and the background kinds.
 #include "ScreenshotsTestSupport.h"
-
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 
@@ -41,7 +40,7 @@ TEST(ScreenshotsTables, AnnotateIdsRoundTripAndUnknownIdsMeanTheBuiltInEditor) {
 }
 
 TEST(ScreenshotsTables, HideIntervalsAndGainLevels) {
-    const std::pair<qint64, int> intervals[] = {{0, 0}, {5, 1}, {10, 2}, {30, 3},
+    const std::pair<qint64, int> intervals[] = {{0, 0},  {5, 1},   {10, 2}, {30, 3},
                                                 {60, 4}, {300, 5}, {45, 0}, {-5, 0}};
     for (const auto& [seconds, index] : intervals)
         EXPECT_EQ(Page::hideFloatingIndexForInterval(seconds), index) << seconds;
@@ -75,7 +74,8 @@ TEST_F(ScreenshotsPage, LoadShowsTheStoredValuesAndSaveWritesThemBack) {
     ScopedObserver observer(notes::updateMenuBarIcon, [&](const Notification&) { ++icons; });
     ASSERT_TRUE(page->setControl(QStringLiteral("popup_annotate"), 8));
     EXPECT_EQ(secure().integerForKey(QStringLiteral("annotate_app")), 2);
-    EXPECT_EQ(plain().integerForKey(QStringLiteral("AutomaticallyHideFloatingScreenshotInterval")), 0);
+    EXPECT_EQ(plain().integerForKey(QStringLiteral("AutomaticallyHideFloatingScreenshotInterval")),
+              0);
     EXPECT_EQ(plain().doubleForKey(QStringLiteral("microphoneGainLevel")), 1.0);
     EXPECT_TRUE(plain().boolForKey(QStringLiteral("largeFloatingScreenshotWindow")));
     EXPECT_EQ(icons, 1);
@@ -120,8 +120,9 @@ TEST_F(ScreenshotsPage, DevicePickersPreselectTheStoredOrDefaultDevice) {
                        QStringLiteral("/dev/video0")};
     {
         auto page = fixture.page();
-        EXPECT_EQ(value(page.get(), "microphoneSelectItems").toStringList(),
-                  QStringList({QStringLiteral("USB Microphone"), QStringLiteral("Monitor of mic")}));
+        EXPECT_EQ(
+            value(page.get(), "microphoneSelectItems").toStringList(),
+            QStringList({QStringLiteral("USB Microphone"), QStringLiteral("Monitor of mic")}));
         EXPECT_EQ(value(page.get(), "microphoneSelect").toInt(), 1);
         EXPECT_TRUE(value(page.get(), "microphoneSelectEnabled").toBool());
         EXPECT_EQ(value(page.get(), "webcamSelect").toInt(), 0);
@@ -158,8 +159,16 @@ TEST_F(ScreenshotsPage, FfmpegSwitchChecksTheProgramBeforeStoringIt) {
     };
     const Case cases[] = {
         {FfmpegReady, {}, {}, true, 0},
-        {FfmpegMissing, {{2}}, {QStringLiteral("FFmpeg is not installed. Do you want to install it now?")}, false, 0},
-        {FfmpegMissing, {{0}}, {QStringLiteral("FFmpeg is not installed. Do you want to install it now?")}, false, 1},
+        {FfmpegMissing,
+         {{2}},
+         {QStringLiteral("FFmpeg is not installed. Do you want to install it now?")},
+         false,
+         0},
+        {FfmpegMissing,
+         {{0}},
+         {QStringLiteral("FFmpeg is not installed. Do you want to install it now?")},
+         false,
+         1},
         {FfmpegMissing,
          {{1}, {1}},
          {QStringLiteral("FFmpeg is not installed. Do you want to install it now?"),
@@ -167,7 +176,11 @@ TEST_F(ScreenshotsPage, FfmpegSwitchChecksTheProgramBeforeStoringIt) {
                          "type\n\nsudo apt install ffmpeg\n\n in your Terminal.")},
          false,
          0},
-        {FfmpegQuarantined, {{0}}, {QStringLiteral("FFmpeg is installed, but still quarantined.")}, false, 0},
+        {FfmpegQuarantined,
+         {{0}},
+         {QStringLiteral("FFmpeg is installed, but still quarantined.")},
+         false,
+         0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -218,8 +231,10 @@ TEST_F(ScreenshotsPage, TheFolderButtonFollowsTheCopyBoxAndTheStoredFolder) {
     fixture.files->paths = {folder, home() + QStringLiteral("/no-such-folder")};
     page->screenshotsFolder();
     EXPECT_EQ(fixture.files->requests.last().mode, FilePanelMode::ChooseFolder);
-    EXPECT_EQ(fixture.files->requests.last().startFolder, QDir::homePath() + QStringLiteral("/Desktop"));
-    EXPECT_EQ(QUrl(secure().stringForKey(QStringLiteral("screenshot_copy_url"))).toLocalFile(), folder);
+    EXPECT_EQ(fixture.files->requests.last().startFolder,
+              QDir::homePath() + QStringLiteral("/Desktop"));
+    EXPECT_EQ(QUrl(secure().stringForKey(QStringLiteral("screenshot_copy_url"))).toLocalFile(),
+              folder);
     EXPECT_EQ(value(page.get(), "button_copy").toString(), QStringLiteral("Kept Shots"));
     EXPECT_EQ(value(page.get(), "button_copyToolTip").toString(), folder);
     EXPECT_FALSE(value(page.get(), "image_copyVisible").toBool());
@@ -231,13 +246,14 @@ TEST_F(ScreenshotsPage, TheFolderButtonFollowsTheCopyBoxAndTheStoredFolder) {
     EXPECT_EQ(fixture.alerts->titles(),
               QStringList({QStringLiteral("Skyvessel is unable to access directory. The log file "
                                           "might contain more information for support.")}));
-    EXPECT_EQ(QUrl(secure().stringForKey(QStringLiteral("screenshot_copy_url"))).toLocalFile(), folder);
+    EXPECT_EQ(QUrl(secure().stringForKey(QStringLiteral("screenshot_copy_url"))).toLocalFile(),
+              folder);
 }
 
 TEST_F(ScreenshotsPage, TheScrollViewIsCappedAt85PercentOfTheScreen) {
     auto page = fixture.page();
-    const std::tuple<int, int, bool> cases[] = {{1000, 850, true}, {2000, 1492, false},
-                                                {1755, 1491, true}, {0, 1492, false}};
+    const std::tuple<int, int, bool> cases[] = {
+        {1000, 850, true}, {2000, 1492, false}, {1755, 1491, true}, {0, 1492, false}};
     for (const auto& [available, height, elastic] : cases) {
         page->resetup(available);
         EXPECT_EQ(value(page.get(), "scrollViewHeight").toInt(), height) << available;
@@ -263,7 +279,8 @@ TEST_F(ScreenshotsPage, BackgroundKindsShowTheirControls) {
     EXPECT_TRUE(value(page.get(), "background_colorVisible").toBool());
     EXPECT_EQ(value(page.get(), "background_color").toString(), QStringLiteral("FF8800"));
     ASSERT_TRUE(page->setControl(QStringLiteral("background_color"), QStringLiteral("12ab9C")));
-    EXPECT_EQ(plain().stringForKey(QStringLiteral("pretty_background_color")), QStringLiteral("12AB9C"));
+    EXPECT_EQ(plain().stringForKey(QStringLiteral("pretty_background_color")),
+              QStringLiteral("12AB9C"));
 }
 
 TEST_F(ScreenshotsPage, DoNotDisturbAndHidingOurWindowsDependOnTheDesktop) {

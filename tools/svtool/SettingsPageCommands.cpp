@@ -8,6 +8,7 @@
 // svtool ai-key-check --key-fd N: the OpenAI key check alone, for the key read from file
 // descriptor N; prints "accepted" (exit 0) or the refusal text (exit 1).
 #include "SettingsPageCommands.h"
+
 #include "ToolAlerts.h"
 #include "platform/AlertService.h"
 #include "platform/Dispatch.h"
@@ -30,8 +31,8 @@
 namespace sv::tool {
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "usage: settings-page PAGEID --json [--set CONTROL=VALUE …] [--save]");
+const QString kUsage =
+    QStringLiteral("usage: settings-page PAGEID --json [--set CONTROL=VALUE …] [--save]");
 
 // Runs the event loop until the page and its alerts are quiet (or `ms` passed).
 void settle(const std::function<bool()>& ready, int ms = 10000) {
@@ -75,21 +76,22 @@ QJsonObject controls(const QObject* page) {
         } else if (property(name, &value)) {
             control.insert(QStringLiteral("value"), value);
         }
-        const std::pair<const char*, const char*> companions[] = {
-            {"Enabled", "enabled"}, {"Visible", "visible"}, {"Items", "items"},
-            {"Ids", "ids"},         {"ToolTip", "toolTip"}};
+        const std::pair<const char*, const char*> companions[] = {{"Enabled", "enabled"},
+                                                                  {"Visible", "visible"},
+                                                                  {"Items", "items"},
+                                                                  {"Ids", "ids"},
+                                                                  {"ToolTip", "toolTip"}};
         for (const auto& [suffix, key] : companions)
             if (property(name + QLatin1String(suffix), &value))
                 control.insert(QLatin1String(key), value);
         out.insert(name, control);
     }
     // What the page shows besides its controls.
-    for (const char* name : {"button_copy", "button_copy_width", "image_copyVisible",
-                             "button_backgroundVisible", "background_alertVisible",
-                             "button_watermarkEnabled", "watermark_alertVisible",
-                             "button_configure_aiEnabled", "button_openai", "scrollViewHeight",
-                             "scrollViewElastic", "sheet", "watermark_text_font",
-                             "watermark_position"}) {
+    for (const char* name :
+         {"button_copy", "button_copy_width", "image_copyVisible", "button_backgroundVisible",
+          "background_alertVisible", "button_watermarkEnabled", "watermark_alertVisible",
+          "button_configure_aiEnabled", "button_openai", "scrollViewHeight", "scrollViewElastic",
+          "sheet", "watermark_text_font", "watermark_position"}) {
         QJsonValue value;
         if (property(QString::fromLatin1(name), &value))
             out.insert(QString::fromLatin1(name), value);
@@ -171,7 +173,8 @@ int settingsPageState(const Args& args) {
         QMetaObject::invokeMethod(page.get(), "save", Q_ARG(QString, QString()));
         settle(loaded);
     }
-    QJsonObject out{{QStringLiteral("page"), id}, {QStringLiteral("controls"), controls(page.get())}};
+    QJsonObject out{{QStringLiteral("page"), id},
+                    {QStringLiteral("controls"), controls(page.get())}};
     out.insert(QStringLiteral("written"),
                written(before, UserDefaults::standard().persistentDomain()));
     if (args.json)

@@ -32,8 +32,8 @@ inline QStringList watermarks() {
     return {QStringLiteral("None"), QStringLiteral("Text"), QStringLiteral("Image")};
 }
 inline QStringList hideFloating() {
-    return {QStringLiteral("Never"),      QStringLiteral("After 5s"), QStringLiteral("After 10s"),
-            QStringLiteral("After 30s"),  QStringLiteral("After 1m"), QStringLiteral("After 5m")};
+    return {QStringLiteral("Never"),     QStringLiteral("After 5s"), QStringLiteral("After 10s"),
+            QStringLiteral("After 30s"), QStringLiteral("After 1m"), QStringLiteral("After 5m")};
 }
 inline QStringList floatingSizes() {
     return {QStringLiteral("small"), QStringLiteral("large")};
@@ -51,7 +51,8 @@ inline QStringList gains() {
 // The conversion's meaning of each index.
 inline QStringList qualities() {
     return {QStringLiteral("Highest quality"), QStringLiteral("Full HD (fits 1920 × 1080)"),
-            QStringLiteral("HD (fits 1280 × 720)"), QStringLiteral("Original streams (no re-encoding)")};
+            QStringLiteral("HD (fits 1280 × 720)"),
+            QStringLiteral("Original streams (no re-encoding)")};
 }
 
 // ---- labels of the page

@@ -5,10 +5,9 @@
 namespace sv {
 
 void registerSettingsPages() {
-    SettingsPageFactory::registerPage(SettingsScreenshotsViewController::kIdentifier,
-                                      [](QObject* parent) {
-                                          return new SettingsScreenshotsViewController(parent);
-                                      });
+    SettingsPageFactory::registerPage(
+        SettingsScreenshotsViewController::kIdentifier,
+        [](QObject* parent) { return new SettingsScreenshotsViewController(parent); });
 }
 
 } // namespace sv

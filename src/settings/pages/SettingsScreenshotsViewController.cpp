@@ -23,8 +23,8 @@
 #include "store/services/WatermarkHelper.h"
 #include "upload/UploadFileFacts.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -32,8 +32,8 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QScreen>
 #include <QMetaProperty>
+#include <QScreen>
 #include <QSettings>
 #include <QUrl>
 #include <array>
@@ -261,7 +261,7 @@ int SettingsScreenshotsViewController::hideFloatingIndexForInterval(qint64 secon
 
 int SettingsScreenshotsViewController::hideFloatingIntervalForIndex(int index) {
     return index >= 0 && index < int(kHideIntervals.size()) ? int(kHideIntervals[size_t(index)])
-                                                             : -1;
+                                                            : -1;
 }
 
 int SettingsScreenshotsViewController::gainIndexForLevel(double level) {
@@ -433,10 +433,10 @@ void SettingsScreenshotsViewController::loadDevices() {
     struct Picker {
         std::function<CaptureDeviceList()> list;
         QString stored;
-        QStringList SettingsScreenshotsViewController::* items;
-        QStringList SettingsScreenshotsViewController::* ids;
-        int SettingsScreenshotsViewController::* selected;
-        bool SettingsScreenshotsViewController::* enabled;
+        QStringList SettingsScreenshotsViewController::*items;
+        QStringList SettingsScreenshotsViewController::*ids;
+        int SettingsScreenshotsViewController::*selected;
+        bool SettingsScreenshotsViewController::*enabled;
     };
     const Picker pickers[] = {
         {m_services.audioInputs, storedMicrophone,
@@ -568,7 +568,8 @@ void SettingsScreenshotsViewController::save(const QString& sender) {
         plain().setInteger(kHideInterval, interval);
 
     if (const Status synced = plain().synchronize(); !synced)
-        SV_LOG_ERROR(QStringLiteral("Settings could not be written: %1").arg(synced.error().message));
+        SV_LOG_ERROR(
+            QStringLiteral("Settings could not be written: %1").arg(synced.error().message));
     if (m_services.reloadObserverStatus)
         m_services.reloadObserverStatus();
     NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon);

@@ -91,7 +91,8 @@ class SettingsScreenshotsViewController : public QObject {
     Q_PROPERTY(bool button_watermarkEnabled MEMBER m_button_watermarkEnabled NOTIFY formChanged)
     Q_PROPERTY(bool watermark_alertVisible MEMBER m_watermark_alertVisible NOTIFY formChanged)
     Q_PROPERTY(int popup_ai MEMBER m_popup_ai NOTIFY formChanged)
-    Q_PROPERTY(bool button_configure_aiEnabled MEMBER m_button_configure_aiEnabled NOTIFY formChanged)
+    Q_PROPERTY(
+        bool button_configure_aiEnabled MEMBER m_button_configure_aiEnabled NOTIFY formChanged)
     Q_PROPERTY(bool button_openai MEMBER m_button_openai NOTIFY formChanged)
     // Recordings.
     Q_PROPERTY(bool button_retina2 MEMBER m_button_retina2 NOTIFY formChanged)
@@ -110,7 +111,8 @@ class SettingsScreenshotsViewController : public QObject {
     Q_PROPERTY(bool webcamSelectEnabled MEMBER m_webcamSelectEnabled NOTIFY formChanged)
     Q_PROPERTY(bool button_mirrored MEMBER m_button_mirrored NOTIFY formChanged)
     Q_PROPERTY(bool button_hideSkyvessel MEMBER m_button_hideSkyvessel NOTIFY formChanged)
-    Q_PROPERTY(bool button_hideSkyvesselVisible MEMBER m_button_hideSkyvesselVisible NOTIFY formChanged)
+    Q_PROPERTY(
+        bool button_hideSkyvesselVisible MEMBER m_button_hideSkyvesselVisible NOTIFY formChanged)
     Q_PROPERTY(bool check_dnd MEMBER m_check_dnd NOTIFY formChanged)
     Q_PROPERTY(bool check_dndEnabled MEMBER m_check_dndEnabled NOTIFY formChanged)
     Q_PROPERTY(QString check_dndToolTip MEMBER m_check_dndToolTip NOTIFY formChanged)
@@ -128,7 +130,8 @@ class SettingsScreenshotsViewController : public QObject {
     // The watermark sheets.
     Q_PROPERTY(QString watermark_text_text MEMBER m_watermark_text_text NOTIFY formChanged)
     Q_PROPERTY(QString watermark_text_font MEMBER m_watermark_text_font NOTIFY formChanged)
-    Q_PROPERTY(QString watermark_text_fontFamily MEMBER m_watermark_text_fontFamily NOTIFY formChanged)
+    Q_PROPERTY(
+        QString watermark_text_fontFamily MEMBER m_watermark_text_fontFamily NOTIFY formChanged)
     // 0 right, 1 centre, 2 left (the stored position) in both sheets.
     Q_PROPERTY(int watermark_position MEMBER m_watermark_position NOTIFY formChanged)
     // Null: no image chosen (the widget shows a generic image icon).

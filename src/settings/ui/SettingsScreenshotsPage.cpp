@@ -3,6 +3,7 @@
 #include "platform/WindowModel.h"
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/TextStyle.h"
+#include "settings/pages/ScreenshotsControls.h"
 #include "settings/pages/ScreenshotsTexts.h"
 #include "settings/pages/SettingsScreenshotsViewController.h"
 #include "settings/ui/SettingsWindow.h"
@@ -37,6 +38,7 @@
 namespace sv {
 
 namespace texts = screenshotstexts;
+namespace controls = screenshotscontrols;
 using Model = SettingsScreenshotsViewController;
 
 namespace {
@@ -52,12 +54,12 @@ bool has(const Model* model, const QString& name) {
 // The control's companions (NAMEEnabled, NAMEVisible, NAMEToolTip) follow the model.
 void bindStates(QWidget* widget, Model* model, const QString& name) {
     const auto apply = [widget, model, name] {
-        if (has(model, name + QStringLiteral("Enabled")))
-            widget->setEnabled(read(model, name + QStringLiteral("Enabled")).toBool());
-        if (has(model, name + QStringLiteral("Visible")))
-            widget->setVisible(read(model, name + QStringLiteral("Visible")).toBool());
-        if (has(model, name + QStringLiteral("ToolTip")))
-            widget->setToolTip(read(model, name + QStringLiteral("ToolTip")).toString());
+        if (has(model, name + controls::enabledSuffix))
+            widget->setEnabled(read(model, name + controls::enabledSuffix).toBool());
+        if (has(model, name + controls::visibleSuffix))
+            widget->setVisible(read(model, name + controls::visibleSuffix).toBool());
+        if (has(model, name + controls::toolTipSuffix))
+            widget->setToolTip(read(model, name + controls::toolTipSuffix).toString());
     };
     apply();
     QObject::connect(model, &Model::formChanged, widget, apply);
@@ -90,7 +92,7 @@ QComboBox* popup(QWidget* parent, Model* model, const QString& name, const QStri
     combo->setAccessibleName(accessible);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combo->addItems(items);
-    const QString itemsName = name + QStringLiteral("Items");
+    const QString itemsName = name + controls::itemsSuffix;
     const bool ownItems = has(model, itemsName);
     const auto apply = [combo, model, name, itemsName, ownItems] {
         const QSignalBlocker block(combo);
@@ -118,8 +120,7 @@ QLabel* warning(QWidget* parent, Model* model, const QString& name, const QStrin
     auto* icon = new QLabel(parent);
     icon->setObjectName(name);
     const int side = parent->style()->pixelMetric(QStyle::PM_SmallIconSize);
-    icon->setPixmap(
-        parent->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+    icon->setPixmap(parent->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
     icon->setToolTip(toolTip);
     bindStates(icon, model, name);
     return icon;
@@ -169,7 +170,8 @@ QWidget* positions(QWidget* parent, Model* model, const QString& prefix) {
     }
     layout->addStretch(1);
     const auto apply = [group, model] {
-        if (QAbstractButton* on = group->button(read(model, QStringLiteral("watermark_position")).toInt())) {
+        if (QAbstractButton* on =
+                group->button(read(model, controls::watermark_position).toInt())) {
             const QSignalBlocker block(group);
             on->setChecked(true);
         }
@@ -230,151 +232,150 @@ QWidget* SettingsScreenshotsPage::buildContent() {
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
     form->addRow(heading(content, texts::screenshotsSection()));
-    form->addRow(texts::annotateLabel(), popup(content, model, QStringLiteral("popup_annotate"), {},
-                                               {}, texts::annotateAccessible()));
-    form->addRow(texts::formatLabel(), popup(content, model, QStringLiteral("popup_format"),
+    form->addRow(texts::annotateLabel(), popup(content, model, controls::popup_annotate, {}, {},
+                                               texts::annotateAccessible()));
+    form->addRow(texts::formatLabel(), popup(content, model, controls::popup_format,
                                              texts::formats(), {}, texts::formatAccessible()));
-    form->addRow(QString(), check(content, model, QStringLiteral("button_retina"), texts::retina(),
-                                  {}, texts::retinaLabel()));
-    form->addRow(QString(), check(content, model, QStringLiteral("button_hqScreenshot"),
+    form->addRow(QString(), check(content, model, controls::button_retina, texts::retina(), {},
+                                  texts::retinaLabel()));
+    form->addRow(QString(), check(content, model, controls::button_hqScreenshot,
                                   texts::hqScreenshot(), texts::hqScreenshotToolTip()));
-    form->addRow(QString(),
-                 check(content, model, QStringLiteral("button_shadow"), texts::shadow()));
-    form->addRow(QString(),
-                 check(content, model, QStringLiteral("button_floating"), texts::floating()));
-    form->addRow(QString(), check(content, model, QStringLiteral("button_screenshotCopyToClipboard"),
+    form->addRow(QString(), check(content, model, controls::button_shadow, texts::shadow()));
+    form->addRow(QString(), check(content, model, controls::button_floating, texts::floating()));
+    form->addRow(QString(), check(content, model, controls::button_screenshotCopyToClipboard,
                                   texts::copyToClipboard(), texts::copyToClipboardToolTip()));
-    form->addRow(texts::floatingSizeLabel(), popup(content, model, QStringLiteral("popup_floatingSize"),
-                                                   texts::floatingSizes()));
+    form->addRow(texts::floatingSizeLabel(),
+                 popup(content, model, controls::popup_floatingSize, texts::floatingSizes()));
     form->addRow(texts::hideFloatingLabel(),
-                 popup(content, model, QStringLiteral("popup_hideFloating"), texts::hideFloating(),
+                 popup(content, model, controls::popup_hideFloating, texts::hideFloating(),
                        texts::hideFloatingToolTip()));
 
     // Copies in a folder.
-    QCheckBox* copy = check(content, model, QStringLiteral("screenshot_copy"), texts::copyFolder());
-    QPushButton* folder = button(content, QStringLiteral("button_copy"), QString());
+    QCheckBox* copy = check(content, model, controls::screenshot_copy, texts::copyFolder());
+    QPushButton* folder = button(content, controls::button_copy, QString());
     const auto applyFolder = [folder, model] {
-        folder->setText(read(model, QStringLiteral("button_copy")).toString());
-        const int width = read(model, QStringLiteral("button_copy_width")).toInt();
+        folder->setText(read(model, controls::button_copy).toString());
+        const int width = read(model, controls::button_copy_width).toInt();
         folder->setMinimumWidth(width);
         folder->setMaximumWidth(width > 0 ? width : QWIDGETSIZE_MAX);
     };
     applyFolder();
     connect(model, &Model::formChanged, folder, applyFolder);
-    bindStates(folder, model, QStringLiteral("button_copy"));
+    bindStates(folder, model, controls::button_copy);
     connect(folder, &QPushButton::clicked, model, &Model::screenshotsFolder);
     form->addRow(QString(), row(content, {copy, folder,
-                                          warning(content, model, QStringLiteral("image_copy"),
+                                          warning(content, model, controls::image_copy,
                                                   texts::copyFolderAlert())}));
 
     // Pretty screenshots.
-    QPushButton* background = button(content, QStringLiteral("button_background"), texts::chooseImage());
-    bindStates(background, model, QStringLiteral("button_background"));
+    QPushButton* background = button(content, controls::button_background, texts::chooseImage());
+    bindStates(background, model, controls::button_background);
     connect(background, &QPushButton::clicked, model, &Model::selectBackgroundImage);
-    QPushButton* colour = button(content, QStringLiteral("background_color"), QString());
+    QPushButton* colour = button(content, controls::background_color, QString());
     const auto applyColour = [colour, model] {
-        const QString hex = read(model, QStringLiteral("background_color")).toString();
+        const QString hex = read(model, controls::background_color).toString();
         const int side = colour->style()->pixelMetric(QStyle::PM_SmallIconSize);
         QPixmap swatch(side * 2, side);
-        swatch.fill(hex.isEmpty() ? QColor(Qt::transparent)
-                                  : QColor(QStringLiteral("#") + hex));
+        swatch.fill(hex.isEmpty() ? QColor(Qt::transparent) : QColor(QStringLiteral("#") + hex));
         QPainter(&swatch).drawRect(swatch.rect().adjusted(0, 0, -1, -1));
         colour->setIcon(QIcon(swatch));
         colour->setIconSize(swatch.size());
     };
     applyColour();
     connect(model, &Model::formChanged, colour, applyColour);
-    bindStates(colour, model, QStringLiteral("background_color"));
+    bindStates(colour, model, controls::background_color);
     connect(colour, &QPushButton::clicked, this, [this, colour] {
         auto* dialog = new QColorDialog(
-            QColor(QStringLiteral("#") + read(m_model, QStringLiteral("background_color")).toString()),
+            QColor(QStringLiteral("#") + read(m_model, controls::background_color).toString()),
             window());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(dialog, &QColorDialog::colorSelected, m_model, [this](const QColor& picked) {
             if (m_model)
-                m_model->setControl(QStringLiteral("background_color"),
+                m_model->setControl(controls::background_color,
                                     picked.name(QColor::HexRgb).mid(1).toUpper());
         });
         dialog->open();
         Q_UNUSED(colour);
     });
-    QPushButton* prettify = button(content, QStringLiteral("button_prettify_configure"), texts::configure());
+    QPushButton* prettify =
+        button(content, controls::button_prettify_configure, texts::configure());
     prettify->setToolTip(texts::prettifyToolTip());
     connect(prettify, &QPushButton::clicked, model, [model] { model->prettifyConfigureAction(); });
-    form->addRow(texts::backgroundLabel(),
-                 row(content, {popup(content, model, QStringLiteral("popup_background"),
-                                     texts::backgrounds(), {}, texts::backgroundAccessible()),
-                               background, colour,
-                               warning(content, model, QStringLiteral("background_alert"),
-                                       texts::backgroundAlert()),
-                               prettify}));
+    form->addRow(
+        texts::backgroundLabel(),
+        row(content, {popup(content, model, controls::popup_background, texts::backgrounds(), {},
+                            texts::backgroundAccessible()),
+                      background, colour,
+                      warning(content, model, controls::background_alert, texts::backgroundAlert()),
+                      prettify}));
 
     // Watermark.
-    QPushButton* watermark = button(content, QStringLiteral("button_watermark"), texts::configure());
+    QPushButton* watermark = button(content, controls::button_watermark, texts::configure());
     watermark->setToolTip(texts::watermarkConfigureToolTip());
-    bindStates(watermark, model, QStringLiteral("button_watermark"));
+    bindStates(watermark, model, controls::button_watermark);
     connect(watermark, &QPushButton::clicked, model, &Model::configureWatermark);
     form->addRow(texts::watermarkLabel(),
-                 row(content, {popup(content, model, QStringLiteral("popup_watermark"),
-                                     texts::watermarks(), texts::watermarkToolTip()),
+                 row(content, {popup(content, model, controls::popup_watermark, texts::watermarks(),
+                                     texts::watermarkToolTip()),
                                watermark,
-                               warning(content, model, QStringLiteral("watermark_alert"),
+                               warning(content, model, controls::watermark_alert,
                                        texts::watermarkAlert())}));
 
     // AI file names.
-    QPushButton* configureAI = button(content, QStringLiteral("button_configure_ai"), texts::configure());
-    bindStates(configureAI, model, QStringLiteral("button_configure_ai"));
+    QPushButton* configureAI = button(content, controls::button_configure_ai, texts::configure());
+    bindStates(configureAI, model, controls::button_configure_ai);
     connect(configureAI, &QPushButton::clicked, model, &Model::showConfigureOpenAIPanel);
     QToolButton* aiHelp = helpButton(content, QStringLiteral("openAIHelp"));
     connect(aiHelp, &QToolButton::clicked, model, &Model::openAIHelp);
-    form->addRow(texts::aiLabel(), row(content, {popup(content, model, QStringLiteral("popup_ai"),
-                                                       texts::aiProviders()),
-                                                 configureAI, aiHelp}));
-    QCheckBox* openAI = check(content, model, QStringLiteral("button_openai"), texts::openAINames(),
+    form->addRow(texts::aiLabel(),
+                 row(content, {popup(content, model, controls::popup_ai, texts::aiProviders()),
+                               configureAI, aiHelp}));
+    QCheckBox* openAI = check(content, model, controls::button_openai, texts::openAINames(),
                               texts::openAIToolTip());
     openAI->setEnabled(false); // an indicator, set by the page
     form->addRow(QString(), openAI);
 
     // Recordings.
     form->addRow(heading(content, texts::recordingsSection()));
-    form->addRow(QString(), check(content, model, QStringLiteral("button_retina2"), texts::retina2(),
+    form->addRow(QString(), check(content, model, controls::button_retina2, texts::retina2(),
                                   texts::retina2ToolTip()));
-    form->addRow(QString(), check(content, model, QStringLiteral("button_ffmpeg"), texts::ffmpeg(),
-                                  {}, texts::ffmpegAccessible()));
-    form->addRow(QString(), check(content, model, QStringLiteral("button_hqgif"), texts::hqGif()));
+    form->addRow(QString(), check(content, model, controls::button_ffmpeg, texts::ffmpeg(), {},
+                                  texts::ffmpegAccessible()));
+    form->addRow(QString(), check(content, model, controls::button_hqgif, texts::hqGif()));
     QToolButton* qualityHelp = helpButton(content, QStringLiteral("qualityHelp"));
     connect(qualityHelp, &QToolButton::clicked, model, &Model::qualityHelp);
     form->addRow(texts::qualityLabel(),
-                 row(content, {popup(content, model, QStringLiteral("qualitySelect"),
-                                     texts::qualities(), texts::qualityToolTip()),
+                 row(content, {popup(content, model, controls::qualitySelect, texts::qualities(),
+                                     texts::qualityToolTip()),
                                qualityHelp}));
-    QComboBox* microphone = popup(content, model, QStringLiteral("microphoneSelect"));
+    QComboBox* microphone = popup(content, model, controls::microphoneSelect);
     microphone->setPlaceholderText(texts::noDevice());
     form->addRow(texts::microphoneLabel(), microphone);
-    form->addRow(texts::gainLabel(), popup(content, model, QStringLiteral("microphoneGainSelect"),
-                                           texts::gains(), read(model, QStringLiteral("gainToolTip")).toString()));
-    QComboBox* webcam = popup(content, model, QStringLiteral("webcamSelect"));
+    form->addRow(texts::gainLabel(),
+                 popup(content, model, controls::microphoneGainSelect, texts::gains(),
+                       read(model, controls::gainToolTip).toString()));
+    QComboBox* webcam = popup(content, model, controls::webcamSelect);
     webcam->setPlaceholderText(texts::noDevice());
     form->addRow(texts::webcamLabel(), webcam);
-    form->addRow(QString(), check(content, model, QStringLiteral("button_mirrored"), texts::mirrored(),
+    form->addRow(QString(), check(content, model, controls::button_mirrored, texts::mirrored(),
                                   texts::mirroredLabel(), texts::mirroredLabel()));
-    form->addRow(QString(), check(content, model, QStringLiteral("button_hideSkyvessel"),
+    form->addRow(QString(), check(content, model, controls::button_hideSkyvessel,
                                   texts::hideSkyvessel(), {}, texts::hideSkyvesselAccessible()));
-    form->addRow(QString(), check(content, model, QStringLiteral("check_dnd"), texts::dnd(), {},
+    form->addRow(QString(), check(content, model, controls::check_dnd, texts::dnd(), {},
                                   texts::dndAccessible()));
-    form->addRow(QString(), check(content, model, QStringLiteral("button_videoeditor"),
+    form->addRow(QString(), check(content, model, controls::button_videoeditor,
                                   texts::videoEditor(), texts::videoEditorToolTip()));
-    form->addRow(QString(), check(content, model, QStringLiteral("toggle_expert"), texts::expert()));
+    form->addRow(QString(), check(content, model, controls::toggle_expert, texts::expert()));
     return content;
 }
 
 void SettingsScreenshotsPage::layOut() {
     if (!m_model)
         return;
-    const int height = read(m_model, QStringLiteral("scrollViewHeight")).toInt();
+    const int height = read(m_model, controls::scrollViewHeight).toInt();
     if (m_scroll->height() != height || m_scroll->minimumHeight() != height)
         m_scroll->setFixedHeight(height);
-    m_scroll->setVerticalScrollBarPolicy(read(m_model, QStringLiteral("scrollViewElastic")).toBool()
+    m_scroll->setVerticalScrollBarPolicy(read(m_model, controls::scrollViewElastic).toBool()
                                              ? Qt::ScrollBarAsNeeded
                                              : Qt::ScrollBarAlwaysOff);
 }
@@ -389,7 +390,8 @@ void SettingsScreenshotsPage::showEvent(QShowEvent* event) {
                 sheet->open();
         });
     // The rule against the screen the window shows on; the primary one before it has one.
-    const QScreen* screen = window()->screen() ? window()->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        window()->screen() ? window()->screen() : QGuiApplication::primaryScreen();
     m_model->resetup(screen ? screen->availableGeometry().height() : 0);
 }
 
@@ -400,7 +402,7 @@ void SettingsScreenshotsPage::hideEvent(QHideEvent* event) {
 }
 
 void SettingsScreenshotsPage::showSheet() {
-    const QString name = m_model ? read(m_model, QStringLiteral("sheet")).toString() : QString();
+    const QString name = m_model ? read(m_model, controls::sheet).toString() : QString();
     if (name == m_sheetName)
         return;
     if (m_sheet) {
@@ -413,7 +415,7 @@ void SettingsScreenshotsPage::showSheet() {
     m_sheetName = name;
     if (name.isEmpty())
         return;
-    DialogWindow* sheet = name == QLatin1String("pretty")          ? prettySheet()
+    DialogWindow* sheet = name == QLatin1String("pretty")           ? prettySheet()
                           : name == QLatin1String("watermarkText")  ? watermarkTextSheet()
                           : name == QLatin1String("watermarkImage") ? watermarkImageSheet()
                           : name == QLatin1String("openai")         ? openAISheet()
@@ -439,9 +441,9 @@ DialogWindow* SettingsScreenshotsPage::prettySheet() {
     sheet->setObjectName(QStringLiteral("prettyConfig_panel"));
     auto* form = new QFormLayout;
     const std::tuple<QString, QString, int> sliders[] = {
-        {QStringLiteral("prettyConfig_padding"), texts::padding(), 250},
-        {QStringLiteral("prettyConfig_radius"), texts::radius(), 50},
-        {QStringLiteral("prettyConfig_shadow"), texts::shadowSize(), 50}};
+        {controls::prettyConfig_padding, texts::padding(), 250},
+        {controls::prettyConfig_radius, texts::radius(), 50},
+        {controls::prettyConfig_shadow, texts::shadowSize(), 50}};
     for (const auto& [name, title, maximum] : sliders) {
         auto* slider = new QSlider(Qt::Horizontal, sheet);
         slider->setObjectName(name);
@@ -469,11 +471,11 @@ DialogWindow* SettingsScreenshotsPage::prettySheet() {
     busy->setTextVisible(false);
     busy->setMaximumHeight(6);
     const auto applyPreview = [preview, busy, model] {
-        const QImage image = read(model, QStringLiteral("prettyConfig_image")).value<QImage>();
+        const QImage image = read(model, controls::prettyConfig_image).value<QImage>();
         QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(preview->devicePixelRatioF());
         preview->setPixmap(pixmap);
-        busy->setVisible(read(model, QStringLiteral("prettyConfig_progressVisible")).toBool());
+        busy->setVisible(read(model, controls::prettyConfig_progressVisible).toBool());
     };
     applyPreview();
     connect(model, &Model::previewChanged, preview, applyPreview);
@@ -494,27 +496,29 @@ DialogWindow* SettingsScreenshotsPage::watermarkTextSheet() {
     sheet->setObjectName(QStringLiteral("watermark_text_panel"));
     auto* form = new QFormLayout;
     auto* text = new QLineEdit(sheet);
-    text->setObjectName(QStringLiteral("watermark_text_text"));
+    text->setObjectName(controls::watermark_text_text);
     text->setMaxLength(255);
-    text->setText(read(model, QStringLiteral("watermark_text_text")).toString());
+    text->setText(read(model, controls::watermark_text_text).toString());
     connect(text, &QLineEdit::textEdited, model, [model](const QString& value) {
-        model->setControl(QStringLiteral("watermark_text_text"), value);
+        model->setControl(controls::watermark_text_text, value);
     });
     form->addRow(texts::watermarkTextLabel(), text);
     auto* font = new QLabel(sheet);
-    font->setObjectName(QStringLiteral("watermark_text_font"));
+    font->setObjectName(controls::watermark_text_font);
     const auto applyFont = [font, model] {
-        font->setText(read(model, QStringLiteral("watermark_text_font")).toString());
+        font->setText(read(model, controls::watermark_text_font).toString());
         QFont shown = QGuiApplication::font();
-        shown.setFamily(read(model, QStringLiteral("watermark_text_fontFamily")).toString());
+        shown.setFamily(read(model, controls::watermark_text_fontFamily).toString());
         font->setFont(shown);
     };
     applyFont();
     connect(model, &Model::formChanged, font, applyFont);
-    QPushButton* choose = button(sheet, QStringLiteral("configureWatermarkFont"), texts::chooseFont());
+    QPushButton* choose =
+        button(sheet, QStringLiteral("configureWatermarkFont"), texts::chooseFont());
     connect(choose, &QPushButton::clicked, model, &Model::configureWatermarkFont);
     form->addRow(texts::watermarkFontLabel(), row(sheet, {font, choose}));
-    form->addRow(texts::positionLabel(), positions(sheet, model, QStringLiteral("watermark_text_position_")));
+    form->addRow(texts::positionLabel(),
+                 positions(sheet, model, controls::watermark_text_positionPrefix));
     sheet->contentLayout()->addLayout(form);
     QPushButton* save = sheet->buttonBox()->addButton(texts::save(), QDialogButtonBox::AcceptRole);
     save->setDefault(true);
@@ -529,11 +533,11 @@ DialogWindow* SettingsScreenshotsPage::watermarkImageSheet() {
     frame->setParent(sheet);
     sheet->setObjectName(QStringLiteral("watermark_image_panel"));
     auto* preview = new QLabel(sheet);
-    preview->setObjectName(QStringLiteral("watermark_image_preview"));
+    preview->setObjectName(controls::watermark_image_preview);
     preview->setAlignment(Qt::AlignCenter);
     preview->setMinimumSize(128, 128);
     const auto applyPreview = [preview, model] {
-        const QImage image = read(model, QStringLiteral("watermark_image_preview")).value<QImage>();
+        const QImage image = read(model, controls::watermark_image_preview).value<QImage>();
         if (image.isNull()) {
             preview->setPixmap(QIcon::fromTheme(QStringLiteral("image-x-generic"),
                                                 preview->style()->standardIcon(QStyle::SP_FileIcon))
@@ -546,11 +550,13 @@ DialogWindow* SettingsScreenshotsPage::watermarkImageSheet() {
     applyPreview();
     connect(model, &Model::formChanged, preview, applyPreview);
     sheet->contentLayout()->addWidget(preview, 1);
-    QPushButton* choose = button(sheet, QStringLiteral("selectWatermarkImage"), texts::chooseWatermarkImage());
+    QPushButton* choose =
+        button(sheet, QStringLiteral("selectWatermarkImage"), texts::chooseWatermarkImage());
     connect(choose, &QPushButton::clicked, model, &Model::selectWatermarkImage);
     auto* form = new QFormLayout;
     form->addRow(QString(), choose);
-    form->addRow(texts::positionLabel(), positions(sheet, model, QStringLiteral("watermark_image_position_")));
+    form->addRow(texts::positionLabel(),
+                 positions(sheet, model, controls::watermark_image_positionPrefix));
     sheet->contentLayout()->addLayout(form);
     QPushButton* save = sheet->buttonBox()->addButton(texts::save(), QDialogButtonBox::AcceptRole);
     save->setDefault(true);
@@ -566,37 +572,38 @@ DialogWindow* SettingsScreenshotsPage::openAISheet() {
     sheet->setObjectName(QStringLiteral("openai_panel"));
     auto* form = new QFormLayout;
     auto* key = new QLineEdit(sheet);
-    key->setObjectName(QStringLiteral("openai_apikey"));
+    key->setObjectName(controls::openai_apikey);
     key->setEchoMode(QLineEdit::Password);
-    key->setText(read(model, QStringLiteral("openai_apikey")).toString());
-    connect(key, &QLineEdit::textEdited, model, [model](const QString& value) {
-        model->setControl(QStringLiteral("openai_apikey"), value);
-    });
+    key->setText(read(model, controls::openai_apikey).toString());
+    connect(key, &QLineEdit::textEdited, model,
+            [model](const QString& value) { model->setControl(controls::openai_apikey, value); });
     form->addRow(texts::apiKeyLabel(), key);
-    form->addRow(texts::detailLabel(), popup(sheet, model, QStringLiteral("openai_detail"), texts::aiDetails()));
-    form->addRow(QString(), check(sheet, model, QStringLiteral("button_openai_description"),
-                                  texts::description()));
+    form->addRow(texts::detailLabel(),
+                 popup(sheet, model, controls::openai_detail, texts::aiDetails()));
+    form->addRow(QString(),
+                 check(sheet, model, controls::button_openai_description, texts::description()));
     auto* busy = new QProgressBar(sheet);
-    busy->setObjectName(QStringLiteral("openai_loading"));
+    busy->setObjectName(controls::openai_loading);
     busy->setRange(0, 0);
     busy->setTextVisible(false);
     busy->setMaximumHeight(6);
-    bindStates(busy, model, QStringLiteral("openai_loading"));
+    bindStates(busy, model, controls::openai_loading);
     form->addRow(QString(), busy);
     sheet->contentLayout()->addLayout(form);
     QPushButton* save = sheet->buttonBox()->addButton(texts::save(), QDialogButtonBox::ActionRole);
-    save->setObjectName(QStringLiteral("openai_saveButton"));
+    save->setObjectName(controls::openai_saveButton);
     save->setDefault(true);
-    bindStates(save, model, QStringLiteral("openai_saveButton"));
+    bindStates(save, model, controls::openai_saveButton);
     connect(save, &QPushButton::clicked, model, &Model::dismissOpenAIPanel);
     return sheet;
 }
 
 void registerSettingsPageWidgets() {
-    SettingsPageWidgets::registerWidget(Model::kIdentifier, [](QObject* model, QWidget* parent) -> QWidget* {
-        auto* page = qobject_cast<Model*>(model);
-        return page ? new SettingsScreenshotsPage(page, parent) : nullptr;
-    });
+    SettingsPageWidgets::registerWidget(
+        Model::kIdentifier, [](QObject* model, QWidget* parent) -> QWidget* {
+            auto* page = qobject_cast<Model*>(model);
+            return page ? new SettingsScreenshotsPage(page, parent) : nullptr;
+        });
 }
 
 } // namespace sv
