@@ -83,7 +83,13 @@ TEST_F(ScreenshotsPage, LoadShowsTheStoredValuesAndSaveWritesThemBack) {
 
     ASSERT_TRUE(page->setControl(QStringLiteral("microphoneGainSelect"), -1));
     EXPECT_EQ(plain().doubleForKey(QStringLiteral("microphoneGainLevel")), 0);
-    EXPECT_FALSE(page->setControl(QStringLiteral("no_such_control"), 1));
+    // Unknown controls and values outside a popup's items change nothing.
+    for (const auto& [control, wrong] :
+         {std::pair{"no_such_control", QVariant(1)}, std::pair{"popup_format", QVariant(2)},
+          std::pair{"popup_annotate", QVariant(-1)}, std::pair{"microphoneSelect", QVariant(0)},
+          std::pair{"button_retina", QVariant(QStringLiteral("x"))}})
+        EXPECT_FALSE(page->setControl(QLatin1String(control), wrong)) << control;
+    EXPECT_EQ(SecureDefaults::standard().integerForKey(QStringLiteral("screenshot_format")), 1);
 }
 
 TEST_F(ScreenshotsPage, AGainOutsideTheItemsSelectsNothingStored) {

@@ -31,6 +31,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImageReader>
 #include <QMetaProperty>
 #include <QScreen>
@@ -479,6 +480,25 @@ void SettingsScreenshotsViewController::loadDevices() {
 
 // ---- controls
 
+int SettingsScreenshotsViewController::itemCount(const QString& name) const {
+    static const QHash<QString, int> fixed = {
+        {QStringLiteral("popup_annotate"), int(kAnnotateIds.size())},
+        {QStringLiteral("popup_format"), int(texts::formats().size())},
+        {QStringLiteral("popup_floatingSize"), int(texts::floatingSizes().size())},
+        {QStringLiteral("popup_hideFloating"), int(kHideIntervals.size())},
+        {QStringLiteral("popup_background"), int(texts::backgrounds().size())},
+        {QStringLiteral("popup_watermark"), int(texts::watermarks().size())},
+        {QStringLiteral("popup_ai"), int(texts::aiProviders().size())},
+        {QStringLiteral("qualitySelect"), int(texts::qualities().size())},
+        {QStringLiteral("microphoneGainSelect"), int(kGainLevels.size())},
+        {QStringLiteral("openai_detail"), int(texts::aiDetails().size())}};
+    if (name == QLatin1String("microphoneSelect"))
+        return int(m_microphoneSelectIds.size());
+    if (name == QLatin1String("webcamSelect"))
+        return int(m_webcamSelectIds.size());
+    return fixed.value(name, -1);
+}
+
 bool SettingsScreenshotsViewController::setControl(const QString& name, const QVariant& value) {
     const Control* control = controlNamed(name);
     if (!control)
@@ -489,8 +509,29 @@ bool SettingsScreenshotsViewController::setControl(const QString& name, const QV
         return false;
     QMetaProperty property = meta->property(at);
     QVariant converted = value;
-    if (!converted.convert(property.metaType()))
+    // A check box takes a switch, not any text.
+    if (property.metaType().id() == QMetaType::Bool &&
+        value.metaType().id() == QMetaType::QString) {
+        static const QStringList on = {QStringLiteral("1"), QStringLiteral("true"),
+                                       QStringLiteral("yes")};
+        static const QStringList off = {QStringLiteral("0"), QStringLiteral("false"),
+                                        QStringLiteral("no")};
+        const QString text = value.toString().trimmed().toLower();
+        if (!on.contains(text) && !off.contains(text))
+            return false;
+        converted = on.contains(text);
+    } else if (!converted.convert(property.metaType())) {
         return false;
+    }
+    // A popup takes one of its items; nothing chosen only where the page allows it.
+    if (const int items = itemCount(name); items >= 0) {
+        const int index = converted.toInt();
+        const int lowest = name == QLatin1String("microphoneGainSelect") ? -1 : 0;
+        if (index < lowest || index >= items)
+            return false;
+    } else if (property.metaType().id() == QMetaType::Int && converted.toInt() < 0) {
+        return false;
+    }
     property.write(this, converted);
     switch (control->action) {
     case Action::save:

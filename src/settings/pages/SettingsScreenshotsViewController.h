@@ -249,6 +249,8 @@ private:
                    const QString& suppression = {},
                    std::function<void(int, bool)> answeredWithBox = {});
     void alertShowHelp();
+    // The items a popup offers now; -1 for a control that is no popup.
+    int itemCount(const QString& name) const;
 
     ScreenshotsPageServices m_services;
     std::shared_ptr<bool> m_alive;

@@ -490,7 +490,7 @@ DialogWindow* SettingsScreenshotsPage::prettySheet() {
 
 DialogWindow* SettingsScreenshotsPage::watermarkTextSheet() {
     Model* model = m_model;
-    auto* frame = new WindowModel(texts::watermarkTextTitle(), QSize(440, 220));
+    auto* frame = new WindowModel(texts::watermarkTextTitle(), QSize(440, 160));
     auto* sheet = new DialogWindow(frame, window());
     frame->setParent(sheet);
     sheet->setObjectName(QStringLiteral("watermark_text_panel"));
@@ -566,7 +566,7 @@ DialogWindow* SettingsScreenshotsPage::watermarkImageSheet() {
 
 DialogWindow* SettingsScreenshotsPage::openAISheet() {
     Model* model = m_model;
-    auto* frame = new WindowModel(texts::openAITitle(), QSize(460, 220));
+    auto* frame = new WindowModel(texts::openAITitle(), QSize(460, 170));
     auto* sheet = new DialogWindow(frame, window());
     frame->setParent(sheet);
     sheet->setObjectName(QStringLiteral("openai_panel"));
