@@ -92,6 +92,23 @@ TEST_F(ScreenshotsPage, LoadShowsTheStoredValuesAndSaveWritesThemBack) {
     EXPECT_EQ(SecureDefaults::standard().integerForKey(QStringLiteral("screenshot_format")), 1);
 }
 
+TEST_F(ScreenshotsPage, AnnotationItemsNameTheDesktopEntriesSetUpForTheirIds) {
+    writeFile(QStringLiteral(".local/share/applications/org.example.Paint.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Example Paint\nExec=paint %f\n"
+              "[Desktop Action New]\nName=New Drawing\n");
+    plain().setString(QStringLiteral("annotate_app_desktop_entry_6"),
+                      QStringLiteral("org.example.Paint.desktop"));
+    plain().setString(QStringLiteral("annotate_app_desktop_entry_7"),
+                      QStringLiteral("org.example.Missing.desktop"));
+    const QStringList items = value(fixture.page().get(), "popup_annotateItems").toStringList();
+    ASSERT_EQ(items.size(), 10);
+    EXPECT_EQ(items.at(0), QStringLiteral("Skyvessel 6"));
+    EXPECT_EQ(items.at(1), QStringLiteral("Default application"));
+    EXPECT_EQ(items.at(2), QStringLiteral("Example Paint")); // id 6
+    EXPECT_EQ(items.at(3), QStringLiteral("Not set up"));    // id 7, not installed
+    EXPECT_EQ(items.at(5), QStringLiteral("Skyvessel (legacy)"));
+}
+
 TEST_F(ScreenshotsPage, AGainOutsideTheItemsSelectsNothingStored) {
     plain().setDouble(QStringLiteral("microphoneGainLevel"), 1.25);
     EXPECT_EQ(value(fixture.page().get(), "microphoneGainSelect").toInt(), 3);
