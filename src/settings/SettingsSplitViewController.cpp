@@ -173,11 +173,10 @@ void SettingsSplitViewController::selectionChange(const QString& identifier) {
         page->setProperty("window", QStringLiteral("settings"));
     SV_LOG_INFO(QStringLiteral("Settings page %1 (%2)").arg(identifier, m_pageIdentifier));
     Q_EMIT pageChanged();
-    // After the page's widget was made.
-    if (page && !m_pendingSheet.isEmpty() &&
-        page->metaObject()->indexOfMethod("openSheet(QString)") >= 0)
-        QMetaObject::invokeMethod(page, "openSheet", Qt::QueuedConnection,
-                                  Q_ARG(QString, std::exchange(m_pendingSheet, QString())));
+    // After the page's widget was made; asked for once, by the page started on.
+    const QString sheet = std::exchange(m_pendingSheet, QString());
+    if (page && !sheet.isEmpty() && page->metaObject()->indexOfMethod("openSheet(QString)") >= 0)
+        QMetaObject::invokeMethod(page, "openSheet", Qt::QueuedConnection, Q_ARG(QString, sheet));
     if (previous)
         previous->deleteLater();
 }

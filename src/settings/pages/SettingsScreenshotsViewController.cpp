@@ -4,7 +4,6 @@
 #include "capture/PrettyScreenshot.h"
 #include "links/ShortenerSettings.h"
 #include "platform/AlertService.h"
-#include "platform/AtomicFile.h"
 #include "platform/BrowserService.h"
 #include "platform/DesktopEntryLauncher.h"
 #include "platform/Dispatch.h"
@@ -14,28 +13,21 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "recording/FfmpegInstaller.h"
+#include "settings/pages/ScreenshotsPageKeys.h"
 #include "settings/pages/ScreenshotsTexts.h"
 #include "store/services/ColorString.h"
-#include "store/services/WatermarkHelper.h"
 #include "upload/UploadFileFacts.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHash>
-#include <QImageReader>
 #include <QMetaProperty>
 #include <QScreen>
-#include <QSettings>
 #include <QUrl>
 #include <array>
 #include <mutex>
@@ -43,47 +35,9 @@
 namespace sv {
 
 namespace texts = screenshotstexts;
+using namespace screenshotskeys;
 
 namespace {
-
-// Encrypted keys.
-const QString kAnnotateApp = QStringLiteral("annotate_app");
-const QString kFormat = QStringLiteral("screenshot_format");
-const QString kDownscale = QStringLiteral("screenshot_downscale");
-const QString kShadow = QStringLiteral("screenshot_shadow");
-const QString kFloating = QStringLiteral("screenshot_floating");
-const QString kCopyToClipboard = QStringLiteral("screenshot_copyToClipboard");
-const QString kCopy = QStringLiteral("screenshot_copy");
-const QString kCopyUrl = QStringLiteral("screenshot_copy_url");
-const QString kAIDetail = QStringLiteral("ai_screenshot_detail");
-const QString kDisclaimerSuppressed = QStringLiteral("skyvessel_ai_disclaimer_suppressed");
-// Plain keys.
-const QString kKeepAsIs = QStringLiteral("debug_keepScreenshotAsIs");
-const QString kLargeFloating = QStringLiteral("largeFloatingScreenshotWindow");
-const QString kHideInterval = QStringLiteral("AutomaticallyHideFloatingScreenshotInterval");
-const QString kBackground = QStringLiteral("pretty_background");
-const QString kBackgroundColor = QStringLiteral("pretty_background_color");
-const QString kBackgroundCustom = QStringLiteral("pretty_background_custom");
-const QString kRetina2 = QStringLiteral("screenRecordingScaleDownRetina");
-const QString kUseFfmpeg = QStringLiteral("useFfmpegToConvert");
-const QString kHqGif = QStringLiteral("useHqGifConversion");
-const QString kQuality = QStringLiteral("internalRecordingConversionQuality");
-const QString kMicrophone = QStringLiteral("selectedMicrophoneUniqueId");
-const QString kGain = QStringLiteral("microphoneGainLevel");
-const QString kWebcam = QStringLiteral("selectedWebcamUniqueId");
-const QString kMirror = QStringLiteral("mirrorWebcamVideo");
-const QString kHideSkyvessel = QStringLiteral("hideSkyvesselFromScreenCapture");
-const QString kVideoEditor = QStringLiteral("showVideoEditor");
-const QString kExpert = QStringLiteral("settingsExpertMode");
-const QString kAIFilenames = QStringLiteral("ai_screenshot_filenames");
-const QString kAISkyvessel = QStringLiteral("ai_screenshot_filenames_skyvessel");
-const QString kAIDescription = QStringLiteral("ai_screenshot_description");
-const QString kPadding = QStringLiteral("prettifyImage_padding");
-const QString kRadius = QStringLiteral("prettifyImage_radius");
-const QString kPrettyShadow = QStringLiteral("prettifyImage_shadow");
-
-const QString kKeyService = QStringLiteral("Skyvessel");
-const QString kKeyAccount = QStringLiteral("openai-api-key");
 
 const QString kQualityHelp = QStringLiteral("/faq/what-is-the-best-screen-recording-quality.html");
 const QString kFfmpegHelp =
@@ -175,26 +129,6 @@ QString desktopEntryName(const QString& entry) {
 
 QString knowledgeBasePage(const QString& path) {
     return shortener::value(shortener::kKnowledgeBase) + path;
-}
-
-SecureDefaults& secure() {
-    return SecureDefaults::standard();
-}
-UserDefaults& plain() {
-    return UserDefaults::standard();
-}
-
-qint64 integerOr(const QString& key, qint64 fallback) {
-    return plain().object(key).isValid() ? plain().integerForKey(key) : fallback;
-}
-
-// Writes `bytes` over `target` as one step; the old file stays when that fails.
-Status replaceFileWith(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return makeError(QStringLiteral("SettingsScreenshots"), 1,
-                         QStringLiteral("%1 cannot be read: %2").arg(source, in.errorString()));
-    return writeFileAtomically(target, in.readAll(), 0600);
 }
 
 } // namespace
@@ -791,383 +725,6 @@ void SettingsScreenshotsViewController::cancelSheet() {
         updateWatermark();
         changed();
     }
-}
-
-// ---- pretty sheet
-
-void SettingsScreenshotsViewController::updatePrettyConfig() {
-    const PrettySettings defaults;
-    m_prettyConfig_padding = int(integerOr(kPadding, defaults.padding));
-    m_prettyConfig_radius = int(integerOr(kRadius, defaults.radius));
-    m_prettyConfig_shadow = int(integerOr(kPrettyShadow, defaults.shadow));
-    changed();
-}
-
-void SettingsScreenshotsViewController::prettifyConfigureAction(QSizeF previewSize) {
-    updatePrettyConfig();
-    beginSheet(QStringLiteral("pretty"));
-    updatePrettyConfigImage(previewSize);
-}
-
-void SettingsScreenshotsViewController::savePrettyConfig() {
-    plain().setInteger(kRadius, m_prettyConfig_radius);
-    plain().setInteger(kPrettyShadow, m_prettyConfig_shadow);
-    plain().setInteger(kPadding, m_prettyConfig_padding);
-    changed();
-    updatePrettyConfigImage();
-}
-
-void SettingsScreenshotsViewController::prettifyConfigureActionClose() {
-    endSheet();
-}
-
-void SettingsScreenshotsViewController::updatePrettyConfigImage(QSizeF previewSize) {
-    if (!previewSize.isEmpty())
-        m_previewSize = previewSize;
-    const QSizeF size = m_previewSize;
-    ++m_rendersPending;
-    m_prettyConfig_progressVisible = true;
-    Q_EMIT previewChanged();
-    const auto render = m_services.renderPreview;
-    std::weak_ptr<bool> alive = m_alive;
-    // Renders are not cancelled: each one shows its result when it finishes.
-    dispatch::global(dispatch::QoS::Default, [this, alive, render, size] {
-        const QImage framed = render ? render(size) : QImage();
-        dispatch::main([this, alive, framed] {
-            if (alive.expired())
-                return;
-            m_prettyConfig_image = framed;
-            m_prettyConfig_progressVisible = --m_rendersPending > 0;
-            Q_EMIT previewChanged();
-        });
-    });
-}
-
-void SettingsScreenshotsViewController::selectBackgroundImage() {
-    FilePanelRequest request;
-    request.mode = FilePanelMode::Open;
-    request.title = texts::selectBackgroundImage();
-    request.startFolder = QDir::homePath();
-    request.suffixes = {QStringLiteral("png"), QStringLiteral("jpg")};
-    request.window = m_window;
-    std::weak_ptr<bool> alive = m_alive;
-    m_services.filePanel->present(request, [this, alive](const QString& chosen) {
-        if (alive.expired() || chosen.isEmpty())
-            return;
-        SV_LOG_INFO(QStringLiteral("Background URL: %1").arg(chosen));
-        if (!QFileInfo(chosen).isFile())
-            return;
-        const Result<QString> folder = paths::applicationFolder();
-        if (!folder) {
-            showAlert(QStringLiteral("prettyBackgroundNotSaved"), texts::backgroundNotSaved(),
-                      folder.error().message, {texts::dismiss()});
-            return;
-        }
-        const QString target =
-            folder.value() + QStringLiteral("pretty-background.") + QFileInfo(chosen).suffix();
-        if (QFileInfo::exists(target))
-            SV_LOG_INFO(
-                QStringLiteral("Replacing %1 because pretty background was changed").arg(target));
-        // The copy replaces the old file in one step: a failure keeps it and the stored path.
-        const Status copied = replaceFileWith(chosen, target);
-        SV_LOG_INFO(QStringLiteral("Saving file to %1 %2")
-                        .arg(target, copied ? QStringLiteral("(null)") : copied.error().message));
-        if (!copied) {
-            showAlert(QStringLiteral("prettyBackgroundNotSaved"), texts::backgroundNotSaved(),
-                      copied.error().message, {texts::dismiss()});
-            return;
-        }
-        plain().setString(kBackgroundCustom, target);
-        m_background_alertVisible = false;
-        changed();
-    });
-}
-
-// ---- watermarks
-
-void SettingsScreenshotsViewController::changeWatermark() {
-    WatermarkHelper::setWatermarkType(
-        watermarkTypeFromRawValue(m_popup_watermark).value_or(WatermarkType::none));
-    updateWatermark();
-    changed();
-}
-
-void SettingsScreenshotsViewController::updateWatermark() {
-    const WatermarkType type = WatermarkHelper::watermarkType();
-    m_popup_watermark = int(type);
-    m_button_watermarkEnabled = type != WatermarkType::none;
-    switch (type) {
-    case WatermarkType::none:
-        m_watermark_alertVisible = false;
-        break;
-    case WatermarkType::text:
-        m_watermark_alertVisible = WatermarkHelper::watermarkText().value_or(QString()).isEmpty();
-        break;
-    case WatermarkType::image: {
-        const std::optional<QUrl> url = WatermarkHelper::watermarkImage();
-        m_watermark_alertVisible = !url || url->path().isEmpty();
-        break;
-    }
-    }
-}
-
-void SettingsScreenshotsViewController::configureWatermark() {
-    const WatermarkType type = WatermarkHelper::watermarkType();
-    if (type == WatermarkType::none)
-        return;
-    const qint64 position = WatermarkHelper::watermarkTextPosition();
-    m_watermark_position = position == 0 ? 0 : position == 1 ? 1 : 2;
-    if (type == WatermarkType::text) {
-        m_watermark_text_text = WatermarkHelper::watermarkText().value_or(QString());
-        updateFontName();
-        changed();
-        beginSheet(QStringLiteral("watermarkText"));
-    } else {
-        updatePreviewImage();
-        changed();
-        beginSheet(QStringLiteral("watermarkImage"));
-    }
-}
-
-void SettingsScreenshotsViewController::configureWatermarkTextPosition(int position) {
-    m_watermark_position = position == 2 ? 2 : position == 1 ? 1 : 0;
-    WatermarkHelper::setWatermarkTextPosition(m_watermark_position);
-    changed();
-}
-
-namespace {
-
-// The system font; without a GUI application (svtool, headless tests) only its stored name.
-QFont systemFont() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    QFont font;
-    font.setPointSizeF(WatermarkHelper::kDefaultFontSize);
-    return font;
-}
-
-bool fontFamilyExists(const QString& family) {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-           QFontDatabase::families().contains(family);
-}
-
-} // namespace
-
-void SettingsScreenshotsViewController::configureWatermarkFont() {
-    const QFont system = systemFont();
-    Q_EMIT fontPanelRequested(system.family(), system.pointSizeF());
-}
-
-void SettingsScreenshotsViewController::changeFont(const QString& family, double pointSize) {
-    WatermarkHelper::setWatermarkFontName(family);
-    WatermarkHelper::setWatermarkFontSize(pointSize);
-    updateFontName();
-    changed();
-}
-
-void SettingsScreenshotsViewController::updateFontName() {
-    const QString name = WatermarkHelper::watermarkFontName();
-    const double size = WatermarkHelper::watermarkFontSize();
-    const bool known = fontFamilyExists(name);
-    m_watermark_text_fontFamily = known ? name : systemFont().family();
-    m_watermark_text_font = texts::fontDisplay(m_watermark_text_fontFamily, size);
-}
-
-void SettingsScreenshotsViewController::updatePreviewImage() {
-    const std::optional<QUrl> url = WatermarkHelper::watermarkImage();
-    const QString path = url ? url->toLocalFile() : QString();
-    m_watermark_image_preview =
-        !path.isEmpty() && QFileInfo::exists(path) ? QImage(path) : QImage();
-}
-
-void SettingsScreenshotsViewController::selectWatermarkImage() {
-    FilePanelRequest request;
-    request.mode = FilePanelMode::Open;
-    request.title = texts::selectWatermarkImage();
-    request.message = texts::selectWatermarkImageMessage();
-    request.startFolder = QDir::homePath();
-    request.suffixes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")};
-    request.window = m_window;
-    std::weak_ptr<bool> alive = m_alive;
-    m_services.filePanel->present(request, [this, alive](const QString& chosen) {
-        if (alive.expired() || chosen.isEmpty())
-            return;
-        SV_LOG_INFO(QStringLiteral("Watermark Image URL: %1").arg(chosen));
-        QImageReader reader(chosen);
-        const QSize size = reader.size();
-        if (!reader.canRead() || !size.isValid()) {
-            showAlert(QStringLiteral("watermarkNotAnImage"), texts::notAnImage(), {},
-                      {texts::dismiss()});
-            return;
-        }
-        if (size.width() < kMinimumWatermarkSide || size.height() < kMinimumWatermarkSide) {
-            showAlert(QStringLiteral("watermarkTooSmall"), texts::imageTooSmall(), {},
-                      {texts::dismiss()});
-            return;
-        }
-        const Result<QString> folder = paths::applicationFolder();
-        const QString target = folder ? folder.value() + QStringLiteral("watermark") : QString();
-        // The new image replaces the old one in one step: a failed copy keeps the old one.
-        const Status copied = folder ? replaceFileWith(chosen, target) : Status(folder.error());
-        if (!copied) {
-            SV_LOG_ERROR(
-                QStringLiteral("Failed to copy watermark image: %1").arg(copied.error().message));
-            showAlert(QStringLiteral("watermarkNotSaved"), texts::imageNotSaved(),
-                      copied.error().message, {texts::dismiss()});
-            return;
-        }
-        WatermarkHelper::setWatermarkImage(QUrl::fromLocalFile(target));
-        updatePreviewImage();
-        updateWatermark();
-        changed();
-    });
-}
-
-void SettingsScreenshotsViewController::saveWatermark() {
-    if (WatermarkHelper::watermarkType() == WatermarkType::text)
-        WatermarkHelper::setWatermarkText(m_watermark_text_text);
-    endSheet();
-    updateWatermark();
-    changed();
-}
-
-// ---- AI file names
-
-void SettingsScreenshotsViewController::aiLoad() {
-    if (plain().boolForKey(kAIFilenames)) {
-        m_button_configure_aiEnabled = true;
-        m_popup_ai = 2;
-    } else {
-        m_button_configure_aiEnabled = false;
-        m_popup_ai = plain().boolForKey(kAISkyvessel) ? 1 : 0;
-    }
-}
-
-void SettingsScreenshotsViewController::aiSave(const QString& sender) {
-    if (m_popup_ai == 2) {
-        m_button_configure_aiEnabled = true;
-        const auto key = m_services.keyring->read(kKeyService, kKeyAccount);
-        if (key && key.value() && !key.value()->isEmpty()) {
-            plain().setBool(kAIFilenames, true);
-            plain().setBool(kAIDescription, m_button_openai_description);
-            plain().setBool(kAISkyvessel, false);
-        } else {
-            m_popup_ai = 0;
-            plain().setBool(kAIFilenames, false);
-            plain().setBool(kAIDescription, false);
-            plain().setBool(kAISkyvessel, false);
-            showConfigureOpenAIPanel();
-        }
-    } else if (m_popup_ai == 1) {
-        if (!secure().boolForKey(kDisclaimerSuppressed) && sender == QLatin1String("popup_ai")) {
-            std::weak_ptr<bool> alive = m_alive;
-            dispatch::main([this, alive] {
-                if (!alive.expired())
-                    showDisclaimer();
-            });
-            return;
-        }
-        m_button_configure_aiEnabled = false;
-        plain().setBool(kAIFilenames, false);
-        plain().setBool(kAISkyvessel, true);
-    } else {
-        m_button_configure_aiEnabled = false;
-        plain().setBool(kAIFilenames, false);
-        plain().setBool(kAISkyvessel, false);
-    }
-}
-
-void SettingsScreenshotsViewController::showDisclaimer() {
-    showAlert(QStringLiteral("aiDisclaimer"), texts::disclaimer(), texts::disclaimerText(),
-              {texts::iUnderstand(), texts::cancel()}, {}, texts::dontShowAgain(),
-              [this](int button, bool suppressed) {
-                  m_button_configure_aiEnabled = false;
-                  if (button == 0) {
-                      if (suppressed)
-                          secure().setBool(kDisclaimerSuppressed, true);
-                      plain().setBool(kAIFilenames, false);
-                      plain().setBool(kAISkyvessel, true);
-                  } else {
-                      plain().setBool(kAIFilenames, false);
-                      plain().setBool(kAISkyvessel, false);
-                      m_popup_ai = 0;
-                  }
-                  changed();
-              });
-}
-
-void SettingsScreenshotsViewController::showConfigureOpenAIPanel() {
-    m_openai_loadingVisible = false;
-    m_openai_saveButtonEnabled = true;
-    m_openai_detail = int(secure().integerForKey(kAIDetail));
-    const auto key = m_services.keyring->read(kKeyService, kKeyAccount);
-    m_openai_apikey = key && key.value() ? *key.value() : QString();
-    const bool copies = secure().boolForKey(kCopy);
-    m_button_openai_description = copies && plain().boolForKey(kAIDescription);
-    m_button_openai_descriptionEnabled = copies;
-    changed();
-    beginSheet(QStringLiteral("openai"));
-}
-
-void SettingsScreenshotsViewController::dismissOpenAIPanel() {
-    secure().setInteger(kAIDetail, m_openai_detail);
-    if (m_openai_apikey.isEmpty()) {
-        endOpenAISheet();
-        return;
-    }
-    m_openai_loadingVisible = true;
-    m_openai_saveButtonEnabled = false;
-    plain().setBool(kAIDescription, m_button_openai_description);
-    changed();
-    const QString key = m_openai_apikey;
-    const auto check = m_services.checkKey;
-    std::weak_ptr<bool> alive = m_alive;
-    // The request is not cancelled when the page goes; its answer then changes nothing.
-    dispatch::global(dispatch::QoS::Default, [this, alive, key, check] {
-        const OpenAIKeyVerdict verdict = check ? check(key) : OpenAIKeyVerdict{};
-        dispatch::main([this, alive, verdict] {
-            if (alive.expired())
-                return;
-            m_openai_loadingVisible = false;
-            m_openai_saveButtonEnabled = true;
-            changed();
-            if (!verdict.accepted) {
-                showAlert(QStringLiteral("openAIKeyRefused"), texts::openAIFailed(),
-                          verdict.refusal, {texts::close()});
-                return;
-            }
-            if (m_sheet == QLatin1String("openai"))
-                endOpenAISheet();
-        });
-    });
-}
-
-void SettingsScreenshotsViewController::endOpenAISheet() {
-    SV_LOG_INFO(QStringLiteral("OpenAI Panel closed"));
-    bool stored = false;
-    if (!m_openai_apikey.isEmpty()) {
-        const Status written = m_services.keyring->write(kKeyService, kKeyAccount, m_openai_apikey);
-        m_openai_apikey.clear();
-        if (written) {
-            stored = true;
-        } else {
-            showAlert(QStringLiteral("openAIKeyNotStored"), texts::openAIFailed(),
-                      written.error().message, {texts::close()});
-        }
-    }
-    if (stored) {
-        m_button_openai = true;
-        m_popup_ai = 2;
-        plain().setBool(kAIFilenames, true);
-        plain().setBool(kAISkyvessel, false);
-    } else {
-        m_popup_ai = 0;
-        plain().setBool(kAIFilenames, false);
-        plain().setBool(kAIDescription, false);
-        plain().setBool(kAISkyvessel, false);
-    }
-    endSheet();
-    save();
 }
 
 } // namespace sv
