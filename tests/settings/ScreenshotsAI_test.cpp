@@ -129,6 +129,7 @@ TEST_F(ScreenshotsAI, TheDisclaimerComesBeforeTheMakersService) {
     EXPECT_EQ(fixture.alerts->alerts.last().buttons,
               QStringList({QStringLiteral("I Understand"), QStringLiteral("Cancel")}));
     EXPECT_FALSE(fixture.alerts->alerts.last().suppressionText.isEmpty());
+    EXPECT_EQ(fixture.alerts->alerts.last().defaultButton, 1); // unanswered: Cancel
     EXPECT_EQ(value(page.get(), "popup_ai").toInt(), 0);
     EXPECT_FALSE(flag("ai_screenshot_filenames_skyvessel"));
 

@@ -29,6 +29,7 @@
 #include <QMetaProperty>
 #include <QScreen>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -254,6 +255,8 @@ void SettingsScreenshotsViewController::showAlert(const QString& id, const QStri
     alert.title = title;
     alert.text = text;
     alert.buttons = buttons;
+    // A question nobody answered (Return, a headless run) changes nothing.
+    alert.defaultButton = std::max(0, int(buttons.indexOf(texts::cancel())));
     alert.suppressionText = suppression;
     alert.window = m_window;
     std::weak_ptr<bool> alive = m_alive;
