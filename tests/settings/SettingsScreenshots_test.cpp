@@ -222,8 +222,9 @@ TEST_F(ScreenshotsPage, FfmpegSwitchChecksTheProgramBeforeStoringIt) {
         EXPECT_EQ(plain().contains(QStringLiteral("useFfmpegToConvert")), c.stored);
         EXPECT_EQ(fixture.installs, c.installs);
         // Left unanswered, the question installs nothing.
-        if (c.status == FfmpegMissing)
+        if (c.status == FfmpegMissing) {
             EXPECT_EQ(fixture.alerts->alerts.first().defaultButton, 2);
+        }
     }
     // The quarantine alert names the program; "Learn more..." of the manual text opens the guide.
     EXPECT_TRUE(fixture.alerts->alerts.last().text.contains(fixture.ffmpegPath));
