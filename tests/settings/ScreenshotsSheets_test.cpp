@@ -4,8 +4,11 @@
 #include "platform/Paths.h"
 #include "store/services/WatermarkHelper.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrl>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -84,6 +87,7 @@ protected:
         ASSERT_FALSE(folder.isEmpty());
         QFile::remove(folder + QStringLiteral("watermark"));
     }
+    void TearDown() override { qunsetenv("SV_FILE_ANSWERS"); }
     QStringList alertTitles() {
         waitUntil([&] { return fixture.alerts->pendingCount() == 0; });
         return fixture.alerts->titles();
@@ -92,32 +96,41 @@ protected:
     QString folder;
 };
 
+// The choices come from $SV_FILE_ANSWERS, as in a headless run of the application.
 TEST_F(ScreenshotsSheets, WatermarkImagesAreCheckedAndReplaceTheOldOneInOneStep) {
-    WatermarkHelper::setWatermarkType(WatermarkType::image);
-    auto page = fixture.page();
-    EXPECT_TRUE(value(page.get(), "watermark_alertVisible").toBool());
-    page->configureWatermark();
-    EXPECT_EQ(value(page.get(), "sheet").toString(), QStringLiteral("watermarkImage"));
-    EXPECT_TRUE(value(page.get(), "watermark_image_preview").value<QImage>().isNull());
-
     const QString first = picture(QStringLiteral("first.png"), {32, 32});
-    fixture.files->paths = {first};
-    page->selectWatermarkImage();
+    const QString narrow = picture(QStringLiteral("narrow.png"), {20, 40});
+    const QString text = writeFile(QStringLiteral("notes.png"), "just some words");
+    const QString second = picture(QStringLiteral("second.jpg"), {64, 48}, "JPEG");
+    QByteArray answers;
+    for (const QString& path : {first, narrow, text, second, second})
+        answers +=
+            QJsonDocument(QJsonArray{path}).toJson(QJsonDocument::Compact).mid(1).chopped(1) + '\n';
+    const QString answersFile = writeFile(QStringLiteral("file-answers.jsonl"), answers);
+    qputenv("SV_FILE_ANSWERS", answersFile.toLocal8Bit());
+    ScreenshotsPageServices services = fixture.services();
+    services.filePanel = std::make_shared<HeadlessFilePanel>();
+    WatermarkHelper::setWatermarkType(WatermarkType::image);
+    Page page(services);
+    const auto choose = [&page] {
+        page.selectWatermarkImage();
+        QCoreApplication::processEvents(); // the panel answers on the main queue
+    };
+    EXPECT_TRUE(value(&page, "watermark_alertVisible").toBool());
+    page.configureWatermark();
+    EXPECT_EQ(value(&page, "sheet").toString(), QStringLiteral("watermarkImage"));
+    EXPECT_TRUE(value(&page, "watermark_image_preview").value<QImage>().isNull());
+
+    choose();
     const QString target = folder + QStringLiteral("watermark");
     EXPECT_EQ(digest(target), digest(first));
     EXPECT_EQ(WatermarkHelper::watermarkImage()->toLocalFile(), target);
-    EXPECT_FALSE(value(page.get(), "watermark_alertVisible").toBool());
-    EXPECT_EQ(value(page.get(), "watermark_image_preview").value<QImage>().size(), QSize(32, 32));
-    const FilePanelRequest asked = fixture.files->requests.last();
-    EXPECT_EQ(asked.suffixes,
-              QStringList({QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")}));
-    EXPECT_EQ(asked.title, QStringLiteral("Select Watermark Image (.png or .jpg)"));
+    EXPECT_FALSE(value(&page, "watermark_alertVisible").toBool());
+    EXPECT_EQ(value(&page, "watermark_image_preview").value<QImage>().size(), QSize(32, 32));
 
     // Refused choices change nothing.
-    const QString text = writeFile(QStringLiteral("notes.png"), "just some words");
-    fixture.files->paths = {picture(QStringLiteral("narrow.png"), {20, 40}), text};
-    page->selectWatermarkImage();
-    page->selectWatermarkImage();
+    choose();
+    choose();
     EXPECT_EQ(alertTitles(),
               QStringList({QStringLiteral("The selected image is too small. It should be at least "
                                           "32x32 pixels in size."),
@@ -125,21 +138,29 @@ TEST_F(ScreenshotsSheets, WatermarkImagesAreCheckedAndReplaceTheOldOneInOneStep)
     EXPECT_EQ(digest(target), digest(first));
 
     // A folder that cannot be written keeps the old image and the stored name.
-    const QString second = picture(QStringLiteral("second.jpg"), {64, 48}, "JPEG");
-    fixture.files->paths = {second};
     {
         ReadOnlyFolder readOnly(folder);
         if (!readOnly.active())
             GTEST_SKIP() << "only root can make the application folder another user's";
-        page->selectWatermarkImage();
+        choose();
     }
     EXPECT_EQ(digest(target), digest(first));
     EXPECT_EQ(WatermarkHelper::watermarkImage()->toLocalFile(), target);
     EXPECT_EQ(alertTitles().last(), QStringLiteral("The watermark image could not be saved."));
 
-    fixture.files->paths = {second};
-    page->selectWatermarkImage();
+    choose();
     EXPECT_EQ(digest(target), digest(second));
+}
+
+TEST_F(ScreenshotsSheets, TheWatermarkPanelAsksForPngAndJpegFiles) {
+    auto page = fixture.page();
+    WatermarkHelper::setWatermarkType(WatermarkType::image);
+    page->selectWatermarkImage(); // cancelled: nothing changes
+    const FilePanelRequest asked = fixture.files->requests.last();
+    EXPECT_EQ(asked.suffixes,
+              QStringList({QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")}));
+    EXPECT_EQ(asked.title, QStringLiteral("Select Watermark Image (.png or .jpg)"));
+    EXPECT_FALSE(WatermarkHelper::watermarkImage().has_value());
 }
 
 TEST_F(ScreenshotsSheets, BackgroundImagesAreCopiedBesideEarlierOnes) {
