@@ -2,6 +2,7 @@
 // tag without one, "import" included). svtool settings-page shell [--json]: the settings
 // window's sidebar as it stands now (11 rows, 12 with debugMenu).
 #include "Command.h"
+#include "SettingsPageCommands.h"
 #include "connections/wizard/WizardWindowController.h"
 #include "settings/SettingsSplitViewController.h"
 
@@ -20,6 +21,8 @@ int wizard(const Args& args) {
 }
 
 int settingsPage(const Args& args) {
+    if (!args.positional.isEmpty() && args.positional.at(0) != QLatin1String("shell"))
+        return settingsPageState(args);
     if (args.positional.size() != 1 || args.positional.at(0) != QLatin1String("shell"))
         return fail(QStringLiteral("usage: settings-page shell [--json]"));
     SettingsMenuTableViewController menu;
@@ -52,7 +55,9 @@ SV_TOOL_COMMAND(QStringLiteral("wizard"),
                 QStringLiteral("wizard tag TAG: the connection wizard's page for a provider tag"),
                 {}, wizard);
 SV_TOOL_COMMAND(QStringLiteral("settings-page"),
-                QStringLiteral("settings-page shell [--json]: the settings window's sidebar rows"),
-                {}, settingsPage);
+                QStringLiteral("settings-page shell [--json]: the settings window's sidebar rows | "
+                               "settings-page PAGEID --json [--set CONTROL=VALUE …] [--save]: a "
+                               "page's controls and the keys a run wrote"),
+                {QStringLiteral("save")}, settingsPage);
 
 } // namespace sv::tool
