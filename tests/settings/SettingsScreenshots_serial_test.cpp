@@ -1,6 +1,7 @@
 // The Screen Capture page against real peers: svtool's settings-page verb with a PulseAudio
 // server on loopback, the OpenAI key check against the AI fake with the session's keyring, and
 // svtool's ai-key-check.
+// They run alone: they write and clear the one OpenAI key item of the session keyring.
 #include "ScreenshotsTestSupport.h"
 #include "fakes/FakeAIServices.h"
 #include "peers/PulseAudioPeer.h"
