@@ -8,6 +8,7 @@
 #include "annotation/editor/EffectSources.h"
 #include "annotation/editor/ExportRendering.h"
 #include "annotation/items/CropOverlayView.h"
+#include "annotation/items/LoupeSourceReticleView.h"
 #include "annotation/model/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -85,24 +86,6 @@ ToolSymbol toolSymbol(Tool t) {
 }
 
 } // namespace
-
-struct AnnotationViewModel::Shown {
-    Tool tool;
-    double zoom;
-    ZoomOption option;
-    bool busy;
-    bool loaded;
-    bool uploadEnabled;
-    QList<ShapeAnnotation> annotations;
-    std::optional<ShapeAnnotation> drawing;
-    std::optional<QUuid> selected;
-    std::optional<QUuid> editing;
-    QList<CanvasSnapLine> guides;
-    std::optional<GradientType> background;
-    QRectF crop;
-    qsizetype undo;
-    qsizetype redo;
-};
 
 AnnotationViewModel::AnnotationViewModel(QImage image, Upload upload, QString filename,
                                          bool prettyPreselected, UserDefaults* defaults,
@@ -190,6 +173,8 @@ void AnnotationViewModel::appear(QSizeF editorSize) {
     e.selectedTool = restored;
     e.selectTool(previous);
     afterChange(before);
+    if (e.introVisible())
+        Q_EMIT sheetsChanged();
     QPointer<AnnotationViewModel> self(this);
     QTimer::singleShot(0, this, [self, editorSize] {
         if (self)
@@ -226,11 +211,8 @@ void AnnotationViewModel::prepareInitialView(QSizeF editorSize) {
 }
 
 void AnnotationViewModel::resize(QSizeF editorSize) {
-    const Shown before = shown();
+    // A resize alone never refits: the next fit, padding or inspector change uses the new size.
     m_editorSize = editorSize;
-    if (m_editor->selectedZoomOption == ZoomOption::fit)
-        computeFitZoom();
-    afterChange(before);
 }
 
 void AnnotationViewModel::disappear() {
@@ -238,6 +220,35 @@ void AnnotationViewModel::disappear() {
     m_editor->clearEditingHistory();
     cancelPendingEffectCacheRebuild(m_editor->effectCacheThrottle());
     Q_EMIT changed();
+}
+
+QList<AnnotationViewModel::Sheet> AnnotationViewModel::sheetsWanted() const {
+    const EditorState& e = *m_editor;
+    QList<Sheet> out;
+    if (e.introVisible())
+        out << Sheet::intro;
+    if (e.autoRedactCustomSheet)
+        out << Sheet::customRule;
+    if (e.customBackgroundFileImporterVisible)
+        out << Sheet::wallpaperImporter;
+    return out;
+}
+
+void AnnotationViewModel::sheetClosed(Sheet sheet) {
+    const Shown before = shown();
+    EditorState& e = *m_editor;
+    switch (sheet) {
+    case Sheet::intro:
+        e.setIntroVisible(false);
+        break;
+    case Sheet::customRule:
+        e.autoRedactCustomSheet.reset();
+        break;
+    case Sheet::wallpaperImporter:
+        e.customBackgroundFileImporterVisible = false;
+        break;
+    }
+    afterChange(before);
 }
 
 // Tools and zoom.
@@ -266,17 +277,21 @@ void AnnotationViewModel::setZoomScale(double zoom, ZoomOption option, bool asIn
     m_viewsStale = true;
 }
 
-void AnnotationViewModel::computeFitZoom() {
+double AnnotationViewModel::fitZoom(double p) const {
     const EditorState& e = *m_editor;
     const double reserve = inspectorShown() ? kInspectorWidth : 0;
-    const double p = e.backgroundPadding;
-    const double z =
-        std::min((m_editorSize.width() - reserve) / (e.originalImageSize.width() + 2 * p),
-                 (m_editorSize.height() - kBarsHeight) / (e.originalImageSize.height() + 2 * p));
-    setZoomScale(z, ZoomOption::fit, true);
+    return std::min((m_editorSize.width() - reserve) / (e.originalImageSize.width() + 2 * p),
+                    (m_editorSize.height() - kBarsHeight) / (e.originalImageSize.height() + 2 * p));
+}
+
+void AnnotationViewModel::computeFitZoom() {
+    setZoomScale(fitZoom(m_editor->backgroundPadding), ZoomOption::fit, true);
 }
 
 void AnnotationViewModel::chooseZoomOption(ZoomOption option) {
+    // The zoom follows a change of the option only: choosing the option shown changes nothing.
+    if (option == m_editor->selectedZoomOption)
+        return;
     const Shown before = shown();
     if (option == ZoomOption::fit) {
         computeFitZoom();
@@ -291,7 +306,7 @@ void AnnotationViewModel::chooseZoomOption(ZoomOption option) {
 
 void AnnotationViewModel::setZoom(double zoom) {
     const Shown before = shown();
-    setZoomScale(std::clamp(zoom, kMinZoom, kMaxZoom), ZoomOption::custom, false);
+    setZoomScale(std::clamp(zoom, kMinZoom, kMaxZoom), ZoomOption::custom, true);
     afterChange(before);
 }
 
@@ -300,7 +315,65 @@ void AnnotationViewModel::zoomBy(double factor) {
 }
 
 void AnnotationViewModel::pinch(double magnification) {
-    setZoom(m_editor->initialZoomScale * magnification);
+    const Shown before = shown();
+    setZoomScale(std::clamp(m_editor->initialZoomScale * magnification, kMinZoom, kMaxZoom),
+                 ZoomOption::custom, false);
+    afterChange(before);
+}
+
+void AnnotationViewModel::pinchBy(double factor) {
+    const Shown before = shown();
+    setZoomScale(std::clamp(m_editor->zoomScale * factor, kMinZoom, kMaxZoom), ZoomOption::custom,
+                 false);
+    afterChange(before);
+}
+
+QList<AnnotationViewModel::ZoomMenuItem> AnnotationViewModel::zoomMenu() const {
+    QList<ZoomMenuItem> out;
+    for (ZoomOption option : allCases<ZoomOption>()) {
+        if (option != ZoomOption::custom)
+            out << ZoomMenuItem{option, rawValue(option)};
+        else if (m_editor->selectedZoomOption == ZoomOption::custom)
+            out << ZoomMenuItem{option, editortexts::customZoomItem(
+                                            static_cast<qint64>(m_editor->zoomScale * 100))};
+    }
+    return out;
+}
+
+QString AnnotationViewModel::zoomLabel() const {
+    for (const ZoomMenuItem& item : zoomMenu())
+        if (item.option == m_editor->selectedZoomOption)
+            return item.text;
+    return {};
+}
+
+void AnnotationViewModel::zoomToActualSize() {
+    const Shown before = shown();
+    setZoomScale(1.0, ZoomOption::one, true);
+    afterChange(before);
+}
+
+void AnnotationViewModel::zoomIn() {
+    const Shown before = shown();
+    setZoomScale(std::min(m_editor->zoomScale + kZoomStep, kMaxZoom), ZoomOption::custom, true);
+    afterChange(before);
+}
+
+void AnnotationViewModel::zoomOut() {
+    const Shown before = shown();
+    setZoomScale(std::max(m_editor->zoomScale - kZoomStep, kMinZoom), ZoomOption::custom, true);
+    afterChange(before);
+}
+
+QString AnnotationViewModel::snappingHelp() const {
+    return QString::fromUtf8(snappingEnabled() ? editortexts::snappingOnHelp
+                                               : editortexts::snappingOffHelp);
+}
+
+void AnnotationViewModel::toggleSnapping() {
+    m_editor->setSnappingEnabled(!m_editor->snappingEnabled());
+    Q_EMIT snappingChanged();
+    Q_EMIT changed();
 }
 
 void AnnotationViewModel::pinchEnded() {
@@ -331,8 +404,13 @@ void AnnotationViewModel::doubleClick(QPointF point) {
 
 void AnnotationViewModel::editText(const QUuid& id, const QString& text) {
     const Shown before = shown();
-    if (ShapeAnnotation* item = m_editor->annotation(id))
+    if (ShapeAnnotation* item = m_editor->annotation(id)) {
         item->textContent = text;
+        // The frame rule: a box that tracks its text grows with it while it is edited.
+        if (item->shape == Tool::text && item->textFrameTracksContent)
+            TextAnnotationPlacementMetrics::fitTextAnnotationFrame(
+                *item, m_editor->editingTextAnnotationID != id, m_editor->originalImageSize);
+    }
     m_viewsStale = true;
     afterChange(before);
 }
@@ -376,6 +454,15 @@ const std::vector<std::unique_ptr<AnnotationItemController>>& AnnotationViewMode
                 };
                 m_views.push_back(makeItemController(std::move(input)));
             }
+        // The magnifiers' source reticles take their drags in front of every item.
+        for (const ShapeAnnotation& item : e.annotations) {
+            if (item.isHidden || item.shape != Tool::magnify)
+                continue;
+            AnnotationItemView input = annotationItemView(e, item);
+            input.canvasToViewScale = e.zoomScale;
+            m_views.push_back(std::make_unique<LoupeSourceReticleView>(
+                std::move(input), LoupeReticleRole::interaction, true));
+        }
         m_viewsStale = false;
     }
     return m_views;
@@ -773,7 +860,9 @@ AnnotationViewModel::Shown AnnotationViewModel::shown() const {
                  e.selectedBackground,
                  e.cropRect,
                  e.undoStack.size(),
-                 e.redoStack.size()};
+                 e.redoStack.size(),
+                 e.autoRedactCustomSheet.has_value(),
+                 e.customBackgroundFileImporterVisible};
 }
 
 void AnnotationViewModel::afterChange(const Shown& before) {
@@ -865,6 +954,11 @@ void AnnotationViewModel::afterChange(const Shown& before) {
     }
     if (before.undo != now.undo || before.redo != now.redo)
         any = true;
+    if (before.customRuleSheet != now.customRuleSheet ||
+        before.wallpaperImporter != now.wallpaperImporter) {
+        Q_EMIT sheetsChanged();
+        any = true;
+    }
     if (any)
         Q_EMIT changed();
 }
