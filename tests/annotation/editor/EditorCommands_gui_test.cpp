@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QUrl>
-#include <QtEndian>
 
 using namespace sv;
 using namespace sv::test;
@@ -29,18 +28,6 @@ QByteArray pngOf(int width, int height) {
     out.open(QIODevice::WriteOnly);
     image.save(&out, "PNG");
     return bytes;
-}
-
-// A PNG whose header declares width × height pixels, with one short row of pixel data behind it.
-QByteArray declaredPng(quint32 width, quint32 height) {
-    QByteArray ihdr(13, '\0');
-    qToBigEndian<quint32>(width, ihdr.data());
-    qToBigEndian<quint32>(height, ihdr.data() + 4);
-    ihdr[8] = 8;                                                      // bit depth
-    ihdr[9] = 2;                                                      // RGB
-    const QByteArray pixels = qCompress(QByteArray(64, '\0')).mid(4); // the zlib stream alone
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", pixels) +
-           pngChunk("IEND", {});
 }
 
 QString box(const ShapeAnnotation& a) {
