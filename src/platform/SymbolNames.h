@@ -30,12 +30,6 @@ inline const QHash<QString, QString>& themeNames() {
         {chevronUpSquare, QStringLiteral("pan-up-symbolic")},
         {chevronDownSquare, QStringLiteral("pan-down-symbolic")},
         {squareAndArrowUp, QStringLiteral("document-send-symbolic")},
-        // The annotation editor's zoom bar.
-        {QStringLiteral("square.arrowtriangle.4.outward"), QStringLiteral("zoom-fit-best-symbolic")},
-        {QStringLiteral("arrow.up.left.and.down.right.magnifyingglass"),
-         QStringLiteral("zoom-original-symbolic")},
-        {QStringLiteral("plus.magnifyingglass"), QStringLiteral("zoom-in-symbolic")},
-        {QStringLiteral("minus.magnifyingglass"), QStringLiteral("zoom-out-symbolic")},
         // Drawn from the copies in resources/symbols (SymbolImages.h).
         {faceSmiling, QStringLiteral("face-smile-symbolic")},
         {QStringLiteral("face.smiling.inverse"), QStringLiteral("face-laugh-symbolic")},

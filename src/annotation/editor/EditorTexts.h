@@ -125,3 +125,13 @@ inline QString imageTooLargeText(QSize size, int limit) {
 inline const char* const imageTooLargeIdentifier = "annotation-image-too-large";
 
 } // namespace sv::editortexts
+
+// The symbols of the zoom bar's buttons.
+namespace sv::editorsymbols {
+inline const char* const fit = "square.arrowtriangle.4.outward";
+inline const char* const actualSize = "arrow.up.left.and.down.right.magnifyingglass";
+inline const char* const zoomIn = "plus.magnifyingglass";
+inline const char* const zoomOut = "minus.magnifyingglass";
+inline const char* const snappingOn = "squareshape.split.2x2";
+inline const char* const snappingOff = "squareshape.split.2x2.dotted.inside";
+} // namespace sv::editorsymbols

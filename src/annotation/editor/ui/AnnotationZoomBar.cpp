@@ -44,9 +44,8 @@ QIcon drawnIcon(Glyph glyph, const QColor& ink) {
                 p.drawLine(QPointF(4, 6), QPointF(8, 6));
             if (glyph == Glyph::zoomIn)
                 p.drawLine(QPointF(6, 4), QPointF(6, 8));
-            if (glyph == Glyph::actualSize) {
-                p.drawLine(QPointF(4, 4), QPointF(8, 8));
-            }
+            if (glyph == Glyph::actualSize) // a one: the picture at its own size
+                p.drawPolyline(QPolygonF({QPointF(5, 4.5), QPointF(6.3, 3.5), QPointF(6.3, 8.5)}));
             break;
         case Glyph::snapOn:
         case Glyph::snapOff: {
@@ -107,24 +106,22 @@ AnnotationZoomBar::AnnotationZoomBar(AnnotationViewModel* model, QWidget* parent
     row->addWidget(m_menu);
 
     auto* fit = iconButton(this, QStringLiteral("annotationZoomFit"),
-                           zoomIcon("square.arrowtriangle.4.outward", Glyph::fit, ink),
-                           editortexts::fitHelp);
+                           zoomIcon(editorsymbols::fit, Glyph::fit, ink), editortexts::fitHelp);
     connect(fit, &QToolButton::clicked, model, &AnnotationViewModel::fitToCanvas);
     row->addWidget(fit);
-    auto* actual =
-        iconButton(this, QStringLiteral("annotationZoomActualSize"),
-                   zoomIcon("arrow.up.left.and.down.right.magnifyingglass", Glyph::actualSize, ink),
-                   editortexts::actualSizeHelp);
+    auto* actual = iconButton(this, QStringLiteral("annotationZoomActualSize"),
+                              zoomIcon(editorsymbols::actualSize, Glyph::actualSize, ink),
+                              editortexts::actualSizeHelp);
     connect(actual, &QToolButton::clicked, model, &AnnotationViewModel::zoomToActualSize);
     row->addWidget(actual);
     auto* in =
         iconButton(this, QStringLiteral("annotationZoomIn"),
-                   zoomIcon("plus.magnifyingglass", Glyph::zoomIn, ink), editortexts::zoomInHelp);
+                   zoomIcon(editorsymbols::zoomIn, Glyph::zoomIn, ink), editortexts::zoomInHelp);
     connect(in, &QToolButton::clicked, model, &AnnotationViewModel::zoomIn);
     row->addWidget(in);
-    auto* out = iconButton(this, QStringLiteral("annotationZoomOut"),
-                           zoomIcon("minus.magnifyingglass", Glyph::zoomOut, ink),
-                           editortexts::zoomOutHelp);
+    auto* out =
+        iconButton(this, QStringLiteral("annotationZoomOut"),
+                   zoomIcon(editorsymbols::zoomOut, Glyph::zoomOut, ink), editortexts::zoomOutHelp);
     connect(out, &QToolButton::clicked, model, &AnnotationViewModel::zoomOut);
     row->addWidget(out);
 
@@ -162,8 +159,8 @@ void AnnotationZoomBar::syncMenu() {
 void AnnotationZoomBar::syncSnapping() {
     const QColor ink = palette().color(QPalette::WindowText);
     const bool on = m_model->snappingEnabled();
-    m_snapping->setIcon(on ? zoomIcon("squareshape.split.2x2", Glyph::snapOn, ink)
-                           : zoomIcon("squareshape.split.2x2.dotted.inside", Glyph::snapOff, ink));
+    m_snapping->setIcon(on ? zoomIcon(editorsymbols::snappingOn, Glyph::snapOn, ink)
+                           : zoomIcon(editorsymbols::snappingOff, Glyph::snapOff, ink));
     m_snapping->setToolTip(m_model->snappingHelp());
     m_snapping->setAccessibleName(m_model->snappingHelp());
 }
