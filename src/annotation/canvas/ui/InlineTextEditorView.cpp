@@ -95,9 +95,9 @@ void InlineTextEditorView::applyLook(const Value& value) {
             TextAnnotationPlacementMetrics::textOutlineStrokeWidth(value.logicalLineWidth));
         const double size = QFontInfo(value.font).pixelSize();
         format.setTextOutline(QPen(Qt::white, percent / 100 * size));
-    } else {
-        format.setTextOutline(QPen(Qt::NoPen));
     }
+    // Without the outline no outline pen is set at all: any pen, even an empty one, draws the
+    // glyphs as paths, many times slower than the glyph cache.
     format.setFontUnderline(value.fontUnderline);
     format.setUnderlineColor(value.textColor);
     if (currentCharFormat() != format)
