@@ -862,7 +862,10 @@ AnnotationViewModel::Shown AnnotationViewModel::shown() const {
                  e.undoStack.size(),
                  e.redoStack.size(),
                  e.autoRedactCustomSheet.has_value(),
-                 e.customBackgroundFileImporterVisible};
+                 e.customBackgroundFileImporterVisible,
+                 e.backgroundPadding,
+                 e.backgroundCornerRadius,
+                 e.backgroundInnerCornerRadius};
 }
 
 void AnnotationViewModel::afterChange(const Shown& before) {
@@ -945,6 +948,12 @@ void AnnotationViewModel::afterChange(const Shown& before) {
             if (id)
                 if (const ShapeAnnotation* a = e.annotation(*id))
                     Q_EMIT dirty(itemBox(*a));
+        any = true;
+    }
+    if (before.padding != now.padding || before.cornerRadius != now.cornerRadius ||
+        before.innerCornerRadius != now.innerCornerRadius) {
+        // The frame around the picture changed: the canvas takes its new size.
+        Q_EMIT dirty(QRectF(QPointF(0, 0), e.originalImageSize));
         any = true;
     }
     if (!(before.guides == now.guides) || before.crop != now.crop ||

@@ -270,6 +270,9 @@ private:
         qsizetype redo;
         bool customRuleSheet;
         bool wallpaperImporter;
+        double padding;
+        double cornerRadius;
+        double innerCornerRadius;
     };
 
     void init();
