@@ -415,6 +415,19 @@ void AnnotationViewModel::editText(const QUuid& id, const QString& text) {
     afterChange(before);
 }
 
+void AnnotationViewModel::finishTextEditing() {
+    EditorState& e = *m_editor;
+    if (!e.editingTextAnnotationID)
+        return;
+    // The frame rule once the edit is over: a box that tracks its text fits it, shrinking too.
+    if (ShapeAnnotation* item = e.annotation(*e.editingTextAnnotationID))
+        if (item->shape == Tool::text && item->textFrameTracksContent)
+            TextAnnotationPlacementMetrics::fitTextAnnotationFrame(*item, true,
+                                                                   e.originalImageSize);
+    endTextEditing(e);
+    m_viewsStale = true;
+}
+
 void AnnotationViewModel::hover(std::optional<QPointF> point) {
     if (m_gesture.kind != Gesture::Kind::none)
         return;
@@ -577,7 +590,7 @@ void AnnotationViewModel::release(QPointF point, GestureModifiers modifiers) {
     case Gesture::Kind::background:
         // A click on empty canvas ends the editing and drops the selection; the tool stays.
         if (e.editingTextAnnotationID)
-            endTextEditing(e);
+            finishTextEditing();
         e.selectedAnnotationID.reset();
         break;
     case Gesture::Kind::none:

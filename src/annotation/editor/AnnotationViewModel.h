@@ -289,6 +289,8 @@ private:
     std::shared_ptr<Clipboard> clipboard() const;
     std::shared_ptr<FilePanel> filePanel() const;
     void selectToolByKey(Tool tool);
+    // Ends the text editing, the box fitted to its text.
+    void finishTextEditing();
 
     std::unique_ptr<EditorState> m_editor;
     Services m_services;

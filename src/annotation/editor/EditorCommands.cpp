@@ -125,8 +125,7 @@ void AnnotationViewModel::handleEscape() {
     EditorState& e = *m_editor;
     if (e.editingTextAnnotationID) {
         const Shown before = shown();
-        endTextEditing(e);
-        m_viewsStale = true;
+        finishTextEditing();
         afterChange(before);
         return;
     }
