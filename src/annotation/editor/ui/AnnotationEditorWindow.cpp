@@ -402,15 +402,16 @@ void AnnotationEditorWindow::installShortcuts() {
     }
 }
 
-void AnnotationEditorWindow::showCanvasMenu(QPointF canvasPoint, QPoint global) {
+QMenu* AnnotationEditorWindow::canvasMenu(QPointF canvasPoint) {
     // Only the empty canvas offers the picture commands.
     for (const auto& view : m_model->itemViews())
         if (view->hitShape().contains(canvasPoint))
-            return;
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("annotationCanvasMenu"));
-    QAction* insert = menu.addAction(QString::fromUtf8(editortexts::insertImage));
-    QAction* paste = menu.addAction(QString::fromUtf8(editortexts::pasteImage));
+            return nullptr;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("annotationCanvasMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* insert = menu->addAction(QString::fromUtf8(editortexts::insertImage));
+    QAction* paste = menu->addAction(QString::fromUtf8(editortexts::pasteImage));
     paste->setEnabled(m_model->clipboardHasImage());
     QPointer<AnnotationViewModel> model(m_model);
     connect(insert, &QAction::triggered, m_model, [model] {
@@ -421,7 +422,12 @@ void AnnotationEditorWindow::showCanvasMenu(QPointF canvasPoint, QPoint global) 
         if (model)
             model->pasteImageAnnotationFromPasteboard();
     });
-    menu.exec(global);
+    return menu;
+}
+
+void AnnotationEditorWindow::showCanvasMenu(QPointF canvasPoint, QPoint global) {
+    if (QMenu* menu = canvasMenu(canvasPoint))
+        menu->popup(global);
 }
 
 void AnnotationEditorWindow::writeProbe() {

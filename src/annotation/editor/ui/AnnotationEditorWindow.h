@@ -13,6 +13,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QMenu;
 class QScrollArea;
 
 namespace sv {
@@ -43,6 +44,9 @@ public:
     static void setSheetFactory(SheetFactory factory);
 
     AnnotationZoomBar* zoomBar() const { return m_zoomBar; }
+    // The canvas's menu at a canvas point ("Insert Image…", "Paste Image"), deleted when it
+    // closes; none over an item.
+    QMenu* canvasMenu(QPointF canvasPoint);
 
     // Called once when the window has gone (the host keeps its list of open editors).
     void setOnClosed(std::function<void()> closed) { m_onClosed = std::move(closed); }

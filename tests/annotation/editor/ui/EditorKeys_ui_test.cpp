@@ -1,19 +1,25 @@
 // The editor window's keys on a display: the window's shortcuts run the view model's commands,
 // and while the inline text editor has focus its editing keys stay with the text: Backspace,
 // Delete, Ctrl+C, Ctrl+V and Ctrl+Z edit the text and never remove the item, Escape ends the
-// editing with one undo step. The zoom bar's buttons and the snapping switch act on the model.
+// editing with one undo step. The zoom bar's buttons and the snapping switch act on the model,
+// and the canvas menu places pictures on empty canvas.
 #include "TestEnvironment.h"
 #include "annotation/canvas/ui/InlineTextEditorView.h"
+#include "annotation/editor/EditorTexts.h"
 #include "annotation/editor/SceneFile.h"
 #include "annotation/editor/ui/AnnotationCanvasWidget.h"
 #include "annotation/editor/ui/AnnotationEditorWindow.h"
 #include "annotation/editor/ui/AnnotationZoomBar.h"
 #include "annotation/model/SettingsKeys.h"
+#include "platform/FilePanel.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
@@ -133,4 +139,41 @@ TEST_F(EditorWindowTest, TheZoomBarFollowsAndDrivesTheZoom) {
     EXPECT_NE(window->model()->snappingEnabled(), snapping);
     EXPECT_NE(bar->snappingSwitch()->toolTip(), help);
     EXPECT_EQ(UserDefaults::standard().boolForKey(SettingsKeys::snappingEnabled), !snapping);
+}
+
+TEST_F(EditorWindowTest, TheCanvasMenuPlacesPicturesOnEmptyCanvasOnly) {
+    const QString picture = sv::test::home() + QStringLiteral("/wide.png");
+    QImage wide(2000, 1000, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    ASSERT_TRUE(wide.save(picture));
+    window->model()->setServices(
+        {.clipboard = {}, .filePanel = std::make_shared<FixedFilePanel>(picture)});
+    QApplication::clipboard()->setText(QStringLiteral("no picture"));
+    QMenu* menu = window->canvasMenu({10, 10});
+    ASSERT_TRUE(menu);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions.at(0)->text(), QString::fromUtf8(editortexts::insertImage));
+    EXPECT_EQ(actions.at(1)->text(), QString::fromUtf8(editortexts::pasteImage));
+    EXPECT_FALSE(actions.at(1)->isEnabled()); // the clipboard holds no picture
+    actions.at(0)->trigger();
+    settle();
+    ASSERT_EQ(editor().annotations.size(), 1);
+    EXPECT_EQ(editor().annotations.first().shape, Tool::image);
+    EXPECT_EQ(editor().annotations.first().size, QSizeF(480, 240)); // 60 % of 800 wide
+    delete menu;
+    // Over the picture just placed there is no menu; with a picture on the clipboard Paste is on.
+    EXPECT_FALSE(window->canvasMenu({400, 300}));
+    // As another program offers a picture: PNG bytes.
+    auto* mime = new QMimeData;
+    QFile png(picture);
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    mime->setData(QStringLiteral("image/png"), png.readAll());
+    QApplication::clipboard()->setMimeData(mime);
+    menu = window->canvasMenu({10, 10});
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->actions().at(1)->isEnabled());
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(editor().annotations.size(), 2);
+    delete menu;
 }
