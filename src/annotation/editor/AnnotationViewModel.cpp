@@ -251,6 +251,19 @@ void AnnotationViewModel::sheetClosed(Sheet sheet) {
     afterChange(before);
 }
 
+void AnnotationViewModel::openCustomRuleSheet(std::optional<QUuid> editID) {
+    const Shown before = shown();
+    m_editor->autoRedactCustomSheet = AutoRedactCustomRuleSheetKind{editID};
+    afterChange(before);
+    Q_EMIT sheetsChanged(); // another rule while one is open
+}
+
+void AnnotationViewModel::openWallpaperImporter() {
+    const Shown before = shown();
+    m_editor->customBackgroundFileImporterVisible = true;
+    afterChange(before);
+}
+
 // Tools and zoom.
 
 void AnnotationViewModel::chooseTool(const QString& name) {

@@ -197,6 +197,10 @@ public:
     QList<Sheet> sheetsWanted() const;
     // The sheet went: the intro is not shown again, the rule sheet and the importer reset.
     void sheetClosed(Sheet sheet);
+    // The inspector's ways in: the rule sheet for the rule `editID` (none: a new rule) and the
+    // wallpaper importer's panel.
+    void openCustomRuleSheet(std::optional<QUuid> editID);
+    Q_INVOKABLE void openWallpaperImporter();
 
     // Canvas input, in canvas points.
     void press(QPointF point, GestureModifiers modifiers = {});

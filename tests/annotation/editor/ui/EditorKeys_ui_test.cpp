@@ -177,3 +177,46 @@ TEST_F(EditorWindowTest, TheCanvasMenuPlacesPicturesOnEmptyCanvasOnly) {
     EXPECT_EQ(editor().annotations.size(), 2);
     delete menu;
 }
+
+TEST(EditorSheets, TheSlotsShowWhatTheFeatureInstalledAndCloseThroughTheModel) {
+    UserDefaults::standard().setBool(SettingsKeys::introVisible, true);
+    QList<AnnotationViewModel::Sheet> asked;
+    QPointer<QWidget> intro;
+    AnnotationEditorWindow::setSheetFactory(
+        [&](AnnotationEditorWindow& window, AnnotationViewModel::Sheet sheet) -> QWidget* {
+            asked << sheet;
+            auto* content = new QWidget(&window, Qt::Sheet);
+            if (sheet == AnnotationViewModel::Sheet::intro)
+                intro = content;
+            return content;
+        });
+    auto* window = new AnnotationEditorWindow(
+        new AnnotationViewModel(scenePatternImage(800, 600), {}, QStringLiteral("a.png"), false));
+    QPointer<AnnotationEditorWindow> guard(window);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_EQ(asked, QList<AnnotationViewModel::Sheet>{AnnotationViewModel::Sheet::intro});
+    ASSERT_TRUE(intro && intro->isVisible());
+    // Closing the introduction stores that it was seen; later editors do not ask for it.
+    intro->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(UserDefaults::standard().boolForKey(SettingsKeys::introVisible));
+    EXPECT_TRUE(window->model()->sheetsWanted().isEmpty());
+    // The inspector opens the rule sheet and the wallpaper importer.
+    AnnotationViewModel* vm = window->model();
+    vm->openCustomRuleSheet(std::nullopt);
+    vm->openWallpaperImporter();
+    QApplication::processEvents();
+    EXPECT_EQ(asked.mid(1),
+              (QList<AnnotationViewModel::Sheet>{AnnotationViewModel::Sheet::customRule,
+                                                 AnnotationViewModel::Sheet::wallpaperImporter}));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowFlags().testFlag(Qt::Sheet) && w->isVisible())
+            w->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(vm->editor().autoRedactCustomSheet);
+    EXPECT_FALSE(vm->editor().customBackgroundFileImporterVisible);
+    AnnotationEditorWindow::setSheetFactory({});
+    window->close();
+    QApplication::processEvents();
+}
