@@ -935,25 +935,38 @@ void AnnotationViewModel::afterChange(const Shown& before) {
             return std::find_if(list.begin(), list.end(),
                                 [&id](const ShapeAnnotation& a) { return a.id == id; });
         };
+        bool typedOnly = true; // only the text being edited changed, in the same frame
         for (const ShapeAnnotation& a : now.annotations) {
             const auto old = find(before.annotations, a.id);
-            if (old == before.annotations.end())
+            if (old == before.annotations.end()) {
                 box = box.united(itemBox(a));
-            else if (!(*old == a))
-                box = box.united(itemBox(a)).united(itemBox(*old));
+                typedOnly = false;
+            } else if (!(*old == a)) {
+                ShapeAnnotation retyped = *old;
+                retyped.textContent = a.textContent;
+                if (!(before.editing == a.id && now.editing == a.id && retyped == a)) {
+                    box = box.united(itemBox(a)).united(itemBox(*old));
+                    typedOnly = false;
+                }
+            }
         }
+        typedOnly = typedOnly && before.annotations.size() == now.annotations.size();
         for (const ShapeAnnotation& a : before.annotations)
             if (find(now.annotations, a.id) == now.annotations.end())
                 box = box.united(itemBox(a));
-        // A reorder changes no item but the picture.
-        if (box.isNull())
+        // A reorder changes no item but the picture. Typing shows in the inline editor alone:
+        // the canvas draws no text under it.
+        if (box.isNull() && !typedOnly)
             box = QRectF(QPointF(0, 0), e.originalImageSize);
         // Effects read what lies under them, and highlights dim the whole canvas.
         bool wide = false;
         for (const auto* list : {&before.annotations, &now.annotations})
             for (const ShapeAnnotation& a : *list)
                 wide = wide || a.shape == Tool::highlight || toolUsesEffectSource(a.shape);
-        Q_EMIT dirty(wide ? QRectF(QPointF(0, 0), e.originalImageSize) : box);
+        if (wide)
+            Q_EMIT dirty(QRectF(QPointF(0, 0), e.originalImageSize));
+        else if (!box.isNull())
+            Q_EMIT dirty(box);
         observeAnnotations(e);
         any = true;
     }
