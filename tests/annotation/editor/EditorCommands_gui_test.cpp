@@ -431,3 +431,30 @@ TEST_F(EditorCommandsTest, PicturesDeclaringHugeSidesAreRefusedWithAnAlert) {
     // The largest side allowed still goes through the size check.
     EXPECT_TRUE(AnnotationViewModel::decodeInsertedImage(pngOf(16384, 1)));
 }
+
+TEST_F(EditorCommandsTest, TypingRepaintsTheCanvasOnlyWhenTheFrameMoves) {
+    auto vm = makeViewModel();
+    EditorState& e = vm->editor();
+    vm->chooseTool(Tool::text);
+    vm->press({100, 100});
+    vm->release({100, 100});
+    const QUuid id = *e.editingTextAnnotationID;
+    QList<QRectF> dirty;
+    QObject::connect(vm.get(), &AnnotationViewModel::dirty,
+                     [&dirty](const QRectF& box) { dirty << box; });
+    // A letter that fits the box: the inline editor shows it, the canvas has nothing to redraw.
+    vm->editText(id, QStringLiteral("T"));
+    const QSizeF box = e.annotation(id)->size;
+    vm->editText(id, QStringLiteral("Te"));
+    ASSERT_EQ(e.annotation(id)->size, box);
+    EXPECT_TRUE(dirty.isEmpty());
+    // A text that grows the frame repaints where the frame was and is.
+    vm->editText(id, QStringLiteral("Text that is long enough to widen its box"));
+    ASSERT_NE(e.annotation(id)->size, box);
+    ASSERT_FALSE(dirty.isEmpty());
+    EXPECT_TRUE(dirty.last().contains(QRectF(e.annotation(id)->origin, e.annotation(id)->size)));
+    // Once the editing ends the canvas draws the text itself.
+    dirty.clear();
+    vm->handleEscape();
+    EXPECT_FALSE(dirty.isEmpty());
+}
