@@ -1,7 +1,8 @@
 // The editor's keys in the running application under Xvfb, typed with xdotool: Ctrl+C puts the
 // finished picture on the X clipboard when nothing is selected, copies a selected stroke inside
 // the editor only (Ctrl+V pastes it 10 points on each time, Ctrl+Z takes the pastes back), and a
-// text typed into the inline editor is one undo step that the uploaded picture shows.
+// text typed into the inline editor is one undo step that the uploaded picture shows; the zoom
+// keys step the zoom and the snapping switch flips the stored setting.
 #include "AnnotationEditorDesktop.h"
 
 #include <QThread>
@@ -129,4 +130,33 @@ TEST_F(EditorKeysDesktop, TypedTextIsOneUndoStepAndTheEditorKeepsItsKeys) {
         QStringLiteral("compare"),
         {"-metric", "AE", "-fuzz", "1%", m_out + "/grid.png", expected, "null:"}, {}, true);
     EXPECT_EQ(compared.text().trimmed(), "0");
+}
+
+TEST_F(EditorKeysDesktop, ZoomKeysAndTheSnappingSwitch) {
+    ASSERT_FALSE(openGrid().isEmpty()) << m_log.toStdString();
+    const auto label = [&](const QString& expected) {
+        return waitUntil([&] { return probe().value("zoomLabel").toString() == expected; });
+    };
+    key(QStringLiteral("ctrl+0"));
+    ASSERT_TRUE(label("100%"));
+    key(QStringLiteral("ctrl+equal"));
+    key(QStringLiteral("ctrl+equal"));
+    EXPECT_TRUE(label("129%")) << probe().value("zoomLabel").toString().toStdString();
+    key(QStringLiteral("ctrl+plus"));
+    EXPECT_TRUE(label("144%")) << probe().value("zoomLabel").toString().toStdString();
+    key(QStringLiteral("ctrl+0"));
+    EXPECT_TRUE(label("100%"));
+    key(QStringLiteral("ctrl+minus"));
+    EXPECT_TRUE(label("85%"));
+
+    // The switch flips the stored setting that svtool reads.
+    const auto stored = [&] {
+        return tool({"defaults", "read", "annotation2_snapping_enabled"}).text().trimmed();
+    };
+    const QString before = stored();
+    const bool on = probe().value("snapping").toBool();
+    const QPoint button = centre(probe().value("zoomBar").toObject().value("annotationSnapping"));
+    xdotool({"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return probe().value("snapping").toBool() != on; }));
+    EXPECT_NE(stored(), before);
 }

@@ -436,6 +436,10 @@ void AnnotationEditorWindow::writeProbe() {
     QJsonObject toolbar;
     for (auto it = m_buttons.constBegin(); it != m_buttons.constEnd(); ++it)
         toolbar.insert(it.key(), rectJson(globalRect(it.value())));
+    QJsonObject zoomBar;
+    for (const QWidget* control : m_zoomBar->findChildren<QWidget*>())
+        if (!control->objectName().isEmpty())
+            zoomBar.insert(control->objectName(), rectJson(globalRect(control)));
     QJsonArray items;
     for (const ShapeAnnotation& item : m_model->editor().annotations)
         items.append(annotationToJson(item, [](const QByteArray&) { return QString(); }));
@@ -448,6 +452,7 @@ void AnnotationEditorWindow::writeProbe() {
         {QStringLiteral("tool"), m_model->toolName()},
         {QStringLiteral("loaded"), m_model->loaded()},
         {QStringLiteral("toolbar"), toolbar},
+        {QStringLiteral("zoomBar"), zoomBar},
         {QStringLiteral("scene"),
          QJsonObject{{QStringLiteral("image"),
                       QJsonObject{{QStringLiteral("width"), e.originalImageSize.width()},
