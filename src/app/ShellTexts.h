@@ -61,6 +61,14 @@ inline QString diagnosticsSummaryLabel() {
 }
 inline QString diagnosticsLogFilesLabel() { return QStringLiteral("Log files:"); }
 inline QString showLogFiles() { return QStringLiteral("Show Log Files"); }
+inline QString diagnosticsCopySettings() { return QStringLiteral("Copy Settings"); }
+inline QString diagnosticsSendEmail() { return QStringLiteral("E-mail Support…"); }
+inline QString diagnosticsUserGuide() { return QStringLiteral("User Guide"); }
+inline QString diagnosticsCommunity() { return QStringLiteral("Community"); }
+inline QString diagnosticsTicket() { return QStringLiteral("Support Ticket"); }
+inline QString diagnosticsCopyFailed() { return QStringLiteral("Failed to copy app settings!"); }
+inline QString diagnosticsClose() { return QStringLiteral("Close"); }
+inline QString supportSubject() { return QStringLiteral("Skyvessel Support Request"); }
 
 // Activity log.
 inline QString activityLogTitle() { return QStringLiteral("Activity Log"); }

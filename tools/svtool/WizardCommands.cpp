@@ -19,7 +19,10 @@ int wizard(const Args& args) {
     return 0;
 }
 
-int settingsPage(const Args& args) {
+} // namespace
+
+// Part of the settings-page verb (SettingsPageCommands.cpp).
+int settingsPageShell(const Args& args) {
     if (args.positional.size() != 1 || args.positional.at(0) != QLatin1String("shell"))
         return fail(QStringLiteral("usage: settings-page shell [--json]"));
     SettingsMenuTableViewController menu;
@@ -46,13 +49,8 @@ int settingsPage(const Args& args) {
     return 0;
 }
 
-} // namespace
-
 SV_TOOL_COMMAND(QStringLiteral("wizard"),
                 QStringLiteral("wizard tag TAG: the connection wizard's page for a provider tag"),
                 {}, wizard);
-SV_TOOL_COMMAND(QStringLiteral("settings-page"),
-                QStringLiteral("settings-page shell [--json]: the settings window's sidebar rows"),
-                {}, settingsPage);
 
 } // namespace sv::tool
