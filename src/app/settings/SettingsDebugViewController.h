@@ -24,6 +24,7 @@ class SettingsDebugViewController : public WindowModel {
     Q_PROPERTY(bool windowsVisible READ windowsVisible WRITE setWindowsVisible NOTIFY
                    windowsVisibleChanged)
 public:
+    static inline const QString kIdentifier = QStringLiteral("VC_Debug");
     static const QStringList& switchKeys();
     // The window each button tag opens by name; empty for a tag without a window.
     static QString windowForTag(int tag);

@@ -13,6 +13,7 @@ class SettingsExtrasViewController : public WindowModel {
     Q_PROPERTY(QString versionLabel READ versionLabel CONSTANT)
     Q_PROPERTY(QString updatesText READ updatesText CONSTANT)
 public:
+    static inline const QString kIdentifier = QStringLiteral("VC_Updates");
     explicit SettingsExtrasViewController(QObject* parent = nullptr);
 
     // "Release 5.0.0 (Build 1)"

@@ -35,6 +35,7 @@ class SettingsGeneralViewController : public WindowModel {
     Q_PROPERTY(QString ffmpegToolTip READ ffmpegToolTip NOTIFY ffmpegChanged)
     Q_PROPERTY(QString ffmpegLabel READ ffmpegLabel NOTIFY ffmpegChanged)
 public:
+    static inline const QString kIdentifier = QStringLiteral("VC_General");
     static constexpr int kDesignHeight = 929;
     // The link the tool is installed as.
     static QString cliLinkPath() { return QStringLiteral("/usr/local/bin/sv"); }

@@ -13,11 +13,13 @@
 namespace sv {
 
 const QStringList& applicationSettingsPages() {
-    static const QStringList ids = {
-        QStringLiteral("VC_General"),   QStringLiteral("VC_Popup"),
-        QStringLiteral("VC_Shortcuts"), QStringLiteral("VC_Permissions"),
-        QStringLiteral("VC_Updates"),   settingspages::extras,
-        QStringLiteral("VC_Debug")};
+    static const QStringList ids = {SettingsGeneralViewController::kIdentifier,
+                                    SettingsPopupViewController::kIdentifier,
+                                    SettingsShortcutsViewController::kIdentifier,
+                                    SettingsPermissionsViewController::kIdentifier,
+                                    SettingsExtrasViewController::kIdentifier,
+                                    settingspages::extras,
+                                    SettingsDebugViewController::kIdentifier};
     return ids;
 }
 
@@ -25,26 +27,26 @@ void registerSettingsPages() {
     static std::once_flag once;
     std::call_once(once, [] {
         SettingsPageFactory::registerPage(
-            QStringLiteral("VC_General"), [](QObject* parent) -> QObject* {
+            SettingsGeneralViewController::kIdentifier, [](QObject* parent) -> QObject* {
                 return new SettingsGeneralViewController(SettingsPageServices::standard(), parent);
             });
         SettingsPageFactory::registerPage(
-            QStringLiteral("VC_Popup"),
+            SettingsPopupViewController::kIdentifier,
             [](QObject* parent) -> QObject* { return new SettingsPopupViewController(parent); });
-        SettingsPageFactory::registerPage(QStringLiteral("VC_Shortcuts"),
+        SettingsPageFactory::registerPage(SettingsShortcutsViewController::kIdentifier,
                                           [](QObject* parent) -> QObject* {
                                               return new SettingsShortcutsViewController(parent);
                                           });
-        SettingsPageFactory::registerPage(QStringLiteral("VC_Permissions"),
+        SettingsPageFactory::registerPage(SettingsPermissionsViewController::kIdentifier,
                                           [](QObject* parent) -> QObject* {
                                               return new SettingsPermissionsViewController(parent);
                                           });
-        for (const QString& id : {QStringLiteral("VC_Updates"), settingspages::extras})
+        for (const QString& id : {SettingsExtrasViewController::kIdentifier, settingspages::extras})
             SettingsPageFactory::registerPage(id, [](QObject* parent) -> QObject* {
                 return new SettingsExtrasViewController(parent);
             });
         SettingsPageFactory::registerPage(
-            QStringLiteral("VC_Debug"), [](QObject* parent) -> QObject* {
+            SettingsDebugViewController::kIdentifier, [](QObject* parent) -> QObject* {
                 return new SettingsDebugViewController(SettingsPageServices::standard(), parent);
             });
     });

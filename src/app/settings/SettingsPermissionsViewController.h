@@ -36,6 +36,7 @@ class SettingsPermissionsViewController : public WindowModel {
     Q_PROPERTY(QList<bool> granted READ granted NOTIFY grantedChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 public:
+    static inline const QString kIdentifier = QStringLiteral("VC_Permissions");
     enum Row { ScreenRecording, Accessibility, InputMonitoring, Camera, Microphone, RowCount };
     static constexpr int kRefreshMs = 1000;
 

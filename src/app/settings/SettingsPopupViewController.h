@@ -32,6 +32,7 @@ class SettingsPopupViewController : public WindowModel {
         bool quickdial_importDevice READ importDevice WRITE setImportDevice NOTIFY quickdialChanged)
     Q_PROPERTY(bool condensed READ condensed NOTIFY previewChanged)
 public:
+    static inline const QString kIdentifier = QStringLiteral("VC_Popup");
     // The counts of the pop-up's items.
     static const QList<int>& counts();
     // The item a stored count selects: 0 or 10 the first, 25, 50, anything else the last.

@@ -16,6 +16,7 @@ class ShortcutRecorderModel;
 class SettingsShortcutsViewController : public WindowModel {
     Q_OBJECT
 public:
+    static inline const QString kIdentifier = QStringLiteral("VC_Shortcuts");
     static constexpr int kDesignHeight = 1135;
 
     struct Row {

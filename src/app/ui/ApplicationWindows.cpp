@@ -18,6 +18,7 @@
 #include "app/ui/EulaWindow.h"
 #include "app/ui/LargeTypeWindow.h"
 #include "app/ui/StandInWindow.h"
+#include "app/ui/settings/SettingsPageViews.h"
 #include "app/ui/WelcomeWindow.h"
 #include "app/ui/WhatsNewWindow.h"
 #include "capture/ImportFromDeviceViewModel.h"
@@ -155,6 +156,7 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     host.registerWindow(windows::wizard, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             return new WizardWindow(new WizardWindowController, pageArgument(arguments));
                         }));
+    registerSettingsPageWidgets();
     host.registerWindow(windows::settings, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             return new SettingsWindow(new SettingsSplitViewController, pageArgument(arguments));
                         }));
