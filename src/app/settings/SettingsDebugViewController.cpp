@@ -26,7 +26,7 @@ QString SettingsDebugViewController::windowForTag(int tag) {
     case 2:
         return windows::recordingStopHelp;
     case 4:
-        return QStringLiteral("privacy-capture");
+        return windows::privacyCapture;
     case 5:
         return windows::survey;
     case 6:

@@ -1,5 +1,6 @@
 #include "app/settings/SettingsPermissionsViewController.h"
 
+#include "app/WindowOpeners.h"
 #include "app/settings/SettingsPagesTexts.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
@@ -75,7 +76,7 @@ PermissionProbes PermissionProbes::standard(const SettingsPageServices& services
     auto open = services.shell.openWindow;
     p.showPrivacyCapture = [open] {
         if (open)
-            open(QStringLiteral("privacy-capture"));
+            open(windows::privacyCapture);
     };
     return p;
 }

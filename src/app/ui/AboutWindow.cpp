@@ -1,6 +1,8 @@
 #include "app/ui/AboutWindow.h"
 
 #include "app/AboutViewModel.h"
+#include "app/EulaViewModel.h"
+#include "app/ui/EulaWindow.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/TextStyle.h"
 
@@ -44,7 +46,28 @@ AboutWindow::AboutWindow(AboutViewModel* model, QWidget* parent) : DialogWindow(
     makeSecondary(copyright);
     layout->addWidget(copyright);
 
+    auto* links = new QHBoxLayout;
+    links->addStretch();
+    const QStringList linkTitles = AboutViewModel::linkTitles();
+    for (int link = 0; link < linkTitles.size(); ++link) {
+        auto* open = new QPushButton(linkTitles.at(link), this);
+        open->setObjectName(QStringLiteral("link") + QString::number(link));
+        open->setFlat(true);
+        open->setAutoDefault(false);
+        open->setCursor(Qt::PointingHandCursor);
+        connect(open, &QPushButton::clicked, m_model, [this, link] { m_model->openLink(link); });
+        links->addWidget(open);
+    }
+    links->addStretch();
+    layout->addLayout(links);
+
     QDialogButtonBox* buttons = buttonBox();
+    QPushButton* licence = buttons->addButton(m_model->licenceTitle(), QDialogButtonBox::ActionRole);
+    licence->setObjectName(QStringLiteral("licenseButton"));
+    connect(licence, &QPushButton::clicked, m_model, &AboutViewModel::licenseAction);
+    QPushButton* agreement = buttons->addButton(m_model->agreementTitle(), QDialogButtonBox::ActionRole);
+    agreement->setObjectName(QStringLiteral("ackButton"));
+    connect(agreement, &QPushButton::clicked, m_model, &AboutViewModel::ackAction);
     if (m_model->showsAcknowledgements()) {
         QPushButton* ack = buttons->addButton(m_model->acknowledgementsTitle(), QDialogButtonBox::ActionRole);
         ack->setObjectName(QStringLiteral("acknowledgementsButton"));
@@ -61,6 +84,20 @@ AboutWindow::AboutWindow(AboutViewModel* model, QWidget* parent) : DialogWindow(
     close->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_model, &AboutViewModel::supportProfileRequested, this, &AboutWindow::showSupportPanel);
+    connect(m_model, &AboutViewModel::agreementRequested, this, &AboutWindow::showAgreement);
+}
+
+// The agreement for reading; a new press replaces the window shown before.
+void AboutWindow::showAgreement() {
+    if (m_agreement)
+        m_agreement->close();
+    auto* window = new EulaWindow(new EulaViewModel(true, m_model->services()), this);
+    window->setObjectName(QStringLiteral("eulaReadOnly"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_agreement = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 // The support profile as a sheet: the text, copy and close.
