@@ -38,6 +38,14 @@ const QString kAllowList =
 const QString kShortenerCache = QStringLiteral("shortenerCache");
 const QString kSettingsWindow = QStringLiteral("settings");
 
+void showAlert(const SettingsPageServices& services, const Alert& alert,
+               AlertService::Completion completion = {}) {
+    if (services.shell.alerts)
+        services.shell.alerts->show(alert, std::move(completion));
+    else
+        SV_LOG_WARNING(QStringLiteral("No alert service for %1").arg(alert.identifier));
+}
+
 } // namespace
 
 SettingsGeneralViewController::SettingsGeneralViewController(SettingsPageServices services,
@@ -225,7 +233,7 @@ void SettingsGeneralViewController::showSheet(const QString& identifier, const Q
     alert.selectableTexts = copied;
     QPointer<SettingsGeneralViewController> self(this);
     auto clipboard = m_services.shell.clipboard;
-    m_services.shell.alerts->show(alert, [self, clipboard, copied](const AlertResponse& response) {
+    showAlert(m_services, alert, [self, clipboard, copied](const AlertResponse& response) {
         if (response.buttonIndex == 0 && clipboard) {
             clipboard->clear();
             clipboard->setText(copied.join(QLatin1Char('\n')));
@@ -298,7 +306,7 @@ void SettingsGeneralViewController::clearShortenerCache() {
     alert.buttons = {texts::close()};
     alert.style = AlertStyle::Informational;
     alert.window = kSettingsWindow;
-    m_services.shell.alerts->show(alert);
+    showAlert(m_services, alert);
 }
 
 void SettingsGeneralViewController::resetControlApps() {
@@ -309,7 +317,7 @@ void SettingsGeneralViewController::resetControlApps() {
     alert.buttons = {texts::close()};
     alert.style = AlertStyle::Informational;
     alert.window = kSettingsWindow;
-    m_services.shell.alerts->show(alert);
+    showAlert(m_services, alert);
 }
 
 void SettingsGeneralViewController::clearDiskCache() {
@@ -321,7 +329,7 @@ void SettingsGeneralViewController::clearDiskCache() {
     alert.defaultButton = 0;
     alert.window = kSettingsWindow;
     QPointer<SettingsGeneralViewController> self(this);
-    m_services.shell.alerts->show(alert, [self](const AlertResponse& response) {
+    showAlert(m_services, alert, [self](const AlertResponse& response) {
         if (self && response.buttonIndex == 1)
             self->clearDiskCacheNow();
     });
@@ -345,7 +353,7 @@ void SettingsGeneralViewController::clearDiskCacheNow() {
         alert.title = texts::diskCacheCleared();
         alert.style = AlertStyle::Informational;
     }
-    m_services.shell.alerts->show(alert);
+    showAlert(m_services, alert);
 }
 
 // ---- other pages
