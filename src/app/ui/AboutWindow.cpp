@@ -17,7 +17,9 @@
 
 namespace sv {
 
-AboutWindow::AboutWindow(AboutViewModel* model, QWidget* parent) : DialogWindow(model, parent), m_model(model) {
+AboutWindow::AboutWindow(AboutViewModel* model, QWidget* parent)
+    : DialogWindow(model, parent)
+    , m_model(model) {
     QVBoxLayout* layout = contentLayout();
     auto* icon = new QLabel(this);
     icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
@@ -61,29 +63,43 @@ AboutWindow::AboutWindow(AboutViewModel* model, QWidget* parent) : DialogWindow(
     links->addStretch();
     layout->addLayout(links);
 
-    QDialogButtonBox* buttons = buttonBox();
-    QPushButton* licence = buttons->addButton(m_model->licenceTitle(), QDialogButtonBox::ActionRole);
+    auto* documents = new QHBoxLayout;
+    documents->addStretch();
+    auto* licence = new QPushButton(m_model->licenceTitle(), this);
     licence->setObjectName(QStringLiteral("licenseButton"));
-    connect(licence, &QPushButton::clicked, m_model, &AboutViewModel::licenseAction);
-    QPushButton* agreement = buttons->addButton(m_model->agreementTitle(), QDialogButtonBox::ActionRole);
+    auto* agreement = new QPushButton(m_model->agreementTitle(), this);
     agreement->setObjectName(QStringLiteral("ackButton"));
+    for (QPushButton* b : {licence, agreement}) {
+        b->setFlat(true);
+        b->setAutoDefault(false);
+        b->setCursor(Qt::PointingHandCursor);
+        documents->addWidget(b);
+    }
+    documents->addStretch();
+    layout->addLayout(documents);
+    connect(licence, &QPushButton::clicked, m_model, &AboutViewModel::licenseAction);
     connect(agreement, &QPushButton::clicked, m_model, &AboutViewModel::ackAction);
+
+    QDialogButtonBox* buttons = buttonBox();
     if (m_model->showsAcknowledgements()) {
-        QPushButton* ack = buttons->addButton(m_model->acknowledgementsTitle(), QDialogButtonBox::ActionRole);
+        QPushButton* ack =
+            buttons->addButton(m_model->acknowledgementsTitle(), QDialogButtonBox::ActionRole);
         ack->setObjectName(QStringLiteral("acknowledgementsButton"));
         connect(ack, &QPushButton::clicked, m_model, &AboutViewModel::showAcknowledgements);
     }
     QPushButton* logs = buttons->addButton(m_model->logFilesTitle(), QDialogButtonBox::ActionRole);
     logs->setObjectName(QStringLiteral("logFilesButton"));
     connect(logs, &QPushButton::clicked, m_model, &AboutViewModel::supportProfile);
-    QPushButton* support = buttons->addButton(m_model->supportProfileTitle(), QDialogButtonBox::ActionRole);
+    QPushButton* support =
+        buttons->addButton(m_model->supportProfileTitle(), QDialogButtonBox::ActionRole);
     support->setObjectName(QStringLiteral("supportProfileButton"));
     connect(support, &QPushButton::clicked, m_model, &AboutViewModel::openSupportProfile);
     QPushButton* close = buttons->addButton(m_model->closeTitle(), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("close"));
     close->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_model, &AboutViewModel::supportProfileRequested, this, &AboutWindow::showSupportPanel);
+    connect(m_model, &AboutViewModel::supportProfileRequested, this,
+            &AboutWindow::showSupportPanel);
     connect(m_model, &AboutViewModel::agreementRequested, this, &AboutWindow::showAgreement);
 }
 
@@ -113,14 +129,16 @@ void AboutWindow::showSupportPanel() {
     panel->contentLayout()->addWidget(text, 1);
     auto* copied = new QLabel(m_model->copiedText(), panel);
     copied->setObjectName(QStringLiteral("supportProfileCopyToClipboardSuccess"));
-    bindVisible(copied, m_model, &AboutViewModel::copiedVisible, &AboutViewModel::copiedVisibleChanged);
+    bindVisible(copied, m_model, &AboutViewModel::copiedVisible,
+                &AboutViewModel::copiedVisibleChanged);
     panel->contentLayout()->addWidget(copied);
     QDialogButtonBox* buttons = panel->buttonBox();
     QPushButton* copy = buttons->addButton(m_model->copyTitle(), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("copy"));
     QPushButton* close = buttons->addButton(m_model->closeTitle(), QDialogButtonBox::RejectRole);
     close->setDefault(true);
-    connect(copy, &QPushButton::clicked, m_model, [this, text] { m_model->supportProfileCopyToClipboard(text->toPlainText()); });
+    connect(copy, &QPushButton::clicked, m_model,
+            [this, text] { m_model->supportProfileCopyToClipboard(text->toPlainText()); });
     connect(buttons, &QDialogButtonBox::rejected, panel, &QDialog::reject);
     panel->open();
 }
