@@ -45,6 +45,8 @@ public:
         setObjectName(name);
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
+        // Tab goes from the sidebar straight to the page's first control.
+        setFocusPolicy(Qt::NoFocus);
         auto* content = new QWidget(this);
         content->setObjectName(QStringLiteral("scrollContent"));
         m_layout = new QVBoxLayout(content);
