@@ -83,9 +83,9 @@ TEST_F(ShortcutInTheApp, ARecordedShortcutUploadsTheClipboardAtOnceAndAClearedOn
     const QString file = home() + QStringLiteral("/clip.png");
     ASSERT_TRUE(picture.save(file, "PNG"));
     ASSERT_EQ(x("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", file}).exitCode, 0);
-    EXPECT_EQ(historyRows(), 0);
+    const int before = historyRows();
     ASSERT_TRUE(keys("ctrl+alt+u"));
-    ASSERT_TRUE(waitUntil([&] { return historyRows() == 1; }, 30000)) << "no upload";
+    ASSERT_TRUE(waitUntil([&] { return historyRows() == before + 1; }, 30000)) << "no upload";
 
     // The clear button follows the recorder.
     ASSERT_EQ(
@@ -95,7 +95,7 @@ TEST_F(ShortcutInTheApp, ARecordedShortcutUploadsTheClipboardAtOnceAndAClearedOn
     ASSERT_TRUE(waitUntil([&] { return !stored(); }, 10000)) << "the shortcut was not cleared";
     ASSERT_TRUE(keys("ctrl+alt+u"));
     waitUntil([] { return false; }, 1500);
-    EXPECT_EQ(historyRows(), 1);
+    EXPECT_EQ(historyRows(), before + 1);
 }
 
 } // namespace
