@@ -58,8 +58,7 @@ SettingsGeneralViewController::SettingsGeneralViewController(SettingsPageService
     , m_recording(new ShortcutRecorderModel(QStringLiteral("screenRecordingShortcut"),
                                             QStringLiteral("Shortcut for Screen Recording"), this))
     , m_note(new ShortcutRecorderModel(QStringLiteral("composeNoteShortcut"),
-                                       QStringLiteral("Shortcut for Compose Note"), this))
-    , m_alive(std::make_shared<bool>(true)) {
+                                       QStringLiteral("Shortcut for Compose Note"), this)) {
     m_clipboard->setObjectName(QStringLiteral("shortcut_clipboard"));
     m_recording->setObjectName(QStringLiteral("shortcut_screenrecording"));
     m_note->setObjectName(QStringLiteral("shortcut_note"));
@@ -74,9 +73,7 @@ SettingsGeneralViewController::SettingsGeneralViewController(SettingsPageService
     updateSettings();
 }
 
-SettingsGeneralViewController::~SettingsGeneralViewController() {
-    *m_alive = false;
-}
+SettingsGeneralViewController::~SettingsGeneralViewController() = default;
 
 void SettingsGeneralViewController::updateSettings() {
     m_loading = true;

@@ -127,7 +127,6 @@ private:
     ShortcutRecorderModel* m_clipboard;
     ShortcutRecorderModel* m_recording;
     ShortcutRecorderModel* m_note;
-    std::shared_ptr<bool> m_alive;
     std::unique_ptr<ScopedObserver> m_ffmpegObserver;
 };
 

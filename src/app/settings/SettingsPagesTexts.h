@@ -34,10 +34,10 @@ inline QString tipsCheck() {
     return QStringLiteral("Show tips in the popup");
 }
 inline QString largeTypeCheck() {
-    return QStringLiteral("Show shortened links in large type on screen");
+    return QStringLiteral("Show short links in large type");
 }
 inline QString controlCheck() {
-    return QStringLiteral("Allow other applications to control Skyvessel");
+    return QStringLiteral("Let other applications control Skyvessel");
 }
 inline QString trackingCheck() {
     return QStringLiteral("Send anonymous usage statistics");

@@ -71,7 +71,7 @@ ShortcutRecorder::ShortcutRecorder(ShortcutRecorderModel* model, QWidget* parent
     row->setSpacing(4);
     m_field = new QPushButton(this);
     m_field->setObjectName(model->objectName() + QStringLiteral("-field"));
-    m_field->setMinimumWidth(180);
+    m_field->setMinimumWidth(150);
     m_field->setAutoDefault(false);
     m_field->setCheckable(true);
     m_field->installEventFilter(this);

@@ -27,6 +27,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <mutex>
 
@@ -82,6 +84,17 @@ QCheckBox* checkBox(const QString& name, const QString& title, Model* model, Get
     return box;
 }
 
+// A small round help button: its title is its tool tip.
+QToolButton* helpButton(const QString& name, const QString& title, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(parent->style()->standardIcon(QStyle::SP_DialogHelpButton));
+    b->setToolTip(title);
+    b->setAccessibleName(title);
+    b->setAutoRaise(true);
+    return b;
+}
+
 QPushButton* button(const QString& name, const QString& title, QWidget* parent) {
     auto* b = new QPushButton(title, parent);
     b->setObjectName(name);
@@ -112,6 +125,7 @@ QWidget* generalPage(SettingsGeneralViewController* model, QWidget* parent) {
 
     QGroupBox* notifications = group(texts::notificationsGroup(), column);
     auto* nform = new QFormLayout(notifications);
+    nform->setRowWrapPolicy(QFormLayout::WrapLongRows);
     nform->addRow(checkBox(QStringLiteral("checkNotifications"), texts::notificationsCheck(), model,
                            &M::notifications, &M::setNotifications, &M::settingsChanged,
                            notifications));
@@ -137,22 +151,24 @@ QWidget* generalPage(SettingsGeneralViewController* model, QWidget* parent) {
     apiRow->addWidget(checkBox(QStringLiteral("buttonApi"), texts::controlCheck(), model,
                                &M::controlByOtherApps, &M::setControlByOtherApps,
                                &M::settingsChanged, behaviour));
-    QPushButton* apiHelp = button(QStringLiteral("apiHelp"), texts::helpTitle(), behaviour);
-    QObject::connect(apiHelp, &QPushButton::clicked, model, &M::apiHelp);
+    QToolButton* apiHelp = helpButton(QStringLiteral("apiHelp"), texts::helpTitle(), behaviour);
+    QObject::connect(apiHelp, &QToolButton::clicked, model, &M::apiHelp);
     apiRow->addStretch();
     apiRow->addWidget(apiHelp);
     bcol->addLayout(apiRow);
     auto* trackRow = new QHBoxLayout;
     trackRow->addWidget(checkBox(QStringLiteral("checkTracking"), texts::trackingCheck(), model,
                                  &M::tracking, &M::setTracking, &M::settingsChanged, behaviour));
-    QPushButton* trackHelp = button(QStringLiteral("trackingHelp"), texts::helpTitle(), behaviour);
-    QObject::connect(trackHelp, &QPushButton::clicked, model, &M::trackingHelp);
+    QToolButton* trackHelp =
+        helpButton(QStringLiteral("trackingHelp"), texts::helpTitle(), behaviour);
+    QObject::connect(trackHelp, &QToolButton::clicked, model, &M::trackingHelp);
     trackRow->addStretch();
     trackRow->addWidget(trackHelp);
     bcol->addLayout(trackRow);
 
     QGroupBox* shortcuts = group(texts::shortcutsGroup(), column);
     auto* sform = new QFormLayout(shortcuts);
+    sform->setRowWrapPolicy(QFormLayout::WrapLongRows);
     sform->addRow(texts::clipboardLabel(),
                   new ShortcutRecorder(model->clipboardShortcut(), shortcuts));
     sform->addRow(texts::recordingLabel(),
@@ -202,7 +218,8 @@ QWidget* generalPage(SettingsGeneralViewController* model, QWidget* parent) {
     frow->addWidget(ffmpegHelp);
 
     QGroupBox* clean = group(texts::cleanUpGroup(), column);
-    auto* clrow = new QHBoxLayout(clean);
+    // One under the other: the titles are long.
+    auto* clrow = new QVBoxLayout(clean);
     QPushButton* shortener =
         button(QStringLiteral("clearShortenerCache"), texts::clearShortenerCacheTitle(), clean);
     QObject::connect(shortener, &QPushButton::clicked, model, &M::clearShortenerCache);
@@ -212,10 +229,8 @@ QWidget* generalPage(SettingsGeneralViewController* model, QWidget* parent) {
     QPushButton* disk =
         button(QStringLiteral("clearDiskCache"), texts::clearDiskCacheTitle(), clean);
     QObject::connect(disk, &QPushButton::clicked, model, &M::clearDiskCache);
-    clrow->addWidget(shortener);
-    clrow->addWidget(apps);
-    clrow->addWidget(disk);
-    clrow->addStretch();
+    for (QPushButton* b : {shortener, apps, disk})
+        clrow->addWidget(b, 0, Qt::AlignLeft);
     column->addStretch();
     return page;
 }
@@ -228,6 +243,7 @@ QWidget* shortcutsPage(SettingsShortcutsViewController* model, QWidget* parent) 
     makeSecondary(intro);
     column->addWidget(intro);
     auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->setLabelAlignment(Qt::AlignRight);
     const QList<SettingsShortcutsViewController::Row>& rows =
         SettingsShortcutsViewController::rows();
@@ -247,6 +263,7 @@ QWidget* permissionsPage(SettingsPermissionsViewController* model, QWidget* pare
     makeSecondary(intro);
     column->addWidget(intro);
     auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     static const char* const names[] = {"permissionRecording", "permissionAccessibility",
                                         "permissionInput", "permissionCamera",
                                         "permissionMicrophone"};
@@ -278,6 +295,7 @@ QWidget* popupPage(SettingsPopupViewController* model, QWidget* parent) {
                                 model->initialSize().height(), parent);
     QVBoxLayout* column = page->column();
     auto* form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     QComboBox* count = popUp(QStringLiteral("numberOfUploadsInHistory"), texts::countItems(), page);
     count->setToolTip(texts::countToolTip());
     bindProperty(count, model, &M::countIndexChanged,
