@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
-    registerSettingsPageWidgets();
+    registerApplicationSettingsPageWidgets();
     UserDefaults::standard().setBool(QStringLiteral("debugMenu"), true);
     auto* model = new SettingsSplitViewController;
     SettingsWindow window(model);

@@ -110,7 +110,7 @@ TEST(ShortcutsPage, AShortcutRecordedWithTheKeysWorksAtOnceAndClearingItTakesItA
 }
 
 TEST(SettingsWindowPages, EveryRowShowsItsPageAndTheDebugRowComesWithDebugMenu) {
-    registerSettingsPageWidgets();
+    registerApplicationSettingsPageWidgets();
     UserDefaults::standard().setBool(QStringLiteral("debugMenu"), false);
     auto* model = new SettingsSplitViewController;
     SettingsWindow window(model);

@@ -23,7 +23,7 @@ const QStringList& applicationSettingsPages() {
     return ids;
 }
 
-void registerSettingsPages() {
+void registerApplicationSettingsPages() {
     static std::once_flag once;
     std::call_once(once, [] {
         SettingsPageFactory::registerPage(

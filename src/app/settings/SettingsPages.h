@@ -8,7 +8,7 @@
 namespace sv {
 
 // Once per process; later calls do nothing.
-void registerSettingsPages();
+void registerApplicationSettingsPages();
 // The identifiers registered here.
 const QStringList& applicationSettingsPages();
 

@@ -159,7 +159,7 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     host.registerWindow(windows::wizard, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             return new WizardWindow(new WizardWindowController, pageArgument(arguments));
                         }));
-    registerSettingsPageWidgets();
+    registerApplicationSettingsPageWidgets();
     host.registerWindow(windows::settings, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             return new SettingsWindow(new SettingsSplitViewController, pageArgument(arguments));
                         }));

@@ -412,10 +412,10 @@ QWidget* debugPage(SettingsDebugViewController* model, QWidget* parent) {
     return page;
 }
 
-void registerSettingsPageWidgets() {
+void registerApplicationSettingsPageWidgets() {
     static std::once_flag once;
     std::call_once(once, [] {
-        registerSettingsPages();
+        registerApplicationSettingsPages();
         SettingsPageWidgets::registerWidget(
             SettingsGeneralViewController::kIdentifier,
             [](QObject* model, QWidget* parent) -> QWidget* {

@@ -16,7 +16,7 @@ class SettingsExtrasViewController;
 class SettingsDebugViewController;
 
 // Once per process; registers the page models too.
-void registerSettingsPageWidgets();
+void registerApplicationSettingsPageWidgets();
 
 QWidget* generalPage(SettingsGeneralViewController* model, QWidget* parent);
 QWidget* shortcutsPage(SettingsShortcutsViewController* model, QWidget* parent);

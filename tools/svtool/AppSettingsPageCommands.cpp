@@ -123,7 +123,7 @@ int settingsPage(const Args& args) {
         return fail(usage);
     if (!openSecureStore())
         return 1;
-    registerSettingsPages();
+    registerApplicationSettingsPages();
     const QString id = args.positional.first();
     if (!applicationSettingsPages().contains(id))
         return fail(usage);
