@@ -1,7 +1,9 @@
-// svtool settings-page, survey and cache-clean: the General, Shortcuts, Permissions, Popup,
-// Updates and Debug pages of the settings window driven headless (controls set by name, actions
-// invoked, every shown value printed), the user survey's record and the disk-cache clean-up.
+// svtool settings-page for the application's pages, survey and cache-clean: the General,
+// Shortcuts, Permissions, Popup, Updates and Debug pages of the settings window driven headless
+// (controls set by name, actions invoked, every shown value printed), the user survey's record
+// and the disk-cache clean-up.
 #include "Command.h"
+#include "SettingsPageCommands.h"
 #include "app/SurveyViewModel.h"
 #include "app/settings/DiskCacheCleaner.h"
 #include "app/settings/SettingsPages.h"
@@ -20,9 +22,6 @@
 #include <memory>
 
 namespace sv::tool {
-
-// The sidebar's rows (WizardCommands.cpp).
-int settingsPageShell(const Args& args);
 
 namespace {
 
@@ -112,12 +111,12 @@ QJsonObject describe(QObject* page) {
     return out;
 }
 
-int settingsPage(const Args& args) {
-    if (args.positional.value(0) == QLatin1String("shell"))
-        return settingsPageShell(args);
+} // namespace
+
+int appSettingsPage(const Args& args) {
     const QString usage =
         QStringLiteral(
-            "usage: settings-page shell|%1 [--set CONTROL=VALUE]… [--invoke ACTION]… [--json]")
+            "usage: settings-page %1 [--set CONTROL=VALUE]… [--invoke ACTION]… [--json]")
             .arg(applicationSettingsPages().join(QLatin1Char('|')));
     if (args.positional.size() != 1)
         return fail(usage);
@@ -164,6 +163,8 @@ int settingsPage(const Args& args) {
     return 0;
 }
 
+namespace {
+
 int survey(const Args& args) {
     if (!args.positional.isEmpty() || !args.ordered.isEmpty())
         return fail(QStringLiteral("usage: survey [--json]"));
@@ -197,13 +198,6 @@ int cacheClean(const Args& args) {
 
 } // namespace
 
-SV_TOOL_COMMAND(
-    QStringLiteral("settings-page"),
-    QStringLiteral(
-        "settings-page shell [--json]: the settings window's sidebar rows; settings-page "
-        "VC_General|VC_Shortcuts|VC_Permissions|VC_Popup|VC_Updates|VC_Debug "
-        "[--set CONTROL=VALUE]… [--invoke ACTION]… [--json]: a settings page headless"),
-    {}, settingsPage);
 SV_TOOL_COMMAND(QStringLiteral("survey"),
                 QStringLiteral("survey [--json]   (the user survey's record)"), {}, survey);
 SV_TOOL_COMMAND(

@@ -1,0 +1,13 @@
+// The pages of the settings window, registered with the page factory on its first use.
+#include "settings/SettingsSplitViewController.h"
+#include "settings/pages/SettingsScreenshotsViewController.h"
+
+namespace sv {
+
+void registerSettingsPages() {
+    SettingsPageFactory::registerPage(
+        SettingsScreenshotsViewController::kIdentifier,
+        [](QObject* parent) { return new SettingsScreenshotsViewController(parent); });
+}
+
+} // namespace sv
