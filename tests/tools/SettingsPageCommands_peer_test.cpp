@@ -185,4 +185,42 @@ TEST_F(SettingsPageTool, TheDiagnosticsSummaryIsJsonWithEveryConnectionAndNoSecr
         EXPECT_FALSE(survey.out.contains(secret)) << secret;
 }
 
+TEST_F(SettingsPageTool, TheGeneralPagesCleanUpAsksFirstAndItsToolSheetQuotesThePath) {
+    const QString app = appFolder();
+    QDir().mkpath(app);
+    QFile preview(app + QStringLiteral("/preview.png"));
+    ASSERT_TRUE(preview.open(QIODevice::WriteOnly));
+    preview.write("x");
+    preview.close();
+    auto answer = [this](const QByteArray& json) {
+        const QString answers = m_home + QStringLiteral("/answers.json");
+        QFile file(answers);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+        m_environment.insert(QStringLiteral("SV_ALERT_ANSWERS"), answers);
+    };
+    answer(R"({"clearDiskCache": "Cancel"})");
+    page({"VC_General", "--invoke", "clearDiskCache"});
+    EXPECT_TRUE(QFile::exists(app + QStringLiteral("/preview.png"))) << "Cancel removes nothing";
+    answer(R"({"clearDiskCache": "Clear Cache", "cliInstallInstructions": "Copy to Clipboard"})");
+    page({"VC_General", "--invoke", "clearDiskCache", "--invoke", "cliAction"});
+    EXPECT_FALSE(QFile::exists(app + QStringLiteral("/preview.png")));
+    const QList<QJsonObject> alerts = jsonLines(m_home + QStringLiteral("/alerts.jsonl"));
+    QStringList ids;
+    for (const QJsonObject& alert : alerts)
+        ids << alert.value(QStringLiteral("id")).toString();
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("clearDiskCache"), QStringLiteral("clearDiskCache"),
+                                QStringLiteral("diskCacheCleared"),
+                                QStringLiteral("cliInstallInstructions")}));
+    ASSERT_EQ(alerts.size(), 4);
+    const QJsonObject sheet = alerts.last();
+    EXPECT_EQ(sheet.value(QStringLiteral("title")).toString(),
+              QStringLiteral("Install Instructions for Skyvessel CLI"));
+    EXPECT_EQ(sheet.value(QStringLiteral("window")).toString(), QStringLiteral("settings"));
+    const QJsonArray texts = sheet.value(QStringLiteral("texts")).toArray();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts.at(1).toString().startsWith(QStringLiteral("sudo ln -s '/")));
+    EXPECT_TRUE(texts.at(1).toString().endsWith(QStringLiteral("' /usr/local/bin/sv")));
+}
+
 } // namespace

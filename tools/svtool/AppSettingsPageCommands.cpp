@@ -115,8 +115,7 @@ QJsonObject describe(QObject* page) {
 
 int appSettingsPage(const Args& args) {
     const QString usage =
-        QStringLiteral(
-            "usage: settings-page %1 [--set CONTROL=VALUE]… [--invoke ACTION]… [--json]")
+        QStringLiteral("usage: settings-page %1 [--set CONTROL=VALUE]… [--invoke ACTION]… [--json]")
             .arg(applicationSettingsPages().join(QLatin1Char('|')));
     if (args.positional.size() != 1)
         return fail(usage);
