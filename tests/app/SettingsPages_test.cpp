@@ -21,6 +21,7 @@
 #include "platform/ShellQuote.h"
 #include "platform/ShortcutRecorderModel.h"
 #include "platform/UserDefaults.h"
+#include "store/services/WatermarkHelper.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -93,6 +95,26 @@ TEST(DiskCacheCleaner, RemovesCachedFilesOnlyAndNeverTheApplicationsOwnNorThroug
     EXPECT_EQ(left, expected);
     EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/x.png")));
     EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/y.png")));
+}
+
+TEST(DiskCacheCleaner, TheChosenWatermarkAndBackgroundAreInUseAndSoAreRecordingsWhileOneRuns) {
+    const QString app = test::makeFolder(QStringLiteral("cache-in-use"));
+    for (const char* name :
+         {"watermark.png", "background.jpg", "Screen-Recording-1.mov", "old.gif"})
+        touch(app + QLatin1Char('/') + QLatin1String(name));
+    UserDefaults& defaults = UserDefaults::standard();
+    WatermarkHelper::setWatermarkImage(QUrl::fromLocalFile(app + QStringLiteral("/watermark.png")));
+    defaults.setString(QStringLiteral("pretty_background_custom"),
+                       app + QStringLiteral("/background.jpg"));
+    ASSERT_TRUE(DiskCacheCleaner(app, DiskCacheCleaner::filesInUse(true)).clean());
+    EXPECT_EQ(tree(app),
+              (QStringList{QStringLiteral("Screen-Recording-1.mov"),
+                           QStringLiteral("background.jpg"), QStringLiteral("watermark.png")}));
+    ASSERT_TRUE(DiskCacheCleaner(app, DiskCacheCleaner::filesInUse(false)).clean());
+    EXPECT_EQ(tree(app),
+              (QStringList{QStringLiteral("background.jpg"), QStringLiteral("watermark.png")}));
+    defaults.remove(QStringLiteral("screenshot_watermark_image"));
+    defaults.remove(QStringLiteral("pretty_background_custom"));
 }
 
 TEST(DiskCacheCleaner, AFolderThatCannotBeListedIsAnErrorAndRemovesNothing) {

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "store/services/WatermarkHelper.h"
 
 #include <QDir>
 #include <QFileInfo>
