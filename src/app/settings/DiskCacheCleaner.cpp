@@ -2,7 +2,6 @@
 
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
-#include "store/services/WatermarkHelper.h"
 
 #include <QDir>
 #include <QFileInfo>
