@@ -345,6 +345,32 @@ TEST(PermissionsPage, AGrantPressRefreshesEverySecondUntilThePageGoes) {
     EXPECT_EQ(reads.load(), stopped);
 }
 
+TEST(PermissionsPage, ARefusedScreenRequestShowsTheScreenPermissionWindow) {
+    for (const bool granted : {false, true}) {
+        std::atomic<bool> screen{false};
+        int explained = 0;
+        PermissionProbes probes;
+        probes.screenRecording = [&] { return screen.load(); };
+        probes.requestScreenRecording = [&, granted] {
+            screen = granted;
+            return granted;
+        };
+        probes.showPrivacyCapture = [&explained] { ++explained; };
+        SettingsPermissionsViewController page(probes, {});
+        using P = SettingsPermissionsViewController;
+        EXPECT_EQ(page.buttonTitle(P::ScreenRecording), QStringLiteral("Grant"));
+        page.grant(P::ScreenRecording);
+        if (granted) {
+            ASSERT_TRUE(test::waitUntil([&] { return page.isGranted(P::ScreenRecording); }));
+            EXPECT_EQ(explained, 0);
+        } else {
+            ASSERT_TRUE(test::waitUntil([&] { return explained == 1; }));
+            EXPECT_FALSE(page.isGranted(P::ScreenRecording));
+        }
+        page.stopRefreshing();
+    }
+}
+
 TEST(PopupPage, StoredCountsSelectTheirItemsAndAChoiceStoresItsCountAndReloadsThePopover) {
     const std::pair<qint64, int> cases[] = {{0, 0}, {10, 0}, {25, 1}, {50, 2},
                                             {5, 3}, {30, 3}, {100, 3}};
