@@ -6,5 +6,8 @@ namespace sv::tool {
 
 // svtool settings-page PAGEID --json [--set CONTROL=VALUE …] [--save] (SettingsPageCommands.cpp).
 int settingsPageState(const Args& args);
+// svtool settings-page VC_General|… [--set CONTROL=VALUE]… [--invoke ACTION]… --json: the
+// application's own pages (AppSettingsPageCommands.cpp).
+int appSettingsPage(const Args& args);
 
 } // namespace sv::tool

@@ -3,6 +3,7 @@
 // window's sidebar as it stands now (11 rows, 12 with debugMenu).
 #include "Command.h"
 #include "SettingsPageCommands.h"
+#include "app/settings/SettingsPages.h"
 #include "connections/wizard/WizardWindowController.h"
 #include "settings/SettingsSplitViewController.h"
 
@@ -21,6 +22,8 @@ int wizard(const Args& args) {
 }
 
 int settingsPage(const Args& args) {
+    if (!args.positional.isEmpty() && applicationSettingsPages().contains(args.positional.at(0)))
+        return appSettingsPage(args);
     if (!args.positional.isEmpty() && args.positional.at(0) != QLatin1String("shell"))
         return settingsPageState(args);
     if (args.positional.size() != 1 || args.positional.at(0) != QLatin1String("shell"))
@@ -57,7 +60,10 @@ SV_TOOL_COMMAND(QStringLiteral("wizard"),
 SV_TOOL_COMMAND(QStringLiteral("settings-page"),
                 QStringLiteral("settings-page shell [--json]: the settings window's sidebar rows | "
                                "settings-page PAGEID --json [--set CONTROL=VALUE …] [--save]: a "
-                               "page's controls and the keys a run wrote"),
+                               "page's controls and the keys a run wrote | settings-page "
+                               "VC_General|VC_Shortcuts|VC_Permissions|VC_Popup|VC_Updates|VC_Debug "
+                               "[--set CONTROL=VALUE]… [--invoke ACTION]… [--json]: one of the "
+                               "application's pages, every shown value and what it posted"),
                 {QStringLiteral("save")}, settingsPage);
 
 } // namespace sv::tool

@@ -7,7 +7,9 @@
 #include "app/DiagnosticsViewModel.h"
 #include "app/EulaViewModel.h"
 #include "app/LargeTypeViewModel.h"
+#include "app/PrivacyCaptureViewModel.h"
 #include "app/StandInViewModel.h"
+#include "app/SurveyViewModel.h"
 #include "app/VXAppDelegate.h"
 #include "app/WelcomeViewModel.h"
 #include "app/WhatsNewHelper.h"
@@ -17,7 +19,9 @@
 #include "app/ui/DiagnosticsWindow.h"
 #include "app/ui/EulaWindow.h"
 #include "app/ui/LargeTypeWindow.h"
+#include "app/ui/SmallDialogs.h"
 #include "app/ui/StandInWindow.h"
+#include "app/ui/settings/SettingsPageViews.h"
 #include "app/ui/WelcomeWindow.h"
 #include "app/ui/WhatsNewWindow.h"
 #include "capture/ImportFromDeviceViewModel.h"
@@ -155,6 +159,7 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     host.registerWindow(windows::wizard, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             return new WizardWindow(new WizardWindowController, pageArgument(arguments));
                         }));
+    registerApplicationSettingsPageWidgets();
     host.registerWindow(windows::settings, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             return new SettingsWindow(new SettingsSplitViewController, pageArgument(arguments));
                         }));
@@ -183,6 +188,10 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         model->setParent(window);
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
+    });
+    host.registerWindow(windows::survey, [services] { return new SurveyWindow(new SurveyViewModel(services())); });
+    host.registerWindow(windows::privacyCapture, [services] {
+        return new PrivacyCaptureWindow(new PrivacyCaptureViewModel(services()));
     });
     host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
     for (const QString& name : standInWindowNames())
