@@ -2,6 +2,7 @@
 // tag without one, "import" included). svtool settings-page shell [--json]: the settings
 // window's sidebar as it stands now (11 rows, 12 with debugMenu).
 #include "Command.h"
+#include "SettingsPageTool.h"
 #include "connections/wizard/WizardWindowController.h"
 #include "settings/SettingsSplitViewController.h"
 
@@ -20,8 +21,11 @@ int wizard(const Args& args) {
 }
 
 int settingsPage(const Args& args) {
+    if (args.positional.size() == 1 && args.positional.at(0) != QLatin1String("shell"))
+        return settingsPageOfModel(args);
     if (args.positional.size() != 1 || args.positional.at(0) != QLatin1String("shell"))
-        return fail(QStringLiteral("usage: settings-page shell [--json]"));
+        return fail(QStringLiteral("usage: settings-page shell [--json] | settings-page PAGEID "
+                                   "[--set CONTROL=VALUE]... [--json]"));
     SettingsMenuTableViewController menu;
     QJsonArray rows;
     for (int row = 0; row < menu.numberOfRows(); ++row) {
@@ -52,7 +56,9 @@ SV_TOOL_COMMAND(QStringLiteral("wizard"),
                 QStringLiteral("wizard tag TAG: the connection wizard's page for a provider tag"),
                 {}, wizard);
 SV_TOOL_COMMAND(QStringLiteral("settings-page"),
-                QStringLiteral("settings-page shell [--json]: the settings window's sidebar rows"),
+                QStringLiteral("settings-page shell [--json]: the settings window's sidebar rows | "
+                               "settings-page PAGEID [--set CONTROL=VALUE]... [--json]: a page "
+                               "without its window"),
                 {}, settingsPage);
 
 } // namespace sv::tool
