@@ -196,8 +196,7 @@ void ShortenerSheetsModel::store(const Field& f, const QVariant& value) {
                              .arg(f.key, written.error().message));
             return;
         }
-        if (f.name == kAuthValue)
-            m_services.stores.plain.remove(f.key);
+        // An older plain credential under the same key is replaced by the encrypted form.
         return;
     }
     UserDefaults& plain = m_services.stores.plain;
