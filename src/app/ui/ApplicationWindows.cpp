@@ -29,6 +29,9 @@
 #include "connections/wizard/ui/WizardWindow.h"
 #include "settings/SettingsSplitViewController.h"
 #include "settings/ui/SettingsWindow.h"
+#include "settings/SettingsPageServices.h"
+#include "settings/ui/ManageFilenameWindow.h"
+#include "settings/ui/SettingsUploadsPage.h"
 #include <QCursor>
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
@@ -121,6 +124,19 @@ QWidget* screenRecordingWindow() {
     return window;
 }
 
+// The settings pages' widgets, and the delegate's actions their models use.
+void registerSettingsPages(const std::function<ShellServices()>& services) {
+    SettingsPageServices pages;
+    pages.urls = services().urls;
+    pages.openWindow = [services](const QString& name) { services().openWindow(name); };
+    pages.setUpWiggle = [] {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            delegate->setUpWiggle();
+    };
+    SettingsPageServices::setStandard(pages);
+    registerUploadsPageWidget();
+}
+
 } // namespace
 
 void registerApplicationWindows(WidgetWindowHost& host, const std::function<ShellServices()>& services) {
@@ -185,6 +201,12 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         return window;
     });
     host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
+    registerSettingsPages(services);
+    host.registerWindow(windows::patternEditor, [] {
+        auto* window = ManageFilenameWindow::manageFilenameWindow(std::nullopt);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }
