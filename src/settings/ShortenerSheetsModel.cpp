@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/ShortenerTexts.h"
 #include "settings/UploadPreferenceTables.h"
+#include "settings/UploadsTexts.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -265,6 +266,19 @@ bool ShortenerSheetsModel::isEnabled(const QString& name) const {
 
 QString ShortenerSheetsModel::title(const QString& name) const {
     return shortenertexts::fieldTitle(name);
+}
+
+QString ShortenerSheetsModel::toolTip(const QString& name) const {
+    if (name == QLatin1String("textfield_shortenerEndpoint"))
+        return uploadstexts::tip_shortenerEndpoint();
+    if (name == QLatin1String("textfield_shortenerParameter"))
+        return uploadstexts::tip_shortenerParameter();
+    return {};
+}
+
+bool ShortenerSheetsModel::isCredential(const QString& name) {
+    return name.endsWith(QLatin1String("apikey")) || name.endsWith(QLatin1String("accesstoken")) ||
+           name == kAuthValue;
 }
 
 QStringList ShortenerSheetsModel::items(const QString& name) const {

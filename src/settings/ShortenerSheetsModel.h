@@ -55,6 +55,9 @@ public:
     // The items of a pop-up field (the simple sheet's method and body, the advanced sheet's
     // three places); empty for other fields.
     Q_INVOKABLE QStringList items(const QString& name) const;
+    Q_INVOKABLE QString toolTip(const QString& name) const;
+    // A field that holds a credential (shown masked).
+    static bool isCredential(const QString& name);
     // Whether the sheet has a live test.
     static bool isTestable(int sheet);
 

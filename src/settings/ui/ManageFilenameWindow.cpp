@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,7 +74,17 @@ ManageFilenameWindow::ManageFilenameWindow(ManageFilenameWindowModel* model, QWi
     : DialogWindow(model, parent)
     , m_model(model) {
     setObjectName(QStringLiteral("ManageFilenameWindow"));
-    QVBoxLayout* layout = contentLayout();
+    // Everything above the buttons scrolls on a screen too small for it.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollView"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(scroll);
+    scroll->setWidget(body);
+    contentLayout()->addWidget(scroll);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     auto* intro = new QLabel(uploadstexts::editorIntro(), this);

@@ -31,9 +31,8 @@ namespace {
 
 using Model = SettingsUploadsViewController;
 
-QPushButton* linkButton(const QString& name, QWidget* parent) {
+QPushButton* linkButton(QWidget* parent) {
     auto* button = new QPushButton(uploadstexts::learnMore(), parent);
-    button->setObjectName(name);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     QFont font = button->font();
@@ -44,10 +43,8 @@ QPushButton* linkButton(const QString& name, QWidget* parent) {
     return button;
 }
 
-QPushButton* button(const QString& name, const QString& title, QWidget* parent) {
-    auto* b = new QPushButton(title, parent);
-    b->setObjectName(name);
-    return b;
+QPushButton* button(const QString& title, QWidget* parent) {
+    return new QPushButton(title, parent);
 }
 
 QLabel* sectionHeading(const QString& text, QWidget* parent) {
@@ -90,7 +87,8 @@ SettingsUploadsPage::SettingsUploadsPage(SettingsUploadsViewController* model, Q
 
     // File names.
     section(uploadstexts::filenamesHeading());
-    auto* lengthButton = button(QStringLiteral("button_randomize"), uploadstexts::randomizeLengthButton(), content);
+    auto* lengthButton = button(uploadstexts::randomizeLengthButton(), content);
+    lengthButton->setObjectName(QStringLiteral("button_randomize"));
     bindEnabled(lengthButton, model, &Model::randomizeLengthEnabled, &Model::valuesChanged);
     connect(lengthButton, &QPushButton::clicked, model, &Model::openRandomLengthSheet);
     row({control(QStringLiteral("randomize"), content), lengthButton});
@@ -100,11 +98,13 @@ SettingsUploadsPage::SettingsUploadsPage(SettingsUploadsViewController* model, Q
     bindText(sample, model, &Model::randomizeSample, &Model::valuesChanged);
     column->addWidget(sample);
     add(QStringLiteral("replacement"));
-    auto* manage = button(QStringLiteral("button_manageFilenameConfig"), uploadstexts::manageFilenameButton(), content);
+    auto* manage = button(uploadstexts::manageFilenameButton(), content);
+    manage->setObjectName(QStringLiteral("button_manageFilenameConfig"));
     connect(manage, &QPushButton::clicked, model, &Model::manageFilenameConfig);
     auto* overrideNote = new QLabel(uploadstexts::overrideNote(), content);
     makeSecondary(overrideNote);
-    auto* overrideHelp = linkButton(QStringLiteral("button_override"), content);
+    auto* overrideHelp = linkButton(content);
+    overrideHelp->setObjectName(QStringLiteral("button_override"));
     connect(overrideHelp, &QPushButton::clicked, model, &Model::openOverrideHelp);
     row({manage});
     row({overrideNote, overrideHelp});
@@ -121,7 +121,8 @@ SettingsUploadsPage::SettingsUploadsPage(SettingsUploadsViewController* model, Q
     add(QStringLiteral("earlyCopyForm"));
     add(QStringLiteral("open"));
     add(QStringLiteral("doNotCopy"));
-    auto* hashHelp = linkButton(QStringLiteral("button_hash"), content);
+    auto* hashHelp = linkButton(content);
+    hashHelp->setObjectName(QStringLiteral("button_hash"));
     connect(hashHelp, &QPushButton::clicked, model, &Model::openHashHelp);
     row({control(QStringLiteral("hash"), content), hashHelp});
     add(QStringLiteral("dnd"));
@@ -137,29 +138,35 @@ SettingsUploadsPage::SettingsUploadsPage(SettingsUploadsViewController* model, Q
     auto* deletionMark = new QLabel(uploadstexts::deletionOn(), content);
     deletionMark->setObjectName(QStringLiteral("automaticDeletionCheck"));
     bindVisible(deletionMark, model, &Model::automaticDeletionMarkVisible, &Model::valuesChanged);
-    auto* deletion = button(QStringLiteral("button_manageAutomaticDeletion"), uploadstexts::deletionButton(), content);
+    auto* deletion = button(uploadstexts::deletionButton(), content);
+    deletion->setObjectName(QStringLiteral("button_manageAutomaticDeletion"));
     connect(deletion, &QPushButton::clicked, model, &Model::openAutomaticDeletionSheet);
-    auto* activity = button(QStringLiteral("openActivityLog"), uploadstexts::activityLogButton(), content);
+    auto* activity = button(uploadstexts::activityLogButton(), content);
+    activity->setObjectName(QStringLiteral("openActivityLog"));
     connect(activity, &QPushButton::clicked, model, &Model::openActivityLog);
-    auto* scheduled = button(QStringLiteral("openScheduledDeletions"), uploadstexts::scheduledDeletionsButton(), content);
+    auto* scheduled = button(uploadstexts::scheduledDeletionsButton(), content);
+    scheduled->setObjectName(QStringLiteral("openScheduledDeletions"));
     connect(scheduled, &QPushButton::clicked, model, &Model::openScheduledDeletions);
     row({deletion, deletionMark});
     row({activity, scheduled});
 
     // Encryption.
     section(uploadstexts::encryptionHeading());
-    auto* encryption = button(QStringLiteral("button_encryption"), uploadstexts::encryptionButton(), content);
+    auto* encryption = button(uploadstexts::encryptionButton(), content);
+    encryption->setObjectName(QStringLiteral("button_encryption"));
     connect(encryption, &QPushButton::clicked, model, &Model::openEncryptionSheet);
     auto* encryptionMark = new QLabel(uploadstexts::encryptionOn(), content);
     encryptionMark->setObjectName(QStringLiteral("encryptionCheck"));
     bindVisible(encryptionMark, model, &Model::encryptionMarkVisible, &Model::valuesChanged);
-    auto* encryptionHelp = linkButton(QStringLiteral("button_encryptionHelp"), content);
+    auto* encryptionHelp = linkButton(content);
+    encryptionHelp->setObjectName(QStringLiteral("button_encryptionHelp"));
     connect(encryptionHelp, &QPushButton::clicked, model, &Model::openEncryptionHelp);
     row({encryption, encryptionMark, encryptionHelp});
 
     // The drop zone.
     section(uploadstexts::zoneHeading());
-    auto* zoneHelp = linkButton(QStringLiteral("button_zone"), content);
+    auto* zoneHelp = linkButton(content);
+    zoneHelp->setObjectName(QStringLiteral("button_zone"));
     connect(zoneHelp, &QPushButton::clicked, model, &Model::openZoneHelp);
     row({control(QStringLiteral("zone"), content), zoneHelp});
     row({control(QStringLiteral("zoneSize"), content), control(QStringLiteral("zonePosition"), content)});
@@ -168,7 +175,8 @@ SettingsUploadsPage::SettingsUploadsPage(SettingsUploadsViewController* model, Q
 
     // The shortener.
     section(uploadstexts::shortenerHeading());
-    auto* configure = button(QStringLiteral("button_shortener"), uploadstexts::shortenerButton(), content);
+    auto* configure = button(uploadstexts::shortenerButton(), content);
+    configure->setObjectName(QStringLiteral("button_shortener"));
     bindEnabled(configure, model, &Model::shortenerConfigureEnabled, &Model::valuesChanged);
     connect(configure, &QPushButton::clicked, model, &Model::configureShortener);
     row({control(QStringLiteral("shortener"), content), configure});

@@ -20,15 +20,6 @@
 
 namespace sv {
 
-namespace {
-
-bool isCredential(const QString& name) {
-    return name.endsWith(QLatin1String("apikey")) || name.endsWith(QLatin1String("accesstoken")) ||
-           name == QLatin1String("custom2_authParameterValue");
-}
-
-} // namespace
-
 ShortenerSheetDialog::ShortenerSheetDialog(ShortenerSheetsModel* model, QWidget* parent)
     : DialogWindow(new WindowModel(model->sheetTitle(), QSize(480, model->sheet() == 8 ? 460 : 260)),
                    parent)
@@ -56,12 +47,9 @@ ShortenerSheetDialog::ShortenerSheetDialog(ShortenerSheetsModel* model, QWidget*
             editor = combo;
         } else {
             auto* edit = new QLineEdit(model->value(name).toString(), this);
-            if (isCredential(name))
+            if (ShortenerSheetsModel::isCredential(name))
                 edit->setEchoMode(QLineEdit::Password);
-            if (name == QLatin1String("textfield_shortenerEndpoint"))
-                edit->setToolTip(uploadstexts::tip_shortenerEndpoint());
-            if (name == QLatin1String("textfield_shortenerParameter"))
-                edit->setToolTip(uploadstexts::tip_shortenerParameter());
+            edit->setToolTip(model->toolTip(name));
             connect(edit, &QLineEdit::textEdited, model,
                     [model, name](const QString& text) { model->setValue(name, text); });
             form->addRow(model->title(name), edit);
