@@ -32,7 +32,7 @@ QLabel* heading(const QString& text, QWidget* parent) {
 QLabel* preview(QWidget* parent) {
     auto* label = new QLabel(parent);
     QFont font = label->font();
-    font.setPointSizeF(12);
+    font.setPointSizeF(font.pointSizeF() * 0.92);
     label->setFont(font);
     makeSecondary(label);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -138,7 +138,7 @@ ManageFilenameWindow::ManageFilenameWindow(ManageFilenameWindowModel* model, QWi
     auto* note = new QLabel(uploadstexts::editorNote(), this);
     note->setWordWrap(true);
     QFont noteFont = note->font();
-    noteFont.setPointSizeF(12);
+    noteFont.setPointSizeF(noteFont.pointSizeF() * 0.92);
     note->setFont(noteFont);
     makeSecondary(note);
     layout->addWidget(note);
