@@ -78,10 +78,12 @@ QWidget* pageReference() {
     for (int i = 0; i < 30; ++i) {
         if (i % 3 == 0) {
             auto* combo = new QComboBox(content);
-            combo->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+            combo->addItems(
+                {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
             column->addWidget(combo);
         } else {
-            column->addWidget(new QCheckBox(QStringLiteral("An option of the page %1").arg(i), content));
+            column->addWidget(
+                new QCheckBox(QStringLiteral("An option of the page %1").arg(i), content));
         }
     }
     scroll->setWidget(content);

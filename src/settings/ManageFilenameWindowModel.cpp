@@ -44,8 +44,7 @@ const QList<ManageFilenameWindowModel::TokenGroup>& ManageFilenameWindowModel::t
            TT{QStringLiteral("Filename with random"), QStringLiteral("%filename%-%random-10%")},
            TT{QStringLiteral("UUID"), QStringLiteral("%uuid%")},
            TT{QStringLiteral("Filename with date"), QStringLiteral("%filename%-%y-m-d-h-m-s%")},
-           TT{QStringLiteral("3 Mnemonics"),
-              QStringLiteral("%mnemonic%-%mnemonic%-%mnemonic%")}}}},
+           TT{QStringLiteral("3 Mnemonics"), QStringLiteral("%mnemonic%-%mnemonic%-%mnemonic%")}}}},
     };
     return groups;
 }
@@ -55,8 +54,7 @@ ManageFilenameWindowModel::ManageFilenameWindowModel(const std::optional<QString
     : ManageFilenameWindowModel(connectionKey, SettingsPageServices::standard(), parent) {}
 
 ManageFilenameWindowModel::ManageFilenameWindowModel(const std::optional<QString>& connectionKey,
-                                                     SettingsPageServices services,
-                                                     QObject* parent)
+                                                     SettingsPageServices services, QObject* parent)
     : WindowModel(uploadstexts::editorTitle(), QSize(660, connectionKey ? 570 : 680), parent)
     , m_connectionKey(connectionKey)
     , m_services(std::move(services))

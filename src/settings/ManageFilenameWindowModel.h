@@ -21,8 +21,8 @@ class ManageFilenameViewModel;
 class ManageFilenameWindowModel : public WindowModel {
     Q_OBJECT
     Q_PROPERTY(bool forConnection READ forConnection CONSTANT)
-    Q_PROPERTY(QString uploadPattern READ uploadPattern WRITE setUploadPattern NOTIFY
-                   uploadPatternChanged)
+    Q_PROPERTY(
+        QString uploadPattern READ uploadPattern WRITE setUploadPattern NOTIFY uploadPatternChanged)
     Q_PROPERTY(QString capturePattern READ capturePattern WRITE setCapturePattern NOTIFY
                    capturePatternChanged)
     Q_PROPERTY(QString uploadPreview READ uploadPreview NOTIFY previewsChanged)

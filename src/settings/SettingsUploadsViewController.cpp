@@ -38,7 +38,8 @@ const QString kMarkitdown = QStringLiteral("markitdown");
 
 // Help articles of the user guide.
 const QString kHashHelp = QStringLiteral("/how-to/how-to-use-integrity-hashes.html");
-const QString kOverrideHelp = QStringLiteral("/how-to/how-to-set-upload-preferences-per-connection.html");
+const QString kOverrideHelp =
+    QStringLiteral("/how-to/how-to-set-upload-preferences-per-connection.html");
 const QString kEncryptionHelp = QStringLiteral("/how-to/how-to-use-upload-encryption.html");
 const QString kZoneHelp = QStringLiteral("/how-to/how-to-use-the-drop-zone.html");
 const QString kMarkitdownHelp = QStringLiteral("/how-to/how-to-convert-office-files-to-html.html");
@@ -60,7 +61,8 @@ const QList<SettingsUploadsViewController::Control>& SettingsUploadsViewControll
         {QStringLiteral("earlyCopyForm"), Kind::PopUp,
          QStringLiteral("copyBeforeFinishURLorMarkdown"), false},
         {QStringLiteral("open"), Kind::Check, QStringLiteral("openAfterUpload"), false},
-        {QStringLiteral("doNotCopy"), Kind::Check, QStringLiteral("doNotCopyURLAfterUpload"), false},
+        {QStringLiteral("doNotCopy"), Kind::Check, QStringLiteral("doNotCopyURLAfterUpload"),
+         false},
         {QStringLiteral("hash"), Kind::Check, QStringLiteral("appendFilehash"), false},
         {QStringLiteral("dnd"), Kind::Check, QStringLiteral("enableDNDForRecording"), false},
         {QStringLiteral("automaticDeletionType"), Kind::PopUp,
@@ -70,7 +72,8 @@ const QList<SettingsUploadsViewController::Control>& SettingsUploadsViewControll
         {QStringLiteral("zone"), Kind::Check, QStringLiteral("zone"), false},
         {QStringLiteral("zoneSize"), Kind::PopUp, QStringLiteral("zoneSize"), false},
         {QStringLiteral("zonePosition"), Kind::PopUp, QStringLiteral("zonePosition"), false},
-        {QStringLiteral("zoneAboveMenuBar"), Kind::Check, QStringLiteral("zoneAboveMenubar"), false},
+        {QStringLiteral("zoneAboveMenuBar"), Kind::Check, QStringLiteral("zoneAboveMenubar"),
+         false},
         {QStringLiteral("wiggle"), Kind::Check, QStringLiteral("wiggleZone"), false},
         {QStringLiteral("shortener"), Kind::PopUp, QStringLiteral("shortener_5"), false},
     };
@@ -102,8 +105,8 @@ SettingsUploadsViewController::SettingsUploadsViewController(SettingsPageService
                     Q_EMIT self->endSheetRequested();
             });
         }));
-    m_observers.push_back(std::make_unique<ScopedObserver>(
-        notes::DUB_REGISTER_OAUTH, [self](const Notification& n) {
+    m_observers.push_back(
+        std::make_unique<ScopedObserver>(notes::DUB_REGISTER_OAUTH, [self](const Notification& n) {
             const Dict info = n.userInfo;
             dispatch::main([self, info] {
                 if (self)
@@ -143,23 +146,25 @@ void SettingsUploadsViewController::updateSettings() {
     const auto inRange = [](qint64 value, qint64 last) {
         return value >= 0 && value <= last ? value : 0;
     };
-    m_values.insert(QStringLiteral("randomize"), inRange(read(*control(QStringLiteral("randomize"))), 6));
+    m_values.insert(QStringLiteral("randomize"),
+                    inRange(read(*control(QStringLiteral("randomize"))), 6));
     m_values.insert(QStringLiteral("replacement"),
                     read(*control(QStringLiteral("replacement"))) == 1 ? 1 : 0);
     m_values.insert(QStringLiteral("earlyCopyForm"),
                     read(*control(QStringLiteral("earlyCopyForm"))) != 0 ? 1 : 0);
     m_values.insert(QStringLiteral("zonePosition"),
                     inRange(read(*control(QStringLiteral("zonePosition"))), 9));
-    m_values.insert(QStringLiteral("zoneSize"), inRange(read(*control(QStringLiteral("zoneSize"))), 1));
+    m_values.insert(QStringLiteral("zoneSize"),
+                    inRange(read(*control(QStringLiteral("zoneSize"))), 1));
     m_values.insert(QStringLiteral("automaticDeletionType"),
                     inRange(read(*control(QStringLiteral("automaticDeletionType"))), 2));
     m_values.insert(QStringLiteral("automaticDeletion"),
                     uploadtables::automaticDeletionDaysToIndex(
                         read(*control(QStringLiteral("automaticDeletion")))));
     const qint64 shortener = read(*control(QStringLiteral("shortener")));
-    m_values.insert(QStringLiteral("shortener"),
-                    shortener >= 0 && shortener <= 10 ? uploadtables::shortenerValueToItem(shortener)
-                                                      : 0);
+    m_values.insert(QStringLiteral("shortener"), shortener >= 0 && shortener <= 10
+                                                     ? uploadtables::shortenerValueToItem(shortener)
+                                                     : 0);
     m_encryptionOn = m_services.stores.plain.boolForKey(kEncryptKey);
     Q_EMIT valuesChanged();
     for (const Control& c : controls())
@@ -363,10 +368,9 @@ void SettingsUploadsViewController::saveMarkitdown(bool on) {
                 self->m_services.stores.plain.setBool(markitdownKey, true);
             } else {
                 self->set(kMarkitdown, 0);
-                Alert alert = makeAlert(uploadstexts::markitdownMissingTitle(),
-                            uploadstexts::markitdownMissingText(),
-                            {uploadstexts::openUserGuide(), uploadstexts::cancel()},
-                            AlertStyle::Warning);
+                Alert alert = makeAlert(
+                    uploadstexts::markitdownMissingTitle(), uploadstexts::markitdownMissingText(),
+                    {uploadstexts::openUserGuide(), uploadstexts::cancel()}, AlertStyle::Warning);
                 alert.identifier = QStringLiteral("markitdownMissing");
                 auto urls = self->m_services.urls;
                 self->m_services.alerts->show(alert, [urls](const AlertResponse& response) {
@@ -397,7 +401,8 @@ bool SettingsUploadsViewController::shortenerConfigureEnabled() const {
 }
 
 QString SettingsUploadsViewController::automaticDeletionHelp() const {
-    return uploadtables::automaticDeletionHelp(m_values.value(QStringLiteral("automaticDeletionType")));
+    return uploadtables::automaticDeletionHelp(
+        m_values.value(QStringLiteral("automaticDeletionType")));
 }
 
 bool SettingsUploadsViewController::automaticDeletionMarkVisible() const {
@@ -446,8 +451,8 @@ void SettingsUploadsViewController::toggleExpertMode(bool on) {
 }
 
 void SettingsUploadsViewController::openRandomLengthSheet() {
-    m_randomLength = int(uploadtables::shownRandomLength(
-        m_services.stores.secure.integerForKey(kRandomLengthKey)));
+    m_randomLength = int(
+        uploadtables::shownRandomLength(m_services.stores.secure.integerForKey(kRandomLengthKey)));
     Q_EMIT randomLengthChanged();
     Q_EMIT sheetRequested(QStringLiteral("randomLength"));
 }
@@ -473,7 +478,8 @@ void SettingsUploadsViewController::manageFilenameConfig() {
 }
 
 void SettingsUploadsViewController::configureShortener() {
-    const qint64 value = uploadtables::shortenerItemToValue(m_values.value(QStringLiteral("shortener")));
+    const qint64 value =
+        uploadtables::shortenerItemToValue(m_values.value(QStringLiteral("shortener")));
     m_services.stores.plain.setInteger(control(QStringLiteral("shortener"))->key, value);
     if (value == 0)
         return;
@@ -494,9 +500,17 @@ void SettingsUploadsViewController::openHelp(const QString& path) {
         m_services.urls->open(knowledgeBaseUrl(path));
 }
 
-void SettingsUploadsViewController::openHashHelp() { openHelp(kHashHelp); }
-void SettingsUploadsViewController::openOverrideHelp() { openHelp(kOverrideHelp); }
-void SettingsUploadsViewController::openEncryptionHelp() { openHelp(kEncryptionHelp); }
-void SettingsUploadsViewController::openZoneHelp() { openHelp(kZoneHelp); }
+void SettingsUploadsViewController::openHashHelp() {
+    openHelp(kHashHelp);
+}
+void SettingsUploadsViewController::openOverrideHelp() {
+    openHelp(kOverrideHelp);
+}
+void SettingsUploadsViewController::openEncryptionHelp() {
+    openHelp(kEncryptionHelp);
+}
+void SettingsUploadsViewController::openZoneHelp() {
+    openHelp(kZoneHelp);
+}
 
 } // namespace sv

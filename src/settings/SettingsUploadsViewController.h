@@ -26,8 +26,8 @@ class SettingsUploadsViewController : public QObject {
     Q_PROPERTY(bool randomizeLengthEnabled READ randomizeLengthEnabled NOTIFY valuesChanged)
     Q_PROPERTY(bool shortenerConfigureEnabled READ shortenerConfigureEnabled NOTIFY valuesChanged)
     Q_PROPERTY(QString automaticDeletionHelp READ automaticDeletionHelp NOTIFY valuesChanged)
-    Q_PROPERTY(bool automaticDeletionMarkVisible READ automaticDeletionMarkVisible NOTIFY
-                   valuesChanged)
+    Q_PROPERTY(
+        bool automaticDeletionMarkVisible READ automaticDeletionMarkVisible NOTIFY valuesChanged)
     Q_PROPERTY(bool encryptionMarkVisible READ encryptionMarkVisible NOTIFY valuesChanged)
     Q_PROPERTY(bool expertMode READ expertMode NOTIFY valuesChanged)
     Q_PROPERTY(int scrollHeight READ scrollHeight NOTIFY scrollChanged)

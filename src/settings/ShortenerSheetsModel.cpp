@@ -43,7 +43,8 @@ const QString kResponseName = QStringLiteral("custom2_responseParameterName");
 
 // The user-guide articles and the providers' token pages.
 const QString kCustomHelp = QStringLiteral("/how-to/how-to-set-up-a-custom-url-shortener.html");
-const QString kTezloHelp = QStringLiteral("/how-to/how-to-use-a-custom-domain-for-short-links.html");
+const QString kTezloHelp =
+    QStringLiteral("/how-to/how-to-use-a-custom-domain-for-short-links.html");
 
 QString providerPage(int sheet) {
     switch (sheet) {
@@ -82,32 +83,38 @@ const QList<ShortenerSheetsModel::Field>& ShortenerSheetsModel::fields() {
     static const QList<Field> table{
         {QStringLiteral("tezlo_long"), 1, QStringLiteral("tezlo_long"), Type::Bool, false},
         {QStringLiteral("tezlo_domain"), 1, QStringLiteral("tezlo_domain"), Type::String, false},
-        {QStringLiteral("rebrandly_apikey"), 2, QStringLiteral("rebrandly_apiKey"), Type::String, true},
-        {QStringLiteral("rebrandly_domain"), 2, QStringLiteral("rebrandly_domain"), Type::String, true},
+        {QStringLiteral("rebrandly_apikey"), 2, QStringLiteral("rebrandly_apiKey"), Type::String,
+         true},
+        {QStringLiteral("rebrandly_domain"), 2, QStringLiteral("rebrandly_domain"), Type::String,
+         true},
         {QStringLiteral("textfield_shortenerEndpoint"), 3, QStringLiteral("shortenerEndpoint"),
          Type::String, true},
         {QStringLiteral("textfield_shortenerParameter"), 3, QStringLiteral("shortenerParameter"),
          Type::String, true},
-        {QStringLiteral("combo_shortenerMethod"), 3, QStringLiteral("shortenerMethod"), Type::Int, true},
-        {QStringLiteral("combo_shortenerHeader"), 3, QStringLiteral("shortenerHeader"), Type::Int, true},
-        {QStringLiteral("bitly_accesstoken"), 4, QStringLiteral("bitly_accesstoken"), Type::String, true},
-        {QStringLiteral("bitly_domain"), 4, QStringLiteral("bitly_domain"), Type::String, true},
-        {QStringLiteral("shortio_accesstoken"), 5, QStringLiteral("shortio_accesstoken"), Type::String,
+        {QStringLiteral("combo_shortenerMethod"), 3, QStringLiteral("shortenerMethod"), Type::Int,
          true},
+        {QStringLiteral("combo_shortenerHeader"), 3, QStringLiteral("shortenerHeader"), Type::Int,
+         true},
+        {QStringLiteral("bitly_accesstoken"), 4, QStringLiteral("bitly_accesstoken"), Type::String,
+         true},
+        {QStringLiteral("bitly_domain"), 4, QStringLiteral("bitly_domain"), Type::String, true},
+        {QStringLiteral("shortio_accesstoken"), 5, QStringLiteral("shortio_accesstoken"),
+         Type::String, true},
         {QStringLiteral("shortio_domain"), 5, QStringLiteral("shortio_domain"), Type::String, true},
         {QStringLiteral("kuttit_apikey"), 6, QStringLiteral("kuttit_apikey"), Type::String, true},
         {QStringLiteral("kuttit_domain"), 6, QStringLiteral("kuttit_domain"), Type::String, true},
         {QStringLiteral("tinyurl_apikey"), 7, QStringLiteral("tinyurl_apiKey"), Type::String, true},
         {QStringLiteral("tinyurl_domain"), 7, QStringLiteral("tinyurl_domain"), Type::String, true},
-        {QStringLiteral("custom2_endpoint"), 8, QStringLiteral("custom.endpoint"), Type::String, false},
+        {QStringLiteral("custom2_endpoint"), 8, QStringLiteral("custom.endpoint"), Type::String,
+         false},
         {QStringLiteral("custom2_parameterType"), 8, QStringLiteral("custom.url_parameter_type"),
          Type::Int, false},
         {QStringLiteral("custom2_parameterName"), 8, QStringLiteral("custom.url_parameter_name"),
          Type::String, false},
-        {QStringLiteral("custom2_authParameterType"), 8, QStringLiteral("custom.auth_parameter_type"),
-         Type::Int, false},
-        {QStringLiteral("custom2_authParameterName"), 8, QStringLiteral("custom.auth_parameter_name"),
-         Type::String, false},
+        {QStringLiteral("custom2_authParameterType"), 8,
+         QStringLiteral("custom.auth_parameter_type"), Type::Int, false},
+        {QStringLiteral("custom2_authParameterName"), 8,
+         QStringLiteral("custom.auth_parameter_name"), Type::String, false},
         {kAuthValue, 8, QStringLiteral("custom.auth_parameter_value"), Type::String, true},
         {kResponseType, 8, QStringLiteral("custom.response_parameter_type"), Type::Int, false},
         {kResponseName, 8, QStringLiteral("custom.response_parameter_name"), Type::String, false},
@@ -344,8 +351,8 @@ bool ShortenerSheetsModel::save() {
             QString text;
             for (const QString& line : problems)
                 text += QStringLiteral("• ") + line + QLatin1Char('\n');
-            Alert alert = makeAlert(shortenertexts::cannotSaveTitle(), text, {shortenertexts::close()},
-                        AlertStyle::Warning);
+            Alert alert = makeAlert(shortenertexts::cannotSaveTitle(), text,
+                                    {shortenertexts::close()}, AlertStyle::Warning);
             alert.identifier = QStringLiteral("shortenerCannotSave");
             m_services.alerts->show(alert);
             return false;
@@ -414,11 +421,14 @@ void ShortenerSheetsModel::test() {
         for (const Field& f : fieldsOf(8))
             Q_EMIT fieldChanged(f.name);
         dispatch::global(dispatch::QoS::Low, [self, v, address] {
-            const auto s = [&v](const char* name) { return v.value(QLatin1String(name)).toString(); };
-            const auto n = [&v](const char* name) { return v.value(QLatin1String(name)).toLongLong(); };
-            const QString link =
-                address + QStringLiteral("?ts=") +
-                QString::number(QDateTime::currentSecsSinceEpoch());
+            const auto s = [&v](const char* name) {
+                return v.value(QLatin1String(name)).toString();
+            };
+            const auto n = [&v](const char* name) {
+                return v.value(QLatin1String(name)).toLongLong();
+            };
+            const QString link = address + QStringLiteral("?ts=") +
+                                 QString::number(QDateTime::currentSecsSinceEpoch());
             QString shortLink;
             QString error;
             bool called = false;
@@ -439,8 +449,8 @@ void ShortenerSheetsModel::test() {
                 if (!self)
                     return;
                 if (!error.isEmpty()) {
-                    Alert alert = makeAlert(shortenertexts::errorTitle(), error, {shortenertexts::close()},
-                                AlertStyle::Critical);
+                    Alert alert = makeAlert(shortenertexts::errorTitle(), error,
+                                            {shortenertexts::close()}, AlertStyle::Critical);
                     alert.identifier = QStringLiteral("shortenerTest");
                     self->m_services.alerts->show(alert);
                 }
@@ -452,13 +462,20 @@ void ShortenerSheetsModel::test() {
 
     const QString key = [&] {
         switch (sheet) {
-        case 2: return text("rebrandly_apikey");
-        case 4: return text("bitly_accesstoken");
-        case 5: return text("shortio_accesstoken");
-        case 6: return text("kuttit_apikey");
-        case 7: return text("tinyurl_apikey");
-        case 9: return text("dub_apikey");
-        default: return QString();
+        case 2:
+            return text("rebrandly_apikey");
+        case 4:
+            return text("bitly_accesstoken");
+        case 5:
+            return text("shortio_accesstoken");
+        case 6:
+            return text("kuttit_apikey");
+        case 7:
+            return text("tinyurl_apikey");
+        case 9:
+            return text("dub_apikey");
+        default:
+            return QString();
         }
     }();
     dispatch::global(dispatch::QoS::Low, [self, v, sheet, key, address] {
@@ -490,21 +507,22 @@ void ShortenerSheetsModel::test() {
                 result = service.getTinyurlShortenedUrl(address, key, orNull(s("tinyurl_domain")));
                 break;
             case 9:
-                result = service.getDubShortenedUrl(address, key, orNull(s("dub_domain")),
-                                                    orNull(s("dub_slug")),
-                                                    v.value(QStringLiteral("dub_cloaking")).toBool());
+                result = service.getDubShortenedUrl(
+                    address, key, orNull(s("dub_domain")), orNull(s("dub_slug")),
+                    v.value(QStringLiteral("dub_cloaking")).toBool());
                 break;
             case 10:
-                result = service.getDub2ShortenedUrl(address, orNull(s("dub2_domain")),
-                                                     orNull(s("dub2_slug")),
-                                                     v.value(QStringLiteral("dub2_cloaking")).toBool());
+                result = service.getDub2ShortenedUrl(
+                    address, orNull(s("dub2_domain")), orNull(s("dub2_slug")),
+                    v.value(QStringLiteral("dub2_cloaking")).toBool());
                 break;
             default:
                 break;
             }
         } catch (const std::exception& e) {
             raised = true;
-            SV_LOG_ERROR(QStringLiteral("Shortener test failed: %1").arg(QString::fromUtf8(e.what())));
+            SV_LOG_ERROR(
+                QStringLiteral("Shortener test failed: %1").arg(QString::fromUtf8(e.what())));
         } catch (...) {
             raised = true;
             SV_LOG_ERROR(QStringLiteral("Shortener test failed"));
@@ -559,7 +577,8 @@ void ShortenerSheetsModel::dubRegisterOauth(const QVariantMap& info) {
     if (written && !refresh.isEmpty())
         written = keyring.write(kService, kRefreshToken, refresh);
     if (!written) {
-        SV_LOG_ERROR(QStringLiteral("Dub: the tokens could not be kept: %1").arg(written.error().message));
+        SV_LOG_ERROR(
+            QStringLiteral("Dub: the tokens could not be kept: %1").arg(written.error().message));
         keyring.remove(kService, kAccessToken);
         alertFailure(shortenertexts::signInFailedTitle(dubDomain()), written.error().message);
         refreshDubSignIn();

@@ -8,28 +8,48 @@
 
 namespace sv::shortenertexts {
 
-inline QString close() { return QStringLiteral("Close"); }
-inline QString shortenErrorTitle() { return QStringLiteral("Error while shortening URL"); }
-inline QString errorTitle() { return QStringLiteral("Error"); }
-inline QString cannotSaveTitle() { return QStringLiteral("The configuration cannot be saved"); }
-inline QString endpointEmpty() { return QStringLiteral("Endpoint cannot be empty"); }
-inline QString parameterEmpty() { return QStringLiteral("URL parameter cannot be empty"); }
+inline QString close() {
+    return QStringLiteral("Close");
+}
+inline QString shortenErrorTitle() {
+    return QStringLiteral("Error while shortening URL");
+}
+inline QString errorTitle() {
+    return QStringLiteral("Error");
+}
+inline QString cannotSaveTitle() {
+    return QStringLiteral("The configuration cannot be saved");
+}
+inline QString endpointEmpty() {
+    return QStringLiteral("Endpoint cannot be empty");
+}
+inline QString parameterEmpty() {
+    return QStringLiteral("URL parameter cannot be empty");
+}
 inline QString responseNameEmpty() {
     return QStringLiteral("Response Field Name cannot be empty when choosing JSON");
 }
-inline QString signInFirstTitle() { return QStringLiteral("Please sign in first"); }
+inline QString signInFirstTitle() {
+    return QStringLiteral("Please sign in first");
+}
 inline QString signInFirstText(const QString& domain) {
     return QStringLiteral("It looks like you have not yet signed in to ") + domain;
 }
-inline QString signOut() { return QStringLiteral("Sign out…"); }
+inline QString signOut() {
+    return QStringLiteral("Sign out…");
+}
 inline QString signInTo(const QString& domain) {
     return QStringLiteral("Sign in to ") + domain + QStringLiteral("…");
 }
-inline QString signedInTo(const QString& domain) { return QStringLiteral("Signed in to ") + domain; }
+inline QString signedInTo(const QString& domain) {
+    return QStringLiteral("Signed in to ") + domain;
+}
 inline QString signInFailedTitle(const QString& domain) {
     return QStringLiteral("Signing in to ") + domain + QStringLiteral(" failed");
 }
-inline QString providerPageButton() { return QStringLiteral("Get an API key…"); }
+inline QString providerPageButton() {
+    return QStringLiteral("Get an API key…");
+}
 
 // The informative text of a failed test, by the sheet's `shortener_5` value.
 inline QString unknownResponse(int sheet) {
@@ -53,14 +73,18 @@ inline QString unknownResponse(int sheet) {
     }
 }
 
-inline QStringList methodItems() { return {QStringLiteral("POST"), QStringLiteral("GET")}; }
+inline QStringList methodItems() {
+    return {QStringLiteral("POST"), QStringLiteral("GET")};
+}
 inline QStringList bodyItems() {
     return {QStringLiteral("JSON"), QStringLiteral("Form-encoded")};
 }
 inline QStringList placeItems() {
     return {QStringLiteral("Query string"), QStringLiteral("JSON body"), QStringLiteral("Header")};
 }
-inline QStringList responseItems() { return {QStringLiteral("JSON"), QStringLiteral("Plain text")}; }
+inline QStringList responseItems() {
+    return {QStringLiteral("JSON"), QStringLiteral("Plain text")};
+}
 
 inline QString fieldTitle(const QString& name) {
     static const QHash<QString, QString> titles{

@@ -132,7 +132,8 @@ QStringList earlyCopyFormItems() {
 }
 
 QStringList shortenerItems() {
-    const QString dub = hostOf(shortener::kDubWeb).remove(QRegularExpression(QStringLiteral("^app\\.")));
+    const QString dub =
+        hostOf(shortener::kDubWeb).remove(QRegularExpression(QStringLiteral("^app\\.")));
     return {QStringLiteral("Off"),
             shortener::value(shortener::kTezloDefaultHost),
             QStringLiteral("Rebrandly"),

@@ -10,10 +10,9 @@ namespace sv {
 void registerUploadsPage() {
     static std::once_flag once;
     std::call_once(once, [] {
-        SettingsPageFactory::registerPage(SettingsUploadsViewController::kIdentifier,
-                                          [](QObject* parent) -> QObject* {
-                                              return new SettingsUploadsViewController(parent);
-                                          });
+        SettingsPageFactory::registerPage(
+            SettingsUploadsViewController::kIdentifier,
+            [](QObject* parent) -> QObject* { return new SettingsUploadsViewController(parent); });
     });
 }
 

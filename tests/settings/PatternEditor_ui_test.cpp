@@ -38,18 +38,37 @@ QString number(int value) {
 
 // A press on `from`, a slow drag and a release on `to`, in screen coordinates.
 void drag(QPoint from, QPoint to) {
-    runServingEvents(QStringLiteral("xdotool"),
-                     {QStringLiteral("mousemove"), number(from.x()), number(from.y()),
-                      QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"),
-                      QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2"),
-                      QStringLiteral("mousemove"), number(from.x() + 12), number(from.y() + 4),
-                      QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousemove"),
-                      number((from.x() + to.x()) / 2), number((from.y() + to.y()) / 2),
-                      QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousemove"),
-                      number(to.x()), number(to.y()), QStringLiteral("sleep"), QStringLiteral("0.3"),
-                      QStringLiteral("mousemove"), number(to.x() + 1), number(to.y()),
-                      QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mouseup"),
-                      QStringLiteral("1")});
+    runServingEvents(QStringLiteral("xdotool"), {QStringLiteral("mousemove"),
+                                                 number(from.x()),
+                                                 number(from.y()),
+                                                 QStringLiteral("sleep"),
+                                                 QStringLiteral("0.2"),
+                                                 QStringLiteral("mousedown"),
+                                                 QStringLiteral("1"),
+                                                 QStringLiteral("sleep"),
+                                                 QStringLiteral("0.2"),
+                                                 QStringLiteral("mousemove"),
+                                                 number(from.x() + 12),
+                                                 number(from.y() + 4),
+                                                 QStringLiteral("sleep"),
+                                                 QStringLiteral("0.2"),
+                                                 QStringLiteral("mousemove"),
+                                                 number((from.x() + to.x()) / 2),
+                                                 number((from.y() + to.y()) / 2),
+                                                 QStringLiteral("sleep"),
+                                                 QStringLiteral("0.2"),
+                                                 QStringLiteral("mousemove"),
+                                                 number(to.x()),
+                                                 number(to.y()),
+                                                 QStringLiteral("sleep"),
+                                                 QStringLiteral("0.3"),
+                                                 QStringLiteral("mousemove"),
+                                                 number(to.x() + 1),
+                                                 number(to.y()),
+                                                 QStringLiteral("sleep"),
+                                                 QStringLiteral("0.3"),
+                                                 QStringLiteral("mouseup"),
+                                                 QStringLiteral("1")});
 }
 
 QString storedConfig() {
@@ -117,7 +136,8 @@ TEST_F(PatternEditorDesktop, ADraggedPresetIsOnePillAndSaveStoresIt) {
     EXPECT_EQ(field->exportPattern(), QStringLiteral("%filename%-%y-m-d-h-m-s%"));
     auto* preview = editor->findChild<QLabel*>(QStringLiteral("uploadPreview"));
     ASSERT_TRUE(preview);
-    EXPECT_TRUE(preview->text().startsWith(QStringLiteral("Preview: Archive-"))) << preview->text().toStdString();
+    EXPECT_TRUE(preview->text().startsWith(QStringLiteral("Preview: Archive-")))
+        << preview->text().toStdString();
 
     auto* save = editor->findChild<QPushButton*>(QStringLiteral("save"));
     ASSERT_TRUE(save);
@@ -154,7 +174,8 @@ TEST(PillTextViewWidget, LoadsPillsAndRefusesWhiteSpace) {
     EXPECT_TRUE(field.content().isPillAt(0));
     EXPECT_TRUE(field.content().isPillAt(1));
     QStringList announced;
-    QObject::connect(&field, &PillTextView::patternChanged, [&](const QString& p) { announced << p; });
+    QObject::connect(&field, &PillTextView::patternChanged,
+                     [&](const QString& p) { announced << p; });
     field.moveCursor(QTextCursor::End);
     QTest::keyClick(&field, Qt::Key_Space);
     QTest::keyClick(&field, Qt::Key_Return);

@@ -116,7 +116,8 @@ TEST_F(ShortenerSheets, TheAdvancedSheetListsWhatStopsItsSave) {
 
     // Plain text: the field name empties and is disabled; back to JSON it stays empty, enabled.
     model.setValue(QStringLiteral("custom2_responseParameterName"), QStringLiteral("data.url"));
-    ASSERT_TRUE(model.setValue(QStringLiteral("custom2_responseParameterType"), QStringLiteral("Plain text")));
+    ASSERT_TRUE(model.setValue(QStringLiteral("custom2_responseParameterType"),
+                               QStringLiteral("Plain text")));
     EXPECT_EQ(model.value(QStringLiteral("custom2_responseParameterName")), QString());
     EXPECT_FALSE(model.isEnabled(QStringLiteral("custom2_responseParameterName")));
     EXPECT_EQ(model.custom2Problems().size(), 2);
@@ -192,8 +193,10 @@ TEST_F(ShortenerSheets, DubSignInStoresTheTokensAndSignOutRemovesThem) {
     ShortenerSheetsModel* sheet = page.shortenerSheets();
     ASSERT_TRUE(waitUntil([&] { return !sheet->dubSignInEnabled(); }));
     EXPECT_TRUE(sheet->dubSignInTitle().startsWith(QStringLiteral("Signed in to ")));
-    EXPECT_EQ(*keyring->read(kService, QStringLiteral("dub2_accessToken")).value(), QStringLiteral("a-1"));
-    EXPECT_EQ(*keyring->read(kService, QStringLiteral("dub2_refreshToken")).value(), QStringLiteral("r-1"));
+    EXPECT_EQ(*keyring->read(kService, QStringLiteral("dub2_accessToken")).value(),
+              QStringLiteral("a-1"));
+    EXPECT_EQ(*keyring->read(kService, QStringLiteral("dub2_refreshToken")).value(),
+              QStringLiteral("r-1"));
     EXPECT_EQ(f.secure.object(QStringLiteral("dub2_expiry")).toDateTime(), expiry);
 
     // Opened again it offers the sign-out, which removes both items and the expiry.

@@ -106,20 +106,23 @@ TEST(UploadsPage, EachControlWritesItsKeyInItsStore) {
 TEST(UploadsPage, AutomaticDeletionStoresDaysAndNeverWithoutAKind) {
     SettingsFixture f;
     SettingsUploadsViewController page(f.services());
-    ASSERT_TRUE(page.setValue(QStringLiteral("automaticDeletionType"), QStringLiteral("Upload History")));
-    ASSERT_TRUE(page.setValue(QStringLiteral("automaticDeletion"), QStringLiteral("After 6 months")));
+    ASSERT_TRUE(
+        page.setValue(QStringLiteral("automaticDeletionType"), QStringLiteral("Upload History")));
+    ASSERT_TRUE(
+        page.setValue(QStringLiteral("automaticDeletion"), QStringLiteral("After 6 months")));
     EXPECT_EQ(f.plain.integerForKey(QStringLiteral("automaticFileDeletionDays")), 180);
     EXPECT_TRUE(page.isEnabled(QStringLiteral("automaticDeletion")));
     EXPECT_TRUE(page.automaticDeletionMarkVisible());
     EXPECT_TRUE(page.automaticDeletionHelp().startsWith(QStringLiteral("Uploaded files will be")));
-    ASSERT_TRUE(page.setValue(QStringLiteral("automaticDeletionType"), QStringLiteral("Do not delete")));
+    ASSERT_TRUE(
+        page.setValue(QStringLiteral("automaticDeletionType"), QStringLiteral("Do not delete")));
     EXPECT_EQ(f.plain.integerForKey(QStringLiteral("automaticFileDeletionDays")), -1);
     EXPECT_EQ(page.displayValue(QStringLiteral("automaticDeletion")), QStringLiteral("Never"));
     EXPECT_FALSE(page.isEnabled(QStringLiteral("automaticDeletion")));
     EXPECT_FALSE(page.automaticDeletionMarkVisible());
 
     using namespace uploadtables;
-    const std::pair<qint64, qint64> indexDays[] = {{0, -1}, {1, 1}, {2, 3}, {3, 5}, {4, 7},
+    const std::pair<qint64, qint64> indexDays[] = {{0, -1}, {1, 1},  {2, 3},   {3, 5},   {4, 7},
                                                    {5, 30}, {6, 90}, {7, 180}, {8, 270}, {9, 365}};
     for (const auto& [index, days] : indexDays) {
         EXPECT_EQ(automaticDeletionIndexToDays(index), days);
@@ -194,8 +197,8 @@ TEST(UploadsPage, TheSheetsOfThePage) {
 
     page.openActivityLog();
     page.openScheduledDeletions();
-    EXPECT_EQ(f.opened, (QStringList{QStringLiteral("activity-log"),
-                                     QStringLiteral("scheduled-deletions")}));
+    EXPECT_EQ(f.opened,
+              (QStringList{QStringLiteral("activity-log"), QStringLiteral("scheduled-deletions")}));
 }
 
 TEST(UploadsPage, MarkitdownIsLookedUpBeforeItIsStored) {
@@ -231,8 +234,8 @@ TEST(UploadsPage, ThePageIsNoTallerThanMostOfTheScreen) {
         int height;
         bool bounces;
     };
-    for (const Case& c : {Case{0, 1504, false}, Case{2160, 1504, false}, Case{1769, 1503, true}, Case{1770, 1504, false},
-                          Case{1080, 918, true}, Case{1700, 1445, true}}) {
+    for (const Case& c : {Case{0, 1504, false}, Case{2160, 1504, false}, Case{1769, 1503, true},
+                          Case{1770, 1504, false}, Case{1080, 918, true}, Case{1700, 1445, true}}) {
         page.setAvailableScreenHeight(c.screen);
         EXPECT_EQ(page.scrollHeight(), c.height) << c.screen;
         EXPECT_EQ(page.scrollBounces(), c.bounces) << c.screen;

@@ -27,7 +27,8 @@ QJsonValue shown(const QJsonObject& controls, const char* name) {
 } // namespace
 
 TEST(SettingsPageCommands, APatternReadsBackAsItWasStored) {
-    for (const char* pattern : {"%filename%-%random-10%", "%Year%-%random-7%", "%year%%month%", ""}) {
+    for (const char* pattern :
+         {"%filename%-%random-10%", "%Year%-%random-7%", "%year%%month%", ""}) {
         const ToolRun run = svtool({"pattern", "roundtrip", QString::fromUtf8(pattern)});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(QString::fromUtf8(run.out).chopped(1), QString::fromUtf8(pattern));
@@ -51,8 +52,9 @@ TEST(SettingsPageCommands, TheUploadsPageOnAFreshHomeAndAfterChanges) {
     EXPECT_EQ(state.value("shortenerConfigureEnabled"), false);
     EXPECT_EQ(state.value("randomizeSample"), QStringLiteral("Screen-Shot-2023-01-01.png"));
 
-    const ToolRun changed = svtool({"settings-page", "VC_Uploads", "--set", "randomize=Timestamp suffix",
-                                    "--set", "replacement=_ (underscore)", "--json"});
+    const ToolRun changed =
+        svtool({"settings-page", "VC_Uploads", "--set", "randomize=Timestamp suffix", "--set",
+                "replacement=_ (underscore)", "--json"});
     ASSERT_EQ(changed.exitCode, 0) << changed.err.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(changed.out)
                   .object()
@@ -67,7 +69,8 @@ TEST(SettingsPageCommands, TheUploadsPageOnAFreshHomeAndAfterChanges) {
 TEST(SettingsPageCommands, AShortenerSheetsTestAndSave) {
     FakeShortenerApis apis;
     ASSERT_TRUE(apis.start());
-    ASSERT_EQ(svtool({"defaults", "write", "bitlyApiEndpoint", apis.server().baseUrl()}).exitCode, 0);
+    ASSERT_EQ(svtool({"defaults", "write", "bitlyApiEndpoint", apis.server().baseUrl()}).exitCode,
+              0);
     const QString alertLog = home() + QStringLiteral("/shortener-alerts.jsonl");
     qputenv("SV_ALERT_LOG", alertLog.toUtf8());
 
@@ -79,13 +82,15 @@ TEST(SettingsPageCommands, AShortenerSheetsTestAndSave) {
     const ToolRun empty = svtool({"shortener-test", "bitly", "--token", ""});
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_EQ(apis.server().requestCount(), 1); // no request without a token
-    EXPECT_TRUE(readFile(alertLog).contains("Error while shortening URL")) << readFile(alertLog).toStdString();
+    EXPECT_TRUE(readFile(alertLog).contains("Error while shortening URL"))
+        << readFile(alertLog).toStdString();
 
     // The advanced sheet saved with everything empty and a JSON response lists its three lines.
     QFile::remove(alertLog);
     const ToolRun refused = svtool({"shortener-test", "custom2", "--save"});
     EXPECT_EQ(refused.exitCode, 1);
-    const QJsonObject alert = QJsonDocument::fromJson(readFile(alertLog).split('\n').first()).object();
+    const QJsonObject alert =
+        QJsonDocument::fromJson(readFile(alertLog).split('\n').first()).object();
     EXPECT_EQ(alert.value("title"), QStringLiteral("The configuration cannot be saved"));
     EXPECT_EQ(alert.value("text"),
               QStringLiteral("• Endpoint cannot be empty\n• URL parameter cannot be empty\n"

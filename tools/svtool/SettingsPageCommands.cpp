@@ -52,7 +52,8 @@ QJsonObject derived(const QObject* model) {
 
 int settingsPageOfModel(const Args& args) {
     if (args.positional.size() != 1)
-        return fail(QStringLiteral("usage: settings-page PAGEID [--set CONTROL=VALUE]... [--json]"));
+        return fail(
+            QStringLiteral("usage: settings-page PAGEID [--set CONTROL=VALUE]... [--json]"));
     AlertService::setShared(std::make_shared<ToolAlertService>());
     if (!openSecureStore())
         return 2;
@@ -140,7 +141,8 @@ int shortenerTest(const Args& args) {
             return fail(QStringLiteral("the %1 sheet has no %2 field").arg(service, name));
         model.setValue(field, args.value(name));
     }
-    if (args.flag(QStringLiteral("cloaking")) && !fieldFor(sheet, QStringLiteral("cloaking")).isEmpty())
+    if (args.flag(QStringLiteral("cloaking")) &&
+        !fieldFor(sheet, QStringLiteral("cloaking")).isEmpty())
         model.setValue(fieldFor(sheet, QStringLiteral("cloaking")), true);
     for (const QString& change : args.all(QStringLiteral("field"))) {
         const qsizetype eq = change.indexOf(QLatin1Char('='));
@@ -156,11 +158,10 @@ int shortenerTest(const Args& args) {
         return fail(QStringLiteral("the %1 sheet has no test").arg(service));
     bool ended = false;
     QString shortLink;
-    QObject::connect(&model, &ShortenerSheetsModel::testFinished, &model,
-                     [&](const QString& link) {
-                         ended = true;
-                         shortLink = link;
-                     });
+    QObject::connect(&model, &ShortenerSheetsModel::testFinished, &model, [&](const QString& link) {
+        ended = true;
+        shortLink = link;
+    });
     model.test();
     while (!ended && (model.testing() || !ended)) {
         settle();

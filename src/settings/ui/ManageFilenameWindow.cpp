@@ -62,8 +62,9 @@ QGroupBox* group(const ManageFilenameWindowModel::TokenGroup& g, QWidget* parent
 
 } // namespace
 
-ManageFilenameWindow* ManageFilenameWindow::manageFilenameWindow(
-    const std::optional<QString>& connectionKey, QWidget* parent) {
+ManageFilenameWindow*
+ManageFilenameWindow::manageFilenameWindow(const std::optional<QString>& connectionKey,
+                                           QWidget* parent) {
     auto* model = new ManageFilenameWindowModel(connectionKey);
     auto* window = new ManageFilenameWindow(model, parent);
     model->setParent(window);

@@ -246,8 +246,8 @@ void PillTextView::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    const PillText::Range target = m_proposedDrop ? PillText::Range{*m_proposedDrop, 0}
-                                                  : selectionOf(textCursor());
+    const PillText::Range target =
+        m_proposedDrop ? PillText::Range{*m_proposedDrop, 0} : selectionOf(textCursor());
     const bool internal = event->source() == this && m_internalDrag;
     PillText text = content();
     const std::optional<int> after =

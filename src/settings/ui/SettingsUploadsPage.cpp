@@ -169,7 +169,8 @@ SettingsUploadsPage::SettingsUploadsPage(SettingsUploadsViewController* model, Q
     zoneHelp->setObjectName(QStringLiteral("button_zone"));
     connect(zoneHelp, &QPushButton::clicked, model, &Model::openZoneHelp);
     row({control(QStringLiteral("zone"), content), zoneHelp});
-    row({control(QStringLiteral("zoneSize"), content), control(QStringLiteral("zonePosition"), content)});
+    row({control(QStringLiteral("zoneSize"), content),
+         control(QStringLiteral("zonePosition"), content)});
     add(QStringLiteral("zoneAboveMenuBar"));
     add(QStringLiteral("wiggle"));
 
@@ -184,22 +185,22 @@ SettingsUploadsPage::SettingsUploadsPage(SettingsUploadsViewController* model, Q
     column->addSpacing(10);
     auto* expert = new QCheckBox(uploadstexts::expertToggle(), content);
     expert->setObjectName(QStringLiteral("toggle_expert"));
-    bindProperty(expert, model, &Model::valuesChanged, [expert, model] { expert->setChecked(model->expertMode()); });
+    bindProperty(expert, model, &Model::valuesChanged,
+                 [expert, model] { expert->setChecked(model->expertMode()); });
     connect(expert, &QCheckBox::clicked, model, &Model::toggleExpertMode);
     column->addWidget(expert);
     column->addStretch(1);
 
-    bindProperty(m_scroll, model, &Model::scrollChanged, [this] {
-        m_scroll->setMaximumHeight(m_model->scrollHeight());
-    });
+    bindProperty(m_scroll, model, &Model::scrollChanged,
+                 [this] { m_scroll->setMaximumHeight(m_model->scrollHeight()); });
 
-    connect(model, &Model::sheetRequested, this, [this](const QString& which) { openSheet(pageSheet(which)); });
+    connect(model, &Model::sheetRequested, this,
+            [this](const QString& which) { openSheet(pageSheet(which)); });
     connect(model, &Model::manageFilenameRequested, this, [this] {
         openSheet(ManageFilenameWindow::manageFilenameWindow(std::nullopt, window()));
     });
-    connect(model, &Model::shortenerSheetRequested, this, [this] {
-        openSheet(new ShortenerSheetDialog(m_model->shortenerSheets(), window()));
-    });
+    connect(model, &Model::shortenerSheetRequested, this,
+            [this] { openSheet(new ShortenerSheetDialog(m_model->shortenerSheets(), window())); });
     connect(model, &Model::endSheetRequested, this, &SettingsUploadsPage::endSheet);
 }
 
@@ -225,7 +226,8 @@ QWidget* SettingsUploadsPage::control(const QString& name, QWidget* parent) {
             if (changed == name)
                 refresh();
         });
-        connect(box, &QCheckBox::clicked, model, [model, name](bool on) { model->setValue(name, on); });
+        connect(box, &QCheckBox::clicked, model,
+                [model, name](bool on) { model->setValue(name, on); });
         return box;
     }
     auto* holder = new QWidget(parent);
@@ -249,7 +251,8 @@ QWidget* SettingsUploadsPage::control(const QString& name, QWidget* parent) {
         if (changed == name)
             refresh();
     });
-    connect(combo, &QComboBox::activated, model, [model, name](int index) { model->setValue(name, index); });
+    connect(combo, &QComboBox::activated, model,
+            [model, name](int index) { model->setValue(name, index); });
     return holder;
 }
 
@@ -260,12 +263,14 @@ QDialog* SettingsUploadsPage::pageSheet(const QString& which) {
         title = uploadstexts::encryptionTitle();
     else if (which == QLatin1String("automaticDeletion"))
         title = uploadstexts::deletionTitle();
-    auto* windowModel = new WindowModel(title, QSize(440, which == QLatin1String("automaticDeletion") ? 260 : 180));
+    auto* windowModel =
+        new WindowModel(title, QSize(440, which == QLatin1String("automaticDeletion") ? 260 : 180));
     auto* dialog = new DialogWindow(windowModel, window());
     windowModel->setParent(dialog);
     dialog->setObjectName(QStringLiteral("panel_") + which);
     QVBoxLayout* layout = dialog->contentLayout();
-    QPushButton* done = dialog->buttonBox()->addButton(uploadstexts::done(), QDialogButtonBox::AcceptRole);
+    QPushButton* done =
+        dialog->buttonBox()->addButton(uploadstexts::done(), QDialogButtonBox::AcceptRole);
     done->setDefault(true);
     if (which == QLatin1String("randomLength")) {
         auto* line = new QHBoxLayout;
@@ -286,7 +291,8 @@ QDialog* SettingsUploadsPage::pageSheet(const QString& which) {
         layout->addWidget(text);
         auto* box = new QCheckBox(uploadstexts::encryptionCheck(), dialog);
         box->setObjectName(QStringLiteral("encryption"));
-        bindChecked(box, model, &Model::encryptUploads, &Model::setEncryptUploads, &Model::encryptUploadsChanged);
+        bindChecked(box, model, &Model::encryptUploads, &Model::setEncryptUploads,
+                    &Model::encryptUploadsChanged);
         layout->addWidget(box);
         connect(done, &QPushButton::clicked, model, &Model::closeEncryptionSheet);
     } else {
@@ -333,10 +339,11 @@ void registerUploadsPageWidget() {
     static std::once_flag once;
     std::call_once(once, [] {
         registerUploadsPage();
-        SettingsPageWidgets::registerWidget(Model::kIdentifier, [](QObject* model, QWidget* parent) -> QWidget* {
-            auto* page = qobject_cast<Model*>(model);
-            return page ? new SettingsUploadsPage(page, parent) : nullptr;
-        });
+        SettingsPageWidgets::registerWidget(
+            Model::kIdentifier, [](QObject* model, QWidget* parent) -> QWidget* {
+                auto* page = qobject_cast<Model*>(model);
+                return page ? new SettingsUploadsPage(page, parent) : nullptr;
+            });
     });
 }
 

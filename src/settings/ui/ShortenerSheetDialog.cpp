@@ -21,8 +21,8 @@
 namespace sv {
 
 ShortenerSheetDialog::ShortenerSheetDialog(ShortenerSheetsModel* model, QWidget* parent)
-    : DialogWindow(new WindowModel(model->sheetTitle(), QSize(480, model->sheet() == 8 ? 460 : 260)),
-                   parent)
+    : DialogWindow(
+          new WindowModel(model->sheetTitle(), QSize(480, model->sheet() == 8 ? 460 : 260)), parent)
     , m_model(model) {
     windowModel()->setParent(this);
     setObjectName(QStringLiteral("shortenerSheet%1").arg(model->sheet()));
@@ -34,7 +34,8 @@ ShortenerSheetDialog::ShortenerSheetDialog(ShortenerSheetsModel* model, QWidget*
         if (field.type == ShortenerSheetsModel::Type::Bool) {
             auto* box = new QCheckBox(model->title(name), this);
             box->setChecked(model->value(name).toBool());
-            connect(box, &QCheckBox::toggled, model, [model, name](bool on) { model->setValue(name, on); });
+            connect(box, &QCheckBox::toggled, model,
+                    [model, name](bool on) { model->setValue(name, on); });
             form->addRow(QString(), box);
             editor = box;
         } else if (field.type == ShortenerSheetsModel::Type::Int) {
@@ -89,7 +90,8 @@ ShortenerSheetDialog::ShortenerSheetDialog(ShortenerSheetsModel* model, QWidget*
     busy->setRange(0, 0);
     busy->setMaximumWidth(120);
     busy->setTextVisible(false);
-    bindVisible(busy, model, &ShortenerSheetsModel::testing, &ShortenerSheetsModel::testStateChanged);
+    bindVisible(busy, model, &ShortenerSheetsModel::testing,
+                &ShortenerSheetsModel::testStateChanged);
     auto* success = new QLabel(uploadstexts::testSucceeded(), this);
     success->setObjectName(QStringLiteral("success"));
     bindVisible(success, model, &ShortenerSheetsModel::testSucceeded,
