@@ -33,6 +33,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::recordingScreenChooser, false, {}, true, true, {}},
         {windows::webcamPreview, false, {}, false, false, {}},
         {windows::patternEditor, false, {}, true, true, {}},
+        {windows::uploadsSheet, false, {}, true, true, {}, {windows::pageOption}},
     };
     return table;
 }

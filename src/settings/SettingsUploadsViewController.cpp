@@ -88,6 +88,15 @@ SettingsUploadsViewController::control(const QString& name) {
     return nullptr;
 }
 
+int SettingsUploadsViewController::shortenerSheetNamed(const QString& name) {
+    const QString prefix = QStringLiteral("shortener-");
+    if (!name.startsWith(prefix))
+        return 0;
+    bool ok = false;
+    const int value = name.mid(prefix.size()).toInt(&ok);
+    return ok && value >= 1 && value <= 10 ? value : 0;
+}
+
 SettingsUploadsViewController::SettingsUploadsViewController(QObject* parent)
     : SettingsUploadsViewController(SettingsPageServices::standard(), parent) {}
 

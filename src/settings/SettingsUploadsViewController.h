@@ -55,6 +55,9 @@ public:
     // Every control of the page that shows a stored value, in the page's order.
     static const QList<Control>& controls();
     static const Control* control(const QString& name);
+    // The `shortener_5` value of a shortener sheet named "shortener-N" (1 to 10); 0 for any other
+    // name.
+    static int shortenerSheetNamed(const QString& name);
 
     explicit SettingsUploadsViewController(QObject* parent = nullptr);
     explicit SettingsUploadsViewController(SettingsPageServices services,

@@ -168,9 +168,13 @@ ShortenerSheetsModel::ShortenerSheetsModel(SettingsPageServices services, QObjec
 }
 
 QString ShortenerSheetsModel::sheetTitle() const {
-    return m_sheet > 0 ? uploadtables::shortenerItems().value(
-                             int(uploadtables::shortenerValueToItem(m_sheet)))
-                       : QString();
+    QString title =
+        m_sheet > 0
+            ? uploadtables::shortenerItems().value(int(uploadtables::shortenerValueToItem(m_sheet)))
+            : QString();
+    if (title.endsWith(QChar(0x2026)))
+        title.chop(1);
+    return title;
 }
 
 QVariant ShortenerSheetsModel::stored(const Field& f) const {

@@ -207,6 +207,14 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });
+    host.registerWindow(windows::uploadsSheet, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            const QString which = pageArgument(arguments);
+                            QDialog* sheet = SettingsUploadsPage::standaloneSheet(
+                                which.isEmpty() ? QStringLiteral("shortener-8") : which);
+                            if (sheet)
+                                sheet->setAttribute(Qt::WA_DeleteOnClose);
+                            return sheet;
+                        }));
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

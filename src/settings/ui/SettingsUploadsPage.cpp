@@ -195,7 +195,7 @@ SettingsUploadsPage::SettingsUploadsPage(SettingsUploadsViewController* model, Q
                  [this] { m_scroll->setMaximumHeight(m_model->scrollHeight()); });
 
     connect(model, &Model::sheetRequested, this,
-            [this](const QString& which) { openSheet(pageSheet(which)); });
+            [this](const QString& which) { openSheet(pageSheet(which, window())); });
     connect(model, &Model::manageFilenameRequested, this, [this] {
         openSheet(ManageFilenameWindow::manageFilenameWindow(std::nullopt, window()));
     });
@@ -256,7 +256,31 @@ QWidget* SettingsUploadsPage::control(const QString& name, QWidget* parent) {
     return holder;
 }
 
-QDialog* SettingsUploadsPage::pageSheet(const QString& which) {
+QDialog* SettingsUploadsPage::standaloneSheet(const QString& which) {
+    auto* model = new Model;
+    auto* page = new SettingsUploadsPage(model);
+    model->setParent(page);
+    QDialog* sheet = nullptr;
+    if (const int value = Model::shortenerSheetNamed(which)) {
+        model->shortenerSheets()->open(value);
+        sheet = new ShortenerSheetDialog(model->shortenerSheets());
+    } else if (which == QLatin1String("randomLength") || which == QLatin1String("encryption") ||
+               which == QLatin1String("automaticDeletion")) {
+        if (which == QLatin1String("randomLength"))
+            model->openRandomLengthSheet();
+        sheet = page->pageSheet(which, nullptr);
+    }
+    if (!sheet) {
+        delete page;
+        return nullptr;
+    }
+    page->setParent(sheet);
+    page->hide();
+    connect(model, &Model::endSheetRequested, sheet, &QDialog::close);
+    return sheet;
+}
+
+QDialog* SettingsUploadsPage::pageSheet(const QString& which, QWidget* parent) {
     Model* model = m_model;
     QString title = uploadstexts::randomLengthTitle();
     if (which == QLatin1String("encryption"))
@@ -265,13 +289,10 @@ QDialog* SettingsUploadsPage::pageSheet(const QString& which) {
         title = uploadstexts::deletionTitle();
     auto* windowModel =
         new WindowModel(title, QSize(440, which == QLatin1String("automaticDeletion") ? 260 : 180));
-    auto* dialog = new DialogWindow(windowModel, window());
+    auto* dialog = new DialogWindow(windowModel, parent);
     windowModel->setParent(dialog);
     dialog->setObjectName(QStringLiteral("panel_") + which);
     QVBoxLayout* layout = dialog->contentLayout();
-    QPushButton* done =
-        dialog->buttonBox()->addButton(uploadstexts::done(), QDialogButtonBox::AcceptRole);
-    done->setDefault(true);
     if (which == QLatin1String("randomLength")) {
         auto* line = new QHBoxLayout;
         auto* slider = new QSlider(Qt::Horizontal, dialog);
@@ -284,7 +305,6 @@ QDialog* SettingsUploadsPage::pageSheet(const QString& which) {
         line->addWidget(slider, 1);
         line->addWidget(label);
         layout->addLayout(line);
-        connect(done, &QPushButton::clicked, dialog, &QDialog::accept);
     } else if (which == QLatin1String("encryption")) {
         auto* text = new QLabel(uploadstexts::encryptionText(), dialog);
         text->setWordWrap(true);
@@ -294,7 +314,6 @@ QDialog* SettingsUploadsPage::pageSheet(const QString& which) {
         bindChecked(box, model, &Model::encryptUploads, &Model::setEncryptUploads,
                     &Model::encryptUploadsChanged);
         layout->addWidget(box);
-        connect(done, &QPushButton::clicked, model, &Model::closeEncryptionSheet);
     } else {
         auto* form = new QFormLayout;
         form->addRow(control(QStringLiteral("automaticDeletionType"), dialog));
@@ -305,9 +324,16 @@ QDialog* SettingsUploadsPage::pageSheet(const QString& which) {
         makeSecondary(help);
         bindText(help, model, &Model::automaticDeletionHelp, &Model::valuesChanged);
         layout->addWidget(help);
-        connect(done, &QPushButton::clicked, dialog, &QDialog::accept);
     }
     layout->addStretch(1);
+    // The button box goes below the content.
+    QPushButton* done =
+        dialog->buttonBox()->addButton(uploadstexts::done(), QDialogButtonBox::AcceptRole);
+    done->setDefault(true);
+    if (which == QLatin1String("encryption"))
+        connect(done, &QPushButton::clicked, model, &Model::closeEncryptionSheet);
+    else
+        connect(done, &QPushButton::clicked, dialog, &QDialog::accept);
     return dialog;
 }
 

@@ -22,6 +22,11 @@ public:
     // The sheet shown now (null when none).
     QDialog* sheet() const { return m_sheet; }
 
+    // A sheet of the page on its own, over a page of its own that it keeps hidden
+    // (`--show uploads-sheet:NAME`): "randomLength", "encryption", "automaticDeletion", or
+    // "shortener-N" for the shortener of the stored value N (1 to 10). Null for another name.
+    static QDialog* standaloneSheet(const QString& which);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -29,7 +34,7 @@ private:
     QWidget* control(const QString& name, QWidget* parent);
     void openSheet(QDialog* sheet);
     void endSheet();
-    QDialog* pageSheet(const QString& which);
+    QDialog* pageSheet(const QString& which, QWidget* parent);
 
     SettingsUploadsViewController* m_model;
     QScrollArea* m_scroll;
