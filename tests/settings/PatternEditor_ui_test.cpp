@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -199,4 +200,42 @@ TEST(PillTextViewWidget, LoadsPillsAndRefusesWhiteSpace) {
     QApplication::clipboard()->setText(QStringLiteral("a b"));
     field.paste();
     EXPECT_EQ(field.exportPattern(), QStringLiteral("%year%%month%-xy%month%"));
+}
+
+TEST_F(PatternEditorDesktop, APillMovesInsideItsFieldAndIsCopiedToTheOther) {
+    PillTextView* capture = editor->captureField();
+    PillTextView* upload = editor->uploadField();
+    ASSERT_TRUE(capture);
+    capture->setPattern(QStringLiteral("%uuid%ab"));
+    // The pill selected, then dragged to the end of its own field: it lands after both letters.
+    QTextCursor pill = capture->textCursor();
+    pill.setPosition(0);
+    pill.setPosition(1, QTextCursor::KeepAnchor);
+    capture->setTextCursor(pill);
+    const QRect start = capture->cursorRect(pill);
+    const QPoint onPill =
+        capture->viewport()->mapToGlobal(QPoint(start.left() - 12, start.center().y()));
+    QTextCursor end(capture->document());
+    end.movePosition(QTextCursor::End);
+    const QRect after = capture->cursorRect(end);
+    const QPoint atEnd =
+        capture->viewport()->mapToGlobal(QPoint(after.right() + 30, after.center().y()));
+    drag(onPill, atEnd);
+    ASSERT_TRUE(
+        waitUntil([&] { return capture->exportPattern() == QStringLiteral("ab%uuid%"); }, 5000))
+        << capture->exportPattern().toStdString();
+    EXPECT_TRUE(capture->content().isPillAt(2));
+
+    // Dragged onto the upload field, it is copied: the capture field keeps it.
+    pill = capture->textCursor();
+    pill.setPosition(2);
+    pill.setPosition(3, QTextCursor::KeepAnchor);
+    capture->setTextCursor(pill);
+    const QRect moved = capture->cursorRect(pill);
+    drag(capture->viewport()->mapToGlobal(QPoint(moved.left() - 12, moved.center().y())),
+         centreOf(upload) + QPoint(150, 0));
+    ASSERT_TRUE(waitUntil([&] { return upload->content().size() == 2; }, 5000))
+        << upload->exportPattern().toStdString();
+    EXPECT_EQ(upload->exportPattern(), QStringLiteral("%filename%%uuid%"));
+    EXPECT_EQ(capture->exportPattern(), QStringLiteral("ab%uuid%"));
 }

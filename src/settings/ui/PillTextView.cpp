@@ -213,6 +213,11 @@ QMimeData* PillTextView::createMimeDataFromSelection() const {
     return data;
 }
 
+bool PillTextView::fromHere(const QDropEvent* event) const {
+    // The text control starts its drags from the viewport.
+    return event->source() == this || event->source() == viewport();
+}
+
 void PillTextView::followPointer(QDropEvent* event) {
     if (!event->mimeData()->hasText()) {
         event->ignore();
@@ -223,7 +228,7 @@ void PillTextView::followPointer(QDropEvent* event) {
     QTextCursor at(document());
     at.setPosition(index);
     setTextCursor(at);
-    event->setDropAction(event->source() == this ? Qt::MoveAction : Qt::CopyAction);
+    event->setDropAction(fromHere(event) ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
 }
 
@@ -248,7 +253,7 @@ void PillTextView::dropEvent(QDropEvent* event) {
     }
     const PillText::Range target =
         m_proposedDrop ? PillText::Range{*m_proposedDrop, 0} : selectionOf(textCursor());
-    const bool internal = event->source() == this && m_internalDrag;
+    const bool internal = fromHere(event) && m_internalDrag;
     PillText text = content();
     const std::optional<int> after =
         text.drop(dropped, target, internal ? m_internalDrag : std::nullopt);

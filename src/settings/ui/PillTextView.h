@@ -44,6 +44,8 @@ protected:
 private:
     void display(const PillText& text, int cursorAt);
     void followPointer(QDropEvent* event);
+    // The drag began in this field.
+    bool fromHere(const QDropEvent* event) const;
 
     std::optional<int> m_proposedDrop;
     mutable std::optional<PillText::Range> m_internalDrag;
