@@ -332,8 +332,7 @@ void SettingsUploadsViewController::set(const QString& name, qint64 value) {
 
 void SettingsUploadsViewController::save() {
     UserDefaults& plain = m_services.stores.plain;
-    const bool zoneBefore = plain.boolForKey(QStringLiteral("zone"));
-    Q_UNUSED(zoneBefore) // the accessibility prompt of the drop zone has no X11 form
+    // Switching the drop zone on asks for no accessibility trust: X11 has no such prompt.
     if (m_values.value(QStringLiteral("automaticDeletionType")) == 0)
         set(QStringLiteral("automaticDeletion"), 0);
     for (const Control& c : controls()) {

@@ -361,14 +361,10 @@ bool ShortenerSheetsModel::save() {
             m_services.alerts->show(alert);
             return false;
         }
-        m_custom2Busy = true;
-        for (const Field& f : fieldsOf(m_sheet))
-            Q_EMIT fieldChanged(f.name);
     }
     for (const Field& f : fieldsOf(m_sheet))
         store(f, m_values.value(f.name));
     m_services.stores.plain.synchronize();
-    m_custom2Busy = false;
     m_sheet = 0;
     Q_EMIT sheetChanged();
     Q_EMIT endSheetRequested();
@@ -435,12 +431,10 @@ void ShortenerSheetsModel::test() {
                                  QString::number(QDateTime::currentSecsSinceEpoch());
             QString shortLink;
             QString error;
-            bool called = false;
             VXShortenerService service;
             service.shortenWithCustom2(
                 link,
                 [&](const QString& result, const QString& message) {
-                    called = true;
                     shortLink = result;
                     error = message;
                 },
@@ -448,7 +442,6 @@ void ShortenerSheetsModel::test() {
                 n("custom2_authParameterType"), s("custom2_authParameterName"),
                 s("custom2_authParameterValue"), n("custom2_responseParameterType"),
                 s("custom2_responseParameterName"), s("custom2_additional"), QString());
-            Q_UNUSED(called)
             dispatch::main([self, shortLink, error] {
                 if (!self)
                     return;

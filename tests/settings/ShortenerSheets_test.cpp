@@ -2,6 +2,7 @@
 // alert without a request, the advanced sheet's checks, the keys a save writes, and the Dub
 // sign-in and sign-out with the keyring.
 #include "SettingsFixture.h"
+#include "fakes/FakeHttpServer.h"
 #include "fakes/FakeShortenerApis.h"
 #include "links/VXShortenerService.h"
 #include "platform/Keyring.h"
@@ -227,4 +228,37 @@ TEST_F(ShortenerSheets, AnExchangeWithoutAnAccessTokenLeavesTheSheetSignedOut) {
     EXPECT_TRUE(sheet->dubSignInTitle().startsWith(QStringLiteral("Sign in to ")));
     sheet->open(10);
     EXPECT_TRUE(sheet->dubSignInTitle().startsWith(QStringLiteral("Sign in to ")));
+}
+
+TEST_F(ShortenerSheets, TheAdvancedTestHoldsItsControlsAndReportsTheEnginesError) {
+    FakeHttpServer server;
+    server.route("*", "/ok", FakeHttpResponse::json(200, R"({"data":{"link":"https://s.t/x"}})"));
+    server.route("*", "/down", FakeHttpResponse::text(503, "maintenance"));
+    ASSERT_TRUE(server.start());
+    ShortenerSheetsModel model(f.services());
+    model.open(8);
+    model.setValue(QStringLiteral("custom2_endpoint"), server.url(QStringLiteral("/ok")));
+    model.setValue(QStringLiteral("custom2_parameterName"), QStringLiteral("url"));
+    model.setValue(QStringLiteral("custom2_responseParameterName"), QStringLiteral("data.link"));
+    QSignalSpy finished(&model, &ShortenerSheetsModel::testFinished);
+    model.test();
+    // While the request runs the sheet's controls wait.
+    EXPECT_FALSE(model.isEnabled(QStringLiteral("custom2_endpoint")));
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
+    EXPECT_EQ(finished.first().first().toString(), QStringLiteral("https://s.t/x"));
+    EXPECT_TRUE(model.testSucceeded());
+    EXPECT_TRUE(model.isEnabled(QStringLiteral("custom2_endpoint")));
+    // Every test shortens an address of its own.
+    EXPECT_TRUE(server.lastRequest().target.contains("ts%3D"))
+        << server.lastRequest().target.constData();
+
+    model.setValue(QStringLiteral("custom2_endpoint"), server.url(QStringLiteral("/down")));
+    model.test();
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 2; }));
+    EXPECT_FALSE(model.testSucceeded());
+    ASSERT_TRUE(waitUntil([&] { return f.alerts->titles.size() == 1; }));
+    EXPECT_EQ(f.alerts->titles.first(), QStringLiteral("Error"));
+    EXPECT_FALSE(f.alerts->texts.first().isEmpty());
+    EXPECT_EQ(f.alerts->buttons.first(), QStringList{QStringLiteral("Close")});
+    EXPECT_FALSE(f.plain.contains(QStringLiteral("custom.endpoint"))); // a test stores nothing
 }

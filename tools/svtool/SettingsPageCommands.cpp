@@ -163,11 +163,9 @@ int shortenerTest(const Args& args) {
         shortLink = link;
     });
     model.test();
-    while (!ended && (model.testing() || !ended)) {
+    // The request runs on a global queue and reports on the main queue.
+    while (!ended && model.testing())
         settle();
-        if (!model.testing())
-            break;
-    }
     settle();
     if (shortLink.isEmpty())
         return 1;
