@@ -380,6 +380,7 @@ void SettingsUploadsViewController::saveMarkitdown(bool on) {
                     uploadstexts::markitdownMissingTitle(), uploadstexts::markitdownMissingText(),
                     {uploadstexts::openUserGuide(), uploadstexts::cancel()}, AlertStyle::Warning);
                 alert.identifier = QStringLiteral("markitdownMissing");
+                alert.window = QStringLiteral("SettingsWindow");
                 auto urls = self->m_services.urls;
                 self->m_services.alerts->show(alert, [urls](const AlertResponse& response) {
                     if (response.buttonIndex == 0 && urls)

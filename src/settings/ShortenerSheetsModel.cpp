@@ -358,6 +358,7 @@ bool ShortenerSheetsModel::save() {
             Alert alert = makeAlert(shortenertexts::cannotSaveTitle(), text,
                                     {shortenertexts::close()}, AlertStyle::Warning);
             alert.identifier = QStringLiteral("shortenerCannotSave");
+            alert.window = sheetWindowName(8);
             m_services.alerts->show(alert);
             return false;
         }
@@ -378,9 +379,10 @@ void ShortenerSheetsModel::cancel() {
     Q_EMIT endSheetRequested();
 }
 
-void ShortenerSheetsModel::alertFailure(const QString& message, const QString& text) {
+void ShortenerSheetsModel::alertFailure(const QString& message, const QString& text, int sheet) {
     Alert alert = makeAlert(message, text, {shortenertexts::close()}, AlertStyle::Warning);
     alert.identifier = QStringLiteral("shortenerTest");
+    alert.window = sheetWindowName(sheet);
     m_services.alerts->show(alert);
 }
 
@@ -406,7 +408,7 @@ void ShortenerSheetsModel::test() {
         dispatch::main([self = QPointer<ShortenerSheetsModel>(this)] {
             if (self)
                 self->alertFailure(shortenertexts::signInFirstTitle(),
-                                   shortenertexts::signInFirstText(dubDomain()));
+                                   shortenertexts::signInFirstText(dubDomain()), 10);
         });
         return;
     }
@@ -449,6 +451,7 @@ void ShortenerSheetsModel::test() {
                     Alert alert = makeAlert(shortenertexts::errorTitle(), error,
                                             {shortenertexts::close()}, AlertStyle::Critical);
                     alert.identifier = QStringLiteral("shortenerTest");
+                    alert.window = sheetWindowName(8);
                     self->m_services.alerts->show(alert);
                 }
                 self->finishTest(error.isEmpty() && !shortLink.isEmpty(), shortLink, 8);
@@ -530,7 +533,7 @@ void ShortenerSheetsModel::test() {
                 return;
             if (!ok && !raised)
                 self->alertFailure(shortenertexts::shortenErrorTitle(),
-                                   shortenertexts::unknownResponse(sheet));
+                                   shortenertexts::unknownResponse(sheet), sheet);
             self->finishTest(ok, result, sheet);
         });
     });
@@ -577,7 +580,7 @@ void ShortenerSheetsModel::dubRegisterOauth(const QVariantMap& info) {
         SV_LOG_ERROR(
             QStringLiteral("Dub: the tokens could not be kept: %1").arg(written.error().message));
         keyring.remove(kService, kAccessToken);
-        alertFailure(shortenertexts::signInFailedTitle(dubDomain()), written.error().message);
+        alertFailure(shortenertexts::signInFailedTitle(dubDomain()), written.error().message, 10);
         refreshDubSignIn();
         return;
     }

@@ -78,6 +78,10 @@ public:
     Q_INVOKABLE void openProviderPage();
     Q_INVOKABLE void openHelp();
 
+    // The object name of a sheet's window, which its alerts are shown over.
+    static QString sheetWindowName(int sheet) {
+        return QStringLiteral("shortenerSheet%1").arg(sheet);
+    }
     // The address every test shortens.
     static QString testAddress();
 
@@ -96,7 +100,7 @@ private:
     void store(const Field& f, const QVariant& value);
     void refreshDubSignIn();
     void finishTest(bool ok, const QString& text, int sheet);
-    void alertFailure(const QString& message, const QString& text);
+    void alertFailure(const QString& message, const QString& text, int sheet);
 
     SettingsPageServices m_services;
     QVariantMap m_values;

@@ -25,7 +25,7 @@ ShortenerSheetDialog::ShortenerSheetDialog(ShortenerSheetsModel* model, QWidget*
           new WindowModel(model->sheetTitle(), QSize(480, model->sheet() == 8 ? 460 : 260)), parent)
     , m_model(model) {
     windowModel()->setParent(this);
-    setObjectName(QStringLiteral("shortenerSheet%1").arg(model->sheet()));
+    setObjectName(ShortenerSheetsModel::sheetWindowName(model->sheet()));
     const int sheet = model->sheet();
     auto* form = new QFormLayout;
     for (const auto& field : ShortenerSheetsModel::fieldsOf(sheet)) {
