@@ -141,3 +141,47 @@ TEST(AnnotateViewModelCommands, UploadWritesTheRenderingAndCloses) {
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.err.contains("cannot write")) << run.err.toStdString();
 }
+
+TEST(AnnotateViewModelCommands, InspectorSectionsOfEveryTool) {
+    svtool({"defaults", "delete", "annotation2_lastTool"});
+    const ToolRun run =
+        svtool({"annotate", "vm", "--scene", fixture(QStringLiteral("one-rect.json")), "--script",
+                fixture(QStringLiteral("vm/sections.txt"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.out),
+              QString::fromUtf8(readFile(fixture(QStringLiteral("sections.txt")))));
+}
+
+TEST(AnnotateViewModelCommands, InspectorEditsReachTheItemAndTheStoredKeys) {
+    svtool({"defaults", "delete", "annotation2_lastTool"});
+    const auto read = [](const char* key) {
+        return QString::fromUtf8(svtool({"defaults", "read", key}).out).trimmed();
+    };
+    // A drawn rectangle (one undo entry), selected: the width reaches it and its default.
+    ToolRun run = vm(fixture(QStringLiteral("grid.json")),
+                     QStringLiteral("tool Rectangle\ndrag 100,100 300,200\nset \"Line Width\" 6\n"
+                                    "rows\ndump\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList lines = outputLines(run);
+    EXPECT_TRUE(lines.contains("  slider Line Width 2...10 step 1 = \"6\""));
+    EXPECT_EQ(lines.last(), "drawing=no guides=0 undo=1 redo=0");
+    EXPECT_EQ(read("annotation2_lastLineWidth"), "6");
+
+    // An arrow's tip: its key and the arrowhead switch.
+    run = vm(fixture(QStringLiteral("grid.json")),
+             QStringLiteral("tool Arrow\ndrag 200,200 150,120\nset Tip none\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(read("annotation2_tipArrowhead"), "none");
+    EXPECT_EQ(read("annotation2_showsArrowhead"), "false");
+
+    // The zoom stores its key with nothing selected; the size field reads what was typed.
+    run = vm(fixture(QStringLiteral("grid.json")),
+             QStringLiteral("tool Magnify\nset Zoom 3.1\ntool Text\nset Size 12.5\nrows\n"
+                            "set Size 12pt\nrows\nset Nothing 1\n"));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains("no control \"Nothing\" is shown")) << run.err.toStdString();
+    lines = outputLines(run);
+    EXPECT_TRUE(lines.contains("  field Size = \"13\"")) << run.out.toStdString();
+    EXPECT_TRUE(lines.contains("  field Size = \"12\"")) << run.out.toStdString();
+    EXPECT_EQ(read("annotation2_lastMagnification"), "3.1");
+}

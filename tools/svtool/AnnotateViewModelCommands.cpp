@@ -13,10 +13,16 @@
 //   upload                                  the rendering to --out; the upload starts
 //   toolbar                                 the tool bar's entries
 //   dump                                    the tool, the zoom, the items, undo and redo
+//   sections                                the inspector's rows for the tool ("arrow: A,B,…")
+//   rows                                    the inspector's rows with their controls and values
+//   set "CAPTION" VALUE                     an inspector control takes a value (a number, on or
+//                                           off, a choice, a colour string, a field's text)
+//   push "CAPTION"                          an inspector button
 // Without a dump line the state is dumped at the end.
 #include "AnnotateCommands.h"
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/editor/AnnotationViewModel.h"
+#include "annotation/editor/InspectorModel.h"
 #include "annotation/editor/SceneFile.h"
 
 #include <QCoreApplication>
@@ -73,6 +79,103 @@ QStringList toolbarLines(const AnnotationViewModel& vm) {
     out << QStringLiteral("Upload %1")
                .arg(vm.uploadEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
     return out;
+}
+
+QString kindName(InspectorControl::Kind kind) {
+    switch (kind) {
+    case InspectorControl::Kind::slider:
+        return QStringLiteral("slider");
+    case InspectorControl::Kind::well:
+        return QStringLiteral("well");
+    case InspectorControl::Kind::toggle:
+        return QStringLiteral("toggle");
+    case InspectorControl::Kind::segments:
+        return QStringLiteral("segments");
+    case InspectorControl::Kind::menu:
+        return QStringLiteral("menu");
+    case InspectorControl::Kind::field:
+        return QStringLiteral("field");
+    case InspectorControl::Kind::stepper:
+        return QStringLiteral("stepper");
+    case InspectorControl::Kind::button:
+        return QStringLiteral("button");
+    }
+    return {};
+}
+
+QString sectionsLine(const AnnotationViewModel& vm, const InspectorModel& inspector) {
+    const QString tool = vm.toolName().toLower() + u':';
+    return inspector.rowNames().isEmpty() ? tool : tool + u' ' + inspector.rowNames().join(u',');
+}
+
+// One line a row, then one indented line a control.
+QStringList rowLines(const InspectorModel& inspector) {
+    QStringList out;
+    for (const InspectorRow& row : inspector.rows()) {
+        out << (row.header ? QStringLiteral("# ") + row.name : row.name);
+        for (const InspectorControl& c : row.controls) {
+            QString line = QStringLiteral("  %1 %2").arg(kindName(c.kind), c.name);
+            if (c.kind == InspectorControl::Kind::slider ||
+                c.kind == InspectorControl::Kind::stepper)
+                line += QStringLiteral(" %1...%2 step %3")
+                            .arg(num4(c.minimum), num4(c.maximum), num4(c.step));
+            if (c.value.isValid()) {
+                const QString v = c.value.typeId() == QMetaType::Double ? num4(c.value.toDouble())
+                                                                        : c.value.toString();
+                line += QStringLiteral(" = \"%1\"").arg(v);
+            }
+            if (!c.valueText.isEmpty())
+                line += QStringLiteral(" (%1)").arg(c.valueText);
+            if (!c.symbol.isEmpty())
+                line += QStringLiteral(" shows %1").arg(c.symbol);
+            if (!c.enabled)
+                line += QStringLiteral(" disabled");
+            if (!c.visible)
+                line += QStringLiteral(" hidden");
+            if (!c.help.isEmpty())
+                line += QStringLiteral(" help \"%1\"").arg(c.help);
+            out << line;
+        }
+    }
+    return out;
+}
+
+// The words of a line, a double-quoted word kept whole (without its quotes).
+QStringList quotedWords(const QString& line) {
+    QStringList out;
+    QString word;
+    bool quoted = false;
+    bool any = false;
+    for (const QChar c : line) {
+        if (c == u'"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == u' ' && !quoted) {
+            if (any || !word.isEmpty())
+                out << word;
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+        }
+    }
+    if (any || !word.isEmpty())
+        out << word;
+    return out;
+}
+
+// A comment is a "#" at the start of the line or a "# " after a space; a colour string such as
+// "#FF0000" is no comment.
+QString withoutComment(const QString& line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) != u'#')
+            continue;
+        const bool starts = line.left(i).trimmed().isEmpty() || line.at(i - 1) == u' ';
+        const bool spaced = i + 1 == line.size() || line.at(i + 1) == u' ';
+        if (line.left(i).trimmed().isEmpty() || (starts && spaced))
+            return line.left(i);
+    }
+    return line;
 }
 
 // "x,y" then the keys; an error text, or empty.
@@ -145,6 +248,7 @@ int annotateViewModel(const Args& args) {
         });
     bool closed = false;
     QObject::connect(&vm, &AnnotationViewModel::closeRequested, [&closed] { closed = true; });
+    InspectorModel inspector(&vm);
     vm.appear(window);
     QCoreApplication::processEvents(); // the first zoom comes a turn later
 
@@ -157,7 +261,7 @@ int annotateViewModel(const Args& args) {
     bool dumped = false;
     const QStringList lines = QString::fromUtf8(script.readAll()).split(u'\n');
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QString line = lines.at(n).section(u'#', 0, 0).trimmed();
+        const QString line = withoutComment(lines.at(n)).trimmed();
         if (line.isEmpty())
             continue;
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
@@ -213,6 +317,22 @@ int annotateViewModel(const Args& args) {
                               : QStringLiteral("not uploaded")});
         } else if (verb == QLatin1String("toolbar")) {
             print(toolbarLines(vm));
+        } else if (verb == QLatin1String("sections")) {
+            print({sectionsLine(vm, inspector)});
+        } else if (verb == QLatin1String("rows")) {
+            print(rowLines(inspector));
+        } else if (verb == QLatin1String("set")) {
+            const QStringList quoted = quotedWords(line);
+            if (quoted.size() != 3)
+                error = QStringLiteral("set needs a control's caption and a value");
+            else
+                error = inspector.set(quoted.at(1), quoted.at(2));
+        } else if (verb == QLatin1String("push")) {
+            const QStringList quoted = quotedWords(line);
+            if (quoted.size() != 2)
+                error = QStringLiteral("push needs a button's caption");
+            else
+                error = inspector.press(quoted.at(1));
         } else if (verb == QLatin1String("dump")) {
             print(dumpLines(vm));
             dumped = true;

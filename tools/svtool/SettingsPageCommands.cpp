@@ -1,184 +1,195 @@
-// svtool settings-page and shortener-test: settings pages and the shortener sheets without their
-// windows.
+// svtool settings-page PAGEID --json [--set CONTROL=VALUE …] [--save]: a settings page driven
+// without its window. The page loads (its device lists included), each --set changes a control
+// as the user would (running its action, which for most controls stores the page), --save stores
+// the page once more; then it prints every control with its value, enabled and visible states and
+// items, and the keys the run wrote (encrypted ones decrypted; the keyring is never printed).
+// Alerts go to the alert log and are answered from $SV_ALERT_ANSWERS.
 //
-//   settings-page PAGEID [--set CONTROL=VALUE]... [--json]
-//       the page as made on this home, after each --set as the user would change that control
-//       (a check box: true/false; a pop-up: the item's title or index); prints every control
-//       (shown value, enabled) and the page's derived texts.
-//   shortener-test SERVICE [--token T] [--domain D] [--slug S] [--cloaking]
-//                  [--field NAME=VALUE]... [--save]
-//       the sheet of SERVICE filled from the stores and the options, then its test (prints the
-//       short link; a failure's alert goes to $SV_ALERT_LOG, exit 1) or, with --save, its save
-//       (exit 1 when the sheet refuses it).
-#include "Command.h"
-#include "SettingsPageTool.h"
+// svtool ai-key-check --key-fd N: the OpenAI key check alone, for the key read from file
+// descriptor N; prints "accepted" (exit 0) or the refusal text (exit 1).
+#include "SettingsPageCommands.h"
+
 #include "ToolAlerts.h"
 #include "platform/AlertService.h"
 #include "platform/Dispatch.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UserDefaults.h"
 #include "settings/SettingsSplitViewController.h"
+#include "settings/pages/OpenAIKeyCheck.h"
 #include "settings/SettingsUploadsViewController.h"
-#include "settings/ShortenerSheetsModel.h"
-#include "settings/UploadsPage.h"
+#include "settings/pages/SettingsScreenshotsViewController.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
-#include <QTimer>
+#include <QThread>
 #include <memory>
 
 namespace sv::tool {
 namespace {
 
-// Lets the main queue and the global queues finish what a change started.
-void settle() {
-    for (int round = 0; round < 3; ++round) {
-        dispatch::waitForGlobalQueues();
-        QCoreApplication::processEvents();
+const QString kUsage =
+    QStringLiteral("usage: settings-page PAGEID --json [--set CONTROL=VALUE …] [--save]");
+
+// Runs the event loop until the page and its alerts are quiet (or `ms` passed).
+void settle(const std::function<bool()>& ready, int ms = 10000) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        dispatch::waitForGlobalQueues(20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if ((!ready || ready()) && AlertService::shared()->pendingCount() == 0 &&
+            dispatch::waitForGlobalQueues(0))
+            return;
+        QThread::msleep(5);
     }
 }
 
-QJsonObject derived(const QObject* model) {
+QJsonValue jsonOf(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QByteArray)
+        return QString::fromLatin1(value.toByteArray().toBase64());
+    if (value.metaType().id() == QMetaType::QImage)
+        return QJsonValue();
+    return QJsonValue::fromVariant(value);
+}
+
+QJsonObject controls(const QObject* page) {
+    const QMetaObject* meta = page->metaObject();
     QJsonObject out;
-    const QMetaObject* meta = model->metaObject();
-    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        out.insert(QString::fromLatin1(property.name()),
-                   QJsonValue::fromVariant(property.read(model)));
+    const auto property = [&](const QString& name, QJsonValue* value) {
+        const int at = meta->indexOfProperty(name.toLatin1().constData());
+        if (at < 0)
+            return false;
+        *value = jsonOf(meta->property(at).read(page));
+        return true;
+    };
+    for (const QString& name : SettingsScreenshotsViewController::controlNames()) {
+        QJsonObject control;
+        QJsonValue value;
+        if (name == QLatin1String("openai_apikey")) {
+            property(name, &value);
+            control.insert(QStringLiteral("value"),
+                           value.toString().isEmpty() ? QString() : QStringLiteral("********"));
+        } else if (property(name, &value)) {
+            control.insert(QStringLiteral("value"), value);
+        }
+        const std::pair<const char*, const char*> companions[] = {{"Enabled", "enabled"},
+                                                                  {"Visible", "visible"},
+                                                                  {"Items", "items"},
+                                                                  {"Ids", "ids"},
+                                                                  {"ToolTip", "toolTip"}};
+        for (const auto& [suffix, key] : companions)
+            if (property(name + QLatin1String(suffix), &value))
+                control.insert(QLatin1String(key), value);
+        out.insert(name, control);
+    }
+    // What the page shows besides its controls.
+    for (const char* name :
+         {"button_copy", "button_copy_width", "image_copyVisible", "button_backgroundVisible",
+          "background_alertVisible", "button_watermarkEnabled", "watermark_alertVisible",
+          "button_configure_aiEnabled", "button_openai", "scrollViewHeight", "scrollViewElastic",
+          "sheet", "watermark_text_font", "watermark_position"}) {
+        QJsonValue value;
+        if (property(QString::fromLatin1(name), &value))
+            out.insert(QString::fromLatin1(name), value);
     }
     return out;
 }
 
+// The keys whose stored value differs between two snapshots, with their new values.
+QJsonObject written(const Dict& before, const Dict& after) {
+    QJsonObject out;
+    QStringList keys = after.keys();
+    for (const QString& key : before.keys())
+        if (!after.contains(key))
+            keys << key;
+    for (const QString& key : std::as_const(keys)) {
+        if (before.value(key) == after.value(key))
+            continue;
+        const QVariant stored = after.value(key);
+        if (stored.metaType().id() == QMetaType::QByteArray &&
+            SecureDefaults::standard().contains(key)) {
+            out.insert(key, QJsonObject{{QStringLiteral("encrypted"),
+                                         jsonOf(SecureDefaults::standard().object(key))}});
+        } else {
+            out.insert(key, stored.isValid() ? jsonOf(stored) : QJsonValue());
+        }
+    }
+    return out;
+}
+
+int aiKeyCheck(const Args& args) {
+    bool ok = false;
+    const int fd = args.value(QStringLiteral("key-fd")).toInt(&ok);
+    if (!ok || fd < 0)
+        return fail(QStringLiteral("usage: ai-key-check --key-fd N"));
+    QFile in;
+    if (!in.open(fd, QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read file descriptor %1").arg(fd));
+    const QString key = QString::fromUtf8(in.readAll()).trimmed();
+    if (key.isEmpty())
+        return fail(QStringLiteral("no key was given"));
+    const OpenAIKeyVerdict verdict = checkOpenAIKey(key);
+    print(verdict.accepted ? QStringLiteral("accepted") : verdict.refusal);
+    return verdict.accepted ? 0 : 1;
+}
+
 } // namespace
 
-int settingsPageOfModel(const Args& args) {
+int settingsPageState(const Args& args) {
+    const QString id = args.positional.value(0);
+    if (id == SettingsUploadsViewController::kIdentifier)
+        return uploadsPageState(args);
     if (args.positional.size() != 1)
-        return fail(
-            QStringLiteral("usage: settings-page PAGEID [--set CONTROL=VALUE]... [--json]"));
+        return fail(kUsage);
     AlertService::setShared(std::make_shared<ToolAlertService>());
     if (!openSecureStore())
         return 2;
-    registerUploadsPage();
-    const QString id = args.positional.first();
+    const Dict before = UserDefaults::standard().persistentDomain();
     std::unique_ptr<QObject> page(SettingsPageFactory::create(id, nullptr));
-    auto* uploads = qobject_cast<SettingsUploadsViewController*>(page.get());
-    if (!uploads)
+    if (!page)
         return fail(QStringLiteral("no settings page is called %1").arg(id));
-    for (const QString& change : args.all(QStringLiteral("set"))) {
-        const qsizetype eq = change.indexOf(QLatin1Char('='));
-        const QString name = change.left(eq);
-        if (eq < 0 || !uploads->setValue(name, change.mid(eq + 1)))
-            return fail(QStringLiteral("the page has no control %1 taking \"%2\"")
-                            .arg(name, change.mid(eq + 1)));
-        settle();
-    }
-    QJsonObject controls;
-    for (const auto& control : SettingsUploadsViewController::controls())
-        controls.insert(control.name,
-                        QJsonObject{{QStringLiteral("value"),
-                                     QJsonValue::fromVariant(uploads->displayValue(control.name))},
-                                    {QStringLiteral("enabled"), uploads->isEnabled(control.name)}});
-    const QJsonObject out{{QStringLiteral("page"), id},
-                          {QStringLiteral("controls"), controls},
-                          {QStringLiteral("page_state"), derived(uploads)}};
-    if (args.json) {
-        printJson(out);
-        return 0;
-    }
-    for (auto it = controls.constBegin(); it != controls.constEnd(); ++it)
-        print(QStringLiteral("%1: %2").arg(
-            it.key(), it.value().toObject().value(QStringLiteral("value")).toVariant().toString()));
-    print(QStringLiteral("sample: %1").arg(uploads->randomizeSample()));
-    return 0;
-}
-
-namespace {
-
-const QHash<QString, int>& serviceValues() {
-    static const QHash<QString, int> table{
-        {QStringLiteral("tezlo"), 1},   {QStringLiteral("rebrandly"), 2},
-        {QStringLiteral("custom"), 3},  {QStringLiteral("bitly"), 4},
-        {QStringLiteral("shortio"), 5}, {QStringLiteral("kutt"), 6},
-        {QStringLiteral("tinyurl"), 7}, {QStringLiteral("custom2"), 8},
-        {QStringLiteral("dub"), 9},     {QStringLiteral("dub2"), 10}};
-    return table;
-}
-
-// The sheet's field an option fills: its credential, domain or slug field.
-QString fieldFor(int sheet, const QString& option) {
-    for (const auto& field : ShortenerSheetsModel::fieldsOf(sheet)) {
-        const QString name = field.name;
-        if (option == QLatin1String("domain") && name.endsWith(QLatin1String("_domain")))
-            return name;
-        if (option == QLatin1String("slug") && name.endsWith(QLatin1String("_slug")))
-            return name;
-        if (option == QLatin1String("cloaking") && name.endsWith(QLatin1String("_cloaking")))
-            return name;
-        if (option == QLatin1String("token") &&
-            (name.endsWith(QLatin1String("apikey")) || name.endsWith(QLatin1String("accesstoken"))))
-            return name;
-    }
-    return {};
-}
-
-int shortenerTest(const Args& args) {
-    const QString service = args.positional.value(0);
-    if (args.positional.size() != 1 || !serviceValues().contains(service))
-        return fail(QStringLiteral("usage: shortener-test %1 [--token T] [--domain D] [--slug S] "
-                                   "[--cloaking] [--field NAME=VALUE]... [--save]")
-                        .arg(QStringList(serviceValues().keys()).join(QLatin1Char('|'))));
-    AlertService::setShared(std::make_shared<ToolAlertService>());
-    if (!openSecureStore())
-        return 2;
-    const int sheet = serviceValues().value(service);
-    ShortenerSheetsModel model(SettingsPageServices::standard());
-    model.open(sheet);
-    for (const char* option : {"token", "domain", "slug"}) {
-        const QString name = QString::fromLatin1(option);
-        if (!args.has(name))
-            continue;
-        const QString field = fieldFor(sheet, name);
-        if (field.isEmpty())
-            return fail(QStringLiteral("the %1 sheet has no %2 field").arg(service, name));
-        model.setValue(field, args.value(name));
-    }
-    if (args.flag(QStringLiteral("cloaking")) &&
-        !fieldFor(sheet, QStringLiteral("cloaking")).isEmpty())
-        model.setValue(fieldFor(sheet, QStringLiteral("cloaking")), true);
-    for (const QString& change : args.all(QStringLiteral("field"))) {
-        const qsizetype eq = change.indexOf(QLatin1Char('='));
-        if (eq < 0 || !model.setValue(change.left(eq), change.mid(eq + 1)))
-            return fail(QStringLiteral("the sheet has no field taking %1").arg(change));
+    page->setProperty("window", QStringLiteral("settings"));
+    const auto loaded = [&page] {
+        const QVariant done = page->property("devicesLoaded");
+        return !done.isValid() || done.toBool();
+    };
+    settle(loaded);
+    for (const QString& assignment : args.all(QStringLiteral("set"))) {
+        const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+        const QString control = assignment.left(equals);
+        bool set = false;
+        if (equals > 0)
+            QMetaObject::invokeMethod(page.get(), "setControl", Q_RETURN_ARG(bool, set),
+                                      Q_ARG(QString, control),
+                                      Q_ARG(QVariant, QVariant(assignment.mid(equals + 1))));
+        if (!set)
+            return fail(QStringLiteral("the page %1 has no control \"%2\" taking that value")
+                            .arg(id, control));
+        settle(loaded);
     }
     if (args.flag(QStringLiteral("save"))) {
-        const bool saved = model.save();
-        settle();
-        return saved ? 0 : 1;
+        QMetaObject::invokeMethod(page.get(), "save", Q_ARG(QString, QString()));
+        settle(loaded);
     }
-    if (!ShortenerSheetsModel::isTestable(sheet))
-        return fail(QStringLiteral("the %1 sheet has no test").arg(service));
-    bool ended = false;
-    QString shortLink;
-    QObject::connect(&model, &ShortenerSheetsModel::testFinished, &model, [&](const QString& link) {
-        ended = true;
-        shortLink = link;
-    });
-    model.test();
-    // The request runs on a global queue and reports on the main queue.
-    while (!ended && model.testing())
-        settle();
-    settle();
-    if (shortLink.isEmpty())
-        return 1;
-    print(shortLink);
+    QJsonObject out{{QStringLiteral("page"), id},
+                    {QStringLiteral("controls"), controls(page.get())}};
+    out.insert(QStringLiteral("written"),
+               written(before, UserDefaults::standard().persistentDomain()));
+    if (args.json)
+        printJson(out);
+    else
+        print(QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Indented)).trimmed());
     return 0;
 }
 
-} // namespace
-
-SV_TOOL_COMMAND(QStringLiteral("shortener-test"),
-                QStringLiteral("shortener-test SERVICE [--token T] [--domain D] [--slug S] "
-                               "[--cloaking] [--field NAME=VALUE]... [--save]: a shortener sheet's "
-                               "test or save without its window"),
-                {QStringLiteral("cloaking"), QStringLiteral("save")}, shortenerTest);
+SV_TOOL_COMMAND(QStringLiteral("ai-key-check"),
+                QStringLiteral("ai-key-check --key-fd N: whether OpenAI accepts the key read "
+                               "from file descriptor N"),
+                {}, aiKeyCheck);
 
 } // namespace sv::tool

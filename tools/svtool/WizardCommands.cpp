@@ -2,7 +2,7 @@
 // tag without one, "import" included). svtool settings-page shell [--json]: the settings
 // window's sidebar as it stands now (11 rows, 12 with debugMenu).
 #include "Command.h"
-#include "SettingsPageTool.h"
+#include "SettingsPageCommands.h"
 #include "connections/wizard/WizardWindowController.h"
 #include "settings/SettingsSplitViewController.h"
 
@@ -21,11 +21,10 @@ int wizard(const Args& args) {
 }
 
 int settingsPage(const Args& args) {
-    if (args.positional.size() == 1 && args.positional.at(0) != QLatin1String("shell"))
-        return settingsPageOfModel(args);
+    if (!args.positional.isEmpty() && args.positional.at(0) != QLatin1String("shell"))
+        return settingsPageState(args);
     if (args.positional.size() != 1 || args.positional.at(0) != QLatin1String("shell"))
-        return fail(QStringLiteral("usage: settings-page shell [--json] | settings-page PAGEID "
-                                   "[--set CONTROL=VALUE]... [--json]"));
+        return fail(QStringLiteral("usage: settings-page shell [--json]"));
     SettingsMenuTableViewController menu;
     QJsonArray rows;
     for (int row = 0; row < menu.numberOfRows(); ++row) {
@@ -57,8 +56,8 @@ SV_TOOL_COMMAND(QStringLiteral("wizard"),
                 {}, wizard);
 SV_TOOL_COMMAND(QStringLiteral("settings-page"),
                 QStringLiteral("settings-page shell [--json]: the settings window's sidebar rows | "
-                               "settings-page PAGEID [--set CONTROL=VALUE]... [--json]: a page "
-                               "without its window"),
-                {}, settingsPage);
+                               "settings-page PAGEID --json [--set CONTROL=VALUE …] [--save]: a "
+                               "page's controls and the keys a run wrote"),
+                {QStringLiteral("save")}, settingsPage);
 
 } // namespace sv::tool

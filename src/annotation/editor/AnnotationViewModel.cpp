@@ -366,10 +366,11 @@ const std::vector<std::unique_ptr<AnnotationItemController>>& AnnotationViewMode
         m_views.clear();
         EditorState& e = *m_editor;
         const CanvasLayers layers = canvasLayers(e.annotations);
+        const CanvasSnapInputs snapping = canvasSnapInputs(e);
         for (const auto* list :
              {&layers.below, &layers.effectsAbove, &layers.othersAbove, &layers.highlights})
             for (const ShapeAnnotation& item : *list) {
-                AnnotationItemView input = annotationItemView(e, item);
+                AnnotationItemView input = annotationItemView(e, item, snapping);
                 input.canvasToViewScale = e.zoomScale;
                 input.onActiveGuidesChange = [this](const QList<CanvasSnapLine>& g) {
                     m_editor->activeCanvasGuides = g;
@@ -709,6 +710,21 @@ void AnnotationViewModel::markerTap(QPointF p) {
     if (const std::optional<QString> hex = hexStringFromColor(e.defaultEnumerationFillColor))
         e.defaults().setString(SettingsKeys::enumFillColor, *hex);
 }
+
+// Edits from outside the canvas.
+
+void AnnotationViewModel::edit(const std::function<void(EditorState&)>& change) {
+    const Shown before = shown();
+    change(*m_editor);
+    afterChange(before);
+    // A change of a default alone shows nowhere on the canvas; the inspector still follows it.
+    Q_EMIT changed();
+}
+
+// The picture items' sources come with the editor's image commands; until then both buttons
+// add nothing.
+void AnnotationViewModel::chooseImageForAnnotation() {}
+void AnnotationViewModel::pasteImageAnnotation() {}
 
 // Upload.
 

@@ -131,6 +131,13 @@ public:
     // Renders the picture and hands it to the upload; Upload is disabled until its answer.
     Q_INVOKABLE void upload();
 
+    // A change of the editor's state made outside the canvas (the inspector's edits): the canvas
+    // and everything shown follow it. Records no undo entry of its own.
+    void edit(const std::function<void(EditorState&)>& change);
+    // The image tool's two sources of a new picture item.
+    Q_INVOKABLE void chooseImageForAnnotation();
+    Q_INVOKABLE void pasteImageAnnotation();
+
     // The item views in drawing order (back to front), rebuilt after every change.
     const std::vector<std::unique_ptr<AnnotationItemController>>& itemViews();
     CropOverlayView* cropOverlay() const { return m_crop.get(); }

@@ -124,8 +124,8 @@ QWidget* screenRecordingWindow() {
     return window;
 }
 
-// The settings pages' widgets, and the delegate's actions their models use.
-void registerSettingsPages(const std::function<ShellServices()>& services) {
+// The delegate's actions the settings pages' models use.
+void installSettingsPageServices(const std::function<ShellServices()>& services) {
     SettingsPageServices pages;
     pages.urls = services().urls;
     pages.openWindow = [services](const QString& name) { services().openWindow(name); };
@@ -134,7 +134,6 @@ void registerSettingsPages(const std::function<ShellServices()>& services) {
             delegate->setUpWiggle();
     };
     SettingsPageServices::setStandard(pages);
-    registerUploadsPageWidget();
 }
 
 } // namespace
@@ -201,7 +200,7 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         return window;
     });
     host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
-    registerSettingsPages(services);
+    installSettingsPageServices(services);
     host.registerWindow(windows::patternEditor, [] {
         auto* window = ManageFilenameWindow::manageFilenameWindow(std::nullopt);
         window->setAttribute(Qt::WA_DeleteOnClose);

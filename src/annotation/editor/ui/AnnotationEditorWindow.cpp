@@ -8,6 +8,7 @@
 #include "annotation/editor/SceneFile.h"
 #include "annotation/editor/ui/AnnotationCanvasWidget.h"
 #include "annotation/editor/ui/DragHandleView.h"
+#include "annotation/editor/ui/InspectorSidebar.h"
 #include "annotation/editor/ui/ShareMenuButton.h"
 #include "platform/SymbolNames.h"
 #include "platform/ui/SymbolIcons.h"
@@ -203,6 +204,9 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationViewModel* model, QWidg
     m_inspector->setObjectName(QStringLiteral("annotationInspector"));
     m_inspector->setFixedWidth(int(AnnotationViewModel::kInspectorWidth));
     m_inspector->setVisible(model->inspectorShown());
+    auto* inspectorLayout = new QVBoxLayout(m_inspector);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    inspectorLayout->addWidget(new InspectorSidebar(new InspectorModel(model), m_inspector));
     row->addWidget(m_inspector);
     setCentralWidget(central);
 
