@@ -33,6 +33,8 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::recordingScreenChooser, false, {}, true, true, {}},
         {windows::webcamPreview, false, {}, false, false, {}},
         {windows::privacyCapture, false, {}, true, true, {}},
+        {windows::patternEditor, false, {}, true, true, {}},
+        {windows::uploadsSheet, false, {}, true, true, {}, {windows::pageOption}},
     };
     return table;
 }

@@ -16,6 +16,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/SettingsSplitViewController.h"
 #include "settings/pages/OpenAIKeyCheck.h"
+#include "settings/SettingsUploadsViewController.h"
 #include "settings/pages/SettingsScreenshotsViewController.h"
 
 #include <QCoreApplication>
@@ -141,6 +142,8 @@ int aiKeyCheck(const Args& args) {
 
 int settingsPageState(const Args& args) {
     const QString id = args.positional.value(0);
+    if (id == SettingsUploadsViewController::kIdentifier)
+        return uploadsPageState(args);
     if (args.positional.size() != 1)
         return fail(kUsage);
     AlertService::setShared(std::make_shared<ToolAlertService>());

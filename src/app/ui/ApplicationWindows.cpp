@@ -33,6 +33,9 @@
 #include "connections/wizard/ui/WizardWindow.h"
 #include "settings/SettingsSplitViewController.h"
 #include "settings/ui/SettingsWindow.h"
+#include "settings/SettingsPageServices.h"
+#include "settings/ui/ManageFilenameWindow.h"
+#include "settings/ui/SettingsUploadsPage.h"
 #include <QCursor>
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
@@ -125,6 +128,18 @@ QWidget* screenRecordingWindow() {
     return window;
 }
 
+// The delegate's actions the settings pages' models use.
+void installSettingsPageServices(const std::function<ShellServices()>& services) {
+    SettingsPageServices pages;
+    pages.urls = services().urls;
+    pages.openWindow = [services](const QString& name) { services().openWindow(name); };
+    pages.setUpWiggle = [] {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            delegate->setUpWiggle();
+    };
+    SettingsPageServices::setStandard(pages);
+}
+
 } // namespace
 
 void registerApplicationWindows(WidgetWindowHost& host, const std::function<ShellServices()>& services) {
@@ -194,6 +209,20 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         return new PrivacyCaptureWindow(new PrivacyCaptureViewModel(services()));
     });
     host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
+    installSettingsPageServices(services);
+    host.registerWindow(windows::patternEditor, [] {
+        auto* window = ManageFilenameWindow::manageFilenameWindow(std::nullopt);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    host.registerWindow(windows::uploadsSheet, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            const QString which = pageArgument(arguments);
+                            QDialog* sheet = SettingsUploadsPage::standaloneSheet(
+                                which.isEmpty() ? QStringLiteral("shortener-8") : which);
+                            if (sheet)
+                                sheet->setAttribute(Qt::WA_DeleteOnClose);
+                            return sheet;
+                        }));
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

@@ -1,5 +1,6 @@
 // The pages of the settings window, registered with the page factory on its first use.
 #include "settings/SettingsSplitViewController.h"
+#include "settings/UploadsPage.h"
 #include "settings/pages/SettingsScreenshotsViewController.h"
 
 namespace sv {
@@ -8,6 +9,7 @@ void registerSettingsPages() {
     SettingsPageFactory::registerPage(
         SettingsScreenshotsViewController::kIdentifier,
         [](QObject* parent) { return new SettingsScreenshotsViewController(parent); });
+    registerUploadsPage();
 }
 
 } // namespace sv

@@ -1,4 +1,5 @@
 #include "settings/ui/SettingsScreenshotsPage.h"
+#include "settings/ui/SettingsUploadsPage.h"
 
 #include "platform/WindowModel.h"
 #include "platform/ui/DialogWindow.h"
@@ -604,6 +605,7 @@ void registerSettingsPageWidgets() {
             auto* page = qobject_cast<Model*>(model);
             return page ? new SettingsScreenshotsPage(page, parent) : nullptr;
         });
+    registerUploadsPageWidget();
 }
 
 } // namespace sv
