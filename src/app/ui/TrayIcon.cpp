@@ -4,6 +4,7 @@
 #include "app/ShellTexts.h"
 #include "app/StatusItemModel.h"
 #include "app/StatusMenuModel.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/ui/MenuBuilder.h"
@@ -183,8 +184,12 @@ void TrayIcon::showMenu() {
 void TrayIcon::drop(const QMimeData* data, Qt::KeyboardModifiers modifiers, bool overIcon) {
     if (!m_drops || !data)
         return;
-    droprouter::route(dropmime::input(*data, DropTarget::StatusItem, modifiers, overIcon),
-                      *m_drops);
+    const DropInput input = dropmime::input(*data, DropTarget::StatusItem, modifiers, overIcon);
+    SV_LOG_INFO(QStringLiteral("Drop on the tray icon: %1 file(s), %2 text(s), %3 link(s)")
+                    .arg(input.paths.size())
+                    .arg(input.textItems)
+                    .arg(input.url.isEmpty() ? 0 : 1));
+    droprouter::route(input, *m_drops);
 }
 
 } // namespace sv

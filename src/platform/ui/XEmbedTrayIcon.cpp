@@ -74,6 +74,20 @@ xcb_window_t trayOwner(xcb_connection_t* c) {
     return owner;
 }
 
+// WM_NORMAL_HINTS with a minimum and base size (ICCCM's WM_SIZE_HINTS: 18 values).
+void writeSizeHints(xcb_connection_t* c, xcb_window_t window, QSize size) {
+    constexpr uint32_t kMinSize = 1u << 4;
+    constexpr uint32_t kBaseSize = 1u << 8;
+    uint32_t hints[18] = {};
+    hints[0] = kMinSize | kBaseSize;
+    hints[5] = uint32_t(size.width());
+    hints[6] = uint32_t(size.height());
+    hints[15] = uint32_t(size.width());
+    hints[16] = uint32_t(size.height());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+}
+
 bool carriesDrop(const QMimeData* data) {
     return data && (data->hasUrls() || data->hasText() || data->hasImage());
 }
@@ -114,8 +128,9 @@ public:
         switch (event->response_type & ~0x80) {
         case XCB_REPARENT_NOTIFY: {
             const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-            if (reparent->window == xcb_window_t(m_icon.winId()))
+            if (reparent->window == xcb_window_t(m_icon.winId())) {
                 m_icon.setDocked(reparent->parent != m_root);
+            }
             break;
         }
         case XCB_CLIENT_MESSAGE: {
@@ -164,7 +179,7 @@ XEmbedTrayIcon::XEmbedTrayIcon(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAcceptDrops(true);
     // Until a tray gives it its place, the window waits out of sight.
-    setGeometry(-4 * kStartSize, -4 * kStartSize, kStartSize, kStartSize);
+    setGeometry(0, 0, kStartSize, kStartSize);
     // Trays size an icon from its size hints: without them it gets a sliver.
     setMinimumSize(kStartSize, kStartSize);
     if (connection()) {
@@ -188,10 +203,12 @@ bool XEmbedTrayIcon::dock() {
     if (owner == XCB_WINDOW_NONE)
         return false;
     const auto window = xcb_window_t(winId());
-    // Shown as soon as the tray has it.
+    // The tray maps the window once it has it (mapped by us first, it would stand on the root
+    // for a moment, and some trays then size it wrongly); it sizes the icon from these hints.
     const xcb_atom_t info = atom(c, "_XEMBED_INFO");
     const uint32_t flags[] = {kXEmbedVersion, kXEmbedMapped};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, info, info, 32, 2, flags);
+    writeSizeHints(c, window, minimumSize());
 
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
@@ -203,7 +220,6 @@ bool XEmbedTrayIcon::dock() {
     request.data.data32[2] = window;
     xcb_send_event(c, 0, owner, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
     xcb_flush(c);
-    show();
     return true;
 }
 
@@ -217,7 +233,10 @@ void XEmbedTrayIcon::setDocked(bool docked) {
     if (docked == m_docked)
         return;
     m_docked = docked;
-    if (!docked) {
+    if (docked) {
+        // Qt learns that the window is shown; the tray has mapped it.
+        show();
+    } else {
         // The tray went away and the server handed the window back to the root: no stray
         // square on the desktop.
         SV_LOG_INFO(QStringLiteral("The system tray gave the icon back"));
