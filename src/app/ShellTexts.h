@@ -103,6 +103,10 @@ inline QString noTrayNotice() {
     return QStringLiteral("Skyvessel is running. This desktop shows no tray: run \"skyvessel\" again to open its "
                           "window, or \"skyvessel --action NAME\" for one of its actions.");
 }
+// The tray menu's window, as the desktop's tools (screen readers, window lists) name it.
+inline QString statusMenuWindowTitle() { return QStringLiteral("Skyvessel Menu"); }
+// The large-type window opened by name without a link.
+inline QString largeTypeSampleLink() { return QStringLiteral("https://skyvessel.example/a1B2c3"); }
 
 // `skyvessel --grab`.
 inline QString applicationName() { return QStringLiteral("Skyvessel"); }

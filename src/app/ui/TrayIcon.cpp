@@ -46,6 +46,7 @@ TrayIcon::TrayIcon(StatusItemModel& item, StatusMenuModel& menu, DropSink* drops
     , m_menu(std::make_unique<QMenu>())
     , m_drops(drops) {
     m_menu->setObjectName(QStringLiteral("statusMenu"));
+    m_menu->setWindowTitle(shelltexts::statusMenuWindowTitle());
     rebuildMenu();
     connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
         // The menu and the popover are never open together.

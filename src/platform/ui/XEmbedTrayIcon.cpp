@@ -1,10 +1,9 @@
 #include "platform/ui/XEmbedTrayIcon.h"
 
 #include "platform/Log.h"
+#include "platform/SystemTrayHosts.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -122,7 +121,7 @@ public:
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t")
+        if (type != systemtray::kXcbNativeEventType)
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & ~0x80) {
@@ -154,10 +153,7 @@ private:
 };
 
 bool XEmbedTrayIcon::wanted() {
-    if (!trayPresent())
-        return false;
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    return !(bus && bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    return trayPresent() && !systemtray::statusNotifierWatcherPresent();
 }
 
 bool XEmbedTrayIcon::trayPresent() {
