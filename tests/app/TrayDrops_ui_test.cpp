@@ -125,14 +125,17 @@ protected:
         return names;
     }
 
-    // trayer, then the application; the icon's window in the panel.
-    void startDesktop() {
+    void startTray() {
         m_tray.start(QStringLiteral("trayer"),
                      {"--edge", "top", "--align", "right", "--widthtype", "request", "--height",
                       "32", "--SetDockType", "true", "--transparent", "false", "--expand", "true"});
         ASSERT_TRUE(m_tray.waitForStarted());
         ASSERT_TRUE(sv::test::waitUntil(
             [] { return windowTree().contains(QStringLiteral("\"panel\"")); }, 10000));
+    }
+    // trayer, then the application; the icon's window in the panel.
+    void startDesktop() {
+        ASSERT_NO_FATAL_FAILURE(startTray());
         QProcessEnvironment env = desktopEnvironment();
         env.insert(QStringLiteral("SV_NOTIFICATION_LOG"), notificationLog());
         m_app.setProcessEnvironment(env);
@@ -146,8 +149,11 @@ protected:
             },
             30000));
         ASSERT_EQ(m_app.state(), QProcess::Running) << m_log.toStdString();
-        // The icon: the application's window inside the panel, at the size the tray gave it.
-        ASSERT_TRUE(sv::test::waitUntil(
+        ASSERT_TRUE(iconDocked(15000)) << windowTree().toStdString();
+    }
+    // The icon: the application's window inside the panel, at the size the tray gave it.
+    bool iconDocked(int timeoutMs) {
+        return sv::test::waitUntil(
             [&] {
                 const QString tree = windowTree();
                 const qsizetype panel = tree.indexOf(QStringLiteral("\"panel\""));
@@ -158,10 +164,10 @@ protected:
                 if (!m.hasMatch())
                     return false;
                 m_icon = windowInfo({QStringLiteral("-id"), m.captured(1)});
+                m_iconId = m.captured(1).toUInt(nullptr, 16);
                 return m_icon.viewable && m_icon.width >= 16;
             },
-            15000))
-            << windowTree().toStdString();
+            timeoutMs);
     }
     void readLog() {
         m_app.waitForReadyRead(20);
@@ -225,7 +231,26 @@ protected:
     QProcess m_source;
     QByteArray m_log;
     WindowInfo m_icon;
+    uint m_iconId = 0;
 };
+
+TEST_F(TrayDrops, TheIconLeavesWithItsTrayAndDocksInTheNextOne) {
+    ASSERT_NO_FATAL_FAILURE(startDesktop());
+    const QString id = QStringLiteral("0x%1").arg(m_iconId, 0, 16);
+    m_tray.kill();
+    m_tray.waitForFinished(5000);
+    // The server hands the window back to the root: it is hidden there, not left as a square.
+    EXPECT_TRUE(sv::test::waitUntil(
+        [&] {
+            return !windowInfo({QStringLiteral("-id"), id}).viewable;
+        },
+        5000));
+    QThread::msleep(500);
+    EXPECT_FALSE(windowInfo({QStringLiteral("-id"), id}).viewable);
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    EXPECT_TRUE(iconDocked(10000)) << windowTree().toStdString();
+    EXPECT_EQ(m_app.state(), QProcess::Running);
+}
 
 TEST_F(TrayDrops, TwoFilesAreUploadedTheSecondThroughTheQueue) {
     ASSERT_NO_FATAL_FAILURE(startDesktop());

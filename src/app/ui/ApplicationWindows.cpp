@@ -1,6 +1,7 @@
 #include "annotation/editor/EditorTexts.h"
 #include "annotation/editor/SceneFile.h"
 #include "annotation/editor/ui/AnnotationEditorWindow.h"
+#include "app/ui/AnnotationEditorWindows.h"
 #include "app/AboutViewModel.h"
 #include "app/ActivityLogWindowModel.h"
 #include "app/DiagnosticsViewModel.h"
@@ -12,42 +13,40 @@
 #include "app/WelcomeViewModel.h"
 #include "app/WhatsNewHelper.h"
 #include "app/ui/AboutWindow.h"
-#include "app/ui/ActivityLogWindow.h"
-#include "app/ui/AnnotationEditorWindows.h"
 #include "app/ui/CaptureWindows.h"
+#include "app/ui/ActivityLogWindow.h"
 #include "app/ui/DiagnosticsWindow.h"
 #include "app/ui/EulaWindow.h"
 #include "app/ui/LargeTypeWindow.h"
 #include "app/ui/StandInWindow.h"
 #include "app/ui/WelcomeWindow.h"
 #include "app/ui/WhatsNewWindow.h"
-#include "app/ui/WidgetWindowHost.h"
 #include "capture/ImportFromDeviceViewModel.h"
 #include "capture/ui/ImportFromDeviceWindow.h"
+#include "platform/FileReveal.h"
+#include "upload/VXSSHUpload.h"
+#include "app/ui/WidgetWindowHost.h"
 #include "connections/wizard/WizardWindowController.h"
 #include "connections/wizard/ui/WizardWindow.h"
+#include "settings/SettingsSplitViewController.h"
+#include "settings/ui/SettingsWindow.h"
+#include <QCursor>
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
-#include "links/ui/CreateSafeWindow.h"
-#include "platform/FileReveal.h"
 #include "platform/Log.h"
-#include "platform/UserDefaults.h"
 #include "popover/ChooserTexts.h"
 #include "popover/ConnectionChooserModel.h"
 #include "popover/ui/ConnectionChooserWindow.h"
+#include "platform/UserDefaults.h"
 #include "recording/GifConversion.h"
 #include "recording/RecordingWindowModels.h"
 #include "recording/VXScreenCapture.h"
 #include "recording/ui/ScreenRecordingWindow.h"
-#include "settings/SettingsSplitViewController.h"
-#include "settings/ui/SettingsWindow.h"
+#include "links/ui/CreateSafeWindow.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
 #include "upload/ComposeNoteViewModel.h"
-#include "upload/VXSSHUpload.h"
 #include "upload/ui/ComposeNoteWindow.h"
-
-#include <QCursor>
 
 namespace sv {
 
@@ -59,13 +58,11 @@ namespace {
 QWidget* createSafeWindow(const QStringList& arguments) {
     const qsizetype at = arguments.indexOf(windows::recordOption);
     const QString wanted = at >= 0 ? arguments.value(at + 1) : QString();
-    for (const HistoryStore::UploadPtr& upload :
-         VXCoreDataService::historyStore().historyFetchRequest()) {
+    for (const HistoryStore::UploadPtr& upload : VXCoreDataService::historyStore().historyFetchRequest()) {
         if (upload->directUrl.isEmpty() || (!wanted.isEmpty() && upload->identifier != wanted))
             continue;
         auto* window = new CreateSafeWindow(
-            createsaferecord::model(
-                upload, HistoryDateFormat::relative(upload->date, QDateTime::currentDateTime())),
+            createsaferecord::model(upload, HistoryDateFormat::relative(upload->date, QDateTime::currentDateTime())),
             createsaferecord::picture(upload.get()));
         // Closed is gone: the next opening is filled afresh.
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -76,17 +73,14 @@ QWidget* createSafeWindow(const QStringList& arguments) {
 
 // A chooser for a made-up pending upload: the choice is logged and nothing is uploaded.
 QWidget* exampleChooserWindow() {
-    auto* model = new ConnectionChooserModel(ConnectionChooserModel::chooserRecords(),
-                                             choosertexts::exampleFilename(), 1);
+    auto* model = new ConnectionChooserModel(ConnectionChooserModel::chooserRecords(), choosertexts::exampleFilename(), 1);
     auto* window = new ConnectionChooserWindow(model);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(
-        model, &ConnectionChooserModel::connectionSelected, window,
-        [window](const ConnectionChooserSelection& selection) {
-            SV_LOG_INFO(
-                QStringLiteral("The example chooser picked %1").arg(selection.connectionKey));
-            window->close();
-        });
+    QObject::connect(model, &ConnectionChooserModel::connectionSelected, window,
+                     [window](const ConnectionChooserSelection& selection) {
+                         SV_LOG_INFO(QStringLiteral("The example chooser picked %1").arg(selection.connectionKey));
+                         window->close();
+                     });
     QObject::connect(model, &ConnectionChooserModel::cancelled, window, [window] {
         SV_LOG_INFO(QStringLiteral("The example chooser was cancelled"));
         window->close();
@@ -130,89 +124,71 @@ QWidget* screenRecordingWindow() {
 
 } // namespace
 
-void registerApplicationWindows(WidgetWindowHost& host,
-                                const std::function<ShellServices()>& services) {
-    host.registerWindow(windows::about,
-                        [services] { return new AboutWindow(new AboutViewModel(services())); });
-    host.registerWindow(windows::whatsNew,
-                        [] { return new WhatsNewWindow(new WhatsNewViewModel); });
-    host.registerWindow(
-        windows::eula, [services] { return new EulaWindow(new EulaViewModel(false, services())); });
-    host.registerWindow(windows::welcome,
-                        [services] { return new WelcomeWindow(new WelcomeViewModel(services())); });
-    host.registerWindow(windows::activityLog,
-                        [] { return new ActivityLogWindow(new ActivityLogWindowModel); });
-    host.registerWindow(windows::diagnostics, [services] {
-        return new DiagnosticsWindow(new DiagnosticsViewModel(services()));
-    });
-    host.registerWindow(windows::composeNote,
-                        [] { return new ComposeNoteWindow(new ComposeNoteViewModel); });
+void registerApplicationWindows(WidgetWindowHost& host, const std::function<ShellServices()>& services) {
+    host.registerWindow(windows::about, [services] { return new AboutWindow(new AboutViewModel(services())); });
+    host.registerWindow(windows::whatsNew, [] { return new WhatsNewWindow(new WhatsNewViewModel); });
+    host.registerWindow(windows::eula, [services] { return new EulaWindow(new EulaViewModel(false, services())); });
+    host.registerWindow(windows::welcome, [services] { return new WelcomeWindow(new WelcomeViewModel(services())); });
+    host.registerWindow(windows::activityLog, [] { return new ActivityLogWindow(new ActivityLogWindowModel); });
+    host.registerWindow(windows::diagnostics,
+                        [services] { return new DiagnosticsWindow(new DiagnosticsViewModel(services())); });
+    host.registerWindow(windows::composeNote, [] { return new ComposeNoteWindow(new ComposeNoteViewModel); });
     host.registerWindow(windows::createSafe, WidgetWindowHost::InputFactory(createSafeWindow));
-    host.registerWindow(
-        windows::largeType,
-        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
-            // Opened by name it stays until a click or a key; without a link it
-            // shows a sample one.
-            const QString link =
-                arguments.isEmpty() ? shelltexts::largeTypeSampleLink() : arguments.first();
-            return new LargeTypeWindow(new LargeTypeViewModel(link, 0));
-        }));
+    host.registerWindow(windows::largeType, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            // Opened by name it stays until a click or a key; without a link it
+                            // shows a sample one.
+                            const QString link =
+                                arguments.isEmpty() ? shelltexts::largeTypeSampleLink() : arguments.first();
+                            return new LargeTypeWindow(new LargeTypeViewModel(link, 0));
+                        }));
     host.registerWindow(windows::connectionChooser, exampleChooserWindow);
-    host.registerWindow(
-        windows::videoEditor,
-        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
-            // Opened by name the movie is the user's own: never deleted.
-            return arguments.isEmpty()
-                       ? nullptr
-                       : capturewindows::videoEditorWindow(arguments.first(), false, false);
-        }));
+    host.registerWindow(windows::videoEditor,
+                        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            // Opened by name the movie is the user's own: never deleted.
+                            return arguments.isEmpty() ? nullptr
+                                                       : capturewindows::videoEditorWindow(arguments.first(), false, false);
+                        }));
     host.registerWindow(windows::importDevice, [services] {
         ImportFromDeviceViewModel::Services import{.clipboard = services().clipboard};
         import.upload = [](const QString& path) { VXSSHUpload::create()->upload(path); };
-        import.reveal = [](const QString& path) {
-        revealInFileManager(path); };
+        import.reveal = [](const QString& path) { revealInFileManager(path); };
         return new ImportFromDeviceWindow(new ImportFromDeviceViewModel(import));
-});
-host.registerWindow(windows::wizard,
-                    WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
-                        return new WizardWindow(new WizardWindowController,
-                                                pageArgument(arguments));
-                    }));
-host.registerWindow(windows::settings,
-                    WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
-                        return new SettingsWindow(new SettingsSplitViewController,
-                                                  pageArgument(arguments));
-                    }));
-host.registerWindow(windows::annotationLegacy,
-                    WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
-                        if (arguments.size() == 2 && arguments.first() == windows::imageOption)
-                            return capturewindows::legacyAnnotationWindow(arguments.last());
-                        return capturewindows::legacyAnnotationSampleWindow();
-                    }));
-host.registerWindow(windows::annotationEditor, [] {
-    return AnnotationEditorWindows::create(scenePatternImage(1280, 800), {},
-                                           editortexts::sampleFilename(), false);
-});
-host.registerWindow(windows::screenRecording, screenRecordingWindow);
-host.registerWindow(windows::recordingStopHelp, [] {
-    auto* model = new StopHelpModel(
-        [] { return UserDefaults::standard().stringForKey(kScreenRecordingShortcutKey); });
-    auto* window = new StopHelpWindow(model);
-    model->setParent(window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    return window;
-});
-host.registerWindow(windows::recordingScreenChooser, [] {
-    auto* model = new ScreenChooserModel(ScreenRecordingWindow::currentScreens(), 0);
-    auto* window = new ScreenChooserDialog(model);
-    model->setParent(window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    return window;
-});
-host.registerWindow(windows::webcamPreview,
-                    [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
-for (const QString& name : standInWindowNames())
-    host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
+    });
+    host.registerWindow(windows::wizard, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            return new WizardWindow(new WizardWindowController, pageArgument(arguments));
+                        }));
+    host.registerWindow(windows::settings, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            return new SettingsWindow(new SettingsSplitViewController, pageArgument(arguments));
+                        }));
+    host.registerWindow(windows::annotationLegacy,
+                        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            if (arguments.size() == 2 && arguments.first() == windows::imageOption)
+                                return capturewindows::legacyAnnotationWindow(arguments.last());
+                            return capturewindows::legacyAnnotationSampleWindow();
+                        }));
+    host.registerWindow(windows::annotationEditor, [] {
+        return AnnotationEditorWindows::create(scenePatternImage(1280, 800), {},
+                                               editortexts::sampleFilename(), false);
+    });
+    host.registerWindow(windows::screenRecording, screenRecordingWindow);
+    host.registerWindow(windows::recordingStopHelp, [] {
+        auto* model = new StopHelpModel(
+            [] { return UserDefaults::standard().stringForKey(kScreenRecordingShortcutKey); });
+        auto* window = new StopHelpWindow(model);
+        model->setParent(window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    host.registerWindow(windows::recordingScreenChooser, [] {
+        auto* model = new ScreenChooserModel(ScreenRecordingWindow::currentScreens(), 0);
+        auto* window = new ScreenChooserDialog(model);
+        model->setParent(window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
+    for (const QString& name : standInWindowNames())
+        host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }
 
 } // namespace sv
