@@ -105,6 +105,11 @@ inline QString noTrayNotice() {
 }
 // The tray menu's window, as the desktop's tools (screen readers, window lists) name it.
 inline QString statusMenuWindowTitle() { return QStringLiteral("Skyvessel Menu"); }
+// A notification shown by the tray icon itself (no notification server): its title in bold over
+// its text, both as written.
+inline QString trayBalloon(const QString& title, const QString& body) {
+    return QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), body.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+}
 // The large-type window opened by name without a link.
 inline QString largeTypeSampleLink() { return QStringLiteral("https://skyvessel.example/a1B2c3"); }
 

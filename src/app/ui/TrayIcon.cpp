@@ -27,10 +27,13 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QToolTip>
 
 namespace sv {
 
 namespace {
+
+constexpr int kBalloonMilliseconds = 10000;
 
 // The icon of our own where an XEmbed tray is what the desktop has.
 bool useEmbeddedIcon() {
@@ -166,10 +169,16 @@ bool TrayIcon::isShown() const {
 }
 
 bool TrayIcon::showMessage(const QString& title, const QString& body) {
-    // An embedded icon has no balloon of its own.
-    if (!m_tray || !isShown())
+    if (!isShown())
         return false;
-    m_tray->showMessage(title, body, m_tray->icon());
+    if (m_embedded) {
+        // The embedded icon's balloon: a tip under it for as long as Qt's balloon stays.
+        QToolTip::showText(m_embedded->globalGeometry().bottomLeft(),
+                           shelltexts::trayBalloon(title, body), m_embedded.get(), {},
+                           kBalloonMilliseconds);
+        return true;
+    }
+    m_tray->showMessage(title, body, m_tray->icon(), kBalloonMilliseconds);
     return true;
 }
 
