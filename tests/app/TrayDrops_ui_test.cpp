@@ -310,6 +310,34 @@ TEST_F(TrayDrops, AltHeldAtTheDropSkipsTheLandingPageUntilTheQueueIsEmpty) {
         10000));
 }
 
+// Ctrl (Command) at the drop: the connection is asked for first; a row's key uploads the drop
+// with it, Escape uploads nothing.
+TEST_F(TrayDrops, CtrlHeldAtTheDropAsksForTheConnectionFirst) {
+    ASSERT_NO_FATAL_FAILURE(startDesktop());
+    auto chooserShown = [] {
+        return runProcess(QStringLiteral("xdotool"),
+                          {"search", "--onlyvisible", "--name", "^Connection Chooser$"})
+                   .exitCode == 0;
+    };
+    ASSERT_NO_FATAL_FAILURE(dragToIcon({"--files", dragged("a.txt")}, QStringLiteral("ctrl")));
+    ASSERT_TRUE(sv::test::waitUntil(chooserShown, 15000)) << windowTree().toStdString();
+    QThread::msleep(500);
+    EXPECT_TRUE(publishedFiles().isEmpty()) << "nothing goes up before the answer";
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(sv::test::waitUntil([&] { return !chooserShown(); }, 10000));
+    QThread::msleep(1000);
+    EXPECT_TRUE(publishedFiles().isEmpty());
+
+    m_source.kill();
+    m_source.waitForFinished(5000);
+    ASSERT_NO_FATAL_FAILURE(
+        dragToIcon({"--files", dragged("a.txt"), dragged("b.txt")}, QStringLiteral("ctrl")));
+    ASSERT_TRUE(sv::test::waitUntil(chooserShown, 15000));
+    xdotool({"key", "1"});
+    EXPECT_TRUE(sv::test::waitUntil([&] { return publishedFiles().size() == 2; }, 20000))
+        << publishedFiles().join(u' ').toStdString();
+}
+
 TEST_F(TrayDrops, ADraggedLinkIsShortenedAndShownInLargeTypeUntilAKey) {
     sv::test::FakeTezloShortener shortener(QStringLiteral("A9D81AB4-4FAD-4760-937C-28E1F0C13AE6"));
     shortener.setAnswer("https://t.ex/ab12");
