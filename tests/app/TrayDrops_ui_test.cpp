@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -308,6 +310,28 @@ TEST_F(TrayDrops, AltHeldAtTheDropSkipsTheLandingPageUntilTheQueueIsEmpty) {
             return svtool({"secure", "read", "omitLandingPage"}).text() != QStringLiteral("true");
         },
         10000));
+}
+
+// While the drop's first upload cannot finish (a server that takes the connection and never
+// answers) the second waits in the queue, and Option's mark stays set for it.
+TEST_F(TrayDrops, AltsMarkStaysWhileTheQueueWaits) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const auto added = svtool({"connections", "add", "sftp", "--name", "Slow", "--field",
+                               "hostname=127.0.0.1:" + QString::number(silent.serverPort()),
+                               "--field", "username=someone", "--secret", "pw"});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    ASSERT_EQ(svtool({"connections", "active", added.text()}).exitCode, 0);
+    ASSERT_NO_FATAL_FAILURE(startDesktop());
+    ASSERT_NO_FATAL_FAILURE(
+        dragToIcon({"--files", dragged("a.txt"), dragged("b.txt")}, QStringLiteral("alt")));
+    ASSERT_TRUE(sv::test::waitUntil(
+        [&] { return silent.hasPendingConnections() || silent.waitForNewConnection(50); }, 15000))
+        << "the first upload reaches the server";
+    EXPECT_EQ(svtool({"secure", "read", "omitLandingPage"}).text(), QStringLiteral("true"));
+    QThread::msleep(1500);
+    EXPECT_EQ(svtool({"secure", "read", "omitLandingPage"}).text(), QStringLiteral("true"));
+    EXPECT_TRUE(publishedFiles().isEmpty());
 }
 
 // Ctrl (Command) at the drop: the connection is asked for first; a row's key uploads the drop
