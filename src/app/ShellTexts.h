@@ -110,8 +110,8 @@ inline QString statusMenuWindowTitle() { return QStringLiteral("Skyvessel Menu")
 inline QString trayBalloon(const QString& title, const QString& body) {
     return QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), body.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
 }
-// The large-type window opened by name without a link.
-inline QString largeTypeSampleLink() { return QStringLiteral("https://skyvessel.example/a1B2c3"); }
+// The large-type window opened by name without a link: a short link that fits its width.
+inline QString largeTypeSampleLink() { return QStringLiteral("sv.ex/4kZ9"); }
 
 // `skyvessel --grab`.
 inline QString applicationName() { return QStringLiteral("Skyvessel"); }
