@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -204,7 +205,9 @@ bool XEmbedTrayIcon::dock() {
     const xcb_atom_t info = atom(c, "_XEMBED_INFO");
     const uint32_t flags[] = {kXEmbedVersion, kXEmbedMapped};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, info, info, 32, 2, flags);
-    writeSizeHints(c, window, minimumSize());
+    // In the server's pixels, as Qt writes them itself when it shows the window.
+    const qreal ratio = devicePixelRatioF();
+    writeSizeHints(c, window, QSize(qCeil(minimumWidth() * ratio), qCeil(minimumHeight() * ratio)));
 
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
