@@ -1,9 +1,10 @@
-// The application's own icon in an XEmbed tray (trayer) on a real X display, driven by xdotool:
-// files dragged from a drag source onto the icon are uploaded through the active connection
-// (the second through the waiting list, or both in one archive), Alt during the drop is seen, a
-// dragged link is shortened and its short link shown in large type until a key is pressed; a left
-// press toggles the popover once, a right press opens the menu and closes the popover, Ctrl with
-// the left button opens no menu.
+// The application's own icon in an XEmbed tray (trayer, under openbox) on a real X display,
+// driven by xdotool: files dragged from a drag source onto the icon are uploaded through the
+// active connection (the second through the waiting list, or both in one archive); Alt at the drop
+// skips the landing page until the queue is empty; Ctrl asks for the connection first; a dragged
+// link is shortened and its short link shown in large type until a key is pressed; the icon
+// leaves with its tray and docks in the next; a left press toggles the popover once, a right
+// press opens the menu and closes the popover, Ctrl with the left button opens no menu.
 #include "TestEnvironment.h"
 #include "fakes/FakeTezloShortener.h"
 #include "support/ProcessRun.h"
@@ -76,7 +77,7 @@ protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs an X display (scripts/test provides one)";
-        for (const char* tool : {"trayer", "xwininfo", "xdotool", "unzip"})
+        for (const char* tool : {"openbox", "trayer", "xwininfo", "xdotool", "unzip"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         ASSERT_FALSE(sv::test::programPath(QStringLiteral("sv-drag-source")).isEmpty());
@@ -98,7 +99,7 @@ protected:
         }
     }
     void TearDown() override {
-        for (QProcess* p : {&m_source, &m_app, &m_tray})
+        for (QProcess* p : {&m_source, &m_app, &m_tray, &m_wm})
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
                 if (!p->waitForFinished(5000))
@@ -128,6 +129,12 @@ protected:
     }
 
     void startTray() {
+        // A desktop as users have it: a window manager, then the tray.
+        if (m_wm.state() == QProcess::NotRunning) {
+            m_wm.start(QStringLiteral("openbox"), {});
+            ASSERT_TRUE(m_wm.waitForStarted());
+            QThread::msleep(300);
+        }
         m_tray.start(QStringLiteral("trayer"),
                      {"--edge", "top", "--align", "right", "--widthtype", "request", "--height",
                       "32", "--SetDockType", "true", "--transparent", "false", "--expand", "true"});
@@ -228,6 +235,7 @@ protected:
         return windowInfo({QStringLiteral("-name"), QStringLiteral("Skyvessel Menu")}).viewable;
     }
 
+    QProcess m_wm;
     QProcess m_tray;
     QProcess m_app;
     QProcess m_source;
