@@ -128,9 +128,8 @@ public:
         switch (event->response_type & ~0x80) {
         case XCB_REPARENT_NOTIFY: {
             const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-            if (reparent->window == xcb_window_t(m_icon.winId())) {
+            if (reparent->window == xcb_window_t(m_icon.winId()))
                 m_icon.setDocked(reparent->parent != m_root);
-            }
             break;
         }
         case XCB_CLIENT_MESSAGE: {
