@@ -119,6 +119,15 @@ inline QString noTrayNotice() {
     return QStringLiteral("Skyvessel is running. This desktop shows no tray: run \"skyvessel\" again to open its "
                           "window, or \"skyvessel --action NAME\" for one of its actions.");
 }
+// The tray menu's window, as the desktop's tools (screen readers, window lists) name it.
+inline QString statusMenuWindowTitle() { return QStringLiteral("Skyvessel Menu"); }
+// A notification shown by the tray icon itself (no notification server): its title in bold over
+// its text, both as written.
+inline QString trayBalloon(const QString& title, const QString& body) {
+    return QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), body.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+}
+// The large-type window opened by name without a link: a short link that fits its width.
+inline QString largeTypeSampleLink() { return QStringLiteral("sv.ex/4kZ9"); }
 
 // `skyvessel --grab`.
 inline QString applicationName() { return QStringLiteral("Skyvessel"); }

@@ -92,6 +92,7 @@ struct WindowOpenerRule {
     QStringList options{};
     bool takesValue = false;
     QString valueName{}; // how the usage names that value
+    bool valueOptional = false; // the window has a value of its own when none is given
 };
 
 class WindowOpeners {

@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
                          const QImage icon = progress > 0 ? sv::VXDockProgress::draw(appIcon, progress) : appIcon;
                          QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
                      });
-    sv::TrayIcon tray(statusItem, delegate.statusMenu());
+    sv::TrayIcon tray(statusItem, delegate.statusMenu(), &sv::AppDropSink::shared());
     // A notification no server takes is shown by the tray itself (when there is one).
     {
         auto trayShown = std::make_shared<std::atomic<bool>>(tray.isShown());
@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
         if (popoverWindow)
             return;
         popoverWindow = std::make_unique<sv::StatusItemPopupWindow>(
-            popover, statusItem, delegate.statusMenu(), [&tray] { return tray.trayIcon()->geometry(); });
+            popover, statusItem, delegate.statusMenu(), [&tray] { return tray.geometry(); });
         QObject::connect(popoverWindow.get(), &sv::StatusItemPopupWindow::menuRequested, &tray,
                          &sv::TrayIcon::showMenu);
         popoverWindow->showAtIcon();

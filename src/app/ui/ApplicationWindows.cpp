@@ -8,6 +8,7 @@
 #include "app/EulaViewModel.h"
 #include "app/LargeTypeViewModel.h"
 #include "app/PrivacyCaptureViewModel.h"
+#include "app/ShellTexts.h"
 #include "app/StandInViewModel.h"
 #include "app/SurveyViewModel.h"
 #include "app/VXAppDelegate.h"
@@ -153,10 +154,11 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     host.registerWindow(windows::composeNote, [] { return new ComposeNoteWindow(new ComposeNoteViewModel); });
     host.registerWindow(windows::createSafe, WidgetWindowHost::InputFactory(createSafeWindow));
     host.registerWindow(windows::largeType, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
-                            if (arguments.isEmpty())
-                                return nullptr;
-                            // Opened by name it stays until a click or a key.
-                            return new LargeTypeWindow(new LargeTypeViewModel(arguments.first(), 0));
+                            // Opened by name it stays until a click or a key; without a link it
+                            // shows a sample one.
+                            const QString link =
+                                arguments.isEmpty() ? shelltexts::largeTypeSampleLink() : arguments.first();
+                            return new LargeTypeWindow(new LargeTypeViewModel(link, 0));
                         }));
     host.registerWindow(windows::connectionChooser, exampleChooserWindow);
     host.registerWindow(windows::videoEditor,
