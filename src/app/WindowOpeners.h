@@ -71,6 +71,8 @@ inline const QString recordingScreenChooser = QStringLiteral("recording-screen-c
 inline const QString webcamPreview = QStringLiteral("webcam-preview");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
+// The popover's list alone, for `skyvessel --grab popover-list OUT.png`.
+inline const QString popoverList = QStringLiteral("popover-list");
 } // namespace windows
 
 struct WindowOpenerRule {

@@ -15,6 +15,8 @@
 #include "app/LargeTypeViewModel.h"
 #include "app/ui/LargeTypeWindow.h"
 #include "app/ui/StatusItemPopupWindow.h"
+#include "platform/BrowserService.h"
+#include "popover/PopoverListModel.h"
 #include "app/entry/EntryArguments.h"
 #include "app/entry/ImportFlows.h"
 #include "app/ui/TrayIcon.h"
@@ -215,12 +217,25 @@ int main(int argc, char** argv) {
                      &sv::StatusItemModel::setPopoverActive);
     // Its window is made when it first opens: the icon does not wait for its widgets and the
     // history they list. From then on the window follows the model itself.
+    // Its list and status area follow the upload and recording notifications from the start.
+    sv::PopoverSources popoverSources = sv::PopoverSources::standard();
+    popoverSources.uploadInProgress = [&delegate] { return delegate.uploadInProgress(); };
+    popoverSources.offersOlderImport = [] { return sv::VXAppDelegate::offersSkyvessel3Import(); };
+    sv::PopoverHooks popoverHooks;
+    popoverHooks.openHistoryWindow = [&delegate] { delegate.openHistoryWindow(); };
+    popoverHooks.openConnectionSettings = [&delegate] { delegate.openConnectionSettings(); };
+    popoverHooks.importOlderPreferences = [&delegate] { delegate.importSkyvessel3Preferences(); };
+    popoverHooks.openUrl = [](const QString& url) { (void)sv::browser::openUrl(url); };
+    popoverHooks.synchronize = [&delegate] { delegate.sync_synchronize(); };
+    popoverHooks.closeAllPreviews = [&delegate] { delegate.closeAllPopovers(); };
+    sv::PopoverListModel popoverList(popoverSources, popoverHooks);
     std::unique_ptr<sv::StatusItemPopupWindow> popoverWindow;
     QObject::connect(&popover, &sv::StatusItemPopupModel::showRequested, &tray, [&] {
         if (popoverWindow)
             return;
         popoverWindow = std::make_unique<sv::StatusItemPopupWindow>(
-            popover, statusItem, delegate.statusMenu(), [&tray] { return tray.trayIcon()->geometry(); });
+            popover, popoverList, statusItem, delegate.statusMenu(), [&tray] { return tray.trayIcon()->geometry(); },
+            delegate.previewPopovers());
         QObject::connect(popoverWindow.get(), &sv::StatusItemPopupWindow::menuRequested, &tray,
                          &sv::TrayIcon::showMenu);
         popoverWindow->showAtIcon();

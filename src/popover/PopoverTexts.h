@@ -128,5 +128,11 @@ inline QString rowMenu() {
 inline QString copy() {
     return QStringLiteral("Copy");
 }
+inline QString copyLink() {
+    return QStringLiteral("Copy Link");
+}
+inline QString openLink() {
+    return QStringLiteral("Open Link");
+}
 
 } // namespace sv::popovertexts

@@ -474,6 +474,11 @@ void RecentUploadRowModel::mouseUp() {
     click();
 }
 
+void RecentUploadRowModel::dragEnded() {
+    m_abortDrag = true;
+    m_dragPending = false;
+}
+
 RecentUploadDrag RecentUploadRowModel::dragContent() const {
     RecentUploadDrag drag;
     if (!m_in.upload || m_kind != Kind::Finished)

@@ -155,6 +155,8 @@ public:
     // Drag out of a finished row: the local image when it still exists, else the direct link.
     bool mouseDown();
     void mouseUp();
+    // A drag went out: the button's coming up is no click.
+    void dragEnded();
     bool dragStartDue() const { return m_dragPending && !m_abortDrag; }
     RecentUploadDrag dragContent() const;
 

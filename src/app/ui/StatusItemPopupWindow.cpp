@@ -1,25 +1,29 @@
 #include "app/ui/StatusItemPopupWindow.h"
 
-#include "app/RecentUploadTile.h"
 #include "app/StatusItemModel.h"
 #include "app/StatusItemPopup.h"
 #include "app/StatusMenuModel.h"
 #include "app/ui/SmallViews.h"
 #include "platform/ui/MenuBuilder.h"
+#include "platform/ui/SymbolIcons.h"
 #include "platform/ui/WindowActivation.h"
-#include "platform/Dispatch.h"
-#include "platform/NotificationCenter.h"
-#include "platform/NotificationNames.h"
+#include "popover/PopoverListModel.h"
+#include "popover/PopoverLook.h"
+#include "popover/PopoverTexts.h"
+#include "popover/ui/PCProgressView.h"
+#include "popover/ui/PopoverListView.h"
+#include "popover/ui/PopupMenuButton.h"
 
 #include <QCursor>
-#include <algorithm>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace sv {
 
@@ -27,38 +31,16 @@ namespace {
 
 constexpr int kWidth = 340;
 
-QWidget* importView(StatusItemPopupModel& model, QWidget* parent) {
-    auto* view = new QWidget(parent);
-    view->setObjectName(QStringLiteral("importFromSkyvessel3"));
-    auto* layout = new QVBoxLayout(view);
-    auto* text = new QLabel(StatusItemPopupModel::olderPreferencesText(), view);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    auto* button = new QPushButton(StatusItemPopupModel::importTitle(), view);
-    button->setObjectName(QStringLiteral("importAction"));
-    QObject::connect(button, &QPushButton::clicked, &model, &StatusItemPopupModel::importOlderPreferences);
-    layout->addWidget(button, 0, Qt::AlignHCenter);
-    return view;
-}
-
-QWidget* noUploadsView(QWidget* parent) {
-    auto* view = new QWidget(parent);
-    view->setObjectName(QStringLiteral("noUploads"));
-    auto* layout = new QVBoxLayout(view);
-    auto* text = new VXNoEventsTextView(StatusItemPopupModel::noUploadsText(), view);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    return view;
-}
-
 } // namespace
 
-StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, StatusItemModel& item, StatusMenuModel& menu,
-                                             std::function<QRect()> iconPlace, QWidget* parent)
+StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, PopoverListModel& list,
+                                             StatusItemModel& item, StatusMenuModel& menu,
+                                             std::function<QRect()> iconPlace, PreviewPopoverRegistry* previews,
+                                             QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_model(model),
-      m_item(item), m_menu(menu), m_iconPlace(std::move(iconPlace)) {
+      m_listModel(list), m_item(item), m_menu(menu), m_iconPlace(std::move(iconPlace)) {
     setObjectName(QStringLiteral("statusItemPopup"));
+    setWindowTitle(m_listModel.windowTitle());
     setAttribute(Qt::WA_TranslucentBackground);
     // At least this wide; wider when the buttons need more room (a larger font, another language).
     setMinimumWidth(kWidth);
@@ -84,26 +66,75 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Status
     content->setSpacing(0);
     auto* header = new PopupBackgroundView(frame);
     auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setSpacing(6);
     auto* title = new QLabel(StatusItemPopupModel::heading(), header);
     title->setObjectName(QStringLiteral("heading"));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     headerLayout->addWidget(title);
+
+    // The status area: ring or tick, the status line, the queue and the recording.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    const QColor tint = popoverlook::colour(popoverlook::Colour::popupButtonTintColor, dark);
+    m_ringWrapper = new QWidget(header);
+    m_ringWrapper->setObjectName(QStringLiteral("progressWrapperView"));
+    m_ringWrapper->setFixedSize(18, 18);
+    m_ring = new PCProgressView(m_ringWrapper);
+    m_ring->setObjectName(QStringLiteral("progressView"));
+    m_ring->setGeometry(m_ringWrapper->rect());
+    m_ring->setProgressLineWidth(2);
+    m_ring->setBackgroundLineWidth(2);
+    m_ring->setProgressLineColor(tint);
+    m_ring->setBackgroundLineColor(Qt::transparent);
+    m_ring->hide();
+    headerLayout->addWidget(m_ringWrapper);
+    m_tick = new QLabel(header);
+    m_tick->setObjectName(QStringLiteral("successImage"));
+    m_tick->setPixmap(symbolicons::themedIcon(QStringLiteral("emblem-ok-symbolic")).pixmap(16, 16));
+    m_tick->hide();
+    headerLayout->addWidget(m_tick);
     m_status = new QLabel(header);
-    m_status->setObjectName(QStringLiteral("statusLine"));
+    m_status->setObjectName(QStringLiteral("statusText"));
     m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     headerLayout->addWidget(m_status, 1);
+    m_queueImage = new QLabel(header);
+    m_queueImage->setObjectName(QStringLiteral("queueImage"));
+    m_queueImage->setPixmap(symbolicons::themedIcon(QStringLiteral("view-list-symbolic"), QStringLiteral("format-justify-fill")).pixmap(14, 14));
+    headerLayout->addWidget(m_queueImage);
+    m_queueText = new QLabel(header);
+    m_queueText->setObjectName(QStringLiteral("queueText"));
+    headerLayout->addWidget(m_queueText);
+    m_recordingTimer = new QLabel(header);
+    m_recordingTimer->setObjectName(QStringLiteral("recordingTimer"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(11);
+    m_recordingTimer->setFont(mono);
+    headerLayout->addWidget(m_recordingTimer);
+    auto* stop = new PopupMenuButton(header);
+    m_recordingStop = stop;
+    stop->setObjectName(QStringLiteral("recordingStopButton"));
+    stop->setIcon(symbolicons::themedIcon(QStringLiteral("media-playback-stop-symbolic")));
+    stop->setIconSize(QSize(14, 14));
+    stop->setToolTip(popovertexts::stopRecording());
+    stop->setAccessibleName(popovertexts::stopRecording());
+    connect(stop, &QToolButton::clicked, &m_listModel, &PopoverListModel::stopRecording);
+    headerLayout->addWidget(stop);
     content->addWidget(header);
 
-    m_body = new QWidget(frame);
-    m_bodyLayout = new QVBoxLayout(m_body);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_bodyLayout->setSpacing(0);
-    content->addWidget(m_body, 1);
+    m_list = new PopoverListView(m_listModel, previews, frame);
+    connect(m_list, &PopoverListView::copyRequested, &m_model, &StatusItemPopupModel::copyLink);
+    connect(m_list, &PopoverListView::openRequested, &m_model, &StatusItemPopupModel::openLink);
+    content->addWidget(m_list, 1, Qt::AlignHCenter);
 
+    // The quick-dial row and the "…" menu are filled by the popover's menus; until then the
+    // status menu's upload items and the whole menu.
     auto* footer = new PopupBackgroundView(frame);
-    auto* buttons = new QHBoxLayout(footer);
+    // Two rows, so the popover stays about as wide as its list.
+    auto* buttons = new QGridLayout(footer);
+    buttons->setContentsMargins(8, 6, 8, 6);
+    buttons->setHorizontalSpacing(6);
+    buttons->setVerticalSpacing(4);
     auto addButton = [&](const QString& name, const QString& title, std::function<void()> action) {
         auto* b = new QPushButton(menus::actionText(title), footer);
         b->setObjectName(name);
@@ -111,63 +142,50 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Status
             m_model.hidePopover();
             action();
         });
-        buttons->addWidget(b);
         return b;
     };
-    // The status menu's items, by their names and titles.
-    for (const QString& item : StatusItemPopupModel::buttonItems())
-        addButton(item, StatusMenuModel::title(item), [this, item] { m_menu.trigger(item); });
-    buttons->addStretch(1);
+    int slot = 0;
+    for (const QString& entry : StatusItemPopupModel::buttonItems()) {
+        QPushButton* b = addButton(entry, StatusMenuModel::title(entry), [this, entry] { m_menu.trigger(entry); });
+        buttons->addWidget(b, slot / 2, slot % 2);
+        ++slot;
+    }
     QPushButton* more = addButton(QStringLiteral("menu"), StatusItemPopupModel::menuTitle(), [this] { Q_EMIT menuRequested(); });
     more->setToolTip(StatusItemPopupModel::menuToolTip());
+    buttons->addWidget(more, slot / 2, 1, Qt::AlignRight);
     content->addWidget(footer);
 
-    auto statusText = [this] { return StatusItemPopupModel::statusLine(m_item.toolTip()); };
-    m_status->setText(statusText());
-    connect(&m_item, &StatusItemModel::toolTipChanged, this,
-            [this, statusText] { setAnimatedStringValue(m_status, statusText()); });
+    connect(&m_listModel, &PopoverListModel::statusChanged, this, &StatusItemPopupWindow::applyStatus);
+    connect(&m_listModel, &PopoverListModel::ringProgressChanged, this,
+            [this](bool animated) { m_ring->setProgress(m_listModel.ringProgress(), animated); });
+    connect(&m_listModel, &PopoverListModel::statusTextChanged, this, [this] {
+        if (m_listModel.statusAnimated())
+            setAnimatedStringValue(m_status, m_listModel.statusText());
+        else
+            m_status->setText(m_listModel.statusText());
+    });
     connect(&m_model, &StatusItemPopupModel::showRequested, this, &StatusItemPopupWindow::showAtIcon);
     connect(&m_model, &StatusItemPopupModel::hideRequested, this, &QWidget::hide);
-    QPointer<StatusItemPopupWindow> self(this);
-    for (const QString& name : {notes::reloadPopover, notes::uploadEndDone, notes::reloadHistory})
-        m_observers.push_back(std::make_unique<ScopedObserver>(name, [self](const Notification&) {
-            dispatch::mainOrNow([self] {
-                if (self && self->isVisible())
-                    self->reload();
-            });
-        }));
-    reload();
+    m_status->setText(m_listModel.statusText());
+    m_listModel.refresh();
+    m_list->installNow();
+    applyStatus();
 }
 
 StatusItemPopupWindow::~StatusItemPopupWindow() = default;
 
-void StatusItemPopupWindow::reload() {
-    while (QLayoutItem* old = m_bodyLayout->takeAt(0)) {
-        delete old->widget();
-        delete old;
-    }
-    const PopoverContent content = popoverContent();
-    switch (content.kind) {
-    case PopoverContent::ImportOlderPreferences:
-        m_bodyLayout->addWidget(importView(m_model, m_body));
-        break;
-    case PopoverContent::NoUploads:
-        m_bodyLayout->addWidget(noUploadsView(m_body));
-        break;
-    case PopoverContent::RecentUploads:
-        for (const Upload& upload : content.uploads) {
-            auto* tile = new VXRecentUploadView(RecentUploadTile(upload), m_body);
-            connect(tile, &VXRecentUploadView::copyRequested, &m_model, &StatusItemPopupModel::copyLink);
-            connect(tile, &VXRecentUploadView::openRequested, &m_model, &StatusItemPopupModel::openLink);
-            m_bodyLayout->addWidget(tile);
-        }
-        break;
-    }
-    adjustSize();
+void StatusItemPopupWindow::applyStatus() {
+    m_ring->setVisible(m_listModel.ringVisible());
+    m_tick->setVisible(m_listModel.tickVisible());
+    m_queueImage->setVisible(m_listModel.queueVisible());
+    m_queueText->setText(m_listModel.queueText());
+    m_queueText->setVisible(m_listModel.queueVisible());
+    m_recordingTimer->setText(m_listModel.recordingText());
+    m_recordingTimer->setVisible(m_listModel.recordingVisible());
+    m_recordingStop->setVisible(m_listModel.recordingVisible());
 }
 
 void StatusItemPopupWindow::showAtIcon() {
-    reload();
     QRect icon = m_iconPlace ? m_iconPlace() : QRect();
     if (!icon.isValid() || icon.isEmpty())
         icon = QRect(QCursor::pos() - QPoint(11, 11), QSize(22, 22));
@@ -190,8 +208,14 @@ void StatusItemPopupWindow::showAtIcon() {
     windowactivation::activate(this);
 }
 
+void StatusItemPopupWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_listModel.popoverDidAppear();
+}
+
 void StatusItemPopupWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    m_listModel.popoverDidDisappear();
     // Closed by a click elsewhere: the model hears of it.
     m_model.popoverClosed();
 }

@@ -1,21 +1,23 @@
 #pragma once
 
 // The popover as a small frameless window by the tray icon: the pointer, a header with the
-// status line, the newest uploads (or the import of older preferences, or the empty view), and
-// the upload buttons. A click anywhere else closes it.
+// status area (progress ring, tick, status line, queue count, recording time and its stop
+// button), the list of uploads (PopoverListView over the PopoverListModel) and the upload
+// buttons. A click anywhere else closes it.
 
 #include <QWidget>
 #include <functional>
-#include <memory>
-#include <vector>
 
-class QVBoxLayout;
 class QLabel;
+class QToolButton;
 
 namespace sv {
 
+class PCProgressView;
+class PopoverListModel;
+class PopoverListView;
+class PreviewPopoverRegistry;
 class PyramidView;
-class ScopedObserver;
 class StatusItemModel;
 class StatusItemPopupModel;
 class StatusMenuModel;
@@ -24,33 +26,43 @@ class StatusItemPopupWindow : public QWidget {
     Q_OBJECT
 public:
     // `iconPlace` gives the tray icon's place on the screen (empty when the tray does not say).
-    StatusItemPopupWindow(StatusItemPopupModel& model, StatusItemModel& item, StatusMenuModel& menu,
-                          std::function<QRect()> iconPlace, QWidget* parent = nullptr);
+    StatusItemPopupWindow(StatusItemPopupModel& model, PopoverListModel& list, StatusItemModel& item,
+                          StatusMenuModel& menu, std::function<QRect()> iconPlace,
+                          PreviewPopoverRegistry* previews = nullptr, QWidget* parent = nullptr);
     ~StatusItemPopupWindow() override;
 
-    // Rebuilds the list from the history.
-    void reload();
-    // Opens under the tray icon with the list rebuilt (as the model's showRequested does).
+    // Opens under the tray icon (as the model's showRequested does).
     void showAtIcon();
+    PopoverListView* listView() const { return m_list; }
+    PCProgressView* progressView() const { return m_ring; }
 
 Q_SIGNALS:
     // The "…" button: the full status menu.
     void menuRequested();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void applyStatus();
+
     StatusItemPopupModel& m_model;
+    PopoverListModel& m_listModel;
     StatusItemModel& m_item;
     StatusMenuModel& m_menu;
     std::function<QRect()> m_iconPlace;
     PyramidView* m_topArrow;
     PyramidView* m_bottomArrow;
+    PCProgressView* m_ring;
+    QWidget* m_ringWrapper;
+    QLabel* m_tick;
     QLabel* m_status;
-    QWidget* m_body;
-    QVBoxLayout* m_bodyLayout;
-    std::vector<std::unique_ptr<ScopedObserver>> m_observers;
+    QLabel* m_queueImage;
+    QLabel* m_queueText;
+    QLabel* m_recordingTimer;
+    QToolButton* m_recordingStop;
+    PopoverListView* m_list;
 };
 
 } // namespace sv
