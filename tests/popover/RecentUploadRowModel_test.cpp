@@ -2,16 +2,15 @@
 // progress line, the progress it follows, the look at rest and under the pointer, the picture
 // it picks, what a click and the menu button do, and what a drag carries.
 #include "TestEnvironment.h"
-
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "popover/RecentUploadRowModel.h"
 
-#include <QCoreApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QThread>
@@ -40,8 +39,13 @@ struct Recorder {
         s.fileTypeIcon = [this](const QString& type) { return icons.value(type); };
         s.mediumPreviewPath = [this](const QString&) { return medium; };
         s.abortUpload = [this] { calls << QStringLiteral("abort"); };
-        s.removeFromQueue = [this](const QString& path) { calls << QStringLiteral("remove ") + path; };
-        s.retry = [this](const Dict& d) { calls << QStringLiteral("retry ") + dict::getString(d, QStringLiteral("originalFilename")); };
+        s.removeFromQueue = [this](const QString& path) {
+            calls << QStringLiteral("remove ") + path;
+        };
+        s.retry = [this](const Dict& d) {
+            calls << QStringLiteral("retry ") +
+                         dict::getString(d, QStringLiteral("originalFilename"));
+        };
         s.showMenu = [this] { calls << QStringLiteral("menu"); };
         return s;
     }
@@ -74,12 +78,14 @@ RecentUploadRowInput running(qint64 size = 1000000) {
     return in;
 }
 
-RecentUploadRowInput waiting(bool queued, const QString& path = QStringLiteral("/tmp/wait ing.png")) {
+RecentUploadRowInput waiting(bool queued,
+                             const QString& path = QStringLiteral("/tmp/wait ing.png")) {
     RecentUploadRowInput in;
     (queued ? in.inQueue : in.isAborted) = true;
     in.filenameStr = QFileInfo(path).fileName();
     in.uploadPercentage = -1;
-    in.tmpDict = Dict{{QStringLiteral("originalFilename"), path}, {QStringLiteral("date"), kNow},
+    in.tmpDict = Dict{{QStringLiteral("originalFilename"), path},
+                      {QStringLiteral("date"), kNow},
                       {QStringLiteral("connectionId"), QStringLiteral("k1")}};
     return in;
 }
@@ -115,12 +121,14 @@ TEST(RecentUploadRowDates, TheLongAndShortFormsFollowTheThresholds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
         EXPECT_EQ(RecentUploadRowModel::relativeText(c.seconds), QString::fromUtf8(c.longForm));
-        EXPECT_EQ(RecentUploadRowModel::shortRelativeText(c.seconds), QString::fromUtf8(c.shortForm));
+        EXPECT_EQ(RecentUploadRowModel::shortRelativeText(c.seconds),
+                  QString::fromUtf8(c.shortForm));
     }
     EXPECT_EQ(RecentUploadRowModel::relativeText(std::nan("")), QStringLiteral("Just now"));
 }
 
-TEST(RecentUploadRowProgress, TheLineGainsTheEstimateAfterAMinuteAndAnUnknownSizeNeverDividesByZero) {
+TEST(RecentUploadRowProgress,
+     TheLineGainsTheEstimateAfterAMinuteAndAnUnknownSizeNeverDividesByZero) {
     struct Case {
         qint64 size;
         double fraction;
@@ -153,9 +161,9 @@ TEST(RecentUploadRowProgress, TheLineGainsTheEstimateAfterAMinuteAndAnUnknownSiz
         qint64 bytes;
         const char* text;
     };
-    for (const Bytes& b : {Bytes{0, "Zero KB"}, Bytes{1, "1 byte"}, Bytes{999, "999 bytes"}, Bytes{1000, "1 KB"},
-                           Bytes{999499, "999 KB"}, Bytes{999999, "1 MB"}, Bytes{1500000, "1.5 MB"},
-                           Bytes{1230000000, "1.23 GB"}})
+    for (const Bytes& b : {Bytes{0, "Zero KB"}, Bytes{1, "1 byte"}, Bytes{999, "999 bytes"},
+                           Bytes{1000, "1 KB"}, Bytes{999499, "999 KB"}, Bytes{999999, "1 MB"},
+                           Bytes{1500000, "1.5 MB"}, Bytes{1230000000, "1.23 GB"}})
         EXPECT_EQ(RecentUploadRowModel::byteCount(b.bytes), QString::fromUtf8(b.text)) << b.bytes;
 }
 
@@ -175,14 +183,18 @@ TEST(RecentUploadRowKinds, TheFlagsAreReadRunningFirstAndEachKindShowsItsOwnLine
     all.inQueue = true;
     all.isAborted = true;
     const Case cases[] = {
-        {"finished", finishedInput(), RecentUploadRowModel::Kind::Finished, QStringLiteral("3 minutes ago"),
-         QStringLiteral("ellipsis"), false},
-        {"running", running(), RecentUploadRowModel::Kind::Running, QString(), QStringLiteral("trash"), false},
-        {"queued", waiting(true), RecentUploadRowModel::Kind::Queued, QString(), QStringLiteral("trash"), true},
-        {"aborted", waiting(false), RecentUploadRowModel::Kind::Aborted, QStringLiteral("Click to retry"),
-         QStringLiteral("ellipsis"), false},
-        {"queued and aborted", both, RecentUploadRowModel::Kind::Queued, QString(), QStringLiteral("trash"), true},
-        {"every flag", all, RecentUploadRowModel::Kind::Running, QString(), QStringLiteral("trash"), false},
+        {"finished", finishedInput(), RecentUploadRowModel::Kind::Finished,
+         QStringLiteral("3 minutes ago"), QStringLiteral("ellipsis"), false},
+        {"running", running(), RecentUploadRowModel::Kind::Running, QString(),
+         QStringLiteral("trash"), false},
+        {"queued", waiting(true), RecentUploadRowModel::Kind::Queued, QString(),
+         QStringLiteral("trash"), true},
+        {"aborted", waiting(false), RecentUploadRowModel::Kind::Aborted,
+         QStringLiteral("Click to retry"), QStringLiteral("ellipsis"), false},
+        {"queued and aborted", both, RecentUploadRowModel::Kind::Queued, QString(),
+         QStringLiteral("trash"), true},
+        {"every flag", all, RecentUploadRowModel::Kind::Running, QString(), QStringLiteral("trash"),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,8 +212,9 @@ TEST(RecentUploadRowKinds, TheFlagsAreReadRunningFirstAndEachKindShowsItsOwnLine
 
 TEST(RecentUploadRowLook, HoverShowsTheConnectionOnlyWhenTwoOrMoreConnectionsGiveItAName) {
     Recorder r;
-    const Dict one{{QStringLiteral("k1"), Dict{{QStringLiteral("name"), QStringLiteral("R&D server")},
-                                               {QStringLiteral("uploadMethod"), QStringLiteral("sftp")}}}};
+    const Dict one{
+        {QStringLiteral("k1"), Dict{{QStringLiteral("name"), QStringLiteral("R&D server")},
+                                    {QStringLiteral("uploadMethod"), QStringLiteral("sftp")}}}};
     Dict two = one;
     two.insert(QStringLiteral("k2"), Dict{{QStringLiteral("name"), QStringLiteral("Bucket")}});
     struct Case {
@@ -224,8 +237,9 @@ TEST(RecentUploadRowLook, HoverShowsTheConnectionOnlyWhenTwoOrMoreConnectionsGiv
     const Case cases[] = {
         {"two connections", finishedInput(), two, rest, hoverNamed, QStringLiteral("R&D server")},
         {"one connection", finishedInput(), one, rest, hoverUnnamed, QString()},
-        {"a connection that is gone", finishedInput(), Dict{{QStringLiteral("k3"), Dict{}}, {QStringLiteral("k4"), Dict{}}},
-         rest, hoverUnnamed, QString()},
+        {"a connection that is gone", finishedInput(),
+         Dict{{QStringLiteral("k3"), Dict{}}, {QStringLiteral("k4"), Dict{}}}, rest, hoverUnnamed,
+         QString()},
         {"running", running(), two, runningRest, runningHover, QString()},
         {"queued", waiting(true), two, queuedRest, queuedHover, QString()},
         {"aborted", waiting(false), two, abortedRest, abortedHover, QStringLiteral("R&D server")},
@@ -243,7 +257,8 @@ TEST(RecentUploadRowLook, HoverShowsTheConnectionOnlyWhenTwoOrMoreConnectionsGiv
     }
 }
 
-TEST(RecentUploadRowProgress, RisesUnderHalfAPointAndFallsAreIgnoredAndAWorkersPostReachesTheBarOnTheMainThread) {
+TEST(RecentUploadRowProgress,
+     RisesUnderHalfAPointAndFallsAreIgnoredAndAWorkersPostReachesTheBarOnTheMainThread) {
     Recorder r;
     RecentUploadRowInput in = running();
     in.uploadPercentage = 10;
@@ -257,7 +272,8 @@ TEST(RecentUploadRowProgress, RisesUnderHalfAPointAndFallsAreIgnoredAndAWorkersP
     EXPECT_EQ(row.uploadPercentage(), 10);
 
     std::thread worker([] {
-        NotificationCenter::defaultCenter().post(notes::setUploadPercentage, Dict{{QStringLiteral("percentage"), 50.0}});
+        NotificationCenter::defaultCenter().post(notes::setUploadPercentage,
+                                                 Dict{{QStringLiteral("percentage"), 50.0}});
     });
     worker.join();
     EXPECT_EQ(row.uploadPercentage(), 50) << "stored on the poster's thread";
@@ -269,17 +285,20 @@ TEST(RecentUploadRowProgress, RisesUnderHalfAPointAndFallsAreIgnoredAndAWorkersP
     // A row that goes away while a post is on its way is not touched.
     auto gone = std::make_unique<RecentUploadRowModel>(running(), r.services());
     std::thread late([] {
-        NotificationCenter::defaultCenter().post(notes::setUploadPercentage, Dict{{QStringLiteral("percentage"), 80.0}});
+        NotificationCenter::defaultCenter().post(notes::setUploadPercentage,
+                                                 Dict{{QStringLiteral("percentage"), 80.0}});
     });
     late.join();
     gone.reset();
     QCoreApplication::processEvents();
 }
 
-TEST(RecentUploadRowActions, AClickOpensTheEscapedLinkAfterClosingThePopoverAndTheMenuButtonHandsOver) {
+TEST(RecentUploadRowActions,
+     AClickOpensTheEscapedLinkAfterClosingThePopoverAndTheMenuButtonHandsOver) {
     Recorder r;
     QStringList order;
-    ScopedObserver closing(notes::closePopover, [&](const Notification&) { order << QStringLiteral("close"); });
+    ScopedObserver closing(notes::closePopover,
+                           [&](const Notification&) { order << QStringLiteral("close"); });
     auto openRecorded = [&](const QString& url) { order << QStringLiteral("open ") + url; };
     struct Case {
         const char* name;
@@ -294,15 +313,22 @@ TEST(RecentUploadRowActions, AClickOpensTheEscapedLinkAfterClosingThePopoverAndT
     RecentUploadRowInput sample = finishedInput();
     sample.preview = true;
     const Case cases[] = {
-        {"plain link", finishedInput(), {QStringLiteral("close"), QStringLiteral("open https://x.example/report.pdf")},
+        {"plain link",
+         finishedInput(),
+         {QStringLiteral("close"), QStringLiteral("open https://x.example/report.pdf")},
          {QStringLiteral("menu")}},
-        {"link with spaces", finishedInput(spaced),
-         {QStringLiteral("close"), QStringLiteral("open https://x.example/my%20file%20%C3%A4.png?a=1&b=2")},
+        {"link with spaces",
+         finishedInput(spaced),
+         {QStringLiteral("close"),
+          QStringLiteral("open https://x.example/my%20file%20%C3%A4.png?a=1&b=2")},
          {QStringLiteral("menu")}},
         {"no link", finishedInput(unlinked), {}, {QStringLiteral("menu")}},
         {"running", running(), {}, {QStringLiteral("abort")}},
         {"queued", waiting(true), {}, {QStringLiteral("remove /tmp/wait ing.png")}},
-        {"aborted", waiting(false), {QStringLiteral("retry /tmp/wait ing.png")}, {QStringLiteral("menu")}},
+        {"aborted",
+         waiting(false),
+         {QStringLiteral("retry /tmp/wait ing.png")},
+         {QStringLiteral("menu")}},
         {"sample", sample, {}, {}},
     };
     for (const Case& c : cases) {
@@ -321,7 +347,8 @@ TEST(RecentUploadRowActions, AClickOpensTheEscapedLinkAfterClosingThePopoverAndT
     }
 }
 
-TEST(RecentUploadRowPicture, ThePreviewThenTheThumbnailThenTheTypesIconThenBlankAndRetryForAborted) {
+TEST(RecentUploadRowPicture,
+     ThePreviewThenTheThumbnailThenTheTypesIconThenBlankAndRetryForAborted) {
     Recorder r;
     QImage red(8, 4, QImage::Format_RGB32);
     red.fill(Qt::red);
@@ -361,7 +388,8 @@ TEST(RecentUploadRowPicture, ThePreviewThenTheThumbnailThenTheTypesIconThenBlank
     const Case cases[] = {
         {"preview data", finishedInput(withPreview), medium, "previewImage", ""},
         {"broken preview, thumbnail file", finishedInput(brokenPreview), medium, "medium", ""},
-        {"no thumbnail file", finishedInput(brokenPreview), test::home() + QStringLiteral("/none.png"), "icon", "pdf"},
+        {"no thumbnail file", finishedInput(brokenPreview),
+         test::home() + QStringLiteral("/none.png"), "icon", "pdf"},
         {"condensed", condensed, medium, "icon", "pdf"},
         {"no identifier", finishedInput(noIdentifier), medium, "icon", "pdf"},
         {"a directory", finishedInput(folder), QString(), "icon", "zip"},
@@ -379,7 +407,9 @@ TEST(RecentUploadRowPicture, ThePreviewThenTheThumbnailThenTheTypesIconThenBlank
         EXPECT_FALSE(picture.image.isNull());
     }
     r.medium = medium;
-    EXPECT_EQ(RecentUploadRowModel(finishedInput(withPreview), r.services()).picture().image.pixelColor(0, 0),
+    EXPECT_EQ(RecentUploadRowModel(finishedInput(withPreview), r.services())
+                  .picture()
+                  .image.pixelColor(0, 0),
               QColor(Qt::red));
     // The retry picture is tinted with the buttons' colour where it is drawn, clear elsewhere.
     const QImage retry = RecentUploadRowModel(waiting(false), r.services()).picture().image;

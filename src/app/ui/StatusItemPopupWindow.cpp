@@ -35,10 +35,14 @@ constexpr int kWidth = 340;
 
 StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, PopoverListModel& list,
                                              StatusItemModel& item, StatusMenuModel& menu,
-                                             std::function<QRect()> iconPlace, PreviewPopoverRegistry* previews,
-                                             QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_model(model),
-      m_listModel(list), m_item(item), m_menu(menu), m_iconPlace(std::move(iconPlace)) {
+                                             std::function<QRect()> iconPlace,
+                                             PreviewPopoverRegistry* previews, QWidget* parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    , m_model(model)
+    , m_listModel(list)
+    , m_item(item)
+    , m_menu(menu)
+    , m_iconPlace(std::move(iconPlace)) {
     setObjectName(QStringLiteral("statusItemPopup"));
     setWindowTitle(m_listModel.windowTitle());
     setAttribute(Qt::WA_TranslucentBackground);
@@ -100,7 +104,9 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Popove
     headerLayout->addWidget(m_status, 1);
     m_queueImage = new QLabel(header);
     m_queueImage->setObjectName(QStringLiteral("queueImage"));
-    m_queueImage->setPixmap(symbolicons::themedIcon(QStringLiteral("view-list-symbolic"), QStringLiteral("format-justify-fill")).pixmap(14, 14));
+    m_queueImage->setPixmap(symbolicons::themedIcon(QStringLiteral("view-list-symbolic"),
+                                                    QStringLiteral("format-justify-fill"))
+                                .pixmap(14, 14));
     headerLayout->addWidget(m_queueImage);
     m_queueText = new QLabel(header);
     m_queueText->setObjectName(QStringLiteral("queueText"));
@@ -146,16 +152,19 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Popove
     };
     int slot = 0;
     for (const QString& entry : StatusItemPopupModel::buttonItems()) {
-        QPushButton* b = addButton(entry, StatusMenuModel::title(entry), [this, entry] { m_menu.trigger(entry); });
+        QPushButton* b = addButton(entry, StatusMenuModel::title(entry),
+                                   [this, entry] { m_menu.trigger(entry); });
         buttons->addWidget(b, slot / 2, slot % 2);
         ++slot;
     }
-    QPushButton* more = addButton(QStringLiteral("menu"), StatusItemPopupModel::menuTitle(), [this] { Q_EMIT menuRequested(); });
+    QPushButton* more = addButton(QStringLiteral("menu"), StatusItemPopupModel::menuTitle(),
+                                  [this] { Q_EMIT menuRequested(); });
     more->setToolTip(StatusItemPopupModel::menuToolTip());
     buttons->addWidget(more, slot / 2, 1, Qt::AlignRight);
     content->addWidget(footer);
 
-    connect(&m_listModel, &PopoverListModel::statusChanged, this, &StatusItemPopupWindow::applyStatus);
+    connect(&m_listModel, &PopoverListModel::statusChanged, this,
+            &StatusItemPopupWindow::applyStatus);
     connect(&m_listModel, &PopoverListModel::ringProgressChanged, this,
             [this](bool animated) { m_ring->setProgress(m_listModel.ringProgress(), animated); });
     connect(&m_listModel, &PopoverListModel::statusTextChanged, this, [this] {
@@ -164,7 +173,8 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Popove
         else
             m_status->setText(m_listModel.statusText());
     });
-    connect(&m_model, &StatusItemPopupModel::showRequested, this, &StatusItemPopupWindow::showAtIcon);
+    connect(&m_model, &StatusItemPopupModel::showRequested, this,
+            &StatusItemPopupWindow::showAtIcon);
     connect(&m_model, &StatusItemPopupModel::hideRequested, this, &QWidget::hide);
     m_status->setText(m_listModel.statusText());
     m_listModel.refresh();
@@ -199,7 +209,8 @@ void StatusItemPopupWindow::showAtIcon() {
     adjustSize();
     const QPoint topLeft = m_model.place(icon, size(), visible, icon.width()).topLeft;
     // The pointer over the icon, also where the screen's edge moved the window.
-    const int arrowX = std::clamp(icon.center().x() - topLeft.x() - 35 / 2, 0, std::max(0, width() - 35));
+    const int arrowX =
+        std::clamp(icon.center().x() - topLeft.x() - 35 / 2, 0, std::max(0, width() - 35));
     m_topArrow->move(arrowX, 0);
     m_bottomArrow->move(arrowX, 0);
     move(topLeft);

@@ -26,8 +26,9 @@ class StatusItemPopupWindow : public QWidget {
     Q_OBJECT
 public:
     // `iconPlace` gives the tray icon's place on the screen (empty when the tray does not say).
-    StatusItemPopupWindow(StatusItemPopupModel& model, PopoverListModel& list, StatusItemModel& item,
-                          StatusMenuModel& menu, std::function<QRect()> iconPlace,
+    StatusItemPopupWindow(StatusItemPopupModel& model, PopoverListModel& list,
+                          StatusItemModel& item, StatusMenuModel& menu,
+                          std::function<QRect()> iconPlace,
                           PreviewPopoverRegistry* previews = nullptr, QWidget* parent = nullptr);
     ~StatusItemPopupWindow() override;
 

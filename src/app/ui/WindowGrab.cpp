@@ -49,7 +49,8 @@ struct PopoverGrab {
             view->installNow();
             window.reset(view);
         } else {
-            window = std::make_unique<StatusItemPopupWindow>(popup, *list, item, menu, [] { return QRect(); });
+            window = std::make_unique<StatusItemPopupWindow>(popup, *list, item, menu,
+                                                             [] { return QRect(); });
         }
     }
 };
@@ -63,8 +64,8 @@ int runWindowGrab(int argc, char** argv) {
     if (arguments.size() < 2)
         return fail(shelltexts::grabUsage(), 2);
     const QString out = arguments.takeLast();
-    const bool popover = arguments.size() == 1 &&
-                         (arguments.first() == windows::popover || arguments.first() == windows::popoverList);
+    const bool popover = arguments.size() == 1 && (arguments.first() == windows::popover ||
+                                                   arguments.first() == windows::popoverList);
     // The window and its inputs read as `--show` reads them.
     arguments.prepend(QStringLiteral("--show"));
     const Result<WindowOpeners::ShowRequest> request = WindowOpeners::parseShow(arguments, 0);

@@ -6,7 +6,8 @@
 
 namespace sv {
 
-PCProgressView::PCProgressView(QWidget* parent) : QWidget(parent) {
+PCProgressView::PCProgressView(QWidget* parent)
+    : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     m_animation.setEasingCurve(QEasingCurve::InOutCubic);
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -50,7 +51,8 @@ void PCProgressView::setBackgroundLineColor(const QColor& colour) {
     update();
 }
 
-QRectF PCProgressView::circleRect(const QSizeF& size, double progressLineWidth, double backgroundLineWidth) {
+QRectF PCProgressView::circleRect(const QSizeF& size, double progressLineWidth,
+                                  double backgroundLineWidth) {
     const double w = std::max(progressLineWidth, backgroundLineWidth);
     const double r = std::max(0.0, std::min(size.width(), size.height()) / 2 - w);
     return QRectF(size.width() / 2 - r + 0.5, size.height() / 2 - r + 0.5, 2 * r, 2 * r);

@@ -34,7 +34,8 @@ public:
 
     // The circle's rectangle for a view of this size: centred, radius half the smaller side
     // less the larger line width, shifted by half a point.
-    static QRectF circleRect(const QSizeF& size, double progressLineWidth, double backgroundLineWidth);
+    static QRectF circleRect(const QSizeF& size, double progressLineWidth,
+                             double backgroundLineWidth);
 
 protected:
     void paintEvent(QPaintEvent*) override;

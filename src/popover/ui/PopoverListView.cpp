@@ -31,13 +31,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        painter.fillRect(event->rect(), popoverlook::colour(popoverlook::Colour::popupBackgroundColor, isDark(this)));
+        painter.fillRect(
+            event->rect(),
+            popoverlook::colour(popoverlook::Colour::popupBackgroundColor, isDark(this)));
     }
 };
 
 } // namespace
 
-MoreUploadsInHistoryView::MoreUploadsInHistoryView(PopoverListModel& model, QWidget* parent) : QWidget(parent) {
+MoreUploadsInHistoryView::MoreUploadsInHistoryView(PopoverListModel& model, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("moreUploadsInHistory"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 10, 4);
@@ -57,8 +60,11 @@ MoreUploadsInHistoryView::MoreUploadsInHistoryView(PopoverListModel& model, QWid
     row->addWidget(number);
 }
 
-PopoverListView::PopoverListView(PopoverListModel& model, PreviewPopoverRegistry* previews, QWidget* parent)
-    : QScrollArea(parent), m_model(model), m_previews(previews) {
+PopoverListView::PopoverListView(PopoverListModel& model, PreviewPopoverRegistry* previews,
+                                 QWidget* parent)
+    : QScrollArea(parent)
+    , m_model(model)
+    , m_previews(previews) {
     setObjectName(QStringLiteral("recentUploadsView"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -98,7 +104,8 @@ void PopoverListView::installNow(bool scrollToBottom) {
     doc->show();
     const int target = scrollToBottom ? 0 : m_model.scrollPosition(double(y0));
     QScrollBar* bar = verticalScrollBar();
-    bar->setValue(std::clamp(doc->height() - viewport()->height() - target, bar->minimum(), bar->maximum()));
+    bar->setValue(
+        std::clamp(doc->height() - viewport()->height() - target, bar->minimum(), bar->maximum()));
 }
 
 QWidget* PopoverListView::buildDocument() {
@@ -117,8 +124,8 @@ QWidget* PopoverListView::buildDocument() {
             view = row;
         }
         // Bottom-up to top-down.
-        view->setGeometry(entry.frame.x(), height - entry.frame.y() - entry.frame.height(), entry.frame.width(),
-                          entry.frame.height());
+        view->setGeometry(entry.frame.x(), height - entry.frame.y() - entry.frame.height(),
+                          entry.frame.width(), entry.frame.height());
     }
     return doc;
 }
@@ -127,7 +134,8 @@ QWidget* PopoverListView::buildEmptyView() {
     auto* view = new ListBackground;
     const QString state = m_model.emptyState();
     view->setObjectName(state);
-    view->resize(PopoverListModel::kWidth, std::max(m_model.viewportHeight(), viewport()->height()));
+    view->resize(PopoverListModel::kWidth,
+                 std::max(m_model.viewportHeight(), viewport()->height()));
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(24, 24, 24, 24);
     column->addStretch(1);
@@ -144,7 +152,8 @@ QWidget* PopoverListView::buildEmptyView() {
         column->addWidget(label);
         return label;
     };
-    auto addButton = [&](const QString& name, const QString& title, void (PopoverListModel::*action)()) {
+    auto addButton = [&](const QString& name, const QString& title,
+                         void (PopoverListModel::*action)()) {
         auto* button = new QPushButton(title, view);
         button->setObjectName(name);
         connect(button, &QPushButton::clicked, &m_model, action);
@@ -158,7 +167,8 @@ QWidget* PopoverListView::buildEmptyView() {
     } else if (state == QLatin1String("NoUploadsView2")) {
         addText(popovertexts::noUploadsTitle(), true);
         addText(popovertexts::noUploadsText(), false);
-        addButton(QStringLiteral("openUserGuide"), popovertexts::userGuide(), &PopoverListModel::openUserGuide);
+        addButton(QStringLiteral("openUserGuide"), popovertexts::userGuide(),
+                  &PopoverListModel::openUserGuide);
     } else {
         addText(popovertexts::noUploadsTitle(), true);
         addText(popovertexts::noConnectionText(), false);

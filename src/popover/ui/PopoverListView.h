@@ -25,7 +25,8 @@ public:
     // The visible height of the list: four rows and the 38 points under them.
     static constexpr int kViewportHeight = 4 * 59 + 38;
 
-    PopoverListView(PopoverListModel& model, PreviewPopoverRegistry* previews, QWidget* parent = nullptr);
+    PopoverListView(PopoverListModel& model, PreviewPopoverRegistry* previews,
+                    QWidget* parent = nullptr);
 
     // Puts the document the model last built in now (as one main-queue turn after a rebuild).
     void installNow(bool scrollToBottom = false);

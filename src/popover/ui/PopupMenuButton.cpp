@@ -16,7 +16,8 @@ bool isDark(const QWidget* widget) {
 
 } // namespace
 
-PopupMenuButton::PopupMenuButton(QWidget* parent) : QToolButton(parent) {
+PopupMenuButton::PopupMenuButton(QWidget* parent)
+    : QToolButton(parent) {
     setAutoRaise(true);
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -27,8 +28,9 @@ QColor PopupMenuButton::restingBackground() const {
 }
 
 QColor PopupMenuButton::background() const {
-    return m_hovered ? popoverlook::colour(popoverlook::Colour::popupButtonBackgroundColor, isDark(this))
-                     : restingBackground();
+    return m_hovered
+               ? popoverlook::colour(popoverlook::Colour::popupButtonBackgroundColor, isDark(this))
+               : restingBackground();
 }
 
 void PopupMenuButton::enterEvent(QEnterEvent* event) {
@@ -56,17 +58,19 @@ void PopupMenuButton::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
     }
-    const QColor tint = popoverlook::colour(popoverlook::Colour::popupButtonTintColor, isDark(this));
+    const QColor tint =
+        popoverlook::colour(popoverlook::Colour::popupButtonTintColor, isDark(this));
     const QRect area = rect().adjusted(3, 2, -3, -2);
     if (!icon().isNull()) {
         const QSize size = iconSize();
-        const QRect box(area.center().x() - size.width() / 2 + 1, area.center().y() - size.height() / 2 + 1,
-                        size.width(), size.height());
+        const QRect box(area.center().x() - size.width() / 2 + 1,
+                        area.center().y() - size.height() / 2 + 1, size.width(), size.height());
         icon().paint(&painter, box, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         return;
     }
     painter.setPen(isEnabled() ? tint : palette().color(QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }
 
 } // namespace sv

@@ -30,8 +30,9 @@ void drawFilled(QPainter& painter, const QImage& image, const QRectF& target) {
 } // namespace
 
 PreviewPanelWindow::PreviewPanelWindow(const QImage& image, const QRect& frame, QWidget* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_image(image),
-      m_imageFrame(frame) {
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    , m_image(image)
+    , m_imageFrame(frame) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("previewPanel"));
@@ -46,11 +47,13 @@ void PreviewPanelWindow::paintEvent(QPaintEvent*) {
         drawFilled(painter, m_image, QRectF(m_imageFrame));
     // One device pixel of border.
     const double border = 1.0 / std::max(1.0, devicePixelRatioF());
-    painter.setPen(QPen(popoverlook::colour(popoverlook::Colour::popupSeparatorColor, dark), border));
+    painter.setPen(
+        QPen(popoverlook::colour(popoverlook::Colour::popupSeparatorColor, dark), border));
     painter.drawRect(QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2));
 }
 
-VXPreviewImageView::VXPreviewImageView(QWidget* parent) : QWidget(parent) {
+VXPreviewImageView::VXPreviewImageView(QWidget* parent)
+    : QWidget(parent) {
     m_timer.setSingleShot(true);
     m_timer.setInterval(previewpanel::kDelayMs);
     connect(&m_timer, &QTimer::timeout, this, &VXPreviewImageView::openPopover);
@@ -112,7 +115,8 @@ void VXPreviewImageView::openPopover() {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     const QImage thumbnail(path);
-    const QRect frame = previewpanel::frameForThumbnail(thumbnail.isNull() ? QSize() : thumbnail.size());
+    const QRect frame =
+        previewpanel::frameForThumbnail(thumbnail.isNull() ? QSize() : thumbnail.size());
     auto* panel = new PreviewPanelWindow(thumbnail, frame, nullptr);
     panel->setPalette(palette());
     const QRect onScreen(mapToGlobal(QPoint(0, 0)), size());

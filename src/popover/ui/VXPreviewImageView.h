@@ -46,7 +46,9 @@ public:
     void setInPopoverRow(bool inRow) { m_inPopoverRow = inRow; }
     void setRegistry(PreviewPopoverRegistry* registry) { m_registry = registry; }
     void setOpenUrl(std::function<void(const QString&)> open) { m_openUrl = std::move(open); }
-    void setThumbnailPath(std::function<QString(const QString&)> path) { m_thumbnailPath = std::move(path); }
+    void setThumbnailPath(std::function<QString(const QString&)> path) {
+        m_thumbnailPath = std::move(path);
+    }
 
     bool isPanelPending() const { return m_timer.isActive(); }
     PreviewPanelWindow* panel() const { return m_panel; }

@@ -44,8 +44,10 @@ void keepRoom(QWidget* widget) {
 
 } // namespace
 
-VXRecentUploadView::VXRecentUploadView(RecentUploadRowModel& model, PreviewPopoverRegistry* previews, QWidget* parent)
-    : QWidget(parent), m_model(model) {
+VXRecentUploadView::VXRecentUploadView(RecentUploadRowModel& model,
+                                       PreviewPopoverRegistry* previews, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model) {
     setObjectName(QStringLiteral("recentUpload"));
     setAttribute(Qt::WA_Hover);
     setToolTip(m_model.toolTip());
@@ -60,13 +62,15 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadRowModel& model, PreviewPopov
     m_image->setFixedSize(side, side);
     const RecentUploadPicture picture = m_model.picture();
     m_image->setImage(picture.image);
-    if (picture.source == QLatin1String("previewImage") || picture.source == QLatin1String("medium")) {
+    if (picture.source == QLatin1String("previewImage") ||
+        picture.source == QLatin1String("medium")) {
         m_image->setUpload(*m_model.input().upload);
         m_image->setSmall(true);
         m_image->setInPopoverRow(true);
         m_image->setRegistry(previews);
         m_image->setOpenUrl([this](const QString& link) { Q_EMIT openRequested(link); });
-        m_image->setThumbnailPath([](const QString& identifier) { return Thumbnails::mediumPreviewPath(identifier); });
+        m_image->setThumbnailPath(
+            [](const QString& identifier) { return Thumbnails::mediumPreviewPath(identifier); });
     } else {
         m_image->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -110,7 +114,8 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadRowModel& model, PreviewPopov
     m_connectionImage = new QLabel(m_connection);
     m_connectionImage->setObjectName(QStringLiteral("connectionImage"));
     if (!m_model.connectionIcon().isEmpty())
-        m_connectionImage->setPixmap(symbolicons::themedIcon(m_model.connectionIcon()).pixmap(12, 12));
+        m_connectionImage->setPixmap(
+            symbolicons::themedIcon(m_model.connectionIcon()).pixmap(12, 12));
     connection->addWidget(m_connectionImage);
     m_connectionLabel = new ElidedLabel(m_model.connectionLabel(), m_connection);
     m_connectionLabel->setObjectName(QStringLiteral("connectionLabel"));
@@ -125,7 +130,8 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadRowModel& model, PreviewPopov
     auto* buttons = new QHBoxLayout(m_trailing);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(2);
-    const QColor tint = popoverlook::colour(popoverlook::Colour::popupButtonTintColor, isDark(this));
+    const QColor tint =
+        popoverlook::colour(popoverlook::Colour::popupButtonTintColor, isDark(this));
     m_copy = new PopupMenuButton(m_trailing);
     m_copy->setObjectName(QStringLiteral("cpyButton"));
     m_copy->setText(popovertexts::copy());
@@ -138,8 +144,9 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadRowModel& model, PreviewPopov
     buttons->addWidget(m_copy);
     m_menu = new PopupMenuButton(m_trailing);
     m_menu->setObjectName(QStringLiteral("menuButton"));
-    const QString symbol = m_model.menuSymbol() == QLatin1String("trash") ? QStringLiteral("user-trash-symbolic")
-                                                                          : QStringLiteral("view-more-symbolic");
+    const QString symbol = m_model.menuSymbol() == QLatin1String("trash")
+                               ? QStringLiteral("user-trash-symbolic")
+                               : QStringLiteral("view-more-symbolic");
     m_menu->setIcon(symbolicons::themedIcon(symbol));
     m_menu->setIconSize(QSize(m_model.menuSymbolSize(), m_model.menuSymbolSize()));
     m_menu->setToolTip(popovertexts::rowMenu());
@@ -149,7 +156,8 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadRowModel& model, PreviewPopov
     buttons->addWidget(m_menu);
     row->addWidget(m_trailing);
 
-    connect(&m_model, &RecentUploadRowModel::subtitleChanged, this, [this] { m_subtitle->setText(m_model.subtitle()); });
+    connect(&m_model, &RecentUploadRowModel::subtitleChanged, this,
+            [this] { m_subtitle->setText(m_model.subtitle()); });
     connect(&m_model, &RecentUploadRowModel::progressValueChanged, this,
             [this] { m_progress->setValue(int(m_model.progressValue())); });
     connect(&m_model, &RecentUploadRowModel::hoveredChanged, this, &VXRecentUploadView::applyLook);
@@ -226,8 +234,10 @@ void VXRecentUploadView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu;
     if (m_model.hasContextMenu()) {
         const QString link = m_model.input().upload->url;
-        menu.addAction(menus::actionText(popovertexts::copyLink()), this, [this, link] { Q_EMIT copyRequested(link); });
-        menu.addAction(menus::actionText(popovertexts::openLink()), this, [this, link] { Q_EMIT openRequested(link); });
+        menu.addAction(menus::actionText(popovertexts::copyLink()), this,
+                       [this, link] { Q_EMIT copyRequested(link); });
+        menu.addAction(menus::actionText(popovertexts::openLink()), this,
+                       [this, link] { Q_EMIT openRequested(link); });
     }
     if (!menu.isEmpty())
         menu.exec(event->globalPos());

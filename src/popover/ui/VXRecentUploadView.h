@@ -22,7 +22,8 @@ class VXPreviewImageView;
 class VXRecentUploadView : public QWidget {
     Q_OBJECT
 public:
-    VXRecentUploadView(RecentUploadRowModel& model, PreviewPopoverRegistry* previews, QWidget* parent = nullptr);
+    VXRecentUploadView(RecentUploadRowModel& model, PreviewPopoverRegistry* previews,
+                       QWidget* parent = nullptr);
 
     RecentUploadRowModel& model() { return m_model; }
     void applyLook();
