@@ -222,11 +222,11 @@ void PopoverListModel::refresh(bool scrollToBottom) {
 
     if (history.isEmpty() && queue.isEmpty() && aborted.isEmpty() && !uploadRuns) {
         if (m_sources.offersOlderImport && m_sources.offersOlderImport())
-            m_emptyState = QStringLiteral("Import3View");
+            m_emptyState = popoverempty::import3View;
         else if (m_sources.connectionCount && m_sources.connectionCount() > 0)
-            m_emptyState = QStringLiteral("NoUploadsView2");
+            m_emptyState = popoverempty::noUploadsView2;
         else
-            m_emptyState = QStringLiteral("NoUploadsView");
+            m_emptyState = popoverempty::noUploadsView;
         m_rows.swap(rows);
         Q_EMIT listRebuilt();
         return;

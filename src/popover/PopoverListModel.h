@@ -53,6 +53,13 @@ struct PopoverHooks {
     std::function<void()> closeAllPreviews;
 };
 
+// The empty views, by the names of their descriptions.
+namespace popoverempty {
+inline const QString import3View = QStringLiteral("Import3View");
+inline const QString noUploadsView2 = QStringLiteral("NoUploadsView2");
+inline const QString noUploadsView = QStringLiteral("NoUploadsView");
+} // namespace popoverempty
+
 struct PopoverListEntry {
     enum Kind { Row, Footer } kind = Row;
     RecentUploadRowModel* row = nullptr; // Row only

@@ -160,11 +160,11 @@ QWidget* PopoverListView::buildEmptyView() {
         column->addWidget(button, 0, Qt::AlignHCenter);
         return button;
     };
-    if (state == QLatin1String("Import3View")) {
+    if (state == popoverempty::import3View) {
         addText(popovertexts::olderPreferencesText(), false);
         addButton(QStringLiteral("importAction"), popovertexts::importOlderPreferences(),
                   &PopoverListModel::importOlderPreferences);
-    } else if (state == QLatin1String("NoUploadsView2")) {
+    } else if (state == popoverempty::noUploadsView2) {
         addText(popovertexts::noUploadsTitle(), true);
         addText(popovertexts::noUploadsText(), false);
         addButton(QStringLiteral("openUserGuide"), popovertexts::userGuide(),
