@@ -236,9 +236,15 @@ void PopoverListModel::refresh(bool scrollToBottom) {
     m_rowHeight = condensed ? kCondensedRowHeight : kRowHeight;
     const QDateTime now = m_sources.now ? m_sources.now() : QDateTime::currentDateTimeUtc();
 
+    // The stored connections are read once for all rows of this rebuild.
+    RecentUploadRowServices services = m_rowServices;
+    if (services.connections) {
+        const Dict connections = services.connections();
+        services.connections = [connections] { return connections; };
+    }
     auto make = [&](RecentUploadRowInput input) {
         input.condensed = condensed;
-        return std::make_unique<RecentUploadRowModel>(std::move(input), m_rowServices);
+        return std::make_unique<RecentUploadRowModel>(std::move(input), services);
     };
     for (const Upload& upload : history) {
         RecentUploadRowInput in;

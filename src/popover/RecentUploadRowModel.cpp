@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QPainter>
@@ -32,13 +33,19 @@ namespace {
 QImage themeIcon(const QString& type) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return {};
+    // Rows are made on the main thread; each type's icon is looked up once.
+    static QHash<QString, QImage> cache;
+    if (const auto found = cache.constFind(type); found != cache.constEnd())
+        return *found;
     static const QMimeDatabase mimes;
     const QMimeType mime =
         mimes.mimeTypeForFile(QStringLiteral("file.") + type, QMimeDatabase::MatchExtension);
     QIcon icon = QIcon::fromTheme(mime.iconName());
     if (icon.isNull())
         icon = QIcon::fromTheme(mime.genericIconName());
-    return icon.isNull() ? QImage() : icon.pixmap(64, 64).toImage();
+    const QImage image = icon.isNull() ? QImage() : icon.pixmap(64, 64).toImage();
+    cache.insert(type, image);
+    return image;
 }
 
 QString trimmedNumber(double value, int decimals) {

@@ -5,8 +5,8 @@
 
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 #include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,14 +20,17 @@ QProcessEnvironment desktopEnvironment() {
 }
 
 int svtool(const QStringList& args) {
-    return runProcess(sv::test::programPath(QStringLiteral("svtool")), args, {}, false, desktopEnvironment()).exitCode;
+    return runProcess(sv::test::programPath(QStringLiteral("svtool")), args, {}, false,
+                      desktopEnvironment())
+        .exitCode;
 }
 
 // The ids of the visible windows with this exact name.
 QStringList visibleWindows(const QString& name) {
     const QString out =
-        runProcess(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                               QLatin1Char('^') + name + QLatin1Char('$')})
+        runProcess(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), QLatin1Char('^') + name + QLatin1Char('$')})
             .text();
     return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -35,7 +38,9 @@ QStringList visibleWindows(const QString& name) {
 // The tray icon's window inside trayer's panel, from xwininfo's tree: the first child line
 // under "panel".
 QString trayIconWindow() {
-    const QString tree = runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}).text();
+    const QString tree =
+        runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
+            .text();
     const qsizetype panel = tree.indexOf(QStringLiteral("(\"panel\" \"trayer\")"));
     if (panel < 0)
         return {};
@@ -53,16 +58,18 @@ protected:
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
         ASSERT_EQ(svtool({"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"}), 0);
-        ASSERT_EQ(svtool({"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"}), 0);
-        m_tray.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
-                                                "--height", "32", "--SetDockType", "true", "--transparent",
-                                                "false", "--expand", "true"});
+        ASSERT_EQ(svtool({"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"}),
+                  0);
+        m_tray.start(QStringLiteral("trayer"),
+                     {"--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                      "32", "--SetDockType", "true", "--transparent", "false", "--expand", "true"});
         ASSERT_TRUE(m_tray.waitForStarted());
         m_app.setProcessEnvironment(desktopEnvironment());
         m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_app.start(sv::test::programPath(QStringLiteral("skyvessel")), {});
         ASSERT_TRUE(m_app.waitForStarted());
-        ASSERT_TRUE(sv::test::waitUntil([&] { return !(m_icon = trayIconWindow()).isEmpty(); }, 30000));
+        ASSERT_TRUE(
+            sv::test::waitUntil([&] { return !(m_icon = trayIconWindow()).isEmpty(); }, 30000));
     }
     void TearDown() override {
         for (QProcess* p : {&m_app, &m_tray})
@@ -74,9 +81,10 @@ protected:
             }
     }
     void clickIcon() {
-        ASSERT_EQ(runProcess(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), m_icon,
-                                                         QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("click"),
-                                                         QStringLiteral("1")})
+        ASSERT_EQ(runProcess(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QStringLiteral("--window"), m_icon,
+                              QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("click"),
+                              QStringLiteral("1")})
                       .exitCode,
                   0);
     }

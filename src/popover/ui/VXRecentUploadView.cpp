@@ -96,32 +96,39 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadRowModel& model,
     dim.setColor(QPalette::WindowText, dim.color(QPalette::PlaceholderText));
     m_subtitle->setPalette(dim);
     second->addWidget(m_subtitle, 1);
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("progress"));
-    m_progress->setTextVisible(false);
-    m_progress->setMaximumHeight(6);
-    if (m_model.progressIndeterminate())
-        m_progress->setRange(0, 0);
-    else
-        m_progress->setRange(0, 100);
-    m_progress->setValue(int(m_model.progressValue()));
-    second->addWidget(m_progress, 1);
-    m_connection = new QWidget(this);
-    m_connection->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* connection = new QHBoxLayout(m_connection);
-    connection->setContentsMargins(0, 0, 0, 0);
-    connection->setSpacing(4);
-    m_connectionImage = new QLabel(m_connection);
-    m_connectionImage->setObjectName(QStringLiteral("connectionImage"));
-    if (!m_model.connectionIcon().isEmpty())
-        m_connectionImage->setPixmap(
-            symbolicons::themedIcon(m_model.connectionIcon()).pixmap(12, 12));
-    connection->addWidget(m_connectionImage);
-    m_connectionLabel = new ElidedLabel(m_model.connectionLabel(), m_connection);
-    m_connectionLabel->setObjectName(QStringLiteral("connectionLabel"));
-    m_connectionLabel->setPalette(dim);
-    connection->addWidget(m_connectionLabel, 1);
-    second->addWidget(m_connection, 1);
+    // The bar and the connection only where the row can show them.
+    const bool moving = m_model.kind() == RecentUploadRowModel::Kind::Running ||
+                        m_model.kind() == RecentUploadRowModel::Kind::Queued;
+    if (moving) {
+        m_progress = new QProgressBar(this);
+        m_progress->setObjectName(QStringLiteral("progress"));
+        m_progress->setTextVisible(false);
+        m_progress->setMaximumHeight(6);
+        if (m_model.progressIndeterminate())
+            m_progress->setRange(0, 0);
+        else
+            m_progress->setRange(0, 100);
+        m_progress->setValue(int(m_model.progressValue()));
+        second->addWidget(m_progress, 1);
+    }
+    if (!m_model.connectionLabel().isEmpty()) {
+        m_connection = new QWidget(this);
+        m_connection->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* connection = new QHBoxLayout(m_connection);
+        connection->setContentsMargins(0, 0, 0, 0);
+        connection->setSpacing(4);
+        m_connectionImage = new QLabel(m_connection);
+        m_connectionImage->setObjectName(QStringLiteral("connectionImage"));
+        if (!m_model.connectionIcon().isEmpty())
+            m_connectionImage->setPixmap(
+                symbolicons::themedIcon(m_model.connectionIcon()).pixmap(12, 12));
+        connection->addWidget(m_connectionImage);
+        m_connectionLabel = new ElidedLabel(m_model.connectionLabel(), m_connection);
+        m_connectionLabel->setObjectName(QStringLiteral("connectionLabel"));
+        m_connectionLabel->setPalette(dim);
+        connection->addWidget(m_connectionLabel, 1);
+        second->addWidget(m_connection, 1);
+    }
     text->addLayout(second);
     row->addLayout(text, 1);
 
@@ -158,16 +165,20 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadRowModel& model,
 
     connect(&m_model, &RecentUploadRowModel::subtitleChanged, this,
             [this] { m_subtitle->setText(m_model.subtitle()); });
-    connect(&m_model, &RecentUploadRowModel::progressValueChanged, this,
-            [this] { m_progress->setValue(int(m_model.progressValue())); });
+    connect(&m_model, &RecentUploadRowModel::progressValueChanged, this, [this] {
+        if (m_progress)
+            m_progress->setValue(int(m_model.progressValue()));
+    });
     connect(&m_model, &RecentUploadRowModel::hoveredChanged, this, &VXRecentUploadView::applyLook);
     applyLook();
 }
 
 void VXRecentUploadView::applyLook() {
     const RecentUploadLook look = m_model.look();
-    m_progress->setVisible(look.progress);
-    m_connection->setVisible(look.connectionLabel);
+    if (m_progress)
+        m_progress->setVisible(look.progress);
+    if (m_connection)
+        m_connection->setVisible(look.connectionLabel);
     m_subtitle->setVisible(look.timestamp && !look.connectionLabel);
     m_copy->setVisible(look.copyButton);
     m_menu->setVisible(look.menuView || look.trashButton);

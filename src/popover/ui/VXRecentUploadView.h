@@ -48,10 +48,10 @@ private:
     VXPreviewImageView* m_image;
     ElidedLabel* m_name;
     ElidedLabel* m_subtitle;
-    QProgressBar* m_progress;
-    QWidget* m_connection;
-    QLabel* m_connectionImage;
-    ElidedLabel* m_connectionLabel;
+    QProgressBar* m_progress = nullptr;
+    QWidget* m_connection = nullptr;
+    QLabel* m_connectionImage = nullptr;
+    ElidedLabel* m_connectionLabel = nullptr;
     PopupMenuButton* m_copy;
     PopupMenuButton* m_menu;
     QWidget* m_trailing;
