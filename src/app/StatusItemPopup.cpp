@@ -1,5 +1,6 @@
 #include "app/StatusItemPopup.h"
 
+#include "popover/PopoverListModel.h"
 #include "popover/PopoverLook.h"
 #include "app/ShellTexts.h"
 #include "app/VXAppDelegate.h"
@@ -17,19 +18,20 @@
 namespace sv {
 
 PopoverContent popoverContent(int limit) {
+    // What the popover's list would show now, its finished rows cut to `limit`.
+    PopoverSources sources = PopoverSources::standard();
+    sources.offersOlderImport = [] { return VXAppDelegate::offersSkyvessel3Import(); };
+    PopoverListModel list(sources, {}, RecentUploadRowServices{});
+    list.refresh();
     PopoverContent content;
-    HistoryStore& history = VXCoreDataService::historyStore();
-    if (history.isOpen())
-        for (const auto& upload : history.historyFetchRequest()) {
-            if (content.uploads.size() >= limit)
-                break;
-            content.uploads << *upload;
-        }
-    if (content.uploads.isEmpty())
-        content.kind = VXAppDelegate::offersSkyvessel3Import() ? PopoverContent::ImportOlderPreferences
-                                                                : PopoverContent::NoUploads;
-    else
-        content.kind = PopoverContent::RecentUploads;
+    if (list.emptyState() == popoverempty::import3View) {
+        content.kind = PopoverContent::ImportOlderPreferences;
+        return content;
+    }
+    content.kind = list.emptyState().isEmpty() ? PopoverContent::RecentUploads : PopoverContent::NoUploads;
+    for (const PopoverListEntry& entry : list.entries())
+        if (content.uploads.size() < limit && entry.row && entry.row->input().upload)
+            content.uploads << *entry.row->input().upload;
     return content;
 }
 

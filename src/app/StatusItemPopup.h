@@ -28,8 +28,8 @@ struct PopoverPlacement {
     QString headerImage;     // "Topbar" or "Topbar-Right"
 };
 
-// What the popover shows: the import of the older version's preferences while that is on offer,
-// else the newest uploads, else the empty view.
+// What the popover's list shows: the import of the older version's preferences while that is on
+// offer, else the newest uploads (history records with an identifier), else the empty view.
 struct PopoverContent {
     enum Kind { ImportOlderPreferences, NoUploads, RecentUploads } kind = NoUploads;
     QList<Upload> uploads; // newest first

@@ -99,6 +99,7 @@ TEST(StatusItemPopup, ItOffersTheOlderPreferencesOnlyWhileTheHistoryIsEmptyAndSh
     for (int i = 0; i < 7; ++i) {
         auto upload = history.newUpload();
         upload->originalFilename = QStringLiteral("file%1.png").arg(i);
+        upload->identifier = QStringLiteral("id%1").arg(i);
         upload->date = QDateTime::currentDateTimeUtc().addSecs(i);
     }
     ASSERT_TRUE(history.save());
