@@ -224,6 +224,7 @@ int main(int argc, char** argv) {
     sv::PopoverHooks popoverHooks;
     popoverHooks.openHistoryWindow = [&delegate] { delegate.openHistoryWindow(); };
     popoverHooks.openConnectionSettings = [&delegate] { delegate.openConnectionSettings(); };
+    popoverHooks.openSettingsWindow = [&delegate] { delegate.openSettingsWindow5(); };
     popoverHooks.importOlderPreferences = [&delegate] { delegate.importSkyvessel3Preferences(); };
     popoverHooks.openUrl = [](const QString& url) { (void)sv::browser::openUrl(url); };
     popoverHooks.synchronize = [&delegate] { delegate.sync_synchronize(); };

@@ -45,6 +45,7 @@ struct PopoverSources {
 struct PopoverHooks {
     std::function<void()> openHistoryWindow;
     std::function<void()> openConnectionSettings;
+    std::function<void()> openSettingsWindow;
     std::function<void()> importOlderPreferences;
     std::function<void(const QString&)> openUrl;
     // A pass of the history's synchronisation, asked 0.25 s after the popover appears.

@@ -44,6 +44,7 @@ struct Fixture {
         PopoverHooks h;
         h.openHistoryWindow = [this] { hooks << QStringLiteral("history"); };
         h.openConnectionSettings = [this] { hooks << QStringLiteral("connections"); };
+        h.openSettingsWindow = [this] { hooks << QStringLiteral("settings"); };
         h.openUrl = [this](const QString& url) { hooks << QStringLiteral("open ") + url; };
         h.synchronize = [this] { hooks << QStringLiteral("sync"); };
         h.closeAllPreviews = [this] { hooks << QStringLiteral("close previews"); };
@@ -265,10 +266,12 @@ TEST(PopoverList, TheFooterStoresTheNumberOfRowsAndRebuildsScrolledToTheBottom) 
     model.openHistoryWindow();
     model.openConnectionPreferences();
     model.openUserGuide();
+    NotificationCenter::defaultCenter().post(notes::openSettingsWindow);
     EXPECT_EQ(f.hooks, (QStringList{QStringLiteral("closePopover"), QStringLiteral("history"),
                                     QStringLiteral("closePopover"), QStringLiteral("connections"),
                                     QStringLiteral("closePopover"),
-                                    QStringLiteral("open https://skyvessel.app/help/")}));
+                                    QStringLiteral("open https://skyvessel.app/help/"),
+                                    QStringLiteral("closePopover"), QStringLiteral("settings")}));
     UserDefaults::standard().remove(QStringLiteral("numberOfUploadsInHistory"));
 }
 
