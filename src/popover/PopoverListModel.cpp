@@ -132,6 +132,14 @@ PopoverListModel::PopoverListModel(PopoverSources sources, PopoverHooks hooks,
     observe(
         notes::popupHideRecording,
         [](PopoverListModel& m, const Notification&) { m.setRecording({}, false); }, true);
+    observe(
+        notes::openSettingsWindow,
+        [](PopoverListModel& m, const Notification&) {
+            NotificationCenter::defaultCenter().post(notes::closePopover);
+            if (m.m_hooks.openSettingsWindow)
+                m.m_hooks.openSettingsWindow();
+        },
+        true);
 }
 
 PopoverListModel::~PopoverListModel() {
