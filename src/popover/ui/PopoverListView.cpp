@@ -72,7 +72,8 @@ PopoverListView::PopoverListView(PopoverListModel& model, PreviewPopoverRegistry
     setWidgetResizable(false);
     // The list is as wide as its rows; the scroll bar draws over them.
     setFixedWidth(PopoverListModel::kWidth);
-    setMinimumHeight(kViewportHeight);
+    // The list's own height: the rows are laid out for it.
+    setFixedHeight(kViewportHeight);
     m_model.setViewportHeight(kViewportHeight);
     connect(&m_model, &PopoverListModel::listRebuilt, this, [this] {
         delete m_pending;
@@ -112,7 +113,11 @@ QWidget* PopoverListView::buildDocument() {
     auto* doc = new ListBackground;
     doc->setObjectName(QStringLiteral("documentView"));
     const int height = m_model.documentHeight();
-    doc->resize(PopoverListModel::kWidth, height);
+    // As wide as the list less its scroll bar when the rows need one, so no row runs under it.
+    const int width = height > kViewportHeight
+                          ? PopoverListModel::kWidth - verticalScrollBar()->sizeHint().width()
+                          : PopoverListModel::kWidth;
+    doc->resize(width, height);
     for (const PopoverListEntry& entry : m_model.entries()) {
         QWidget* view = nullptr;
         if (entry.kind == PopoverListEntry::Footer) {
@@ -125,7 +130,7 @@ QWidget* PopoverListView::buildDocument() {
         }
         // Bottom-up to top-down.
         view->setGeometry(entry.frame.x(), height - entry.frame.y() - entry.frame.height(),
-                          entry.frame.width(), entry.frame.height());
+                          entry.frame.width() - (PopoverListModel::kWidth - width), entry.frame.height());
     }
     return doc;
 }
