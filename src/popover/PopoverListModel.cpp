@@ -235,8 +235,10 @@ void PopoverListModel::refresh(bool scrollToBottom) {
             m_emptyState = popoverempty::noUploadsView2;
         else
             m_emptyState = popoverempty::noUploadsView;
-        m_rows.swap(rows);
+        retire();
         Q_EMIT listRebuilt();
+        // The empty view replaced the document at once.
+        m_retired.clear();
         return;
     }
     m_emptyState.clear();
@@ -318,16 +320,25 @@ void PopoverListModel::refresh(bool scrollToBottom) {
         y += m_rowHeight;
     }
     m_entries = std::move(entries);
-    m_rows.swap(rows);
+    retire();
+    m_rows = std::move(rows);
     Q_EMIT listRebuilt();
 
     // The new document goes in one main-queue turn later, after the views were made.
     QPointer<PopoverListModel> self(this);
     const quint64 generation = m_generation;
     dispatch::main([self, generation, scrollToBottom] {
-        if (self && self->m_generation == generation)
+        if (self && self->m_generation == generation) {
             Q_EMIT self->installRequested(scrollToBottom);
+            self->m_retired.clear();
+        }
     });
+}
+
+void PopoverListModel::retire() {
+    for (auto& row : m_rows)
+        m_retired.push_back(std::move(row));
+    m_rows.clear();
 }
 
 int PopoverListModel::footerEntryForNumber(qint64 number) {

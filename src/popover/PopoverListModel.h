@@ -165,6 +165,7 @@ Q_SIGNALS:
     void statusTextChanged();
 
 private:
+    void retire();
     void setStatus(const QString& text, bool animated);
     void progress(double fraction);
     void uploadEnded();
@@ -176,6 +177,9 @@ private:
     PopoverHooks m_hooks;
     RecentUploadRowServices m_rowServices;
     std::vector<std::unique_ptr<RecentUploadRowModel>> m_rows;
+    // Rows of earlier rebuilds: the document on screen (and one still waiting) shows them until
+    // the new document is in.
+    std::vector<std::unique_ptr<RecentUploadRowModel>> m_retired;
     std::vector<PopoverListEntry> m_entries;
     QString m_emptyState;
     int m_rowHeight = kRowHeight;
