@@ -63,6 +63,10 @@ PopoverListModel::PopoverListModel(PopoverSources sources, PopoverHooks hooks,
     : QObject(parent)
     , m_sources(std::move(sources))
     , m_hooks(std::move(hooks))
+    , m_footerModel([this] {
+        if (m_hooks.openHistoryWindow)
+            m_hooks.openHistoryWindow();
+    })
     , m_rowServices(std::move(rowServices)) {
     m_imageTimer.setSingleShot(true);
     m_imageTimer.setInterval(kTickMs);
@@ -339,50 +343,6 @@ void PopoverListModel::retire() {
     for (auto& row : m_rows)
         m_retired.push_back(std::move(row));
     m_rows.clear();
-}
-
-int PopoverListModel::footerEntryForNumber(qint64 number) {
-    if (number == 0 || number == 10)
-        return 0;
-    if (number == 25)
-        return 1;
-    if (number == 50)
-        return 2;
-    return 3;
-}
-
-int PopoverListModel::numberForFooterEntry(int entry) {
-    switch (entry) {
-    case 0:
-        return 10;
-    case 1:
-        return 25;
-    case 2:
-        return 50;
-    default:
-        return 100;
-    }
-}
-
-int PopoverListModel::footerEntry() const {
-    return footerEntryForNumber(
-        UserDefaults::standard().integerForKey(QStringLiteral("numberOfUploadsInHistory")));
-}
-
-void PopoverListModel::saveNumberOfUploadsInHistory(int entry) {
-    UserDefaults::standard().setInteger(QStringLiteral("numberOfUploadsInHistory"),
-                                        numberForFooterEntry(entry));
-    // Rebuilt with the new number and kept at the footer.
-    dispatch::main([] {
-        NotificationCenter::defaultCenter().post(notes::reloadPopover,
-                                                 Dict{{QStringLiteral("scrollToBottom"), true}});
-    });
-}
-
-void PopoverListModel::openHistoryWindow() {
-    NotificationCenter::defaultCenter().post(notes::closePopover);
-    if (m_hooks.openHistoryWindow)
-        m_hooks.openHistoryWindow();
 }
 
 void PopoverListModel::openConnectionPreferences() {

@@ -12,6 +12,7 @@
 
 #include "platform/Dict.h"
 #include "platform/NotificationCenter.h"
+#include "popover/MoreUploadsInHistoryModel.h"
 #include "popover/RecentUploadRowModel.h"
 #include "store/Upload.h"
 
@@ -122,11 +123,18 @@ public:
     Q_INVOKABLE int scrollPosition(double oldVisibleY) const;
 
     // The footer: pop-up entry ↔ number of history rows.
-    static int footerEntryForNumber(qint64 number);
-    static int numberForFooterEntry(int entry);
-    Q_INVOKABLE int footerEntry() const;
-    Q_INVOKABLE void saveNumberOfUploadsInHistory(int entry);
-    Q_INVOKABLE void openHistoryWindow();
+    MoreUploadsInHistoryModel& footer() { return m_footerModel; }
+    static int footerEntryForNumber(qint64 number) {
+        return MoreUploadsInHistoryModel::entryForNumber(number);
+    }
+    static int numberForFooterEntry(int entry) {
+        return MoreUploadsInHistoryModel::numberForEntry(entry);
+    }
+    Q_INVOKABLE int footerEntry() const { return m_footerModel.entry(); }
+    Q_INVOKABLE void saveNumberOfUploadsInHistory(int entry) {
+        m_footerModel.saveNumberOfUploadsInHistory(entry);
+    }
+    Q_INVOKABLE void openHistoryWindow() { m_footerModel.openHistoryWindow(); }
     // The empty views' actions.
     Q_INVOKABLE void openConnectionPreferences();
     Q_INVOKABLE void openUserGuide();
@@ -175,6 +183,7 @@ private:
 
     PopoverSources m_sources;
     PopoverHooks m_hooks;
+    MoreUploadsInHistoryModel m_footerModel;
     RecentUploadRowServices m_rowServices;
     std::vector<std::unique_ptr<RecentUploadRowModel>> m_rows;
     // Rows of earlier rebuilds: the document on screen (and one still waiting) shows them until

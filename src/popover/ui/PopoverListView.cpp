@@ -39,24 +39,28 @@ protected:
 
 } // namespace
 
-MoreUploadsInHistoryView::MoreUploadsInHistoryView(PopoverListModel& model, QWidget* parent)
+MoreUploadsInHistoryView::MoreUploadsInHistoryView(MoreUploadsInHistoryModel& model,
+                                                   QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("moreUploadsInHistory"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 4, 10, 4);
     auto* button = new PopupMenuButton(this);
     button->setObjectName(QStringLiteral("button"));
-    button->setText(popovertexts::moreUploadsInHistory());
+    button->setText(model.buttonTitle());
     button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
-    connect(button, &QToolButton::clicked, &model, &PopoverListModel::openHistoryWindow);
+    connect(button, &QToolButton::clicked, &model, &MoreUploadsInHistoryModel::openHistoryWindow);
     row->addWidget(button);
     row->addStretch(1);
     auto* number = new QComboBox(this);
     number->setObjectName(QStringLiteral("numberOfUploadsInHistory"));
-    number->addItems(popovertexts::numberOfUploadsEntries());
-    number->setCurrentIndex(model.footerEntry());
-    number->setToolTip(popovertexts::numberOfUploadsToolTip());
-    connect(number, &QComboBox::activated, &model, &PopoverListModel::saveNumberOfUploadsInHistory);
+    number->addItems(model.entries());
+    number->setCurrentIndex(model.entry());
+    number->setToolTip(model.toolTip());
+    connect(number, &QComboBox::activated, &model,
+            &MoreUploadsInHistoryModel::saveNumberOfUploadsInHistory);
+    connect(&model, &MoreUploadsInHistoryModel::entryChanged, number,
+            [number, &model] { number->setCurrentIndex(model.entry()); });
     row->addWidget(number);
 }
 
@@ -121,7 +125,7 @@ QWidget* PopoverListView::buildDocument() {
     for (const PopoverListEntry& entry : m_model.entries()) {
         QWidget* view = nullptr;
         if (entry.kind == PopoverListEntry::Footer) {
-            view = new MoreUploadsInHistoryView(m_model, doc);
+            view = new MoreUploadsInHistoryView(m_model.footer(), doc);
         } else {
             auto* row = new VXRecentUploadView(*entry.row, m_previews, doc);
             connect(row, &VXRecentUploadView::copyRequested, this, &PopoverListView::copyRequested);
@@ -130,7 +134,8 @@ QWidget* PopoverListView::buildDocument() {
         }
         // Bottom-up to top-down.
         view->setGeometry(entry.frame.x(), height - entry.frame.y() - entry.frame.height(),
-                          entry.frame.width() - (PopoverListModel::kWidth - width), entry.frame.height());
+                          entry.frame.width() - (PopoverListModel::kWidth - width),
+                          entry.frame.height());
     }
     return doc;
 }

@@ -12,11 +12,14 @@ namespace sv {
 class PopoverListModel;
 class PreviewPopoverRegistry;
 
-// The footer: the history window and the number of history rows.
+class MoreUploadsInHistoryModel;
+
+// The footer: the history window and the number of history rows (also under the list-style
+// history window).
 class MoreUploadsInHistoryView : public QWidget {
     Q_OBJECT
 public:
-    MoreUploadsInHistoryView(PopoverListModel& model, QWidget* parent = nullptr);
+    MoreUploadsInHistoryView(MoreUploadsInHistoryModel& model, QWidget* parent = nullptr);
 };
 
 class PopoverListView : public QScrollArea {
