@@ -10,7 +10,7 @@
 #include "app/StatusItemModel.h"
 #include "app/VXAppDelegate.h"
 #include "app/VXDockProgress.h"
-#include "app/StatusItemPopup.h"
+#include "popover/StatusItemPopup.h"
 #include "app/AppDropSink.h"
 #include "app/LargeTypeViewModel.h"
 #include "app/ui/LargeTypeWindow.h"
@@ -213,6 +213,12 @@ int main(int argc, char** argv) {
     // on the right button and behind the popover's "…".
     sv::StatusItemPopupModel popover(
         [] { return sv::UserDefaults::standard().boolForKey(QStringLiteral("isUploading")); });
+    {
+        sv::StatusItemPopupServices services = sv::StatusItemPopupServices::standard();
+        services.urls = delegate.urlOpener();
+        services.importOlderPreferences = [&delegate] { delegate.importSkyvessel3Preferences(); };
+        popover.setServices(std::move(services));
+    }
     QObject::connect(&popover, &sv::StatusItemPopupModel::activeChanged, &statusItem,
                      &sv::StatusItemModel::setPopoverActive);
     // Its window is made when it first opens: the icon does not wait for its widgets and the

@@ -9,6 +9,17 @@
 
 namespace sv::popovertexts {
 
+// The popover's heading, and its "…" button (the status menu's rows).
+inline QString heading() {
+    return QStringLiteral("Skyvessel");
+}
+inline QString menuTitle() {
+    return QStringLiteral("…");
+}
+inline QString menuToolTip() {
+    return QStringLiteral("All actions");
+}
+
 // Window managers and tests find the popover by this title.
 inline QString windowTitle() {
     return QStringLiteral("Skyvessel Popover");

@@ -6,7 +6,8 @@
 #include "platform/ApplicationSecret.h"
 #include "platform/SecureDefaults.h"
 #include "store/ConnectionEditor.h"
-#include "app/StatusItemPopup.h"
+#include "popover/StatusItemPopup.h"
+#include "app/VXAppDelegate.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
@@ -92,9 +93,9 @@ TEST(StatusItemPopup, ItOffersTheOlderPreferencesOnlyWhileTheHistoryIsEmptyAndSh
     HistoryStore& history = VXCoreDataService::historyStore();
     ASSERT_TRUE(history.initCoreData());
     ASSERT_TRUE(history.clearDatabase());
-    EXPECT_EQ(popoverContent().kind, PopoverContent::NoUploads);
+    EXPECT_EQ(popoverContent(5, VXAppDelegate::offersSkyvessel3Import).kind, PopoverContent::NoUploads);
     test::writeFile(QStringLiteral("Library/Preferences/net.lumeno.Skyvessel.plist"), "<plist><dict/></plist>");
-    EXPECT_EQ(popoverContent().kind, PopoverContent::ImportOlderPreferences);
+    EXPECT_EQ(popoverContent(5, VXAppDelegate::offersSkyvessel3Import).kind, PopoverContent::ImportOlderPreferences);
 
     for (int i = 0; i < 7; ++i) {
         auto upload = history.newUpload();
@@ -103,7 +104,7 @@ TEST(StatusItemPopup, ItOffersTheOlderPreferencesOnlyWhileTheHistoryIsEmptyAndSh
         upload->date = QDateTime::currentDateTimeUtc().addSecs(i);
     }
     ASSERT_TRUE(history.save());
-    const PopoverContent content = popoverContent(5);
+    const PopoverContent content = popoverContent(5, VXAppDelegate::offersSkyvessel3Import);
     EXPECT_EQ(content.kind, PopoverContent::RecentUploads);
     ASSERT_EQ(content.uploads.size(), 5);
     EXPECT_EQ(content.uploads.first().originalFilename, QStringLiteral("file6.png"));

@@ -1,7 +1,7 @@
 // The popover window by the tray icon and the small shared views it is made of.
 #include "TestEnvironment.h"
 #include "app/StatusItemModel.h"
-#include "app/StatusItemPopup.h"
+#include "popover/StatusItemPopup.h"
 #include "app/StatusMenuModel.h"
 #include "app/ui/SmallViews.h"
 #include "app/ui/StatusItemPopupWindow.h"

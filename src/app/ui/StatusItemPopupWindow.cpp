@@ -1,7 +1,7 @@
 #include "app/ui/StatusItemPopupWindow.h"
 
 #include "app/StatusItemModel.h"
-#include "app/StatusItemPopup.h"
+#include "popover/StatusItemPopup.h"
 #include "app/StatusMenuModel.h"
 #include "app/ui/SmallViews.h"
 #include "platform/ui/MenuBuilder.h"

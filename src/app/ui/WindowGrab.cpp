@@ -3,7 +3,7 @@
 #include "app/AppStartup.h"
 #include "app/ShellTexts.h"
 #include "app/StatusItemModel.h"
-#include "app/StatusItemPopup.h"
+#include "popover/StatusItemPopup.h"
 #include "app/StatusMenuModel.h"
 #include "app/VXAppDelegate.h"
 #include "app/WindowOpeners.h"
