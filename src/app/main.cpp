@@ -14,7 +14,7 @@
 #include "app/AppDropSink.h"
 #include "app/LargeTypeViewModel.h"
 #include "app/ui/LargeTypeWindow.h"
-#include "app/ui/StatusItemPopupWindow.h"
+#include "popover/ui/StatusItemPopupWindow.h"
 #include "platform/BrowserService.h"
 #include "popover/PopoverListModel.h"
 #include "app/entry/EntryArguments.h"
@@ -241,8 +241,10 @@ int main(int argc, char** argv) {
         if (popoverWindow)
             return;
         popoverWindow = std::make_unique<sv::StatusItemPopupWindow>(
-            popover, popoverList, statusItem, delegate.statusMenu(), [&tray] { return tray.trayIcon()->geometry(); },
-            delegate.previewPopovers());
+            popover, popoverList,
+            sv::PopoverMenuItems{[](const QString& item) { return sv::StatusMenuModel::title(item); },
+                                 [&delegate](const QString& item) { delegate.statusMenu().trigger(item); }},
+            [&tray] { return tray.trayIcon()->geometry(); }, delegate.previewPopovers());
         QObject::connect(popoverWindow.get(), &sv::StatusItemPopupWindow::menuRequested, &tray,
                          &sv::TrayIcon::showMenu);
         popoverWindow->showAtIcon();

@@ -48,6 +48,12 @@ struct StatusItemPopupServices {
     static StatusItemPopupServices standard();
 };
 
+// The status menu's items the popover offers as buttons: their titles and what they do.
+struct PopoverMenuItems {
+    std::function<QString(const QString& item)> title;
+    std::function<void(const QString& item)> trigger;
+};
+
 class StatusItemPopupModel : public QObject {
     Q_OBJECT
 public:

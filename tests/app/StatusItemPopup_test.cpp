@@ -2,7 +2,7 @@
 // closes, and what it shows.
 #include "TestEnvironment.h"
 
-#include "app/Pyramid.h"
+#include "popover/Pyramid.h"
 #include "platform/ApplicationSecret.h"
 #include "platform/SecureDefaults.h"
 #include "store/ConnectionEditor.h"

@@ -1,19 +1,19 @@
 // The popover window by the tray icon and the small shared views it is made of.
 #include "TestEnvironment.h"
 #include "app/StatusItemModel.h"
-#include "popover/StatusItemPopup.h"
 #include "app/StatusMenuModel.h"
-#include "app/ui/SmallViews.h"
-#include "app/ui/StatusItemPopupWindow.h"
 #include "platform/Clipboard.h"
 #include "platform/MemoryClipboard.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "popover/PopoverListModel.h"
 #include "popover/RecentUploadRowModel.h"
+#include "popover/StatusItemPopup.h"
 #include "popover/ui/PCProgressView.h"
 #include "popover/ui/PopoverListView.h"
 #include "popover/ui/PopupMenuButton.h"
+#include "popover/ui/SmallViews.h"
+#include "popover/ui/StatusItemPopupWindow.h"
 #include "popover/ui/VXRecentUploadView.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
@@ -39,7 +39,11 @@ struct Popover {
     StatusItemPopupModel model{[] { return false; }};
     PopoverListModel list;
     QRect icon{1800, 0, 22, 22};
-    StatusItemPopupWindow window{model, list, item, menu, [this] { return icon; }};
+    StatusItemPopupWindow window{
+        model, list,
+        PopoverMenuItems{[](const QString& name) { return StatusMenuModel::title(name); },
+                         [this](const QString& name) { menu.trigger(name); }},
+        [this] { return icon; }};
 };
 
 TEST(StatusItemPopupWindow, OpensUnderTheIconWithTheNewestUploadsAndItsButtonsWork) {

@@ -3,16 +3,16 @@
 #include "app/AppStartup.h"
 #include "app/ShellTexts.h"
 #include "app/StatusItemModel.h"
-#include "popover/StatusItemPopup.h"
 #include "app/StatusMenuModel.h"
 #include "app/VXAppDelegate.h"
 #include "app/WindowOpeners.h"
-#include "app/ui/StatusItemPopupWindow.h"
 #include "app/ui/WidgetWindowHost.h"
 #include "platform/Keyring.h"
 #include "platform/ui/DarkPalette.h"
 #include "popover/PopoverListModel.h"
+#include "popover/StatusItemPopup.h"
 #include "popover/ui/PopoverListView.h"
+#include "popover/ui/StatusItemPopupWindow.h"
 
 #include <QApplication>
 #include <QImageWriter>
@@ -49,8 +49,11 @@ struct PopoverGrab {
             view->installNow();
             window.reset(view);
         } else {
-            window = std::make_unique<StatusItemPopupWindow>(popup, *list, item, menu,
-                                                             [] { return QRect(); });
+            window = std::make_unique<StatusItemPopupWindow>(
+                popup, *list,
+                PopoverMenuItems{[](const QString& name) { return StatusMenuModel::title(name); },
+                                 {}},
+                [] { return QRect(); });
         }
     }
 };

@@ -2,7 +2,7 @@
 
 // The small shared views of the popover, its rows and the connection lists.
 
-#include "app/Pyramid.h"
+#include "popover/Pyramid.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,6 +5,8 @@
 // button), the list of uploads (PopoverListView over the PopoverListModel) and the upload
 // buttons. A click anywhere else closes it.
 
+#include "popover/StatusItemPopup.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -18,17 +20,14 @@ class PopoverListModel;
 class PopoverListView;
 class PreviewPopoverRegistry;
 class PyramidView;
-class StatusItemModel;
 class StatusItemPopupModel;
-class StatusMenuModel;
 
 class StatusItemPopupWindow : public QWidget {
     Q_OBJECT
 public:
     // `iconPlace` gives the tray icon's place on the screen (empty when the tray does not say).
     StatusItemPopupWindow(StatusItemPopupModel& model, PopoverListModel& list,
-                          StatusItemModel& item, StatusMenuModel& menu,
-                          std::function<QRect()> iconPlace,
+                          PopoverMenuItems menu, std::function<QRect()> iconPlace,
                           PreviewPopoverRegistry* previews = nullptr, QWidget* parent = nullptr);
     ~StatusItemPopupWindow() override;
 
@@ -50,8 +49,7 @@ private:
 
     StatusItemPopupModel& m_model;
     PopoverListModel& m_listModel;
-    StatusItemModel& m_item;
-    StatusMenuModel& m_menu;
+    PopoverMenuItems m_menu;
     std::function<QRect()> m_iconPlace;
     PyramidView* m_topArrow;
     PyramidView* m_bottomArrow;

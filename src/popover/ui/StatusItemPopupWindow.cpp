@@ -1,18 +1,16 @@
-#include "app/ui/StatusItemPopupWindow.h"
+#include "popover/ui/StatusItemPopupWindow.h"
 
-#include "app/StatusItemModel.h"
-#include "popover/StatusItemPopup.h"
-#include "app/StatusMenuModel.h"
-#include "app/ui/SmallViews.h"
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/WindowActivation.h"
 #include "popover/PopoverListModel.h"
 #include "popover/PopoverLook.h"
 #include "popover/PopoverTexts.h"
+#include "popover/StatusItemPopup.h"
 #include "popover/ui/PCProgressView.h"
 #include "popover/ui/PopoverListView.h"
 #include "popover/ui/PopupMenuButton.h"
+#include "popover/ui/SmallViews.h"
 
 #include <QCursor>
 #include <QFontDatabase>
@@ -34,14 +32,13 @@ constexpr int kWidth = 340;
 } // namespace
 
 StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, PopoverListModel& list,
-                                             StatusItemModel& item, StatusMenuModel& menu,
+                                             PopoverMenuItems menu,
                                              std::function<QRect()> iconPlace,
                                              PreviewPopoverRegistry* previews, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
     , m_model(model)
     , m_listModel(list)
-    , m_item(item)
-    , m_menu(menu)
+    , m_menu(std::move(menu))
     , m_iconPlace(std::move(iconPlace)) {
     setObjectName(QStringLiteral("statusItemPopup"));
     setWindowTitle(m_listModel.windowTitle());
@@ -152,8 +149,11 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Popove
     };
     int slot = 0;
     for (const QString& entry : StatusItemPopupModel::buttonItems()) {
-        QPushButton* b = addButton(entry, StatusMenuModel::title(entry),
-                                   [this, entry] { m_menu.trigger(entry); });
+        QPushButton* b =
+            addButton(entry, m_menu.title ? m_menu.title(entry) : entry, [this, entry] {
+                if (m_menu.trigger)
+                    m_menu.trigger(entry);
+            });
         buttons->addWidget(b, slot / 2, slot % 2);
         ++slot;
     }

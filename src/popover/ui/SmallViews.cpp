@@ -1,4 +1,4 @@
-#include "app/ui/SmallViews.h"
+#include "popover/ui/SmallViews.h"
 
 #include "popover/PopoverLook.h"
 #include "platform/ui/ElidedLabel.h"
