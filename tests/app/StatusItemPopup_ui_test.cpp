@@ -128,6 +128,9 @@ TEST(StatusItemPopupWindow, AnEmptyHistoryShowsTheEmptyViewWhoseTextLetsClicksTh
     ASSERT_TRUE(empty) << "no connection: the view that offers to add one";
     ASSERT_TRUE(empty->findChild<QPushButton*>(QStringLiteral("openConnectionPreferences")));
     EXPECT_LT(p.window.geometry().bottom(), 1000);
+    QTest::keyClick(&p.window, Qt::Key_Escape);
+    EXPECT_FALSE(p.window.isVisible()) << "Escape closes it";
+    EXPECT_FALSE(p.model.isVisible());
     const QString shot = test::binaryDir() + QStringLiteral("/tests/app/popover.png");
     EXPECT_TRUE(p.window.grab().save(shot));
 }

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -217,6 +218,15 @@ void StatusItemPopupWindow::showAtIcon() {
     windowactivation::prepare(this);
     show();
     windowactivation::activate(this);
+}
+
+void StatusItemPopupWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the popover, as a click elsewhere does.
+    if (event->key() == Qt::Key_Escape) {
+        m_model.hidePopover();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void StatusItemPopupWindow::showEvent(QShowEvent* event) {
