@@ -132,4 +132,36 @@ TEST(PopoverCommand, DatesProgressAndThePanelsFrame) {
     EXPECT_EQ(svtool({"defaults", "write", "queue", "[not json", "--type", "json"}).exitCode, 1);
 }
 
+TEST(PopoverCommand, TheStatusAreaFollowsTheNotificationsInTurn) {
+    const auto status = [](const QStringList& posts) {
+        QStringList arguments{QStringLiteral("popover"), QStringLiteral("status")};
+        for (const QString& post : posts)
+            arguments << QStringLiteral("--post") << post;
+        const test::ToolRun run = svtool(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        return QJsonDocument::fromJson(run.out).object();
+    };
+    QJsonObject uploading =
+        status({R"(setUploadPercentage:{"percentage": 40})",
+                R"(setStatus:{"text": "Successfully deleted!", "animated": false})"});
+    EXPECT_TRUE(uploading.value(QStringLiteral("ringVisible")).toBool());
+    EXPECT_DOUBLE_EQ(uploading.value(QStringLiteral("ringProgress")).toDouble(), 0.4);
+    EXPECT_FALSE(uploading.value(QStringLiteral("statusAnimated")).toBool());
+    EXPECT_EQ(uploading.value(QStringLiteral("statusText")).toString(),
+              QStringLiteral("Successfully deleted!"));
+    QJsonObject ended =
+        status({R"(setUploadPercentage:{"percentage": 40})", QStringLiteral("uploadEndDone")});
+    EXPECT_FALSE(ended.value(QStringLiteral("ringVisible")).toBool());
+    EXPECT_TRUE(ended.value(QStringLiteral("tickVisible")).toBool());
+    QJsonObject recording = status({R"(popupUpdateRecording:{"text": " 1:00:05"})"});
+    EXPECT_TRUE(recording.value(QStringLiteral("recordingVisible")).toBool());
+    EXPECT_EQ(recording.value(QStringLiteral("recordingText")).toString(),
+              QStringLiteral(" 1:00:05"));
+    EXPECT_FALSE(
+        status({R"(popupUpdateRecording:{"text": " 00:01"})", QStringLiteral("popupHideRecording")})
+            .value(QStringLiteral("recordingVisible"))
+            .toBool());
+    EXPECT_EQ(svtool({"popover", "status", "--post", "setStatus:[1]"}).exitCode, 1);
+}
+
 } // namespace

@@ -5,10 +5,13 @@
 #include "Json.h"
 #include "app/VXAppDelegate.h"
 #include "platform/Dict.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "popover/PopoverListModel.h"
 #include "popover/PreviewPanel.h"
 #include "popover/RecentUploadRowModel.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -103,10 +106,42 @@ int dump(const Args& args) {
     return 0;
 }
 
+// The status area after each notification ("setUploadPercentage:{\"percentage\": 40}") was
+// posted and the main queue ran.
+int status(const Args& args) {
+    PopoverSources sources;
+    sources.queue = [] { return UserDefaults::standard().arrayForKey(QStringLiteral("queue")); };
+    PopoverListModel model(sources, {}, RecentUploadRowServices{});
+    for (const QString& post : args.all(QStringLiteral("post"))) {
+        const qsizetype colon = post.indexOf(QLatin1Char(':'));
+        const QString name = colon < 0 ? post : post.left(colon);
+        Dict info;
+        if (colon >= 0) {
+            const QJsonDocument doc = QJsonDocument::fromJson(post.mid(colon + 1).toUtf8());
+            if (!doc.isObject())
+                return fail(QStringLiteral("--post %1: the user info is no JSON object").arg(name));
+            info = doc.object().toVariantMap();
+        }
+        NotificationCenter::defaultCenter().post(name, info);
+        QCoreApplication::processEvents();
+    }
+    printJson(QJsonObject{{QStringLiteral("ringVisible"), model.ringVisible()},
+                          {QStringLiteral("ringProgress"), model.ringProgress()},
+                          {QStringLiteral("tickVisible"), model.tickVisible()},
+                          {QStringLiteral("statusText"), model.statusText()},
+                          {QStringLiteral("statusAnimated"), model.statusAnimated()},
+                          {QStringLiteral("queueText"), model.queueText()},
+                          {QStringLiteral("recordingVisible"), model.recordingVisible()},
+                          {QStringLiteral("recordingText"), model.recordingText()}});
+    return 0;
+}
+
 int popover(const Args& args) {
     const QString verb = args.positional.value(0);
     if (verb == QLatin1String("dump"))
         return dump(args);
+    if (verb == QLatin1String("status"))
+        return status(args);
     if (verb == QLatin1String("relative-date")) {
         bool ok = false;
         const double seconds = args.positional.value(1).toDouble(&ok);
