@@ -7,12 +7,14 @@
 
 #include "platform/Error.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace sv {
 
@@ -48,9 +50,15 @@ public:
     Status listen(Handler handler);
 
 private:
+    struct Peer;
     void accept();
+    void read(Peer* peer);
+    void drop(Peer* peer);
 
-    std::unique_ptr<QLocalServer> m_server;
+    int m_listener = -1;
+    QString m_path;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::vector<std::unique_ptr<Peer>> m_peers;
     Handler m_handler;
 };
 

@@ -69,6 +69,13 @@ inline const QString annotationEditor = QStringLiteral("annotation-editor");
 inline const QString recordingStopHelp = QStringLiteral("recording-stop-help");
 inline const QString recordingScreenChooser = QStringLiteral("recording-screen-chooser");
 inline const QString webcamPreview = QStringLiteral("webcam-preview");
+// What the screen permission is about, shown when the desktop refused it.
+inline const QString privacyCapture = QStringLiteral("privacy-capture");
+// The file-name pattern editor for the global patterns, on its own.
+inline const QString patternEditor = QStringLiteral("pattern-editor");
+// A sheet of the Uploads page on its own (`--show uploads-sheet:NAME`, the advanced shortener's
+// without a name): randomLength, encryption, automaticDeletion, shortener-1 … shortener-10.
+inline const QString uploadsSheet = QStringLiteral("uploads-sheet");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 // The popover's list alone, for `skyvessel --grab popover-list OUT.png`.

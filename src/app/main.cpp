@@ -1,5 +1,6 @@
 // skyvessel: the desktop application. A second start hands its arguments to the running one
 // and exits.
+#include "annotation/canvas/LargeGlyphs.h"
 #include "app/AppStartup.h"
 #include "app/AppUploadEnvironment.h"
 #include "popover/ConnectionChooserModel.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
     // Room for every descriptor the hard limit allows: connections, transfers and files of
     // uploads together must not run out at the usual soft limit of 1,024.
     sv::processlimits::raiseOpenFileLimit();
+    // Large text items are drawn from the glyph cache, not as paths.
+    sv::cacheLargeGlyphs();
     // The keyring answers while the window system and the tray icon are set up; the start-up
     // step that needs the secret waits for it (and ends the start when there is none, as ever).
     sv::Keyring& keyring = sv::Keyring::shared();

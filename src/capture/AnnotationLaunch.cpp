@@ -308,13 +308,14 @@ Result<QString> AnnotationLaunch::writeRendered(const QString& path, const QImag
 namespace {
 
 // Main thread: the written file goes to the upload engine, or the failure is shown.
-bool finishUpload(const Result<QString>& written) {
+bool finishUpload(const Result<QString>& written, bool warn) {
     if (!written) {
         SV_LOG_ERROR(QStringLiteral("Annotation: Failed to write the annotated image: %1")
                          .arg(written.error().message));
-        showWarning(QStringLiteral("annotate.uploadFailed"),
-                    QStringLiteral("Unable to upload the annotated image"),
-                    written.error().message);
+        if (warn)
+            showWarning(QStringLiteral("annotate.uploadFailed"),
+                        QStringLiteral("Unable to upload the annotated image"),
+                        written.error().message);
         return false;
     }
     std::function<void(const QString&)> uploader;
@@ -330,7 +331,7 @@ bool finishUpload(const Result<QString>& written) {
 } // namespace
 
 bool AnnotationLaunch::uploadRendered(const QString& path, const QImage& rendered, double dpi) {
-    return finishUpload(writeRendered(path, rendered, dpi));
+    return finishUpload(writeRendered(path, rendered, dpi), false);
 }
 
 void AnnotationLaunch::uploadRenderedLater(const QString& path, const QImage& rendered, double dpi,
@@ -338,7 +339,7 @@ void AnnotationLaunch::uploadRenderedLater(const QString& path, const QImage& re
     dispatch::global(dispatch::QoS::Default, [path, rendered, dpi, done = std::move(done)] {
         Result<QString> written = writeRendered(path, rendered, dpi);
         dispatch::main([written = std::move(written), done] {
-            const bool started = finishUpload(written);
+            const bool started = finishUpload(written, true);
             if (done)
                 done(started);
         });

@@ -66,12 +66,12 @@ public:
     static void actuallyAnnotateWith(const QString& path, const QImage& image);
     static void skyvesselAnnotationWith(const QString& path, const QImage& image,
                                         bool legacy = false, bool pretty = false);
-    // The upload of the newer editor: the rendering written to a new file of the support folder
+    // The upload of the older window: the rendering written to a new file of the support folder
     // named after `path`, then uploaded. False (nothing uploaded) when the image is invalid or
-    // the write failed.
-    // A failure also shows a warning naming its reason.
+    // the write failed; the caller tells the user (the reason is logged).
     static bool uploadRendered(const QString& path, const QImage& rendered, double dpi);
-    // The same with the encoding and the write on a global queue; `done` on the main thread.
+    // The same with the encoding and the write on a global queue; `done` on the main thread. A
+    // failure shows a warning naming its reason.
     static void uploadRenderedLater(const QString& path, const QImage& rendered, double dpi,
                                     std::function<void(bool started)> done);
     // The rendering written to its new file (any thread): the file's path.

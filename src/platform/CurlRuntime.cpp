@@ -2,6 +2,7 @@
 
 #include <array>
 #include <mutex>
+#include <openssl/crypto.h>
 
 namespace sv::curl {
 
@@ -45,6 +46,14 @@ struct ThreadHandle {
 };
 
 thread_local ThreadHandle t_handle;
+
+// The worker pools' threads end while the process exits, and each releases its cached handle
+// and the TLS sessions in it then. OpenSSL would by default have freed its own state in an
+// exit handler already (a heap corrupted at exit, now and then); it is told before anything
+// else uses it to leave that to the end of the process.
+[[gnu::constructor]] void keepOpenSslUntilTheProcessEnds() {
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace sv::symbols {
 
@@ -52,6 +53,30 @@ inline const QHash<QString, QString>& themeNames() {
         {photo, QStringLiteral("image-x-generic-symbolic")},
     };
     return table;
+}
+
+// The stamps the inspector's symbol picker offers, in its order (each has a shipped icon).
+inline const QStringList& stampNames() {
+    static const QStringList names = {
+        faceSmiling,
+        QStringLiteral("face.smiling.inverse"),
+        QStringLiteral("face.dashed"),
+        QStringLiteral("face.wink"),
+        QStringLiteral("face.frowning"),
+        QStringLiteral("face.surprised"),
+        QStringLiteral("heart.fill"),
+        QStringLiteral("star.fill"),
+        QStringLiteral("checkmark.circle.fill"),
+        QStringLiteral("exclamationmark.triangle.fill"),
+        QStringLiteral("questionmark.circle.fill"),
+        QStringLiteral("info.circle.fill"),
+        QStringLiteral("exclamationmark.circle.fill"),
+        QStringLiteral("xmark.octagon.fill"),
+        QStringLiteral("mappin"),
+        QStringLiteral("flag.fill"),
+        QStringLiteral("lock.fill"),
+    };
+    return names;
 }
 
 } // namespace sv::symbols

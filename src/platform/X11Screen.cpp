@@ -57,9 +57,10 @@ QString atomName(xcb_connection_t* c, xcb_atom_t a) {
                                xcb_get_atom_name_name_length(r.get()));
 }
 
-QByteArray property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
-    auto r = reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 1 << 16), nullptr));
+QByteArray property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type,
+                    quint32 longs = 1 << 16) {
+    auto r =
+        reply(xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, longs), nullptr));
     if (!r || r->type == XCB_ATOM_NONE)
         return {};
     return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())),
@@ -67,6 +68,39 @@ QByteArray property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_at
 }
 
 } // namespace
+
+QImage iconFromProperty(const QByteArray& value, int side) {
+    // Icons larger than this are not offered by anything sensible and are not worth decoding.
+    constexpr quint32 kLargest = 1024;
+    const auto* cells = reinterpret_cast<const quint32*>(value.constData());
+    const qsizetype count = value.size() / qsizetype(sizeof(quint32));
+    qsizetype best = -1;
+    quint32 bestWidth = 0, bestHeight = 0;
+    for (qsizetype i = 0; i + 2 <= count;) {
+        const quint32 width = cells[i], height = cells[i + 1];
+        if (width == 0 || height == 0 || width > kLargest || height > kLargest ||
+            qsizetype(width) * qsizetype(height) > count - i - 2)
+            break; // the rest is not a whole icon
+        const bool wideEnough = width >= quint32(side);
+        const bool bestWideEnough = bestWidth >= quint32(side);
+        if (best < 0 || (wideEnough && (!bestWideEnough || width < bestWidth)) ||
+            (!wideEnough && !bestWideEnough && width > bestWidth)) {
+            best = i;
+            bestWidth = width;
+            bestHeight = height;
+        }
+        i += 2 + qsizetype(width) * qsizetype(height);
+    }
+    if (best < 0)
+        return {};
+    QImage image(int(bestWidth), int(bestHeight), QImage::Format_ARGB32);
+    for (quint32 y = 0; y < bestHeight; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(int(y)));
+        for (quint32 x = 0; x < bestWidth; ++x)
+            line[x] = cells[best + 2 + qsizetype(y) * bestWidth + x];
+    }
+    return image;
+}
 
 Result<QRect> rootBounds() {
     auto conn = connect();
@@ -100,9 +134,9 @@ Result<QList<ScreenMonitor>> monitors() {
         }
     }
     if (out.isEmpty())
-        out.append(ScreenMonitor{conn.screen->root, QStringLiteral("screen"),
-                           QRect(0, 0, conn.screen->width_in_pixels, conn.screen->height_in_pixels),
-                           true});
+        out.append(ScreenMonitor{
+            conn.screen->root, QStringLiteral("screen"),
+            QRect(0, 0, conn.screen->width_in_pixels, conn.screen->height_in_pixels), true});
     return out;
 }
 
@@ -116,6 +150,10 @@ Result<QList<ClientWindow>> clientWindows() {
     const xcb_atom_t netName = atom(c, "_NET_WM_NAME");
     const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
     const xcb_atom_t pidAtom = atom(c, "_NET_WM_PID");
+    const xcb_atom_t typeAtom = atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t iconAtom = atom(c, "_NET_WM_ICON");
+    const xcb_atom_t desktopType = atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    const xcb_atom_t dockType = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
     const QByteArray ids = property(c, conn.screen->root, clientList, XCB_ATOM_WINDOW);
     QList<ClientWindow> out;
     const auto* windows = reinterpret_cast<const xcb_window_t*>(ids.constData());
@@ -134,6 +172,14 @@ Result<QList<ClientWindow>> clientWindows() {
         const QByteArray pid = property(c, window.id, pidAtom, XCB_ATOM_CARDINAL);
         if (pid.size() >= 4)
             window.pid = *reinterpret_cast<const quint32*>(pid.constData());
+        const QByteArray types = property(c, window.id, typeAtom, XCB_ATOM_ATOM);
+        const auto* type = reinterpret_cast<const xcb_atom_t*>(types.constData());
+        for (qsizetype t = 0; t < types.size() / qsizetype(sizeof(xcb_atom_t)); ++t)
+            if (type[t] == desktopType || type[t] == dockType)
+                window.ordinary = false;
+        // Up to 4 MiB of icons: a 1024 × 1024 one and its smaller sizes.
+        window.icon =
+            iconFromProperty(property(c, window.id, iconAtom, XCB_ATOM_CARDINAL, 1 << 20));
         auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window.id), nullptr));
         auto origin = reply(xcb_translate_coordinates_reply(
             c, xcb_translate_coordinates(c, window.id, conn.screen->root, 0, 0), nullptr));

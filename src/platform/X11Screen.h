@@ -5,6 +5,8 @@
 
 #include "platform/Error.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -26,7 +28,15 @@ struct ClientWindow {
     QString application; // the WM_CLASS class
     qint64 pid = 0;      // _NET_WM_PID, 0 when not set
     QRect frame;         // pixels in the root window
+    // False for the desktop's own windows (_NET_WM_WINDOW_TYPE desktop or dock).
+    bool ordinary = true;
+    QImage icon; // from _NET_WM_ICON; null when it has none
 };
+
+// The picture of a _NET_WM_ICON value (32-bit cardinals: width, height, then that many ARGB
+// pixels, for each size it offers): the smallest at least `side` pixels wide, else the largest;
+// null when the value holds no whole icon.
+QImage iconFromProperty(const QByteArray& value, int side = 16);
 
 // The monitors of the default screen, the primary one first; one monitor covering the root
 // window when RandR reports none.

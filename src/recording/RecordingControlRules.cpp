@@ -101,18 +101,17 @@ int screenUnderPointer(const QList<RecordingScreen>& screens, const QPoint& poin
     return 0;
 }
 
-QList<WindowMenuEntry> windowsMenuEntries(const QList<RecordingWindowInfo>& windows, bool showAll,
+QList<WindowMenuEntry> windowsMenuEntries(const QList<RecordingWindow>& windows, bool showAll,
                                           quint32 chosen) {
-    QList<RecordingWindowInfo> sorted = windows;
+    QList<RecordingWindow> sorted = windows;
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return a.window.application.compare(b.window.application, Qt::CaseInsensitive) < 0;
+        return a.application.compare(b.application, Qt::CaseInsensitive) < 0;
     });
     QList<WindowMenuEntry> entries;
-    for (const RecordingWindowInfo& info : std::as_const(sorted)) {
-        const RecordingWindow& w = info.window;
+    for (const RecordingWindow& w : std::as_const(sorted)) {
         if (w.application.isEmpty())
             continue;
-        if (!showAll && (w.title.isEmpty() || !info.ordinary))
+        if (!showAll && (w.title.isEmpty() || !w.ordinary))
             continue;
         WindowMenuEntry entry;
         entry.id = w.id;
@@ -120,6 +119,7 @@ QList<WindowMenuEntry> windowsMenuEntries(const QList<RecordingWindowInfo>& wind
         entry.title = w.application + QStringLiteral(" - ") +
                       (w.title.isEmpty() ? QStringLiteral("no title") : w.title);
         entry.checked = w.id == chosen && chosen != 0;
+        entry.icon = w.icon;
         entries.append(entry);
     }
     return entries;

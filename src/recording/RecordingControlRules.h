@@ -67,19 +67,15 @@ ScreenChooserLayout screenChooserLayout(int screens);
 int screenUnderPointer(const QList<RecordingScreen>& screens, const QPoint& pointer);
 
 // The windows menu. Without "Show all apps…" a window is listed only when it has a title, an
-// application and is an ordinary application window.
+// application and is an ordinary application window (`RecordingWindow::ordinary`).
 struct WindowMenuEntry {
     quint32 id = 0;
     QString title; // "App - title" or "App - no title"
     QString application;
     bool checked = false;
+    QImage icon; // the window's own, null when it has none
 };
-struct RecordingWindowInfo {
-    RecordingWindow window;
-    bool ordinary = true; // not a desktop, dock or other panel of the desktop itself
-    bool hasIcon = false;
-};
-QList<WindowMenuEntry> windowsMenuEntries(const QList<RecordingWindowInfo>& windows, bool showAll,
+QList<WindowMenuEntry> windowsMenuEntries(const QList<RecordingWindow>& windows, bool showAll,
                                           quint32 chosen);
 
 } // namespace sv

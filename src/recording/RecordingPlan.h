@@ -6,6 +6,7 @@
 
 #include "platform/Error.h"
 
+#include <QImage>
 #include <QRect>
 #include <QRectF>
 #include <QSizeF>
@@ -37,6 +38,8 @@ struct RecordingWindow {
     QString application;
     qint64 pid = 0;
     QRect frame;
+    bool ordinary = true; // not a desktop, dock or other panel of the desktop itself
+    QImage icon;          // null when the window has none
 };
 
 struct RecordingRequest {

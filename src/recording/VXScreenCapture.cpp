@@ -502,11 +502,9 @@ QString VXScreenCapture::targetScreenName() const {
 }
 
 QList<WindowMenuEntry> VXScreenCapture::windowsMenu() const {
-    QList<RecordingWindowInfo> infos;
-    if (m_recorder)
-        for (const RecordingWindow& w : m_recorder->availableWindows())
-            infos.append({w, true, false});
-    return windowsMenuEntries(infos, m_showAllApps, m_selectedWindow);
+    if (!m_recorder)
+        return {};
+    return windowsMenuEntries(m_recorder->availableWindows(), m_showAllApps, m_selectedWindow);
 }
 
 void VXScreenCapture::setWindowToRecord() {

@@ -19,7 +19,8 @@ Result<ShareableContent> VXScreenRecorder::x11Content() {
         content.displays << RecordingDisplay{m.id, m.name, m.frame, 1.0};
     if (auto windows = x11::clientWindows())
         for (const x11::ClientWindow& w : *windows)
-            content.windows << RecordingWindow{w.id, w.title, w.application, w.pid, w.frame};
+            content.windows << RecordingWindow{w.id,    w.title,    w.application, w.pid,
+                                               w.frame, w.ordinary, w.icon};
     if (auto bounds = x11::rootBounds())
         content.rootBounds = *bounds;
     content.windowContentsAvailable = x11::compositorRunning();

@@ -1,12 +1,9 @@
+#include "platform/Modules.h"
+#include "upload/MarkupModule.h"
 #include "upload/UploadConversions.h"
 
 #include <QFile>
 #include <QStringDecoder>
-#include <cmark-gfm-core-extensions.h>
-#include <cmark-gfm-extension_api.h>
-#include <cmark-gfm.h>
-#include <memory>
-#include <mutex>
 
 namespace sv::conversions {
 
@@ -48,11 +45,6 @@ QString decodeWithEncoding(const QByteArray& bytes, QStringConverter::Encoding e
     return decoder.decode(bytes);
 }
 
-void ensureExtensionsRegistered() {
-    static std::once_flag once;
-    std::call_once(once, [] { cmark_gfm_core_extensions_ensure_registered(); });
-}
-
 } // namespace
 
 Result<QString> readTextDetectingEncoding(const QString& path) {
@@ -81,35 +73,12 @@ Result<QString> readTextDetectingEncoding(const QString& path) {
 }
 
 Result<QString> markdownToHtml(const QString& markdown) {
-    ensureExtensionsRegistered();
-    // No CMARK_OPT_UNSAFE: raw HTML and javascript: links are left out of the page, so an
-    // uploaded Markdown file cannot run scripts in its readers' browsers.
-    const int options = CMARK_OPT_DEFAULT | CMARK_OPT_FOOTNOTES;
-    std::unique_ptr<cmark_parser, decltype(&cmark_parser_free)> parser(cmark_parser_new(options),
-                                                                       &cmark_parser_free);
-    if (!parser)
+    // cmark-gfm is loaded with the first Markdown text converted.
+    const auto* markup = modules::load<MarkupModule>("markup");
+    if (!markup)
         return makeError(kErrorDomain, kConversionFailed,
                          QStringLiteral("The Markdown converter could not be started."));
-    for (const char* name : {"table", "strikethrough", "autolink", "tagfilter", "tasklist"})
-        if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name))
-            cmark_parser_attach_syntax_extension(parser.get(), extension);
-
-    const QByteArray utf8 = markdown.toUtf8();
-    cmark_parser_feed(parser.get(), utf8.constData(), static_cast<size_t>(utf8.size()));
-    std::unique_ptr<cmark_node, decltype(&cmark_node_free)> document(
-        cmark_parser_finish(parser.get()), &cmark_node_free);
-    if (!document)
-        return makeError(kErrorDomain, kConversionFailed,
-                         QStringLiteral("The Markdown text could not be converted."));
-
-    char* html = cmark_render_html(document.get(), options,
-                                   cmark_parser_get_syntax_extensions(parser.get()));
-    if (!html)
-        return makeError(kErrorDomain, kConversionFailed,
-                         QStringLiteral("The Markdown text could not be converted."));
-    QString result = QString::fromUtf8(html);
-    cmark_get_default_mem_allocator()->free(html);
-    return result;
+    return markup->markdownToHtml(markdown);
 }
 
 } // namespace sv::conversions

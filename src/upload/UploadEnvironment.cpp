@@ -2,11 +2,11 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/NetworkReachability.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 
 #include <QFile>
-#include <QNetworkInformation>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -72,18 +72,9 @@ void UploadEnvironment::showConnectionChooser(ConnectionChooserCallback callback
 bool UploadEnvironment::internetConnection() {
     if (qEnvironmentVariableIsSet("SV_OFFLINE"))
         return false;
-    // The desktop's network state where a backend (NetworkManager) answers; when nothing can
-    // tell, the upload is tried and the transfer reports its own error.
-    // The backend is a QObject of the main thread; other threads see the last answer.
-    static std::atomic<bool> lastAnswer{true};
-    if (!dispatch::isMainThread())
-        return lastAnswer.load();
-    static const bool loaded = QNetworkInformation::loadDefaultBackend();
-    if (!loaded || !QNetworkInformation::instance())
-        return true;
-    lastAnswer = QNetworkInformation::instance()->reachability() !=
-                 QNetworkInformation::Reachability::Disconnected;
-    return lastAnswer.load();
+    // The desktop's network state where NetworkManager answers; when nothing can tell, the
+    // upload is tried and the transfer reports its own error.
+    return network::reachable();
 }
 
 void UploadEnvironment::setUploadInProgress(const Dict&) {}

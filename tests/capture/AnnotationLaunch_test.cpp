@@ -201,15 +201,15 @@ TEST_F(Launch, AFailedUploadWriteIsShownAndTheEditorStays) {
     ASSERT_TRUE(started.has_value());
     EXPECT_FALSE(*started);
     EXPECT_TRUE(uploaded.isEmpty());
-    EXPECT_EQ(alerts->titles, QStringList({"Unable to upload the annotated image",
-                                           "Unable to upload the annotated image"}));
+    // The older window tells of its own failed upload; the newer editor's is told here.
+    EXPECT_EQ(alerts->titles, QStringList({"Unable to upload the annotated image"}));
 
-    // A picture that cannot be encoded says so.
+    // A picture that cannot be encoded: nothing uploaded, and said by the window.
     alerts->titles.clear();
     EXPECT_FALSE(AnnotationLaunch::uploadRendered(test::home() + "/a.png", QImage(), 72));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(alerts->titles, QStringList{"Unable to upload the annotated image"});
+    EXPECT_TRUE(alerts->titles.isEmpty());
 
     // Written on a global queue, then uploaded on the main thread.
     started.reset();

@@ -1,9 +1,11 @@
-// The older annotation window in the running application, opened by name on a picture: sized
-// to it, an upload of the blurred rendering that leaves the user's file alone, and a failed
-// save that keeps the window.
+// The older annotation window in the running application, chosen in the settings and opened
+// with `--annotate`: one window sized to each picture, an upload of the blurred rendering that
+// leaves the user's file alone, failed uploads and saves that keep the window, and keys that
+// reach only the window they were typed in.
 #include "CaptureDesktop.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QSize>
 
@@ -25,10 +27,17 @@ protected:
         startDesktop(QStringLiteral("1440x900"), {{QStringLiteral("SV_FILE_ANSWERS"), m_answers}});
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(tool({"secure", "write", "annotate_app", "9", "--type", "int"}).exitCode, 0);
+        ASSERT_EQ(
+            tool({"secure", "write", "annotate_app", annotateApp(), "--type", "int"}).exitCode, 0);
         m_pictures = makeFolder(QStringLiteral("L"));
         startApp();
     }
+    // What the application wrote so far.
+    std::string output() {
+        m_log += m_app.readAll();
+        return m_log.toStdString();
+    }
+    virtual QString annotateApp() const { return QStringLiteral("9"); }
     // A white picture with a card number across the top and a sentence lower down.
     QString picture(const QString& name, QSize size) {
         const QString path = m_pictures + QLatin1Char('/') + name;
@@ -75,27 +84,31 @@ protected:
 
 } // namespace
 
-TEST_F(LegacyAnnotation, TheWindowIsSizedToEachPicture) {
+TEST_F(LegacyAnnotation, AnnotateOpensOneWindowSizedToEachPicture) {
     const QString shot = picture(QStringLiteral("Shot.JPG"), {400, 300});
-    ASSERT_EQ(app({"--show", "annotation-legacy", "--image", shot}).exitCode, 0);
+    ASSERT_EQ(app({"--annotate", shot}).exitCode, 0);
     const QString id = window(QStringLiteral("Shot.JPG"));
     ASSERT_FALSE(id.isEmpty()) << m_log.toStdString();
     EXPECT_TRUE(waitUntil([&] { return geometry(id) == QStringLiteral("620x480"); }, 5000))
         << geometry(id).toStdString();
+    EXPECT_TRUE(xdotool({"search", "--onlyvisible", "--name", "^Annotate "}).text().isEmpty());
 
+    // The next picture takes the same window.
     const QString wide = picture(QStringLiteral("Wide.png"), {700, 300});
-    ASSERT_EQ(app({"--show", "annotation-legacy", "--image", wide}).exitCode, 0);
+    ASSERT_EQ(app({"--annotate", wide}).exitCode, 0);
     const QString second = window(QStringLiteral("Wide.png"));
     ASSERT_FALSE(second.isEmpty()) << m_log.toStdString();
+    EXPECT_EQ(second, id);
     EXPECT_TRUE(waitUntil([&] { return geometry(second) == QStringLiteral("700x300"); }, 5000))
         << geometry(second).toStdString();
+    EXPECT_TRUE(xdotool({"search", "--onlyvisible", "--name", "^Shot.JPG$"}).text().isEmpty());
 }
 
 TEST_F(LegacyAnnotation, ControlUUploadsTheBlurredRenderingAndLeavesTheFileAlone) {
     const QString shot = picture(QStringLiteral("Shot.JPG"), {400, 300});
     const QByteArray before = sha(shot);
     const int rows = historyRows();
-    ASSERT_EQ(app({"--show", "annotation-legacy", "--image", shot}).exitCode, 0);
+    ASSERT_EQ(app({"--annotate", shot}).exitCode, 0);
     const QString id = window(QStringLiteral("Shot.JPG"));
     ASSERT_FALSE(id.isEmpty()) << m_log.toStdString();
     ASSERT_TRUE(waitUntil([&] { return geometry(id) == QStringLiteral("620x480"); }, 5000));
@@ -136,4 +149,59 @@ TEST_F(LegacyAnnotation, AFailedSaveKeepsTheWindowOpen) {
     ASSERT_TRUE(waitUntil([&] { return alerts() == 1; }, 10000)) << m_log.toStdString();
     EXPECT_TRUE(visible(id));
     EXPECT_EQ(historyRows(), rows);
+}
+
+TEST_F(LegacyAnnotation, AnUploadThatCannotBeWrittenKeepsTheWindowOpen) {
+    const QString shot = picture(QStringLiteral("Shot.png"), {400, 300});
+    const int rows = historyRows();
+    ASSERT_EQ(app({"--annotate", shot}).exitCode, 0);
+    const QString id = window(QStringLiteral("Shot.png"));
+    ASSERT_FALSE(id.isEmpty()) << m_log.toStdString();
+    // The rendering is written under the application's folder: a regular file in its place.
+    const QString support = supportFolder();
+    const QString aside = support + QStringLiteral(".aside");
+    ASSERT_TRUE(QDir().rename(support, aside));
+    {
+        QFile blocker(support);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.write("not a folder");
+    }
+    press(id, "ctrl+u");
+    const bool alerted = waitUntil([&] { return alerts() == 1; }, 10000);
+    QFile::remove(support);
+    ASSERT_TRUE(QDir().rename(aside, support));
+    ASSERT_TRUE(alerted) << m_log.toStdString();
+    EXPECT_TRUE(visible(id));
+    EXPECT_EQ(historyRows(), rows);
+    EXPECT_TRUE(QDir(m_out).isEmpty());
+    EXPECT_EQ(alerts(), 1);
+}
+
+namespace {
+
+// The newer editor is the one chosen; the older window is opened by name beside it.
+class BothAnnotationWindows : public LegacyAnnotation {
+protected:
+    QString annotateApp() const override { return QStringLiteral("0"); }
+};
+
+} // namespace
+
+TEST_F(BothAnnotationWindows, ControlUReachesOnlyTheWindowItIsTypedIn) {
+    const QString older = picture(QStringLiteral("Older.png"), {400, 300});
+    const QString newer = picture(QStringLiteral("Newer.png"), {400, 300});
+    ASSERT_EQ(app({"--show", "annotation-legacy", "--image", older}).exitCode, 0);
+    const QString legacy = window(QStringLiteral("Older.png"));
+    ASSERT_FALSE(legacy.isEmpty()) << m_log.toStdString();
+    const int rows = historyRows();
+    ASSERT_EQ(app({"--annotate", newer}).exitCode, 0);
+    const QString editor = window(QStringLiteral("Annotate Newer"));
+    ASSERT_FALSE(editor.isEmpty()) << output();
+    press(editor, "ctrl+u");
+    ASSERT_TRUE(waitUntil([&] { return historyRows() == rows + 1; }, 30000)) << m_log.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(m_out + QStringLiteral("/Newer.png")))
+        << QDir(m_out).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_out + QStringLiteral("/Older.png")));
+    EXPECT_TRUE(visible(legacy));
+    EXPECT_EQ(historyRows(), rows + 1);
 }

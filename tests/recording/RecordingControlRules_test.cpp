@@ -110,16 +110,16 @@ TEST(ScreenChooser, LayoutOfTilesAndButtons) {
 
 TEST(WindowsMenu, SortedByApplicationTitledAndFilteredUntilShowAll) {
     const auto w = [](quint32 id, const char* app, const char* title, bool ordinary = true) {
-        RecordingWindowInfo info;
-        info.window.id = id;
-        info.window.application = QString::fromUtf8(app);
-        info.window.title = QString::fromUtf8(title);
-        info.ordinary = ordinary;
-        return info;
+        RecordingWindow window;
+        window.id = id;
+        window.application = QString::fromUtf8(app);
+        window.title = QString::fromUtf8(title);
+        window.ordinary = ordinary;
+        return window;
     };
-    const QList<RecordingWindowInfo> windows{w(1, "xterm", "shell"), w(2, "XClock", "xclock"),
-                                             w(3, "Beta", ""), w(4, "", "orphan"),
-                                             w(5, "panel", "Dock", false)};
+    const QList<RecordingWindow> windows{w(1, "xterm", "shell"), w(2, "XClock", "xclock"),
+                                         w(3, "Beta", ""), w(4, "", "orphan"),
+                                         w(5, "panel", "Dock", false)};
     const QList<WindowMenuEntry> few = windowsMenuEntries(windows, false, 2);
     ASSERT_EQ(few.size(), 2);
     EXPECT_EQ(few[0].title, QStringLiteral("XClock - xclock"));

@@ -75,6 +75,9 @@ protected:
     static QString testName() {
         return QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
+    ProcessRun run(const QString& program, const QStringList& args) {
+        return runProcess(program, args, {}, false, m_env);
+    }
     ProcessRun tool(const QStringList& args, int timeoutMs = 120000) {
         return runProcess(programPath("svtool"), args, {}, false, m_env, timeoutMs);
     }
@@ -184,6 +187,31 @@ TEST_F(Controller, TheWindowsMenuListsXclockAndItsRecordingHasItsSize) {
     const ProcessRun all = tool({"recording-windows", "--all", "--json"});
     EXPECT_GE(QJsonDocument::fromJson(all.out).array().size(),
               QJsonDocument::fromJson(list.out).array().size());
+
+    // A dock is the desktop's own: listed only with every window shown. A window's icon comes
+    // with its entry.
+    const QString id = QString::number(xclock);
+    const auto entryOf = [&](const QStringList& arguments) {
+        const ProcessRun listed = tool(arguments);
+        for (const QJsonValue& v : QJsonDocument::fromJson(listed.out).array())
+            if (quint32(v.toObject().value("id").toInteger()) == xclock)
+                return v.toObject();
+        return QJsonObject();
+    };
+    ASSERT_EQ(run(QStringLiteral("xprop"),
+                  {"-id", id, "-f", "_NET_WM_ICON", "32c", "-set", "_NET_WM_ICON",
+                   "2,2,4294901760,4294901760,4294901760,4294901760"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(entryOf({"recording-windows", "--json"}).value("icon").toArray(), (QJsonArray{2, 2}));
+    ASSERT_EQ(run(QStringLiteral("xprop"), {"-id", id, "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set",
+                                            "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK"})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(entryOf({"recording-windows", "--json"}).isEmpty());
+    EXPECT_FALSE(entryOf({"recording-windows", "--all", "--json"}).isEmpty());
+    run(QStringLiteral("xprop"), {"-id", id, "-remove", "_NET_WM_WINDOW_TYPE"});
+    run(QStringLiteral("xprop"), {"-id", id, "-remove", "_NET_WM_ICON"});
 
     const QJsonObject o = session({"--window", QString::number(xclock), "--seconds", "2"});
     const QStringList files = published();

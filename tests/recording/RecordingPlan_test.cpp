@@ -1,5 +1,6 @@
 #include "recording/RecordingPlan.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -76,8 +77,9 @@ TEST(RecordingPlan, SizesOfDisplayAreaAndWindowRecordings) {
 TEST(RecordingPlan, WindowRecordingFallsBackToTheDisplayWhenTheWindowIsGone) {
     RecordingRequest request = displayRequest(QRect(0, 0, 1280, 720), 1);
     request.selectedWindow = 42;
-    request.window = RecordingWindow{42, QStringLiteral("xclock"), QStringLiteral("xclock"), 7,
-                                     QRect(1200, 10, 165, 101)};
+    request.window = RecordingWindow{42,      QStringLiteral("xclock"),  QStringLiteral("xclock"),
+                                     7,       QRect(1200, 10, 165, 101), true,
+                                     QImage()};
     auto window = planRecording(request);
     ASSERT_TRUE(window.ok());
     EXPECT_EQ(window->captureType, kScreenRecorderWindow);

@@ -13,15 +13,37 @@
 //   upload                                  the rendering to --out; the upload starts
 //   toolbar                                 the tool bar's entries
 //   dump                                    the tool, the zoom, the items, undo and redo
+//   sections                                the inspector's rows for the tool ("arrow: A,B,…")
+//   rows                                    the inspector's rows with their controls and values
+//   set "CAPTION" VALUE                     an inspector control takes a value (a number, on or
+//                                           off, a choice, a colour string, a field's text)
+//   push "CAPTION"                          an inspector button
+//   key K…                                  each key (ctrl+4, Escape, ctrl+shift+z) as the
+//                                           window's shortcut runs it; prints K=tool for each
+//   type TEXT                               typed into the text being edited
+//   help TOOL                               the tool button's help text
+//   zoom-label                              the zoom and the zoom menu's item
+//   snapping                                the zoom bar's snapping switch
+//   clipboard-set-image F                   the clipboard holds F's picture (by its type)
+//   clipboard-set-uri URI                   the clipboard holds URI as text/uri-list
+//   clipboard-image F                       writes the clipboard's image/png to F
+//   context-menu x,y "ITEM" [FILE]          the canvas menu's item ("Insert Image…", "Paste
+//                                           Image"); FILE is what the file panel answers
+//   paste-image                             the image section's "Paste from Clipboard"
 // Without a dump line the state is dumped at the end.
 #include "AnnotateCommands.h"
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/editor/AnnotationViewModel.h"
+#include "annotation/editor/EditorTexts.h"
+#include "annotation/editor/InspectorModel.h"
 #include "annotation/editor/SceneFile.h"
+#include "platform/Clipboard.h"
+#include "platform/FilePanel.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageWriter>
+#include <QMimeDatabase>
 #include <QTextStream>
 
 namespace sv::tool {
@@ -48,13 +70,18 @@ QStringList dumpLines(const AnnotationViewModel& vm) {
             line += QStringLiteral(" points=%1").arg(a.penPoints->size());
         if (e.selectedAnnotationID == a.id)
             line += QStringLiteral(" selected");
+        if (a.shape == Tool::text)
+            line += QStringLiteral(" text=\"%1\"").arg(a.textContent);
         out << line;
     }
-    out << QStringLiteral("drawing=%1 guides=%2 undo=%3 redo=%4")
-               .arg(e.currentDrawing ? QStringLiteral("yes") : QStringLiteral("no"))
-               .arg(e.activeCanvasGuides.size())
-               .arg(e.undoStack.size())
-               .arg(e.redoStack.size());
+    QString last = QStringLiteral("drawing=%1 guides=%2 undo=%3 redo=%4")
+                       .arg(e.currentDrawing ? QStringLiteral("yes") : QStringLiteral("no"))
+                       .arg(e.activeCanvasGuides.size())
+                       .arg(e.undoStack.size())
+                       .arg(e.redoStack.size());
+    if (e.editingTextAnnotationID)
+        last += QStringLiteral(" editing=yes");
+    out << last;
     return out;
 }
 
@@ -73,6 +100,103 @@ QStringList toolbarLines(const AnnotationViewModel& vm) {
     out << QStringLiteral("Upload %1")
                .arg(vm.uploadEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
     return out;
+}
+
+QString kindName(InspectorControl::Kind kind) {
+    switch (kind) {
+    case InspectorControl::Kind::slider:
+        return QStringLiteral("slider");
+    case InspectorControl::Kind::well:
+        return QStringLiteral("well");
+    case InspectorControl::Kind::toggle:
+        return QStringLiteral("toggle");
+    case InspectorControl::Kind::segments:
+        return QStringLiteral("segments");
+    case InspectorControl::Kind::menu:
+        return QStringLiteral("menu");
+    case InspectorControl::Kind::field:
+        return QStringLiteral("field");
+    case InspectorControl::Kind::stepper:
+        return QStringLiteral("stepper");
+    case InspectorControl::Kind::button:
+        return QStringLiteral("button");
+    }
+    return {};
+}
+
+QString sectionsLine(const AnnotationViewModel& vm, const InspectorModel& inspector) {
+    const QString tool = vm.toolName().toLower() + u':';
+    return inspector.rowNames().isEmpty() ? tool : tool + u' ' + inspector.rowNames().join(u',');
+}
+
+// One line a row, then one indented line a control.
+QStringList rowLines(const InspectorModel& inspector) {
+    QStringList out;
+    for (const InspectorRow& row : inspector.rows()) {
+        out << (row.header ? QStringLiteral("# ") + row.name : row.name);
+        for (const InspectorControl& c : row.controls) {
+            QString line = QStringLiteral("  %1 %2").arg(kindName(c.kind), c.name);
+            if (c.kind == InspectorControl::Kind::slider ||
+                c.kind == InspectorControl::Kind::stepper)
+                line += QStringLiteral(" %1...%2 step %3")
+                            .arg(num4(c.minimum), num4(c.maximum), num4(c.step));
+            if (c.value.isValid()) {
+                const QString v = c.value.typeId() == QMetaType::Double ? num4(c.value.toDouble())
+                                                                        : c.value.toString();
+                line += QStringLiteral(" = \"%1\"").arg(v);
+            }
+            if (!c.valueText.isEmpty())
+                line += QStringLiteral(" (%1)").arg(c.valueText);
+            if (!c.symbol.isEmpty())
+                line += QStringLiteral(" shows %1").arg(c.symbol);
+            if (!c.enabled)
+                line += QStringLiteral(" disabled");
+            if (!c.visible)
+                line += QStringLiteral(" hidden");
+            if (!c.help.isEmpty())
+                line += QStringLiteral(" help \"%1\"").arg(c.help);
+            out << line;
+        }
+    }
+    return out;
+}
+
+// The words of a line, a double-quoted word kept whole (without its quotes).
+QStringList quotedWords(const QString& line) {
+    QStringList out;
+    QString word;
+    bool quoted = false;
+    bool any = false;
+    for (const QChar c : line) {
+        if (c == u'"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == u' ' && !quoted) {
+            if (any || !word.isEmpty())
+                out << word;
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+        }
+    }
+    if (any || !word.isEmpty())
+        out << word;
+    return out;
+}
+
+// A comment is a "#" at the start of the line or a "# " after a space; a colour string such as
+// "#FF0000" is no comment.
+QString withoutComment(const QString& line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) != u'#')
+            continue;
+        const bool starts = line.left(i).trimmed().isEmpty() || line.at(i - 1) == u' ';
+        const bool spaced = i + 1 == line.size() || line.at(i + 1) == u' ';
+        if (line.left(i).trimmed().isEmpty() || (starts && spaced))
+            return line.left(i);
+    }
+    return line;
 }
 
 // "x,y" then the keys; an error text, or empty.
@@ -145,6 +269,7 @@ int annotateViewModel(const Args& args) {
         });
     bool closed = false;
     QObject::connect(&vm, &AnnotationViewModel::closeRequested, [&closed] { closed = true; });
+    InspectorModel inspector(&vm);
     vm.appear(window);
     QCoreApplication::processEvents(); // the first zoom comes a turn later
 
@@ -157,7 +282,7 @@ int annotateViewModel(const Args& args) {
     bool dumped = false;
     const QStringList lines = QString::fromUtf8(script.readAll()).split(u'\n');
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QString line = lines.at(n).section(u'#', 0, 0).trimmed();
+        const QString line = withoutComment(lines.at(n)).trimmed();
         if (line.isEmpty())
             continue;
         const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
@@ -213,6 +338,110 @@ int annotateViewModel(const Args& args) {
                               : QStringLiteral("not uploaded")});
         } else if (verb == QLatin1String("toolbar")) {
             print(toolbarLines(vm));
+        } else if (verb == QLatin1String("sections")) {
+            print({sectionsLine(vm, inspector)});
+        } else if (verb == QLatin1String("rows")) {
+            print(rowLines(inspector));
+        } else if (verb == QLatin1String("set")) {
+            const QStringList quoted = quotedWords(line);
+            if (quoted.size() != 3)
+                error = QStringLiteral("set needs a control's caption and a value");
+            else
+                error = inspector.set(quoted.at(1), quoted.at(2));
+        } else if (verb == QLatin1String("push")) {
+            const QStringList quoted = quotedWords(line);
+            if (quoted.size() != 2)
+                error = QStringLiteral("push needs a button's caption");
+            else
+                error = inspector.press(quoted.at(1));
+        } else if (verb == QLatin1String("key")) {
+            QStringList shown;
+            for (qsizetype i = 1; i < words.size() && error.isEmpty(); ++i) {
+                const QKeySequence keys(words.at(i), QKeySequence::PortableText);
+                if (keys.isEmpty() || !vm.runShortcut(keys))
+                    error = QStringLiteral("no command has the key \"%1\"").arg(words.at(i));
+                else
+                    shown << keys.toString(QKeySequence::PortableText) + u'=' + vm.toolName();
+            }
+            if (words.size() < 2)
+                error = QStringLiteral("key needs a key");
+            if (error.isEmpty())
+                print({shown.join(u' ')});
+        } else if (verb == QLatin1String("type")) {
+            EditorState& e = vm.editor();
+            const ShapeAnnotation* item =
+                e.editingTextAnnotationID ? e.annotation(*e.editingTextAnnotationID) : nullptr;
+            if (!item)
+                error = QStringLiteral("no text is being edited");
+            else
+                vm.editText(item->id, item->textContent + line.section(u' ', 1));
+        } else if (verb == QLatin1String("help")) {
+            std::optional<Tool> tool;
+            if (words.size() == 2)
+                for (Tool t : allCases<Tool>())
+                    if (rawValue(t).compare(words.at(1), Qt::CaseInsensitive) == 0)
+                        tool = t;
+            if (!tool)
+                error = QStringLiteral("help needs a tool's name");
+            else
+                print({QStringLiteral("help(%1)=%2")
+                           .arg(words.at(1), editortexts::toolHelpText(*tool))});
+        } else if (verb == QLatin1String("zoom-label")) {
+            print({QStringLiteral("zoom=%1 label=%2").arg(num4(vm.zoom()), vm.zoomLabel())});
+        } else if (verb == QLatin1String("snapping")) {
+            vm.toggleSnapping();
+        } else if (verb == QLatin1String("clipboard-set-image")) {
+            QFile picture(words.value(1));
+            if (words.size() != 2 || !picture.open(QIODevice::ReadOnly))
+                error = QStringLiteral("clipboard-set-image needs a readable file");
+            else
+                Clipboard::shared()->setContents(
+                    {{QMimeDatabase().mimeTypeForFile(picture.fileName()).name(),
+                      picture.readAll()}});
+        } else if (verb == QLatin1String("clipboard-set-uri")) {
+            if (words.size() != 2)
+                error = QStringLiteral("clipboard-set-uri needs a URI");
+            else
+                Clipboard::shared()->setContents(
+                    {{QStringLiteral("text/uri-list"), words.at(1).toUtf8() + "\r\n"}});
+        } else if (verb == QLatin1String("clipboard-image")) {
+            const QByteArray png = Clipboard::shared()->data(QStringLiteral("image/png"));
+            QFile to(words.value(1));
+            if (words.size() != 2)
+                error = QStringLiteral("clipboard-image needs a file");
+            else if (png.isEmpty())
+                error = QStringLiteral("the clipboard holds no image/png");
+            else if (!to.open(QIODevice::WriteOnly) || to.write(png) != png.size())
+                error = QStringLiteral("cannot write %1: %2").arg(to.fileName(), to.errorString());
+        } else if (verb == QLatin1String("context-menu")) {
+            error = pointAndKeys(words.mid(0, 2), 1, 1, at, keys);
+            // The item's name in double quotes, then the file the panel answers.
+            const qsizetype open = line.indexOf(u'"');
+            const qsizetype close = open < 0 ? -1 : line.indexOf(u'"', open + 1);
+            const QString item = close < 0 ? QString() : line.mid(open + 1, close - open - 1);
+            const QString file = close < 0 ? QString() : line.mid(close + 1).trimmed();
+            bool onItem = false;
+            if (error.isEmpty())
+                for (const auto& view : vm.itemViews())
+                    onItem = onItem || view->hitShape().contains(at.first());
+            if (!error.isEmpty()) {
+            } else if (onItem) {
+                error = QStringLiteral("the canvas menu shows on empty canvas only");
+            } else if (item == QString::fromUtf8(editortexts::insertImage)) {
+                vm.setServices(
+                    {.clipboard = {}, .filePanel = std::make_shared<FixedFilePanel>(file)});
+                vm.chooseImageAnnotationFile();
+                QCoreApplication::processEvents(); // the insertion comes a turn later
+            } else if (item == QString::fromUtf8(editortexts::pasteImage)) {
+                if (vm.clipboardHasImage())
+                    vm.pasteImageAnnotationFromPasteboard();
+                else
+                    print({QStringLiteral("Paste Image disabled")});
+            } else {
+                error = QStringLiteral("the canvas menu has no item \"%1\"").arg(item);
+            }
+        } else if (verb == QLatin1String("paste-image")) {
+            vm.pasteImageAnnotationFromPasteboard();
         } else if (verb == QLatin1String("dump")) {
             print(dumpLines(vm));
             dumped = true;

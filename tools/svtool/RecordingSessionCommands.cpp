@@ -97,9 +97,7 @@ int recordSession(const Args& args) {
     HeadlessRun run;
     run.quiet = args.json;
     bool ended = false;
-    const auto finish = [&ended] {
-        ended = true;
-    };
+    const auto finish = [&ended] { ended = true; };
     RecordingDestinations destinations;
     destinations.floatingCapture = [&run](const QString& path, FloatingCaptureType type, bool,
                                           const QString& filename, const QString& screen) {
@@ -365,15 +363,16 @@ int recordingWindows(const Args& args) {
     auto content = VXScreenRecorder::x11Content();
     if (!content)
         return fail(content.error().message);
-    QList<RecordingWindowInfo> infos;
-    for (const RecordingWindow& w : content->windows)
-        infos.append({w, true, false});
     QJsonArray out;
     for (const WindowMenuEntry& e :
-         windowsMenuEntries(infos, args.flag(QStringLiteral("all")), 0)) {
+         windowsMenuEntries(content->windows, args.flag(QStringLiteral("all")), 0)) {
         if (args.json)
-            out.append(QJsonObject{{QStringLiteral("id"), qint64(e.id)},
-                                   {QStringLiteral("title"), e.title}});
+            out.append(QJsonObject{
+                {QStringLiteral("id"), qint64(e.id)},
+                {QStringLiteral("title"), e.title},
+                {QStringLiteral("icon"),
+                 e.icon.isNull() ? QJsonValue()
+                                 : QJsonValue(QJsonArray{e.icon.width(), e.icon.height()})}});
         else
             print(QStringLiteral("%1 %2").arg(e.id).arg(e.title));
     }

@@ -25,10 +25,10 @@ bool hasNoSnapTarget(Tool t) {
 }
 
 // The snapping and guide inputs shared by committed items and the item being drawn.
-void setSnapping(AnnotationItemView& v, EditorState& editor) {
+void setSnapping(AnnotationItemView& v, EditorState& editor, const CanvasSnapInputs& inputs) {
     v.snappingEnabled = editor.snappingEnabled();
-    v.snapTargets = editorSnapTargets(editor);
-    v.canvasGuides = editorCanvasGuides(editor);
+    v.snapTargets = inputs.targets;
+    v.canvasGuides = inputs.guides;
     v.canvasToViewScale = editor.zoomScale;
     v.onActiveGuidesChange = [&editor](const QList<CanvasSnapLine>& guides) {
         editor.activeCanvasGuides = guides;
@@ -88,7 +88,16 @@ std::optional<Binding<ShapeAnnotation>> selectedAnnotationBinding(EditorState& e
     return annotationBinding(editor, *selected);
 }
 
+CanvasSnapInputs canvasSnapInputs(const EditorState& editor) {
+    return {editorSnapTargets(editor), editorCanvasGuides(editor)};
+}
+
 AnnotationItemView annotationItemView(EditorState& editor, const ShapeAnnotation& item) {
+    return annotationItemView(editor, item, canvasSnapInputs(editor));
+}
+
+AnnotationItemView annotationItemView(EditorState& editor, const ShapeAnnotation& item,
+                                      const CanvasSnapInputs& snapping) {
     AnnotationItemView v;
     v.kind = itemViewKind(item.shape);
     v.annotation = annotationBinding(editor, item);
@@ -120,7 +129,7 @@ AnnotationItemView annotationItemView(EditorState& editor, const ShapeAnnotation
         break;
     }
     }
-    setSnapping(v, editor);
+    setSnapping(v, editor, snapping);
     return v;
 }
 
@@ -142,7 +151,7 @@ std::optional<AnnotationItemView> drawingItemView(EditorState& editor) {
     v.underlyingCIImage = editor.underlyingCIImage;
     v.underlyingImageSize = editor.originalImageSize;
     v.realtime = true;
-    setSnapping(v, editor);
+    setSnapping(v, editor, canvasSnapInputs(editor));
     return v;
 }
 

@@ -67,6 +67,15 @@ std::optional<Binding<ShapeAnnotation>> selectedAnnotationBinding(EditorState& e
 
 // The item view of a committed item, with every input read from the editor now.
 AnnotationItemView annotationItemView(EditorState& editor, const ShapeAnnotation& item);
+// The snap targets and guides, made once for all the item views of one canvas (each view of a
+// canvas of n items would otherwise make the n targets again).
+struct CanvasSnapInputs {
+    QList<AnnotationSnapTarget> targets;
+    QList<CanvasSnapLine> guides;
+};
+CanvasSnapInputs canvasSnapInputs(const EditorState& editor);
+AnnotationItemView annotationItemView(EditorState& editor, const ShapeAnnotation& item,
+                                      const CanvasSnapInputs& snapping);
 // The view of the item being drawn, above everything else; none when nothing is being drawn.
 std::optional<AnnotationItemView> drawingItemView(EditorState& editor);
 

@@ -201,6 +201,8 @@ public:
     // Tool-settings persistence (ToolSettingsPersistence.cpp).
     void persistShapeToolDefaults();
     void saveToolSettings();
+    // The next numbered marker shows 1 again; the markers' fill colour is stored.
+    void resetEnumerationNumber();
 
 private:
     void setImage(const QImage& next);

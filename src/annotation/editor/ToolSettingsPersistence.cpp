@@ -34,4 +34,9 @@ void EditorState::saveToolSettings() {
                           shapeToolDefaults(*this, defaultTipArrowhead != ArrowheadStyle::none));
 }
 
+void EditorState::resetEnumerationNumber() {
+    enumerationNextNumber = 1;
+    saveEnumerationFillColor(defaults(), defaultEnumerationFillColor);
+}
+
 } // namespace sv

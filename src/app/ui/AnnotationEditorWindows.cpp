@@ -50,7 +50,8 @@ void AnnotationEditorWindows::openEditor(const QImage& image, UploadCallback upl
 }
 
 void AnnotationEditorWindows::openLegacyEditor(const QImage& image, const QString& path) {
-    m_legacy.openLegacyEditor(image, path);
+    if (m_openLegacy)
+        m_openLegacy(image, path);
 }
 
 } // namespace sv

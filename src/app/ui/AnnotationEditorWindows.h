@@ -2,14 +2,15 @@
 
 // The annotation editors of the running application: each opened image gets an editor window
 // of its own, kept in the list of open editors until it closes; the last one to close removes
-// the files dragged out of the editors. The older annotation window is still the stand-in's.
+// the files dragged out of the editors. The older annotation window is opened by whoever
+// installs the editors.
 
 #include "annotation/editor/AnnotationViewModel.h"
 #include "capture/AnnotationLaunch.h"
-#include "capture/ui/StandInAnnotationEditor.h"
 
 #include <QList>
 #include <QPointer>
+#include <functional>
 
 namespace sv {
 
@@ -17,6 +18,10 @@ class AnnotationEditorWindow;
 
 class AnnotationEditorWindows final : public AnnotationEditors {
 public:
+    using LegacyOpener = std::function<void(const QImage& image, const QString& path)>;
+    explicit AnnotationEditorWindows(LegacyOpener openLegacy = {})
+        : m_openLegacy(std::move(openLegacy)) {}
+
     void openEditor(const QImage& image, UploadCallback upload, const QString& filename,
                     bool pretty) override;
     void openLegacyEditor(const QImage& image, const QString& path) override;
@@ -28,7 +33,7 @@ public:
     static const QList<QPointer<AnnotationEditorWindow>>& annotationNewWindows();
 
 private:
-    StandInAnnotationEditors m_legacy;
+    LegacyOpener m_openLegacy;
 };
 
 } // namespace sv

@@ -7,7 +7,9 @@
 #include "app/DiagnosticsViewModel.h"
 #include "app/EulaViewModel.h"
 #include "app/LargeTypeViewModel.h"
+#include "app/PrivacyCaptureViewModel.h"
 #include "app/StandInViewModel.h"
+#include "app/SurveyViewModel.h"
 #include "app/VXAppDelegate.h"
 #include "app/WelcomeViewModel.h"
 #include "app/WhatsNewHelper.h"
@@ -17,7 +19,9 @@
 #include "app/ui/DiagnosticsWindow.h"
 #include "app/ui/EulaWindow.h"
 #include "app/ui/LargeTypeWindow.h"
+#include "app/ui/SmallDialogs.h"
 #include "app/ui/StandInWindow.h"
+#include "app/ui/settings/SettingsPageViews.h"
 #include "app/ui/WelcomeWindow.h"
 #include "app/ui/WhatsNewWindow.h"
 #include "capture/ImportFromDeviceViewModel.h"
@@ -29,6 +33,9 @@
 #include "connections/wizard/ui/WizardWindow.h"
 #include "settings/SettingsSplitViewController.h"
 #include "settings/ui/SettingsWindow.h"
+#include "settings/SettingsPageServices.h"
+#include "settings/ui/ManageFilenameWindow.h"
+#include "settings/ui/SettingsUploadsPage.h"
 #include <QCursor>
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
@@ -121,6 +128,18 @@ QWidget* screenRecordingWindow() {
     return window;
 }
 
+// The delegate's actions the settings pages' models use.
+void installSettingsPageServices(const std::function<ShellServices()>& services) {
+    SettingsPageServices pages;
+    pages.urls = services().urls;
+    pages.openWindow = [services](const QString& name) { services().openWindow(name); };
+    pages.setUpWiggle = [] {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            delegate->setUpWiggle();
+    };
+    SettingsPageServices::setStandard(pages);
+}
+
 } // namespace
 
 void registerApplicationWindows(WidgetWindowHost& host, const std::function<ShellServices()>& services) {
@@ -155,6 +174,7 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     host.registerWindow(windows::wizard, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             return new WizardWindow(new WizardWindowController, pageArgument(arguments));
                         }));
+    registerApplicationSettingsPageWidgets();
     host.registerWindow(windows::settings, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             return new SettingsWindow(new SettingsSplitViewController, pageArgument(arguments));
                         }));
@@ -184,7 +204,25 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });
+    host.registerWindow(windows::survey, [services] { return new SurveyWindow(new SurveyViewModel(services())); });
+    host.registerWindow(windows::privacyCapture, [services] {
+        return new PrivacyCaptureWindow(new PrivacyCaptureViewModel(services()));
+    });
     host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
+    installSettingsPageServices(services);
+    host.registerWindow(windows::patternEditor, [] {
+        auto* window = ManageFilenameWindow::manageFilenameWindow(std::nullopt);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    host.registerWindow(windows::uploadsSheet, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            const QString which = pageArgument(arguments);
+                            QDialog* sheet = SettingsUploadsPage::standaloneSheet(
+                                which.isEmpty() ? QStringLiteral("shortener-8") : which);
+                            if (sheet)
+                                sheet->setAttribute(Qt::WA_DeleteOnClose);
+                            return sheet;
+                        }));
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

@@ -1,21 +1,20 @@
 #include "app/ui/CaptureWindows.h"
 
+#include "annotation/model/legacy/LegacyAnnotationTexts.h"
+#include "annotation/model/legacy/ui/VXScreenshotAnnotationWindowController.h"
 #include "app/AppCaptureRouting.h"
 #include "app/ScreenshotOperations.h"
 #include "app/VXAppDelegate.h"
-#include "annotation/model/legacy/LegacyAnnotationTexts.h"
-#include "annotation/model/legacy/ui/VXScreenshotAnnotationWindowController.h"
+#include "app/ui/AnnotationEditorWindows.h"
 #include "capture/AnnotationLaunch.h"
 #include "capture/FloatingCaptures.h"
 #include "capture/VideoEditorOpener.h"
 #include "capture/ui/FloatingCaptureWindow.h"
-#include "capture/ui/StandInAnnotationEditor.h"
-#include "app/ui/AnnotationEditorWindows.h"
 #include "platform/FilePanel.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
-#include "recording/ui/VideoEditorWindow.h"
 #include "platform/ui/TitleStatusItem.h"
+#include "recording/ui/VideoEditorWindow.h"
 #include "store/services/ImageDpiEncoding.h"
 #include "upload/VXSSHUpload.h"
 
@@ -55,7 +54,7 @@ void uploadFromWindow(const QString& path, FloatingCaptureType type, const QStri
 
 // The older annotation window, which uploads its rendering as a file of its own.
 VXScreenshotAnnotationWindowController* openLegacyAnnotation(const QImage& image,
-                                                            const QString& path) {
+                                                             const QString& path) {
     LegacyAnnotationViewModel::Services services;
     services.filePanel = FilePanel::shared();
     services.upload = [](const QString& file, const QImage& rendered) {
@@ -63,23 +62,6 @@ VXScreenshotAnnotationWindowController* openLegacyAnnotation(const QImage& image
     };
     return VXScreenshotAnnotationWindowController::open(image, path, std::move(services));
 }
-
-// The editors installed: the newer one as given, the older window of its own.
-class EditorsWithLegacyWindow final : public AnnotationEditors {
-public:
-    explicit EditorsWithLegacyWindow(std::shared_ptr<AnnotationEditors> editors)
-        : m_editors(std::move(editors)) {}
-    void openEditor(const QImage& image, UploadCallback upload, const QString& filename,
-                    bool pretty) override {
-        m_editors->openEditor(image, std::move(upload), filename, pretty);
-    }
-    void openLegacyEditor(const QImage& image, const QString& path) override {
-        openLegacyAnnotation(image, path);
-    }
-
-private:
-    std::shared_ptr<AnnotationEditors> m_editors;
-};
 
 } // namespace
 
@@ -129,8 +111,8 @@ QWidget* videoEditorWindow(const QString& path, bool compression, bool ownsFile)
 }
 
 void install(const QString& program, VXAppDelegate& delegate) {
-    AnnotationLaunch::setEditors(
-        std::make_shared<EditorsWithLegacyWindow>(std::make_shared<AnnotationEditorWindows>()));
+    AnnotationLaunch::setEditors(std::make_shared<AnnotationEditorWindows>(
+        [](const QImage& image, const QString& path) { openLegacyAnnotation(image, path); }));
     AnnotationLaunch::setUploader(
         [](const QString& path) { AppCaptureRouting::uploadScreenshot(path, true); });
 

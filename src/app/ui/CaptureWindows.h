@@ -1,7 +1,7 @@
 #pragma once
 
 // The windows of captures in the running application: the floating capture windows, the
-// editors (a stand-in until the annotation editor lands) and where captures go; installs the
+// annotation editors, the newer and the older, and where captures go; installs the
 // capture operations with them.
 
 #include <QString>
