@@ -159,7 +159,7 @@ TEST(ShortcutRecorder, KeysPressedWhileRecordingRecordCancelOrClear) {
 
 TEST(ShortcutRecorder, AShortcutStoredElsewhereShowsInEveryRecorderOfItsKey) {
     SettingsShortcutsViewController shortcuts;
-    SettingsGeneralViewController general(SettingsPageServices{});
+    SettingsGeneralViewController general(AppSettingsPageServices{});
     ShortcutRecorderModel* inShortcuts =
         shortcuts.recorder(QStringLiteral("shortcut_screenrecording"));
     ASSERT_NE(inShortcuts, nullptr);
@@ -223,7 +223,7 @@ protected:
     std::atomic<int> reads{0};
     std::atomic<int> writes{0};
     std::shared_ptr<MemoryClipboard> clipboard = std::make_shared<MemoryClipboard>();
-    SettingsPageServices services;
+    AppSettingsPageServices services;
 };
 
 TEST_F(GeneralPage, SwitchesAreStoredAtOnceAndNegatedWhereTheKeyIs) {
@@ -417,7 +417,7 @@ TEST(PopupPage, StoredCountsSelectTheirItemsAndAChoiceStoresItsCountAndReloadsTh
 
 TEST(DebugPage, SwitchesAreStoredAndTheButtonsOpenTheirWindowsByName) {
     QStringList opened;
-    SettingsPageServices services;
+    AppSettingsPageServices services;
     services.shell.openWindow = [&opened](const QString& name) { opened << name; };
     int welcomes = 0;
     services.welcomeSkyvessel5 = [&welcomes] { ++welcomes; };

@@ -42,7 +42,7 @@ QString SettingsDebugViewController::windowForTag(int tag) {
     }
 }
 
-SettingsDebugViewController::SettingsDebugViewController(SettingsPageServices services,
+SettingsDebugViewController::SettingsDebugViewController(AppSettingsPageServices services,
                                                          QObject* parent)
     : WindowModel(settingspagetexts::debugTitle(), QSize(620, 420), parent)
     , m_services(std::move(services)) {

@@ -4,7 +4,7 @@
 // diagnostic switches and a group of buttons that open single windows for testing, hidden each
 // time the page is made until the user shows it (Ctrl+Shift+D on the page).
 
-#include "app/settings/SettingsPageServices.h"
+#include "app/settings/AppSettingsPageServices.h"
 #include "platform/WindowModel.h"
 
 #include <QStringList>
@@ -30,7 +30,7 @@ public:
     static QString windowForTag(int tag);
 
     explicit SettingsDebugViewController(
-        SettingsPageServices services = SettingsPageServices::standard(),
+        AppSettingsPageServices services = AppSettingsPageServices::standard(),
         QObject* parent = nullptr);
 
     bool isOn(int box) const { return m_on.value(box); }
@@ -55,7 +55,7 @@ Q_SIGNALS:
     void windowsVisibleChanged();
 
 private:
-    SettingsPageServices m_services;
+    AppSettingsPageServices m_services;
     QList<bool> m_on;
     bool m_windowsVisible = false;
 };

@@ -38,7 +38,7 @@ const QString kAllowList =
 const QString kShortenerCache = QStringLiteral("shortenerCache");
 const QString kSettingsWindow = QStringLiteral("settings");
 
-void showAlert(const SettingsPageServices& services, const Alert& alert,
+void showAlert(const AppSettingsPageServices& services, const Alert& alert,
                AlertService::Completion completion = {}) {
     if (services.shell.alerts)
         services.shell.alerts->show(alert, std::move(completion));
@@ -48,7 +48,7 @@ void showAlert(const SettingsPageServices& services, const Alert& alert,
 
 } // namespace
 
-SettingsGeneralViewController::SettingsGeneralViewController(SettingsPageServices services,
+SettingsGeneralViewController::SettingsGeneralViewController(AppSettingsPageServices services,
                                                              QObject* parent)
     : WindowModel(texts::generalTitle(), QSize(620, kDesignHeight), parent)
     , m_services(std::move(services))

@@ -6,7 +6,7 @@
 // Every control is stored the moment it changes. The switches are named after their controls
 // (`notifications` is on while notifications are shown, which stores the key negated).
 
-#include "app/settings/SettingsPageServices.h"
+#include "app/settings/AppSettingsPageServices.h"
 #include "platform/WindowModel.h"
 
 #include <QStringList>
@@ -41,7 +41,7 @@ public:
     static QString cliLinkPath() { return QStringLiteral("/usr/local/bin/sv"); }
 
     explicit SettingsGeneralViewController(
-        SettingsPageServices services = SettingsPageServices::standard(),
+        AppSettingsPageServices services = AppSettingsPageServices::standard(),
         QObject* parent = nullptr);
     ~SettingsGeneralViewController() override;
 
@@ -110,7 +110,7 @@ private:
     void showSheet(const QString& identifier, const QString& title, const QString& text,
                    const QStringList& copied);
 
-    SettingsPageServices m_services;
+    AppSettingsPageServices m_services;
     bool m_notifications = true;
     int m_sound = 0;
     bool m_tips = true;

@@ -26,10 +26,11 @@ const QStringList& applicationSettingsPages() {
 void registerApplicationSettingsPages() {
     static std::once_flag once;
     std::call_once(once, [] {
-        SettingsPageFactory::registerPage(
-            SettingsGeneralViewController::kIdentifier, [](QObject* parent) -> QObject* {
-                return new SettingsGeneralViewController(SettingsPageServices::standard(), parent);
-            });
+        SettingsPageFactory::registerPage(SettingsGeneralViewController::kIdentifier,
+                                          [](QObject* parent) -> QObject* {
+                                              return new SettingsGeneralViewController(
+                                                  AppSettingsPageServices::standard(), parent);
+                                          });
         SettingsPageFactory::registerPage(
             SettingsPopupViewController::kIdentifier,
             [](QObject* parent) -> QObject* { return new SettingsPopupViewController(parent); });
@@ -47,7 +48,7 @@ void registerApplicationSettingsPages() {
             });
         SettingsPageFactory::registerPage(
             SettingsDebugViewController::kIdentifier, [](QObject* parent) -> QObject* {
-                return new SettingsDebugViewController(SettingsPageServices::standard(), parent);
+                return new SettingsDebugViewController(AppSettingsPageServices::standard(), parent);
             });
     });
 }

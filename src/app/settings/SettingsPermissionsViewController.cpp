@@ -55,7 +55,7 @@ bool PermissionProbes::onWayland() {
             qEnvironmentVariableIsEmpty("DISPLAY"));
 }
 
-PermissionProbes PermissionProbes::standard(const SettingsPageServices& services) {
+PermissionProbes PermissionProbes::standard(const AppSettingsPageServices& services) {
     PermissionProbes p;
     p.screenRecording = [] { return !onWayland() || g_portalAnswer.load() == 1; };
     p.accessibility = [] { return !onWayland() && X11KeyWatch::shared() != nullptr; };
@@ -81,9 +81,8 @@ PermissionProbes PermissionProbes::standard(const SettingsPageServices& services
     return p;
 }
 
-SettingsPermissionsViewController::SettingsPermissionsViewController(PermissionProbes probes,
-                                                                     SettingsPageServices services,
-                                                                     QObject* parent)
+SettingsPermissionsViewController::SettingsPermissionsViewController(
+    PermissionProbes probes, AppSettingsPageServices services, QObject* parent)
     : WindowModel(texts::permissionsPageTitle(), QSize(620, 460), parent)
     , m_probes(std::move(probes))
     , m_services(std::move(services)) {
@@ -95,8 +94,8 @@ SettingsPermissionsViewController::SettingsPermissionsViewController(PermissionP
 
 SettingsPermissionsViewController::SettingsPermissionsViewController(QObject* parent)
     : SettingsPermissionsViewController(
-          PermissionProbes::standard(SettingsPageServices::standard()),
-          SettingsPageServices::standard(), parent) {}
+          PermissionProbes::standard(AppSettingsPageServices::standard()),
+          AppSettingsPageServices::standard(), parent) {}
 
 QString SettingsPermissionsViewController::rowTitle(int row) {
     switch (row) {

@@ -8,7 +8,7 @@
 // reads every row again each second until it goes away; without one it reads them only when
 // made.
 
-#include "app/settings/SettingsPageServices.h"
+#include "app/settings/AppSettingsPageServices.h"
 #include "platform/WindowModel.h"
 
 #include <QList>
@@ -27,7 +27,7 @@ struct PermissionProbes {
     // Shows the window that explains the screen permission (when the portal refused).
     std::function<void()> showPrivacyCapture;
 
-    static PermissionProbes standard(const SettingsPageServices& services);
+    static PermissionProbes standard(const AppSettingsPageServices& services);
     static bool onWayland();
 };
 
@@ -41,7 +41,7 @@ public:
     static constexpr int kRefreshMs = 1000;
 
     explicit SettingsPermissionsViewController(PermissionProbes probes,
-                                               SettingsPageServices services,
+                                               AppSettingsPageServices services,
                                                QObject* parent = nullptr);
     explicit SettingsPermissionsViewController(QObject* parent = nullptr);
 
@@ -67,7 +67,7 @@ private:
     void startUpdateTimer();
 
     PermissionProbes m_probes;
-    SettingsPageServices m_services;
+    AppSettingsPageServices m_services;
     QList<bool> m_granted;
     QTimer m_timer;
 };

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the settings pages use of the rest of the application, handed to them when they are
-// made: the alert service (their sheets belong to the settings window), the clipboard, the URL
-// opener, the delegate's windows and the services that may block (the launch-at-login entry,
-// ffmpeg). The running application's come from standard(); tests give their own.
+// What the application's own settings pages (General, Shortcuts, Permissions, Debug) use of the
+// rest of the application, handed to them when they are made: the alert service (their sheets
+// belong to the settings window), the clipboard, the URL opener, the delegate's windows and the
+// services that may block (the launch-at-login entry, ffmpeg). The running application's come
+// from standard(); tests give their own.
 
 #include "app/ShellServices.h"
 #include "recording/FfmpegLocator.h"
@@ -13,7 +14,7 @@
 
 namespace sv {
 
-struct SettingsPageServices {
+struct AppSettingsPageServices {
     ShellServices shell;
     // Opens the settings window and selects the sidebar row.
     std::function<void(int row)> openSettingsAt;
@@ -29,7 +30,7 @@ struct SettingsPageServices {
     // The welcome for upgraders (after `WelcomeSkyvessel5Seen` was cleared).
     std::function<void()> welcomeSkyvessel5;
 
-    static SettingsPageServices standard();
+    static AppSettingsPageServices standard();
 };
 
 // The addresses the pages open: settings with the maker's pages as defaults.

@@ -1,4 +1,4 @@
-#include "app/settings/SettingsPageServices.h"
+#include "app/settings/AppSettingsPageServices.h"
 
 #include "app/VXAppDelegate.h"
 #include "links/ShortenerSettings.h"
@@ -11,8 +11,8 @@
 
 namespace sv {
 
-SettingsPageServices SettingsPageServices::standard() {
-    SettingsPageServices s;
+AppSettingsPageServices AppSettingsPageServices::standard() {
+    AppSettingsPageServices s;
     s.shell = ShellServices::standard();
     s.openSettings = [] {
         if (VXAppDelegate* d = VXAppDelegate::shared())
