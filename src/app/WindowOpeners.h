@@ -78,6 +78,8 @@ inline const QString patternEditor = QStringLiteral("pattern-editor");
 inline const QString uploadsSheet = QStringLiteral("uploads-sheet");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
+// The popover's list alone, for `skyvessel --grab popover-list OUT.png`.
+inline const QString popoverList = QStringLiteral("popover-list");
 } // namespace windows
 
 struct WindowOpenerRule {

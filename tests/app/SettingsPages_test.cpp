@@ -403,8 +403,10 @@ TEST(PopupPage, StoredCountsSelectTheirItemsAndAChoiceStoresItsCountAndReloadsTh
     EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("popupHistoryCondensed")));
     ASSERT_TRUE(test::waitUntil([&] { return preview.count() == 1; }));
     EXPECT_TRUE(page.preview().look().copyButton);
-    EXPECT_EQ(page.preview().upload().originalFilename, QStringLiteral("Capture-2025-01-22.mov"));
-    EXPECT_TRUE(page.preview().upload().identifier.isEmpty());
+    EXPECT_EQ(page.preview().input().upload->originalFilename, QStringLiteral("Capture-2025-01-22.mov"));
+    EXPECT_TRUE(page.preview().input().upload->identifier.isEmpty());
+    EXPECT_TRUE(page.preview().isSample());
+    EXPECT_TRUE(page.preview().condensed());
 
     for (int box = 0; box < 7; ++box)
         page.setQuickdial(box, false);

@@ -46,13 +46,13 @@ const QStringList& SettingsPopupViewController::quickdialKeys() {
 }
 
 SettingsPopupViewController::SettingsPopupViewController(QObject* parent)
-    : WindowModel(settingspagetexts::popupTitle(), QSize(620, 520), parent)
-    , m_preview(previewTile()) {
+    : WindowModel(settingspagetexts::popupTitle(), QSize(620, 520), parent) {
     const UserDefaults& defaults = UserDefaults::standard();
     m_countIndex = indexForCount(defaults.integerForKey(kCount));
     m_condensed = defaults.boolForKey(kCondensed);
     for (const QString& key : quickdialKeys())
         m_quickdial << defaults.boolForKey(key);
+    m_preview = previewRow();
 }
 
 void SettingsPopupViewController::setCountIndex(int index) {
@@ -103,12 +103,17 @@ Upload SettingsPopupViewController::sampleUpload() {
     return sample;
 }
 
-RecentUploadTile SettingsPopupViewController::previewTile() const {
-    return RecentUploadTile(sampleUpload(), RecentUploadTile::State::Done, true);
+std::unique_ptr<RecentUploadRowModel> SettingsPopupViewController::previewRow() const {
+    RecentUploadRowInput sample;
+    sample.upload = sampleUpload();
+    sample.filenameStr = sample.upload->originalFilename;
+    sample.preview = true;
+    sample.condensed = m_condensed;
+    return std::make_unique<RecentUploadRowModel>(std::move(sample));
 }
 
 void SettingsPopupViewController::reloadPreview() {
-    m_preview = previewTile();
+    m_preview = previewRow();
     ++m_previewBuilds;
     Q_EMIT previewChanged();
 }

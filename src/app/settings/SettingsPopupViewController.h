@@ -4,11 +4,12 @@
 // whether its rows are condensed, which quick-dial buttons it shows, and a preview row drawn as
 // the popover draws it, for a sample upload that is never saved.
 
-#include "app/RecentUploadTile.h"
+#include "popover/RecentUploadRowModel.h"
 #include "platform/WindowModel.h"
 
 #include <QList>
 #include <QStringList>
+#include <memory>
 
 namespace sv {
 
@@ -67,10 +68,10 @@ public:
 
     // The sample upload: "Capture-2025-01-22.mov", eight hours ago. Made afresh, never stored.
     static Upload sampleUpload();
-    // The preview row's tile (a settings preview: no copy, no menu, no clicks).
-    RecentUploadTile previewTile() const;
+    // The preview row's model (a settings sample: no copy, no menu, no clicks).
+    std::unique_ptr<RecentUploadRowModel> previewRow() const;
     // The row the preview shows now (made afresh by every reloadPreview()).
-    const RecentUploadTile& preview() const { return m_preview; }
+    RecentUploadRowModel& preview() const { return *m_preview; }
     int previewBuilds() const { return m_previewBuilds; }
     // The condensed row's place in the preview (x 0, y 23, 36 points high).
     static constexpr int kCondensedY = 23;
@@ -91,7 +92,7 @@ private:
     int m_countIndex = 0;
     bool m_condensed = false;
     QList<bool> m_quickdial;
-    RecentUploadTile m_preview;
+    std::unique_ptr<RecentUploadRowModel> m_preview;
     int m_previewBuilds = 0;
 };
 

@@ -9,7 +9,7 @@
 #include "app/settings/SettingsPermissionsViewController.h"
 #include "app/settings/SettingsPopupViewController.h"
 #include "app/settings/SettingsShortcutsViewController.h"
-#include "app/ui/SmallViews.h"
+#include "popover/ui/VXRecentUploadView.h"
 #include "platform/ShortcutRecorderModel.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/ShortcutRecorder.h"
@@ -333,9 +333,10 @@ QWidget* popupPage(SettingsPopupViewController* model, QWidget* parent) {
     auto* previewLayout = new QVBoxLayout(container);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     bindProperty(container, model, &M::previewChanged, [container, previewLayout, model] {
+        // The old row shows the model that was just replaced: it goes now.
         for (QWidget* old : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            old->deleteLater();
-        auto* row = new VXRecentUploadView(model->preview(), container);
+            delete old;
+        auto* row = new VXRecentUploadView(model->preview(), nullptr, container);
         row->setObjectName(QStringLiteral("previewRow"));
         row->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (model->condensed()) {

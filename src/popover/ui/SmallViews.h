@@ -2,8 +2,7 @@
 
 // The small shared views of the popover, its rows and the connection lists.
 
-#include "app/Pyramid.h"
-#include "app/RecentUploadTile.h"
+#include "popover/Pyramid.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -111,37 +110,6 @@ protected:
 
 private:
     QImage m_image;
-};
-
-// One upload in the popover: name, link, connection or time, copy button; a drag source.
-class VXRecentUploadView : public QWidget {
-    Q_OBJECT
-public:
-    explicit VXRecentUploadView(RecentUploadTile tile, QWidget* parent = nullptr);
-    RecentUploadTile& tile() { return m_tile; }
-    void applyLook();
-    // The line under the name as shown now.
-    QString secondaryText() const;
-
-Q_SIGNALS:
-    void copyRequested(const QString& link);
-    void openRequested(const QString& link);
-
-protected:
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void contextMenuEvent(QContextMenuEvent*) override;
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    void startDrag();
-
-    RecentUploadTile m_tile;
-    ElidedLabel* m_name;
-    ElidedLabel* m_secondary;
-    QPushButton* m_copy;
 };
 
 } // namespace sv

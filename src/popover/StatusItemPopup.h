@@ -6,7 +6,6 @@
 // The widget (ui) shows and hides it as told and reports when it was closed by the system (a
 // click outside it).
 
-#include "app/ShellServices.h"
 #include "platform/NotificationCenter.h"
 #include "store/Upload.h"
 
@@ -22,19 +21,38 @@ namespace sv {
 
 struct PopoverPlacement {
     bool rightEdge = false;
-    QPoint topLeft;          // of the popover window, in screen coordinates
-    bool below = true;       // under the icon (a panel at the top), else above it
+    QPoint topLeft;                   // of the popover window, in screen coordinates
+    bool below = true;                // under the icon (a panel at the top), else above it
     double triangleRightConstant = 0; // the pointer's shift from the popover's centre
-    QString headerImage;     // "Topbar" or "Topbar-Right"
+    QString headerImage;              // "Topbar" or "Topbar-Right"
 };
 
-// What the popover shows: the import of the older version's preferences while that is on offer,
-// else the newest uploads, else the empty view.
+// What the popover's list shows: the import of the older version's preferences while that is on
+// offer, else the newest uploads (history records with an identifier), else the empty view.
 struct PopoverContent {
     enum Kind { ImportOlderPreferences, NoUploads, RecentUploads } kind = NoUploads;
     QList<Upload> uploads; // newest first
 };
-PopoverContent popoverContent(int limit = 5);
+PopoverContent popoverContent(int limit = 5, std::function<bool()> offersOlderImport = {});
+
+class Clipboard;
+class UrlOpener;
+
+// What the popover's buttons use: the clipboard, the link opener and the import of the older
+// version's preferences.
+struct StatusItemPopupServices {
+    std::shared_ptr<Clipboard> clipboard;
+    std::shared_ptr<UrlOpener> urls;
+    std::function<void()> importOlderPreferences;
+    // The shared clipboard and opener; no import.
+    static StatusItemPopupServices standard();
+};
+
+// The status menu's items the popover offers as buttons: their titles and what they do.
+struct PopoverMenuItems {
+    std::function<QString(const QString& item)> title;
+    std::function<void(const QString& item)> trigger;
+};
 
 class StatusItemPopupModel : public QObject {
     Q_OBJECT
@@ -77,7 +95,7 @@ public:
     static QStringList buttonItems();
 
     // What its rows and buttons do, through the services it was given.
-    void setServices(ShellServices services) { m_services = std::move(services); }
+    void setServices(StatusItemPopupServices services) { m_services = std::move(services); }
     Q_INVOKABLE void copyLink(const QString& link);
     Q_INVOKABLE void openLink(const QString& link);
     Q_INVOKABLE void importOlderPreferences();
@@ -91,7 +109,7 @@ private:
     void setActive(bool active);
 
     std::function<bool()> m_isUploading;
-    ShellServices m_services = ShellServices::standard();
+    StatusItemPopupServices m_services = StatusItemPopupServices::standard();
     bool m_active = false;
     bool m_visible = false;
     bool m_hasBeenRight = false;

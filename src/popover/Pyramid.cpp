@@ -1,4 +1,4 @@
-#include "app/Pyramid.h"
+#include "popover/Pyramid.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,14 +1,14 @@
-#include "app/StatusItemPopup.h"
+#include "popover/StatusItemPopup.h"
 
-#include "popover/PopoverLook.h"
-#include "app/ShellTexts.h"
-#include "app/VXAppDelegate.h"
-#include "store/HistoryStore.h"
-#include "store/VXCoreDataService.h"
+#include "platform/Clipboard.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationNames.h"
-#include "platform/Clipboard.h"
 #include "platform/UrlOpener.h"
+#include "popover/PopoverListModel.h"
+#include "popover/PopoverLook.h"
+#include "popover/PopoverTexts.h"
+#include "store/HistoryStore.h"
+#include "store/VXCoreDataService.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -16,25 +16,36 @@
 
 namespace sv {
 
-PopoverContent popoverContent(int limit) {
+StatusItemPopupServices StatusItemPopupServices::standard() {
+    StatusItemPopupServices s;
+    s.clipboard = Clipboard::shared();
+    s.urls = UrlOpener::shared();
+    return s;
+}
+
+PopoverContent popoverContent(int limit, std::function<bool()> offersOlderImport) {
+    // What the popover's list would show now, its finished rows cut to `limit`.
+    PopoverSources sources = PopoverSources::standard();
+    if (offersOlderImport)
+        sources.offersOlderImport = std::move(offersOlderImport);
+    PopoverListModel list(sources, {}, RecentUploadRowServices{});
+    list.refresh();
     PopoverContent content;
-    HistoryStore& history = VXCoreDataService::historyStore();
-    if (history.isOpen())
-        for (const auto& upload : history.historyFetchRequest()) {
-            if (content.uploads.size() >= limit)
-                break;
-            content.uploads << *upload;
-        }
-    if (content.uploads.isEmpty())
-        content.kind = VXAppDelegate::offersSkyvessel3Import() ? PopoverContent::ImportOlderPreferences
-                                                                : PopoverContent::NoUploads;
-    else
-        content.kind = PopoverContent::RecentUploads;
+    if (list.emptyState() == popoverempty::import3View) {
+        content.kind = PopoverContent::ImportOlderPreferences;
+        return content;
+    }
+    content.kind =
+        list.emptyState().isEmpty() ? PopoverContent::RecentUploads : PopoverContent::NoUploads;
+    for (const PopoverListEntry& entry : list.entries())
+        if (content.uploads.size() < limit && entry.row && entry.row->input().upload)
+            content.uploads << *entry.row->input().upload;
     return content;
 }
 
 StatusItemPopupModel::StatusItemPopupModel(std::function<bool()> isUploading, QObject* parent)
-    : QObject(parent), m_isUploading(std::move(isUploading)) {
+    : QObject(parent)
+    , m_isUploading(std::move(isUploading)) {
     QPointer<StatusItemPopupModel> self(this);
     auto onMain = [self](void (StatusItemPopupModel::*fn)()) {
         return [self, fn](const Notification&) {
@@ -44,9 +55,12 @@ StatusItemPopupModel::StatusItemPopupModel(std::function<bool()> isUploading, QO
             });
         };
     };
-    m_observers.push_back(std::make_unique<ScopedObserver>(notes::TogglePopover, onMain(&StatusItemPopupModel::togglePopover)));
-    m_observers.push_back(std::make_unique<ScopedObserver>(notes::ShowPopover, onMain(&StatusItemPopupModel::showPopover)));
-    m_observers.push_back(std::make_unique<ScopedObserver>(notes::closePopover, onMain(&StatusItemPopupModel::hidePopover)));
+    m_observers.push_back(std::make_unique<ScopedObserver>(
+        notes::TogglePopover, onMain(&StatusItemPopupModel::togglePopover)));
+    m_observers.push_back(std::make_unique<ScopedObserver>(
+        notes::ShowPopover, onMain(&StatusItemPopupModel::showPopover)));
+    m_observers.push_back(std::make_unique<ScopedObserver>(
+        notes::closePopover, onMain(&StatusItemPopupModel::hidePopover)));
 }
 
 StatusItemPopupModel::~StatusItemPopupModel() = default;
@@ -58,11 +72,11 @@ void StatusItemPopupModel::setActive(bool active) {
     Q_EMIT activeChanged(active);
 }
 
-PopoverPlacement StatusItemPopupModel::place(const QRect& icon, const QSize& popover, const QRect& visibleFrame,
-                                             double imageWidth) {
+PopoverPlacement StatusItemPopupModel::place(const QRect& icon, const QSize& popover,
+                                             const QRect& visibleFrame, double imageWidth) {
     PopoverPlacement out;
-    const QPointF anchor =
-        popoverlook::convertPointToScreenCoordinates(QPointF(visibleFrame.topLeft()), QPointF(icon.topLeft()));
+    const QPointF anchor = popoverlook::convertPointToScreenCoordinates(
+        QPointF(visibleFrame.topLeft()), QPointF(icon.topLeft()));
     out.rightEdge = anchor.x() + popover.width() > visibleFrame.width();
     if (out.rightEdge) {
         if (!m_hasBeenRight) {
@@ -81,10 +95,14 @@ PopoverPlacement StatusItemPopupModel::place(const QRect& icon, const QSize& pop
     out.headerImage = m_headerImage;
     // The pointer sits over the icon's centre; the window is kept on the screen.
     const int left = icon.center().x() - popover.width() / 2 - int(m_triangleRightConstant);
-    const int x = std::clamp(left, visibleFrame.left(), std::max(visibleFrame.left(), visibleFrame.right() - popover.width() + 1));
+    const int x =
+        std::clamp(left, visibleFrame.left(),
+                   std::max(visibleFrame.left(), visibleFrame.right() - popover.width() + 1));
     out.below = icon.center().y() < visibleFrame.center().y();
     const int y = out.below ? icon.bottom() + 1 : icon.top() - popover.height();
-    out.topLeft = QPoint(x, std::clamp(y, visibleFrame.top(), std::max(visibleFrame.top(), visibleFrame.bottom() - popover.height() + 1)));
+    out.topLeft = QPoint(
+        x, std::clamp(y, visibleFrame.top(),
+                      std::max(visibleFrame.top(), visibleFrame.bottom() - popover.height() + 1)));
     return out;
 }
 
@@ -103,8 +121,9 @@ void StatusItemPopupModel::hidePopover() {
         m_visible = false;
         Q_EMIT hideRequested();
     }
-    NotificationCenter::defaultCenter().post(m_isUploading && m_isUploading() ? notes::updateMenuBarIconWithCachedPercentage
-                                                                              : notes::updateMenuBarIcon);
+    NotificationCenter::defaultCenter().post(m_isUploading && m_isUploading()
+                                                 ? notes::updateMenuBarIconWithCachedPercentage
+                                                 : notes::updateMenuBarIcon);
 }
 
 void StatusItemPopupModel::togglePopover() {
@@ -120,27 +139,27 @@ void StatusItemPopupModel::popoverClosed() {
 }
 
 QString StatusItemPopupModel::heading() {
-    return shelltexts::popoverHeading();
+    return popovertexts::heading();
 }
 
 QString StatusItemPopupModel::noUploadsText() {
-    return shelltexts::popoverNoUploads();
+    return popovertexts::noUploadsText();
 }
 
 QString StatusItemPopupModel::olderPreferencesText() {
-    return shelltexts::popoverOlderPreferences();
+    return popovertexts::olderPreferencesText();
 }
 
 QString StatusItemPopupModel::importTitle() {
-    return shelltexts::popoverImport();
+    return popovertexts::importOlderPreferences();
 }
 
 QString StatusItemPopupModel::menuTitle() {
-    return shelltexts::popoverMenu();
+    return popovertexts::menuTitle();
 }
 
 QString StatusItemPopupModel::menuToolTip() {
-    return shelltexts::popoverMenuToolTip();
+    return popovertexts::menuToolTip();
 }
 
 QString StatusItemPopupModel::statusLine(const QString& toolTip) {
@@ -150,7 +169,8 @@ QString StatusItemPopupModel::statusLine(const QString& toolTip) {
 }
 
 QStringList StatusItemPopupModel::buttonItems() {
-    return {QStringLiteral("upload-file"), QStringLiteral("upload-clipboard"), QStringLiteral("compose-note")};
+    return {QStringLiteral("upload-file"), QStringLiteral("upload-clipboard"),
+            QStringLiteral("compose-note")};
 }
 
 void StatusItemPopupModel::copyLink(const QString& link) {
@@ -164,8 +184,8 @@ void StatusItemPopupModel::openLink(const QString& link) {
 }
 
 void StatusItemPopupModel::importOlderPreferences() {
-    if (VXAppDelegate* delegate = VXAppDelegate::shared())
-        delegate->importSkyvessel3Preferences();
+    if (m_services.importOlderPreferences)
+        m_services.importOlderPreferences();
 }
 
 } // namespace sv
