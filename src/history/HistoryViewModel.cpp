@@ -54,7 +54,11 @@ HistoryViewModel::HistoryViewModel(HistoryStore& store, ConnectionSource connect
     observe(notes::HistoryUploadWithId, &HistoryViewModel::historyWithIdWithNotification);
 }
 
-HistoryViewModel::~HistoryViewModel() = default;
+HistoryViewModel::~HistoryViewModel() {
+    // A pass cut short keeps the tags it added so far.
+    if (m_applyPass)
+        m_store.save();
+}
 
 void HistoryViewModel::observe(const QString& name,
                                void (HistoryViewModel::*handler)(const Notification&)) {

@@ -991,6 +991,12 @@ void HistoryStore::setUsageTracker(std::function<void(const QString&)> tracker) 
     m_tracker = std::move(tracker);
 }
 
+QList<HistoryStore::TagRulePtr> HistoryStore::tagRulesInEffect() {
+    QList<TagRulePtr> rules = tagRules();
+    rules += m_rules.inserted;
+    return rules;
+}
+
 void HistoryStore::applyTagsForUpload(const UploadPtr& upload, bool andSave) {
     assertMainThread();
     if (!upload)
@@ -1000,12 +1006,17 @@ void HistoryStore::applyTagsForUpload(const UploadPtr& upload, bool andSave) {
                          .arg(QStringLiteral("the history is not open")));
         return;
     }
-    // Unsaved rules count too: a rule is in effect once made.
-    QList<TagRulePtr> rules = tagRules();
-    rules += m_rules.inserted;
+    applyTagsForUpload(upload, tagRulesInEffect(), andSave);
+}
+
+void HistoryStore::applyTagsForUpload(const UploadPtr& upload, const QList<TagRulePtr>& rules,
+                                      bool andSave) {
+    assertMainThread();
+    if (!upload)
+        return;
     QSet<QString> toApply;
     for (const TagRulePtr& rule : rules) {
-        if (rule->tag.isEmpty() || !rule->matches(*upload))
+        if (!rule || rule->tag.isEmpty() || !rule->matches(*upload))
             continue;
         toApply.insert(rule->tag);
         if (m_tracker)

@@ -169,6 +169,10 @@ public:
 
     // Adds the tags of every matching rule to the upload, then saves when asked.
     void applyTagsForUpload(const UploadPtr& upload, bool andSave);
+    // The same against rules read beforehand (tagRulesInEffect), for a pass over many uploads.
+    void applyTagsForUpload(const UploadPtr& upload, const QList<TagRulePtr>& rules, bool andSave);
+    // The saved rules and those made but not yet saved: a rule is in effect once made.
+    QList<TagRulePtr> tagRulesInEffect();
     // Where "tag_applied" goes (usage events by default); replaceable for tests.
     void setUsageTracker(std::function<void(const QString&)> tracker);
 

@@ -109,10 +109,10 @@ int history(const Args& args) {
 SV_TOOL_COMMAND(
     QStringLiteral("history"),
     QStringLiteral("history list [--json] | payload --last | query [filters] | popup | "
-                   "expired | scheduled | sidebar | vm --post NAME[=OBJECT] | tag … | "
+                   "expired | scheduled | sidebar | vm --post NAME[=OBJECT] | tag … | rules … | "
                    "export --out DIR [filters] | generate --rows N --seed S: the upload "
                    "history, newest first (payload writes the newest record's "
                    "archived payload to stdout)"),
-    {QStringLiteral("last")}, history);
+    {QStringLiteral("last"), QStringLiteral("timing")}, history);
 
 } // namespace sv::tool

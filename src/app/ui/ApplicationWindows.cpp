@@ -42,6 +42,12 @@
 #include "recording/VXScreenCapture.h"
 #include "recording/ui/ScreenRecordingWindow.h"
 #include "links/ui/CreateSafeWindow.h"
+#include "history/HistoryHelper.h"
+#include "history/ManageTagsViewModel.h"
+#include "history/ui/ManageTagsWindow.h"
+#include "platform/ui/WindowActivation.h"
+#include "platform/ui/WindowFrame.h"
+#include <QPointer>
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
 #include "upload/ComposeNoteViewModel.h"
@@ -121,6 +127,28 @@ QWidget* screenRecordingWindow() {
     return window;
 }
 
+// The tag manager a history view model opens and keeps: its window, shown and raised on demand.
+class ManageTagsController : public HistoryWindowController {
+public:
+    ManageTagsController() : m_window(new ManageTagsWindow(new ManageTagsViewModel)) {
+        m_window->setObjectName(windows::manageTags);
+    }
+    ~ManageTagsController() override { delete m_window.data(); }
+
+    void showWindow() override {
+        if (!m_window)
+            return;
+        WindowFrame::prepareWindow(m_window);
+        windowactivation::prepare(m_window);
+        m_window->show();
+        m_window->raise();
+        windowactivation::activate(m_window);
+    }
+
+private:
+    QPointer<ManageTagsWindow> m_window;
+};
+
 } // namespace
 
 void registerApplicationWindows(WidgetWindowHost& host, const std::function<ShellServices()>& services) {
@@ -185,6 +213,8 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         return window;
     });
     host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
+    host.registerWindow(windows::manageTags, [] { return new ManageTagsWindow(new ManageTagsViewModel); });
+    HistoryHelper::setManageTagsWindowMaker([] { return std::make_unique<ManageTagsController>(); });
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

@@ -1,0 +1,102 @@
+// The tag-rule operations of HistoryViewModel and the tag manager's window.
+#include "history/HistoryViewModel.h"
+#include "platform/Log.h"
+#include "store/services/AppLogging.h"
+#include "store/services/RandomString.h"
+
+#include <QTimer>
+
+namespace sv {
+
+QList<HistoryViewModel::TagRulePtr> HistoryViewModel::rulesOfTag(const TagPtr& tag) {
+    if (!tag || tag->identifier.isEmpty())
+        return {};
+    return m_store.rulesForTag(tag->identifier);
+}
+
+void HistoryViewModel::openTagManager() {
+    if (!m_manageTagsWindow)
+        m_manageTagsWindow = HistoryHelper::manageTagsWindow();
+    if (m_manageTagsWindow)
+        m_manageTagsWindow->showWindow();
+    AppLogging::shared().track(QStringLiteral("tag_management"));
+}
+
+void HistoryViewModel::deleteTagRule(const TagRulePtr& rule) {
+    if (!rule)
+        return;
+    m_store.deleteTagRule(rule);
+    m_store.save();
+    reapplyFilter();
+}
+
+void HistoryViewModel::createTagRule(const TagPtr& tag, const QString& extension,
+                                     const QString& filename, std::optional<bool> isScreenshot,
+                                     std::optional<bool> isImage,
+                                     std::optional<bool> isLandingPage) {
+    if (!tag)
+        return;
+    const TagRulePtr rule = m_store.newTagRule();
+    if (!rule)
+        return;
+    rule->tag = tag->identifier;
+    if (!extension.isEmpty())
+        rule->extension = extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension;
+    if (!filename.isEmpty())
+        rule->filename = filename;
+    rule->identifier = randomAlphanumericString(16);
+    const auto condition = [](std::optional<bool> given, bool& value, bool& ignore) {
+        ignore = !given.has_value();
+        if (given)
+            value = *given;
+    };
+    condition(isScreenshot, rule->isScreenshot, rule->ignoreIsScreenshot);
+    condition(isImage, rule->isImage, rule->ignoreIsImage);
+    condition(isLandingPage, rule->isLandingPage, rule->ignoreIsLandingPage);
+    m_store.save();
+    reapplyFilter();
+}
+
+void HistoryViewModel::applyTagRules() {
+    if (m_applying)
+        return;
+    setApplying(true);
+    auto pass = std::make_unique<ApplyPass>();
+    HistoryFetchRequest request{HistoryStore::uploadHistoryPredicate()};
+    Error error;
+    if (const std::optional<QList<qint64>> keys = m_store.fetchKeys(request, &error))
+        pass->keys = *keys;
+    else
+        SV_LOG_ERROR(QStringLiteral("Failed to fetch history: %1").arg(error.message));
+    pass->rules = m_store.tagRulesInEffect();
+    m_applyPass = std::move(pass);
+    applyNextSlice();
+}
+
+void HistoryViewModel::applyNextSlice() {
+    ApplyPass& pass = *m_applyPass;
+    const QList<qint64> slice = pass.keys.mid(pass.next, m_applySliceSize);
+    pass.next += slice.size();
+    if (!slice.isEmpty() && !pass.rules.isEmpty()) {
+        // The window stays live between slices: a tag deleted meanwhile is no longer given.
+        QSet<QString> tags;
+        for (const TagPtr& tag : m_store.tags())
+            tags.insert(tag->identifier);
+        QList<TagRulePtr> rules;
+        for (const TagRulePtr& rule : std::as_const(pass.rules))
+            if (tags.contains(rule->tag))
+                rules.append(rule);
+        for (const UploadPtr& upload : m_store.uploadsWithKeys(slice))
+            m_store.applyTagsForUpload(upload, rules, false);
+    }
+    if (pass.next < pass.keys.size() && !pass.rules.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { applyNextSlice(); });
+        return;
+    }
+    m_applyPass.reset();
+    m_store.save();
+    setApplying(false);
+    Q_EMIT tagRulesApplied();
+}
+
+} // namespace sv
