@@ -32,7 +32,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::recordingStopHelp, false, {}, true, true, {}},
         {windows::recordingScreenChooser, false, {}, true, true, {}},
         {windows::webcamPreview, false, {}, false, false, {}},
-        {windows::manageTags, false, QStringLiteral("tag_management"), false, false, {}},
+        {windows::manageTags, false, QStringLiteral("tag_management"), false, false, {}, {windows::pageOption}},
     };
     return table;
 }

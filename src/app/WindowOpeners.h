@@ -69,7 +69,8 @@ inline const QString annotationEditor = QStringLiteral("annotation-editor");
 inline const QString recordingStopHelp = QStringLiteral("recording-stop-help");
 inline const QString recordingScreenChooser = QStringLiteral("recording-screen-chooser");
 inline const QString webcamPreview = QStringLiteral("webcam-preview");
-// The history's tag manager, with its own view model.
+// The history's tag manager, with its own view model; `manage-tags:rule` and `manage-tags:icon`
+// open it with the rule or icon sheet of its first tag.
 inline const QString manageTags = QStringLiteral("manage-tags");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");

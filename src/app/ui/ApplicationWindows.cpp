@@ -48,6 +48,7 @@
 #include "platform/ui/WindowActivation.h"
 #include "platform/ui/WindowFrame.h"
 #include <QPointer>
+#include <QTimer>
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
 #include "upload/ComposeNoteViewModel.h"
@@ -213,7 +214,20 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         return window;
     });
     host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
-    host.registerWindow(windows::manageTags, [] { return new ManageTagsWindow(new ManageTagsViewModel); });
+    host.registerWindow(windows::manageTags, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            auto* window = new ManageTagsWindow(new ManageTagsViewModel);
+                            const QString sheet = pageArgument(arguments);
+                            // The sheet follows the window onto the screen.
+                            QTimer::singleShot(0, window, [window, sheet] {
+                                ManageTagsViewModel* model = window->model();
+                                const QString first = model->tags().isEmpty() ? QString() : model->tags().first().identifier;
+                                if (sheet == QLatin1String("rule"))
+                                    model->showAddRule(first);
+                                else if (sheet == QLatin1String("icon"))
+                                    model->chooseIcon(first);
+                            });
+                            return window;
+                        }));
     HistoryHelper::setManageTagsWindowMaker([] { return std::make_unique<ManageTagsController>(); });
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });

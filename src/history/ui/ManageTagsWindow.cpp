@@ -23,7 +23,7 @@ namespace sv {
 namespace {
 
 QIcon symbol(const QWidget* widget, const QString& name) {
-    return symbolicons::icon(name, widget->palette().color(QPalette::WindowText));
+    return symbolicons::templateIcon(name, widget->palette().color(QPalette::WindowText));
 }
 
 QLabel* symbolLabel(QWidget* parent, const QString& name) {

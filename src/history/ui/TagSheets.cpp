@@ -107,7 +107,7 @@ SymbolPickerSheet::SymbolPickerSheet(SymbolPickerModel* model, QWidget* parent)
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setIconSize(QSize(22, 22));
-        button->setIcon(symbolicons::icon(symbol, palette().color(QPalette::ButtonText)));
+        button->setIcon(symbolicons::templateIcon(symbol, palette().color(QPalette::ButtonText), 22));
         button->setToolTip(symbol);
         bindProperty(button, m_model, &SymbolPickerModel::symbolChanged,
                      [button, symbol, this] { button->setChecked(m_model->symbol() == symbol); });
