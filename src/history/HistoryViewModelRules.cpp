@@ -86,8 +86,12 @@ void HistoryViewModel::applyNextSlice() {
         for (const TagRulePtr& rule : std::as_const(pass.rules))
             if (tags.contains(rule->tag))
                 rules.append(rule);
-        for (const UploadPtr& upload : m_store.uploadsWithKeys(slice))
-            m_store.applyTagsForUpload(upload, rules, false);
+        {
+            const QList<UploadPtr> uploads = m_store.uploadsWithKeys(slice);
+            for (const UploadPtr& upload : uploads)
+                m_store.applyTagsForUpload(upload, rules, false);
+        }
+        m_store.forgetUnchanged(slice);
     }
     if (pass.next < pass.keys.size() && !pass.rules.isEmpty()) {
         QTimer::singleShot(0, this, [this] { applyNextSlice(); });

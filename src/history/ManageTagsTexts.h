@@ -62,13 +62,12 @@ inline QString xmarkSymbol() { return QStringLiteral("xmark"); }
 inline QString applySymbol() { return QStringLiteral("checkmark.circle"); }
 // What the symbol picker offers as a tag's icon.
 inline QStringList tagSymbols() {
-    return {QStringLiteral("tag"),        QStringLiteral("folder"),     QStringLiteral("doc"),
-            QStringLiteral("photo"),      QStringLiteral("star"),       QStringLiteral("star.fill"),
-            QStringLiteral("heart"),      QStringLiteral("heart.fill"), QStringLiteral("flag.fill"),
-            QStringLiteral("pin"),        QStringLiteral("mappin"),     QStringLiteral("camera"),
-            QStringLiteral("envelope"),   QStringLiteral("lock.fill"),  QStringLiteral("trash"),
-            QStringLiteral("checkmark.circle"), QStringLiteral("exclamationmark.circle"),
-            QStringLiteral("face.smiling")};
+    return {QStringLiteral("tag"),       QStringLiteral("folder"),       QStringLiteral("doc"),
+            QStringLiteral("photo"),     QStringLiteral("star.fill"),    QStringLiteral("heart.fill"),
+            QStringLiteral("flag.fill"), QStringLiteral("pin"),          QStringLiteral("mappin"),
+            QStringLiteral("camera"),    QStringLiteral("envelope"),     QStringLiteral("lock.fill"),
+            QStringLiteral("trash"),     QStringLiteral("checkmark.circle"),
+            QStringLiteral("exclamationmark.circle"), QStringLiteral("face.smiling")};
 }
 
 } // namespace sv::managetagstexts

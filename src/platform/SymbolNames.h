@@ -58,8 +58,6 @@ inline const QHash<QString, QString>& themeNames() {
         {QStringLiteral("xmark"), QStringLiteral("window-close-symbolic")},
         {QStringLiteral("checkmark.circle"), QStringLiteral("emblem-ok-symbolic")},
         {QStringLiteral("folder"), QStringLiteral("folder-symbolic")},
-        {QStringLiteral("star"), QStringLiteral("starred-symbolic")},
-        {QStringLiteral("heart"), QStringLiteral("emblem-favorite-symbolic")},
         {QStringLiteral("pin"), QStringLiteral("view-pin-symbolic")},
         {QStringLiteral("camera"), QStringLiteral("camera-photo-symbolic")},
         {QStringLiteral("envelope"), QStringLiteral("mail-unread-symbolic")},

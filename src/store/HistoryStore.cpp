@@ -518,8 +518,9 @@ HistoryStore::readUploads(SqliteStatement& query, Payload payload, Error* error)
         return std::nullopt;
     }
     // A long list reads every link at once (finding its rows only once there is a link); a
-    // short one asks for its own.
-    constexpr qsizetype kOneByOne = 64;
+    // shorter one asks for its own through the key, so that a list read in slices (a few
+    // hundred keys each) does not read the whole table once per slice.
+    constexpr qsizetype kOneByOne = 4096;
     if (rows.size() > kOneByOne) {
         QHash<qint64, qsizetype> position;
         SqliteStatement& links = cachedStatement("SELECT upload, tag FROM UploadTag");
@@ -991,6 +992,16 @@ void HistoryStore::setUsageTracker(std::function<void(const QString&)> tracker) 
     m_tracker = std::move(tracker);
 }
 
+void HistoryStore::forgetUnchanged(const QList<qint64>& keys) {
+    assertMainThread();
+    for (const qint64 key : keys) {
+        const auto it = m_uploads.loaded.find(key);
+        if (it != m_uploads.loaded.end() && it->object.use_count() == 1 &&
+            fingerprint(*it->object) == it->saved)
+            m_uploads.loaded.erase(it);
+    }
+}
+
 QList<HistoryStore::TagRulePtr> HistoryStore::tagRulesInEffect() {
     QList<TagRulePtr> rules = tagRules();
     rules += m_rules.inserted;
@@ -1051,9 +1062,10 @@ Status HistoryStore::save() {
         SV_LOG_ERROR(QStringLiteral("Failed to save database: %1").arg(error.toString()));
         return error;
     }
-    // A changed record is written whole: its payload is read first where a list left it.
+    // A record whose attributes changed is written whole: its payload is read first where a
+    // list left it. One whose links alone changed keeps its row.
     for (auto& [entry, now] : changedUploads) {
-        if (!entry->object->payloadUnread)
+        if (!entry->object->payloadUnread || now.attributes == entry->saved.attributes)
             continue;
         if (const Status read = readPayload(*entry->object); !read) {
             SV_LOG_ERROR(
@@ -1177,7 +1189,8 @@ Status HistoryStore::writeChanges(const Changed<Upload>& uploads, const Changed<
         if (Status s = writeRule(*entry->object, false); !s)
             return s;
 
-    const auto writeUpload = [this](Upload& upload, bool insert, bool tagsChanged) -> Status {
+    const auto writeUpload = [this](Upload& upload, bool insert, bool tagsChanged,
+                                    bool attributesChanged = true) -> Status {
         SqliteStatement& s = cachedStatement(
             insert ? "INSERT INTO Upload (identifier, date, url, directUrl, restrictedUrl, "
                      "trackingUrl, shortener, originalFilename, localUrl, fileHash, uploadType, "
@@ -1196,11 +1209,14 @@ Status HistoryStore::writeChanges(const Changed<Upload>& uploads, const Changed<
                      "upload_device_name = ?, upload_device_type = ?, cache_bytes = ?, "
                      "cache_requests = ?, search_filename = ?, search_description = ?, "
                      "search_identifier = ?, search_extension = ? WHERE id = ?");
-        const int next = bindUpload(s, upload, 1);
-        if (!insert)
-            s.bind(next, upload.rowId);
-        if (Status st = s.run(); !st)
-            return st;
+        // A record whose links alone changed keeps its row.
+        if (insert || attributesChanged) {
+            const int next = bindUpload(s, upload, 1);
+            if (!insert)
+                s.bind(next, upload.rowId);
+            if (Status st = s.run(); !st)
+                return st;
+        }
         if (insert)
             upload.rowId = sqlite3_last_insert_rowid(m_db);
         if (!tagsChanged)
@@ -1223,7 +1239,9 @@ Status HistoryStore::writeChanges(const Changed<Upload>& uploads, const Changed<
         if (Status s = writeUpload(*upload, true, !upload->tags.isEmpty()); !s)
             return s;
     for (const auto& [entry, now] : uploads)
-        if (Status s = writeUpload(*entry->object, false, now.links != entry->saved.links); !s)
+        if (Status s = writeUpload(*entry->object, false, now.links != entry->saved.links,
+                                   now.attributes != entry->saved.attributes);
+            !s)
             return s;
     return {};
 }

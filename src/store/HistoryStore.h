@@ -171,6 +171,9 @@ public:
     void applyTagsForUpload(const UploadPtr& upload, bool andSave);
     // The same against rules read beforehand (tagRulesInEffect), for a pass over many uploads.
     void applyTagsForUpload(const UploadPtr& upload, const QList<TagRulePtr>& rules, bool andSave);
+    // Lets go of the uploads with these keys that nobody else holds and that are unchanged, so
+    // that a pass over the whole history keeps (and the next save looks at) only what it changed.
+    void forgetUnchanged(const QList<qint64>& keys);
     // The saved rules and those made but not yet saved: a rule is in effect once made.
     QList<TagRulePtr> tagRulesInEffect();
     // Where "tag_applied" goes (usage events by default); replaceable for tests.

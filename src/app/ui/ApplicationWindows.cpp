@@ -217,8 +217,8 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     host.registerWindow(windows::manageTags, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             auto* window = new ManageTagsWindow(new ManageTagsViewModel);
                             const QString sheet = pageArgument(arguments);
-                            // The sheet follows the window onto the screen.
-                            QTimer::singleShot(0, window, [window, sheet] {
+                            // The sheet follows once the window is on the screen.
+                            QTimer::singleShot(200, window, [window, sheet] {
                                 ManageTagsViewModel* model = window->model();
                                 const QString first = model->tags().isEmpty() ? QString() : model->tags().first().identifier;
                                 if (sheet == QLatin1String("rule"))
