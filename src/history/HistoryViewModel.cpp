@@ -54,11 +54,7 @@ HistoryViewModel::HistoryViewModel(HistoryStore& store, ConnectionSource connect
     observe(notes::HistoryUploadWithId, &HistoryViewModel::historyWithIdWithNotification);
 }
 
-HistoryViewModel::~HistoryViewModel() {
-    // A pass cut short keeps the tags it added so far.
-    if (m_applyPass)
-        m_store.save();
-}
+HistoryViewModel::~HistoryViewModel() = default;
 
 void HistoryViewModel::observe(const QString& name,
                                void (HistoryViewModel::*handler)(const Notification&)) {

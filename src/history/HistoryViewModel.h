@@ -118,10 +118,10 @@ public:
     void createTagRule(const TagPtr& tag, const QString& extension, const QString& filename,
                        std::optional<bool> isScreenshot, std::optional<bool> isImage,
                        std::optional<bool> isLandingPage);
-    // Adds the tags of the matching rules to every upload of the history, newest first, and
-    // saves once; tags are only ever added. The uploads go in slices, one per turn of the main
-    // loop, so that the windows stay live; `applying` holds meanwhile and a call then does
-    // nothing. tagRulesApplied() follows the save.
+    // Adds the tags of the matching rules to every upload of the history, newest first, the
+    // rules read once; tags are only ever added. The uploads go in slices, one per turn of the
+    // main loop and saved with it (never per upload), so that the windows stay live; `applying`
+    // holds meanwhile and a call then does nothing. tagRulesApplied() follows the last save.
     void applyTagRules();
     static constexpr int kApplySliceSize = 2000;
     void setApplySliceSize(int size) { m_applySliceSize = size > 0 ? size : kApplySliceSize; }
@@ -149,7 +149,7 @@ Q_SIGNALS:
     void uploadDevicesChanged();
     void searchTextChanged();
     void bulkDeleteAlertVisibleChanged();
-    // A pass of applyTagRules ended (after its save).
+    // A pass of applyTagRules ended (after its last save).
     void tagRulesApplied();
 
 private:

@@ -4,6 +4,7 @@
 #include "store/services/AppLogging.h"
 #include "store/services/RandomString.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace sv {
@@ -69,15 +70,18 @@ void HistoryViewModel::applyTagRules() {
     else
         SV_LOG_ERROR(QStringLiteral("Failed to fetch history: %1").arg(error.message));
     pass->rules = m_store.tagRulesInEffect();
+    const bool work = !pass->keys.isEmpty() && !pass->rules.isEmpty();
     m_applyPass = std::move(pass);
-    applyNextSlice();
+    // The fetch has had this turn; the first slice takes the next one.
+    if (work)
+        QTimer::singleShot(0, this, [this] { applyNextSlice(); });
+    else
+        applyNextSlice();
 }
 
 void HistoryViewModel::applyNextSlice() {
     ApplyPass& pass = *m_applyPass;
-    const QList<qint64> slice = pass.keys.mid(pass.next, m_applySliceSize);
-    pass.next += slice.size();
-    if (!slice.isEmpty() && !pass.rules.isEmpty()) {
+    if (pass.next < pass.keys.size() && !pass.rules.isEmpty()) {
         // The window stays live between slices: a tag deleted meanwhile is no longer given.
         QSet<QString> tags;
         for (const TagPtr& tag : m_store.tags())
@@ -86,19 +90,39 @@ void HistoryViewModel::applyNextSlice() {
         for (const TagRulePtr& rule : std::as_const(pass.rules))
             if (tags.contains(rule->tag))
                 rules.append(rule);
-        {
-            const QList<UploadPtr> uploads = m_store.uploadsWithKeys(slice);
-            for (const UploadPtr& upload : uploads)
+        // A slice of up to m_applySliceSize uploads, read and matched a few hundred at a time;
+        // one that takes long or adds many links (which its save writes) ends early, so that no
+        // turn holds the windows for long.
+        constexpr int kChunk = 200;
+        constexpr qint64 kTurnBudgetMs = 20;
+        constexpr qsizetype kLinkBudget = 1000;
+        QElapsedTimer turn;
+        turn.start();
+        const qsizetype end = std::min(pass.keys.size(), pass.next + m_applySliceSize);
+        const qsizetype first = pass.next;
+        qsizetype added = 0;
+        while (pass.next < end &&
+               (pass.next == first || (turn.elapsed() < kTurnBudgetMs && added < kLinkBudget))) {
+            const QList<qint64> chunk =
+                pass.keys.mid(pass.next, std::min<qsizetype>(kChunk, end - pass.next));
+            pass.next += chunk.size();
+            const QList<UploadPtr> uploads = m_store.uploadsWithKeys(chunk);
+            for (const UploadPtr& upload : uploads) {
+                const qsizetype before = upload->tags.size();
                 m_store.applyTagsForUpload(upload, rules, false);
+                added += upload->tags.size() - before;
+            }
         }
-        m_store.forgetUnchanged(slice);
+        // Each slice writes what it added in its own turn: one save of a whole large history
+        // would hold the windows as long as the pass in one turn did.
+        m_store.save();
+        m_store.forgetUnchanged(pass.keys.mid(first, pass.next - first));
     }
     if (pass.next < pass.keys.size() && !pass.rules.isEmpty()) {
         QTimer::singleShot(0, this, [this] { applyNextSlice(); });
         return;
     }
     m_applyPass.reset();
-    m_store.save();
     setApplying(false);
     Q_EMIT tagRulesApplied();
 }

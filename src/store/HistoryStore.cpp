@@ -1221,11 +1221,30 @@ Status HistoryStore::writeChanges(const Changed<Upload>& uploads, const Changed<
             upload.rowId = sqlite3_last_insert_rowid(m_db);
         if (!tagsChanged)
             return {};
-        SqliteStatement& clear = cachedStatement("DELETE FROM UploadTag WHERE upload = ?");
-        clear.bind(1, upload.rowId);
-        if (Status st = clear.run(); !st)
-            return st;
+        // Only the links that came or went are written, so that adding a tag to a record
+        // rewrites (and journals for the synchronisation) none of its other links.
+        QSet<QString> stored;
+        if (!insert) {
+            SqliteStatement& read = cachedStatement("SELECT tag FROM UploadTag WHERE upload = ?");
+            read.bind(1, upload.rowId);
+            while (read.step())
+                stored.insert(read.text(0));
+            if (read.failed())
+                return read.error();
+        }
+        for (const QString& tag : std::as_const(stored)) {
+            if (upload.tags.contains(tag))
+                continue;
+            SqliteStatement& unlink =
+                cachedStatement("DELETE FROM UploadTag WHERE upload = ? AND tag = ?");
+            unlink.bind(1, upload.rowId);
+            unlink.bind(2, tag);
+            if (Status st = unlink.run(); !st)
+                return st;
+        }
         for (const QString& tag : std::as_const(upload.tags)) {
+            if (stored.contains(tag))
+                continue;
             SqliteStatement& link =
                 cachedStatement("INSERT INTO UploadTag (upload, tag) VALUES (?, ?)");
             link.bind(1, upload.rowId);

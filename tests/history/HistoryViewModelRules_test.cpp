@@ -134,7 +134,7 @@ TEST_F(HistoryRulesTest, ApplyOnlyAddsAndASecondPassChangesNothing) {
     EXPECT_TRUE(vm->applying()) << "six uploads in slices of two";
     finish(*vm);
     EXPECT_EQ(applied.count(), 1);
-    EXPECT_EQ(saves, 1) << "one save for the pass";
+    EXPECT_EQ(saves, 3) << "one save per slice, none per upload";
     // The record without an identifier is not part of the history.
     EXPECT_EQ(tagged(png), QStringList({"a.png", "b.PNG"}));
     EXPECT_EQ(tagged(other), QStringList({"notes.txt", "page.html"}));
@@ -167,12 +167,17 @@ TEST_F(HistoryRulesTest, ASecondApplyWhileApplyingReturnsAndWindowsStayLive) {
     QSignalSpy applying(vm.get(), &HistoryViewModel::applyingChanged);
     QSignalSpy applied(vm.get(), &HistoryViewModel::tagRulesApplied);
 
+    const auto given = [&] {
+        int n = 0;
+        for (const auto& u : m_store->historyFetchRequest())
+            n += u->tags.contains(tag->identifier);
+        return n;
+    };
     vm->applyTagRules();
-    // The first slice ran; the rest waits for the loop.
-    int given = 0;
-    for (const auto& u : m_store->historyFetchRequest())
-        given += u->tags.contains(tag->identifier);
-    EXPECT_EQ(given, 3);
+    // The call fetched the keys; each later turn takes one slice.
+    EXPECT_EQ(given(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(given(), 3);
     vm->applyTagRules();
     EXPECT_EQ(applying.count(), 1) << "the second call did nothing";
 

@@ -219,13 +219,13 @@ int applyRules(const Args& args) {
     QElapsedTimer turn;
     turn.start();
     model->applyTagRules();
-    qint64 longest = turn.nsecsElapsed();
-    int turns = 1;
+    // Each turn of the loop, the pass's first (the fetch of the keys and the first slice) and
+    // its last (the save) among them.
+    QList<double> turns{double(turn.nsecsElapsed()) / 1e6};
     while (model->applying()) {
         turn.restart();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        longest = std::max(longest, turn.nsecsElapsed());
-        ++turns;
+        turns.append(double(turn.nsecsElapsed()) / 1e6);
     }
     const double totalMs = double(total.nsecsElapsed()) / 1e6;
     const int uploads = int(openedHistoryStore().uploadHistoryWithPredicate(std::nullopt).value_or(
@@ -234,9 +234,17 @@ int applyRules(const Args& args) {
     if (args.flag(QStringLiteral("timing"))) {
         printJson(QJsonObject{{QStringLiteral("uploads"), uploads},
                               {QStringLiteral("rules"), int(openedHistoryStore().tagRules().size())},
-                              {QStringLiteral("turns"), turns},
+                              {QStringLiteral("turns"), int(turns.size())},
                               {QStringLiteral("totalMs"), totalMs},
-                              {QStringLiteral("longestTurnMs"), double(longest) / 1e6}});
+                              {QStringLiteral("longestTurnMs"), *std::max_element(turns.cbegin(), turns.cend())},
+                              {QStringLiteral("medianTurnMs"), [sorted = turns]() mutable {
+                                   std::sort(sorted.begin(), sorted.end());
+                                   return sorted.at(sorted.size() / 2);
+                               }()},
+                              {QStringLiteral("slowTurns"), int(std::count_if(turns.cbegin(), turns.cend(),
+                                                                             [](double t) { return t > 50; }))},
+                              {QStringLiteral("firstTurnMs"), turns.first()},
+                              {QStringLiteral("lastTurnMs"), turns.last()}});
         return 0;
     }
     print(QStringLiteral("%1 uploads").arg(uploads));
