@@ -9,8 +9,8 @@
 // main thread, and a model released by then ignores it.
 
 #include "history/HistoryFetchedResultList.h"
-#include "history/HistoryHelper.h"
 #include "history/HistoryFilterItem.h"
+#include "history/HistoryHelper.h"
 #include "platform/Dict.h"
 #include "platform/NotificationCenter.h"
 

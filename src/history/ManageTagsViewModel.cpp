@@ -32,27 +32,51 @@ ManageTagsViewModel::ManageTagsViewModel(std::unique_ptr<HistoryViewModel> histo
     connect(m_history.get(), &HistoryViewModel::countChanged, this, &ManageTagsViewModel::reload);
     connect(m_history.get(), &HistoryViewModel::applyingChanged, this,
             &ManageTagsViewModel::applyingChanged);
-    connect(m_history.get(), &HistoryViewModel::tagRulesApplied, this, &ManageTagsViewModel::reload);
-    connect(m_ruleSheet, &TagRuleSheetModel::cancelRequested, this, [this] { finishRuleSheet(false); });
-    connect(m_ruleSheet, &TagRuleSheetModel::addRuleRequested, this, [this] { finishRuleSheet(true); });
+    connect(m_history.get(), &HistoryViewModel::tagRulesApplied, this,
+            &ManageTagsViewModel::reload);
+    connect(m_ruleSheet, &TagRuleSheetModel::cancelRequested, this,
+            [this] { finishRuleSheet(false); });
+    connect(m_ruleSheet, &TagRuleSheetModel::addRuleRequested, this,
+            [this] { finishRuleSheet(true); });
     connect(m_symbolPicker, &SymbolPickerModel::symbolChanged, this,
             [this] { setTagIcon(m_symbolPicker->symbol()); });
-    connect(m_symbolPicker, &WindowModel::closeRequested, this, [this] { setShowingIconAlert(false); });
+    connect(m_symbolPicker, &WindowModel::closeRequested, this,
+            [this] { setShowingIconAlert(false); });
     reload();
 }
 
 ManageTagsViewModel::~ManageTagsViewModel() = default;
 
-QString ManageTagsViewModel::navigationTitle() const { return texts::navigationTitle(); }
-QString ManageTagsViewModel::emptyText() const { return texts::emptyText(); }
-QString ManageTagsViewModel::addTagTitle() const { return texts::addTag(); }
-QString ManageTagsViewModel::addTagSymbol() const { return texts::plusSymbol(); }
-QString ManageTagsViewModel::addRuleTitle() const { return texts::addRuleEllipsis(); }
-QString ManageTagsViewModel::renameTitle() const { return texts::renameEllipsis(); }
-QString ManageTagsViewModel::deleteTitle() const { return texts::deleteTitle(); }
-QString ManageTagsViewModel::iconToolTip() const { return texts::iconToolTip(); }
-QString ManageTagsViewModel::caption() const { return texts::caption(); }
-QString ManageTagsViewModel::noRulesText() const { return texts::noRules(); }
+QString ManageTagsViewModel::navigationTitle() const {
+    return texts::navigationTitle();
+}
+QString ManageTagsViewModel::emptyText() const {
+    return texts::emptyText();
+}
+QString ManageTagsViewModel::addTagTitle() const {
+    return texts::addTag();
+}
+QString ManageTagsViewModel::addTagSymbol() const {
+    return texts::plusSymbol();
+}
+QString ManageTagsViewModel::addRuleTitle() const {
+    return texts::addRuleEllipsis();
+}
+QString ManageTagsViewModel::renameTitle() const {
+    return texts::renameEllipsis();
+}
+QString ManageTagsViewModel::deleteTitle() const {
+    return texts::deleteTitle();
+}
+QString ManageTagsViewModel::iconToolTip() const {
+    return texts::iconToolTip();
+}
+QString ManageTagsViewModel::caption() const {
+    return texts::caption();
+}
+QString ManageTagsViewModel::noRulesText() const {
+    return texts::noRules();
+}
 
 QString ManageTagsViewModel::applyTitle() const {
     return applying() ? texts::applying() : texts::apply();
@@ -81,9 +105,10 @@ TagRuleLook ManageTagsViewModel::ruleLook(const TagRule& rule) {
 void ManageTagsViewModel::reload() {
     QList<TagEntryLook> entries;
     m_rules.clear();
-    for (const HistoryStore::TagPtr& tag : m_history->allTags().value_or(QList<HistoryStore::TagPtr>())) {
-        TagEntryLook entry{tag->identifier, tag->name,
-                           tag->color.isEmpty() ? texts::tagSymbol() : tag->color, {}};
+    for (const HistoryStore::TagPtr& tag :
+         m_history->allTags().value_or(QList<HistoryStore::TagPtr>())) {
+        TagEntryLook entry{
+            tag->identifier, tag->name, tag->color.isEmpty() ? texts::tagSymbol() : tag->color, {}};
         for (const HistoryStore::TagRulePtr& rule : m_history->rulesOfTag(tag)) {
             entry.rules.append(ruleLook(*rule));
             m_rules.insert(entry.rules.last().identifier, rule);
@@ -97,7 +122,8 @@ void ManageTagsViewModel::reload() {
 HistoryStore::TagPtr ManageTagsViewModel::tagById(const QString& identifier) {
     if (identifier.isEmpty())
         return nullptr;
-    for (const HistoryStore::TagPtr& tag : m_history->allTags().value_or(QList<HistoryStore::TagPtr>()))
+    for (const HistoryStore::TagPtr& tag :
+         m_history->allTags().value_or(QList<HistoryStore::TagPtr>()))
         if (tag->identifier == identifier)
             return tag;
     return nullptr;
@@ -169,10 +195,11 @@ void ManageTagsViewModel::showTagAlert(const QString& title, const QString& butt
 }
 
 void ManageTagsViewModel::showAddTag() {
-    showTagAlert(texts::addTag(), texts::addTag(), m_showingAddTagAlert, [this](const QString& name) {
-        m_history->createTag(name);
-        reload();
-    });
+    showTagAlert(texts::addTag(), texts::addTag(), m_showingAddTagAlert,
+                 [this](const QString& name) {
+                     m_history->createTag(name);
+                     reload();
+                 });
 }
 
 void ManageTagsViewModel::showRename(const QString& tagIdentifier) {
@@ -180,13 +207,15 @@ void ManageTagsViewModel::showRename(const QString& tagIdentifier) {
         return;
     const HistoryStore::TagPtr tag = tagById(tagIdentifier);
     setTagName(tag ? tag->name : QString());
-    m_renamingTagIdentifier = tag && !tag->identifier.isEmpty() ? std::optional(tag->identifier) : std::nullopt;
-    showTagAlert(texts::renameTag(), texts::renameTag(), m_showingRenameTagAlert, [this](const QString& name) {
-        if (m_renamingTagIdentifier)
-            m_history->renameTag(*m_renamingTagIdentifier, name);
-        m_renamingTagIdentifier.reset();
-        reload();
-    });
+    m_renamingTagIdentifier =
+        tag && !tag->identifier.isEmpty() ? std::optional(tag->identifier) : std::nullopt;
+    showTagAlert(texts::renameTag(), texts::renameTag(), m_showingRenameTagAlert,
+                 [this](const QString& name) {
+                     if (m_renamingTagIdentifier)
+                         m_history->renameTag(*m_renamingTagIdentifier, name);
+                     m_renamingTagIdentifier.reset();
+                     reload();
+                 });
 }
 
 void ManageTagsViewModel::chooseIcon(const QString& tagIdentifier) {

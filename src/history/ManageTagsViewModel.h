@@ -58,7 +58,8 @@ class ManageTagsViewModel : public WindowModel {
     Q_PROPERTY(bool showingAddTagAlert READ showingAddTagAlert NOTIFY showingChanged)
     Q_PROPERTY(bool showingRenameTagAlert READ showingRenameTagAlert NOTIFY showingChanged)
     Q_PROPERTY(bool showingApplyAlert READ showingApplyAlert NOTIFY showingChanged)
-    Q_PROPERTY(bool showingIconAlert READ showingIconAlert WRITE setShowingIconAlert NOTIFY showingChanged)
+    Q_PROPERTY(
+        bool showingIconAlert READ showingIconAlert WRITE setShowingIconAlert NOTIFY showingChanged)
     Q_PROPERTY(bool showingAddRuleAlert READ showingAddRuleAlert NOTIFY showingChanged)
     Q_PROPERTY(QString tagName READ tagName WRITE setTagName NOTIFY tagNameChanged)
     Q_PROPERTY(QString tagIcon READ tagIcon WRITE setTagIcon NOTIFY tagIconChanged)
@@ -67,9 +68,9 @@ public:
     // The name of the window the alerts belong to.
     static QString windowName();
 
-    explicit ManageTagsViewModel(std::unique_ptr<HistoryViewModel> history = std::make_unique<HistoryViewModel>(),
-                                 std::shared_ptr<AlertService> alerts = AlertService::shared(),
-                                 QObject* parent = nullptr);
+    explicit ManageTagsViewModel(
+        std::unique_ptr<HistoryViewModel> history = std::make_unique<HistoryViewModel>(),
+        std::shared_ptr<AlertService> alerts = AlertService::shared(), QObject* parent = nullptr);
     ~ManageTagsViewModel() override;
 
     HistoryViewModel& history() { return *m_history; }

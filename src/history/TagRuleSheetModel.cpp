@@ -11,16 +11,36 @@ TagRuleSheetModel::TagRuleSheetModel(QObject* parent)
     setKeepsGeometry(false);
 }
 
-QString TagRuleSheetModel::explanation() const { return texts::ruleExplanation(); }
-QString TagRuleSheetModel::filenameLabel() const { return texts::filenameContains(); }
-QString TagRuleSheetModel::extensionLabel() const { return texts::fileHasExtension(); }
-QString TagRuleSheetModel::extensionPlaceholder() const { return texts::extensionPlaceholder(); }
-QString TagRuleSheetModel::screenshotLabel() const { return texts::fileIsScreenShot(); }
-QString TagRuleSheetModel::imageLabel() const { return texts::fileIsImage(); }
-QString TagRuleSheetModel::landingPageLabel() const { return texts::fileHasLandingPage(); }
-QStringList TagRuleSheetModel::choiceTitles() const { return texts::choices(); }
-QString TagRuleSheetModel::cancelTitle() const { return texts::cancel(); }
-QString TagRuleSheetModel::addTitle() const { return texts::addRule(); }
+QString TagRuleSheetModel::explanation() const {
+    return texts::ruleExplanation();
+}
+QString TagRuleSheetModel::filenameLabel() const {
+    return texts::filenameContains();
+}
+QString TagRuleSheetModel::extensionLabel() const {
+    return texts::fileHasExtension();
+}
+QString TagRuleSheetModel::extensionPlaceholder() const {
+    return texts::extensionPlaceholder();
+}
+QString TagRuleSheetModel::screenshotLabel() const {
+    return texts::fileIsScreenShot();
+}
+QString TagRuleSheetModel::imageLabel() const {
+    return texts::fileIsImage();
+}
+QString TagRuleSheetModel::landingPageLabel() const {
+    return texts::fileHasLandingPage();
+}
+QStringList TagRuleSheetModel::choiceTitles() const {
+    return texts::choices();
+}
+QString TagRuleSheetModel::cancelTitle() const {
+    return texts::cancel();
+}
+QString TagRuleSheetModel::addTitle() const {
+    return texts::addRule();
+}
 
 void TagRuleSheetModel::setFilename(const QString& text) {
     if (m_filename == text)
@@ -96,8 +116,12 @@ SymbolPickerModel::SymbolPickerModel(QObject* parent)
     setKeepsGeometry(false);
 }
 
-QStringList SymbolPickerModel::symbols() const { return texts::tagSymbols(); }
-QString SymbolPickerModel::doneTitle() const { return texts::done(); }
+QStringList SymbolPickerModel::symbols() const {
+    return texts::tagSymbols();
+}
+QString SymbolPickerModel::doneTitle() const {
+    return texts::done();
+}
 
 void SymbolPickerModel::setSymbol(const QString& symbol) {
     if (m_symbol == symbol)

@@ -25,9 +25,11 @@ class TagRuleSheetModel : public WindowModel {
     Q_PROPERTY(QString addTitle READ addTitle CONSTANT)
     Q_PROPERTY(QString filename READ filename WRITE setFilename NOTIFY filenameChanged)
     Q_PROPERTY(QString extension READ extension WRITE setExtension NOTIFY extensionChanged)
-    Q_PROPERTY(int screenshotChoice READ screenshotChoice WRITE setScreenshotChoice NOTIFY choicesChanged)
+    Q_PROPERTY(
+        int screenshotChoice READ screenshotChoice WRITE setScreenshotChoice NOTIFY choicesChanged)
     Q_PROPERTY(int imageChoice READ imageChoice WRITE setImageChoice NOTIFY choicesChanged)
-    Q_PROPERTY(int landingPageChoice READ landingPageChoice WRITE setLandingPageChoice NOTIFY choicesChanged)
+    Q_PROPERTY(int landingPageChoice READ landingPageChoice WRITE setLandingPageChoice NOTIFY
+                   choicesChanged)
 public:
     // The pop-ups' items: "Ignore" (none), "Yes" (true), "No" (false).
     enum Choice { Ignore = 0, Yes = 1, No = 2 };

@@ -97,9 +97,8 @@ AlertResponse HeadlessAlertService::answerFor(const Alert& alert) {
         if (!alert.secureFieldPlaceholder.isEmpty())
             response.fieldText = entry.toObject().value(QLatin1String("field")).toString();
         if (!alert.textFieldPlaceholder.isEmpty())
-            response.fieldText = entry.toObject()
-                                     .value(QLatin1String("field"))
-                                     .toString(alert.textFieldValue);
+            response.fieldText =
+                entry.toObject().value(QLatin1String("field")).toString(alert.textFieldValue);
         const QJsonValue choice = entry.toObject().value(QLatin1String("choice"));
         int picked = -1;
         if (choice.isString())

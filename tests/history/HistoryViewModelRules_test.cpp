@@ -77,7 +77,8 @@ TEST_F(HistoryRulesTest, CreateTagRuleStoresWhatTheSheetGave) {
         {QStringLiteral(".png"), {}, {}, {}, {}, QStringLiteral("png")},
         {QStringLiteral("..png"), {}, {}, {}, {}, QStringLiteral(".png")},
         {QStringLiteral(".PNG"), {}, {}, {}, {}, QStringLiteral("PNG")},
-        {QStringLiteral("pdf"), QStringLiteral("Invoice"), true, false, std::nullopt, QStringLiteral("pdf")},
+        {QStringLiteral("pdf"), QStringLiteral("Invoice"), true, false, std::nullopt,
+         QStringLiteral("pdf")},
         {QString(), QString(), std::nullopt, std::nullopt, std::nullopt, QString()},
         {QString(), QString(), false, std::nullopt, true, QString()},
     };
@@ -96,7 +97,9 @@ TEST_F(HistoryRulesTest, CreateTagRuleStoresWhatTheSheetGave) {
         EXPECT_EQ(made->extension, c.storedExtension);
         EXPECT_TRUE(made->extension.isNull() == c.storedExtension.isEmpty()) << "empty stays unset";
         EXPECT_EQ(made->filename, c.filename);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{16}$")).match(made->identifier).hasMatch());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{16}$"))
+                        .match(made->identifier)
+                        .hasMatch());
         const auto check = [](std::optional<bool> given, bool value, bool ignore) {
             EXPECT_EQ(ignore, !given.has_value());
             if (given) {
@@ -194,7 +197,9 @@ TEST_F(HistoryRulesTest, ASecondApplyWhileApplyingReturnsAndWindowsStayLive) {
 }
 
 TEST_F(HistoryRulesTest, ATagDeletedDuringThePassIsNotGivenAndTheSaveHolds) {
-    addKinds({{QStringLiteral("a.png")}, {QStringLiteral("b.png")}, {QStringLiteral("c.png")},
+    addKinds({{QStringLiteral("a.png")},
+              {QStringLiteral("b.png")},
+              {QStringLiteral("c.png")},
               {QStringLiteral("d.png")}});
     auto vm = model();
     vm->setApplySliceSize(2);
@@ -222,7 +227,8 @@ TEST_F(HistoryRulesTest, NoRulesOrNoUploadsEndAtOnce) {
 
 class FakeWindow : public HistoryWindowController {
 public:
-    explicit FakeWindow(int* shown) : m_shown(shown) {}
+    explicit FakeWindow(int* shown)
+        : m_shown(shown) {}
     void showWindow() override { ++*m_shown; }
 
 private:

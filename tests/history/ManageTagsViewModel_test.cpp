@@ -1,8 +1,12 @@
 #include "HistoryFixture.h"
 #include "history/ManageTagsViewModel.h"
+#include "platform/HeadlessAlertService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <deque>
 
@@ -46,7 +50,9 @@ protected:
         HistoryFixture::SetUp();
         m_alerts = std::make_shared<ScriptedAlerts>();
     }
-    std::unique_ptr<ManageTagsViewModel> manager() { return std::make_unique<ManageTagsViewModel>(model(), m_alerts); }
+    std::unique_ptr<ManageTagsViewModel> manager() {
+        return std::make_unique<ManageTagsViewModel>(model(), m_alerts);
+    }
     void settle() {
         QElapsedTimer t;
         t.start();
@@ -208,7 +214,8 @@ TEST_F(ManageTagsTest, ApplyAsksFirstAndShowsApplyingMeanwhile) {
     settle();
     ASSERT_EQ(m_alerts->shown.size(), 1);
     EXPECT_EQ(m_alerts->shown.at(0).title, QStringLiteral("Apply to existing uploads"));
-    EXPECT_EQ(m_alerts->shown.at(0).text, QStringLiteral("You will apply these rules to all existing uploads."));
+    EXPECT_EQ(m_alerts->shown.at(0).text,
+              QStringLiteral("You will apply these rules to all existing uploads."));
     EXPECT_EQ(m_alerts->shown.at(0).buttons, QStringList({"Apply", "Cancel"}));
     EXPECT_TRUE(m_store->uploadsForTag(tag->identifier).isEmpty());
 
@@ -227,6 +234,54 @@ TEST_F(ManageTagsTest, ApplyAsksFirstAndShowsApplyingMeanwhile) {
     EXPECT_EQ(titles, QStringList({"Applying…//off", "Apply/checkmark.circle/on"}));
     EXPECT_EQ(m_alerts->shown.size(), 2);
     EXPECT_EQ(m_store->uploadsForTag(tag->identifier).size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Headless, the alerts land in the alert log with their field, and the answers file types into it.
+TEST_F(ManageTagsTest, HeadlessAlertsLogTheFieldAndTakeTheTypedName) {
+    const QString log = home() + QStringLiteral("/alerts.jsonl");
+    const QString answers = home() + QStringLiteral("/answers.json");
+    QFile file(answers);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"button": "Add Tag", "field": "Typed"}, "Rename Tag"])");
+    file.close();
+    qputenv("SV_ALERT_LOG", log.toUtf8());
+    qputenv("SV_ALERT_ANSWERS", answers.toUtf8());
+    m_alerts.reset();
+    auto headless = std::make_shared<HeadlessAlertService>();
+    auto m = std::make_unique<ManageTagsViewModel>(model(), headless);
+    m->showAddTag();
+    QElapsedTimer t;
+    t.start();
+    while (headless->pendingCount() > 0 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(tagNames(*m), QStringList({"Typed"}));
+    // Answered without a field, the rename keeps the name it was shown with.
+    m->showRename(m->tags().at(0).identifier);
+    t.restart();
+    while (headless->pendingCount() > 0 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(tagNames(*m), QStringList({"Typed"}));
+    qunsetenv("SV_ALERT_LOG");
+    qunsetenv("SV_ALERT_ANSWERS");
+
+    const QList<QJsonObject> lines = [&] {
+        QList<QJsonObject> out;
+        QFile f(log);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (!line.isEmpty())
+                    out << QJsonDocument::fromJson(line).object();
+        return out;
+    }();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(0)[QStringLiteral("title")].toString(), QStringLiteral("Add Tag"));
+    EXPECT_EQ(lines.at(0)[QStringLiteral("field")].toString(), QStringLiteral("Tag Name"));
+    EXPECT_EQ(lines.at(0)[QStringLiteral("fieldText")].toString(), QString());
+    EXPECT_EQ(lines.at(1)[QStringLiteral("fieldText")].toString(), QStringLiteral("Typed"));
 }
 
 } // namespace

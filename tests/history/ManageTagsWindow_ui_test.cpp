@@ -68,7 +68,8 @@ TEST_F(ManageTagsWindowTest, EmptyStateAndToolbarOpenTheSameAlert) {
     QTest::mouseClick(w->addButton(), Qt::LeftButton);
     settle();
     ASSERT_EQ(m_alerts->titles, QStringList({"Add Tag", "Add Tag"}));
-    EXPECT_EQ(m_alerts->alerts.at(0).textFieldPlaceholder, m_alerts->alerts.at(1).textFieldPlaceholder);
+    EXPECT_EQ(m_alerts->alerts.at(0).textFieldPlaceholder,
+              m_alerts->alerts.at(1).textFieldPlaceholder);
     EXPECT_EQ(m_alerts->alerts.at(0).buttons, m_alerts->alerts.at(1).buttons);
 }
 

@@ -84,12 +84,14 @@ TEST(SvtoolHistoryRules, AddKeepsOneDotAndNeedsACondition) {
     const QString dotted = line(history({"rules", "add", tag, "--ext", "..png"}));
     QHash<QString, QString> extensions;
     for (const QJsonValue& r : rules())
-        extensions.insert(r[QStringLiteral("identifier")].toString(), r[QStringLiteral("extension")].toString());
+        extensions.insert(r[QStringLiteral("identifier")].toString(),
+                          r[QStringLiteral("extension")].toString());
     EXPECT_EQ(extensions.value(upper), QStringLiteral("PNG"));
     EXPECT_EQ(extensions.value(dotted), QStringLiteral(".png"));
 
-    for (const QStringList& bad : {QStringList{"rules", "add", tag}, QStringList{"rules", "add", "nope", "--ext", "png"},
-                                   QStringList{"rules", "add", tag, "--image", "maybe"}}) {
+    for (const QStringList& bad :
+         {QStringList{"rules", "add", tag}, QStringList{"rules", "add", "nope", "--ext", "png"},
+          QStringList{"rules", "add", tag, "--image", "maybe"}}) {
         EXPECT_NE(history(bad).exitCode, 0) << bad.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_EQ(rules().size(), 2);

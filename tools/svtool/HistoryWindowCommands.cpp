@@ -228,23 +228,26 @@ int applyRules(const Args& args) {
         turns.append(double(turn.nsecsElapsed()) / 1e6);
     }
     const double totalMs = double(total.nsecsElapsed()) / 1e6;
-    const int uploads = int(openedHistoryStore().uploadHistoryWithPredicate(std::nullopt).value_or(
-                                                    QList<HistoryStore::UploadPtr>())
+    const int uploads = int(openedHistoryStore()
+                                .uploadHistoryWithPredicate(std::nullopt)
+                                .value_or(QList<HistoryStore::UploadPtr>())
                                 .size());
     if (args.flag(QStringLiteral("timing"))) {
-        printJson(QJsonObject{{QStringLiteral("uploads"), uploads},
-                              {QStringLiteral("rules"), int(openedHistoryStore().tagRules().size())},
-                              {QStringLiteral("turns"), int(turns.size())},
-                              {QStringLiteral("totalMs"), totalMs},
-                              {QStringLiteral("longestTurnMs"), *std::max_element(turns.cbegin(), turns.cend())},
-                              {QStringLiteral("medianTurnMs"), [sorted = turns]() mutable {
-                                   std::sort(sorted.begin(), sorted.end());
-                                   return sorted.at(sorted.size() / 2);
-                               }()},
-                              {QStringLiteral("slowTurns"), int(std::count_if(turns.cbegin(), turns.cend(),
-                                                                             [](double t) { return t > 50; }))},
-                              {QStringLiteral("firstTurnMs"), turns.first()},
-                              {QStringLiteral("lastTurnMs"), turns.last()}});
+        printJson(QJsonObject{
+            {QStringLiteral("uploads"), uploads},
+            {QStringLiteral("rules"), int(openedHistoryStore().tagRules().size())},
+            {QStringLiteral("turns"), int(turns.size())},
+            {QStringLiteral("totalMs"), totalMs},
+            {QStringLiteral("longestTurnMs"), *std::max_element(turns.cbegin(), turns.cend())},
+            {QStringLiteral("medianTurnMs"),
+             [sorted = turns]() mutable {
+                 std::sort(sorted.begin(), sorted.end());
+                 return sorted.at(sorted.size() / 2);
+             }()},
+            {QStringLiteral("slowTurns"),
+             int(std::count_if(turns.cbegin(), turns.cend(), [](double t) { return t > 50; }))},
+            {QStringLiteral("firstTurnMs"), turns.first()},
+            {QStringLiteral("lastTurnMs"), turns.last()}});
         return 0;
     }
     print(QStringLiteral("%1 uploads").arg(uploads));

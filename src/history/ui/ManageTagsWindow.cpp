@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -42,7 +43,8 @@ QPushButton* button(QWidget* parent, const QString& title, const QString& name) 
 } // namespace
 
 ManageTagsWindow::ManageTagsWindow(ManageTagsViewModel* model, QWidget* parent)
-    : DocumentWindow(model, parent), m_model(model) {
+    : DocumentWindow(model, parent)
+    , m_model(model) {
     if (!m_model->parent())
         m_model->setParent(this);
     m_pages = new QStackedWidget(this);
@@ -105,10 +107,17 @@ ManageTagsWindow::ManageTagsWindow(ManageTagsViewModel* model, QWidget* parent)
     QAction* busyAction = actions.value(actions.size() - 2);
     bindProperty(m_apply, m_model, &ManageTagsViewModel::applyingChanged, [this, busyAction] {
         m_apply->setText(m_model->applyTitle());
-        m_apply->setIcon(m_model->applySymbol().isEmpty() ? QIcon() : symbol(this, m_model->applySymbol()));
+        m_apply->setIcon(m_model->applySymbol().isEmpty() ? QIcon()
+                                                          : symbol(this, m_model->applySymbol()));
         m_apply->setEnabled(m_model->applyEnabled());
         busyAction->setVisible(m_model->applying());
     });
+
+    // The view asks for its minimum size, as far as the screen has room for it with the tool bar.
+    if (const QScreen* screen = this->screen()) {
+        const QSize room = screen->availableSize() * 0.9 - QSize(0, toolbar->sizeHint().height());
+        m_pages->setMinimumSize(m_model->minimumSize().boundedTo(room));
+    }
 
     connect(m_model, &ManageTagsViewModel::tagsChanged, this, &ManageTagsWindow::rebuild);
     connect(m_model, &ManageTagsViewModel::showingChanged, this, &ManageTagsWindow::followSheets);
@@ -188,8 +197,10 @@ void ManageTagsWindow::rebuild() {
             }
             rowLayout->addStretch();
             const QString ruleId = rule.identifier;
-            QPushButton* removeRule = button(row, m_model->deleteTitle(), QStringLiteral("deleteRule"));
-            connect(removeRule, &QPushButton::clicked, m_model, [this, ruleId] { m_model->deleteRule(ruleId); });
+            QPushButton* removeRule =
+                button(row, m_model->deleteTitle(), QStringLiteral("deleteRule"));
+            connect(removeRule, &QPushButton::clicked, m_model,
+                    [this, ruleId] { m_model->deleteRule(ruleId); });
             rowLayout->addWidget(removeRule);
             column->addWidget(row);
         }
@@ -208,7 +219,8 @@ void ManageTagsWindow::followSheets() {
     if (m_model->showingIconAlert() && !m_iconSheet) {
         m_iconSheet = new SymbolPickerSheet(m_model->symbolPicker(), this);
         m_iconSheet->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_iconSheet, &QDialog::finished, m_model, [this] { m_model->setShowingIconAlert(false); });
+        connect(m_iconSheet, &QDialog::finished, m_model,
+                [this] { m_model->setShowingIconAlert(false); });
         m_iconSheet->open();
     } else if (!m_model->showingIconAlert() && m_iconSheet) {
         m_iconSheet->close();

@@ -31,7 +31,8 @@ void addRow(QGridLayout* grid, const QString& label, QWidget* field) {
 } // namespace
 
 TagRuleSheet::TagRuleSheet(TagRuleSheetModel* model, QWidget* parent)
-    : DialogWindow(model, parent), m_model(model) {
+    : DialogWindow(model, parent)
+    , m_model(model) {
     setObjectName(QStringLiteral("manage-tags-rule"));
     auto* explanation = new QLabel(m_model->explanation(), this);
     explanation->setWordWrap(true);
@@ -49,8 +50,8 @@ TagRuleSheet::TagRuleSheet(TagRuleSheetModel* model, QWidget* parent)
     m_extension = new QLineEdit(this);
     m_extension->setObjectName(QStringLiteral("extension"));
     m_extension->setPlaceholderText(m_model->extensionPlaceholder());
-    bindLineEdit(m_extension, m_model, &TagRuleSheetModel::extension, &TagRuleSheetModel::setExtension,
-                 &TagRuleSheetModel::extensionChanged);
+    bindLineEdit(m_extension, m_model, &TagRuleSheetModel::extension,
+                 &TagRuleSheetModel::setExtension, &TagRuleSheetModel::extensionChanged);
     addRow(grid, m_model->extensionLabel(), m_extension);
 
     using Getter = int (TagRuleSheetModel::*)() const;
@@ -61,12 +62,12 @@ TagRuleSheet::TagRuleSheet(TagRuleSheetModel* model, QWidget* parent)
         Getter get;
         Setter set;
     } choices[] = {
-        {m_model->screenshotLabel(), QStringLiteral("screenshot"), &TagRuleSheetModel::screenshotChoice,
-         &TagRuleSheetModel::setScreenshotChoice},
+        {m_model->screenshotLabel(), QStringLiteral("screenshot"),
+         &TagRuleSheetModel::screenshotChoice, &TagRuleSheetModel::setScreenshotChoice},
         {m_model->imageLabel(), QStringLiteral("image"), &TagRuleSheetModel::imageChoice,
          &TagRuleSheetModel::setImageChoice},
-        {m_model->landingPageLabel(), QStringLiteral("landingPage"), &TagRuleSheetModel::landingPageChoice,
-         &TagRuleSheetModel::setLandingPageChoice},
+        {m_model->landingPageLabel(), QStringLiteral("landingPage"),
+         &TagRuleSheetModel::landingPageChoice, &TagRuleSheetModel::setLandingPageChoice},
     };
     for (const auto& choice : choices) {
         auto* box = new QComboBox(this);
@@ -76,13 +77,15 @@ TagRuleSheet::TagRuleSheet(TagRuleSheetModel* model, QWidget* parent)
         const Setter set = choice.set;
         bindProperty(box, m_model, &TagRuleSheetModel::choicesChanged,
                      [box, get, this] { box->setCurrentIndex((m_model->*get)()); });
-        connect(box, &QComboBox::activated, m_model, [this, set](int index) { (m_model->*set)(index); });
+        connect(box, &QComboBox::activated, m_model,
+                [this, set](int index) { (m_model->*set)(index); });
         addRow(grid, choice.label, box);
         m_choices.append(box);
     }
     contentLayout()->addSpacing(16);
 
-    QPushButton* cancel = buttonBox()->addButton(m_model->cancelTitle(), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttonBox()->addButton(m_model->cancelTitle(), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancel"));
     m_add = buttonBox()->addButton(m_model->addTitle(), QDialogButtonBox::AcceptRole);
     m_add->setObjectName(QStringLiteral("addRule"));
@@ -94,7 +97,8 @@ TagRuleSheet::TagRuleSheet(TagRuleSheetModel* model, QWidget* parent)
 }
 
 SymbolPickerSheet::SymbolPickerSheet(SymbolPickerModel* model, QWidget* parent)
-    : DialogWindow(model, parent), m_model(model) {
+    : DialogWindow(model, parent)
+    , m_model(model) {
     setObjectName(QStringLiteral("manage-tags-icon"));
     auto* grid = new QGridLayout;
     contentLayout()->addLayout(grid);
@@ -107,7 +111,8 @@ SymbolPickerSheet::SymbolPickerSheet(SymbolPickerModel* model, QWidget* parent)
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setIconSize(QSize(22, 22));
-        button->setIcon(symbolicons::templateIcon(symbol, palette().color(QPalette::ButtonText), 22));
+        button->setIcon(
+            symbolicons::templateIcon(symbol, palette().color(QPalette::ButtonText), 22));
         button->setToolTip(symbol);
         bindProperty(button, m_model, &SymbolPickerModel::symbolChanged,
                      [button, symbol, this] { button->setChecked(m_model->symbol() == symbol); });
