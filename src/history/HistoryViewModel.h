@@ -155,6 +155,13 @@ Q_SIGNALS:
 private:
     // What a pass of applyTagRules carries from one slice to the next.
     struct ApplyPass {
+        explicit ApplyPass(HistoryStore& store) : store(store) { store.holdSaveObservers(); }
+        // The lists refetch once, after the last slice's save.
+        ~ApplyPass() { store.releaseSaveObservers(); }
+        ApplyPass(const ApplyPass&) = delete;
+        ApplyPass& operator=(const ApplyPass&) = delete;
+
+        HistoryStore& store;
         QList<qint64> keys; // the uploads with an identifier, newest first
         QList<TagRulePtr> rules;
         qsizetype next = 0;

@@ -62,7 +62,7 @@ void HistoryViewModel::applyTagRules() {
     if (m_applying)
         return;
     setApplying(true);
-    auto pass = std::make_unique<ApplyPass>();
+    auto pass = std::make_unique<ApplyPass>(m_store);
     HistoryFetchRequest request{HistoryStore::uploadHistoryPredicate()};
     Error error;
     if (const std::optional<QList<qint64>> keys = m_store.fetchKeys(request, &error))

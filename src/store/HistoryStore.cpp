@@ -1116,12 +1116,33 @@ Status HistoryStore::save() {
     adoptInserted(m_uploads);
     adoptInserted(m_tags);
     adoptInserted(m_rules);
+    if (m_observerHolds > 0) {
+        m_savedWhileHeld = true;
+        return {};
+    }
+    tellSaveObservers();
+    return {};
+}
+
+void HistoryStore::tellSaveObservers() {
     // Observers may fetch again or remove themselves while being told.
     const auto observers = m_saveObservers;
     for (const auto& [token, observer] : observers)
         if (observer)
             observer();
-    return {};
+}
+
+void HistoryStore::holdSaveObservers() {
+    assertMainThread();
+    ++m_observerHolds;
+}
+
+void HistoryStore::releaseSaveObservers() {
+    assertMainThread();
+    if (m_observerHolds == 0 || --m_observerHolds > 0 || !m_savedWhileHeld)
+        return;
+    m_savedWhileHeld = false;
+    tellSaveObservers();
 }
 
 Status HistoryStore::writeChanges(const Changed<Upload>& uploads, const Changed<Tag>& tags,

@@ -150,6 +150,10 @@ public:
     using SaveObserver = std::function<void()>;
     quint64 addSaveObserver(SaveObserver observer);
     void removeSaveObserver(quint64 token);
+    // While held, saves tell the observers nothing; the last release tells them once when a save
+    // wrote something meanwhile (a pass saving in many steps refetches the lists once).
+    void holdSaveObservers();
+    void releaseSaveObservers();
 
     // Another connection (the history synchronisation) changed the file: the records handed out
     // and not changed in memory are read again in place, and those no longer in the file are
@@ -215,6 +219,7 @@ private:
     // A prepared statement kept for the life of the connection, reset for another run. `sql`
     // must be a string literal (its address is the key).
     SqliteStatement& cachedStatement(const char* sql);
+    void tellSaveObservers();
 
     QString m_path;
     sqlite3* m_db = nullptr;
@@ -225,6 +230,8 @@ private:
     Tracked<TagRule> m_rules;
     std::function<void(const QString&)> m_tracker;
     std::vector<std::pair<quint64, SaveObserver>> m_saveObservers;
+    int m_observerHolds = 0;
+    bool m_savedWhileHeld = false;
     quint64 m_nextObserver = 1;
 };
 

@@ -137,7 +137,7 @@ TEST_F(HistoryRulesTest, ApplyOnlyAddsAndASecondPassChangesNothing) {
     EXPECT_TRUE(vm->applying()) << "six uploads in slices of two";
     finish(*vm);
     EXPECT_EQ(applied.count(), 1);
-    EXPECT_EQ(saves, 3) << "one save per slice, none per upload";
+    EXPECT_EQ(saves, 1) << "saved slice by slice, the lists hear of it once";
     // The record without an identifier is not part of the history.
     EXPECT_EQ(tagged(png), QStringList({"a.png", "b.PNG"}));
     EXPECT_EQ(tagged(other), QStringList({"notes.txt", "page.html"}));
