@@ -14,7 +14,8 @@ namespace {
 const QString kUsage = QStringLiteral(
     "usage: history list [--json] | payload --last | query [--search T] [--ext E]... "
     "[--connection K]... [--tag ID]... [--static NAME]... [--device NAME]... [--json] | popup "
-    "[--json] | expired [--json] | scheduled [--json] | generate --rows N --seed S");
+    "[--json] | expired [--json] | scheduled [--json] | generate --rows N --seed S | rules list "
+    "[--json] | rules add TAG_ID [conditions] | rules delete RULE_ID | rules apply [--timing]");
 
 void printUploads(const QList<HistoryStore::UploadPtr>& uploads, bool json) {
     if (json) {

@@ -183,6 +183,9 @@ void WidgetAlertService::present(const Alert& alert) {
     m_box = box;
     m_showing = box;
     box->open();
+    // A text field is what the alert asks for: typing goes there at once.
+    if (field && !alert.textFieldPlaceholder.isEmpty())
+        field->setFocus();
     box->raise();
     box->activateWindow();
 }
