@@ -35,6 +35,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::privacyCapture, false, {}, true, true, {}},
         {windows::patternEditor, false, {}, true, true, {}},
         {windows::uploadsSheet, false, {}, true, true, {}, {windows::pageOption}},
+        {windows::manageTags, false, QStringLiteral("tag_management"), false, false, {}, {windows::pageOption}},
     };
     return table;
 }

@@ -76,6 +76,9 @@ inline const QString patternEditor = QStringLiteral("pattern-editor");
 // A sheet of the Uploads page on its own (`--show uploads-sheet:NAME`, the advanced shortener's
 // without a name): randomLength, encryption, automaticDeletion, shortener-1 … shortener-10.
 inline const QString uploadsSheet = QStringLiteral("uploads-sheet");
+// The history's tag manager, with its own view model; `manage-tags:rule` and `manage-tags:icon`
+// open it with the rule or icon sheet of its first tag.
+inline const QString manageTags = QStringLiteral("manage-tags");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 // The popover's list alone, for `skyvessel --grab popover-list OUT.png`.

@@ -10,6 +10,7 @@
 
 #include "history/HistoryFetchedResultList.h"
 #include "history/HistoryFilterItem.h"
+#include "history/HistoryHelper.h"
 #include "platform/Dict.h"
 #include "platform/NotificationCenter.h"
 
@@ -39,6 +40,7 @@ class HistoryViewModel : public QObject {
 public:
     using UploadPtr = HistoryStore::UploadPtr;
     using TagPtr = HistoryStore::TagPtr;
+    using TagRulePtr = HistoryStore::TagRulePtr;
     // The connection store's records (key → record).
     using ConnectionSource = std::function<Dict()>;
 
@@ -104,6 +106,26 @@ public:
     void addTag(const TagPtr& tag, const QList<UploadPtr>& uploads);
     void removeTag(const TagPtr& tag, const QList<UploadPtr>& uploads);
 
+    // Tag rules.
+    // The tag's rules, in the store's order (none for no tag).
+    QList<TagRulePtr> rulesOfTag(const TagPtr& tag);
+    // Shows the tag manager (made on the first call and kept), records "tag_management".
+    void openTagManager();
+    HistoryWindowController* manageTagsWindow() const { return m_manageTagsWindow.get(); }
+    void deleteTagRule(const TagRulePtr& rule);
+    // A new rule of the tag: one leading "." comes off the extension, empty texts stay unset, a
+    // condition given as none is ignored. Nothing without a tag.
+    void createTagRule(const TagPtr& tag, const QString& extension, const QString& filename,
+                       std::optional<bool> isScreenshot, std::optional<bool> isImage,
+                       std::optional<bool> isLandingPage);
+    // Adds the tags of the matching rules to every upload of the history, newest first, the
+    // rules read once; tags are only ever added. The uploads go in slices, one per turn of the
+    // main loop and saved with it (never per upload), so that the windows stay live; `applying`
+    // holds meanwhile and a call then does nothing. tagRulesApplied() follows the last save.
+    void applyTagRules();
+    static constexpr int kApplySliceSize = 2000;
+    void setApplySliceSize(int size) { m_applySliceSize = size > 0 ? size : kApplySliceSize; }
+
     // Per record.
     static QString relativeDate(const UploadPtr& upload);
     void openUpload(const UploadPtr& upload);
@@ -127,8 +149,24 @@ Q_SIGNALS:
     void uploadDevicesChanged();
     void searchTextChanged();
     void bulkDeleteAlertVisibleChanged();
+    // A pass of applyTagRules ended (after its last save).
+    void tagRulesApplied();
 
 private:
+    // What a pass of applyTagRules carries from one slice to the next.
+    struct ApplyPass {
+        explicit ApplyPass(HistoryStore& store) : store(store) { store.holdSaveObservers(); }
+        // The lists refetch once, after the last slice's save.
+        ~ApplyPass() { store.releaseSaveObservers(); }
+        ApplyPass(const ApplyPass&) = delete;
+        ApplyPass& operator=(const ApplyPass&) = delete;
+
+        HistoryStore& store;
+        QList<qint64> keys; // the uploads with an identifier, newest first
+        QList<TagRulePtr> rules;
+        qsizetype next = 0;
+    };
+    void applyNextSlice();
     // Runs `call` on the main thread: now when already there, else later unless released.
     template <typename Call> bool onMainThread(Call call);
     void observe(const QString& name, void (HistoryViewModel::*handler)(const Notification&));
@@ -157,6 +195,9 @@ private:
     std::unique_ptr<HistoryFetchedResultList> m_list;
     std::function<void(const QUrl&)> m_openUrl;
     std::vector<std::unique_ptr<ScopedObserver>> m_observers;
+    std::unique_ptr<HistoryWindowController> m_manageTagsWindow;
+    std::unique_ptr<ApplyPass> m_applyPass;
+    int m_applySliceSize = kApplySliceSize;
 };
 
 } // namespace sv

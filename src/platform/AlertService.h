@@ -44,13 +44,17 @@ struct Alert {
     // When set, one read-only field per text below the text, each selected whole when clicked,
     // so that it can be copied.
     QStringList selectableTexts{};
+    // When set, a plain text field with this placeholder below the text, holding
+    // `textFieldValue` at first; its entry comes back in AlertResponse::fieldText.
+    QString textFieldPlaceholder{};
+    QString textFieldValue{};
 };
 
 struct AlertResponse {
     int buttonIndex = 0;
     QString buttonTitle;
     bool suppressed = false; // state of the suppression check box
-    QString fieldText{};     // what was typed into the password field, if the alert had one
+    QString fieldText{};     // what the password or text field held, if the alert had one
     int choiceIndex = -1;    // the entry picked from the alert's choices; -1 without choices
 };
 

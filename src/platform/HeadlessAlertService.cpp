@@ -68,6 +68,9 @@ AlertResponse HeadlessAlertService::answerFor(const Alert& alert) {
     response.buttonTitle = alert.buttons.value(fallback);
     if (!alert.choices.isEmpty())
         response.choiceIndex = std::clamp(alert.selectedChoice, 0, int(alert.choices.size()) - 1);
+    // Untouched, a text field holds what it was shown with.
+    if (!alert.textFieldPlaceholder.isEmpty())
+        response.fieldText = alert.textFieldValue;
     const QJsonValue entry = nextEntry(alert);
     if (entry.isUndefined() || entry.isNull())
         return response;
@@ -93,6 +96,9 @@ AlertResponse HeadlessAlertService::answerFor(const Alert& alert) {
         response.suppressed = entry.toObject().value(QLatin1String("suppressed")).toBool(false);
         if (!alert.secureFieldPlaceholder.isEmpty())
             response.fieldText = entry.toObject().value(QLatin1String("field")).toString();
+        if (!alert.textFieldPlaceholder.isEmpty())
+            response.fieldText =
+                entry.toObject().value(QLatin1String("field")).toString(alert.textFieldValue);
         const QJsonValue choice = entry.toObject().value(QLatin1String("choice"));
         int picked = -1;
         if (choice.isString())
@@ -138,6 +144,10 @@ void HeadlessAlertService::writeLogLine(const Alert& alert, const AlertResponse&
     // The field's placeholder only: what was typed may be a passphrase.
     if (!alert.secureFieldPlaceholder.isEmpty())
         line.insert(QStringLiteral("field"), alert.secureFieldPlaceholder);
+    if (!alert.textFieldPlaceholder.isEmpty()) {
+        line.insert(QStringLiteral("field"), alert.textFieldPlaceholder);
+        line.insert(QStringLiteral("fieldText"), alert.textFieldValue);
+    }
     // One unbuffered append per line, so that lines of several processes never interleave.
     QFile file(path);
     const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';

@@ -9,7 +9,9 @@
 //    "suppression": <check box text, only when the alert has one>,
 //    "window": <the window it belongs to, only when it has one>,
 //    "choices": […], "selected": <the preselected entry>, "choice": <the entry answered>
-//    (only with choices), "texts": […] (only with selectable texts)}
+//    (only with choices), "texts": […] (only with selectable texts),
+//    "field": <a text field's placeholder>, "fieldText": <what it held at first> (only with a
+//    text field; a password field gives its placeholder alone)}
 //
 // The answer comes from the JSON file named by $SV_ALERT_ANSWERS, in one of two forms:
 //   a list  ["Keep", 1, {"button": "Delete", "suppressed": true}]
@@ -18,7 +20,8 @@
 //           looked up by the alert's identifier, then by its title; entries are reused.
 // An entry is a button title (exact), a button index, or an object with "button" (title or index)
 // and an optional "suppressed" (the check box state, default false) and "field" (the text typed
-// into the alert's password field, if it has one) and "choice" (the entry picked from the alert's
+// into the alert's password or text field, if it has one; a text field answered without it keeps
+// what it was shown with) and "choice" (the entry picked from the alert's
 // choices, by its text or index; the preselected one when absent or unknown). Without a usable entry (no
 // file, unreadable file, list used up, unknown button) the alert's default button answers,
 // unsuppressed.

@@ -51,6 +51,19 @@ inline const QHash<QString, QString>& themeNames() {
         {QStringLiteral("flag.fill"), QStringLiteral("emoji-flags-symbolic")},
         {QStringLiteral("lock.fill"), QStringLiteral("changes-prevent-symbolic")},
         {photo, QStringLiteral("image-x-generic-symbolic")},
+        // The tag manager: its tool bar, rule rows and the icons a tag can have.
+        {QStringLiteral("tag"), QStringLiteral("user-bookmarks-symbolic")},
+        {QStringLiteral("plus"), QStringLiteral("list-add-symbolic")},
+        {QStringLiteral("doc"), QStringLiteral("text-x-generic-symbolic")},
+        {QStringLiteral("checkmark"), QStringLiteral("object-select-symbolic")},
+        {QStringLiteral("xmark"), QStringLiteral("window-close-symbolic")},
+        {QStringLiteral("checkmark.circle"), QStringLiteral("emblem-ok-symbolic")},
+        {QStringLiteral("folder"), QStringLiteral("folder-symbolic")},
+        {QStringLiteral("pin"), QStringLiteral("view-pin-symbolic")},
+        {QStringLiteral("camera"), QStringLiteral("camera-photo-symbolic")},
+        {QStringLiteral("envelope"), QStringLiteral("mail-unread-symbolic")},
+        {QStringLiteral("trash"), QStringLiteral("user-trash-symbolic")},
+        {QStringLiteral("exclamationmark.circle"), QStringLiteral("emblem-important-symbolic")},
     };
     return table;
 }

@@ -518,8 +518,9 @@ HistoryStore::readUploads(SqliteStatement& query, Payload payload, Error* error)
         return std::nullopt;
     }
     // A long list reads every link at once (finding its rows only once there is a link); a
-    // short one asks for its own.
-    constexpr qsizetype kOneByOne = 64;
+    // shorter one asks for its own through the key, so that a list read in slices (a few
+    // hundred keys each) does not read the whole table once per slice.
+    constexpr qsizetype kOneByOne = 4096;
     if (rows.size() > kOneByOne) {
         QHash<qint64, qsizetype> position;
         SqliteStatement& links = cachedStatement("SELECT upload, tag FROM UploadTag");
@@ -991,6 +992,22 @@ void HistoryStore::setUsageTracker(std::function<void(const QString&)> tracker) 
     m_tracker = std::move(tracker);
 }
 
+void HistoryStore::forgetUnchanged(const QList<qint64>& keys) {
+    assertMainThread();
+    for (const qint64 key : keys) {
+        const auto it = m_uploads.loaded.find(key);
+        if (it != m_uploads.loaded.end() && it->object.use_count() == 1 &&
+            fingerprint(*it->object) == it->saved)
+            m_uploads.loaded.erase(it);
+    }
+}
+
+QList<HistoryStore::TagRulePtr> HistoryStore::tagRulesInEffect() {
+    QList<TagRulePtr> rules = tagRules();
+    rules += m_rules.inserted;
+    return rules;
+}
+
 void HistoryStore::applyTagsForUpload(const UploadPtr& upload, bool andSave) {
     assertMainThread();
     if (!upload)
@@ -1000,12 +1017,17 @@ void HistoryStore::applyTagsForUpload(const UploadPtr& upload, bool andSave) {
                          .arg(QStringLiteral("the history is not open")));
         return;
     }
-    // Unsaved rules count too: a rule is in effect once made.
-    QList<TagRulePtr> rules = tagRules();
-    rules += m_rules.inserted;
+    applyTagsForUpload(upload, tagRulesInEffect(), andSave);
+}
+
+void HistoryStore::applyTagsForUpload(const UploadPtr& upload, const QList<TagRulePtr>& rules,
+                                      bool andSave) {
+    assertMainThread();
+    if (!upload)
+        return;
     QSet<QString> toApply;
     for (const TagRulePtr& rule : rules) {
-        if (rule->tag.isEmpty() || !rule->matches(*upload))
+        if (!rule || rule->tag.isEmpty() || !rule->matches(*upload))
             continue;
         toApply.insert(rule->tag);
         if (m_tracker)
@@ -1040,9 +1062,10 @@ Status HistoryStore::save() {
         SV_LOG_ERROR(QStringLiteral("Failed to save database: %1").arg(error.toString()));
         return error;
     }
-    // A changed record is written whole: its payload is read first where a list left it.
+    // A record whose attributes changed is written whole: its payload is read first where a
+    // list left it. One whose links alone changed keeps its row.
     for (auto& [entry, now] : changedUploads) {
-        if (!entry->object->payloadUnread)
+        if (!entry->object->payloadUnread || now.attributes == entry->saved.attributes)
             continue;
         if (const Status read = readPayload(*entry->object); !read) {
             SV_LOG_ERROR(
@@ -1093,12 +1116,33 @@ Status HistoryStore::save() {
     adoptInserted(m_uploads);
     adoptInserted(m_tags);
     adoptInserted(m_rules);
+    if (m_observerHolds > 0) {
+        m_savedWhileHeld = true;
+        return {};
+    }
+    tellSaveObservers();
+    return {};
+}
+
+void HistoryStore::tellSaveObservers() {
     // Observers may fetch again or remove themselves while being told.
     const auto observers = m_saveObservers;
     for (const auto& [token, observer] : observers)
         if (observer)
             observer();
-    return {};
+}
+
+void HistoryStore::holdSaveObservers() {
+    assertMainThread();
+    ++m_observerHolds;
+}
+
+void HistoryStore::releaseSaveObservers() {
+    assertMainThread();
+    if (m_observerHolds == 0 || --m_observerHolds > 0 || !m_savedWhileHeld)
+        return;
+    m_savedWhileHeld = false;
+    tellSaveObservers();
 }
 
 Status HistoryStore::writeChanges(const Changed<Upload>& uploads, const Changed<Tag>& tags,
@@ -1166,7 +1210,8 @@ Status HistoryStore::writeChanges(const Changed<Upload>& uploads, const Changed<
         if (Status s = writeRule(*entry->object, false); !s)
             return s;
 
-    const auto writeUpload = [this](Upload& upload, bool insert, bool tagsChanged) -> Status {
+    const auto writeUpload = [this](Upload& upload, bool insert, bool tagsChanged,
+                                    bool attributesChanged = true) -> Status {
         SqliteStatement& s = cachedStatement(
             insert ? "INSERT INTO Upload (identifier, date, url, directUrl, restrictedUrl, "
                      "trackingUrl, shortener, originalFilename, localUrl, fileHash, uploadType, "
@@ -1185,20 +1230,42 @@ Status HistoryStore::writeChanges(const Changed<Upload>& uploads, const Changed<
                      "upload_device_name = ?, upload_device_type = ?, cache_bytes = ?, "
                      "cache_requests = ?, search_filename = ?, search_description = ?, "
                      "search_identifier = ?, search_extension = ? WHERE id = ?");
-        const int next = bindUpload(s, upload, 1);
-        if (!insert)
-            s.bind(next, upload.rowId);
-        if (Status st = s.run(); !st)
-            return st;
+        // A record whose links alone changed keeps its row.
+        if (insert || attributesChanged) {
+            const int next = bindUpload(s, upload, 1);
+            if (!insert)
+                s.bind(next, upload.rowId);
+            if (Status st = s.run(); !st)
+                return st;
+        }
         if (insert)
             upload.rowId = sqlite3_last_insert_rowid(m_db);
         if (!tagsChanged)
             return {};
-        SqliteStatement& clear = cachedStatement("DELETE FROM UploadTag WHERE upload = ?");
-        clear.bind(1, upload.rowId);
-        if (Status st = clear.run(); !st)
-            return st;
+        // Only the links that came or went are written, so that adding a tag to a record
+        // rewrites (and journals for the synchronisation) none of its other links.
+        QSet<QString> stored;
+        if (!insert) {
+            SqliteStatement& read = cachedStatement("SELECT tag FROM UploadTag WHERE upload = ?");
+            read.bind(1, upload.rowId);
+            while (read.step())
+                stored.insert(read.text(0));
+            if (read.failed())
+                return read.error();
+        }
+        for (const QString& tag : std::as_const(stored)) {
+            if (upload.tags.contains(tag))
+                continue;
+            SqliteStatement& unlink =
+                cachedStatement("DELETE FROM UploadTag WHERE upload = ? AND tag = ?");
+            unlink.bind(1, upload.rowId);
+            unlink.bind(2, tag);
+            if (Status st = unlink.run(); !st)
+                return st;
+        }
         for (const QString& tag : std::as_const(upload.tags)) {
+            if (stored.contains(tag))
+                continue;
             SqliteStatement& link =
                 cachedStatement("INSERT INTO UploadTag (upload, tag) VALUES (?, ?)");
             link.bind(1, upload.rowId);
@@ -1212,7 +1279,9 @@ Status HistoryStore::writeChanges(const Changed<Upload>& uploads, const Changed<
         if (Status s = writeUpload(*upload, true, !upload->tags.isEmpty()); !s)
             return s;
     for (const auto& [entry, now] : uploads)
-        if (Status s = writeUpload(*entry->object, false, now.links != entry->saved.links); !s)
+        if (Status s = writeUpload(*entry->object, false, now.links != entry->saved.links,
+                                   now.attributes != entry->saved.attributes);
+            !s)
             return s;
     return {};
 }

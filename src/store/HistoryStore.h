@@ -150,6 +150,10 @@ public:
     using SaveObserver = std::function<void()>;
     quint64 addSaveObserver(SaveObserver observer);
     void removeSaveObserver(quint64 token);
+    // While held, saves tell the observers nothing; the last release tells them once when a save
+    // wrote something meanwhile (a pass saving in many steps refetches the lists once).
+    void holdSaveObservers();
+    void releaseSaveObservers();
 
     // Another connection (the history synchronisation) changed the file: the records handed out
     // and not changed in memory are read again in place, and those no longer in the file are
@@ -169,6 +173,13 @@ public:
 
     // Adds the tags of every matching rule to the upload, then saves when asked.
     void applyTagsForUpload(const UploadPtr& upload, bool andSave);
+    // The same against rules read beforehand (tagRulesInEffect), for a pass over many uploads.
+    void applyTagsForUpload(const UploadPtr& upload, const QList<TagRulePtr>& rules, bool andSave);
+    // Lets go of the uploads with these keys that nobody else holds and that are unchanged, so
+    // that a pass over the whole history keeps (and the next save looks at) only what it changed.
+    void forgetUnchanged(const QList<qint64>& keys);
+    // The saved rules and those made but not yet saved: a rule is in effect once made.
+    QList<TagRulePtr> tagRulesInEffect();
     // Where "tag_applied" goes (usage events by default); replaceable for tests.
     void setUsageTracker(std::function<void(const QString&)> tracker);
 
@@ -208,6 +219,7 @@ private:
     // A prepared statement kept for the life of the connection, reset for another run. `sql`
     // must be a string literal (its address is the key).
     SqliteStatement& cachedStatement(const char* sql);
+    void tellSaveObservers();
 
     QString m_path;
     sqlite3* m_db = nullptr;
@@ -218,6 +230,8 @@ private:
     Tracked<TagRule> m_rules;
     std::function<void(const QString&)> m_tracker;
     std::vector<std::pair<quint64, SaveObserver>> m_saveObservers;
+    int m_observerHolds = 0;
+    bool m_savedWhileHeld = false;
     quint64 m_nextObserver = 1;
 };
 

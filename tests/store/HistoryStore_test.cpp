@@ -160,7 +160,10 @@ TEST_F(HistoryStoreTest, EveryAttributeChangedAfterReadingIsSaved) {
         EXPECT_TRUE(store().hasChanges()) << name;
         ASSERT_TRUE(store().save()) << name;
         EXPECT_FALSE(store().hasChanges()) << name;
-        const Upload expected = u; // its payload read from the file to write it whole
+        // Its payload was read from the file to write it whole; a change of links alone
+        // leaves the row, and the payload, in the file until asked for.
+        store().payloadOf(all.first());
+        const Upload expected = u;
         reopen();
         const auto saved = store().uploadById(identifier);
         ASSERT_TRUE(saved) << name;

@@ -14,7 +14,8 @@ namespace {
 const QString kUsage = QStringLiteral(
     "usage: history list [--json] | payload --last | query [--search T] [--ext E]... "
     "[--connection K]... [--tag ID]... [--static NAME]... [--device NAME]... [--json] | popup "
-    "[--json] | expired [--json] | scheduled [--json] | generate --rows N --seed S");
+    "[--json] | expired [--json] | scheduled [--json] | generate --rows N --seed S | rules list "
+    "[--json] | rules add TAG_ID [conditions] | rules delete RULE_ID | rules apply [--timing]");
 
 void printUploads(const QList<HistoryStore::UploadPtr>& uploads, bool json) {
     if (json) {
@@ -109,10 +110,10 @@ int history(const Args& args) {
 SV_TOOL_COMMAND(
     QStringLiteral("history"),
     QStringLiteral("history list [--json] | payload --last | query [filters] | popup | "
-                   "expired | scheduled | sidebar | vm --post NAME[=OBJECT] | tag … | "
+                   "expired | scheduled | sidebar | vm --post NAME[=OBJECT] | tag … | rules … | "
                    "export --out DIR [filters] | generate --rows N --seed S: the upload "
                    "history, newest first (payload writes the newest record's "
                    "archived payload to stdout)"),
-    {QStringLiteral("last")}, history);
+    {QStringLiteral("last"), QStringLiteral("timing")}, history);
 
 } // namespace sv::tool

@@ -1,4 +1,4 @@
-// svtool history sidebar | vm | tag | export: the history window's view model, headless.
+// svtool history sidebar | vm | tag | rules | export: the history window's view model, headless.
 #include "HistoryJson.h"
 #include "history/HistoryViewModel.h"
 #include "platform/AlertService.h"
@@ -183,6 +183,135 @@ int tag(const Args& args) {
     return fail(usage);
 }
 
+QJsonObject ruleJson(const TagRule& rule) {
+    return QJsonObject{{QStringLiteral("identifier"), rule.identifier},
+                       {QStringLiteral("tag"), rule.tag},
+                       {QStringLiteral("extension"), rule.extension},
+                       {QStringLiteral("filename"), rule.filename},
+                       {QStringLiteral("isScreenshot"), rule.isScreenshot},
+                       {QStringLiteral("ignoreIsScreenshot"), rule.ignoreIsScreenshot},
+                       {QStringLiteral("isImage"), rule.isImage},
+                       {QStringLiteral("ignoreIsImage"), rule.ignoreIsImage},
+                       {QStringLiteral("isLandingPage"), rule.isLandingPage},
+                       {QStringLiteral("ignoreIsLandingPage"), rule.ignoreIsLandingPage}};
+}
+
+// "yes" / "no" of a condition option; none when the option is absent. False in `ok` for
+// anything else.
+std::optional<bool> condition(const Args& args, const QString& name, bool& ok) {
+    if (!args.has(name))
+        return std::nullopt;
+    const QString value = args.value(name).toLower();
+    if (value == QLatin1String("yes"))
+        return true;
+    if (value == QLatin1String("no"))
+        return false;
+    ok = false;
+    return std::nullopt;
+}
+
+// Applies the rules as the tag manager does, slice by slice on the event loop; with --timing the
+// whole pass and its longest turn of the loop are printed.
+int applyRules(const Args& args) {
+    auto model = makeModel();
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer turn;
+    turn.start();
+    model->applyTagRules();
+    // Each turn of the loop, the pass's first (the fetch of the keys and the first slice) and
+    // its last (the save) among them.
+    QList<double> turns{double(turn.nsecsElapsed()) / 1e6};
+    while (model->applying()) {
+        turn.restart();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        turns.append(double(turn.nsecsElapsed()) / 1e6);
+    }
+    const double totalMs = double(total.nsecsElapsed()) / 1e6;
+    const int uploads = int(openedHistoryStore()
+                                .uploadHistoryWithPredicate(std::nullopt)
+                                .value_or(QList<HistoryStore::UploadPtr>())
+                                .size());
+    if (args.flag(QStringLiteral("timing"))) {
+        printJson(QJsonObject{
+            {QStringLiteral("uploads"), uploads},
+            {QStringLiteral("rules"), int(openedHistoryStore().tagRules().size())},
+            {QStringLiteral("turns"), int(turns.size())},
+            {QStringLiteral("totalMs"), totalMs},
+            {QStringLiteral("longestTurnMs"), *std::max_element(turns.cbegin(), turns.cend())},
+            {QStringLiteral("medianTurnMs"),
+             [sorted = turns]() mutable {
+                 std::sort(sorted.begin(), sorted.end());
+                 return sorted.at(sorted.size() / 2);
+             }()},
+            {QStringLiteral("slowTurns"),
+             int(std::count_if(turns.cbegin(), turns.cend(), [](double t) { return t > 50; }))},
+            {QStringLiteral("firstTurnMs"), turns.first()},
+            {QStringLiteral("lastTurnMs"), turns.last()}});
+        return 0;
+    }
+    print(QStringLiteral("%1 uploads").arg(uploads));
+    return 0;
+}
+
+int rules(const Args& args) {
+    const QStringList& p = args.positional;
+    const QString verb = p.value(1);
+    const QString usage = QStringLiteral(
+        "usage: history rules list [--json] | add TAG_ID [--ext E] [--name T] [--screenshot "
+        "yes|no] [--image yes|no] [--landing yes|no] | delete RULE_ID | apply [--timing]");
+    HistoryStore& store = openedHistoryStore();
+    if (verb == QLatin1String("list") && p.size() == 2) {
+        const QList<HistoryStore::TagRulePtr> all = store.tagRules();
+        if (args.json) {
+            QJsonArray list;
+            for (const auto& rule : all)
+                list.append(ruleJson(*rule));
+            printJson(list);
+            return 0;
+        }
+        for (const auto& rule : all)
+            print(QStringLiteral("%1\t%2\t%3\t%4")
+                      .arg(rule->identifier, rule->tag, rule->extension, rule->filename));
+        return 0;
+    }
+    if (verb == QLatin1String("add") && p.size() == 3) {
+        const HistoryStore::TagPtr tag = store.tagById(p.at(2));
+        if (!tag)
+            return fail(QStringLiteral("no tag has the identifier %1").arg(p.at(2)));
+        bool ok = true;
+        const std::optional<bool> screenshot = condition(args, QStringLiteral("screenshot"), ok);
+        const std::optional<bool> image = condition(args, QStringLiteral("image"), ok);
+        const std::optional<bool> landing = condition(args, QStringLiteral("landing"), ok);
+        if (!ok)
+            return fail(usage);
+        const QString extension = args.value(QStringLiteral("ext"));
+        const QString filename = args.value(QStringLiteral("name"));
+        // As the rule sheet: a rule without any condition is not stored.
+        if (extension.isEmpty() && filename.isEmpty() && !screenshot && !image && !landing)
+            return fail(QStringLiteral("a rule needs at least one condition"));
+        QSet<QString> before;
+        for (const auto& rule : store.tagRules())
+            before.insert(rule->identifier);
+        makeModel()->createTagRule(tag, extension, filename, screenshot, image, landing);
+        for (const auto& rule : store.tagRules())
+            if (!before.contains(rule->identifier))
+                print(rule->identifier);
+        return 0;
+    }
+    if (verb == QLatin1String("delete") && p.size() == 3) {
+        for (const auto& rule : store.tagRules())
+            if (rule->identifier == p.at(2)) {
+                makeModel()->deleteTagRule(rule);
+                return 0;
+            }
+        return fail(QStringLiteral("no rule has the identifier %1").arg(p.at(2)));
+    }
+    if (verb == QLatin1String("apply") && p.size() == 2)
+        return applyRules(args);
+    return fail(usage);
+}
+
 int exportHistory(const Args& args) {
     const QString out = args.value(QStringLiteral("out"));
     if (out.isEmpty())
@@ -214,6 +343,8 @@ int historyWindowCommand(const Args& args, const QString& usage) {
         return postToModel(args);
     if (verb == QLatin1String("tag"))
         return tag(args);
+    if (verb == QLatin1String("rules"))
+        return rules(args);
     if (verb == QLatin1String("export") && args.positional.size() == 1)
         return exportHistory(args);
     return fail(usage);

@@ -50,6 +50,13 @@
 #include "recording/VXScreenCapture.h"
 #include "recording/ui/ScreenRecordingWindow.h"
 #include "links/ui/CreateSafeWindow.h"
+#include "history/HistoryHelper.h"
+#include "history/ManageTagsViewModel.h"
+#include "history/ui/ManageTagsWindow.h"
+#include "platform/ui/WindowActivation.h"
+#include "platform/ui/WindowFrame.h"
+#include <QPointer>
+#include <QTimer>
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
 #include "upload/ComposeNoteViewModel.h"
@@ -140,6 +147,27 @@ void installSettingsPageServices(const std::function<ShellServices()>& services)
     };
     SettingsPageServices::setStandard(pages);
 }
+// The tag manager a history view model opens and keeps: its window, shown and raised on demand.
+class ManageTagsController : public HistoryWindowController {
+public:
+    ManageTagsController() : m_window(new ManageTagsWindow(new ManageTagsViewModel)) {
+        m_window->setObjectName(windows::manageTags);
+    }
+    ~ManageTagsController() override { delete m_window.data(); }
+
+    void showWindow() override {
+        if (!m_window)
+            return;
+        WindowFrame::prepareWindow(m_window);
+        windowactivation::prepare(m_window);
+        m_window->show();
+        m_window->raise();
+        windowactivation::activate(m_window);
+    }
+
+private:
+    QPointer<ManageTagsWindow> m_window;
+};
 
 } // namespace
 
@@ -225,6 +253,21 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
                                 sheet->setAttribute(Qt::WA_DeleteOnClose);
                             return sheet;
                         }));
+    host.registerWindow(windows::manageTags, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            auto* window = new ManageTagsWindow(new ManageTagsViewModel);
+                            const QString sheet = pageArgument(arguments);
+                            // The sheet follows once the window is on the screen.
+                            QTimer::singleShot(200, window, [window, sheet] {
+                                ManageTagsViewModel* model = window->model();
+                                const QString first = model->tags().isEmpty() ? QString() : model->tags().first().identifier;
+                                if (sheet == QLatin1String("rule"))
+                                    model->showAddRule(first);
+                                else if (sheet == QLatin1String("icon"))
+                                    model->chooseIcon(first);
+                            });
+                            return window;
+                        }));
+    HistoryHelper::setManageTagsWindowMaker([] { return std::make_unique<ManageTagsController>(); });
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

@@ -103,4 +103,22 @@ QIcon icon(const QString& symbolName, const QColor& colour) {
     return paintedIcon(symbolName, colour);
 }
 
+QIcon templateIcon(const QString& symbolName, const QColor& colour, int size) {
+    const QIcon source = icon(symbolName, colour);
+    if (source.isNull())
+        return {};
+    QIcon tinted;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap = source.pixmap(QSize(size, size), ratio);
+        if (pixmap.isNull())
+            continue;
+        QPainter p(&pixmap);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRect(QPoint(0, 0), pixmap.size()), colour);
+        p.end();
+        tinted.addPixmap(pixmap);
+    }
+    return tinted;
+}
+
 } // namespace sv::symbolicons

@@ -14,6 +14,9 @@ namespace sv::symbolicons {
 QIcon icon(const QString& symbolName, const QColor& colour);
 // The theme icon a symbol maps to; empty for a name outside the table.
 QString themeName(const QString& symbolName);
+// The symbol as a template: its theme icon or painted form, every drawn pixel in `colour`, so
+// that it reads on a dark palette as on a light one.
+QIcon templateIcon(const QString& symbolName, const QColor& colour, int size = 16);
 // The painted form alone, `size` logical points square.
 QIcon paintedIcon(const QString& symbolName, const QColor& colour, int size = 16);
 // A theme icon by its name, or by `fallbackName`, from the installed theme when the session

@@ -103,6 +103,17 @@ void WidgetAlertService::present(const Alert& alert) {
         if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
             grid->addWidget(field, grid->rowCount(), 1, 1, grid->columnCount() - 1);
     }
+    if (!alert.textFieldPlaceholder.isEmpty() && !field) {
+        // A text field of 200 × 24 below the texts, holding its first value, all of it selected.
+        field = new QLineEdit(box);
+        field->setObjectName(QStringLiteral("textField"));
+        field->setPlaceholderText(alert.textFieldPlaceholder);
+        field->setText(alert.textFieldValue);
+        field->selectAll();
+        field->setMinimumSize(200, 24);
+        if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+            grid->addWidget(field, grid->rowCount(), 1, 1, grid->columnCount() - 1);
+    }
 
     QComboBox* choices = nullptr;
     auto* grid = qobject_cast<QGridLayout*>(box->layout());
@@ -172,6 +183,9 @@ void WidgetAlertService::present(const Alert& alert) {
     m_box = box;
     m_showing = box;
     box->open();
+    // A text field is what the alert asks for: typing goes there at once.
+    if (field && !alert.textFieldPlaceholder.isEmpty())
+        field->setFocus();
     box->raise();
     box->activateWindow();
 }

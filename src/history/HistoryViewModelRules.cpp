@@ -1,0 +1,130 @@
+// The tag-rule operations of HistoryViewModel and the tag manager's window.
+#include "history/HistoryViewModel.h"
+#include "platform/Log.h"
+#include "store/services/AppLogging.h"
+#include "store/services/RandomString.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace sv {
+
+QList<HistoryViewModel::TagRulePtr> HistoryViewModel::rulesOfTag(const TagPtr& tag) {
+    if (!tag || tag->identifier.isEmpty())
+        return {};
+    return m_store.rulesForTag(tag->identifier);
+}
+
+void HistoryViewModel::openTagManager() {
+    if (!m_manageTagsWindow)
+        m_manageTagsWindow = HistoryHelper::manageTagsWindow();
+    if (m_manageTagsWindow)
+        m_manageTagsWindow->showWindow();
+    AppLogging::shared().track(QStringLiteral("tag_management"));
+}
+
+void HistoryViewModel::deleteTagRule(const TagRulePtr& rule) {
+    if (!rule)
+        return;
+    m_store.deleteTagRule(rule);
+    m_store.save();
+    reapplyFilter();
+}
+
+void HistoryViewModel::createTagRule(const TagPtr& tag, const QString& extension,
+                                     const QString& filename, std::optional<bool> isScreenshot,
+                                     std::optional<bool> isImage,
+                                     std::optional<bool> isLandingPage) {
+    if (!tag)
+        return;
+    const TagRulePtr rule = m_store.newTagRule();
+    if (!rule)
+        return;
+    rule->tag = tag->identifier;
+    if (!extension.isEmpty())
+        rule->extension = extension.startsWith(QLatin1Char('.')) ? extension.mid(1) : extension;
+    if (!filename.isEmpty())
+        rule->filename = filename;
+    rule->identifier = randomAlphanumericString(16);
+    const auto condition = [](std::optional<bool> given, bool& value, bool& ignore) {
+        ignore = !given.has_value();
+        if (given)
+            value = *given;
+    };
+    condition(isScreenshot, rule->isScreenshot, rule->ignoreIsScreenshot);
+    condition(isImage, rule->isImage, rule->ignoreIsImage);
+    condition(isLandingPage, rule->isLandingPage, rule->ignoreIsLandingPage);
+    m_store.save();
+    reapplyFilter();
+}
+
+void HistoryViewModel::applyTagRules() {
+    if (m_applying)
+        return;
+    setApplying(true);
+    auto pass = std::make_unique<ApplyPass>(m_store);
+    HistoryFetchRequest request{HistoryStore::uploadHistoryPredicate()};
+    Error error;
+    if (const std::optional<QList<qint64>> keys = m_store.fetchKeys(request, &error))
+        pass->keys = *keys;
+    else
+        SV_LOG_ERROR(QStringLiteral("Failed to fetch history: %1").arg(error.message));
+    pass->rules = m_store.tagRulesInEffect();
+    const bool work = !pass->keys.isEmpty() && !pass->rules.isEmpty();
+    m_applyPass = std::move(pass);
+    // The fetch has had this turn; the first slice takes the next one.
+    if (work)
+        QTimer::singleShot(0, this, [this] { applyNextSlice(); });
+    else
+        applyNextSlice();
+}
+
+void HistoryViewModel::applyNextSlice() {
+    ApplyPass& pass = *m_applyPass;
+    if (pass.next < pass.keys.size() && !pass.rules.isEmpty()) {
+        // The window stays live between slices: a tag deleted meanwhile is no longer given.
+        QSet<QString> tags;
+        for (const TagPtr& tag : m_store.tags())
+            tags.insert(tag->identifier);
+        QList<TagRulePtr> rules;
+        for (const TagRulePtr& rule : std::as_const(pass.rules))
+            if (tags.contains(rule->tag))
+                rules.append(rule);
+        // A slice of up to m_applySliceSize uploads, read and matched a few hundred at a time;
+        // one that takes long or adds many links (which its save writes) ends early, so that no
+        // turn holds the windows for long.
+        constexpr int kChunk = 200;
+        constexpr qint64 kTurnBudgetMs = 20;
+        constexpr qsizetype kLinkBudget = 1000;
+        QElapsedTimer turn;
+        turn.start();
+        const qsizetype end = std::min(pass.keys.size(), pass.next + m_applySliceSize);
+        const qsizetype first = pass.next;
+        qsizetype added = 0;
+        while (pass.next < end &&
+               (pass.next == first || (turn.elapsed() < kTurnBudgetMs && added < kLinkBudget))) {
+            const QList<qint64> chunk =
+                pass.keys.mid(pass.next, std::min<qsizetype>(kChunk, end - pass.next));
+            pass.next += chunk.size();
+            const QList<UploadPtr> uploads = m_store.uploadsWithKeys(chunk);
+            for (const UploadPtr& upload : uploads) {
+                const qsizetype before = upload->tags.size();
+                m_store.applyTagsForUpload(upload, rules, false);
+                added += upload->tags.size() - before;
+            }
+        }
+        // Each slice writes what it added in its own turn: one save of a whole large history
+        // would hold the windows as long as the pass in one turn did.
+        m_store.save();
+        m_store.forgetUnchanged(pass.keys.mid(first, pass.next - first));
+    }
+    if (pass.next < pass.keys.size() && !pass.rules.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { applyNextSlice(); });
+        return;
+    }
+    m_applyPass.reset();
+    setApplying(false);
+    Q_EMIT tagRulesApplied();
+}
+
+} // namespace sv
