@@ -173,6 +173,7 @@ void InspectorSidebar::rebuild() {
     m_rows->addStretch(1);
     m_scroll->setWidget(m_content);
     m_layersSlot->setVisible(m_model->layersSlotShown());
+    Q_EMIT slotsRebuilt();
 }
 
 QWidget* InspectorSidebar::makeRow(const InspectorRow& r) {
