@@ -207,7 +207,8 @@ void BackdropTile::paintEvent(QPaintEvent*) {
         if (m_content == Content::backdrop && m_type) {
             paintBackdrop(p, QRectF(rect()), *m_type, m_environment);
         } else {
-            p.fillRect(rect(), palette().color(QPalette::Button));
+            p.fillRect(rect(), palette().color(QPalette::Base));
+            innerBorder(p, QRectF(rect()), 1, palette().color(QPalette::Midlight));
             const QIcon icon = glyphIcon(m_content == Content::none ? Glyph::nosign : Glyph::plus,
                                          palette().color(QPalette::ButtonText));
             const QRect box(width() / 2 - 8, height() / 2 - 8, 16, 16);
