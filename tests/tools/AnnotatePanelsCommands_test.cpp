@@ -79,7 +79,8 @@ TEST(AnnotatePanelsCommands, CropPanelConstrainsCropsAndResets) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QStringList out = lines(run);
     EXPECT_EQ(field(out.at(0), "cropRect"), "50,0,300,300");
-    EXPECT_TRUE(out.at(1).contains("lock=size 50x50 mode=size fields=10x10")) << out.at(1).toStdString();
+    EXPECT_TRUE(out.at(1).contains("lock=size 50x50 mode=size fields=10x10"))
+        << out.at(1).toStdString();
     EXPECT_EQ(field(out.at(1), "reset"), "absent");
 
     const QString png = home() + QStringLiteral("/cropped.png");

@@ -103,9 +103,9 @@ Status replaceWithCopy(const QString& from, const QString& to) {
         const std::optional<QByteArray> bytes = crypto::randomBytes(6);
         if (!bytes)
             break;
-        temporary = QDir(folder).filePath(QStringLiteral(".%1.%2.tmp")
-                                              .arg(kWallpaperFileName,
-                                                   QString::fromLatin1(bytes->toHex())));
+        temporary = QDir(folder).filePath(
+            QStringLiteral(".%1.%2.tmp")
+                .arg(kWallpaperFileName, QString::fromLatin1(bytes->toHex())));
         if (Result<int> made = paths::createExclusiveFile(temporary, 0600))
             fd = *made;
         else if (attempt == 7)
@@ -244,8 +244,8 @@ void cropLockModeChanged(EditorState& e, CropLockMode mode) {
         e.cropLock = CropLock::none();
         break;
     case CropLockMode::aspect:
-        if (const std::optional<double> r = selectedCropAspectRatio(e); r && *r > 0 &&
-                                                                      std::isfinite(*r)) {
+        if (const std::optional<double> r = selectedCropAspectRatio(e);
+            r && *r > 0 && std::isfinite(*r)) {
             applyCropAspectRatio(e, *r);
             e.cropLock = CropLock::fixedAspect(*r);
         }
@@ -355,10 +355,10 @@ BackdropSectionModel::BackdropSectionModel(AnnotationViewModel* editor,
                                            std::shared_ptr<FilePanel> filePanel,
                                            std::function<Result<QString>()> applicationFolder,
                                            QObject* parent)
-    : QObject(parent),
-      m_vm(editor),
-      m_filePanel(std::move(filePanel)),
-      m_applicationFolder(std::move(applicationFolder)) {
+    : QObject(parent)
+    , m_vm(editor)
+    , m_filePanel(std::move(filePanel))
+    , m_applicationFolder(std::move(applicationFolder)) {
     if (!m_applicationFolder)
         m_applicationFolder = [] { return FileManagerExtensions::applicationSupportDirectory(); };
     connect(editor, &AnnotationViewModel::changed, this, &BackdropSectionModel::changed);
@@ -506,8 +506,8 @@ void BackdropSectionModel::applyCustomColor(const Rgba& color) {
 // The crop panel.
 
 CropPanelModel::CropPanelModel(AnnotationViewModel* editor, QObject* parent)
-    : QObject(parent),
-      m_vm(editor) {
+    : QObject(parent)
+    , m_vm(editor) {
     connect(editor, &AnnotationViewModel::changed, this, &CropPanelModel::changed);
 }
 
@@ -589,8 +589,8 @@ QString CropPanelModel::numberText(double value) {
 // The layers panel.
 
 LayersModel::LayersModel(AnnotationViewModel* editor, QObject* parent)
-    : QAbstractListModel(parent),
-      m_vm(editor) {
+    : QAbstractListModel(parent)
+    , m_vm(editor) {
     connect(editor, &AnnotationViewModel::changed, this, &LayersModel::refresh);
     refresh();
 }

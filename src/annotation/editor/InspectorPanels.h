@@ -44,8 +44,7 @@ void removeCustomWallpaper(EditorState& e, const QString& applicationFolder);
 // over it, so a failure keeps the earlier copy); then one undo entry, and the wallpaper is
 // selected on a later turn (`selected` runs after it). An error says why nothing changed.
 Status importCustomWallpaper(EditorState& e, const QString& chosen,
-                             const QString& applicationFolder,
-                             std::function<void()> selected = {});
+                             const QString& applicationFolder, std::function<void()> selected = {});
 void selectImportedWallpaper(EditorState& e, const QString& path);
 } // namespace backdrop
 

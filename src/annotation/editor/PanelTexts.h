@@ -25,8 +25,8 @@ inline QString cannotStoreWallpaper(const QString& reason) {
 }
 // The picture types the wallpaper panel offers.
 inline QStringList wallpaperSuffixes() {
-    return {QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
-            QStringLiteral("heic"), QStringLiteral("gif"), QStringLiteral("bmp"),
+    return {QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+            QStringLiteral("heic"), QStringLiteral("gif"),  QStringLiteral("bmp"),
             QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("webp")};
 }
 

@@ -152,12 +152,11 @@ TEST_F(PanelsTest, AFailedImportKeepsTheEarlierWallpaperAndRecordsNothing) {
     EXPECT_EQ(editor().undoStack.size(), undo);
 
     // Without an application folder nothing is recorded either.
-    BackdropSectionModel noFolder(m_vm.get(), std::make_shared<FixedFilePanel>(
-                                                  writeFile(QStringLiteral("pick/b.png"), "b")),
-                                  []() -> Result<QString> {
-                                      return makeError(QStringLiteral("test"), 1,
-                                                       QStringLiteral("no folder"));
-                                  });
+    BackdropSectionModel noFolder(
+        m_vm.get(), std::make_shared<FixedFilePanel>(writeFile(QStringLiteral("pick/b.png"), "b")),
+        []() -> Result<QString> {
+            return makeError(QStringLiteral("test"), 1, QStringLiteral("no folder"));
+        });
     noFolder.addWallpaper();
     EXPECT_EQ(editor().undoStack.size(), undo);
     EXPECT_EQ(readFile(wallpaperCopy()), "first");
@@ -177,7 +176,8 @@ TEST_F(PanelsTest, RemovingDeletesOnlyTheApplicationsOwnCopy) {
     // A stored path that names anything else only clears the setting: another file, a link to
     // it inside the folder, a copy's name in another folder.
     const QString victim = writeFile(QStringLiteral("victim.txt"), "keep");
-    const QString elsewhere = writeFile(QStringLiteral("other/") + backdrop::kWallpaperFileName, "x");
+    const QString elsewhere =
+        writeFile(QStringLiteral("other/") + backdrop::kWallpaperFileName, "x");
     QFile::link(victim, m_folder + QStringLiteral("link.png"));
     for (const QString& path : {victim, m_folder + QStringLiteral("link.png"), elsewhere}) {
         defaults.setString(K::customWallpaperURL, path);
@@ -290,9 +290,10 @@ TEST_F(PanelsTest, TheLayersAreListedFrontmostFirstAndTheirOperationsUndo) {
     EXPECT_FALSE(list.shown());
     for (const char* s : {"A", "B", "C"})
         m_vm->edit([s](EditorState& e) {
-            e.annotations.append(
-                ShapeAnnotation{.shape = Tool::text, .origin = {10, 10}, .size = {50, 20},
-                                .textContent = QString::fromLatin1(s)});
+            e.annotations.append(ShapeAnnotation{.shape = Tool::text,
+                                                 .origin = {10, 10},
+                                                 .size = {50, 20},
+                                                 .textContent = QString::fromLatin1(s)});
         });
     EXPECT_TRUE(list.shown());
     EXPECT_EQ(list.titles(), QStringList({"C", "B", "A"}));

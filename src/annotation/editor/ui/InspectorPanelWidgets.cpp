@@ -38,6 +38,8 @@ constexpr int kTileRadius = 8;
 constexpr int kSelectionWidth = 2;
 const QSize kLargeTile(40, 30);
 const QSize kSmallTile(30, 20);
+constexpr int kLargeGap = 7;
+constexpr int kSmallGap = 8;
 
 QString text(const char* s) {
     return QString::fromUtf8(s);
@@ -85,8 +87,8 @@ void drawGlyph(QPainter& p, Glyph g) {
     case Glyph::trash:
         p.drawLine(QPointF(2.5, 4.5), QPointF(13.5, 4.5));
         p.drawRect(QRectF(6, 2, 4, 2.5));
-        p.drawPolyline(QPolygonF(
-            {QPointF(4, 4.5), QPointF(5, 14.5), QPointF(11, 14.5), QPointF(12, 4.5)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(4, 4.5), QPointF(5, 14.5), QPointF(11, 14.5), QPointF(12, 4.5)}));
         p.drawLine(QPointF(6.75, 7), QPointF(7, 12));
         p.drawLine(QPointF(9.25, 7), QPointF(9, 12));
         break;
@@ -172,9 +174,9 @@ protected:
 
 BackdropTile::BackdropTile(Content content, std::optional<GradientType> type, QSize size,
                            QWidget* parent)
-    : QAbstractButton(parent),
-      m_content(content),
-      m_type(type) {
+    : QAbstractButton(parent)
+    , m_content(content)
+    , m_type(type) {
     setFixedSize(size);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -229,8 +231,8 @@ void BackdropTile::paintEvent(QPaintEvent*) {
 // The backdrop section.
 
 BackdropSectionWidget::BackdropSectionWidget(BackdropSectionModel* model, QWidget* parent)
-    : QWidget(parent),
-      m_model(model) {
+    : QWidget(parent)
+    , m_model(model) {
     setObjectName(QStringLiteral("backdropSection"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -241,9 +243,8 @@ BackdropSectionWidget::BackdropSectionWidget(BackdropSectionModel* model, QWidge
         tile->setObjectName(QStringLiteral("backdropTile_") + name);
         tile->setEnvironment(env);
         m_tiles << tile;
-        connect(tile, &QAbstractButton::clicked, m_model, [this, name] {
-            m_model->chooseTile(name);
-        });
+        connect(tile, &QAbstractButton::clicked, m_model,
+                [this, name] { m_model->chooseTile(name); });
         return tile;
     };
     const auto grid = [this](int spacing) {
@@ -256,48 +257,51 @@ BackdropSectionWidget::BackdropSectionWidget(BackdropSectionModel* model, QWidge
         return std::pair{holder, g};
     };
 
-    column->addWidget(addTile(new BackdropTile(BackdropTile::Content::none, std::nullopt,
-                                               kLargeTile, this),
-                              QStringLiteral("none")),
-                      0, Qt::AlignLeft);
+    column->addWidget(
+        addTile(new BackdropTile(BackdropTile::Content::none, std::nullopt, kLargeTile, this),
+                QStringLiteral("none")),
+        0, Qt::AlignLeft);
 
     column->addWidget(fixedLabel(T::gradient, 75, this));
-    auto [gradients, gradientGrid] = grid(8);
+    // The grids' gaps are a point or two under the usual 8 and 10, so that they fit the column
+    // beside its scroll bar.
+    auto [gradients, gradientGrid] = grid(kLargeGap);
     int i = 0;
     for (const GradientType t : gradientTypePresetList()) {
         auto* tile = new BackdropTile(BackdropTile::Content::backdrop, t, kLargeTile, gradients);
-        gradientGrid->addWidget(addTile(tile, rawValue(t)), i / BackdropSectionModel::kGradientColumns,
+        gradientGrid->addWidget(addTile(tile, rawValue(t)),
+                                i / BackdropSectionModel::kGradientColumns,
                                 i % BackdropSectionModel::kGradientColumns);
         ++i;
     }
     column->addWidget(gradients);
 
     column->addWidget(fixedLabel(T::wallpaper, 75, this));
-    auto [wallpapers, wallpaperGrid] = grid(8);
-    wallpaperGrid->addWidget(addTile(new BackdropTile(BackdropTile::Content::backdrop,
-                                                      GradientType::wallpaper, kLargeTile,
-                                                      wallpapers),
-                                     rawValue(GradientType::wallpaper)),
-                             0, 0);
-    m_customWallpaper = addTile(new BackdropTile(BackdropTile::Content::backdrop,
-                                                 GradientType::customWallpaper, kLargeTile,
-                                                 wallpapers),
-                                rawValue(GradientType::customWallpaper));
+    auto [wallpapers, wallpaperGrid] = grid(kLargeGap);
+    wallpaperGrid->addWidget(
+        addTile(new BackdropTile(BackdropTile::Content::backdrop, GradientType::wallpaper,
+                                 kLargeTile, wallpapers),
+                rawValue(GradientType::wallpaper)),
+        0, 0);
+    m_customWallpaper =
+        addTile(new BackdropTile(BackdropTile::Content::backdrop, GradientType::customWallpaper,
+                                 kLargeTile, wallpapers),
+                rawValue(GradientType::customWallpaper));
     m_customWallpaper->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_customWallpaper, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         QMenu* menu = wallpaperMenu();
         menu->popup(m_customWallpaper->mapToGlobal(at));
     });
     wallpaperGrid->addWidget(m_customWallpaper, 0, 1);
-    auto* add = addTile(new BackdropTile(BackdropTile::Content::add, std::nullopt, kLargeTile,
-                                         wallpapers),
-                        QStringLiteral("add"));
+    auto* add =
+        addTile(new BackdropTile(BackdropTile::Content::add, std::nullopt, kLargeTile, wallpapers),
+                QStringLiteral("add"));
     add->setToolTip(text(T::addWallpaperHelp));
     wallpaperGrid->addWidget(add, 0, 2);
     column->addWidget(wallpapers);
 
     column->addWidget(fixedLabel(T::color, 75, this));
-    auto [colors, colorGrid] = grid(10);
+    auto [colors, colorGrid] = grid(kSmallGap);
     i = 0;
     for (const GradientType t : gradientTypeSolidList()) {
         auto* tile = new BackdropTile(BackdropTile::Content::backdrop, t, kSmallTile, colors);
@@ -349,9 +353,8 @@ BackdropSectionWidget::BackdropSectionWidget(BackdropSectionModel* model, QWidge
         slider->setPageStep(1);
         l->addWidget(slider, 2);
         const auto set = r.set;
-        connect(slider, &QSlider::valueChanged, m_model, [this, set](int v) {
-            (m_model->*set)(v * BackdropSectionModel::kSliderStep);
-        });
+        connect(slider, &QSlider::valueChanged, m_model,
+                [this, set](int v) { (m_model->*set)(v * BackdropSectionModel::kSliderStep); });
         const auto get = r.get;
         m_updates << [this, slider, get] {
             const int v = int(std::lround((m_model->*get)() / BackdropSectionModel::kSliderStep));
@@ -408,8 +411,7 @@ void BackdropSectionWidget::sync() {
         const QSignalBlocker block(m_well);
         m_well->setColor(m_model->customColor());
     }
-    static_cast<WellFrame*>(m_wellFrame)->chosen =
-        chosen == rawValue(GradientType::customColor);
+    static_cast<WellFrame*>(m_wellFrame)->chosen = chosen == rawValue(GradientType::customColor);
     m_wellFrame->update();
     for (const auto& u : m_updates)
         u();
@@ -418,8 +420,8 @@ void BackdropSectionWidget::sync() {
 // The crop panel.
 
 CropPanelWidget::CropPanelWidget(CropPanelModel* model, QWidget* parent)
-    : QWidget(parent),
-      m_model(model) {
+    : QWidget(parent)
+    , m_model(model) {
     setObjectName(QStringLiteral("cropPanel"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -482,7 +484,8 @@ CropPanelWidget::CropPanelWidget(CropPanelModel* model, QWidget* parent)
     QList<QLineEdit*> fields;
     for (const bool isWidth : {true, false}) {
         auto* row = new QWidget(this);
-        row->setObjectName(isWidth ? QStringLiteral("cropWidthRow") : QStringLiteral("cropHeightRow"));
+        row->setObjectName(isWidth ? QStringLiteral("cropWidthRow")
+                                   : QStringLiteral("cropHeightRow"));
         auto* l = new QHBoxLayout(row);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(fixedLabel(isWidth ? T::width : T::height, 75, row));
@@ -550,8 +553,8 @@ constexpr int kRowSpacing = 2;
 } // namespace
 
 LayerRowDelegate::LayerRowDelegate(LayersModel* model, QObject* parent)
-    : QStyledItemDelegate(parent),
-      m_model(model) {}
+    : QStyledItemDelegate(parent)
+    , m_model(model) {}
 
 QRect LayerRowDelegate::partRect(Part part, const QRect& rect) {
     const QRect inner = rect.adjusted(6, 5, -6, -5);
@@ -604,8 +607,9 @@ void LayerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QColor faint = pal.color(QPalette::Disabled, QPalette::WindowText);
     const auto icon = [&](Part part, Glyph g, const QColor& colour, int side) {
         const QRect r = partRect(part, option.rect);
-        glyphIcon(g, colour, side).paint(painter, QRect(r.center() - QPoint(side / 2 - 1, side / 2 - 1),
-                                                        QSize(side, side)));
+        glyphIcon(g, colour, side)
+            .paint(painter,
+                   QRect(r.center() - QPoint(side / 2 - 1, side / 2 - 1), QSize(side, side)));
     };
     icon(Part::eye, hidden ? Glyph::eyeSlash : Glyph::eye, ink, 14);
     icon(Part::forward, Glyph::forward,
@@ -685,8 +689,8 @@ bool LayerRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
 }
 
 LayersPanelWidget::LayersPanelWidget(LayersModel* model, QWidget* parent)
-    : QWidget(parent),
-      m_model(model) {
+    : QWidget(parent)
+    , m_model(model) {
     setObjectName(QStringLiteral("layersPanel"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -758,7 +762,8 @@ void installInspectorPanels(InspectorSidebar* sidebar, AnnotationViewModel* edit
     auto* backdrop = new BackdropSectionModel(editor, {}, {}, sidebar);
     auto* crop = new CropPanelModel(editor, sidebar);
     auto* layers = new LayersModel(editor, sidebar);
-    sidebar->layersSlot()->layout()->addWidget(new LayersPanelWidget(layers, sidebar->layersSlot()));
+    sidebar->layersSlot()->layout()->addWidget(
+        new LayersPanelWidget(layers, sidebar->layersSlot()));
     const auto fill = [sidebar, backdrop, crop] {
         if (QWidget* slot = sidebar->backgroundSlot();
             slot && !slot->findChild<BackdropSectionWidget*>())
