@@ -261,8 +261,7 @@ QString panelsLine(const AnnotationViewModel& vm, const BackdropSectionModel& ba
              num4(e.backgroundInnerCornerRadius),
              backdrop.customWallpaperShown() ? QStringLiteral("shown") : QStringLiteral("none"),
              num4(r.x()), num4(r.y()), num4(r.width()), num4(r.height()))
-        .arg(cropLockText(e.cropLock), crop.mode(), num4(e.cropSizeWidth),
-             num4(e.cropSizeHeight),
+        .arg(cropLockText(e.cropLock), crop.mode(), num4(e.cropSizeWidth), num4(e.cropSizeHeight),
              crop.resetShown() ? QStringLiteral("shown") : QStringLiteral("absent"));
 }
 
@@ -348,7 +347,8 @@ int annotateViewModel(const Args& args) {
                 crop.resetShown() ? crop.reset()
                                   : void(error = QStringLiteral("no \"Reset\" is shown"));
             else if (label == QString::fromUtf8(paneltexts::removeCustomWallpaper) &&
-                     vm.editor().selectedTool == Tool::background && backdrop.customWallpaperShown())
+                     vm.editor().selectedTool == Tool::background &&
+                     backdrop.customWallpaperShown())
                 backdrop.removeCustomWallpaper();
             else
                 error = inspector.press(label);
