@@ -645,14 +645,24 @@ void LayersModel::refresh() {
     const EditorState& e = m_vm->editor();
     QList<Row> next;
     next.reserve(e.annotations.size());
+    QHash<QUuid, qsizetype> byId;
     for (qsizetype i = e.annotations.size() - 1; i >= 0; --i) {
         const ShapeAnnotation& a = e.annotations.at(i);
-        // A title is only made again for a row whose item changed.
+        // A title is only made again when what it shows changed.
         const qsizetype old = m_rows.size() - 1 - i;
-        const bool same = old >= 0 && old < m_rows.size() && m_rows.at(old).id == a.id &&
-                          a.shape != Tool::text && a.shape != Tool::enumeration;
-        next.append(Row{a.id, same ? m_rows.at(old).title : layers::layerTitle(a), a.shape,
-                        a.isHidden, e.selectedAnnotationID == a.id});
+        const Row* was = old >= 0 && old < m_rows.size() ? &m_rows.at(old) : nullptr;
+        if (!was || was->id != a.id) {
+            // The list moved: find the row by its item (built once, on the first miss).
+            if (byId.isEmpty() && !m_rows.isEmpty())
+                for (qsizetype r = 0; r < m_rows.size(); ++r)
+                    byId.insert(m_rows.at(r).id, r);
+            const auto found = byId.constFind(a.id);
+            was = found == byId.constEnd() ? nullptr : &m_rows.at(*found);
+        }
+        const bool same = was && was->tool == a.shape && was->text == a.textContent &&
+                          was->number == a.enumerationNumber;
+        next.append(Row{a.id, same ? was->title : layers::layerTitle(a), a.shape, a.textContent,
+                        a.enumerationNumber, a.isHidden, e.selectedAnnotationID == a.id});
     }
     if (next == m_rows)
         return;

@@ -221,6 +221,8 @@ private:
         QUuid id;
         QString title;
         Tool tool;
+        QString text; // what the title was made from
+        qint64 number;
         bool hidden;
         bool selected;
         friend bool operator==(const Row&, const Row&) = default;

@@ -311,6 +311,21 @@ TEST_F(PanelsTest, TheLayersAreListedFrontmostFirstAndTheirOperationsUndo) {
     layers::toggleLayerHidden(editor(), -1);
     EXPECT_EQ(editor().undoStack.size(), undo);
 
+    // A title follows its text, also after the list moved under it.
+    m_vm->edit([](EditorState& e) {
+        e.annotations[1].textContent = QStringLiteral("b2");
+        e.annotations.move(2, 0);
+    });
+    EXPECT_EQ(list.titles(), QStringList({"b2", "A", "C"}));
+    m_vm->undo(); // the edit made no undo entry: this undoes the last order change
+    m_vm->edit([](EditorState& e) {
+        e.annotations.clear();
+        for (const char* s : {"A", "B", "C"})
+            e.annotations.append(
+                ShapeAnnotation{.shape = Tool::text, .textContent = QString::fromLatin1(s)});
+    });
+    ASSERT_EQ(list.titles(), QStringList({"C", "B", "A"}));
+
     list.toggleHidden(0);
     EXPECT_TRUE(editor().annotations.at(2).isHidden);
     EXPECT_TRUE(list.data(list.index(0), LayersModel::HiddenRole).toBool());
