@@ -1,6 +1,7 @@
 // The inspector's panels in the editor window on a display: a click on a gradient tile, the
 // custom colour through the well's colour dialog, the crop segments and "Crop Image", and a click
-// on a layer row that selects the item and switches the tool.
+// on a layer row that selects the item and switches the tool, and the custom wallpaper's tile
+// with its "Remove Custom Wallpaper".
 #include "TestEnvironment.h"
 #include "annotation/canvas/ui/ColorWell.h"
 #include "annotation/editor/CanvasContent.h"
@@ -12,8 +13,11 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -162,6 +166,34 @@ TEST_F(InspectorPanelsTest, ALayerRowClickSelectsTheItemAndItsTool) {
     ASSERT_EQ(editor().annotations.size(), 1);
     EXPECT_EQ(editor().annotations.at(0).id, text.id);
     EXPECT_LE(list->height(), 220);
+}
+
+TEST_F(InspectorPanelsTest, TheCustomWallpaperTileAndItsRemoval) {
+    // Our own copy, as an import leaves it.
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Skyvessel 5/");
+    QDir().mkpath(folder);
+    const QString copy = folder + backdrop::kWallpaperFileName;
+    QFile::copy(sv::test::sourceDir() + QStringLiteral("/tests/data/annotation/w.jpg"), copy);
+    UserDefaults::standard().setString(SettingsKeys::customWallpaperURL, copy);
+    tool(Tool::background);
+    auto* tile = find<BackdropTile>(QStringLiteral("backdropTile_customWallpaper"));
+    ASSERT_TRUE(tile);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(editor().selectedBackground, GradientType::customWallpaper);
+    EXPECT_TRUE(tile->chosen());
+
+    auto* section = find<BackdropSectionWidget>(QStringLiteral("backdropSection"));
+    ASSERT_TRUE(section);
+    QMenu* menu = section->wallpaperMenu();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().at(0)->text(), "Remove Custom Wallpaper");
+    menu->actions().at(0)->trigger();
+    QApplication::processEvents();
+    delete menu;
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(editor().selectedBackground);
+    EXPECT_FALSE(find<BackdropTile>(QStringLiteral("backdropTile_customWallpaper")));
 }
 
 } // namespace
