@@ -70,8 +70,17 @@ TEST_F(PanelsTest, ATileSetsTheSavedFrameAndEveryChoiceIsOneUndoStep) {
 
     // None keeps the inner radius; its own undo entry.
     section->chooseTile(QStringLiteral("colorBlue"));
+    const qsizetype before = editor().undoStack.size();
     section->setInnerRadius(60); // to the slider's step
+    section->setCornerRadius(300);
+    section->setPadding(-5);
     EXPECT_EQ(editor().backgroundInnerCornerRadius, 50);
+    EXPECT_EQ(editor().backgroundCornerRadius, 250);
+    EXPECT_EQ(editor().backgroundPadding, 0);
+    // Slider moves are remembered for the next backdrop and make no undo step.
+    EXPECT_EQ(editor().savedBackgroundInnerRadius(), 50);
+    EXPECT_EQ(editor().savedBackgroundRadius(), 250);
+    EXPECT_EQ(editor().undoStack.size(), before);
     section->chooseTile(QStringLiteral("none"));
     EXPECT_EQ(editor().backgroundPadding, 0);
     EXPECT_EQ(editor().backgroundCornerRadius, 0);
