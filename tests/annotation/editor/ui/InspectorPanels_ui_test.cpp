@@ -133,6 +133,16 @@ TEST_F(InspectorPanelsTest, CropSegmentsAndCropImage) {
     QApplication::processEvents();
     EXPECT_EQ(editor().originalImageSize, QSizeF(400, 300));
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("cropReset")));
+
+    // The panel starts fresh each time it appears.
+    QTest::mouseClick(find<QToolButton>(QStringLiteral("cropMode_aspect")), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(editor().cropLock.isAspect());
+    tool(Tool::pointer);
+    tool(Tool::crop);
+    EXPECT_TRUE(find<QToolButton>(QStringLiteral("cropMode_free"))->isChecked());
+    EXPECT_FALSE(editor().cropLock.isLocked());
+    EXPECT_FALSE(find<QWidget>(QStringLiteral("cropRatioRow")));
 }
 
 TEST_F(InspectorPanelsTest, ALayerRowClickSelectsTheItemAndItsTool) {
