@@ -30,12 +30,27 @@
 //   context-menu x,y "ITEM" [FILE]          the canvas menu's item ("Insert Image…", "Paste
 //                                           Image"); FILE is what the file panel answers
 //   paste-image                             the image section's "Paste from Clipboard"
+//   press "LABEL"                           a button of the crop panel ("Crop Image", "Reset"),
+//                                           the backdrop's "Remove Custom Wallpaper" or an
+//                                           inspector button
+//   tile NAME                               a backdrop tile: none, a backdrop's name, add
+//   panels                                  the backdrop and the crop panel's state in one line
+//   layers                                  the layers' titles, frontmost first
+//   layers delete-all                       the layers panel's "Delete all annotations"
+//   layer N eye|forward|backward|delete|select
+//                                           the N-th row from the top (1 is the frontmost)
+//   wallpaper-import F                      the add tile, the file panel answering F
+//   crop-mode free|aspect|size              the crop panel's constraint
+//   crop-size W H                           the Width and Height fields
+//   crop-ratio ID                           the Ratio menu's preset ("1:1", "orig", …)
 // Without a dump line the state is dumped at the end.
 #include "AnnotateCommands.h"
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/editor/AnnotationViewModel.h"
 #include "annotation/editor/EditorTexts.h"
 #include "annotation/editor/InspectorModel.h"
+#include "annotation/editor/InspectorPanels.h"
+#include "annotation/editor/PanelTexts.h"
 #include "annotation/editor/SceneFile.h"
 #include "platform/Clipboard.h"
 #include "platform/FilePanel.h"
@@ -224,6 +239,32 @@ QString pointAndKeys(const QStringList& words, qsizetype from, int points, QList
     return {};
 }
 
+QString cropLockText(const CropLock& lock) {
+    switch (lock.kind) {
+    case CropLock::Kind::none:
+        return QStringLiteral("none");
+    case CropLock::Kind::size:
+        return QStringLiteral("size %1x%2").arg(num4(lock.width), num4(lock.height));
+    case CropLock::Kind::aspect:
+        return QStringLiteral("aspect %1").arg(num4(lock.ratio));
+    }
+    return {};
+}
+
+QString panelsLine(const AnnotationViewModel& vm, const BackdropSectionModel& backdrop,
+                   const CropPanelModel& crop) {
+    const EditorState& e = vm.editor();
+    const QRectF& r = e.cropRect;
+    return QStringLiteral("background=%1 padding=%2 radius=%3 inner=%4 wallpaper=%5 "
+                          "cropRect=%6,%7,%8,%9 lock=%10 mode=%11 fields=%12x%13 reset=%14")
+        .arg(backdrop.selected(), num4(e.backgroundPadding), num4(e.backgroundCornerRadius),
+             num4(e.backgroundInnerCornerRadius),
+             backdrop.customWallpaperShown() ? QStringLiteral("shown") : QStringLiteral("none"),
+             num4(r.x()), num4(r.y()), num4(r.width()), num4(r.height()))
+        .arg(cropLockText(e.cropLock), crop.mode(), num4(e.cropSizeWidth), num4(e.cropSizeHeight),
+             crop.resetShown() ? QStringLiteral("shown") : QStringLiteral("absent"));
+}
+
 } // namespace
 
 int annotateViewModel(const Args& args) {
@@ -270,6 +311,9 @@ int annotateViewModel(const Args& args) {
     bool closed = false;
     QObject::connect(&vm, &AnnotationViewModel::closeRequested, [&closed] { closed = true; });
     InspectorModel inspector(&vm);
+    BackdropSectionModel backdrop(&vm, {});
+    CropPanelModel crop(&vm);
+    LayersModel layers(&vm);
     vm.appear(window);
     QCoreApplication::processEvents(); // the first zoom comes a turn later
 
@@ -290,7 +334,87 @@ int annotateViewModel(const Args& args) {
         QList<QPointF> at;
         GestureModifiers keys;
         QString error;
-        if (verb == QLatin1String("tool")) {
+        if (verb == QLatin1String("press") && words.size() >= 2 && words.at(1).startsWith(u'"')) {
+            const QStringList quoted = quotedWords(line);
+            const QString label = quoted.value(1);
+            if (quoted.size() != 2)
+                error = QStringLiteral("press needs a button's label");
+            else if (label == QString::fromUtf8(paneltexts::cropImage) &&
+                     vm.editor().selectedTool == Tool::crop)
+                crop.cropImage();
+            else if (label == QString::fromUtf8(paneltexts::reset) &&
+                     vm.editor().selectedTool == Tool::crop)
+                crop.resetShown() ? crop.reset()
+                                  : void(error = QStringLiteral("no \"Reset\" is shown"));
+            else if (label == QString::fromUtf8(paneltexts::removeCustomWallpaper) &&
+                     vm.editor().selectedTool == Tool::background &&
+                     backdrop.customWallpaperShown())
+                backdrop.removeCustomWallpaper();
+            else
+                error = inspector.press(label);
+        } else if (verb == QLatin1String("tile")) {
+            if (words.size() != 2 || vm.editor().selectedTool != Tool::background)
+                error = QStringLiteral("tile needs a tile's name and the background tool");
+            else if (words.at(1) == QLatin1String("add"))
+                error = QStringLiteral("tile add: use wallpaper-import F");
+            else if (!backdrop.chooseTile(words.at(1)))
+                error = QStringLiteral("no tile \"%1\" is shown").arg(words.at(1));
+        } else if (verb == QLatin1String("panels")) {
+            print({panelsLine(vm, backdrop, crop)});
+        } else if (verb == QLatin1String("layers")) {
+            if (words.size() == 2 && words.at(1) == QLatin1String("delete-all"))
+                layers.removeAll();
+            else if (words.size() != 1)
+                error = QStringLiteral("layers takes nothing or delete-all");
+            else
+                print({layers.titles().join(u',')});
+        } else if (verb == QLatin1String("layer")) {
+            bool number = words.size() == 3;
+            const int row = number ? words.at(1).toInt(&number) - 1 : -1;
+            const QString act = words.value(2);
+            if (!number || row < 0 || row >= layers.rowCount())
+                error = QStringLiteral("layer needs a row from 1 to %1 and an action")
+                            .arg(layers.rowCount());
+            else if (act == QLatin1String("eye"))
+                layers.toggleHidden(row);
+            else if (act == QLatin1String("forward"))
+                layers.data(layers.index(row), LayersModel::ForwardEnabledRole).toBool()
+                    ? layers.bringForward(row)
+                    : void(error = QStringLiteral("\"Bring forward\" is disabled"));
+            else if (act == QLatin1String("backward"))
+                layers.data(layers.index(row), LayersModel::BackwardEnabledRole).toBool()
+                    ? layers.sendBackward(row)
+                    : void(error = QStringLiteral("\"Send backward\" is disabled"));
+            else if (act == QLatin1String("delete"))
+                layers.remove(row);
+            else if (act == QLatin1String("select"))
+                layers.select(row);
+            else
+                error = QStringLiteral("layer actions: eye, forward, backward, delete, select");
+        } else if (verb == QLatin1String("wallpaper-import")) {
+            if (words.size() != 2 || vm.editor().selectedTool != Tool::background) {
+                error = QStringLiteral("wallpaper-import needs a file and the background tool");
+            } else {
+                BackdropSectionModel adding(&vm, std::make_shared<FixedFilePanel>(words.at(1)));
+                adding.addWallpaper();
+                QCoreApplication::processEvents(); // the selection comes a turn later
+            }
+        } else if (verb == QLatin1String("crop-mode")) {
+            if (words.size() != 2 || vm.editor().selectedTool != Tool::crop ||
+                !crop.setMode(words.at(1)))
+                error = QStringLiteral("crop-mode needs free, aspect or size and the crop tool");
+        } else if (verb == QLatin1String("crop-size")) {
+            const std::optional<double> w = CropPanelModel::readNumber(words.value(1));
+            const std::optional<double> h = CropPanelModel::readNumber(words.value(2));
+            if (words.size() != 3 || !w || !h || vm.editor().selectedTool != Tool::crop)
+                error = QStringLiteral("crop-size needs a width, a height and the crop tool");
+            else
+                crop.setSize(*w, *h);
+        } else if (verb == QLatin1String("crop-ratio")) {
+            if (words.size() != 2 || vm.editor().selectedTool != Tool::crop ||
+                !crop.setPreset(words.at(1)))
+                error = QStringLiteral("crop-ratio needs a preset's id and the crop tool");
+        } else if (verb == QLatin1String("tool")) {
             if (words.size() != 2 || !fromRawValue<Tool>(words.at(1)))
                 error = QStringLiteral("tool needs a tool's name");
             else

@@ -4,3 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")"
 convert -size 2000x1000 gradient:red-blue -strip 2000x1000.png
 convert -size 100x50 xc:green -strip 100x50.png
+convert -size 64x48 gradient:orange-purple -strip -quality 90 w.jpg

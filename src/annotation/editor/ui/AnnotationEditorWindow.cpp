@@ -9,6 +9,7 @@
 #include "annotation/editor/ui/AnnotationCanvasWidget.h"
 #include "annotation/editor/ui/AnnotationZoomBar.h"
 #include "annotation/editor/ui/DragHandleView.h"
+#include "annotation/editor/ui/InspectorPanelWidgets.h"
 #include "annotation/editor/ui/InspectorSidebar.h"
 #include "annotation/editor/ui/ShareMenuButton.h"
 #include "platform/SymbolNames.h"
@@ -206,7 +207,9 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationViewModel* model, QWidg
     m_inspector->setVisible(model->inspectorShown());
     auto* inspectorLayout = new QVBoxLayout(m_inspector);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
-    inspectorLayout->addWidget(new InspectorSidebar(new InspectorModel(model), m_inspector));
+    auto* sidebar = new InspectorSidebar(new InspectorModel(model), m_inspector);
+    installInspectorPanels(sidebar, model);
+    inspectorLayout->addWidget(sidebar);
     row->addWidget(m_inspector);
     setCentralWidget(central);
 

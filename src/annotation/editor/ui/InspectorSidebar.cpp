@@ -108,7 +108,11 @@ InspectorSidebar::InspectorSidebar(InspectorModel* model, QWidget* parent)
 }
 
 void InspectorSidebar::sync() {
-    if (shapeOf(m_model->rows()) != m_shape) {
+    // The crop tool has no rows of its own: its panel's slot alone tells it from the pointer's.
+    const bool slotsChanged = m_model->cropSlotShown() != !m_cropSlot.isNull() ||
+                              m_model->backgroundSlotShown() != !m_backgroundSlot.isNull() ||
+                              m_model->autoRedactSlotShown() != !m_autoRedactSlot.isNull();
+    if (shapeOf(m_model->rows()) != m_shape || slotsChanged) {
         rebuild();
         return;
     }
@@ -136,6 +140,9 @@ void InspectorSidebar::rebuild() {
         m_rebuilding = false;
         old->deleteLater();
     }
+    m_backgroundSlot = nullptr;
+    m_autoRedactSlot = nullptr;
+    m_cropSlot = nullptr;
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("inspectorContent"));
     m_rows = new QVBoxLayout(m_content);
@@ -173,6 +180,7 @@ void InspectorSidebar::rebuild() {
     m_rows->addStretch(1);
     m_scroll->setWidget(m_content);
     m_layersSlot->setVisible(m_model->layersSlotShown());
+    Q_EMIT slotsRebuilt();
 }
 
 QWidget* InspectorSidebar::makeRow(const InspectorRow& r) {

@@ -41,6 +41,10 @@ public:
     // "inspector" and the control's name without spaces and punctuation.
     static QString objectNameFor(const QString& controlName);
 
+Q_SIGNALS:
+    // The column was made anew: the backdrop and crop slots are new, empty widgets.
+    void slotsRebuilt();
+
 private:
     void sync();
     void rebuild();
