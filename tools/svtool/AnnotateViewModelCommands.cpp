@@ -18,8 +18,10 @@
 //   set "CAPTION" VALUE                     an inspector control takes a value (a number, on or
 //                                           off, a choice, a colour string, a field's text)
 //   push "CAPTION"                          an inspector button
+// and the automatic redaction's steps (AnnotateRedactSteps.h).
 // Without a dump line the state is dumped at the end.
 #include "AnnotateCommands.h"
+#include "AnnotateRedactSteps.h"
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/editor/AnnotationViewModel.h"
 #include "annotation/editor/InspectorModel.h"
@@ -249,6 +251,7 @@ int annotateViewModel(const Args& args) {
     bool closed = false;
     QObject::connect(&vm, &AnnotationViewModel::closeRequested, [&closed] { closed = true; });
     InspectorModel inspector(&vm);
+    RedactionSteps redaction(vm);
     vm.appear(window);
     QCoreApplication::processEvents(); // the first zoom comes a turn later
 
@@ -336,6 +339,8 @@ int annotateViewModel(const Args& args) {
         } else if (verb == QLatin1String("dump")) {
             print(dumpLines(vm));
             dumped = true;
+        } else if (redaction.handles(verb)) {
+            error = redaction.run(words, quotedWords(line), print);
         } else {
             error = QStringLiteral("unknown step \"%1\"").arg(verb);
         }

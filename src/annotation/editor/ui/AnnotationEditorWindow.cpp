@@ -6,7 +6,13 @@
 #include "annotation/editor/ExportRendering.h"
 #include "annotation/editor/ImageHandOff.h"
 #include "annotation/editor/SceneFile.h"
+#include "annotation/editor/AnnotationIntroModel.h"
+#include "annotation/editor/AutoRedactPanelModel.h"
+#include "annotation/editor/AutoRedactRuleSheetModel.h"
 #include "annotation/editor/ui/AnnotationCanvasWidget.h"
+#include "annotation/editor/ui/AnnotationIntroSheet.h"
+#include "annotation/editor/ui/AutoRedactPanel.h"
+#include "annotation/editor/ui/AutoRedactRuleSheet.h"
 #include "annotation/editor/ui/DragHandleView.h"
 #include "annotation/editor/ui/InspectorSidebar.h"
 #include "annotation/editor/ui/ShareMenuButton.h"
@@ -31,6 +37,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -206,7 +213,13 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationViewModel* model, QWidg
     m_inspector->setVisible(model->inspectorShown());
     auto* inspectorLayout = new QVBoxLayout(m_inspector);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
-    inspectorLayout->addWidget(new InspectorSidebar(new InspectorModel(model), m_inspector));
+    auto* sidebar = new InspectorSidebar(new InspectorModel(model), m_inspector);
+    AutoRedactPanelModel* autoRedact = AutoRedactPanelModel::forEditor(model);
+    sidebar->setAutoRedactPanel(
+        [autoRedact](QWidget* slot) { return new AutoRedactPanel(autoRedact, slot); });
+    connect(autoRedact, &AutoRedactPanelModel::sheetRequested, this,
+            &AnnotationEditorWindow::openRuleSheet);
+    inspectorLayout->addWidget(sidebar);
     row->addWidget(m_inspector);
     setCentralWidget(central);
 
@@ -340,6 +353,28 @@ void AnnotationEditorWindow::showEvent(QShowEvent* event) {
     AnnotationCanvasMetrics::setDisplayMetrics(
         std::make_shared<ScreenDisplayMetrics>(windowHandle()));
     m_model->appear(centralWidget()->size());
+    if (m_presentsIntro && AnnotationIntroModel::shouldShow(m_model->editor().defaults()))
+        QTimer::singleShot(0, this, &AnnotationEditorWindow::openIntro);
+}
+
+void AnnotationEditorWindow::openIntro() {
+    auto* sheet = new AnnotationIntroSheet(new AnnotationIntroModel(&m_model->editor().defaults()),
+                                           this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+}
+
+void AnnotationEditorWindow::openRuleSheet() {
+    if (findChild<AutoRedactRuleSheet*>())
+        return; // one sheet at a time
+    AutoRedactRuleSheetModel* sheetModel = AutoRedactPanelModel::forEditor(m_model)->makeSheet();
+    if (!sheetModel)
+        return;
+    auto* sheet = new AutoRedactRuleSheet(sheetModel, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
 }
 
 void AnnotationEditorWindow::resizeEvent(QResizeEvent* event) {

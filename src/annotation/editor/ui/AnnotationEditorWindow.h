@@ -33,6 +33,9 @@ public:
     // The tool-bar button of a tool, or of Upload ("upload": the Upload button).
     QAbstractButton* button(const QString& name) const { return m_buttons.value(name); }
 
+    // The first showing presents the editor's introduction while it has not been seen.
+    void setPresentsIntro(bool presents) { m_presentsIntro = presents; }
+
     // Called once when the window has gone (the host keeps its list of open editors).
     void setOnClosed(std::function<void()> closed) { m_onClosed = std::move(closed); }
 
@@ -46,6 +49,8 @@ private:
     QWidget* makeToolBar();
     void syncToolBar();
     void writeProbe();
+    void openRuleSheet();
+    void openIntro();
 
     AnnotationViewModel* m_model;
     AnnotationCanvasWidget* m_canvas = nullptr;
@@ -54,6 +59,7 @@ private:
     QHash<QString, QAbstractButton*> m_buttons;
     std::function<void()> m_onClosed;
     bool m_appeared = false;
+    bool m_presentsIntro = false;
     QString m_probe;
 };
 

@@ -107,6 +107,12 @@ InspectorSidebar::InspectorSidebar(InspectorModel* model, QWidget* parent)
     rebuild();
 }
 
+void InspectorSidebar::setAutoRedactPanel(std::function<QWidget*(QWidget* slot)> make) {
+    m_makeAutoRedact = std::move(make);
+    if (m_autoRedactSlot && m_makeAutoRedact)
+        m_autoRedactSlot->layout()->addWidget(m_makeAutoRedact(m_autoRedactSlot));
+}
+
 void InspectorSidebar::sync() {
     if (shapeOf(m_model->rows()) != m_shape) {
         rebuild();
@@ -165,6 +171,8 @@ void InspectorSidebar::rebuild() {
         m_autoRedactSlot = slot("inspectorAutoRedactSlot");
         m_rows->addSpacing(10);
         m_rows->addWidget(m_autoRedactSlot);
+        if (m_makeAutoRedact)
+            m_autoRedactSlot->layout()->addWidget(m_makeAutoRedact(m_autoRedactSlot));
     }
     if (m_model->cropSlotShown()) {
         m_cropSlot = slot("inspectorCropSlot");
