@@ -69,9 +69,8 @@ RedactionSteps::~RedactionSteps() = default;
 
 bool RedactionSteps::handles(const QString& verb) const {
     static const QStringList verbs = {
-        QStringLiteral("recognizer"), QStringLiteral("run-autoredact"),
-        QStringLiteral("wait-idle"),  QStringLiteral("autoredact"),
-        QStringLiteral("category"),   QStringLiteral("rule"),
+        QStringLiteral("recognizer"), QStringLiteral("run-autoredact"), QStringLiteral("wait-idle"),
+        QStringLiteral("autoredact"), QStringLiteral("category"),       QStringLiteral("rule"),
         QStringLiteral("sheet")};
     return verbs.contains(verb);
 }
@@ -113,9 +112,10 @@ QString RedactionSteps::run(const QStringList& words, const QStringList& quoted,
         return {};
     }
     if (verb == QLatin1String("category")) {
-        const int index = quoted.size() == 3 ? int(m_panel->categoryTitles().indexOf(quoted.at(1)))
-                                             : -1;
-        if (index < 0 || (quoted.at(2) != QLatin1String("on") && quoted.at(2) != QLatin1String("off")))
+        const int index =
+            quoted.size() == 3 ? int(m_panel->categoryTitles().indexOf(quoted.at(1))) : -1;
+        if (index < 0 ||
+            (quoted.at(2) != QLatin1String("on") && quoted.at(2) != QLatin1String("off")))
             return QStringLiteral("category needs a toggle's title and on or off");
         m_panel->setCategory(index, quoted.at(2) == QLatin1String("on"));
         return {};

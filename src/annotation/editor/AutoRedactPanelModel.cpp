@@ -19,10 +19,10 @@ QString text(const char* t) {
 }
 
 // The options' fields in the toggles' order.
-bool AutoRedactMatchOptions::* const kCategoryFields[] = {
-    &AutoRedactMatchOptions::creditCard, &AutoRedactMatchOptions::phoneNumbers,
+bool AutoRedactMatchOptions::*const kCategoryFields[] = {
+    &AutoRedactMatchOptions::creditCard,     &AutoRedactMatchOptions::phoneNumbers,
     &AutoRedactMatchOptions::emailAddresses, &AutoRedactMatchOptions::urls,
-    &AutoRedactMatchOptions::uuids, &AutoRedactMatchOptions::ipv4Addresses};
+    &AutoRedactMatchOptions::uuids,          &AutoRedactMatchOptions::ipv4Addresses};
 
 bool isEffectTool(Tool t) {
     return t == Tool::blur || t == Tool::pixelate;
@@ -77,7 +77,7 @@ QStringList AutoRedactPanelModel::categoryTitles() const {
 QList<bool> AutoRedactPanelModel::categories() const {
     QList<bool> out;
     const AutoRedactMatchOptions& o = m_vm->editor().autoRedactMatchOptions;
-    for (bool AutoRedactMatchOptions::* field : kCategoryFields)
+    for (bool AutoRedactMatchOptions::*field : kCategoryFields)
         out << o.*field;
     return out;
 }
@@ -167,8 +167,9 @@ void AutoRedactPanelModel::removeRule(const QUuid& id) {
 
 void AutoRedactPanelModel::upsertRule(const AutoRedactCustomRule& rule) {
     QList<AutoRedactCustomRule> list = rules();
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [&rule](const AutoRedactCustomRule& r) { return r.id == rule.id; });
+    const auto it = std::find_if(list.begin(), list.end(), [&rule](const AutoRedactCustomRule& r) {
+        return r.id == rule.id;
+    });
     if (it != list.end())
         *it = rule;
     else
@@ -199,10 +200,11 @@ AutoRedactRuleSheetModel* AutoRedactPanelModel::makeSheet() {
                 break;
             }
     QPointer<AutoRedactPanelModel> self(this);
-    auto* sheet = new AutoRedactRuleSheetModel(*kind, existing, [self](const AutoRedactCustomRule& r) {
-        if (self)
-            self->upsertRule(r);
-    });
+    auto* sheet =
+        new AutoRedactRuleSheetModel(*kind, existing, [self](const AutoRedactCustomRule& r) {
+            if (self)
+                self->upsertRule(r);
+        });
     connect(sheet, &AutoRedactRuleSheetModel::closeRequested, this, [self] {
         if (self && self->m_vm)
             self->m_vm->edit([](EditorState& e) { e.autoRedactCustomSheet.reset(); });

@@ -20,7 +20,8 @@ inline const char* const noRules = "None yet — add a regex to match your own s
 inline const char* const untitledRule = "Untitled rule";
 inline const char* const editRule = "Edit rule";
 inline const char* const deleteRule = "Delete rule";
-inline const char* const cannotRun = "Enable a built-in category or at least one valid custom rule.";
+inline const char* const cannotRun =
+    "Enable a built-in category or at least one valid custom rule.";
 inline const char* const nothingNew = "No new sensitive text found";
 inline const char* const imageChanged = "The image changed during detection; run it again";
 inline QString recognitionFailed(const QString& reason) {
@@ -32,9 +33,12 @@ inline QString ruleTimedOut(const QString& title) {
 
 // The toggles in their order on screen.
 inline QStringList categoryTitles() {
-    return {QStringLiteral("Credit card numbers"), QStringLiteral("Phone numbers"),
-            QStringLiteral("Email addresses"),     QStringLiteral("URLs"),
-            QStringLiteral("UUIDs"),               QStringLiteral("IPv4 addresses")};
+    return {QStringLiteral("Credit card numbers"),
+            QStringLiteral("Phone numbers"),
+            QStringLiteral("Email addresses"),
+            QStringLiteral("URLs"),
+            QStringLiteral("UUIDs"),
+            QStringLiteral("IPv4 addresses")};
 }
 
 // The effect's word in the texts and on the button.
@@ -91,7 +95,8 @@ struct IntroItem {
 };
 inline QList<IntroItem> introItems() {
     return {
-        {QStringLiteral("rectangle.on.rectangle"), QStringLiteral("Draw Shapes, Arrows and Free Form"),
+        {QStringLiteral("rectangle.on.rectangle"),
+         QStringLiteral("Draw Shapes, Arrows and Free Form"),
          QStringLiteral("Rectangular and oval shapes, arrows and free form shapes can now be drawn "
                         "with configurable outline color, fill color and stroke width.")},
         {QStringLiteral("checkerboard.rectangle"), QStringLiteral("Pixelate and Blur"),

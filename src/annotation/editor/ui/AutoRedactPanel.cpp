@@ -208,8 +208,9 @@ void AutoRedactPanel::rebuildRules() {
         remove->setIcon(symbolicons::icon(QStringLiteral("trash"), Qt::red));
         remove->setToolTip(QString::fromUtf8(T::deleteRule));
         // The row goes with the list it is part of: removed on a later turn.
-        connect(remove, &QToolButton::clicked, model,
-                [model, id] { model->removeRule(id); }, Qt::QueuedConnection);
+        connect(
+            remove, &QToolButton::clicked, model, [model, id] { model->removeRule(id); },
+            Qt::QueuedConnection);
         h->addWidget(remove, 0, Qt::AlignVCenter);
         m_rules->addWidget(row);
     }

@@ -140,7 +140,8 @@ AutoRedactRuleSheet::AutoRedactRuleSheet(AutoRedactRuleSheetModel* model, QWidge
     column->addSpacing(16);
 
     QDialogButtonBox* buttons = buttonBox();
-    QPushButton* cancel = buttons->addButton(QString::fromUtf8(T::cancel), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(QString::fromUtf8(T::cancel), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("ruleCancel"));
     m_save = buttons->addButton(QString::fromUtf8(T::save), QDialogButtonBox::AcceptRole);
     m_save->setObjectName(QStringLiteral("ruleSave"));
@@ -149,7 +150,8 @@ AutoRedactRuleSheet::AutoRedactRuleSheet(AutoRedactRuleSheetModel* model, QWidge
                 &AutoRedactRuleSheetModel::previewChanged);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, model, &AutoRedactRuleSheetModel::save);
-    connect(model, &AutoRedactRuleSheetModel::previewChanged, this, &AutoRedactRuleSheet::syncPreview);
+    connect(model, &AutoRedactRuleSheetModel::previewChanged, this,
+            &AutoRedactRuleSheet::syncPreview);
     syncPreview();
     m_name->setFocus();
 }
