@@ -115,3 +115,13 @@ inline QList<IntroItem> introItems() {
 }
 
 } // namespace sv::autoredacttexts
+
+namespace sv::autoredactsymbols {
+
+inline const QString header = QStringLiteral("eye.slash.fill");
+inline const QString add = QStringLiteral("plus.circle.fill");
+inline const QString run = QStringLiteral("wand.and.stars");
+inline const QString edit = QStringLiteral("pencil");
+inline const QString remove = QStringLiteral("trash");
+
+} // namespace sv::autoredactsymbols

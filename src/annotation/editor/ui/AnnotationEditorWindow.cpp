@@ -2,13 +2,13 @@
 
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/canvas/DisplayMetrics.h"
+#include "annotation/editor/AnnotationIntroModel.h"
+#include "annotation/editor/AutoRedactPanelModel.h"
+#include "annotation/editor/AutoRedactRuleSheetModel.h"
 #include "annotation/editor/EditorTexts.h"
 #include "annotation/editor/ExportRendering.h"
 #include "annotation/editor/ImageHandOff.h"
 #include "annotation/editor/SceneFile.h"
-#include "annotation/editor/AnnotationIntroModel.h"
-#include "annotation/editor/AutoRedactPanelModel.h"
-#include "annotation/editor/AutoRedactRuleSheetModel.h"
 #include "annotation/editor/ui/AnnotationCanvasWidget.h"
 #include "annotation/editor/ui/AnnotationIntroSheet.h"
 #include "annotation/editor/ui/AutoRedactPanel.h"
@@ -358,8 +358,8 @@ void AnnotationEditorWindow::showEvent(QShowEvent* event) {
 }
 
 void AnnotationEditorWindow::openIntro() {
-    auto* sheet = new AnnotationIntroSheet(new AnnotationIntroModel(&m_model->editor().defaults()),
-                                           this);
+    auto* sheet =
+        new AnnotationIntroSheet(new AnnotationIntroModel(&m_model->editor().defaults()), this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->open();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace sv {
@@ -38,8 +39,18 @@ AnnotationIntroSheet::AnnotationIntroSheet(AnnotationIntroModel* model, QWidget*
     : DialogWindow(model, parent)
     , m_model(model) {
     setObjectName(kName);
-    QVBoxLayout* column = contentLayout();
-    column->setContentsMargins(16, 16, 16, 16);
+    contentLayout()->setContentsMargins(16, 0, 16, 16);
+    // The rows scroll on a screen too small for them; Get Started stays.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("introContent"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    contentLayout()->addWidget(scroll, 1);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 16, 0, 0);
     column->setSpacing(0);
 
     auto* headline = new QLabel(model->headline(), this);
@@ -91,7 +102,7 @@ AnnotationIntroSheet::AnnotationIntroSheet(AnnotationIntroModel* model, QWidget*
     footer->setWordWrap(true);
     footer->setAlignment(Qt::AlignCenter);
     column->addWidget(footer);
-    column->addSpacing(12);
+    contentLayout()->addSpacing(12);
     auto* start = new QPushButton(model->getStartedTitle(), this);
     start->setObjectName(QStringLiteral("introGetStarted"));
     QFont bold = start->font();
@@ -100,7 +111,7 @@ AnnotationIntroSheet::AnnotationIntroSheet(AnnotationIntroModel* model, QWidget*
     start->setMinimumHeight(32);
     start->setDefault(true);
     connect(start, &QPushButton::clicked, model, &AnnotationIntroModel::getStarted);
-    column->addWidget(start);
+    contentLayout()->addWidget(start);
 }
 
 void AnnotationIntroSheet::done(int result) {

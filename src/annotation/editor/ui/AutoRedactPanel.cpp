@@ -48,9 +48,9 @@ AutoRedactPanel::AutoRedactPanel(AutoRedactPanelModel* model, QWidget* parent)
     auto* headerRow = new QHBoxLayout;
     headerRow->setSpacing(6);
     auto* eye = new QLabel(this);
-    eye->setPixmap(symbolicons::icon(QStringLiteral("eye.slash.fill"),
-                                     palette().color(QPalette::PlaceholderText))
-                       .pixmap(14, 14));
+    eye->setPixmap(
+        symbolicons::icon(autoredactsymbols::header, palette().color(QPalette::PlaceholderText))
+            .pixmap(14, 14));
     headerRow->addWidget(eye);
     headerRow->addWidget(label(model->header(), 1.0, true, this), 1);
     column->addLayout(headerRow);
@@ -95,7 +95,7 @@ AutoRedactPanel::AutoRedactPanel(AutoRedactPanelModel* model, QWidget* parent)
     add->setAutoRaise(true);
     add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     add->setText(QString::fromUtf8(T::add));
-    add->setIcon(symbolicons::icon(QStringLiteral("plus.circle.fill"), ink));
+    add->setIcon(symbolicons::icon(autoredactsymbols::add, ink));
     add->setIconSize(QSize(12, 12));
     add->setToolTip(QString::fromUtf8(T::addHelp));
     connect(add, &QToolButton::clicked, model, &AutoRedactPanelModel::addRule);
@@ -115,7 +115,7 @@ AutoRedactPanel::AutoRedactPanel(AutoRedactPanelModel* model, QWidget* parent)
 
     m_run = new QPushButton(this);
     m_run->setObjectName(QStringLiteral("autoRedactRun"));
-    m_run->setIcon(symbolicons::icon(QStringLiteral("wand.and.stars"), ink));
+    m_run->setIcon(symbolicons::icon(autoredactsymbols::run, ink));
     m_run->setMinimumHeight(30);
     connect(m_run, &QPushButton::clicked, model, &AutoRedactPanelModel::run);
     column->addWidget(m_run);
@@ -198,14 +198,14 @@ void AutoRedactPanel::rebuildRules() {
         auto* edit = new QToolButton(row);
         edit->setObjectName(QStringLiteral("autoRedactRuleEdit"));
         edit->setAutoRaise(true);
-        edit->setIcon(symbolicons::icon(QStringLiteral("pencil"), ink));
+        edit->setIcon(symbolicons::icon(autoredactsymbols::edit, ink));
         edit->setToolTip(QString::fromUtf8(T::editRule));
         connect(edit, &QToolButton::clicked, model, [model, id] { model->editRule(id); });
         h->addWidget(edit, 0, Qt::AlignVCenter);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("autoRedactRuleDelete"));
         remove->setAutoRaise(true);
-        remove->setIcon(symbolicons::icon(QStringLiteral("trash"), Qt::red));
+        remove->setIcon(symbolicons::icon(autoredactsymbols::remove, Qt::red));
         remove->setToolTip(QString::fromUtf8(T::deleteRule));
         // The row goes with the list it is part of: removed on a later turn.
         connect(

@@ -6,10 +6,12 @@
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -67,9 +69,23 @@ AutoRedactRuleSheet::AutoRedactRuleSheet(AutoRedactRuleSheetModel* model, QWidge
     : DialogWindow(model, parent)
     , m_model(model) {
     setObjectName(kName);
-    setMinimumSize(AutoRedactRuleSheetModel::kMinimumSize);
-    QVBoxLayout* column = contentLayout();
-    column->setContentsMargins(20, 20, 20, 20);
+    // At least 440 × 540 where the screen has room for it.
+    QSize minimum = AutoRedactRuleSheetModel::kMinimumSize;
+    if (const QScreen* s = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        minimum = minimum.boundedTo(s->availableSize() * 0.9);
+    setMinimumSize(minimum);
+    contentLayout()->setContentsMargins(20, 0, 20, 20);
+    // The form scrolls on a screen too small for it; the buttons stay.
+    auto* form = new QScrollArea(this);
+    form->setObjectName(QStringLiteral("ruleForm"));
+    form->setFrameShape(QFrame::NoFrame);
+    form->setWidgetResizable(true);
+    form->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(form);
+    form->setWidget(content);
+    contentLayout()->addWidget(form, 1);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 20, 0, 0);
     column->setSpacing(0);
 
     auto* header = new QLabel(model->header(), this);
@@ -123,20 +139,16 @@ AutoRedactRuleSheet::AutoRedactRuleSheet(AutoRedactRuleSheetModel* model, QWidge
     m_hint = caption(QString(), this);
     m_hint->setObjectName(QStringLiteral("rulePreviewHint"));
     column->addWidget(m_hint);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("rulePreviewArea"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    m_rowsBox = new QWidget;
+    m_rowsBox = new QWidget(content);
     m_rowsBox->setObjectName(QStringLiteral("rulePreviewRows"));
     m_rows = new QVBoxLayout(m_rowsBox);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(4);
-    scroll->setWidget(m_rowsBox);
-    column->addWidget(scroll, 1);
+    column->addWidget(m_rowsBox);
     m_more = caption(QString(), this);
     m_more->setObjectName(QStringLiteral("rulePreviewMore"));
     column->addWidget(m_more);
+    column->addStretch(1);
     column->addSpacing(16);
 
     QDialogButtonBox* buttons = buttonBox();
@@ -181,7 +193,6 @@ void AutoRedactRuleSheet::syncPreview() {
                                .arg(accent.alphaF()));
         m_rows->addWidget(row);
     }
-    m_rows->addStretch(1);
     m_more->setText(m_model->previewMore());
     m_more->setVisible(!m_model->previewMore().isEmpty());
 }
