@@ -15,7 +15,7 @@ AutoRedactRuleSheetModel::AutoRedactRuleSheetModel(AutoRedactCustomRuleSheetKind
     , m_header(QString::fromUtf8(kind.editID ? T::editCustomRule : T::newRule))
     , m_onSave(std::move(onSave)) {
     setWindowTitle(m_header);
-    setInitialSize(QSize(480, kMinimumSize.height()));
+    setInitialSize(QSize(480, 600));
     setKeepsGeometry(false);
     if (existing) {
         m_existingID = existing->id;

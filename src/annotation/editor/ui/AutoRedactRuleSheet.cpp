@@ -42,8 +42,8 @@ QLabel* caption(const QString& text, QWidget* parent) {
 QPlainTextEdit* editor(QWidget* parent, int minimum, int maximum, bool mono) {
     auto* e = new QPlainTextEdit(parent);
     e->setTabChangesFocus(true);
-    e->setMinimumHeight(minimum);
-    e->setMaximumHeight(maximum);
+    // Between its least and largest height, nearer the least, so the whole form fits.
+    e->setFixedHeight(minimum + (maximum - minimum) / 4);
     if (mono)
         e->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     e->document()->setDocumentMargin(4);
