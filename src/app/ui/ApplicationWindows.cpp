@@ -1,7 +1,7 @@
-#include "annotation/editor/EditorTexts.h"
-#include "annotation/editor/SceneFile.h"
 #include "annotation/editor/AnnotationIntroModel.h"
 #include "annotation/editor/AutoRedactRuleSheetModel.h"
+#include "annotation/editor/EditorTexts.h"
+#include "annotation/editor/SceneFile.h"
 #include "annotation/editor/ui/AnnotationEditorWindow.h"
 #include "annotation/editor/ui/AnnotationIntroSheet.h"
 #include "annotation/editor/ui/AutoRedactRuleSheet.h"
@@ -170,8 +170,10 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
                             return capturewindows::legacyAnnotationSampleWindow();
                         }));
     host.registerWindow(windows::annotationEditor, [] {
-        return AnnotationEditorWindows::create(scenePatternImage(1280, 800), {},
-                                               editortexts::sampleFilename(), false);
+        AnnotationEditorWindow* window = AnnotationEditorWindows::create(
+            scenePatternImage(1280, 800), {}, editortexts::sampleFilename(), false);
+        window->setPresentsIntro(false); // shown by its own name, annotation-intro
+        return window;
     });
     host.registerWindow(windows::annotationIntro, [] {
         auto* window = new AnnotationIntroSheet(new AnnotationIntroModel);

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -30,6 +31,23 @@ QLabel* label(const QString& text, double scale, bool bold, QWidget* parent) {
     return l;
 }
 
+// A symbol in `colour` whatever colour the theme drew it in (symbolic icons come dark).
+QIcon tinted(const QString& symbol, const QColor& colour, int side) {
+    const QIcon source = symbolicons::icon(symbol, colour);
+    QIcon out;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap = source.pixmap(QSize(side, side), ratio);
+        if (pixmap.isNull())
+            continue;
+        QPainter p(&pixmap);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRect(QPoint(0, 0), pixmap.size() / pixmap.devicePixelRatio()), colour);
+        p.end();
+        out.addPixmap(pixmap);
+    }
+    return out;
+}
+
 void secondary(QWidget* w) {
     w->setForegroundRole(QPalette::PlaceholderText);
 }
@@ -48,9 +66,8 @@ AutoRedactPanel::AutoRedactPanel(AutoRedactPanelModel* model, QWidget* parent)
     auto* headerRow = new QHBoxLayout;
     headerRow->setSpacing(6);
     auto* eye = new QLabel(this);
-    eye->setPixmap(
-        symbolicons::icon(autoredactsymbols::header, palette().color(QPalette::PlaceholderText))
-            .pixmap(14, 14));
+    eye->setPixmap(tinted(autoredactsymbols::header, palette().color(QPalette::PlaceholderText), 14)
+                       .pixmap(14, 14));
     headerRow->addWidget(eye);
     headerRow->addWidget(label(model->header(), 1.0, true, this), 1);
     column->addLayout(headerRow);
@@ -95,7 +112,7 @@ AutoRedactPanel::AutoRedactPanel(AutoRedactPanelModel* model, QWidget* parent)
     add->setAutoRaise(true);
     add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     add->setText(QString::fromUtf8(T::add));
-    add->setIcon(symbolicons::icon(autoredactsymbols::add, ink));
+    add->setIcon(tinted(autoredactsymbols::add, ink, 12));
     add->setIconSize(QSize(12, 12));
     add->setToolTip(QString::fromUtf8(T::addHelp));
     connect(add, &QToolButton::clicked, model, &AutoRedactPanelModel::addRule);
@@ -115,7 +132,7 @@ AutoRedactPanel::AutoRedactPanel(AutoRedactPanelModel* model, QWidget* parent)
 
     m_run = new QPushButton(this);
     m_run->setObjectName(QStringLiteral("autoRedactRun"));
-    m_run->setIcon(symbolicons::icon(autoredactsymbols::run, ink));
+    m_run->setIcon(tinted(autoredactsymbols::run, ink, 16));
     m_run->setMinimumHeight(30);
     connect(m_run, &QPushButton::clicked, model, &AutoRedactPanelModel::run);
     column->addWidget(m_run);
@@ -198,14 +215,14 @@ void AutoRedactPanel::rebuildRules() {
         auto* edit = new QToolButton(row);
         edit->setObjectName(QStringLiteral("autoRedactRuleEdit"));
         edit->setAutoRaise(true);
-        edit->setIcon(symbolicons::icon(autoredactsymbols::edit, ink));
+        edit->setIcon(tinted(autoredactsymbols::edit, ink, 16));
         edit->setToolTip(QString::fromUtf8(T::editRule));
         connect(edit, &QToolButton::clicked, model, [model, id] { model->editRule(id); });
         h->addWidget(edit, 0, Qt::AlignVCenter);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("autoRedactRuleDelete"));
         remove->setAutoRaise(true);
-        remove->setIcon(symbolicons::icon(autoredactsymbols::remove, Qt::red));
+        remove->setIcon(tinted(autoredactsymbols::remove, Qt::red, 16));
         remove->setToolTip(QString::fromUtf8(T::deleteRule));
         // The row goes with the list it is part of: removed on a later turn.
         connect(
