@@ -17,8 +17,14 @@ namespace {
 // The symbol in the accent colour, 38 points wide; a checkerboard where the theme has none.
 QPixmap symbolPixmap(const QString& symbol, const QColor& accent, qreal ratio) {
     const QIcon icon = symbolicons::icon(symbol, accent);
-    if (!icon.isNull())
-        return icon.pixmap(QSize(30, 30), ratio);
+    if (!icon.isNull()) {
+        // Symbolic theme icons come in the theme's ink: drawn again in the accent colour.
+        QPixmap pixmap = icon.pixmap(QSize(30, 30), ratio);
+        QPainter p(&pixmap);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRect(QPoint(0, 0), pixmap.size() / pixmap.devicePixelRatio()), accent);
+        return pixmap;
+    }
     QPixmap pixmap(QSize(30, 30) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
