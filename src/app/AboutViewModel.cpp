@@ -2,6 +2,7 @@
 
 #include "app/AppVersion.h"
 #include "app/DiagnosticsViewModel.h"
+#include "app/MakerAddresses.h"
 #include "app/ShellTexts.h"
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
@@ -17,6 +18,22 @@ namespace {
 
 const QString kCredits = QStringLiteral(":/app/about/Credits.html");
 const QString kAcknowledgements = QStringLiteral(":/app/about/Acknowledgements.txt");
+
+// A resource opened by an outside program needs a real file: a copy in the private temporary
+// folder, readable by the user only.
+QString resourceFile(const QString& resource, const QString& name) {
+    if (!QFile::exists(resource))
+        return {};
+    const auto folder = paths::temporaryFolder();
+    if (!folder)
+        return {};
+    const QString target = *folder + name;
+    QFile::remove(target);
+    if (!QFile::copy(resource, target))
+        return {};
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
 
 // The acknowledgements are opened by an outside program, so they need a real file.
 QString acknowledgementsFile() {
@@ -130,6 +147,53 @@ void AboutViewModel::supportProfileCopyToClipboard(const QString& text) {
         m_copied = true;
         Q_EMIT copiedVisibleChanged();
     }
+}
+
+QString AboutViewModel::licenceTitle() const {
+    return shelltexts::licence();
+}
+
+QString AboutViewModel::agreementTitle() const {
+    return shelltexts::agreement();
+}
+
+QStringList AboutViewModel::linkTitles() {
+    return shelltexts::aboutLinkTitles();
+}
+
+QString AboutViewModel::linkAddress(int link) {
+    switch (link) {
+    case 0:
+        return makeraddresses::website();
+    case 1:
+        return makeraddresses::twitter();
+    case 2:
+        return makeraddresses::supportTicket();
+    case 3:
+        return makeraddresses::newsletter();
+    case 4:
+        return makeraddresses::community();
+    case 5:
+        return makeraddresses::reddit();
+    default:
+        return {};
+    }
+}
+
+void AboutViewModel::licenseAction() {
+    const QString file = resourceFile(kCredits, QStringLiteral("Credits.html"));
+    if (file.isEmpty()) {
+        SV_LOG_INFO(QStringLiteral("Error: couldn't load the credits file"));
+        return;
+    }
+    if (m_services.urls)
+        m_services.urls->open(QUrl::fromLocalFile(file));
+}
+
+void AboutViewModel::openLink(int link) {
+    const QString address = linkAddress(link);
+    if (!address.isEmpty() && m_services.urls)
+        m_services.urls->open(address);
 }
 
 } // namespace sv

@@ -48,11 +48,24 @@ public:
     QString copiedText() const;
     // The support profile sheet's title and size.
     WindowModel* supportPanel() const { return m_supportPanel; }
+    const ShellServices& services() const { return m_services; }
 
     static QString versionLine(const QString& shortVersion, const QString& build);
     static QString versionLabel(const QString& shortVersion, const QString& build);
 
+    QString licenceTitle() const;
+    QString agreementTitle() const;
+    // The web links' titles, in the order of openLink()'s numbers: the website, Twitter, the
+    // support ticket, the newsletter, the community page and the forum.
+    static QStringList linkTitles();
+    static QString linkAddress(int link);
+
     Q_INVOKABLE void showAcknowledgements();
+    // The credits file in its default application.
+    Q_INVOKABLE void licenseAction();
+    // The agreement for reading (its window, Close only).
+    Q_INVOKABLE void ackAction() { Q_EMIT agreementRequested(); }
+    Q_INVOKABLE void openLink(int link);
     // The log folder in the file manager.
     Q_INVOKABLE void supportProfile();
     // Fills the support profile and asks for its sheet.
@@ -64,6 +77,7 @@ Q_SIGNALS:
     void copiedVisibleChanged();
     void supportProfileTextChanged();
     void supportProfileRequested();
+    void agreementRequested();
 
 private:
     ShellServices m_services;

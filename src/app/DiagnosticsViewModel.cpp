@@ -1,14 +1,23 @@
 #include "app/DiagnosticsViewModel.h"
 
 #include "app/AboutViewModel.h"
+#include "app/MakerAddresses.h"
 #include "app/ShellTexts.h"
 #include "app/SyncedSettings.h"
+#include "platform/AlertService.h"
 #include "platform/Clipboard.h"
+#include "platform/SecureDefaults.h"
+#include "platform/UrlOpener.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "store/VXCoreDataService.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
 #include <QLocale>
 #include <QMap>
 #include <QSysInfo>
@@ -161,6 +170,155 @@ void DiagnosticsViewModel::copySummary() {
 void DiagnosticsViewModel::openLogFiles() {
     if (m_services.showLogFiles)
         m_services.showLogFiles();
+}
+
+// ---- settings summary and the support message
+
+QJsonObject DiagnosticsViewModel::settingsSummary() {
+    const Dict synced = syncedsettings::syncedSettings();
+    QJsonObject out;
+    const std::pair<const char*, const char*> present[] = {
+        {"appendFilehash", "appendFilehash"},
+        {"screenRecordingDefaults", "screenRecordingDefaults"},
+        {"shortener", "shortener_5"},
+        {"ffmpeg", "useFfmpegToConvert"},
+        {"zone", "zone"},
+        {"filenameCaptureConfig", "filenameCaptureConfig"},
+        {"filenameConfig", "filenameConfig"},
+    };
+    for (const auto& [name, key] : present) {
+        const QString k = QLatin1String(key);
+        if (!synced.contains(k))
+            continue;
+        const QVariant value = synced.value(k);
+        if (k == QLatin1String("shortener_5"))
+            out.insert(QLatin1String(name), qint64(dict::getInt(synced, k)));
+        else if (k == QLatin1String("useFfmpegToConvert") || k == QLatin1String("zone"))
+            out.insert(QLatin1String(name), dict::getBool(synced, k));
+        else
+            out.insert(QLatin1String(name), QJsonValue::fromVariant(value));
+    }
+    const SecureDefaults& secure = SecureDefaults::standard();
+    out.insert(QStringLiteral("randomizeFilenames"), qint64(secure.integerForKey(QStringLiteral("randomizeFilenames"))));
+    out.insert(QStringLiteral("notifications"), secure.boolForKey(QStringLiteral("notifications")));
+    QJsonArray connections;
+    for (const QVariant& record : VXCoreDataService::sharedInstance().getConnectionsDictionaryCorrectlySorted()) {
+        const Dict fields = record.toMap();
+        connections.append(QJsonObject{
+            {QStringLiteral("service"), dict::getString(fields, QStringLiteral("uploadMethod"))},
+            {QStringLiteral("sortIndex"), qint64(dict::getInt(fields, QStringLiteral("sortIndex")))}});
+    }
+    out.insert(QStringLiteral("connections"), connections);
+    return out;
+}
+
+std::optional<QByteArray> DiagnosticsViewModel::settingsData() {
+    const QJsonObject summary = settingsSummary();
+    if (summary.isEmpty()) {
+        SV_LOG_ERROR(QStringLiteral("Failed to get settings json: %1").arg(QStringLiteral("empty summary")));
+        return std::nullopt;
+    }
+    return QJsonDocument(summary).toJson(QJsonDocument::Indented);
+}
+
+QString DiagnosticsViewModel::newestLogText() {
+    QString folder = log::fileLoggingFolder();
+    if (folder.isEmpty())
+        folder = paths::logFolder();
+    QFileInfo newest;
+    QDateTime best = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+    QDir dir(folder);
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::NoSymLinks)) {
+        if (file.lastModified() > best) {
+            best = file.lastModified();
+            newest = file;
+        }
+    }
+    if (!newest.exists())
+        return {};
+    QFile file(newest.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString DiagnosticsViewModel::mailBody(const QString& logText, const QString& settingsText) {
+    QString log = logText;
+    if (log.size() > kMaxLogCharacters) {
+        log = log.right(kMaxLogCharacters);
+        const qsizetype line = log.indexOf(QLatin1Char('\n'));
+        if (line >= 0)
+            log = log.mid(line + 1);
+        log.prepend(QStringLiteral("(earlier lines left out)\n"));
+    }
+    log.replace(QLatin1Char('&'), QStringLiteral("and"));
+    return QStringLiteral("Please describe the issue you are experiencing with Skyvessel here. Be as precise as "
+                          "possible, and if helpful, attach screen shots or recordings of it.\n\n\n"
+                          "--------------------\n\nApp Logs:\n\n%1\n\n\n--------------------\n\n"
+                          "App Preferences:\n\n%2")
+        .arg(log, settingsText);
+}
+
+QString DiagnosticsViewModel::mailtoUrl(const QString& address, const QString& subject, const QString& body) {
+    auto encode = [](const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
+    return QStringLiteral("mailto:%1?%2&%3")
+        .arg(encode(address), QStringLiteral("SUBJECT=") + encode(subject), QStringLiteral("BODY=") + encode(body));
+}
+
+QString DiagnosticsViewModel::copySettingsTitle() const {
+    return shelltexts::diagnosticsCopySettings();
+}
+QString DiagnosticsViewModel::sendEmailTitle() const {
+    return shelltexts::diagnosticsSendEmail();
+}
+QString DiagnosticsViewModel::userGuideTitle() const {
+    return shelltexts::diagnosticsUserGuide();
+}
+QString DiagnosticsViewModel::communityTitle() const {
+    return shelltexts::diagnosticsCommunity();
+}
+QString DiagnosticsViewModel::ticketTitle() const {
+    return shelltexts::diagnosticsTicket();
+}
+
+void DiagnosticsViewModel::copySettings() {
+    const std::optional<QByteArray> data = settingsData();
+    if (!data || !m_services.clipboard) {
+        Alert alert;
+        alert.identifier = QStringLiteral("diagnosticsCopySettingsFailed");
+        alert.title = shelltexts::diagnosticsCopyFailed();
+        alert.buttons = {shelltexts::diagnosticsClose()};
+        alert.window = QStringLiteral("diagnostics");
+        if (m_services.alerts)
+            m_services.alerts->show(alert);
+        return;
+    }
+    m_services.clipboard->clear();
+    m_services.clipboard->setText(QString::fromUtf8(*data));
+}
+
+void DiagnosticsViewModel::sendEmail() {
+    const std::optional<QByteArray> data = settingsData();
+    const QString settingsText = data ? QString::fromUtf8(*data) : QString();
+    const QString mailto = mailtoUrl(makeraddresses::supportEmail(), shelltexts::supportSubject(),
+                                     mailBody(newestLogText(), settingsText));
+    if (!m_services.openMail || !m_services.openMail(mailto))
+        SV_LOG_WARNING(QStringLiteral("The support message could not be handed to the mail program"));
+}
+
+void DiagnosticsViewModel::openUserGuide() {
+    if (m_services.urls)
+        m_services.urls->open(makeraddresses::knowledgeBase());
+}
+
+void DiagnosticsViewModel::openCommunity() {
+    if (m_services.urls)
+        m_services.urls->open(makeraddresses::reddit());
+}
+
+void DiagnosticsViewModel::openBrowser() {
+    if (m_services.urls)
+        m_services.urls->open(makeraddresses::supportTicket());
 }
 
 } // namespace sv

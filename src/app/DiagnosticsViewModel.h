@@ -8,7 +8,11 @@
 #include "platform/Dict.h"
 #include "platform/WindowModel.h"
 
+#include <QByteArray>
+#include <QJsonObject>
 #include <QStringList>
+
+#include <optional>
 
 namespace sv {
 
@@ -42,6 +46,35 @@ public:
     QString copiedText() const;
     QString showLogFilesTitle() const;
     QString closeTitle() const;
+
+    // The settings summary for support (the settings that matter and every connection's type and
+    // place, never a secret), and the same as pretty-printed UTF-8 JSON (nothing when it cannot be
+    // written, which is logged).
+    static QJsonObject settingsSummary();
+    static std::optional<QByteArray> settingsData();
+    // The newest file of the log folder as text; empty without one.
+    static QString newestLogText();
+    // The support message: its body (every "&" of the log text written "and") and its "mailto:"
+    // address with the subject and the body.
+    static QString mailBody(const QString& logText, const QString& settingsText);
+    static QString mailtoUrl(const QString& address, const QString& subject, const QString& body);
+    // Log text longer than this is cut to its newest part, so that the message still starts.
+    static constexpr qsizetype kMaxLogCharacters = 24000;
+
+    QString copySettingsTitle() const;
+    QString sendEmailTitle() const;
+    QString userGuideTitle() const;
+    QString communityTitle() const;
+    QString ticketTitle() const;
+
+    // The settings summary on the clipboard as plain text; "Failed to copy app settings!" when
+    // there is none.
+    Q_INVOKABLE void copySettings();
+    // A message to support with the newest log and the settings summary.
+    Q_INVOKABLE void sendEmail();
+    Q_INVOKABLE void openUserGuide();
+    Q_INVOKABLE void openCommunity();
+    Q_INVOKABLE void openBrowser();
 
     // Reads the summary and the log files again (each showing reports them as they are now).
     Q_INVOKABLE void refresh();

@@ -1,8 +1,10 @@
 #include "app/EulaViewModel.h"
 
+#include "app/MakerAddresses.h"
 #include "app/ShellTexts.h"
 #include "app/WindowOpeners.h"
 #include "platform/AlertService.h"
+#include "platform/UrlOpener.h"
 
 #include <QFile>
 #include <QPointer>
@@ -56,6 +58,19 @@ void EulaViewModel::disagree() {
         if (self && response.buttonIndex == 0 && self->m_services.quit)
             self->m_services.quit();
     });
+}
+
+QString EulaViewModel::closeTitle() const {
+    return shelltexts::close();
+}
+
+QString EulaViewModel::privacyPolicyTitle() const {
+    return shelltexts::privacyPolicy();
+}
+
+void EulaViewModel::privacyPolicy() {
+    if (m_services.urls)
+        m_services.urls->open(makeraddresses::privacyPolicy());
 }
 
 } // namespace sv

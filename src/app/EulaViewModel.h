@@ -28,12 +28,16 @@ public:
     bool closeButtonEnabled() const { return m_readOnly; }
     QString agreeTitle() const;
     QString disagreeTitle() const;
+    QString closeTitle() const;
+    QString privacyPolicyTitle() const;
     // True once the user agreed: the window may go.
     bool agreed() const { return m_agreed; }
 
     Q_INVOKABLE void agree();
     // Asks whether to quit; "Quit" ends the application, "Cancel" leaves the window open.
     Q_INVOKABLE void disagree();
+    // The maker's privacy policy in the browser.
+    Q_INVOKABLE void privacyPolicy();
 
 Q_SIGNALS:
     void agreedChanged();

@@ -7,6 +7,8 @@
 #include "store/VXCoreDataService.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 
 namespace sv {
 
@@ -21,6 +23,21 @@ std::function<void()> onDelegate(void (VXAppDelegate::*action)()) {
 }
 
 } // namespace
+
+bool openMailto(const QString& mailto) {
+    if (!mailto.startsWith(QLatin1String("mailto:")))
+        return false;
+    // Headless runs note the message where they note the links they would open.
+    const QString logPath = qEnvironmentVariable("SV_BROWSER_LOG");
+    if (!logPath.isEmpty()) {
+        QFile log(logPath);
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+            return false;
+        log.write(mailto.toUtf8() + '\n');
+        return true;
+    }
+    return QProcess::startDetached(QStringLiteral("xdg-email"), {mailto});
+}
 
 ShellServices ShellServices::standard() {
     ShellServices s;
@@ -40,6 +57,7 @@ ShellServices ShellServices::standard() {
     s.eulaWindowDismissed = onDelegate(&VXAppDelegate::eulaWindowDismissed);
     s.welcomeDismissed = onDelegate(&VXAppDelegate::welcomeWindowDismissed);
     s.quit = [] { QCoreApplication::exit(0); };
+    s.openMail = openMailto;
     return s;
 }
 

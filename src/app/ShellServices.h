@@ -30,10 +30,17 @@ struct ShellServices {
     std::function<void()> welcomeDismissed;
     // Ends the application.
     std::function<void()> quit;
+    // Starts a message in the user's mail program from a "mailto:" address; false when that
+    // could not be started.
+    std::function<bool(const QString& mailto)> openMail;
 
     // The running application's services and its delegate's actions (each does nothing when
     // there is no delegate, as in headless tools).
     static ShellServices standard();
 };
+
+// The running application's mail opener: `xdg-email` with the address as its one argument;
+// with $SV_BROWSER_LOG set, the address is appended to that file as one line instead.
+bool openMailto(const QString& mailto);
 
 } // namespace sv

@@ -6,6 +6,7 @@
 // to the widgets.
 
 #include <QString>
+#include <QStringList>
 
 namespace sv::shelltexts {
 
@@ -18,6 +19,13 @@ inline QString copiedToClipboard() { return QStringLiteral("Copied to the clipbo
 inline QString aboutTitle() { return QStringLiteral("About Skyvessel"); }
 inline QString acknowledgements() { return QStringLiteral("Acknowledgements"); }
 inline QString logFiles() { return QStringLiteral("Log Files"); }
+inline QString privacyPolicy() { return QStringLiteral("Privacy Policy"); }
+inline QString licence() { return QStringLiteral("Licence"); }
+inline QString agreement() { return QStringLiteral("Agreement"); }
+inline QStringList aboutLinkTitles() {
+    return {QStringLiteral("Website"), QStringLiteral("Twitter"), QStringLiteral("Contact"),
+            QStringLiteral("Newsletter"), QStringLiteral("Feature Request"), QStringLiteral("Reddit")};
+}
 inline QString supportProfile() { return QStringLiteral("Support Profile"); }
 
 // What's New.
@@ -61,6 +69,14 @@ inline QString diagnosticsSummaryLabel() {
 }
 inline QString diagnosticsLogFilesLabel() { return QStringLiteral("Log files:"); }
 inline QString showLogFiles() { return QStringLiteral("Show Log Files"); }
+inline QString diagnosticsCopySettings() { return QStringLiteral("Copy Settings"); }
+inline QString diagnosticsSendEmail() { return QStringLiteral("E-mail Support…"); }
+inline QString diagnosticsUserGuide() { return QStringLiteral("User Guide"); }
+inline QString diagnosticsCommunity() { return QStringLiteral("Community"); }
+inline QString diagnosticsTicket() { return QStringLiteral("Support Ticket"); }
+inline QString diagnosticsCopyFailed() { return QStringLiteral("Failed to copy app settings!"); }
+inline QString diagnosticsClose() { return QStringLiteral("Close"); }
+inline QString supportSubject() { return QStringLiteral("Skyvessel Support Request"); }
 
 // Activity log.
 inline QString activityLogTitle() { return QStringLiteral("Activity Log"); }
@@ -103,6 +119,15 @@ inline QString noTrayNotice() {
     return QStringLiteral("Skyvessel is running. This desktop shows no tray: run \"skyvessel\" again to open its "
                           "window, or \"skyvessel --action NAME\" for one of its actions.");
 }
+// The tray menu's window, as the desktop's tools (screen readers, window lists) name it.
+inline QString statusMenuWindowTitle() { return QStringLiteral("Skyvessel Menu"); }
+// A notification shown by the tray icon itself (no notification server): its title in bold over
+// its text, both as written.
+inline QString trayBalloon(const QString& title, const QString& body) {
+    return QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), body.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+}
+// The large-type window opened by name without a link: a short link that fits its width.
+inline QString largeTypeSampleLink() { return QStringLiteral("sv.ex/4kZ9"); }
 
 // `skyvessel --grab`.
 inline QString applicationName() { return QStringLiteral("Skyvessel"); }

@@ -18,8 +18,6 @@ const QList<QPair<QString, StandInText>>& table() {
         {windows::scheduledDeletions,
          {QStringLiteral("Scheduled Automatic File Deletions"),
           QStringLiteral("This window comes with a later release; \"svtool history list --json\" shows each deletion date.")}},
-        {windows::survey,
-         {QStringLiteral("Survey"), QStringLiteral("The user survey comes with a later release.")}},
     };
     return texts;
 }

@@ -12,6 +12,7 @@
 #include "platform/Dict.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
+#include "popover/PreviewPanel.h"
 #include "recording/RecordingDelivery.h"
 #include "recording/GifConversion.h"
 #include "recording/RecordingIndicators.h"
@@ -203,6 +204,11 @@ public:
     PersistentStoreEnsemble* ensemble() const;
     SyncFolderFileSystem* cloudFileSystem() const;
     void sync_synchronize();
+    // The rows' open hover previews: hiding the popover closes all of them.
+    void addPreviewPopuover(QObject* panel) { m_previewPopovers.addPreviewPopuover(panel); }
+    void removePreviewPopuover(QObject* panel) { m_previewPopovers.removePreviewPopuover(panel); }
+    void closeAllPopovers() { m_previewPopovers.closeAllPopovers(); }
+    PreviewPopoverRegistry* previewPopovers() { return &m_previewPopovers; }
     void sync_reset();
     void applicationDidBecomeActive();
     void setUpHistorySync();
@@ -301,6 +307,7 @@ private:
     QTimer m_automaticFileDeletionsTimer;
     std::optional<bool> m_internetConnection;
     Dict m_uploadInProgress;
+    PreviewPopoverRegistry m_previewPopovers;
     qint64 m_launchNumber = 0;
     bool m_didFinishLaunching = false;
     bool m_eulaShown = false;

@@ -23,7 +23,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::composeNote, true, {}, false, false, {}},
         {windows::createSafe, true, {}, true, false, {}, {windows::recordOption}},
         {windows::screenRecording, true, {}, false, false, {}},
-        {windows::largeType, false, {}, false, false, {}, {}, true, QStringLiteral("URL")},
+        {windows::largeType, false, {}, false, false, {}, {}, true, QStringLiteral("URL"), true},
         {windows::connectionChooser, false, {}, false, true, {}},
         {windows::videoEditor, false, {}, false, true, {}, {}, true, QStringLiteral("PATH")},
         {windows::importDevice, true, {}, true, false, {}},
@@ -34,6 +34,9 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::recordingStopHelp, false, {}, true, true, {}},
         {windows::recordingScreenChooser, false, {}, true, true, {}},
         {windows::webcamPreview, false, {}, false, false, {}},
+        {windows::privacyCapture, false, {}, true, true, {}},
+        {windows::patternEditor, false, {}, true, true, {}},
+        {windows::uploadsSheet, false, {}, true, true, {}, {windows::pageOption}},
     };
     return table;
 }
@@ -52,7 +55,7 @@ QStringList WindowOpeners::usageLines() {
         for (const QString& option : r.options)
             line += QStringLiteral(" [%1 %2]").arg(option, option.mid(2).toUpper());
         if (r.takesValue)
-            line += QLatin1Char(' ') + r.valueName;
+            line += r.valueOptional ? QStringLiteral(" [%1]").arg(r.valueName) : QLatin1Char(' ') + r.valueName;
         lines << line;
     }
     lines << windows::popover;
@@ -118,7 +121,7 @@ Result<WindowOpeners::ShowRequest> WindowOpeners::parseShow(const QStringList& a
             break;
         }
     }
-    if (r->takesValue && request.arguments.isEmpty())
+    if (r->takesValue && !r->valueOptional && request.arguments.isEmpty())
         return makeError(QStringLiteral("WindowOpeners"), 2,
                          QStringLiteral("The %1 window needs a %2: --show %1 %2").arg(r->name, r->valueName));
     request.used = i - at;

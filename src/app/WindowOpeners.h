@@ -72,8 +72,17 @@ inline const QString annotationRuleSheet = QStringLiteral("annotation-rule-sheet
 inline const QString recordingStopHelp = QStringLiteral("recording-stop-help");
 inline const QString recordingScreenChooser = QStringLiteral("recording-screen-chooser");
 inline const QString webcamPreview = QStringLiteral("webcam-preview");
+// What the screen permission is about, shown when the desktop refused it.
+inline const QString privacyCapture = QStringLiteral("privacy-capture");
+// The file-name pattern editor for the global patterns, on its own.
+inline const QString patternEditor = QStringLiteral("pattern-editor");
+// A sheet of the Uploads page on its own (`--show uploads-sheet:NAME`, the advanced shortener's
+// without a name): randomLength, encryption, automaticDeletion, shortener-1 … shortener-10.
+inline const QString uploadsSheet = QStringLiteral("uploads-sheet");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
+// The popover's list alone, for `skyvessel --grab popover-list OUT.png`.
+inline const QString popoverList = QStringLiteral("popover-list");
 } // namespace windows
 
 struct WindowOpenerRule {
@@ -88,6 +97,7 @@ struct WindowOpenerRule {
     QStringList options{};
     bool takesValue = false;
     QString valueName{}; // how the usage names that value
+    bool valueOptional = false; // the window has a value of its own when none is given
 };
 
 class WindowOpeners {

@@ -1,5 +1,6 @@
 // skyvessel: the desktop application. A second start hands its arguments to the running one
 // and exits.
+#include "annotation/canvas/LargeGlyphs.h"
 #include "app/AppStartup.h"
 #include "app/AppUploadEnvironment.h"
 #include "popover/ConnectionChooserModel.h"
@@ -10,11 +11,13 @@
 #include "app/StatusItemModel.h"
 #include "app/VXAppDelegate.h"
 #include "app/VXDockProgress.h"
-#include "app/StatusItemPopup.h"
+#include "popover/StatusItemPopup.h"
 #include "app/AppDropSink.h"
 #include "app/LargeTypeViewModel.h"
 #include "app/ui/LargeTypeWindow.h"
-#include "app/ui/StatusItemPopupWindow.h"
+#include "popover/ui/StatusItemPopupWindow.h"
+#include "platform/BrowserService.h"
+#include "popover/PopoverListModel.h"
 #include "app/entry/EntryArguments.h"
 #include "app/entry/ImportFlows.h"
 #include "app/ui/TrayIcon.h"
@@ -109,6 +112,8 @@ int main(int argc, char** argv) {
     // Room for every descriptor the hard limit allows: connections, transfers and files of
     // uploads together must not run out at the usual soft limit of 1,024.
     sv::processlimits::raiseOpenFileLimit();
+    // Large text items are drawn from the glyph cache, not as paths.
+    sv::cacheLargeGlyphs();
     // The keyring answers while the window system and the tray icon are set up; the start-up
     // step that needs the secret waits for it (and ends the start when there is none, as ever).
     sv::Keyring& keyring = sv::Keyring::shared();
@@ -190,7 +195,7 @@ int main(int argc, char** argv) {
                          const QImage icon = progress > 0 ? sv::VXDockProgress::draw(appIcon, progress) : appIcon;
                          QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
                      });
-    sv::TrayIcon tray(statusItem, delegate.statusMenu());
+    sv::TrayIcon tray(statusItem, delegate.statusMenu(), &sv::AppDropSink::shared());
     // A notification no server takes is shown by the tray itself (when there is one).
     {
         auto trayShown = std::make_shared<std::atomic<bool>>(tray.isShown());
@@ -211,16 +216,38 @@ int main(int argc, char** argv) {
     // on the right button and behind the popover's "…".
     sv::StatusItemPopupModel popover(
         [] { return sv::UserDefaults::standard().boolForKey(QStringLiteral("isUploading")); });
+    {
+        sv::StatusItemPopupServices services = sv::StatusItemPopupServices::standard();
+        services.urls = delegate.urlOpener();
+        services.importOlderPreferences = [&delegate] { delegate.importSkyvessel3Preferences(); };
+        popover.setServices(std::move(services));
+    }
     QObject::connect(&popover, &sv::StatusItemPopupModel::activeChanged, &statusItem,
                      &sv::StatusItemModel::setPopoverActive);
     // Its window is made when it first opens: the icon does not wait for its widgets and the
     // history they list. From then on the window follows the model itself.
+    // Its list and status area follow the upload and recording notifications from the start.
+    sv::PopoverSources popoverSources = sv::PopoverSources::standard();
+    popoverSources.uploadInProgress = [&delegate] { return delegate.uploadInProgress(); };
+    popoverSources.offersOlderImport = [] { return sv::VXAppDelegate::offersSkyvessel3Import(); };
+    sv::PopoverHooks popoverHooks;
+    popoverHooks.openHistoryWindow = [&delegate] { delegate.openHistoryWindow(); };
+    popoverHooks.openConnectionSettings = [&delegate] { delegate.openConnectionSettings(); };
+    popoverHooks.openSettingsWindow = [&delegate] { delegate.openSettingsWindow5(); };
+    popoverHooks.importOlderPreferences = [&delegate] { delegate.importSkyvessel3Preferences(); };
+    popoverHooks.openUrl = [](const QString& url) { (void)sv::browser::openUrl(url); };
+    popoverHooks.synchronize = [&delegate] { delegate.sync_synchronize(); };
+    popoverHooks.closeAllPreviews = [&delegate] { delegate.closeAllPopovers(); };
+    sv::PopoverListModel popoverList(popoverSources, popoverHooks);
     std::unique_ptr<sv::StatusItemPopupWindow> popoverWindow;
     QObject::connect(&popover, &sv::StatusItemPopupModel::showRequested, &tray, [&] {
         if (popoverWindow)
             return;
         popoverWindow = std::make_unique<sv::StatusItemPopupWindow>(
-            popover, statusItem, delegate.statusMenu(), [&tray] { return tray.trayIcon()->geometry(); });
+            popover, popoverList,
+            sv::PopoverMenuItems{[](const QString& item) { return sv::StatusMenuModel::title(item); },
+                                 [&delegate](const QString& item) { delegate.statusMenu().trigger(item); }},
+            [&tray] { return tray.geometry(); }, delegate.previewPopovers());
         QObject::connect(popoverWindow.get(), &sv::StatusItemPopupWindow::menuRequested, &tray,
                          &sv::TrayIcon::showMenu);
         popoverWindow->showAtIcon();

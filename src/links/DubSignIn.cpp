@@ -103,7 +103,10 @@ void VXShortenerService::dubExchangeCodeForTokens(const QString& code, const QSt
     tokenClient().performAsync(tokenRequest(fields), [completion](Result<HttpResponse> answer) {
         const QJsonDocument doc =
             answer ? QJsonDocument::fromJson(answer.value().body) : QJsonDocument();
-        if (!answer || answer.value().status != 200 || !doc.isObject()) {
+        // Only an answer that carries an access token signs in: an object without one would
+        // otherwise be stored as an empty sign-in.
+        if (!answer || answer.value().status != 200 || !doc.isObject() ||
+            doc.object().value(QLatin1String("access_token")).toString().isEmpty()) {
             SV_LOG_ERROR(QStringLiteral("dub: Failed to exchange code for access tokens: %1")
                              .arg(answer ? QStringLiteral("status %1").arg(answer.value().status)
                                          : answer.error().toString()));

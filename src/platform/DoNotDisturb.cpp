@@ -1,6 +1,7 @@
 #include "platform/DoNotDisturb.h"
 
 #include "platform/Log.h"
+#include "platform/UserDefaults.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -135,6 +136,14 @@ void DNDHelper::disableDND() {
 }
 QString DNDHelper::mechanism() {
     return shared()->mechanism();
+}
+
+bool DNDHelper::enableDNDForRecording() {
+    return UserDefaults::standard().boolForKey(QStringLiteral("enableDNDForRecording"));
+}
+
+void DNDHelper::setEnableDNDForRecording(bool enable) {
+    UserDefaults::standard().setBool(QStringLiteral("enableDNDForRecording"), enable);
 }
 
 } // namespace sv

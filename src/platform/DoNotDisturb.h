@@ -31,6 +31,9 @@ public:
     static void enableDND();
     static void disableDND();
     static QString mechanism();
+    // Whether recordings switch Do Not Disturb on (`enableDNDForRecording`).
+    static bool enableDNDForRecording();
+    static void setEnableDNDForRecording(bool enable);
     static void setShared(std::shared_ptr<DoNotDisturb> backend);
     static std::shared_ptr<DoNotDisturb> shared();
 };

@@ -90,5 +90,7 @@ inline const QString DebugMenuToggled = QStringLiteral("DebugMenuToggled");
 inline const QString SettingsSplitViewControllerChange = QStringLiteral("SettingsSplitViewControllerChange");
 inline const QString SettingsSplitViewControllerChangeKey = QStringLiteral("SettingsSplitViewControllerChangeKey");
 inline const QString SettingsSplitViewControllerReset = QStringLiteral("SettingsSplitViewControllerReset");
+// Asks the popover to open the settings window.
+inline const QString openSettingsWindow = QStringLiteral("openSettingsWindow");
 
 } // namespace sv::notes

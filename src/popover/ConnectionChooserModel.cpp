@@ -27,17 +27,17 @@ std::optional<bool> overrideOf(const QString& state) {
 
 ConnectionChooserModel::ConnectionChooserModel(const List& records, const QString& filename,
                                                qint64 numberOfFiles, QObject* parent)
-    : WindowModel(choosertexts::windowTitle(), QSize(600, 230), parent),
-      m_rows(rowsFor(records)),
-      m_filename(filename),
-      m_hasFilename(!filename.isEmpty()),
-      m_numberOfFiles(numberOfFiles),
-      m_landingPage(choosertexts::toggleNone()),
-      m_urlShortener(choosertexts::toggleNone()),
-      m_automaticDeletion(choosertexts::toggleNone()),
-      m_encryption(choosertexts::toggleNone()),
-      m_openedAt(QDateTime::currentDateTimeUtc()),
-      m_showDetails(UserDefaults::standard().boolForKey(kShowDetailsKey)) {
+    : WindowModel(choosertexts::windowTitle(), QSize(600, 230), parent)
+    , m_rows(rowsFor(records))
+    , m_filename(filename)
+    , m_hasFilename(!filename.isEmpty())
+    , m_numberOfFiles(numberOfFiles)
+    , m_landingPage(choosertexts::toggleNone())
+    , m_urlShortener(choosertexts::toggleNone())
+    , m_automaticDeletion(choosertexts::toggleNone())
+    , m_encryption(choosertexts::toggleNone())
+    , m_openedAt(QDateTime::currentDateTimeUtc())
+    , m_showDetails(UserDefaults::standard().boolForKey(kShowDetailsKey)) {
     if (m_hasFilename) {
         m_originalFilename = filename;
         m_originalExtension = QFileInfo(filename).suffix();
@@ -133,7 +133,8 @@ void ConnectionChooserModel::setToggle(QString& toggle, const QString& state) {
 void ConnectionChooserModel::setExpiryDate(const QDateTime& date) {
     QDateTime value = date.isValid() ? date.toUTC() : m_expiryDate;
     if (value.toLocalTime().date() < minimumExpiryDate().toLocalTime().date())
-        value = QDateTime(minimumExpiryDate().toLocalTime().date(), value.toLocalTime().time()).toUTC();
+        value =
+            QDateTime(minimumExpiryDate().toLocalTime().date(), value.toLocalTime().time()).toUTC();
     if (value == m_expiryDate)
         return;
     m_expiryDate = value;
@@ -164,18 +165,42 @@ ConnectionChooserModel::Header ConnectionChooserModel::header() const {
 QString ConnectionChooserModel::detailsButtonTitle() const {
     return m_showDetails ? choosertexts::hideDetails() : choosertexts::showDetails();
 }
-QString ConnectionChooserModel::hintText() const { return choosertexts::hint(); }
-QString ConnectionChooserModel::detailsExplanation() const { return choosertexts::detailsExplanation(); }
-QString ConnectionChooserModel::landingPageTitle() const { return choosertexts::landingPageTitle(); }
-QString ConnectionChooserModel::urlShortenerTitle() const { return choosertexts::urlShortenerTitle(); }
-QString ConnectionChooserModel::automaticDeletionTitle() const { return choosertexts::automaticDeletionTitle(); }
-QString ConnectionChooserModel::encryptionTitle() const { return choosertexts::encryptionTitle(); }
-QString ConnectionChooserModel::filenamePlaceholder() const { return choosertexts::filenamePlaceholder(); }
-QString ConnectionChooserModel::resetFilenameHelp() const { return choosertexts::resetFilenameHelp(); }
-QString ConnectionChooserModel::filesText() const { return choosertexts::numberOfFiles(m_numberOfFiles); }
-QString ConnectionChooserModel::closeTitle() const { return choosertexts::close(); }
-QString ConnectionChooserModel::dateFormat() const { return choosertexts::dateFormat(); }
-QStringList ConnectionChooserModel::toggleStates() const { return choosertexts::toggleStates(); }
+QString ConnectionChooserModel::hintText() const {
+    return choosertexts::hint();
+}
+QString ConnectionChooserModel::detailsExplanation() const {
+    return choosertexts::detailsExplanation();
+}
+QString ConnectionChooserModel::landingPageTitle() const {
+    return choosertexts::landingPageTitle();
+}
+QString ConnectionChooserModel::urlShortenerTitle() const {
+    return choosertexts::urlShortenerTitle();
+}
+QString ConnectionChooserModel::automaticDeletionTitle() const {
+    return choosertexts::automaticDeletionTitle();
+}
+QString ConnectionChooserModel::encryptionTitle() const {
+    return choosertexts::encryptionTitle();
+}
+QString ConnectionChooserModel::filenamePlaceholder() const {
+    return choosertexts::filenamePlaceholder();
+}
+QString ConnectionChooserModel::resetFilenameHelp() const {
+    return choosertexts::resetFilenameHelp();
+}
+QString ConnectionChooserModel::filesText() const {
+    return choosertexts::numberOfFiles(m_numberOfFiles);
+}
+QString ConnectionChooserModel::closeTitle() const {
+    return choosertexts::close();
+}
+QString ConnectionChooserModel::dateFormat() const {
+    return choosertexts::dateFormat();
+}
+QStringList ConnectionChooserModel::toggleStates() const {
+    return choosertexts::toggleStates();
+}
 
 QString ConnectionChooserModel::previewIconName() const {
     static const QMimeDatabase mimes;
@@ -260,7 +285,8 @@ void ConnectionChooserModel::confirmFilename() {
     QString name = m_filename;
     if (name.isEmpty())
         name = m_originalFilename;
-    if (QFileInfo(name).suffix().isEmpty() && !m_originalExtension.isEmpty() && !name.endsWith(QLatin1Char('/')))
+    if (QFileInfo(name).suffix().isEmpty() && !m_originalExtension.isEmpty() &&
+        !name.endsWith(QLatin1Char('/')))
         name += QLatin1Char('.') + m_originalExtension;
     setFilename(name);
     setOverriding(true);

@@ -18,7 +18,8 @@ QColor colorFromHexadecimalValue(const QString& text) {
     for (qsizetype i = 0; i < end; ++i)
         value = (value << 4) | static_cast<quint64>(QString(digits[i]).toUInt(nullptr, 16));
     const int rgb = static_cast<int>(value & 0xffffff);
-    return QColor::fromRgbF(((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f, 1.0f);
+    return QColor::fromRgbF(((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f,
+                            (rgb & 0xff) / 255.0f, 1.0f);
 }
 
 QColor colour(Colour which, bool dark, const QColor& systemSeparator) {
@@ -27,19 +28,23 @@ QColor colour(Colour which, bool dark, const QColor& systemSeparator) {
     case Colour::popupBorderColor:
         return systemSeparator;
     case Colour::popupButtonBackgroundColor:
-        return colorFromHexadecimalValue(dark ? QStringLiteral("#2E2C2D") : QStringLiteral("#EAE9E9"));
+        return colorFromHexadecimalValue(dark ? QStringLiteral("#2E2C2D")
+                                              : QStringLiteral("#EAE9E9"));
     case Colour::popupActiveBackgroundColor: {
-        QColor c = colorFromHexadecimalValue(dark ? QStringLiteral("#1D1D1D") : QStringLiteral("#ffffff"));
+        QColor c =
+            colorFromHexadecimalValue(dark ? QStringLiteral("#1D1D1D") : QStringLiteral("#ffffff"));
         c.setAlphaF(0.5f);
         return c;
     }
     case Colour::popupBackgroundColor: {
-        QColor c = colorFromHexadecimalValue(dark ? QStringLiteral("#2D2E30") : QStringLiteral("#ffffff"));
+        QColor c =
+            colorFromHexadecimalValue(dark ? QStringLiteral("#2D2E30") : QStringLiteral("#ffffff"));
         c.setAlphaF(0.9f);
         return c;
     }
     case Colour::popupButtonTintColor:
-        return colorFromHexadecimalValue(dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#3A383A"));
+        return colorFromHexadecimalValue(dark ? QStringLiteral("#FFFFFF")
+                                              : QStringLiteral("#3A383A"));
     }
     return {};
 }
@@ -89,44 +94,63 @@ const QHash<QString, std::pair<QString, QString>>& iconTable() {
         {QStringLiteral("scp-new"), {QStringLiteral("scp-small"), QStringLiteral("scp-new")}},
         {QStringLiteral("sftp"), {QStringLiteral("sftp-small"), QStringLiteral("sftp")}},
         {QStringLiteral("minio"), {QStringLiteral("minio-red"), QStringLiteral("minio-red")}},
-        {QStringLiteral("googlecloud"), {QStringLiteral("google-cloud-small"), QStringLiteral("google-cloud")}},
+        {QStringLiteral("googlecloud"),
+         {QStringLiteral("google-cloud-small"), QStringLiteral("google-cloud")}},
         {QStringLiteral("alibaba"), {QStringLiteral("alibaba-small"), QStringLiteral("alibaba")}},
-        {QStringLiteral("idrivee2"), {QStringLiteral("idrive-logo"), QStringLiteral("idrive-logo")}},
-        {QStringLiteral("spaces"), {QStringLiteral("digitalocean-logo"), QStringLiteral("digitalocean-logo")}},
-        {QStringLiteral("contabo"), {QStringLiteral("contabo-small"), QStringLiteral("contabo-small")}},
-        {QStringLiteral("scaleway"), {QStringLiteral("scaleway-small"), QStringLiteral("scaleway")}},
-        {QStringLiteral("hetzner"), {QStringLiteral("hetzner-small"), QStringLiteral("hetzner-small")}},
+        {QStringLiteral("idrivee2"),
+         {QStringLiteral("idrive-logo"), QStringLiteral("idrive-logo")}},
+        {QStringLiteral("spaces"),
+         {QStringLiteral("digitalocean-logo"), QStringLiteral("digitalocean-logo")}},
+        {QStringLiteral("contabo"),
+         {QStringLiteral("contabo-small"), QStringLiteral("contabo-small")}},
+        {QStringLiteral("scaleway"),
+         {QStringLiteral("scaleway-small"), QStringLiteral("scaleway")}},
+        {QStringLiteral("hetzner"),
+         {QStringLiteral("hetzner-small"), QStringLiteral("hetzner-small")}},
         {QStringLiteral("mega"), {QStringLiteral("mega_small"), QStringLiteral("mega_small")}},
         {QStringLiteral("bunny"), {QStringLiteral("bunny_small"), QStringLiteral("bunny_small")}},
         {QStringLiteral("linode"), {QStringLiteral("linode-small"), QStringLiteral("linode")}},
         {QStringLiteral("ftp"), {QStringLiteral("ftp"), QStringLiteral("ftp")}},
         {QStringLiteral("webdav"), {QStringLiteral("webdav-small"), QStringLiteral("webdav")}},
-        {QStringLiteral("fastmail"), {QStringLiteral("fastmail-small"), QStringLiteral("fastmail-small")}},
-        {QStringLiteral("nextcloud"), {QStringLiteral("nextcloud-logo-small"), QStringLiteral("nextcloud-logo")}},
-        {QStringLiteral("rackspace"), {QStringLiteral("small-cloudfiles"), QStringLiteral("small-cloudfiles")}},
+        {QStringLiteral("fastmail"),
+         {QStringLiteral("fastmail-small"), QStringLiteral("fastmail-small")}},
+        {QStringLiteral("nextcloud"),
+         {QStringLiteral("nextcloud-logo-small"), QStringLiteral("nextcloud-logo")}},
+        {QStringLiteral("rackspace"),
+         {QStringLiteral("small-cloudfiles"), QStringLiteral("small-cloudfiles")}},
         {QStringLiteral("customs3"), {QStringLiteral("upload"), QStringLiteral("upload")}},
         {QStringLiteral("api"), {QStringLiteral("upload"), QStringLiteral("upload")}},
         {QStringLiteral("drive"), {QStringLiteral("drive"), QStringLiteral("drive")}},
         {QStringLiteral("drive2"), {QStringLiteral("drive"), QStringLiteral("drive")}},
-        {QStringLiteral("filebase"), {QStringLiteral("filebase-small"), QStringLiteral("filebase-small")}},
+        {QStringLiteral("filebase"),
+         {QStringLiteral("filebase-small"), QStringLiteral("filebase-small")}},
         {QStringLiteral("imgbb"), {QStringLiteral("imgbb-small"), QStringLiteral("imgbb-small")}},
         {QStringLiteral("vgy"), {QStringLiteral("vgy_logo_small"), QStringLiteral("vgy_logo")}},
         {QStringLiteral("horizon"), {QStringLiteral("h-black-small"), QStringLiteral("h-jungle")}},
         {QStringLiteral("koofr"), {QStringLiteral("koofr-small"), QStringLiteral("koofr-small")}},
-        {QStringLiteral("kdrive"), {QStringLiteral("kdrive-small"), QStringLiteral("kdrive-small")}},
+        {QStringLiteral("kdrive"),
+         {QStringLiteral("kdrive-small"), QStringLiteral("kdrive-small")}},
         {QStringLiteral("zoho"), {QStringLiteral("zoho-small"), QStringLiteral("zoho-small")}},
-        {QStringLiteral("lensdump"), {QStringLiteral("lensdump_logo_small"), QStringLiteral("lensdump_logo_small")}},
-        {QStringLiteral("b2"), {QStringLiteral("backblaze-flame-small"), QStringLiteral("backblaze-flame")}},
+        {QStringLiteral("lensdump"),
+         {QStringLiteral("lensdump_logo_small"), QStringLiteral("lensdump_logo_small")}},
+        {QStringLiteral("b2"),
+         {QStringLiteral("backblaze-flame-small"), QStringLiteral("backblaze-flame")}},
         {QStringLiteral("svcloud"), {QStringLiteral("app-icon"), QStringLiteral("app-icon")}},
         {QStringLiteral("azure"), {QStringLiteral("azure-blob"), QStringLiteral("azure-blob")}},
-        {QStringLiteral("wetransfer"), {QStringLiteral("wetransfer-small"), QStringLiteral("wetransfer")}},
-        {QStringLiteral("dropbox"), {QStringLiteral("small-dropbox"), QStringLiteral("small-dropbox")}},
-        {QStringLiteral("onedrive"), {QStringLiteral("onedrive-logo-small"), QStringLiteral("onedrive-logo-medium")}},
-        {QStringLiteral("box"), {QStringLiteral("box_logo_small"), QStringLiteral("box_logo_small")}},
-        {QStringLiteral("flickr"), {QStringLiteral("flickr_logo_small"), QStringLiteral("flickr_logo_small")}},
+        {QStringLiteral("wetransfer"),
+         {QStringLiteral("wetransfer-small"), QStringLiteral("wetransfer")}},
+        {QStringLiteral("dropbox"),
+         {QStringLiteral("small-dropbox"), QStringLiteral("small-dropbox")}},
+        {QStringLiteral("onedrive"),
+         {QStringLiteral("onedrive-logo-small"), QStringLiteral("onedrive-logo-medium")}},
+        {QStringLiteral("box"),
+         {QStringLiteral("box_logo_small"), QStringLiteral("box_logo_small")}},
+        {QStringLiteral("flickr"),
+         {QStringLiteral("flickr_logo_small"), QStringLiteral("flickr_logo_small")}},
         {QStringLiteral("imgur"), {QStringLiteral("imgur_logo"), QStringLiteral("imgur_logo")}},
         {QStringLiteral("pcloud"), {QStringLiteral("pcloud"), QStringLiteral("pcloud")}},
-        {QStringLiteral("icloud"), {QStringLiteral("icloud-drive"), QStringLiteral("icloud-drive")}},
+        {QStringLiteral("icloud"),
+         {QStringLiteral("icloud-drive"), QStringLiteral("icloud-drive")}},
     };
     return table;
 }

@@ -1,5 +1,12 @@
 #include "recording/RecordingWindowModels.h"
 
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
 namespace sv {
 
 QString ScreenChooserModel::tileName(int i) const {
@@ -10,6 +17,25 @@ QString ScreenChooserModel::tileName(int i) const {
 QString StopHelpModel::shortcutText() const {
     const QString s = m_shortcut ? m_shortcut() : QString();
     return s.isEmpty() ? recordingControlTexts::stopHelpNoShortcut : s;
+}
+
+QString StopHelpModel::moviePath() {
+    const Result<QString> folder = paths::temporaryFolder();
+    if (!folder)
+        return {};
+    const QString path = *folder + QStringLiteral("stoprecording.mp4");
+    QFile resource(QStringLiteral(":/recording/stoprecording.mp4"));
+    if (QFileInfo(path).size() == resource.size() && resource.size() > 0)
+        return path;
+    if (!resource.open(QIODevice::ReadOnly))
+        return {};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(resource.readAll()) != resource.size() ||
+        !file.commit()) {
+        SV_LOG_WARNING(QStringLiteral("The stop help's movie cannot be written to %1").arg(path));
+        return {};
+    }
+    return path;
 }
 
 } // namespace sv

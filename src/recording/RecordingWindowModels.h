@@ -75,7 +75,7 @@ class StopHelpModel : public WindowModel {
     Q_PROPERTY(QString shortcutText READ shortcutText NOTIFY shortcutChanged)
 public:
     explicit StopHelpModel(std::function<QString()> shortcut, QObject* parent = nullptr)
-        : WindowModel(recordingControlTexts::stopHelpTitle, QSize(520, 300), parent)
+        : WindowModel(recordingControlTexts::stopHelpTitle, QSize(520, 340), parent)
         , m_shortcut(std::move(shortcut)) {
         setKeepsGeometry(false);
     }
@@ -84,6 +84,10 @@ public:
     QString continueTitle() const { return recordingControlTexts::stopHelpContinue; }
     // The recording shortcut as stored, shown read-only here.
     QString shortcutText() const;
+    // The short movie of a stop played in a loop above the text: a file of the private
+    // temporary folder written from the program's resource; empty when it cannot be written.
+    static QString moviePath();
+    static constexpr QSize kMovieSize{480, 150};
     Q_INVOKABLE void continueRecording() {
         close();
         Q_EMIT continued();

@@ -22,6 +22,12 @@ QMap<QString, SettingsPageFactory::Maker>& makers() {
     return table;
 }
 
+// The pages built into the settings library.
+void registerBuiltInPages() {
+    static std::once_flag once;
+    std::call_once(once, [] { registerSettingsPages(); });
+}
+
 } // namespace
 
 void SettingsPageFactory::registerPage(const QString& identifier, Maker maker) {
@@ -30,11 +36,13 @@ void SettingsPageFactory::registerPage(const QString& identifier, Maker maker) {
 }
 
 bool SettingsPageFactory::has(const QString& identifier) {
+    registerBuiltInPages();
     std::lock_guard lock(g_mutex);
     return makers().contains(identifier);
 }
 
 QObject* SettingsPageFactory::create(const QString& identifier, QObject* parent) {
+    registerBuiltInPages();
     Maker maker;
     {
         std::lock_guard lock(g_mutex);
@@ -143,7 +151,10 @@ SettingsSplitViewController::SettingsSplitViewController(QObject* parent)
 
 SettingsSplitViewController::~SettingsSplitViewController() = default;
 
-void SettingsSplitViewController::start(const QString& identifier) {
+void SettingsSplitViewController::start(const QString& requested) {
+    // "PAGE:SHEET" opens the page with one of its sheets shown.
+    const QString identifier = requested.section(QLatin1Char(':'), 0, 0);
+    m_pendingSheet = requested.section(QLatin1Char(':'), 1);
     const int row =
         identifier.isEmpty() ? 0 : SettingsMenuTableViewController::rowForIdentifier(identifier);
     if (row >= 0 && row < m_menu->numberOfRows())
@@ -162,6 +173,10 @@ void SettingsSplitViewController::selectionChange(const QString& identifier) {
         page->setProperty("window", QStringLiteral("settings"));
     SV_LOG_INFO(QStringLiteral("Settings page %1 (%2)").arg(identifier, m_pageIdentifier));
     Q_EMIT pageChanged();
+    // After the page's widget was made; asked for once, by the page started on.
+    const QString sheet = std::exchange(m_pendingSheet, QString());
+    if (page && !sheet.isEmpty() && page->metaObject()->indexOfMethod("openSheet(QString)") >= 0)
+        QMetaObject::invokeMethod(page, "openSheet", Qt::QueuedConnection, Q_ARG(QString, sheet));
     if (previous)
         previous->deleteLater();
 }

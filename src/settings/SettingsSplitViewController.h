@@ -43,6 +43,9 @@ public:
     static QObject* create(const QString& identifier, QObject* parent);
 };
 
+// Registers the pages of src/settings/pages (SettingsPages.cpp); the factory calls it once.
+void registerSettingsPages();
+
 class SettingsMenuTableViewController : public QObject {
     Q_OBJECT
     Q_PROPERTY(int numberOfRows READ numberOfRows NOTIFY rowsChanged)
@@ -89,7 +92,8 @@ public:
     // The page's model; null for "VC_Empty".
     QObject* page() const { return m_page; }
 
-    // Starts on row 0 (General), or on `identifier`'s row when given.
+    // Starts on row 0 (General), or on `identifier`'s row when given; "PAGE:SHEET" also opens
+    // that sheet of the page (its openSheet(QString)).
     void start(const QString& identifier = {});
     // The content is on screen or not (stored as `settingsWindowOpened`).
     void setShown(bool shown);
@@ -102,6 +106,7 @@ private:
 
     SettingsMenuTableViewController* m_menu;
     QString m_pageIdentifier;
+    QString m_pendingSheet;
     QPointer<QObject> m_page;
     std::unique_ptr<ScopedObserver> m_observer;
 };

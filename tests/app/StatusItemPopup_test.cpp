@@ -2,12 +2,12 @@
 // closes, and what it shows.
 #include "TestEnvironment.h"
 
-#include "app/Pyramid.h"
-#include "app/RecentUploadTile.h"
+#include "popover/Pyramid.h"
 #include "platform/ApplicationSecret.h"
 #include "platform/SecureDefaults.h"
 #include "store/ConnectionEditor.h"
-#include "app/StatusItemPopup.h"
+#include "popover/StatusItemPopup.h"
+#include "app/VXAppDelegate.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
@@ -93,142 +93,23 @@ TEST(StatusItemPopup, ItOffersTheOlderPreferencesOnlyWhileTheHistoryIsEmptyAndSh
     HistoryStore& history = VXCoreDataService::historyStore();
     ASSERT_TRUE(history.initCoreData());
     ASSERT_TRUE(history.clearDatabase());
-    EXPECT_EQ(popoverContent().kind, PopoverContent::NoUploads);
+    EXPECT_EQ(popoverContent(5, VXAppDelegate::offersSkyvessel3Import).kind, PopoverContent::NoUploads);
     test::writeFile(QStringLiteral("Library/Preferences/net.lumeno.Skyvessel.plist"), "<plist><dict/></plist>");
-    EXPECT_EQ(popoverContent().kind, PopoverContent::ImportOlderPreferences);
+    EXPECT_EQ(popoverContent(5, VXAppDelegate::offersSkyvessel3Import).kind, PopoverContent::ImportOlderPreferences);
 
     for (int i = 0; i < 7; ++i) {
         auto upload = history.newUpload();
         upload->originalFilename = QStringLiteral("file%1.png").arg(i);
+        upload->identifier = QStringLiteral("id%1").arg(i);
         upload->date = QDateTime::currentDateTimeUtc().addSecs(i);
     }
     ASSERT_TRUE(history.save());
-    const PopoverContent content = popoverContent(5);
+    const PopoverContent content = popoverContent(5, VXAppDelegate::offersSkyvessel3Import);
     EXPECT_EQ(content.kind, PopoverContent::RecentUploads);
     ASSERT_EQ(content.uploads.size(), 5);
     EXPECT_EQ(content.uploads.first().originalFilename, QStringLiteral("file6.png"));
     ASSERT_TRUE(history.clearDatabase());
     QFile::remove(test::home() + QStringLiteral("/Library/Preferences/net.lumeno.Skyvessel.plist"));
-}
-
-TEST(RecentUploadTileLook, HoverShowsTheConnectionAndTheMenuAndHidesWhatDoesNotApply) {
-    struct Case {
-        const char* name;
-        RecentUploadTile::State state;
-        QString uploadedTo;
-        RecentUploadLook rest;
-        RecentUploadLook hover;
-    };
-    RecentUploadLook rest;
-    RecentUploadLook hovered{true, true, false, false, true, true, false, 116};
-    RecentUploadLook progressRest = rest;
-    progressRest.progress = true;
-    progressRest.timestamp = false;
-    RecentUploadLook queuedHover = hovered;
-    queuedHover.copyButton = false;
-    RecentUploadLook progressHover = hovered;
-    progressHover.timestamp = true;
-    RecentUploadLook unsentHover{true, false, true, false, true, true, false, 116};
-    const Case cases[] = {
-        {"done", RecentUploadTile::State::Done, QStringLiteral("me@host"), rest, hovered},
-        {"queued", RecentUploadTile::State::InQueue, QStringLiteral("me@host"), rest, queuedHover},
-        {"aborted", RecentUploadTile::State::Aborted, QStringLiteral("me@host"), rest, queuedHover},
-        {"in progress", RecentUploadTile::State::InProgress, QStringLiteral("me@host"), progressRest, progressHover},
-        {"never sent", RecentUploadTile::State::Done, QString(), rest, unsentHover},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Upload upload;
-        upload.uploadedTo = c.uploadedTo;
-        RecentUploadTile tile(upload, c.state);
-        EXPECT_EQ(tile.look(), c.rest);
-        tile.pointerEntered();
-        EXPECT_EQ(tile.look(), c.hover);
-        tile.pointerLeft();
-        EXPECT_EQ(tile.look(), c.rest);
-        EXPECT_EQ(tile.hasContextMenu(), !c.uploadedTo.isEmpty());
-    }
-}
-
-TEST(RecentUploadTileLook, TheLineUnderTheNameShowsTheTimeAtRestAndTheConnectionsNameUnderThePointer) {
-    if (!SecureDefaults::standard().hasSecret())
-        SecureDefaults::standard().setSecret(makeApplicationSecret());
-    const auto key = ConnectionEditor::standard().create({QStringLiteral("sftp"), QStringLiteral("R&D server"), {}, {}});
-    ASSERT_TRUE(key) << key.error().message.toStdString();
-    struct Case {
-        const char* name;
-        QString connectionKey;
-        QString uploadedTo;
-        QString hovered;
-    };
-    const Case cases[] = {
-        {"a connection that exists", *key, QStringLiteral("/var/www/uploads/2024/a-rather-long-path/x.png"),
-         QStringLiteral("R&D server")},
-        {"a connection that is gone", QStringLiteral("gone"), QStringLiteral("me@host"), QStringLiteral("me@host")},
-        {"no connection recorded", QString(), QStringLiteral("me@host"), QStringLiteral("me@host")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Upload upload;
-        upload.originalFilename = QStringLiteral("x.png");
-        upload.connectionKey = c.connectionKey;
-        upload.uploadedTo = c.uploadedTo;
-        upload.date = QDateTime(QDate(2024, 5, 1), QTime(12, 30), Qt::UTC);
-        RecentUploadTile tile(upload);
-        EXPECT_EQ(tile.nameText(), QStringLiteral("x.png"));
-        EXPECT_EQ(tile.secondaryText(), tile.timestampText());
-        EXPECT_FALSE(tile.timestampText().isEmpty());
-        tile.pointerEntered();
-        EXPECT_EQ(tile.secondaryText(), c.hovered);
-    }
-    Upload unnamed;
-    unnamed.url = QStringLiteral("https://x.example/1");
-    EXPECT_EQ(RecentUploadTile(unnamed).nameText(), QStringLiteral("https://x.example/1"));
-    EXPECT_TRUE(ConnectionEditor::standard().remove(*key).ok());
-}
-
-TEST(RecentUploadTileDrag, AnImageDragsItsFileAGoneFileItsLinkAndNothingElseNothing) {
-    const QString png = test::home() + QStringLiteral("/shot.png");
-    QImage picture(8, 6, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(png));
-    Upload upload;
-    upload.isScreenshot = true;
-    upload.localUrl = png;
-    upload.directUrl = QStringLiteral("https://x.example/shot.png");
-    RecentUploadDrag drag = RecentUploadTile(upload).dragContent();
-    EXPECT_EQ(drag.kind, RecentUploadDrag::Image);
-    EXPECT_EQ(drag.image.size(), QSize(8, 6));
-    EXPECT_EQ(drag.fileUrl, QUrl::fromLocalFile(png).toString());
-
-    QFile::remove(png);
-    drag = RecentUploadTile(upload).dragContent();
-    EXPECT_EQ(drag.kind, RecentUploadDrag::Text);
-    EXPECT_EQ(drag.text, upload.directUrl);
-
-    upload.directUrl.clear();
-    RecentUploadTile nothing(upload);
-    EXPECT_EQ(nothing.dragContent().kind, RecentUploadDrag::None);
-    EXPECT_FALSE(nothing.mouseDown()) << "no drag is started for nothing to drag";
-}
-
-TEST(RecentUploadTileDrag, AQuickClickClicksAndStartsNoDragAndAPreviewDoesNeither) {
-    Upload upload;
-    upload.directUrl = QStringLiteral("https://x.example/a.txt");
-    int clicks = 0;
-    RecentUploadTile tile(upload);
-    tile.setClickHandler([&] { ++clicks; });
-    EXPECT_TRUE(tile.mouseDown());
-    EXPECT_TRUE(tile.dragStartDue()) << "held down past the delay: the drag starts";
-    tile.mouseUp();
-    EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(tile.dragStartDue()) << "the button came up before the delay";
-
-    RecentUploadTile preview(upload, RecentUploadTile::State::Done, true);
-    preview.setClickHandler([&] { ++clicks; });
-    EXPECT_FALSE(preview.mouseDown());
-    preview.mouseUp();
-    EXPECT_EQ(clicks, 1);
 }
 
 TEST(PopoverPointer, TheDesignFitsItsFrameByTheResizingRule) {

@@ -1,15 +1,20 @@
 // The popover window by the tray icon and the small shared views it is made of.
 #include "TestEnvironment.h"
-
 #include "app/StatusItemModel.h"
-#include "app/StatusItemPopup.h"
 #include "app/StatusMenuModel.h"
-#include "app/ui/SmallViews.h"
-#include "app/ui/StatusItemPopupWindow.h"
 #include "platform/Clipboard.h"
 #include "platform/MemoryClipboard.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "popover/PopoverListModel.h"
+#include "popover/RecentUploadRowModel.h"
+#include "popover/StatusItemPopup.h"
+#include "popover/ui/PCProgressView.h"
+#include "popover/ui/PopoverListView.h"
+#include "popover/ui/PopupMenuButton.h"
+#include "popover/ui/SmallViews.h"
+#include "popover/ui/StatusItemPopupWindow.h"
+#include "popover/ui/VXRecentUploadView.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
 
@@ -20,7 +25,9 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace sv;
 
@@ -30,8 +37,13 @@ struct Popover {
     StatusItemModel item{{[] { return false; }, [] { return false; }, [] { return true; }, {}}};
     StatusMenuModel menu;
     StatusItemPopupModel model{[] { return false; }};
+    PopoverListModel list;
     QRect icon{1800, 0, 22, 22};
-    StatusItemPopupWindow window{model, item, menu, [this] { return icon; }};
+    StatusItemPopupWindow window{
+        model, list,
+        PopoverMenuItems{[](const QString& name) { return StatusMenuModel::title(name); },
+                         [this](const QString& name) { menu.trigger(name); }},
+        [this] { return icon; }};
 };
 
 TEST(StatusItemPopupWindow, OpensUnderTheIconWithTheNewestUploadsAndItsButtonsWork) {
@@ -40,9 +52,12 @@ TEST(StatusItemPopupWindow, OpensUnderTheIconWithTheNewestUploadsAndItsButtonsWo
     for (const char* name : {"older.txt", "newest.png"}) {
         auto upload = history.newUpload();
         upload->originalFilename = QString::fromLatin1(name);
+        upload->identifier =
+            QStringLiteral("id-") + QString::fromLatin1(name).section(QLatin1Char('.'), 0, 0);
         upload->url = QStringLiteral("https://x.example/") + QString::fromLatin1(name);
         upload->uploadedTo = QStringLiteral("me@host");
-        upload->date = QDateTime::currentDateTimeUtc().addSecs(upload->originalFilename == "older.txt" ? -60 : 0);
+        upload->date = QDateTime::currentDateTimeUtc().addSecs(
+            upload->originalFilename == "older.txt" ? -60 : 0);
     }
     ASSERT_TRUE(history.save());
     auto clipboard = std::make_shared<MemoryClipboard>();
@@ -55,38 +70,47 @@ TEST(StatusItemPopupWindow, OpensUnderTheIconWithTheNewestUploadsAndItsButtonsWo
     const QRect screen = p.window.screen()->availableGeometry();
     EXPECT_LE(p.window.geometry().right(), screen.right()) << "kept on the screen";
     EXPECT_TRUE(p.model.hasBeenRight()) << "an icon at the far right takes the right layout";
-    const auto tiles = p.window.findChildren<VXRecentUploadView*>();
-    ASSERT_EQ(tiles.size(), 2);
-    EXPECT_EQ(tiles[0]->tile().upload().originalFilename, QStringLiteral("newest.png"));
+    EXPECT_EQ(p.window.windowTitle(), QStringLiteral("Skyvessel Popover"));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return p.window.findChildren<VXRecentUploadView*>().size() == 2; }, 5000))
+        << p.window.findChildren<VXRecentUploadView*>().size();
+    auto tiles = p.window.findChildren<VXRecentUploadView*>();
+    std::sort(tiles.begin(), tiles.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    EXPECT_EQ(tiles[0]->model().title(), QStringLiteral("newest.png"));
+    EXPECT_EQ(p.window.listView()->width(), 334);
 
-    // Hovering a tile shows where it went in the line that showed the time, and no row moves:
-    // the hovered one keeps its height, the one below its place.
-    const QString atRest = tiles[0]->secondaryText();
-    EXPECT_FALSE(atRest.isEmpty());
-    EXPECT_NE(atRest, QStringLiteral("me@host"));
+    // Hovering a row with no connection to name keeps its subtitle, and no row moves: the
+    // hovered one keeps its height, the one below its place.
+    const QString atRest = tiles[0]->subtitleShown();
+    EXPECT_EQ(atRest, QStringLiteral("Just now"));
     const QRect hovered = tiles[0]->geometry();
     const QRect below = tiles[1]->geometry();
     const QSize popover = p.window.size();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(tiles[0], &enter);
     QApplication::processEvents();
-    EXPECT_EQ(tiles[0]->secondaryText(), QStringLiteral("me@host"));
+    EXPECT_TRUE(tiles[0]->model().hovered());
+    EXPECT_EQ(tiles[0]->subtitleShown(), atRest)
+        << "with one connection no name replaces the subtitle";
     EXPECT_EQ(tiles[0]->geometry(), hovered);
     EXPECT_EQ(tiles[1]->geometry(), below);
     EXPECT_EQ(p.window.size(), popover);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(tiles[0], &leave);
     QApplication::processEvents();
-    EXPECT_EQ(tiles[0]->secondaryText(), atRest);
+    EXPECT_EQ(tiles[0]->subtitleShown(), atRest);
     EXPECT_EQ(tiles[0]->geometry(), hovered);
     QApplication::sendEvent(tiles[0], &enter);
-    QTest::mouseClick(tiles[0]->findChild<QPushButton*>(QStringLiteral("cpyButton")), Qt::LeftButton);
+    QTest::mouseClick(tiles[0]->findChild<QToolButton*>(QStringLiteral("cpyButton")),
+                      Qt::LeftButton);
     EXPECT_EQ(clipboard->text(), QStringLiteral("https://x.example/newest.png"));
 
     // "Upload Clipboard" closes the popover and asks for the clipboard upload.
     QStringList posted;
-    ScopedObserver upload(notes::uploadClipboard, [&](const Notification&) { posted << notes::uploadClipboard; });
-    QTest::mouseClick(p.window.findChild<QPushButton*>(QStringLiteral("upload-clipboard")), Qt::LeftButton);
+    ScopedObserver upload(notes::uploadClipboard,
+                          [&](const Notification&) { posted << notes::uploadClipboard; });
+    QTest::mouseClick(p.window.findChild<QPushButton*>(QStringLiteral("upload-clipboard")),
+                      Qt::LeftButton);
     EXPECT_EQ(posted, QStringList{notes::uploadClipboard});
     EXPECT_FALSE(p.window.isVisible());
     EXPECT_FALSE(p.model.isActive());
@@ -100,14 +124,71 @@ TEST(StatusItemPopupWindow, AnEmptyHistoryShowsTheEmptyViewWhoseTextLetsClicksTh
     p.icon = QRect(400, 1000, 22, 22); // a bottom panel: the popover opens above
     p.model.showPopover();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.window));
-    QWidget* empty = p.window.findChild<QWidget*>(QStringLiteral("noUploads"));
-    ASSERT_TRUE(empty);
-    auto* text = empty->findChild<VXNoEventsTextView*>();
-    ASSERT_TRUE(text);
-    EXPECT_TRUE(text->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QWidget* empty = p.window.findChild<QWidget*>(QStringLiteral("NoUploadsView"));
+    ASSERT_TRUE(empty) << "no connection: the view that offers to add one";
+    ASSERT_TRUE(empty->findChild<QPushButton*>(QStringLiteral("openConnectionPreferences")));
     EXPECT_LT(p.window.geometry().bottom(), 1000);
+    QTest::keyClick(&p.window, Qt::Key_Escape);
+    EXPECT_FALSE(p.window.isVisible()) << "Escape closes it";
+    EXPECT_FALSE(p.model.isVisible());
     const QString shot = test::binaryDir() + QStringLiteral("/tests/app/popover.png");
     EXPECT_TRUE(p.window.grab().save(shot));
+}
+
+TEST(StatusItemPopupWindow, AWorkersProgressShowsTheRingAndTheEndShowsTheTickForTwoSeconds) {
+    ASSERT_TRUE(VXCoreDataService::historyStore().initCoreData());
+    Popover p;
+    p.model.showPopover();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.window));
+    PCProgressView* ring = p.window.progressView();
+    QWidget* tick = p.window.findChild<QWidget*>(QStringLiteral("successImage"));
+    ASSERT_TRUE(ring && tick);
+    EXPECT_FALSE(ring->isVisible());
+    std::thread worker([] {
+        NotificationCenter::defaultCenter().post(notes::setUploadPercentage,
+                                                 Dict{{QStringLiteral("percentage"), 40}});
+    });
+    worker.join();
+    ASSERT_TRUE(test::waitUntil([&] { return ring->isVisible(); }, 5000));
+    EXPECT_DOUBLE_EQ(ring->progress(), 0.4);
+    EXPECT_TRUE(test::waitUntil([&] { return !ring->isAnimating(); }, 5000));
+    EXPECT_DOUBLE_EQ(ring->strokeEnd(), 0.4);
+    NotificationCenter::defaultCenter().post(notes::uploadEndDone);
+    ASSERT_TRUE(test::waitUntil([&] { return tick->isVisible(); }, 5000));
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return !tick->isVisible(); }, 10000))
+        << "the tick goes after 2 s";
+}
+
+TEST(PopoverViews, TheRingClampsAnimatesFromTheShownValueAndCentresItsCircle) {
+    PCProgressView ring;
+    ring.resize(20, 30);
+    EXPECT_EQ(PCProgressView::circleRect(QSizeF(20, 30), 2, 2), QRectF(2.5, 7.5, 16, 16))
+        << "radius 8, centred";
+    ring.setProgress(1.5);
+    EXPECT_EQ(ring.progress(), 1);
+    EXPECT_EQ(ring.strokeEnd(), 1) << "without animation it jumps";
+    ring.setProgress(-0.2);
+    EXPECT_EQ(ring.progress(), 0);
+    ring.setProgress(0.3, true);
+    ring.setProgress(0.6, true);
+    EXPECT_TRUE(ring.isAnimating());
+    EXPECT_GE(ring.strokeEnd(), 0.0);
+    EXPECT_EQ(ring.currentProgress(), 0.6);
+    ASSERT_TRUE(test::waitUntil([&] { return !ring.isAnimating(); }, 5000));
+    EXPECT_DOUBLE_EQ(ring.strokeEnd(), 0.6);
+    EXPECT_NEAR(ring.duration(), 0.4, 1e-7);
+
+    PopupMenuButtonWhite white;
+    white.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&white));
+    EXPECT_EQ(white.background(), QColor(Qt::white));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(&white, &enter);
+    EXPECT_NE(white.background(), QColor(Qt::white));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&white, &leave);
+    EXPECT_EQ(white.background(), QColor(Qt::white));
 }
 
 TEST(SmallViews, TheRowMenuButtonSelectsItsRowAndOpensTheMenuAtItsPlace) {
@@ -148,9 +229,11 @@ TEST(SmallViews, ANewTextFadesInOnceAndTheSameTextTwiceAnimatesOnlyOnce) {
     label.show();
     EXPECT_FALSE(setAnimatedStringValue(&label, QStringLiteral("uploading… 10 %")));
     EXPECT_TRUE(setAnimatedStringValue(&label, QStringLiteral("uploading… 20 %")));
-    EXPECT_FALSE(setAnimatedStringValue(&label, QStringLiteral("uploading… 20 %"))) << "already fading to it";
+    EXPECT_FALSE(setAnimatedStringValue(&label, QStringLiteral("uploading… 20 %")))
+        << "already fading to it";
     EXPECT_EQ(label.text(), QStringLiteral("uploading… 10 %")) << "the old text fades out first";
-    EXPECT_TRUE(test::waitUntil([&] { return label.text() == QStringLiteral("uploading… 20 %"); }, 15000));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return label.text() == QStringLiteral("uploading… 20 %"); }, 15000));
 }
 
 } // namespace

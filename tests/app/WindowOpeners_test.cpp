@@ -100,7 +100,11 @@ TEST(WindowOpeners, ShowReadsTheNameAndTheWindowsInputsAndRefusesAnUnknownName) 
         {{"--show", "video-editor:/tmp/a b:c.mp4", "/x"}, "video-editor", {"/tmp/a b:c.mp4"}, 2},
         {{"--show", "video-editor", "/tmp/r.mp4"}, "video-editor", {"/tmp/r.mp4"}, 3},
         {{"--show", "about:/tmp/r.mp4"}, {}, {}, 0},
-        {{"--show", "large-type"}, {}, {}, 0},
+        // Without a link the window shows a sample one; the movie has none.
+        {{"--show", "large-type"}, "large-type", {}, 2},
+        {{"--show", "large-type", "--action", "quit"}, "large-type", {}, 2},
+        {{"--show", "large-type:https://x.example/b"}, "large-type", {"https://x.example/b"}, 2},
+        {{"--show", "video-editor"}, {}, {}, 0},
         {{"--show", "nosuch"}, {}, {}, 0},
         {{"--show"}, {}, {}, 0},
         {{"--show", "--action", "quit"}, {}, {}, 0},
@@ -123,7 +127,8 @@ TEST(WindowOpeners, ShowReadsTheNameAndTheWindowsInputsAndRefusesAnUnknownName) 
     for (const QString& name : WindowOpeners::names())
         EXPECT_TRUE(message.contains(QStringLiteral("\n  ") + name)) << name.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("create-safe [--record RECORD]")));
-    EXPECT_TRUE(message.contains(QStringLiteral("large-type URL")));
+    EXPECT_TRUE(message.contains(QStringLiteral("large-type [URL]")));
+    EXPECT_TRUE(message.contains(QStringLiteral("video-editor PATH")));
 }
 
 TEST(WindowOpeners, AnUnknownNameEndsTheProgramWithTheListBeforeAnythingStarts) {

@@ -140,6 +140,8 @@ TEST_F(Wizard, ChooserSidebarAndOlderIntroPage) {
 
 TEST_F(Wizard, TheSettingsShellSwitchesPagesByIdentifier) {
     int made = 0;
+    // The built-in pages first, so that this stand-in replaces the real Uploads page.
+    SettingsPageFactory::has(QStringLiteral("VC_Uploads"));
     SettingsPageFactory::registerPage(QStringLiteral("VC_Uploads"), [&made](QObject* parent) {
         ++made;
         return new QObject(parent);

@@ -69,6 +69,16 @@ void FakeAIServices::setChatAnswer(FakeHttpResponse answer) {
     m_chatAnswer = std::move(answer);
 }
 
+void FakeAIServices::setKeyCheckAnswer(FakeHttpResponse answer) {
+    std::lock_guard l(m_mutex);
+    m_keyCheckAnswer = std::move(answer);
+}
+
+int FakeAIServices::keyChecks() const {
+    std::lock_guard l(m_mutex);
+    return m_keyChecks;
+}
+
 QStringList FakeAIServices::problems() const {
     std::lock_guard l(m_mutex);
     return m_problems;
@@ -108,12 +118,23 @@ FakeHttpResponse FakeAIServices::chat(const FakeHttpRequest& r) {
         std::lock_guard l(m_mutex);
         m_lastChatBody = r.body;
     }
+    if (r.body.isEmpty()) {
+        std::lock_guard l(m_mutex);
+        ++m_keyChecks;
+        if (r.header("Content-Type") != QByteArray("application/json"))
+            m_problems << QStringLiteral("key check without Content-Type: application/json");
+        if (m_keyCheckAnswer)
+            return *m_keyCheckAnswer;
+    }
     if (r.header("Authorization") != QStringLiteral("Bearer %1").arg(m_apiKey).toUtf8()) {
         problem(QStringLiteral("bad Authorization"));
         return FakeHttpResponse::json(
             401,
             R"({"error":{"message":"Incorrect API key provided.","type":"invalid_request_error"}})");
     }
+    if (r.body.isEmpty())
+        return FakeHttpResponse::json(
+            400, R"({"error":{"message":"We could not parse the JSON body of your request."}})");
     const QJsonObject body = QJsonDocument::fromJson(r.body).object();
     const QJsonArray messages = body.value(QLatin1String("messages")).toArray();
     const QJsonArray parts = messages.at(1).toObject().value(QLatin1String("content")).toArray();

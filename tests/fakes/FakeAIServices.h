@@ -10,6 +10,7 @@
 
 #include <QStringList>
 #include <mutex>
+#include <optional>
 
 namespace sv::test {
 
@@ -26,6 +27,12 @@ public:
     // OpenAI's answer: the message content (200), or a whole answer.
     void setChatContent(const QString& content);
     void setChatAnswer(FakeHttpResponse answer);
+
+    // The answer to a request without a body (a key check) that carries the right key; by
+    // default 400, as the real API answers one. A wrong key gets 401 with an "error" object
+    // either way; setKeyCheckAnswer() can give any answer, a 401 without "error" included.
+    void setKeyCheckAnswer(FakeHttpResponse answer);
+    int keyChecks() const;
 
     QStringList problems() const;
     // The last chat request's body, parsed.
@@ -44,6 +51,8 @@ private:
     bool m_healthy = true;
     FakeHttpResponse m_filenameAnswer;
     FakeHttpResponse m_chatAnswer;
+    std::optional<FakeHttpResponse> m_keyCheckAnswer;
+    int m_keyChecks = 0;
     QStringList m_problems;
     QByteArray m_lastChatBody;
 };

@@ -66,6 +66,10 @@ bool FakeShortenerApis::start() {
             form.insert(url::percentDecode(pair.left(eq)), url::percentDecode(pair.mid(eq + 1)));
         }
         const QString grant = form.value(QStringLiteral("grant_type"));
+        // A provider that answers a good code without tokens.
+        if (grant == QLatin1String("authorization_code") &&
+            form.value(QStringLiteral("code")) == QLatin1String("tokenless-code"))
+            return json({{QStringLiteral("token_type"), QStringLiteral("bearer")}});
         const bool known =
             (grant == QLatin1String("authorization_code") &&
              form.value(QStringLiteral("code")) == QLatin1String("good-code")) ||

@@ -4,7 +4,8 @@
 // its documented form: Rebrandly ("shortUrl" without scheme and "https"), Bitly and Kutt
 // ("link"), Short.io ("shortURL"), TinyURL ("data"."tiny_url") and Dub ("shortLink"). Each
 // answer's short link names the service ("…/rebrandly1"). A request without its credential
-// header (or key) gets 401.
+// header (or key) gets 401. Dub's token route takes the code "good-code" (or the refresh token
+// "refresh-1") for tokens, and answers the code "tokenless-code" with 200 and no tokens.
 
 #include "fakes/FakeHttpServer.h"
 

@@ -147,3 +147,26 @@ TEST_F(DubSignIn, AnExpiredTokenIsRefreshedBeforeShortening) {
     EXPECT_EQ(service.getDub2ShortenedUrl(link, {}, {}, false), link);
     EXPECT_EQ(apis.server().requestCount(), 3);
 }
+
+TEST_F(DubSignIn, AnExchangeAnsweredWithoutAnAccessTokenSignsNothingIn) {
+    const QString state = fields(QUrl(VXShortenerService::dubOauthUrl()).query()).value("state");
+    QList<Dict> registered;
+    auto observer = NotificationCenter::defaultCenter().addObserver(
+        notes::DUB_REGISTER_OAUTH, [&](const Notification& n) { registered << n.userInfo; });
+    bool done = false;
+    bool ok = true;
+    ASSERT_TRUE(VXShortenerService::handleDubRedirect(
+        QStringLiteral("tokenless-code"), state,
+        [&](bool success, const QString&, const QString&, const QDateTime&) {
+            done = true;
+            ok = success;
+        }));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    NotificationCenter::defaultCenter().removeObserver(observer);
+    EXPECT_EQ(apis.server().requestCount(), 1); // the exchange was answered with 200
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(registered.isEmpty());
+    EXPECT_FALSE(keyring->read(QStringLiteral("Skyvessel"), QStringLiteral("dub2_accessToken"))
+                     .value()
+                     .has_value());
+}

@@ -20,7 +20,8 @@ List records(int count) {
 }
 
 // The selection a model answers with, or nothing when it did not answer with one.
-std::optional<ConnectionChooserSelection> answer(ConnectionChooserModel& model, const std::function<void()>& act) {
+std::optional<ConnectionChooserSelection> answer(ConnectionChooserModel& model,
+                                                 const std::function<void()>& act) {
     std::optional<ConnectionChooserSelection> out;
     QObject::connect(&model, &ConnectionChooserModel::connectionSelected, &model,
                      [&out](const ConnectionChooserSelection& s) { out = s; });
@@ -42,8 +43,8 @@ TEST_F(ConnectionChooserModelTest, RowKeysFollowTheirPlace) {
     const struct {
         qint64 row;
         const char* key;
-    } cases[] = {{1, "1"}, {9, "9"}, {10, "a"}, {11, "b"}, {12, "c"}, {13, "f"}, {17, "j"}, {19, "m"},
-                 {24, "r"}, {31, "z"}, {32, "a"}, {40, "a"}};
+    } cases[] = {{1, "1"},  {9, "9"},  {10, "a"}, {11, "b"}, {12, "c"}, {13, "f"},
+                 {17, "j"}, {19, "m"}, {24, "r"}, {31, "z"}, {32, "a"}, {40, "a"}};
     for (const auto& c : cases)
         EXPECT_EQ(ConnectionChooserModel::shortcutForRow(c.row), QLatin1String(c.key)) << c.row;
 }
@@ -53,8 +54,8 @@ TEST_F(ConnectionChooserModelTest, AKeyPicksItsRowAndALetterBeyondTheListNothing
         const char* key;
         int rows;
         const char* picked; // nullptr: no choice
-    } cases[] = {{"9", 40, "K9"}, {"a", 40, "K10"}, {"c", 40, "K12"}, {"f", 40, "K13"},
-                 {"z", 40, "K31"}, {"A", 40, "K10"}, {"4", 3, nullptr}, {"x", 40, "K29"},
+    } cases[] = {{"9", 40, "K9"},    {"a", 40, "K10"},  {"c", 40, "K12"},  {"f", 40, "K13"},
+                 {"z", 40, "K31"},   {"A", 40, "K10"},  {"4", 3, nullptr}, {"x", 40, "K29"},
                  {"0", 40, nullptr}, {"!", 40, nullptr}};
     for (const auto& c : cases) {
         ConnectionChooserModel model(records(c.rows), QString(), 1);
@@ -74,7 +75,11 @@ TEST_F(ConnectionChooserModelTest, TogglesCycleAndTheChoiceCarriesThem) {
         int presses;
         const char* state;
         std::optional<bool> carried;
-    } cases[] = {{0, "-", std::nullopt}, {1, "off", false}, {2, "on", true}, {3, "-", std::nullopt}, {4, "off", false}};
+    } cases[] = {{0, "-", std::nullopt},
+                 {1, "off", false},
+                 {2, "on", true},
+                 {3, "-", std::nullopt},
+                 {4, "off", false}};
     for (const auto& c : cases) {
         ConnectionChooserModel model(records(3), QStringLiteral("scan.pdf"), 1);
         for (int i = 0; i < c.presses; ++i)
@@ -124,7 +129,10 @@ TEST_F(ConnectionChooserModelTest, ConfirmingTheName) {
     const struct {
         const char* typed;
         const char* confirmed;
-    } cases[] = {{"", "scan.pdf"}, {"report", "report.pdf"}, {"report.txt", "report.txt"}, {"scan.pdf", "scan.pdf"}};
+    } cases[] = {{"", "scan.pdf"},
+                 {"report", "report.pdf"},
+                 {"report.txt", "report.txt"},
+                 {"scan.pdf", "scan.pdf"}};
     for (const auto& c : cases) {
         ConnectionChooserModel model(records(3), QStringLiteral("scan.pdf"), 1);
         model.startEditing();
@@ -176,7 +184,8 @@ TEST_F(ConnectionChooserModelTest, ExpiryFollowsTheGlobalDeletionDays) {
     } cases[] = {{std::nullopt, 604800}, {0, 604800}, {-2, 604800}, {1, 86400}, {3, 259200}};
     for (const auto& c : cases) {
         if (c.days)
-            UserDefaults::standard().setInteger(QStringLiteral("automaticFileDeletionDays"), *c.days);
+            UserDefaults::standard().setInteger(QStringLiteral("automaticFileDeletionDays"),
+                                                *c.days);
         else
             UserDefaults::standard().remove(QStringLiteral("automaticFileDeletionDays"));
         const QDateTime before = QDateTime::currentDateTimeUtc();
@@ -206,9 +215,9 @@ TEST_F(ConnectionChooserModelTest, HeightsByRowsAndDetails) {
         bool details;
         int deletionPresses;
         int height;
-    } cases[] = {{0, false, 0, 230}, {3, false, 0, 230}, {4, false, 0, 300}, {5, false, 0, 300},
-                 {6, false, 0, 400}, {40, false, 0, 400}, {6, true, 0, 484}, {6, true, 1, 484},
-                 {6, true, 2, 502}, {3, false, 2, 230}, {4, true, 2, 402}};
+    } cases[] = {{0, false, 0, 230}, {3, false, 0, 230},  {4, false, 0, 300}, {5, false, 0, 300},
+                 {6, false, 0, 400}, {40, false, 0, 400}, {6, true, 0, 484},  {6, true, 1, 484},
+                 {6, true, 2, 502},  {3, false, 2, 230},  {4, true, 2, 402}};
     for (const auto& c : cases) {
         ConnectionChooserModel model(records(c.rows), QString(), 1);
         QSignalSpy heights(&model, &ConnectionChooserModel::heightChanged);
@@ -240,13 +249,17 @@ TEST_F(ConnectionChooserModelTest, HeaderVariant) {
         const char* name;
         qint64 files;
         H header;
-    } cases[] = {{"scan.pdf", 1, H::NameRow}, {"scan.pdf", 0, H::NameRow}, {"", 1, H::Gap},
-                 {"a.png", 3, H::MultipleFiles}, {"", 2, H::MultipleFiles}};
+    } cases[] = {{"scan.pdf", 1, H::NameRow},
+                 {"scan.pdf", 0, H::NameRow},
+                 {"", 1, H::Gap},
+                 {"a.png", 3, H::MultipleFiles},
+                 {"", 2, H::MultipleFiles}};
     for (const auto& c : cases) {
         ConnectionChooserModel model(records(3), QLatin1String(c.name), c.files);
         EXPECT_EQ(model.header(), c.header) << c.name << c.files;
     }
-    EXPECT_EQ(ConnectionChooserModel(records(3), QStringLiteral("a.png"), 3).filesText(), QStringLiteral("3 Files"));
+    EXPECT_EQ(ConnectionChooserModel(records(3), QStringLiteral("a.png"), 3).filesText(),
+              QStringLiteral("3 Files"));
 }
 
 TEST_F(ConnectionChooserModelTest, AnswersOnce) {
@@ -263,7 +276,8 @@ TEST_F(ConnectionChooserModelTest, AnswersOnce) {
 
 TEST_F(ConnectionChooserModelTest, RowsFromRecords) {
     List list = records(2);
-    list << Dict{{QStringLiteral("key"), QStringLiteral("K3")}, {QStringLiteral("uploadMethod"), QStringLiteral("nosuchtype")}};
+    list << Dict{{QStringLiteral("key"), QStringLiteral("K3")},
+                 {QStringLiteral("uploadMethod"), QStringLiteral("nosuchtype")}};
     const QList<ChooserRow> rows = ConnectionChooserModel::rowsFor(list);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].id, QStringLiteral("K1"));

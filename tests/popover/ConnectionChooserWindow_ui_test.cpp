@@ -1,7 +1,6 @@
 // The chooser's panel on a display: its size and title, keys and clicks reach the model, Escape
 // cancels from the name field too, and the details fit their texts.
 #include "TestEnvironment.h"
-
 #include "platform/UserDefaults.h"
 #include "popover/ConnectionChooserModel.h"
 #include "popover/ui/ConnectionChooserRow.h"
@@ -30,7 +29,8 @@ struct Panel {
     ConnectionChooserModel* model;
     ConnectionChooserWindow window;
     explicit Panel(const QString& file, int rows = 6)
-        : model(new ConnectionChooserModel(records(rows), file, 1)), window(model) {
+        : model(new ConnectionChooserModel(records(rows), file, 1))
+        , window(model) {
         window.present();
     }
 };
@@ -53,7 +53,9 @@ TEST(ConnectionChooserWindow, ARowKeyAndARowClickPick) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel.window));
         QSignalSpy chosen(panel.model, &ConnectionChooserModel::connectionSelected);
         if (click)
-            QTest::mouseClick(panel.window.findChild<ConnectionChooserRow*>(QStringLiteral("connectionRow-2")), Qt::LeftButton);
+            QTest::mouseClick(
+                panel.window.findChild<ConnectionChooserRow*>(QStringLiteral("connectionRow-2")),
+                Qt::LeftButton);
         else
             QTest::keyClick(&panel.window, Qt::Key_3, Qt::NoModifier);
         ASSERT_EQ(chosen.size(), 1);

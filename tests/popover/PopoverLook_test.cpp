@@ -14,9 +14,9 @@ TEST(PopoverLook, HexadecimalColoursScanLikeTheirTextSays) {
         QRgb rgb;
     };
     const Case cases[] = {
-        {"2D2E30", 0xff2d2e30}, {"#2D2E30", 0xff2d2e30}, {"", 0xff000000},     {"#", 0xff000000},
-        {"zz", 0xff000000},     {"#ff", 0xff0000ff},     {"12345678", 0xff345678}, {"EAE9E9xyz", 0xffeae9e9},
-        {"##2D2E30", 0xff000000},
+        {"2D2E30", 0xff2d2e30},   {"#2D2E30", 0xff2d2e30},   {"", 0xff000000},
+        {"#", 0xff000000},        {"zz", 0xff000000},        {"#ff", 0xff0000ff},
+        {"12345678", 0xff345678}, {"EAE9E9xyz", 0xffeae9e9}, {"##2D2E30", 0xff000000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(colorFromHexadecimalValue(QString::fromLatin1(c.text)).rgba(), c.rgb) << c.text;
@@ -63,18 +63,23 @@ TEST(PopoverLook, EachConnectionTypeHasItsIcons) {
         const char* big;
     };
     const Case cases[] = {
-        {"", "small-scp", "small-scp"},          {"scp", "small-scp", "small-scp"},
-        {"sftp", "sftp-small", "sftp"},          {"svcloud", "app-icon", "app-icon"},
+        {"", "small-scp", "small-scp"},
+        {"scp", "small-scp", "small-scp"},
+        {"sftp", "sftp-small", "sftp"},
+        {"svcloud", "app-icon", "app-icon"},
         {"onedrive", "onedrive-logo-small", "onedrive-logo-medium"},
-        {"api", "upload", "upload"},             {"drive2", "drive", "drive"},
-        {"local", "", ""},                       {"gopher", "", ""},
+        {"api", "upload", "upload"},
+        {"drive2", "drive", "drive"},
+        {"local", "", ""},
+        {"gopher", "", ""},
     };
     for (const Case& c : cases) {
         const Dict record{{QStringLiteral("uploadMethod"), QString::fromLatin1(c.type)}};
         EXPECT_EQ(smallImageNameForConnection(record), QString::fromLatin1(c.small)) << c.type;
         EXPECT_EQ(bigImageNameForConnection(record), QString::fromLatin1(c.big)) << c.type;
     }
-    EXPECT_EQ(smallImageNameForConnection({}), QStringLiteral("small-scp")) << "no type at all is the older SSH";
+    EXPECT_EQ(smallImageNameForConnection({}), QStringLiteral("small-scp"))
+        << "no type at all is the older SSH";
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 // screen and the control window hidden; a drag on the overlay chooses the area (its mask cuts the
 // area out) and shows the control window below it; Escape during the selection leaves no overlay.
 #include "platform/UserDefaults.h"
+#include "recording/RecordingWindowModels.h"
 #include "recording/VXScreenCapture.h"
 #include "recording/VXScreenRecorder.h"
 #include "recording/ui/ScreenRecordingWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -74,4 +76,32 @@ TEST(ScreenRecordingWindow, ADragChoosesTheAreaAndEscapeLeavesNoOverlay) {
         EXPECT_FALSE(window->isVisible());
         delete window;
     }
+}
+
+TEST(StopHelpWindow, PlaysTheStopMovieOverAndOverWhileOpen) {
+    auto* model = new StopHelpModel([] { return QStringLiteral("Ctrl+Alt+R"); });
+    auto* window = new StopHelpWindow(model);
+    model->setParent(window);
+    window->show();
+    auto* movie = window->findChild<QLabel*>(QStringLiteral("movie"));
+    ASSERT_NE(movie, nullptr);
+    // The picture changes as the key goes down and the dot goes out, and again after the end.
+    QList<QRgb> seen;
+    const auto dot = [movie] {
+        const QImage frame = movie->pixmap().toImage();
+        return frame.isNull() ? QRgb(0)
+                              : frame.pixel(frame.width() * 310 / 480, frame.height() * 75 / 150);
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return dot() != 0; }, 10000)) << "no frame shown";
+    const QRgb lit = qRgb(0xe0, 0x39, 0x3e);
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b)) <
+               60;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return !near(dot(), lit); }, 6000))
+        << "the dot never went out";
+    EXPECT_TRUE(test::waitUntil([&] { return near(dot(), lit); }, 6000))
+        << "the movie did not loop";
+    delete window;
 }

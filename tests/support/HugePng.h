@@ -36,4 +36,16 @@ inline QByteArray hugePngHeader(quint32 width, quint32 height) {
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IEND", {});
 }
 
+// A PNG whose header declares width × height pixels, with one short row of pixel data behind it.
+inline QByteArray declaredPng(quint32 width, quint32 height) {
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(width, ihdr.data());
+    qToBigEndian<quint32>(height, ihdr.data() + 4);
+    ihdr[8] = 8;                                                      // bit depth
+    ihdr[9] = 2;                                                      // RGB
+    const QByteArray pixels = qCompress(QByteArray(64, '\0')).mid(4); // the zlib stream alone
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", pixels) +
+           pngChunk("IEND", {});
+}
+
 } // namespace sv::test

@@ -1,9 +1,11 @@
 // svtool annotate vm: the editor window's view model driven from a shell on the scene fixtures:
 // the drawing rules, the start-up tool and zoom, the tool bar and the upload's rendering.
+#include "HugePng.h"
 #include "Svtool.h"
 #include "TestEnvironment.h"
 
 #include <QImage>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace sv::test;
@@ -184,4 +186,111 @@ TEST(AnnotateViewModelCommands, InspectorEditsReachTheItemAndTheStoredKeys) {
     EXPECT_TRUE(lines.contains("  field Size = \"13\"")) << run.out.toStdString();
     EXPECT_TRUE(lines.contains("  field Size = \"12\"")) << run.out.toStdString();
     EXPECT_EQ(read("annotation2_lastMagnification"), "3.1");
+}
+
+TEST(AnnotateViewModelCommands, KeysSelectTheToolsTheirHelpTextsName) {
+    const ToolRun run = svtool({"annotate", "vm", "--scene", fixture(QStringLiteral("grid.json")),
+                                "--script", fixture(QStringLiteral("keys.txt"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = outputLines(run);
+    ASSERT_EQ(lines.size(), 10) << run.out.toStdString();
+    EXPECT_EQ(lines.at(0), "Ctrl+4=Enumeration Ctrl+9=Pen");
+    EXPECT_EQ(lines.at(1), "help(stamp)=Add a stamp, Ctrl+5");
+    // Escape with a drawing tool and a selection: the pointer and no selection; again: the same.
+    const QStringList afterEscape{"tool=Pointer zoom=1 option=100%", "Rectangle 100,100 200x100",
+                                  "drawing=no guides=0 undo=1 redo=0"};
+    EXPECT_EQ(lines.mid(3, 3), afterEscape);
+    EXPECT_EQ(lines.mid(7, 3), afterEscape);
+
+    // Ctrl+Z while a text is edited changes neither the text nor the undo depth.
+    const ToolRun editing = vm(fixture(QStringLiteral("grid.json")),
+                               QStringLiteral("tool Text\nclick 300,300\ntype Hi\ndump\n"
+                                              "key ctrl+z\ndump\nkey Escape\nkey ctrl+z\ndump\n"));
+    ASSERT_EQ(editing.exitCode, 0) << editing.err.toStdString();
+    const QStringList e = outputLines(editing);
+    // Three dumps, each key printing its line between them.
+    ASSERT_EQ(e.size(), 12) << editing.out.toStdString();
+    EXPECT_TRUE(e.at(1).endsWith("text=\"TextHi\"")) << e.at(1).toStdString();
+    EXPECT_EQ(e.at(2), "drawing=no guides=0 undo=1 redo=0 editing=yes");
+    EXPECT_EQ(e.mid(4, 3), e.mid(0, 3));
+    // Escape ends the edit (one more step), and undo then takes the typing back.
+    EXPECT_TRUE(e.at(10).endsWith("text=\"Text\"")) << e.at(10).toStdString();
+    EXPECT_EQ(e.at(11), "drawing=no guides=0 undo=1 redo=1");
+}
+
+TEST(AnnotateViewModelCommands, ZoomKeysStepWithinTheirBoundsAndTheSwitchStoresSnapping) {
+    const ToolRun run = vm(fixture(QStringLiteral("grid.json")),
+                           QStringLiteral("key ctrl+= ctrl+=\nzoom-label\nkey ctrl+0\nzoom-label\n"
+                                          "zoom 0.2\nkey ctrl+-\nzoom-label\nkey ctrl+-\n"
+                                          "zoom-label\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = outputLines(run);
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_EQ(lines.at(1), "zoom=1.3 label=129%");
+    EXPECT_EQ(lines.at(3), "zoom=1 label=100%");
+    EXPECT_EQ(lines.at(5), "zoom=0.15 label=15%");
+    EXPECT_EQ(lines.at(7), "zoom=0.15 label=15%");
+
+    const auto stored = [] {
+        return QString::fromUtf8(svtool({"defaults", "read", "annotation2_snapping_enabled"}).out)
+            .trimmed();
+    };
+    const QString before = stored();
+    ASSERT_EQ(vm(fixture(QStringLiteral("grid.json")), QStringLiteral("snapping\n")).exitCode, 0);
+    const QString once = stored();
+    EXPECT_NE(once, before);
+    ASSERT_EQ(vm(fixture(QStringLiteral("grid.json")), QStringLiteral("snapping\n")).exitCode, 0);
+    EXPECT_NE(stored(), once);
+}
+
+TEST(AnnotateViewModelCommands, PicturesComeFromTheCanvasMenuAndLocalFilesOnly) {
+    const QString canvas = scene(1000, 800);
+    const QString wide = fixture(QStringLiteral("2000x1000.png"));
+    const QString small = fixture(QStringLiteral("100x50.png"));
+    ToolRun run =
+        vm(canvas, QStringLiteral("context-menu 10,10 \"Insert Image…\" %1\ndump\n").arg(wide));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(outputLines(run).mid(1),
+              QStringList({"Image 200,250 600x300 selected", "drawing=no guides=0 undo=1 redo=0"}));
+
+    // A link on the clipboard: the menu item is disabled and the image section's button reads
+    // nothing from the network.
+    qputenv("SV_VERBOSE", "1");
+    run = vm(canvas, QStringLiteral("clipboard-set-uri https://example.com/a.png\n"
+                                    "context-menu 10,10 \"Paste Image\"\npaste-image\n"
+                                    "clipboard-set-uri %1\ncontext-menu 10,10 \"Paste Image\"\n"
+                                    "dump\n")
+                         .arg(QString::fromUtf8(QUrl::fromLocalFile(small).toEncoded())));
+    qunsetenv("SV_VERBOSE");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(outputLines(run),
+              QStringList({"Paste Image disabled", "tool=Pointer zoom=1 option=Fit to canvas",
+                           "Image 450,370 100x60 selected", "drawing=no guides=0 undo=1 redo=0"}));
+    EXPECT_TRUE(run.err.contains("ignored non-local URL")) << run.err.toStdString();
+
+    // A picture declaring 40000 × 40000 pixels is refused with an alert.
+    const QString alertLog = home() + QStringLiteral("/vm-alerts.jsonl");
+    qputenv("SV_ALERT_LOG", alertLog.toUtf8());
+    run =
+        vm(canvas, QStringLiteral("clipboard-set-image %1\npaste-image\ndump\n")
+                       .arg(writeFile(QStringLiteral("declared.png"), declaredPng(40000, 40000))));
+    qunsetenv("SV_ALERT_LOG");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(outputLines(run).mid(1), QStringList({"drawing=no guides=0 undo=0 redo=0"}));
+    const QList<QJsonObject> alerts = jsonLines(alertLog);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first().value("id").toString(), "annotation-image-too-large");
+}
+
+TEST(AnnotateViewModelCommands, TheImageSectionsButtonsAddPictures) {
+    const QString small = fixture(QStringLiteral("100x50.png"));
+    ToolRun run = vm(fixture(QStringLiteral("grid.json")),
+                     QStringLiteral("clipboard-set-image %1\ntool Image\n"
+                                    "push \"Paste from Clipboard\"\ndump\n")
+                         .arg(small));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList lines = outputLines(run);
+    ASSERT_GE(lines.size(), 2) << run.out.toStdString();
+    EXPECT_TRUE(lines.at(lines.size() - 2).startsWith("Image ")) << run.out.toStdString();
+    EXPECT_EQ(lines.last(), "drawing=no guides=0 undo=1 redo=0");
 }

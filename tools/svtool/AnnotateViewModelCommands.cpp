@@ -18,18 +18,34 @@
 //   set "CAPTION" VALUE                     an inspector control takes a value (a number, on or
 //                                           off, a choice, a colour string, a field's text)
 //   push "CAPTION"                          an inspector button
+//   key K…                                  each key (ctrl+4, Escape, ctrl+shift+z) as the
+//                                           window's shortcut runs it; prints K=tool for each
+//   type TEXT                               typed into the text being edited
+//   help TOOL                               the tool button's help text
+//   zoom-label                              the zoom and the zoom menu's item
+//   snapping                                the zoom bar's snapping switch
+//   clipboard-set-image F                   the clipboard holds F's picture (by its type)
+//   clipboard-set-uri URI                   the clipboard holds URI as text/uri-list
+//   clipboard-image F                       writes the clipboard's image/png to F
+//   context-menu x,y "ITEM" [FILE]          the canvas menu's item ("Insert Image…", "Paste
+//                                           Image"); FILE is what the file panel answers
+//   paste-image                             the image section's "Paste from Clipboard"
 // and the automatic redaction's steps (AnnotateRedactSteps.h).
 // Without a dump line the state is dumped at the end.
 #include "AnnotateCommands.h"
 #include "AnnotateRedactSteps.h"
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/editor/AnnotationViewModel.h"
+#include "annotation/editor/EditorTexts.h"
 #include "annotation/editor/InspectorModel.h"
 #include "annotation/editor/SceneFile.h"
+#include "platform/Clipboard.h"
+#include "platform/FilePanel.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageWriter>
+#include <QMimeDatabase>
 #include <QTextStream>
 
 namespace sv::tool {
@@ -56,13 +72,18 @@ QStringList dumpLines(const AnnotationViewModel& vm) {
             line += QStringLiteral(" points=%1").arg(a.penPoints->size());
         if (e.selectedAnnotationID == a.id)
             line += QStringLiteral(" selected");
+        if (a.shape == Tool::text)
+            line += QStringLiteral(" text=\"%1\"").arg(a.textContent);
         out << line;
     }
-    out << QStringLiteral("drawing=%1 guides=%2 undo=%3 redo=%4")
-               .arg(e.currentDrawing ? QStringLiteral("yes") : QStringLiteral("no"))
-               .arg(e.activeCanvasGuides.size())
-               .arg(e.undoStack.size())
-               .arg(e.redoStack.size());
+    QString last = QStringLiteral("drawing=%1 guides=%2 undo=%3 redo=%4")
+                       .arg(e.currentDrawing ? QStringLiteral("yes") : QStringLiteral("no"))
+                       .arg(e.activeCanvasGuides.size())
+                       .arg(e.undoStack.size())
+                       .arg(e.redoStack.size());
+    if (e.editingTextAnnotationID)
+        last += QStringLiteral(" editing=yes");
+    out << last;
     return out;
 }
 
@@ -336,6 +357,94 @@ int annotateViewModel(const Args& args) {
                 error = QStringLiteral("push needs a button's caption");
             else
                 error = inspector.press(quoted.at(1));
+        } else if (verb == QLatin1String("key")) {
+            QStringList shown;
+            for (qsizetype i = 1; i < words.size() && error.isEmpty(); ++i) {
+                const QKeySequence keys(words.at(i), QKeySequence::PortableText);
+                if (keys.isEmpty() || !vm.runShortcut(keys))
+                    error = QStringLiteral("no command has the key \"%1\"").arg(words.at(i));
+                else
+                    shown << keys.toString(QKeySequence::PortableText) + u'=' + vm.toolName();
+            }
+            if (words.size() < 2)
+                error = QStringLiteral("key needs a key");
+            if (error.isEmpty())
+                print({shown.join(u' ')});
+        } else if (verb == QLatin1String("type")) {
+            EditorState& e = vm.editor();
+            const ShapeAnnotation* item =
+                e.editingTextAnnotationID ? e.annotation(*e.editingTextAnnotationID) : nullptr;
+            if (!item)
+                error = QStringLiteral("no text is being edited");
+            else
+                vm.editText(item->id, item->textContent + line.section(u' ', 1));
+        } else if (verb == QLatin1String("help")) {
+            std::optional<Tool> tool;
+            if (words.size() == 2)
+                for (Tool t : allCases<Tool>())
+                    if (rawValue(t).compare(words.at(1), Qt::CaseInsensitive) == 0)
+                        tool = t;
+            if (!tool)
+                error = QStringLiteral("help needs a tool's name");
+            else
+                print({QStringLiteral("help(%1)=%2")
+                           .arg(words.at(1), editortexts::toolHelpText(*tool))});
+        } else if (verb == QLatin1String("zoom-label")) {
+            print({QStringLiteral("zoom=%1 label=%2").arg(num4(vm.zoom()), vm.zoomLabel())});
+        } else if (verb == QLatin1String("snapping")) {
+            vm.toggleSnapping();
+        } else if (verb == QLatin1String("clipboard-set-image")) {
+            QFile picture(words.value(1));
+            if (words.size() != 2 || !picture.open(QIODevice::ReadOnly))
+                error = QStringLiteral("clipboard-set-image needs a readable file");
+            else
+                Clipboard::shared()->setContents(
+                    {{QMimeDatabase().mimeTypeForFile(picture.fileName()).name(),
+                      picture.readAll()}});
+        } else if (verb == QLatin1String("clipboard-set-uri")) {
+            if (words.size() != 2)
+                error = QStringLiteral("clipboard-set-uri needs a URI");
+            else
+                Clipboard::shared()->setContents(
+                    {{QStringLiteral("text/uri-list"), words.at(1).toUtf8() + "\r\n"}});
+        } else if (verb == QLatin1String("clipboard-image")) {
+            const QByteArray png = Clipboard::shared()->data(QStringLiteral("image/png"));
+            QFile to(words.value(1));
+            if (words.size() != 2)
+                error = QStringLiteral("clipboard-image needs a file");
+            else if (png.isEmpty())
+                error = QStringLiteral("the clipboard holds no image/png");
+            else if (!to.open(QIODevice::WriteOnly) || to.write(png) != png.size())
+                error = QStringLiteral("cannot write %1: %2").arg(to.fileName(), to.errorString());
+        } else if (verb == QLatin1String("context-menu")) {
+            error = pointAndKeys(words.mid(0, 2), 1, 1, at, keys);
+            // The item's name in double quotes, then the file the panel answers.
+            const qsizetype open = line.indexOf(u'"');
+            const qsizetype close = open < 0 ? -1 : line.indexOf(u'"', open + 1);
+            const QString item = close < 0 ? QString() : line.mid(open + 1, close - open - 1);
+            const QString file = close < 0 ? QString() : line.mid(close + 1).trimmed();
+            bool onItem = false;
+            if (error.isEmpty())
+                for (const auto& view : vm.itemViews())
+                    onItem = onItem || view->hitShape().contains(at.first());
+            if (!error.isEmpty()) {
+            } else if (onItem) {
+                error = QStringLiteral("the canvas menu shows on empty canvas only");
+            } else if (item == QString::fromUtf8(editortexts::insertImage)) {
+                vm.setServices(
+                    {.clipboard = {}, .filePanel = std::make_shared<FixedFilePanel>(file)});
+                vm.chooseImageAnnotationFile();
+                QCoreApplication::processEvents(); // the insertion comes a turn later
+            } else if (item == QString::fromUtf8(editortexts::pasteImage)) {
+                if (vm.clipboardHasImage())
+                    vm.pasteImageAnnotationFromPasteboard();
+                else
+                    print({QStringLiteral("Paste Image disabled")});
+            } else {
+                error = QStringLiteral("the canvas menu has no item \"%1\"").arg(item);
+            }
+        } else if (verb == QLatin1String("paste-image")) {
+            vm.pasteImageAnnotationFromPasteboard();
         } else if (verb == QLatin1String("dump")) {
             print(dumpLines(vm));
             dumped = true;

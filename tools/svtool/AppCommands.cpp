@@ -14,9 +14,17 @@ namespace {
 
 int diagnostics(const Args& args) {
     if (!args.positional.isEmpty() || !args.ordered.isEmpty())
-        return fail(QStringLiteral("usage: diagnostics"));
+        return fail(QStringLiteral("usage: diagnostics [--json]"));
     if (!openSecureStore())
         return 1;
+    if (args.json) {
+        // The settings summary a support message carries.
+        const std::optional<QByteArray> data = DiagnosticsViewModel::settingsData();
+        if (!data)
+            return fail(QStringLiteral("the settings summary could not be made"));
+        print(QString::fromUtf8(*data).trimmed());
+        return 0;
+    }
     print(DiagnosticsViewModel().summaryText());
     return 0;
 }
@@ -57,7 +65,7 @@ SV_TOOL_COMMAND(QStringLiteral("status-menu"),
                 QStringLiteral("status-menu [--json]   (the status item's menu: titles and key equivalents)"), {},
                 statusMenu);
 SV_TOOL_COMMAND(QStringLiteral("diagnostics"),
-                QStringLiteral("diagnostics   (the support summary, secrets hidden)"), {},
+                QStringLiteral("diagnostics [--json]   (the support summary, secrets hidden; --json: the settings summary)"), {},
                 diagnostics);
 SV_TOOL_COMMAND(QStringLiteral("update-feed"),
                 QStringLiteral("update-feed   (the software-update feed address)"), {}, updateFeed);

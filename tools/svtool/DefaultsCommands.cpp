@@ -11,6 +11,9 @@
 
 #include <QFile>
 #include <QJsonValue>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +22,7 @@ namespace sv::tool {
 namespace {
 
 const QStringList kTypes{QStringLiteral("string"), QStringLiteral("bool"), QStringLiteral("int"),
-                         QStringLiteral("float"), QStringLiteral("data")};
+                         QStringLiteral("float"), QStringLiteral("data"), QStringLiteral("json")};
 
 // Only the options each verb names are accepted.
 bool onlyOptions(const Args& args, const QStringList& allowed, int& rc) {
@@ -58,6 +61,14 @@ Result<QVariant> parseValue(const QString& text, const QString& type) {
         const double d = text.trimmed().toDouble(&ok);
         return ok && std::isfinite(d) ? Result<QVariant>(QVariant(d))
                                       : bad(QStringLiteral("a finite number"));
+    }
+    if (type == QLatin1String("json")) {
+        // Arrays and dictionaries (the `queue` and `aborted` lists), as JSON text.
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+        if (doc.isNull())
+            return bad(QStringLiteral("a JSON array or object (%1)").arg(error.errorString()));
+        return doc.isArray() ? QVariant(doc.array().toVariantList()) : QVariant(doc.object().toVariantMap());
     }
     static const QRegularExpression hex(QStringLiteral("^([0-9A-Fa-f]{2})*$"));
     if (!hex.match(text).hasMatch())
@@ -133,7 +144,7 @@ int defaultsDelete(const Args& args) {
 
 int defaults(const Args& args) {
     const QString usage = QStringLiteral(
-        "usage: defaults read KEY [--json] | write KEY VALUE [--type string|bool|int|float|data] | "
+        "usage: defaults read KEY [--json] | write KEY VALUE [--type string|bool|int|float|data|json] | "
         "write KEY --data-file F | delete KEY | dump [--json]");
     const QString verb = args.positional.value(0);
     int rc = 0;

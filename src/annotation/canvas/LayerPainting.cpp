@@ -69,9 +69,15 @@ void paintLayer(QPainter& painter, const QRectF& bounds, const std::function<voi
     const double spread =
         shadow ? (shadow->radius * 2 + std::hypot(shadow->offset.x(), shadow->offset.y())) : 0;
     const QPaintDevice* target = painter.device();
-    const double dpr = target ? target->devicePixelRatioF() : 1.0;
-    const QRect deviceRect(0, 0, target ? qRound(target->width() * dpr) : 0,
-                           target ? qRound(target->height() * dpr) : 0);
+    // The device's own area in device pixels: a child widget's painter maps into its window's
+    // backing store, offset by where the widget lies.
+    painter.save();
+    painter.resetTransform();
+    const QTransform base = painter.deviceTransform();
+    painter.restore();
+    const QRect deviceRect =
+        target ? base.mapRect(QRectF(0, 0, target->width(), target->height())).toAlignedRect()
+               : QRect();
     QRect area = device.mapRect(bounds.adjusted(-spread, -spread, spread, spread))
                      .toAlignedRect()
                      .intersected(deviceRect);
@@ -94,8 +100,9 @@ void paintLayer(QPainter& painter, const QRectF& bounds, const std::function<voi
     }
     painter.save();
     painter.resetTransform();
-    // Device pixels, whatever the painter's own scale.
-    painter.setTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    // Device pixels, whatever the painter's own scale and wherever the widget lies in its window
+    // (a child widget's painter maps to the window's backing store).
+    painter.setTransform(base.inverted());
     if (shadow && shadow->color.alpha() > 0) {
         QImage silhouette = layer;
         {

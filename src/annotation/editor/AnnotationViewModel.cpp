@@ -8,6 +8,7 @@
 #include "annotation/editor/EffectSources.h"
 #include "annotation/editor/ExportRendering.h"
 #include "annotation/items/CropOverlayView.h"
+#include "annotation/items/LoupeSourceReticleView.h"
 #include "annotation/model/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -85,24 +86,6 @@ ToolSymbol toolSymbol(Tool t) {
 }
 
 } // namespace
-
-struct AnnotationViewModel::Shown {
-    Tool tool;
-    double zoom;
-    ZoomOption option;
-    bool busy;
-    bool loaded;
-    bool uploadEnabled;
-    QList<ShapeAnnotation> annotations;
-    std::optional<ShapeAnnotation> drawing;
-    std::optional<QUuid> selected;
-    std::optional<QUuid> editing;
-    QList<CanvasSnapLine> guides;
-    std::optional<GradientType> background;
-    QRectF crop;
-    qsizetype undo;
-    qsizetype redo;
-};
 
 AnnotationViewModel::AnnotationViewModel(QImage image, Upload upload, QString filename,
                                          bool prettyPreselected, UserDefaults* defaults,
@@ -190,6 +173,8 @@ void AnnotationViewModel::appear(QSizeF editorSize) {
     e.selectedTool = restored;
     e.selectTool(previous);
     afterChange(before);
+    if (e.introVisible())
+        Q_EMIT sheetsChanged();
     QPointer<AnnotationViewModel> self(this);
     QTimer::singleShot(0, this, [self, editorSize] {
         if (self)
@@ -226,11 +211,8 @@ void AnnotationViewModel::prepareInitialView(QSizeF editorSize) {
 }
 
 void AnnotationViewModel::resize(QSizeF editorSize) {
-    const Shown before = shown();
+    // A resize alone never refits: the next fit, padding or inspector change uses the new size.
     m_editorSize = editorSize;
-    if (m_editor->selectedZoomOption == ZoomOption::fit)
-        computeFitZoom();
-    afterChange(before);
 }
 
 void AnnotationViewModel::disappear() {
@@ -238,6 +220,48 @@ void AnnotationViewModel::disappear() {
     m_editor->clearEditingHistory();
     cancelPendingEffectCacheRebuild(m_editor->effectCacheThrottle());
     Q_EMIT changed();
+}
+
+QList<AnnotationViewModel::Sheet> AnnotationViewModel::sheetsWanted() const {
+    const EditorState& e = *m_editor;
+    QList<Sheet> out;
+    if (e.introVisible())
+        out << Sheet::intro;
+    if (e.autoRedactCustomSheet)
+        out << Sheet::customRule;
+    if (e.customBackgroundFileImporterVisible)
+        out << Sheet::wallpaperImporter;
+    return out;
+}
+
+void AnnotationViewModel::sheetClosed(Sheet sheet) {
+    const Shown before = shown();
+    EditorState& e = *m_editor;
+    switch (sheet) {
+    case Sheet::intro:
+        e.setIntroVisible(false);
+        break;
+    case Sheet::customRule:
+        e.autoRedactCustomSheet.reset();
+        break;
+    case Sheet::wallpaperImporter:
+        e.customBackgroundFileImporterVisible = false;
+        break;
+    }
+    afterChange(before);
+}
+
+void AnnotationViewModel::openCustomRuleSheet(std::optional<QUuid> editID) {
+    const Shown before = shown();
+    m_editor->autoRedactCustomSheet = AutoRedactCustomRuleSheetKind{editID};
+    afterChange(before);
+    Q_EMIT sheetsChanged(); // another rule while one is open
+}
+
+void AnnotationViewModel::openWallpaperImporter() {
+    const Shown before = shown();
+    m_editor->customBackgroundFileImporterVisible = true;
+    afterChange(before);
 }
 
 // Tools and zoom.
@@ -266,17 +290,21 @@ void AnnotationViewModel::setZoomScale(double zoom, ZoomOption option, bool asIn
     m_viewsStale = true;
 }
 
-void AnnotationViewModel::computeFitZoom() {
+double AnnotationViewModel::fitZoom(double p) const {
     const EditorState& e = *m_editor;
     const double reserve = inspectorShown() ? kInspectorWidth : 0;
-    const double p = e.backgroundPadding;
-    const double z =
-        std::min((m_editorSize.width() - reserve) / (e.originalImageSize.width() + 2 * p),
-                 (m_editorSize.height() - kBarsHeight) / (e.originalImageSize.height() + 2 * p));
-    setZoomScale(z, ZoomOption::fit, true);
+    return std::min((m_editorSize.width() - reserve) / (e.originalImageSize.width() + 2 * p),
+                    (m_editorSize.height() - kBarsHeight) / (e.originalImageSize.height() + 2 * p));
+}
+
+void AnnotationViewModel::computeFitZoom() {
+    setZoomScale(fitZoom(m_editor->backgroundPadding), ZoomOption::fit, true);
 }
 
 void AnnotationViewModel::chooseZoomOption(ZoomOption option) {
+    // The zoom follows a change of the option only: choosing the option shown changes nothing.
+    if (option == m_editor->selectedZoomOption)
+        return;
     const Shown before = shown();
     if (option == ZoomOption::fit) {
         computeFitZoom();
@@ -291,7 +319,7 @@ void AnnotationViewModel::chooseZoomOption(ZoomOption option) {
 
 void AnnotationViewModel::setZoom(double zoom) {
     const Shown before = shown();
-    setZoomScale(std::clamp(zoom, kMinZoom, kMaxZoom), ZoomOption::custom, false);
+    setZoomScale(std::clamp(zoom, kMinZoom, kMaxZoom), ZoomOption::custom, true);
     afterChange(before);
 }
 
@@ -300,7 +328,65 @@ void AnnotationViewModel::zoomBy(double factor) {
 }
 
 void AnnotationViewModel::pinch(double magnification) {
-    setZoom(m_editor->initialZoomScale * magnification);
+    const Shown before = shown();
+    setZoomScale(std::clamp(m_editor->initialZoomScale * magnification, kMinZoom, kMaxZoom),
+                 ZoomOption::custom, false);
+    afterChange(before);
+}
+
+void AnnotationViewModel::pinchBy(double factor) {
+    const Shown before = shown();
+    setZoomScale(std::clamp(m_editor->zoomScale * factor, kMinZoom, kMaxZoom), ZoomOption::custom,
+                 false);
+    afterChange(before);
+}
+
+QList<AnnotationViewModel::ZoomMenuItem> AnnotationViewModel::zoomMenu() const {
+    QList<ZoomMenuItem> out;
+    for (ZoomOption option : allCases<ZoomOption>()) {
+        if (option != ZoomOption::custom)
+            out << ZoomMenuItem{option, rawValue(option)};
+        else if (m_editor->selectedZoomOption == ZoomOption::custom)
+            out << ZoomMenuItem{option, editortexts::customZoomItem(
+                                            static_cast<qint64>(m_editor->zoomScale * 100))};
+    }
+    return out;
+}
+
+QString AnnotationViewModel::zoomLabel() const {
+    for (const ZoomMenuItem& item : zoomMenu())
+        if (item.option == m_editor->selectedZoomOption)
+            return item.text;
+    return {};
+}
+
+void AnnotationViewModel::zoomToActualSize() {
+    const Shown before = shown();
+    setZoomScale(1.0, ZoomOption::one, true);
+    afterChange(before);
+}
+
+void AnnotationViewModel::zoomIn() {
+    const Shown before = shown();
+    setZoomScale(std::min(m_editor->zoomScale + kZoomStep, kMaxZoom), ZoomOption::custom, true);
+    afterChange(before);
+}
+
+void AnnotationViewModel::zoomOut() {
+    const Shown before = shown();
+    setZoomScale(std::max(m_editor->zoomScale - kZoomStep, kMinZoom), ZoomOption::custom, true);
+    afterChange(before);
+}
+
+QString AnnotationViewModel::snappingHelp() const {
+    return QString::fromUtf8(snappingEnabled() ? editortexts::snappingOnHelp
+                                               : editortexts::snappingOffHelp);
+}
+
+void AnnotationViewModel::toggleSnapping() {
+    m_editor->setSnappingEnabled(!m_editor->snappingEnabled());
+    Q_EMIT snappingChanged();
+    Q_EMIT changed();
 }
 
 void AnnotationViewModel::pinchEnded() {
@@ -331,10 +417,28 @@ void AnnotationViewModel::doubleClick(QPointF point) {
 
 void AnnotationViewModel::editText(const QUuid& id, const QString& text) {
     const Shown before = shown();
-    if (ShapeAnnotation* item = m_editor->annotation(id))
+    if (ShapeAnnotation* item = m_editor->annotation(id)) {
         item->textContent = text;
+        // The frame rule: a box that tracks its text grows with it while it is edited.
+        if (item->shape == Tool::text && item->textFrameTracksContent)
+            TextAnnotationPlacementMetrics::fitTextAnnotationFrame(
+                *item, m_editor->editingTextAnnotationID != id, m_editor->originalImageSize);
+    }
     m_viewsStale = true;
     afterChange(before);
+}
+
+void AnnotationViewModel::finishTextEditing() {
+    EditorState& e = *m_editor;
+    if (!e.editingTextAnnotationID)
+        return;
+    // The frame rule once the edit is over: a box that tracks its text fits it, shrinking too.
+    if (ShapeAnnotation* item = e.annotation(*e.editingTextAnnotationID))
+        if (item->shape == Tool::text && item->textFrameTracksContent)
+            TextAnnotationPlacementMetrics::fitTextAnnotationFrame(*item, true,
+                                                                   e.originalImageSize);
+    endTextEditing(e);
+    m_viewsStale = true;
 }
 
 void AnnotationViewModel::hover(std::optional<QPointF> point) {
@@ -377,6 +481,15 @@ const std::vector<std::unique_ptr<AnnotationItemController>>& AnnotationViewMode
                 };
                 m_views.push_back(makeItemController(std::move(input)));
             }
+        // The magnifiers' source reticles take their drags in front of every item.
+        for (const ShapeAnnotation& item : e.annotations) {
+            if (item.isHidden || item.shape != Tool::magnify)
+                continue;
+            AnnotationItemView input = annotationItemView(e, item);
+            input.canvasToViewScale = e.zoomScale;
+            m_views.push_back(std::make_unique<LoupeSourceReticleView>(
+                std::move(input), LoupeReticleRole::interaction, true));
+        }
         m_viewsStale = false;
     }
     return m_views;
@@ -491,7 +604,7 @@ void AnnotationViewModel::release(QPointF point, GestureModifiers modifiers) {
     case Gesture::Kind::background:
         // A click on empty canvas ends the editing and drops the selection; the tool stays.
         if (e.editingTextAnnotationID)
-            endTextEditing(e);
+            finishTextEditing();
         e.selectedAnnotationID.reset();
         break;
     case Gesture::Kind::none:
@@ -721,10 +834,6 @@ void AnnotationViewModel::edit(const std::function<void(EditorState&)>& change) 
     Q_EMIT changed();
 }
 
-// The picture items' sources come with the editor's image commands; until then both buttons
-// add nothing.
-void AnnotationViewModel::chooseImageForAnnotation() {}
-void AnnotationViewModel::pasteImageAnnotation() {}
 
 // Upload.
 
@@ -789,7 +898,12 @@ AnnotationViewModel::Shown AnnotationViewModel::shown() const {
                  e.selectedBackground,
                  e.cropRect,
                  e.undoStack.size(),
-                 e.redoStack.size()};
+                 e.redoStack.size(),
+                 e.autoRedactCustomSheet.has_value(),
+                 e.customBackgroundFileImporterVisible,
+                 e.backgroundPadding,
+                 e.backgroundCornerRadius,
+                 e.backgroundInnerCornerRadius};
 }
 
 void AnnotationViewModel::afterChange(const Shown& before) {
@@ -833,25 +947,38 @@ void AnnotationViewModel::afterChange(const Shown& before) {
             return std::find_if(list.begin(), list.end(),
                                 [&id](const ShapeAnnotation& a) { return a.id == id; });
         };
+        bool typedOnly = true; // only the text being edited changed, in the same frame
         for (const ShapeAnnotation& a : now.annotations) {
             const auto old = find(before.annotations, a.id);
-            if (old == before.annotations.end())
+            if (old == before.annotations.end()) {
                 box = box.united(itemBox(a));
-            else if (!(*old == a))
-                box = box.united(itemBox(a)).united(itemBox(*old));
+                typedOnly = false;
+            } else if (!(*old == a)) {
+                ShapeAnnotation retyped = *old;
+                retyped.textContent = a.textContent;
+                if (!(before.editing == a.id && now.editing == a.id && retyped == a)) {
+                    box = box.united(itemBox(a)).united(itemBox(*old));
+                    typedOnly = false;
+                }
+            }
         }
+        typedOnly = typedOnly && before.annotations.size() == now.annotations.size();
         for (const ShapeAnnotation& a : before.annotations)
             if (find(now.annotations, a.id) == now.annotations.end())
                 box = box.united(itemBox(a));
-        // A reorder changes no item but the picture.
-        if (box.isNull())
+        // A reorder changes no item but the picture. Typing shows in the inline editor alone:
+        // the canvas draws no text under it.
+        if (box.isNull() && !typedOnly)
             box = QRectF(QPointF(0, 0), e.originalImageSize);
         // Effects read what lies under them, and highlights dim the whole canvas.
         bool wide = false;
         for (const auto* list : {&before.annotations, &now.annotations})
             for (const ShapeAnnotation& a : *list)
                 wide = wide || a.shape == Tool::highlight || toolUsesEffectSource(a.shape);
-        Q_EMIT dirty(wide ? QRectF(QPointF(0, 0), e.originalImageSize) : box);
+        if (wide)
+            Q_EMIT dirty(QRectF(QPointF(0, 0), e.originalImageSize));
+        else if (!box.isNull())
+            Q_EMIT dirty(box);
         observeAnnotations(e);
         any = true;
     }
@@ -874,6 +1001,12 @@ void AnnotationViewModel::afterChange(const Shown& before) {
                     Q_EMIT dirty(itemBox(*a));
         any = true;
     }
+    if (before.padding != now.padding || before.cornerRadius != now.cornerRadius ||
+        before.innerCornerRadius != now.innerCornerRadius) {
+        // The frame around the picture changed: the canvas takes its new size.
+        Q_EMIT dirty(QRectF(QPointF(0, 0), e.originalImageSize));
+        any = true;
+    }
     if (!(before.guides == now.guides) || before.crop != now.crop ||
         before.background != now.background) {
         Q_EMIT dirty(QRectF(QPointF(0, 0), e.originalImageSize));
@@ -881,6 +1014,11 @@ void AnnotationViewModel::afterChange(const Shown& before) {
     }
     if (before.undo != now.undo || before.redo != now.redo)
         any = true;
+    if (before.customRuleSheet != now.customRuleSheet ||
+        before.wallpaperImporter != now.wallpaperImporter) {
+        Q_EMIT sheetsChanged();
+        any = true;
+    }
     if (any)
         Q_EMIT changed();
 }

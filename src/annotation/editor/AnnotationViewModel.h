@@ -11,6 +11,7 @@
 #include "annotation/items/AnnotationItemController.h"
 #include "platform/WindowModel.h"
 
+#include <QKeySequence>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -22,7 +23,9 @@
 
 namespace sv {
 
+class Clipboard;
 class CropOverlayView;
+class FilePanel;
 
 class AnnotationViewModel : public WindowModel {
     Q_OBJECT
@@ -33,6 +36,10 @@ class AnnotationViewModel : public WindowModel {
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(bool uploadEnabled READ uploadEnabled NOTIFY uploadEnabledChanged)
+    Q_PROPERTY(QString zoomLabel READ zoomLabel NOTIFY zoomChanged)
+    Q_PROPERTY(bool snappingEnabled READ snappingEnabled NOTIFY snappingChanged)
+    Q_PROPERTY(QString snappingHelp READ snappingHelp NOTIFY snappingChanged)
+    Q_PROPERTY(bool editingText READ editingText NOTIFY changed)
 
 public:
     // Hands the rendering on; `done(true)` once the upload started (the window then closes),
@@ -48,6 +55,13 @@ public:
     AnnotationViewModel(std::unique_ptr<EditorState> editor, Upload upload,
                         QObject* parent = nullptr);
     ~AnnotationViewModel() override;
+
+    // What the editor reaches outside itself; an empty pointer means the shared one.
+    struct Services {
+        std::shared_ptr<Clipboard> clipboard;
+        std::shared_ptr<FilePanel> filePanel;
+    };
+    void setServices(Services services) { m_services = std::move(services); }
 
     EditorState& editor() { return *m_editor; }
     const EditorState& editor() const { return *m_editor; }
@@ -108,8 +122,85 @@ public:
     void zoomBy(double factor);
     // A pinch: `magnification` relative to the zoom when it began (1: unchanged).
     void pinch(double magnification);
+    // A step of a pinch by `factor` of the zoom now (the platform's incremental gestures).
+    void pinchBy(double factor);
     void pinchEnded();
     void setPadding(double padding);
+
+    // The zoom bar. The menu lists the presets and, while the zoom is one of the user's own, that
+    // zoom as a whole per cent (cut towards zero: 1.15 reached from 1 by a step reads 114%).
+    struct ZoomMenuItem {
+        ZoomOption option;
+        QString text;
+    };
+    QList<ZoomMenuItem> zoomMenu() const;
+    // The text of the menu's current item.
+    QString zoomLabel() const;
+    static constexpr double kZoomStep = 0.15;
+    Q_INVOKABLE void fitToCanvas() { chooseZoomOption(ZoomOption::fit); }
+    Q_INVOKABLE void zoomToActualSize();
+    Q_INVOKABLE void zoomIn();
+    Q_INVOKABLE void zoomOut();
+    bool snappingEnabled() const { return m_editor->snappingEnabled(); }
+    QString snappingHelp() const;
+    Q_INVOKABLE void toggleSnapping();
+    // The fit zoom for the editor's size, the inspector's reserve and `padding`; not bounded.
+    double fitZoom(double padding) const;
+
+    // Editing commands, as the keys run them.
+    // Escape: ends the text editing, else selects the pointer (the selection goes only when the
+    // tool changed).
+    Q_INVOKABLE void handleEscape();
+    Q_INVOKABLE void deleteSelectedAnnotation();
+    // A selected item (not while a text is edited) is kept for paste inside the editor and the
+    // system clipboard is left alone; otherwise the finished picture goes to the clipboard.
+    Q_INVOKABLE void copySelectionOrImage();
+    // A copy of the kept item 10 points right and down of the last one, selected.
+    Q_INVOKABLE void pasteClipboardAnnotation();
+    // Undo and redo do nothing while a text is edited.
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+    // The save panel for the finished picture.
+    Q_INVOKABLE void save();
+
+    // The editor's keys in the order they are attached; Escape and Delete are the exit and the
+    // delete command. The window makes one shortcut of each; runShortcut runs the same code.
+    struct Shortcut {
+        QKeySequence keys;
+        std::function<void(AnnotationViewModel&)> action;
+    };
+    static const QList<Shortcut>& shortcuts();
+    // Runs the command of `keys`; false when no command has them.
+    bool runShortcut(const QKeySequence& keys);
+
+    // Pictures placed on the canvas: 60 % of the canvas at most, never enlarged, each side at
+    // least 60, centred, selected, one undo step. Pictures come through decodeInsertedImage.
+    void insertImageAnnotation(const QImage& picture, const QByteArray& bytes);
+    // Asks for an image file and inserts it on a later turn (cancel: nothing).
+    Q_INVOKABLE void chooseImageAnnotationFile();
+    // An image on the clipboard (embedded as PNG), else the first local image file it names.
+    Q_INVOKABLE void pasteImageAnnotationFromPasteboard();
+    // Whether the clipboard holds an image or names a local image file.
+    Q_INVOKABLE bool clipboardHasImage() const;
+    // The largest side of a picture that can be inserted, and the largest file read.
+    static constexpr int kMaxInsertedSide = 16384;
+    static constexpr qint64 kMaxInsertedFileBytes = 256LL * 1024 * 1024;
+    // Decodes the bytes of a picture to insert; none when they do not decode or declare a side
+    // above kMaxInsertedSide (then an alert says so).
+    static std::optional<QImage> decodeInsertedImage(const QByteArray& bytes);
+
+    bool editingText() const { return m_editor->editingTextAnnotationID.has_value(); }
+
+    // The sheets the editor presents over its window and the wallpaper importer's panel; the
+    // window shows what sheetsWanted() lists and calls sheetClosed when one goes.
+    enum class Sheet { intro, customRule, wallpaperImporter };
+    QList<Sheet> sheetsWanted() const;
+    // The sheet went: the intro is not shown again, the rule sheet and the importer reset.
+    void sheetClosed(Sheet sheet);
+    // The inspector's ways in: the rule sheet for the rule `editID` (none: a new rule) and the
+    // wallpaper importer's panel.
+    void openCustomRuleSheet(std::optional<QUuid> editID);
+    Q_INVOKABLE void openWallpaperImporter();
 
     // Canvas input, in canvas points.
     void press(QPointF point, GestureModifiers modifiers = {});
@@ -134,9 +225,6 @@ public:
     // A change of the editor's state made outside the canvas (the inspector's edits): the canvas
     // and everything shown follow it. Records no undo entry of its own.
     void edit(const std::function<void(EditorState&)>& change);
-    // The image tool's two sources of a new picture item.
-    Q_INVOKABLE void chooseImageForAnnotation();
-    Q_INVOKABLE void pasteImageAnnotation();
 
     // The item views in drawing order (back to front), rebuilt after every change.
     const std::vector<std::unique_ptr<AnnotationItemController>>& itemViews();
@@ -151,6 +239,9 @@ Q_SIGNALS:
     void busyChanged();
     void loadedChanged();
     void uploadEnabledChanged();
+    void snappingChanged();
+    // sheetsWanted() changed.
+    void sheetsChanged();
     void toolbarChanged();
     // Canvas points to repaint.
     void dirty(QRectF canvasRect);
@@ -168,7 +259,29 @@ private:
         AnnotationItemController* item = nullptr;
         std::optional<QUuid> clicked{}; // the item under a canvas gesture's press
     };
-    struct Shown;
+    // What the window shows, compared before and after each event or command.
+    struct Shown {
+        Tool tool;
+        double zoom;
+        ZoomOption option;
+        bool busy;
+        bool loaded;
+        bool uploadEnabled;
+        QList<ShapeAnnotation> annotations;
+        std::optional<ShapeAnnotation> drawing;
+        std::optional<QUuid> selected;
+        std::optional<QUuid> editing;
+        QList<CanvasSnapLine> guides;
+        std::optional<GradientType> background;
+        QRectF crop;
+        qsizetype undo;
+        qsizetype redo;
+        bool customRuleSheet;
+        bool wallpaperImporter;
+        double padding;
+        double cornerRadius;
+        double innerCornerRadius;
+    };
 
     void init();
     void drawingChanged(QPointF point, GestureModifiers modifiers);
@@ -181,7 +294,14 @@ private:
     Shown shown() const;
     void afterChange(const Shown& before);
 
+    std::shared_ptr<Clipboard> clipboard() const;
+    std::shared_ptr<FilePanel> filePanel() const;
+    void selectToolByKey(Tool tool);
+    // Ends the text editing, the box fitted to its text.
+    void finishTextEditing();
+
     std::unique_ptr<EditorState> m_editor;
+    Services m_services;
     Upload m_upload;
     bool m_uploading = false;
     QSizeF m_editorSize;

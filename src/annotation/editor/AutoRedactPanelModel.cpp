@@ -178,14 +178,11 @@ void AutoRedactPanelModel::upsertRule(const AutoRedactCustomRule& rule) {
 }
 
 void AutoRedactPanelModel::addRule() {
-    m_vm->edit([](EditorState& e) { e.autoRedactCustomSheet = AutoRedactCustomRuleSheetKind{}; });
-    Q_EMIT sheetRequested();
+    m_vm->openCustomRuleSheet(std::nullopt);
 }
 
 void AutoRedactPanelModel::editRule(const QUuid& id) {
-    m_vm->edit(
-        [&id](EditorState& e) { e.autoRedactCustomSheet = AutoRedactCustomRuleSheetKind{id}; });
-    Q_EMIT sheetRequested();
+    m_vm->openCustomRuleSheet(id);
 }
 
 AutoRedactRuleSheetModel* AutoRedactPanelModel::makeSheet() {

@@ -79,7 +79,8 @@ public:
     Q_INVOKABLE void removeRule(const QUuid& id);
     // Replaces the first rule with the rule's id in place, or appends it; the list is stored.
     void upsertRule(const AutoRedactCustomRule& rule);
-    // The rule sheet: adding, or editing the rule with that id.
+    // The rule sheet (the editor's sheet kind, which the window presents): adding, or editing
+    // the rule with that id.
     Q_INVOKABLE void addRule();
     Q_INVOKABLE void editRule(const QUuid& id);
     // The sheet for the editor's open sheet kind (none while none is open), owned by the caller;
@@ -97,8 +98,6 @@ public:
 Q_SIGNALS:
     void changed();
     void rulesChanged();
-    // The editor's sheet kind was set: the window presents the rule sheet.
-    void sheetRequested();
     // A run ended (its status is set).
     void runFinished();
 

@@ -504,14 +504,14 @@ void InspectorModel::build() {
         QPointer<AnnotationViewModel> vm = m_vm;
         choose.press = [vm] {
             if (vm)
-                vm->chooseImageForAnnotation();
+                vm->chooseImageAnnotationFile();
         };
         InspectorControl paste{.kind = Kind::button,
                                .name = text(T::pasteFromClipboard),
                                .title = text(T::pasteFromClipboard)};
         paste.press = [vm] {
             if (vm)
-                vm->pasteImageAnnotation();
+                vm->pasteImageAnnotationFromPasteboard();
         };
         m_rows << uncaptioned(text(T::image), {choose, paste});
         InspectorRow clip =

@@ -1,6 +1,8 @@
 #include "app/ui/AboutWindow.h"
 
 #include "app/AboutViewModel.h"
+#include "app/EulaViewModel.h"
+#include "app/ui/EulaWindow.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/TextStyle.h"
 
@@ -15,7 +17,9 @@
 
 namespace sv {
 
-AboutWindow::AboutWindow(AboutViewModel* model, QWidget* parent) : DialogWindow(model, parent), m_model(model) {
+AboutWindow::AboutWindow(AboutViewModel* model, QWidget* parent)
+    : DialogWindow(model, parent)
+    , m_model(model) {
     QVBoxLayout* layout = contentLayout();
     auto* icon = new QLabel(this);
     icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
@@ -44,23 +48,72 @@ AboutWindow::AboutWindow(AboutViewModel* model, QWidget* parent) : DialogWindow(
     makeSecondary(copyright);
     layout->addWidget(copyright);
 
+    auto* links = new QHBoxLayout;
+    links->addStretch();
+    const QStringList linkTitles = AboutViewModel::linkTitles();
+    for (int link = 0; link < linkTitles.size(); ++link) {
+        auto* open = new QPushButton(linkTitles.at(link), this);
+        open->setObjectName(QStringLiteral("link") + QString::number(link));
+        open->setFlat(true);
+        open->setAutoDefault(false);
+        open->setCursor(Qt::PointingHandCursor);
+        connect(open, &QPushButton::clicked, m_model, [this, link] { m_model->openLink(link); });
+        links->addWidget(open);
+    }
+    links->addStretch();
+    layout->addLayout(links);
+
+    auto* documents = new QHBoxLayout;
+    documents->addStretch();
+    auto* licence = new QPushButton(m_model->licenceTitle(), this);
+    licence->setObjectName(QStringLiteral("licenseButton"));
+    auto* agreement = new QPushButton(m_model->agreementTitle(), this);
+    agreement->setObjectName(QStringLiteral("ackButton"));
+    for (QPushButton* b : {licence, agreement}) {
+        b->setFlat(true);
+        b->setAutoDefault(false);
+        b->setCursor(Qt::PointingHandCursor);
+        documents->addWidget(b);
+    }
+    documents->addStretch();
+    layout->addLayout(documents);
+    connect(licence, &QPushButton::clicked, m_model, &AboutViewModel::licenseAction);
+    connect(agreement, &QPushButton::clicked, m_model, &AboutViewModel::ackAction);
+
     QDialogButtonBox* buttons = buttonBox();
     if (m_model->showsAcknowledgements()) {
-        QPushButton* ack = buttons->addButton(m_model->acknowledgementsTitle(), QDialogButtonBox::ActionRole);
+        QPushButton* ack =
+            buttons->addButton(m_model->acknowledgementsTitle(), QDialogButtonBox::ActionRole);
         ack->setObjectName(QStringLiteral("acknowledgementsButton"));
         connect(ack, &QPushButton::clicked, m_model, &AboutViewModel::showAcknowledgements);
     }
     QPushButton* logs = buttons->addButton(m_model->logFilesTitle(), QDialogButtonBox::ActionRole);
     logs->setObjectName(QStringLiteral("logFilesButton"));
     connect(logs, &QPushButton::clicked, m_model, &AboutViewModel::supportProfile);
-    QPushButton* support = buttons->addButton(m_model->supportProfileTitle(), QDialogButtonBox::ActionRole);
+    QPushButton* support =
+        buttons->addButton(m_model->supportProfileTitle(), QDialogButtonBox::ActionRole);
     support->setObjectName(QStringLiteral("supportProfileButton"));
     connect(support, &QPushButton::clicked, m_model, &AboutViewModel::openSupportProfile);
     QPushButton* close = buttons->addButton(m_model->closeTitle(), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("close"));
     close->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_model, &AboutViewModel::supportProfileRequested, this, &AboutWindow::showSupportPanel);
+    connect(m_model, &AboutViewModel::supportProfileRequested, this,
+            &AboutWindow::showSupportPanel);
+    connect(m_model, &AboutViewModel::agreementRequested, this, &AboutWindow::showAgreement);
+}
+
+// The agreement for reading; a new press replaces the window shown before.
+void AboutWindow::showAgreement() {
+    if (m_agreement)
+        m_agreement->close();
+    auto* window = new EulaWindow(new EulaViewModel(true, m_model->services()), this);
+    window->setObjectName(QStringLiteral("eulaReadOnly"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_agreement = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 // The support profile as a sheet: the text, copy and close.
@@ -76,14 +129,16 @@ void AboutWindow::showSupportPanel() {
     panel->contentLayout()->addWidget(text, 1);
     auto* copied = new QLabel(m_model->copiedText(), panel);
     copied->setObjectName(QStringLiteral("supportProfileCopyToClipboardSuccess"));
-    bindVisible(copied, m_model, &AboutViewModel::copiedVisible, &AboutViewModel::copiedVisibleChanged);
+    bindVisible(copied, m_model, &AboutViewModel::copiedVisible,
+                &AboutViewModel::copiedVisibleChanged);
     panel->contentLayout()->addWidget(copied);
     QDialogButtonBox* buttons = panel->buttonBox();
     QPushButton* copy = buttons->addButton(m_model->copyTitle(), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("copy"));
     QPushButton* close = buttons->addButton(m_model->closeTitle(), QDialogButtonBox::RejectRole);
     close->setDefault(true);
-    connect(copy, &QPushButton::clicked, m_model, [this, text] { m_model->supportProfileCopyToClipboard(text->toPlainText()); });
+    connect(copy, &QPushButton::clicked, m_model,
+            [this, text] { m_model->supportProfileCopyToClipboard(text->toPlainText()); });
     connect(buttons, &QDialogButtonBox::rejected, panel, &QDialog::reject);
     panel->open();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-// The About window: name, version, copyright, credits, and the acknowledgements, log-files and
-// support-profile buttons, bound to AboutViewModel.
+// The About window: name, version, copyright, credits, the maker's web links, and the licence,
+// agreement, acknowledgements, log-files and support-profile buttons, bound to AboutViewModel.
 
 #include "platform/ui/DialogWindow.h"
+
+#include <QPointer>
 
 namespace sv {
 
@@ -16,8 +18,10 @@ public:
 
 private:
     void showSupportPanel();
+    void showAgreement();
 
     AboutViewModel* m_model;
+    QPointer<QWidget> m_agreement;
 };
 
 } // namespace sv

@@ -23,7 +23,6 @@ AnnotationEditorWindow* AnnotationEditorWindows::create(const QImage& image,
                                                         const QString& filename, bool pretty) {
     auto* model = new AnnotationViewModel(image, std::move(upload), filename, pretty);
     auto* window = new AnnotationEditorWindow(model);
-    window->setPresentsIntro(true);
     openWindows().append(window);
     window->setOnClosed([window] {
         openWindows().removeAll(window);

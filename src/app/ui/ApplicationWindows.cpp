@@ -4,6 +4,7 @@
 #include "annotation/editor/SceneFile.h"
 #include "annotation/editor/ui/AnnotationEditorWindow.h"
 #include "annotation/editor/ui/AnnotationIntroSheet.h"
+#include "annotation/editor/ui/AnnotationSheets.h"
 #include "annotation/editor/ui/AutoRedactRuleSheet.h"
 #include "annotation/model/redaction/AutoRedactStore.h"
 #include "app/ui/AnnotationEditorWindows.h"
@@ -12,7 +13,10 @@
 #include "app/DiagnosticsViewModel.h"
 #include "app/EulaViewModel.h"
 #include "app/LargeTypeViewModel.h"
+#include "app/PrivacyCaptureViewModel.h"
+#include "app/ShellTexts.h"
 #include "app/StandInViewModel.h"
+#include "app/SurveyViewModel.h"
 #include "app/VXAppDelegate.h"
 #include "app/WelcomeViewModel.h"
 #include "app/WhatsNewHelper.h"
@@ -22,7 +26,9 @@
 #include "app/ui/DiagnosticsWindow.h"
 #include "app/ui/EulaWindow.h"
 #include "app/ui/LargeTypeWindow.h"
+#include "app/ui/SmallDialogs.h"
 #include "app/ui/StandInWindow.h"
+#include "app/ui/settings/SettingsPageViews.h"
 #include "app/ui/WelcomeWindow.h"
 #include "app/ui/WhatsNewWindow.h"
 #include "capture/ImportFromDeviceViewModel.h"
@@ -34,6 +40,9 @@
 #include "connections/wizard/ui/WizardWindow.h"
 #include "settings/SettingsSplitViewController.h"
 #include "settings/ui/SettingsWindow.h"
+#include "settings/SettingsPageServices.h"
+#include "settings/ui/ManageFilenameWindow.h"
+#include "settings/ui/SettingsUploadsPage.h"
 #include <QCursor>
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
@@ -126,6 +135,18 @@ QWidget* screenRecordingWindow() {
     return window;
 }
 
+// The delegate's actions the settings pages' models use.
+void installSettingsPageServices(const std::function<ShellServices()>& services) {
+    SettingsPageServices pages;
+    pages.urls = services().urls;
+    pages.openWindow = [services](const QString& name) { services().openWindow(name); };
+    pages.setUpWiggle = [] {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            delegate->setUpWiggle();
+    };
+    SettingsPageServices::setStandard(pages);
+}
+
 } // namespace
 
 void registerApplicationWindows(WidgetWindowHost& host, const std::function<ShellServices()>& services) {
@@ -139,10 +160,11 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     host.registerWindow(windows::composeNote, [] { return new ComposeNoteWindow(new ComposeNoteViewModel); });
     host.registerWindow(windows::createSafe, WidgetWindowHost::InputFactory(createSafeWindow));
     host.registerWindow(windows::largeType, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
-                            if (arguments.isEmpty())
-                                return nullptr;
-                            // Opened by name it stays until a click or a key.
-                            return new LargeTypeWindow(new LargeTypeViewModel(arguments.first(), 0));
+                            // Opened by name it stays until a click or a key; without a link it
+                            // shows a sample one.
+                            const QString link =
+                                arguments.isEmpty() ? shelltexts::largeTypeSampleLink() : arguments.first();
+                            return new LargeTypeWindow(new LargeTypeViewModel(link, 0));
                         }));
     host.registerWindow(windows::connectionChooser, exampleChooserWindow);
     host.registerWindow(windows::videoEditor,
@@ -160,6 +182,7 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     host.registerWindow(windows::wizard, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             return new WizardWindow(new WizardWindowController, pageArgument(arguments));
                         }));
+    registerApplicationSettingsPageWidgets();
     host.registerWindow(windows::settings, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             return new SettingsWindow(new SettingsSplitViewController, pageArgument(arguments));
                         }));
@@ -170,11 +193,10 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
                             return capturewindows::legacyAnnotationSampleWindow();
                         }));
     host.registerWindow(windows::annotationEditor, [] {
-        AnnotationEditorWindow* window = AnnotationEditorWindows::create(
-            scenePatternImage(1280, 800), {}, editortexts::sampleFilename(), false);
-        window->setPresentsIntro(false); // shown by its own name, annotation-intro
-        return window;
+        return AnnotationEditorWindows::create(scenePatternImage(1280, 800), {},
+                                               editortexts::sampleFilename(), false);
     });
+    installAnnotationSheets();
     host.registerWindow(windows::annotationIntro, [] {
         auto* window = new AnnotationIntroSheet(new AnnotationIntroModel);
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -207,7 +229,25 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });
+    host.registerWindow(windows::survey, [services] { return new SurveyWindow(new SurveyViewModel(services())); });
+    host.registerWindow(windows::privacyCapture, [services] {
+        return new PrivacyCaptureWindow(new PrivacyCaptureViewModel(services()));
+    });
     host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
+    installSettingsPageServices(services);
+    host.registerWindow(windows::patternEditor, [] {
+        auto* window = ManageFilenameWindow::manageFilenameWindow(std::nullopt);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    host.registerWindow(windows::uploadsSheet, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            const QString which = pageArgument(arguments);
+                            QDialog* sheet = SettingsUploadsPage::standaloneSheet(
+                                which.isEmpty() ? QStringLiteral("shortener-8") : which);
+                            if (sheet)
+                                sheet->setAttribute(Qt::WA_DeleteOnClose);
+                            return sheet;
+                        }));
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -40,6 +41,25 @@ DiagnosticsWindow::DiagnosticsWindow(DiagnosticsViewModel* model, QWidget* paren
         files->addItems(m_model->logFileRows());
     });
     layout->addWidget(files, 1);
+
+    auto* links = new QHBoxLayout;
+    const std::pair<QString, void (DiagnosticsViewModel::*)()> actions[] = {
+        {m_model->copySettingsTitle(), &DiagnosticsViewModel::copySettings},
+        {m_model->sendEmailTitle(), &DiagnosticsViewModel::sendEmail},
+        {m_model->userGuideTitle(), &DiagnosticsViewModel::openUserGuide},
+        {m_model->communityTitle(), &DiagnosticsViewModel::openCommunity},
+        {m_model->ticketTitle(), &DiagnosticsViewModel::openBrowser},
+    };
+    static const char* const names[] = {"copySettings", "sendEmail", "openUserGuide", "openCommunity", "openBrowser"};
+    for (int i = 0; i < 5; ++i) {
+        auto* button = new QPushButton(actions[i].first, this);
+        button->setObjectName(QLatin1String(names[i]));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, m_model, actions[i].second);
+        links->addWidget(button);
+    }
+    links->addStretch();
+    layout->addLayout(links);
 
     QDialogButtonBox* buttons = buttonBox();
     QPushButton* copy = buttons->addButton(m_model->copyTitle(), QDialogButtonBox::ActionRole);

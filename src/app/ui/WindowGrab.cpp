@@ -2,16 +2,24 @@
 
 #include "app/AppStartup.h"
 #include "app/ShellTexts.h"
+#include "app/StatusItemModel.h"
+#include "app/StatusMenuModel.h"
+#include "app/VXAppDelegate.h"
 #include "app/WindowOpeners.h"
 #include "app/ui/WidgetWindowHost.h"
 #include "platform/Keyring.h"
 #include "platform/ui/DarkPalette.h"
+#include "popover/PopoverListModel.h"
+#include "popover/StatusItemPopup.h"
+#include "popover/ui/PopoverListView.h"
+#include "popover/ui/StatusItemPopupWindow.h"
 
 #include <QApplication>
 #include <QImageWriter>
 #include <QPixmap>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
 
 namespace sv {
 
@@ -22,6 +30,34 @@ int fail(const QString& message, int code) {
     return code;
 }
 
+// The popover and its list are no windows of the openers (the tray icon opens the popover): made
+// here over the stored history with no upload running.
+struct PopoverGrab {
+    StatusItemModel item{{[] { return false; }, [] { return false; }, [] { return true; }, {}}};
+    StatusMenuModel menu;
+    StatusItemPopupModel popup{[] { return false; }};
+    std::unique_ptr<PopoverListModel> list;
+    std::unique_ptr<QWidget> window;
+
+    explicit PopoverGrab(const QString& name) {
+        PopoverSources sources = PopoverSources::standard();
+        sources.offersOlderImport = [] { return VXAppDelegate::offersSkyvessel3Import(); };
+        list = std::make_unique<PopoverListModel>(sources);
+        if (name == windows::popoverList) {
+            auto* view = new PopoverListView(*list, nullptr);
+            list->refresh();
+            view->installNow();
+            window.reset(view);
+        } else {
+            window = std::make_unique<StatusItemPopupWindow>(
+                popup, *list,
+                PopoverMenuItems{[](const QString& name) { return StatusMenuModel::title(name); },
+                                 {}},
+                [] { return QRect(); });
+        }
+    }
+};
+
 } // namespace
 
 int runWindowGrab(int argc, char** argv) {
@@ -31,12 +67,14 @@ int runWindowGrab(int argc, char** argv) {
     if (arguments.size() < 2)
         return fail(shelltexts::grabUsage(), 2);
     const QString out = arguments.takeLast();
+    const bool popover = arguments.size() == 1 && (arguments.first() == windows::popover ||
+                                                   arguments.first() == windows::popoverList);
     // The window and its inputs read as `--show` reads them.
     arguments.prepend(QStringLiteral("--show"));
     const Result<WindowOpeners::ShowRequest> request = WindowOpeners::parseShow(arguments, 0);
-    if (!request)
+    if (!popover && !request)
         return fail(request.error().message, 2);
-    if (request->used != arguments.size())
+    if (!popover && request->used != arguments.size())
         return fail(shelltexts::grabUsage(), 2);
 
     // Drawn, never shown on a screen.
@@ -50,10 +88,17 @@ int runWindowGrab(int argc, char** argv) {
         return fail(keyed.error().message, 1);
 
     WidgetWindowHost host;
-    registerApplicationWindows(host);
-    if (!host.createWindow(request->name, request->arguments) || !host.window(request->name))
-        return fail(shelltexts::grabNoWindow(request->name), 1);
-    QWidget* window = host.window(request->name);
+    std::unique_ptr<PopoverGrab> popoverGrab;
+    QWidget* window = nullptr;
+    if (popover) {
+        popoverGrab = std::make_unique<PopoverGrab>(arguments.at(1));
+        window = popoverGrab->window.get();
+    } else {
+        registerApplicationWindows(host);
+        if (!host.createWindow(request->name, request->arguments) || !host.window(request->name))
+            return fail(shelltexts::grabNoWindow(request->name), 1);
+        window = host.window(request->name);
+    }
     window->show();
     QCoreApplication::processEvents();
     const QPixmap picture = window->grab();

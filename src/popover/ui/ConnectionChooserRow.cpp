@@ -11,7 +11,8 @@
 
 namespace sv {
 
-ConnectionChooserRow::ConnectionChooserRow(const ChooserRow& row, QWidget* parent) : QWidget(parent) {
+ConnectionChooserRow::ConnectionChooserRow(const ChooserRow& row, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("connectionRow-%1").arg(row.shortcutIndex));
     setAttribute(Qt::WA_Hover);
     auto* layout = new QHBoxLayout(this);

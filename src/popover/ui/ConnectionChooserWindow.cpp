@@ -53,7 +53,10 @@ QFont subheadline(QWidget* widget, bool semibold = false) {
 // A hairline in a faint tone of the text colour, readable on light and dark backdrops.
 class Divider : public QWidget {
 public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+    explicit Divider(QWidget* parent)
+        : QWidget(parent) {
+        setFixedHeight(1);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -94,11 +97,14 @@ void makeSecondaryText(QWidget* widget) {
 } // namespace
 
 ConnectionChooserWindow::ConnectionChooserWindow(ConnectionChooserModel* model, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_model(model) {
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_model(model) {
     setObjectName(QStringLiteral("connectionChooser"));
     model->setParent(this);
-    bindProperty(this, model, &WindowModel::windowTitleChanged, [this] { setWindowTitle(m_model->windowTitle()); });
-    m_translucent = QGuiApplication::platformName() != QLatin1String("xcb") || x11::compositorRunning();
+    bindProperty(this, model, &WindowModel::windowTitleChanged,
+                 [this] { setWindowTitle(m_model->windowTitle()); });
+    m_translucent =
+        QGuiApplication::platformName() != QLatin1String("xcb") || x11::compositorRunning();
     if (m_translucent)
         setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -178,14 +184,16 @@ QWidget* ConnectionChooserWindow::makeHeader() {
     row->addWidget(icon);
     const QFont font = nameFont(this->font());
     if (m_model->header() == ConnectionChooserModel::Header::MultipleFiles) {
-        icon->setPixmap(symbolicons::icon(symbols::squareStack3dUp, secondaryColour(this)).pixmap(28, 28));
+        icon->setPixmap(
+            symbolicons::icon(symbols::squareStack3dUp, secondaryColour(this)).pixmap(28, 28));
         auto* count = new ElidedLabel(m_model->filesText(), header);
         count->setObjectName(QStringLiteral("filesText"));
         count->setFont(font);
         row->addWidget(count, 1);
     } else {
-        icon->setPixmap(symbolicons::themedIcon(m_model->previewIconName(), m_model->genericPreviewIconName())
-                            .pixmap(28, 28));
+        icon->setPixmap(
+            symbolicons::themedIcon(m_model->previewIconName(), m_model->genericPreviewIconName())
+                .pixmap(28, 28));
         auto* stack = new QStackedWidget(header);
         stack->setMaximumHeight(30);
         auto* shown = new ElidedLabel(header);
@@ -193,26 +201,30 @@ QWidget* ConnectionChooserWindow::makeHeader() {
         shown->setFont(font);
         shown->setCursor(Qt::IBeamCursor);
         shown->installEventFilter(this);
-        bindText(shown, m_model, &ConnectionChooserModel::filename, &ConnectionChooserModel::filenameChanged);
+        bindText(shown, m_model, &ConnectionChooserModel::filename,
+                 &ConnectionChooserModel::filenameChanged);
         auto* field = new QLineEdit(header);
         field->setObjectName(QStringLiteral("filenameField"));
         field->setFont(font);
         field->installEventFilter(this);
         bindPlaceholder(field, m_model, &ConnectionChooserModel::filenamePlaceholder,
                         &ConnectionChooserModel::isEditingFilenameChanged);
-        bindLineEdit(field, m_model, &ConnectionChooserModel::filename, &ConnectionChooserModel::setFilename,
+        bindLineEdit(field, m_model, &ConnectionChooserModel::filename,
+                     &ConnectionChooserModel::setFilename,
                      &ConnectionChooserModel::filenameChanged);
-        connect(field, &QLineEdit::returnPressed, m_model, &ConnectionChooserModel::confirmFilename);
+        connect(field, &QLineEdit::returnPressed, m_model,
+                &ConnectionChooserModel::confirmFilename);
         stack->addWidget(shown);
         stack->addWidget(field);
-        bindProperty(stack, m_model, &ConnectionChooserModel::isEditingFilenameChanged, [this, stack, field] {
-            stack->setCurrentIndex(m_model->isEditingFilename() ? 1 : 0);
-            if (m_model->isEditingFilename()) {
-                field->setFocus(Qt::MouseFocusReason);
-            } else if (field->hasFocus()) {
-                setFocus(Qt::OtherFocusReason);
-            }
-        });
+        bindProperty(stack, m_model, &ConnectionChooserModel::isEditingFilenameChanged,
+                     [this, stack, field] {
+                         stack->setCurrentIndex(m_model->isEditingFilename() ? 1 : 0);
+                         if (m_model->isEditingFilename()) {
+                             field->setFocus(Qt::MouseFocusReason);
+                         } else if (field->hasFocus()) {
+                             setFocus(Qt::OtherFocusReason);
+                         }
+                     });
         row->addWidget(stack, 1);
         auto* reset = symbolButton(symbols::arrowCounterclockwise, header);
         reset->setObjectName(QStringLiteral("resetFilename"));
@@ -286,7 +298,8 @@ QWidget* ConnectionChooserWindow::makeFooter() {
     return footer;
 }
 
-QWidget* ConnectionChooserWindow::makePicker(const QString& title, QString (ConnectionChooserModel::*get)() const,
+QWidget* ConnectionChooserWindow::makePicker(const QString& title,
+                                             QString (ConnectionChooserModel::*get)() const,
                                              void (ConnectionChooserModel::*set)(const QString&),
                                              const QString& name) {
     auto* column = new QWidget(this);
@@ -314,13 +327,15 @@ QWidget* ConnectionChooserWindow::makePicker(const QString& title, QString (Conn
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         group->addButton(segment);
         segments->addWidget(segment);
-        connect(segment, &QToolButton::clicked, m_model, [this, set, state] { (m_model->*set)(state); });
+        connect(segment, &QToolButton::clicked, m_model,
+                [this, set, state] { (m_model->*set)(state); });
     }
-    bindProperty(column, m_model, &ConnectionChooserModel::togglesChanged, [this, group, get, states] {
-        const qsizetype at = states.indexOf((m_model->*get)());
-        if (at >= 0)
-            group->buttons().at(at)->setChecked(true);
-    });
+    bindProperty(column, m_model, &ConnectionChooserModel::togglesChanged,
+                 [this, group, get, states] {
+                     const qsizetype at = states.indexOf((m_model->*get)());
+                     if (at >= 0)
+                         group->buttons().at(at)->setChecked(true);
+                 });
     layout->addLayout(segments);
     return column;
 }
@@ -335,15 +350,17 @@ QWidget* ConnectionChooserWindow::makeDetails() {
     auto* columns = new QHBoxLayout;
     columns->setContentsMargins(0, 0, 0, 2);
     columns->addStretch(1);
-    columns->addWidget(makePicker(m_model->landingPageTitle(), &ConnectionChooserModel::landingPageState,
-                                  &ConnectionChooserModel::setLandingPageState, QStringLiteral("landingPage")),
-                       0, Qt::AlignTop);
-    columns->addWidget(makePicker(m_model->urlShortenerTitle(), &ConnectionChooserModel::urlShortenerState,
-                                  &ConnectionChooserModel::setUrlShortenerState, QStringLiteral("urlShortener")),
-                       0, Qt::AlignTop);
-    QWidget* deletion = makePicker(m_model->automaticDeletionTitle(), &ConnectionChooserModel::automaticDeletionState,
-                                   &ConnectionChooserModel::setAutomaticDeletionState,
-                                   QStringLiteral("automaticDeletion"));
+    columns->addWidget(
+        makePicker(m_model->landingPageTitle(), &ConnectionChooserModel::landingPageState,
+                   &ConnectionChooserModel::setLandingPageState, QStringLiteral("landingPage")),
+        0, Qt::AlignTop);
+    columns->addWidget(
+        makePicker(m_model->urlShortenerTitle(), &ConnectionChooserModel::urlShortenerState,
+                   &ConnectionChooserModel::setUrlShortenerState, QStringLiteral("urlShortener")),
+        0, Qt::AlignTop);
+    QWidget* deletion = makePicker(
+        m_model->automaticDeletionTitle(), &ConnectionChooserModel::automaticDeletionState,
+        &ConnectionChooserModel::setAutomaticDeletionState, QStringLiteral("automaticDeletion"));
     auto* date = new QDateEdit(deletion);
     date->setObjectName(QStringLiteral("expiryDate"));
     date->setCalendarPopup(true);
@@ -357,12 +374,14 @@ QWidget* ConnectionChooserWindow::makeDetails() {
     connect(date, &QDateEdit::dateChanged, m_model, [this](const QDate& day) {
         m_model->setExpiryDate(QDateTime(day, m_model->expiryDate().toLocalTime().time()));
     });
-    bindVisible(date, m_model, &ConnectionChooserModel::showsDateField, &ConnectionChooserModel::heightChanged);
+    bindVisible(date, m_model, &ConnectionChooserModel::showsDateField,
+                &ConnectionChooserModel::heightChanged);
     static_cast<QVBoxLayout*>(deletion->layout())->addWidget(date, 0, Qt::AlignHCenter);
     columns->addWidget(deletion, 0, Qt::AlignTop);
-    columns->addWidget(makePicker(m_model->encryptionTitle(), &ConnectionChooserModel::encryptionState,
-                                  &ConnectionChooserModel::setEncryptionState, QStringLiteral("encryption")),
-                       0, Qt::AlignTop);
+    columns->addWidget(
+        makePicker(m_model->encryptionTitle(), &ConnectionChooserModel::encryptionState,
+                   &ConnectionChooserModel::setEncryptionState, QStringLiteral("encryption")),
+        0, Qt::AlignTop);
     columns->addStretch(1);
     layout->addLayout(columns);
     auto* explanation = new QLabel(m_model->detailsExplanation(), details);
@@ -372,7 +391,8 @@ QWidget* ConnectionChooserWindow::makeDetails() {
     explanation->setContentsMargins(16, 0, 16, 0);
     makeSecondaryText(explanation);
     layout->addWidget(explanation);
-    bindVisible(details, m_model, &ConnectionChooserModel::showDetails, &ConnectionChooserModel::showDetailsChanged);
+    bindVisible(details, m_model, &ConnectionChooserModel::showDetails,
+                &ConnectionChooserModel::showDetailsChanged);
     return details;
 }
 
@@ -417,7 +437,8 @@ void ConnectionChooserWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool ConnectionChooserWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched->objectName() == QLatin1String("filename") && event->type() == QEvent::MouseButtonPress) {
+    if (watched->objectName() == QLatin1String("filename") &&
+        event->type() == QEvent::MouseButtonPress) {
         m_model->startEditing();
         return true;
     }

@@ -1,5 +1,7 @@
 #include "recording/ui/ScreenRecordingWindow.h"
 
+#include "capture/ui/VideoPlaybackModule.h"
+#include "platform/Modules.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/MenuBuilder.h"
@@ -233,6 +235,18 @@ ScreenChooserDialog::ScreenChooserDialog(ScreenChooserModel* model, QWidget* par
 StopHelpWindow::StopHelpWindow(StopHelpModel* model, QWidget* parent)
     : DialogWindow(model, parent) {
     setObjectName(QStringLiteral("recordingStopHelp"));
+    // The movie of a stop, over and over while the window is open (the player goes with it).
+    auto* movie = new QLabel(this);
+    movie->setObjectName(QStringLiteral("movie"));
+    movie->setFixedSize(StopHelpModel::kMovieSize);
+    movie->setAlignment(Qt::AlignCenter);
+    contentLayout()->addWidget(movie, 0, Qt::AlignHCenter);
+    if (const QString path = StopHelpModel::moviePath(); !path.isEmpty())
+        if (const auto* video = modules::load<VideoPlaybackModule>("video"))
+            video->play(path, movie, [movie](const QImage& frame) {
+                movie->setPixmap(QPixmap::fromImage(frame.scaled(
+                    StopHelpModel::kMovieSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            });
     auto* text = new QLabel(model->text(), this);
     text->setWordWrap(true);
     contentLayout()->addWidget(text);

@@ -15,6 +15,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <mutex>
 
 namespace sv {
 
@@ -45,6 +46,8 @@ void SettingsPageWidgets::registerWidget(const QString& identifier, Maker maker)
 }
 
 QWidget* SettingsPageWidgets::create(const QString& identifier, QObject* model, QWidget* parent) {
+    static std::once_flag once;
+    std::call_once(once, [] { registerSettingsPageWidgets(); });
     const Maker maker = widgetMakers().value(identifier);
     return maker && model ? maker(model, parent) : nullptr;
 }

@@ -23,6 +23,9 @@ public:
     static QWidget* create(const QString& identifier, QObject* model, QWidget* parent);
 };
 
+// Registers the widgets of the pages in this library; create() calls it once.
+void registerSettingsPageWidgets();
+
 class SettingsWindow : public DocumentWindow {
     Q_OBJECT
 public:

@@ -2,7 +2,7 @@
 // `skyvessel --annotate` opens it sized for the image, Ctrl+W closes it, every tool draws where
 // the probe says the canvas lies, Upload hands a new file to the connection and closes the
 // window, and an unreadable file opens nothing.
-#include "CaptureDesktop.h"
+#include "AnnotationEditorDesktop.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -14,78 +14,6 @@
 #include <QThread>
 
 using namespace sv::test;
-
-namespace {
-
-class AnnotationEditorDesktop : public CaptureDesktop {
-protected:
-    void SetUp() override {
-        m_probe = home() + QStringLiteral("/probe.jsonl");
-        startDesktop(QStringLiteral("1920x1080"),
-                     {{QStringLiteral("SV_ANNOTATION_PROBE"), m_probe}});
-        if (IsSkipped())
-            return;
-        // The one-time introduction would stand over the editor these tests drive.
-        tool({"defaults", "write", "annotation2_intro_visible", "false", "--type", "bool"});
-        startApp();
-    }
-    QString picture(const QString& name, const QString& size) {
-        const QString path = home() + QStringLiteral("/a/") + name;
-        QDir().mkpath(home() + QStringLiteral("/a"));
-        const auto made = runProcess(
-            QStringLiteral("convert"),
-            {QStringLiteral("-size"), size, QStringLiteral("pattern:checkerboard"), path}, {},
-            true);
-        EXPECT_TRUE(QFile::exists(path)) << made.text().toStdString();
-        return path;
-    }
-    QString editorWindow() {
-        QString id;
-        waitUntil(
-            [&] {
-                id = xdotool({"search", "--onlyvisible", "--name", "^Annotate "}).text().trimmed();
-                return !id.isEmpty();
-            },
-            20000);
-        return id.section(u'\n', 0, 0);
-    }
-    bool windowGone() {
-        return waitUntil(
-            [&] {
-                return xdotool({"search", "--onlyvisible", "--name", "^Annotate "})
-                    .text()
-                    .trimmed()
-                    .isEmpty();
-            },
-            10000);
-    }
-    // The last probe line once the editor has loaded.
-    QJsonObject probe() {
-        QJsonObject last;
-        waitUntil(
-            [&] {
-                QFile file(m_probe);
-                if (!file.open(QIODevice::ReadOnly))
-                    return false;
-                const QList<QByteArray> lines = file.readAll().split('\n');
-                for (auto it = lines.rbegin(); it != lines.rend(); ++it)
-                    if (!it->isEmpty()) {
-                        last = QJsonDocument::fromJson(*it).object();
-                        break;
-                    }
-                return last.value("loaded").toBool();
-            },
-            10000);
-        return last;
-    }
-    static QPoint centre(const QJsonValue& rect) {
-        const QJsonArray r = rect.toArray();
-        return QPoint(r.at(0).toInt() + r.at(2).toInt() / 2, r.at(1).toInt() + r.at(3).toInt() / 2);
-    }
-    QString m_probe;
-};
-
-} // namespace
 
 TEST_F(AnnotationEditorDesktop, OpensSizedForTheImageAndClosesOnCtrlW) {
     const QString big = picture(QStringLiteral("big.png"), QStringLiteral("3000x2000"));

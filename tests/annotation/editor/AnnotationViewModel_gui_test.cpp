@@ -451,9 +451,11 @@ TEST_F(AnnotationViewModelTest, PaddingIsStoredOnlyWithABackdropAndRefitsAFitted
     vm.editor().selectedBackground = GradientType::linearSunrise;
     vm.setPadding(37.8);
     EXPECT_EQ(vm.editor().savedBackgroundPadding(), 37);
-    // A bigger editor refits; a preset stays.
+    // A bigger editor alone does not refit; the next padding change fits to it. A preset stays.
     vm.resize({2400, 800});
-    EXPECT_DOUBLE_EQ(vm.zoom(), 700.0 / (1000 + 2 * 37.8));
+    EXPECT_DOUBLE_EQ(vm.zoom(), 1200.0 / (3000 + 2 * 37.8));
+    vm.setPadding(37.9);
+    EXPECT_DOUBLE_EQ(vm.zoom(), 700.0 / (1000 + 2 * 37.9));
     vm.chooseZoomOption(ZoomOption::half);
     vm.setPadding(10);
     vm.resize({1200, 800});

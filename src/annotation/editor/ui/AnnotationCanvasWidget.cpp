@@ -1,18 +1,23 @@
 #include "annotation/editor/ui/AnnotationCanvasWidget.h"
 
+#include "annotation/canvas/Backdrops.h"
+#include "annotation/canvas/LayerPainting.h"
 #include "annotation/canvas/TextAnnotationPlacementMetrics.h"
+#include "annotation/canvas/ui/InlineTextEditorView.h"
 #include "annotation/editor/AnnotationViewModel.h"
 #include "annotation/editor/CanvasContent.h"
 #include "annotation/editor/ExportRendering.h"
 #include "annotation/items/CropOverlayView.h"
 #include "annotation/items/EditableTextAnnotationView.h"
 #include "annotation/items/ItemPainting.h"
+#include "annotation/items/LoupeSourceReticleView.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -45,6 +50,11 @@ AnnotationCanvasWidget::AnnotationCanvasWidget(AnnotationViewModel* model, QWidg
     connect(model, &AnnotationViewModel::zoomChanged, this, &AnnotationCanvasWidget::syncSize);
     connect(model, &AnnotationViewModel::changed, this, &AnnotationCanvasWidget::syncCrosshair);
     connect(model, &AnnotationViewModel::changed, this, &AnnotationCanvasWidget::syncTextEditor);
+    connect(model, &AnnotationViewModel::changed, this, [this] {
+        // The backdrop's padding frames the canvas.
+        if (size() != framedSize())
+            syncSize();
+    });
     connect(model, &AnnotationViewModel::busyChanged, this, qOverload<>(&QWidget::update));
     connect(model, &AnnotationViewModel::loadedChanged, this, qOverload<>(&QWidget::update));
     syncSize();
@@ -80,18 +90,32 @@ void AnnotationCanvasWidget::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
+QPointF AnnotationCanvasWidget::canvasOffset() const {
+    const double p = m_model->editor().backgroundPadding * m_model->zoom();
+    return QPointF(p, p);
+}
+
 QPointF AnnotationCanvasWidget::toCanvas(QPointF p) const {
     const double z = m_model->zoom();
+    p -= canvasOffset();
     return z > 0 ? p / z : p;
 }
 
 QPointF AnnotationCanvasWidget::toWidget(QPointF p) const {
-    return p * m_model->zoom();
+    return p * m_model->zoom() + canvasOffset();
+}
+
+QSize AnnotationCanvasWidget::framedSize() const {
+    const EditorState& e = m_model->editor();
+    const double p = e.backgroundPadding;
+    const QSizeF s =
+        QSizeF(e.originalImageSize.width() + 2 * p, e.originalImageSize.height() + 2 * p) *
+        m_model->zoom();
+    return QSize(std::max(1, int(std::ceil(s.width()))), std::max(1, int(std::ceil(s.height()))));
 }
 
 void AnnotationCanvasWidget::syncSize() {
-    const QSizeF s = m_model->editor().originalImageSize * m_model->zoom();
-    setFixedSize(std::max(1, int(std::ceil(s.width()))), std::max(1, int(std::ceil(s.height()))));
+    setFixedSize(framedSize());
     update();
 }
 
@@ -126,11 +150,51 @@ void AnnotationCanvasWidget::paintEvent(QPaintEvent* event) {
         p.drawArc(r, 90 * 16, -270 * 16);
         return;
     }
+    const double z = m_model->zoom();
+    if (e.selectedBackground) {
+        // The backdrop fills the framed box under the canvas, clipped to its corner radius.
+        p.save();
+        p.scale(z, z);
+        const double pad = e.backgroundPadding;
+        const QRectF framed(0, 0, canvas.width() + 2 * pad, canvas.height() + 2 * pad);
+        QPainterPath clip;
+        const double r = std::max(0.0, e.backgroundCornerRadius);
+        clip.addRoundedRect(framed, r, r);
+        p.setClipPath(clip, Qt::IntersectClip);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBackdrop(p, framed, *e.selectedBackground, backdropEnvironment(e));
+        p.restore();
+    }
     p.save();
-    p.scale(m_model->zoom(), m_model->zoom());
+    p.translate(canvasOffset());
+    p.scale(z, z);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(QPointF(0, 0), canvas), displayImage());
+    {
+        p.save();
+        const double r = std::max(0.0, e.backgroundInnerCornerRadius);
+        if (r > 0) {
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(QPointF(0, 0), canvas), r, r);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setClipPath(clip, Qt::IntersectClip);
+        }
+        p.drawImage(QRectF(QPointF(0, 0), canvas), displayImage());
+        p.restore();
+    }
     p.setRenderHint(QPainter::Antialiasing);
+    // The magnifiers' source rings and leaders lie under every item.
+    for (const ShapeAnnotation& a : e.annotations) {
+        if (a.isHidden || a.shape != Tool::magnify)
+            continue;
+        AnnotationItemView v;
+        v.annotation = Binding<ShapeAnnotation>::constant(a);
+        v.canvasSize = canvas;
+        v.isSelected = e.selectedAnnotationID == a.id;
+        v.canvasToViewScale = z;
+        v.onSelect = [] {};
+        const LoupeSourceReticleView reticle(std::move(v), LoupeReticleRole::underlay, false);
+        reticle.paint(p, reticle.drawContext());
+    }
     const CanvasLayers layers = canvasLayers(e.annotations, e.currentDrawing);
     const auto& views = m_model->itemViews();
     const size_t underDim = size_t(layers.below.size() + layers.effectsAbove.size());
@@ -146,7 +210,7 @@ void AnnotationCanvasWidget::paintEvent(QPaintEvent* event) {
         view->paint(p, view->drawContext());
     }
     for (const CanvasSnapLine& guide : e.activeCanvasGuides)
-        SnapGuideLineView::paint(p, guide, canvas, m_model->zoom());
+        SnapGuideLineView::paint(p, guide, canvas, z);
     if (e.selectedTool == Tool::crop)
         m_model->cropOverlay()->paint(p, canvas);
     p.restore();
@@ -179,45 +243,66 @@ void AnnotationCanvasWidget::syncTextEditor() {
         e.editingTextAnnotationID ? e.annotation(*e.editingTextAnnotationID) : nullptr;
     if (!item) {
         if (m_textEditor) {
+            m_textEditor->coordinator().dismantle();
+            m_textEditor->hide();
             m_textEditor->deleteLater();
             m_textEditor = nullptr;
+            setFocus(Qt::OtherFocusReason);
         }
         return;
     }
-    if (!m_textEditor || m_editingID != item->id) {
-        if (m_textEditor)
-            m_textEditor->deleteLater();
-        m_editingID = item->id;
-        m_textEditor = new QPlainTextEdit(this);
-        m_textEditor->setObjectName(QStringLiteral("annotationTextEditor"));
-        m_textEditor->setFrameShape(QFrame::NoFrame);
-        m_textEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_textEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_textEditor->viewport()->setAutoFillBackground(false);
-        m_textEditor->setStyleSheet(QStringLiteral("background: transparent"));
-        m_textEditor->setPlainText(item->textContent);
-        QPalette palette = m_textEditor->palette();
-        palette.setColor(QPalette::Text, item->borderColor.toQColor());
-        m_textEditor->setPalette(palette);
-        if (e.selectAllOnTextEdit) {
-            m_textEditor->selectAll();
-            e.selectAllOnTextEdit = false;
-        }
-        const QUuid id = item->id;
-        connect(m_textEditor, &QPlainTextEdit::textChanged, this, [this, id] {
-            if (m_textEditor)
-                m_model->editText(id, m_textEditor->toPlainText());
-        });
-        m_textEditor->show();
-        m_textEditor->setFocus();
-    }
     const double z = m_model->zoom();
-    QFont font = TextAnnotationPlacementMetrics::textAnnotationFont(
-        item->fontFamily, item->textSize * z, item->fontBold, item->fontItalic);
-    if (m_textEditor->font() != font)
-        m_textEditor->setFont(font);
+    InlineTextEditorView::Value value{
+        .text = item->textContent,
+        .font = TextAnnotationPlacementMetrics::textAnnotationFont(
+            item->fontFamily, item->textSize * z, item->fontBold, item->fontItalic),
+        .textColor = item->borderColor.toQColor(),
+        .alignment = item->textAlignment == TextAlignment::center     ? Qt::AlignHCenter
+                     : item->textAlignment == TextAlignment::trailing ? Qt::AlignRight
+                                                                      : Qt::AlignLeft,
+        .onExitEditing =
+            [model = QPointer<AnnotationViewModel>(m_model)] {
+                if (model)
+                    model->handleEscape();
+            },
+        .selectAllOnAppear = e.selectAllOnTextEdit,
+        .hasBorder = item->hasBorder,
+        .logicalLineWidth = item->lineWidth,
+        .fontUnderline = item->fontUnderline,
+    };
+    if (!m_textEditor || m_editingID != item->id) {
+        if (m_textEditor) {
+            m_textEditor->coordinator().dismantle();
+            m_textEditor->deleteLater();
+        }
+        m_editingID = item->id;
+        e.selectAllOnTextEdit = false;
+        const QUuid id = item->id;
+        QPointer<AnnotationViewModel> model(m_model);
+        m_textEditor = new InlineTextEditorView(
+            value,
+            [model, id] {
+                const ShapeAnnotation* a = model ? model->editor().annotation(id) : nullptr;
+                return a ? a->textContent : QString();
+            },
+            [model, id](const QString& text) {
+                if (model)
+                    model->editText(id, text);
+            },
+            this);
+        m_textEditor->show();
+    } else {
+        m_textEditor->applyUpdate(value);
+    }
     const QRectF box = EditableTextAnnotationView::editorRect(*item);
-    m_textEditor->setGeometry(QRectF(box.topLeft() * z, box.size() * z).toAlignedRect());
+    const QRect geometry = QRectF(toWidget(box.topLeft()), box.size() * z).toAlignedRect();
+    if (m_textEditor->geometry() != geometry)
+        m_textEditor->setGeometry(geometry);
+}
+
+void AnnotationCanvasWidget::contextMenuEvent(QContextMenuEvent* event) {
+    Q_EMIT contextMenuRequested(toCanvas(event->pos()), event->globalPos());
+    event->accept();
 }
 
 void AnnotationCanvasWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -5,6 +5,7 @@
 // chosen and the busy panel that takes every click. Pointer input goes to the view model in
 // canvas points; only the boxes the model calls dirty are repainted.
 
+#include "annotation/canvas/ui/InlineTextEditorView.h"
 #include "annotation/model/AnnotationCursorManager.h"
 
 #include <QElapsedTimer>
@@ -12,8 +13,6 @@
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
-
-class QPlainTextEdit;
 
 namespace sv {
 
@@ -33,9 +32,13 @@ public:
     double lastPaintMs() const { return m_lastPaintMs; }
 
     void syncSize();
+    // The inline editor while a text is edited.
+    InlineTextEditorView* textEditor() const { return m_textEditor; }
 
 Q_SIGNALS:
     void painted();
+    // A right click at a canvas point (`global`: where the menu opens).
+    void contextMenuRequested(QPointF canvasPoint, QPoint global);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,9 +50,13 @@ protected:
     bool event(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     const QImage& displayImage();
+    // Where the canvas lies in the framed box (the backdrop's padding), and the box's size.
+    QPointF canvasOffset() const;
+    QSize framedSize() const;
 
     AnnotationViewModel* m_model;
     QImage m_reduced;
@@ -61,7 +68,7 @@ private:
     void syncCrosshair();
     // The inline editor over the text being edited.
     void syncTextEditor();
-    QPointer<QPlainTextEdit> m_textEditor;
+    QPointer<InlineTextEditorView> m_textEditor;
     QUuid m_editingID;
 };
 

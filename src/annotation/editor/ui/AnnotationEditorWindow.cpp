@@ -2,17 +2,14 @@
 
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/canvas/DisplayMetrics.h"
-#include "annotation/editor/AnnotationIntroModel.h"
 #include "annotation/editor/AutoRedactPanelModel.h"
-#include "annotation/editor/AutoRedactRuleSheetModel.h"
 #include "annotation/editor/EditorTexts.h"
 #include "annotation/editor/ExportRendering.h"
 #include "annotation/editor/ImageHandOff.h"
 #include "annotation/editor/SceneFile.h"
 #include "annotation/editor/ui/AnnotationCanvasWidget.h"
-#include "annotation/editor/ui/AnnotationIntroSheet.h"
+#include "annotation/editor/ui/AnnotationZoomBar.h"
 #include "annotation/editor/ui/AutoRedactPanel.h"
-#include "annotation/editor/ui/AutoRedactRuleSheet.h"
 #include "annotation/editor/ui/DragHandleView.h"
 #include "annotation/editor/ui/InspectorSidebar.h"
 #include "annotation/editor/ui/ShareMenuButton.h"
@@ -29,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -200,11 +198,9 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationViewModel* model, QWidg
     m_scroll->setWidget(m_canvas);
     m_scroll->setWidgetResizable(false);
     column->addWidget(m_scroll, 1);
-    // The zoom bar's row; its controls come with the zoom commands.
-    auto* zoomBar = new QWidget(central);
-    zoomBar->setObjectName(QStringLiteral("annotationZoomBar"));
-    zoomBar->setFixedHeight(kBarHeight);
-    column->addWidget(zoomBar);
+    m_zoomBar = new AnnotationZoomBar(model, central);
+    m_zoomBar->setFixedHeight(kBarHeight);
+    column->addWidget(m_zoomBar);
     row->addLayout(column, 1);
     // The inspector's column, reserved while a tool other than the pointer is on.
     m_inspector = new QWidget(central);
@@ -217,8 +213,6 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationViewModel* model, QWidg
     AutoRedactPanelModel* autoRedact = AutoRedactPanelModel::forEditor(model);
     sidebar->setAutoRedactPanel(
         [autoRedact](QWidget* slot) { return new AutoRedactPanel(autoRedact, slot); });
-    connect(autoRedact, &AutoRedactPanelModel::sheetRequested, this,
-            &AnnotationEditorWindow::openRuleSheet);
     inspectorLayout->addWidget(sidebar);
     row->addWidget(m_inspector);
     setCentralWidget(central);
@@ -239,13 +233,15 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationViewModel* model, QWidg
                 &AnnotationEditorWindow::writeProbe);
     }
 
-    // Ctrl+W closes as the close button does; Ctrl+U uploads.
+    // Ctrl+W closes as the close button does.
     auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     closeKey->setContext(Qt::WindowShortcut);
     connect(closeKey, &QShortcut::activated, this, &QWidget::close);
-    auto* uploadKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_U), this);
-    uploadKey->setContext(Qt::WindowShortcut);
-    connect(uploadKey, &QShortcut::activated, model, &AnnotationViewModel::upload);
+    installShortcuts();
+    connect(m_canvas, &AnnotationCanvasWidget::contextMenuRequested, this,
+            &AnnotationEditorWindow::showCanvasMenu);
+    connect(model, &AnnotationViewModel::sheetsChanged, this, &AnnotationEditorWindow::syncSheets);
+    m_canvas->setFocus();
     syncToolBar();
 }
 
@@ -353,28 +349,7 @@ void AnnotationEditorWindow::showEvent(QShowEvent* event) {
     AnnotationCanvasMetrics::setDisplayMetrics(
         std::make_shared<ScreenDisplayMetrics>(windowHandle()));
     m_model->appear(centralWidget()->size());
-    if (m_presentsIntro && AnnotationIntroModel::shouldShow(m_model->editor().defaults()))
-        QTimer::singleShot(0, this, &AnnotationEditorWindow::openIntro);
-}
-
-void AnnotationEditorWindow::openIntro() {
-    auto* sheet =
-        new AnnotationIntroSheet(new AnnotationIntroModel(&m_model->editor().defaults()), this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
-}
-
-void AnnotationEditorWindow::openRuleSheet() {
-    if (findChild<AutoRedactRuleSheet*>())
-        return; // one sheet at a time
-    AutoRedactRuleSheetModel* sheetModel = AutoRedactPanelModel::forEditor(m_model)->makeSheet();
-    if (!sheetModel)
-        return;
-    auto* sheet = new AutoRedactRuleSheet(sheetModel, this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
+    syncSheets();
 }
 
 void AnnotationEditorWindow::resizeEvent(QResizeEvent* event) {
@@ -394,12 +369,88 @@ void AnnotationEditorWindow::closeEvent(QCloseEvent* event) {
     DocumentWindow::closeEvent(event);
 }
 
+namespace {
+AnnotationEditorWindow::SheetFactory& sheetFactory() {
+    static AnnotationEditorWindow::SheetFactory factory;
+    return factory;
+}
+} // namespace
+
+void AnnotationEditorWindow::setSheetFactory(SheetFactory factory) {
+    sheetFactory() = std::move(factory);
+}
+
+void AnnotationEditorWindow::syncSheets() {
+    if (!sheetFactory() || !isVisible())
+        return;
+    for (const AnnotationViewModel::Sheet sheet : m_model->sheetsWanted()) {
+        const int key = static_cast<int>(sheet);
+        if (m_sheets.value(key))
+            continue;
+        QWidget* content = sheetFactory()(*this, sheet);
+        if (!content)
+            continue;
+        m_sheets.insert(key, content);
+        content->setAttribute(Qt::WA_DeleteOnClose);
+        content->setWindowModality(Qt::WindowModal);
+        QPointer<AnnotationViewModel> model(m_model);
+        connect(content, &QObject::destroyed, this, [model, sheet] {
+            if (model)
+                model->sheetClosed(sheet);
+        });
+        content->show();
+    }
+}
+
+void AnnotationEditorWindow::installShortcuts() {
+    // One shortcut a key, attached in the table's order; the inline text editor keeps its editing
+    // keys from them while it has focus.
+    for (const AnnotationViewModel::Shortcut& entry : AnnotationViewModel::shortcuts()) {
+        auto* key = new QShortcut(entry.keys, this);
+        key->setContext(Qt::WindowShortcut);
+        const QKeySequence keys = entry.keys;
+        connect(key, &QShortcut::activated, m_model, [this, keys] { m_model->runShortcut(keys); });
+    }
+}
+
+QMenu* AnnotationEditorWindow::canvasMenu(QPointF canvasPoint) {
+    // Only the empty canvas offers the picture commands.
+    for (const auto& view : m_model->itemViews())
+        if (view->hitShape().contains(canvasPoint))
+            return nullptr;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("annotationCanvasMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* insert = menu->addAction(QString::fromUtf8(editortexts::insertImage));
+    QAction* paste = menu->addAction(QString::fromUtf8(editortexts::pasteImage));
+    paste->setEnabled(m_model->clipboardHasImage());
+    QPointer<AnnotationViewModel> model(m_model);
+    connect(insert, &QAction::triggered, m_model, [model] {
+        if (model)
+            model->chooseImageAnnotationFile();
+    });
+    connect(paste, &QAction::triggered, m_model, [model] {
+        if (model)
+            model->pasteImageAnnotationFromPasteboard();
+    });
+    return menu;
+}
+
+void AnnotationEditorWindow::showCanvasMenu(QPointF canvasPoint, QPoint global) {
+    if (QMenu* menu = canvasMenu(canvasPoint))
+        menu->popup(global);
+}
+
 void AnnotationEditorWindow::writeProbe() {
     if (m_probe.isEmpty() || !isVisible())
         return;
     QJsonObject toolbar;
     for (auto it = m_buttons.constBegin(); it != m_buttons.constEnd(); ++it)
         toolbar.insert(it.key(), rectJson(globalRect(it.value())));
+    QJsonObject zoomBar;
+    for (const QWidget* control : m_zoomBar->findChildren<QWidget*>())
+        if (!control->objectName().isEmpty())
+            zoomBar.insert(control->objectName(), rectJson(globalRect(control)));
     QJsonArray items;
     for (const ShapeAnnotation& item : m_model->editor().annotations)
         items.append(annotationToJson(item, [](const QByteArray&) { return QString(); }));
@@ -412,6 +463,7 @@ void AnnotationEditorWindow::writeProbe() {
         {QStringLiteral("tool"), m_model->toolName()},
         {QStringLiteral("loaded"), m_model->loaded()},
         {QStringLiteral("toolbar"), toolbar},
+        {QStringLiteral("zoomBar"), zoomBar},
         {QStringLiteral("scene"),
          QJsonObject{{QStringLiteral("image"),
                       QJsonObject{{QStringLiteral("width"), e.originalImageSize.width()},
@@ -420,6 +472,14 @@ void AnnotationEditorWindow::writeProbe() {
         {QStringLiteral("undo"), e.undoStack.size()},
         {QStringLiteral("redo"), e.redoStack.size()},
         {QStringLiteral("paintMs"), m_canvas->lastPaintMs()},
+        {QStringLiteral("zoomLabel"), m_model->zoomLabel()},
+        {QStringLiteral("snapping"), m_model->snappingEnabled()},
+        {QStringLiteral("selected"), e.selectedAnnotationID
+                                         ? e.selectedAnnotationID->toString(QUuid::WithoutBraces)
+                                         : QStringLiteral("none")},
+        {QStringLiteral("editing"), e.editingTextAnnotationID
+                                        ? e.editingTextAnnotationID->toString(QUuid::WithoutBraces)
+                                        : QStringLiteral("none")},
     };
     QFile file(m_probe);
     if (file.open(QIODevice::Append | QIODevice::WriteOnly))

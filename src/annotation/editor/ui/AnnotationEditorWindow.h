@@ -13,11 +13,13 @@
 #include <functional>
 
 class QAbstractButton;
+class QMenu;
 class QScrollArea;
 
 namespace sv {
 
 class AnnotationCanvasWidget;
+class AnnotationZoomBar;
 
 class AnnotationEditorWindow : public DocumentWindow {
     Q_OBJECT
@@ -33,8 +35,18 @@ public:
     // The tool-bar button of a tool, or of Upload ("upload": the Upload button).
     QAbstractButton* button(const QString& name) const { return m_buttons.value(name); }
 
-    // The first showing presents the editor's introduction while it has not been seen.
-    void setPresentsIntro(bool presents) { m_presentsIntro = presents; }
+    // What presents the editor's sheets (the introduction, the custom rule editor) and the
+    // wallpaper importer: given the window and the sheet, a widget shown as a window-modal sheet
+    // that is deleted when it closes, or none. The features that own them install it; without
+    // one the slot stays empty.
+    using SheetFactory =
+        std::function<QWidget*(AnnotationEditorWindow& window, AnnotationViewModel::Sheet sheet)>;
+    static void setSheetFactory(SheetFactory factory);
+
+    AnnotationZoomBar* zoomBar() const { return m_zoomBar; }
+    // The canvas's menu at a canvas point ("Insert Image…", "Paste Image"), deleted when it
+    // closes; none over an item.
+    QMenu* canvasMenu(QPointF canvasPoint);
 
     // Called once when the window has gone (the host keeps its list of open editors).
     void setOnClosed(std::function<void()> closed) { m_onClosed = std::move(closed); }
@@ -49,17 +61,19 @@ private:
     QWidget* makeToolBar();
     void syncToolBar();
     void writeProbe();
-    void openRuleSheet();
-    void openIntro();
+    void installShortcuts();
+    void showCanvasMenu(QPointF canvasPoint, QPoint global);
+    void syncSheets();
 
     AnnotationViewModel* m_model;
     AnnotationCanvasWidget* m_canvas = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_inspector = nullptr;
+    AnnotationZoomBar* m_zoomBar = nullptr;
+    QHash<int, QPointer<QWidget>> m_sheets;
     QHash<QString, QAbstractButton*> m_buttons;
     std::function<void()> m_onClosed;
     bool m_appeared = false;
-    bool m_presentsIntro = false;
     QString m_probe;
 };
 

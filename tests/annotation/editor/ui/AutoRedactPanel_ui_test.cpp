@@ -9,6 +9,7 @@
 #include "annotation/editor/SceneFile.h"
 #include "annotation/editor/ui/AnnotationEditorWindow.h"
 #include "annotation/editor/ui/AnnotationIntroSheet.h"
+#include "annotation/editor/ui/AnnotationSheets.h"
 #include "annotation/editor/ui/AutoRedactRuleSheet.h"
 #include "annotation/model/SettingsKeys.h"
 #include "annotation/model/redaction/AutoRedactStore.h"
@@ -46,7 +47,9 @@ public:
 class AutoRedactPanelUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        installAnnotationSheets();
         UserDefaults& d = UserDefaults::standard();
+        d.setBool(K::introVisible, false);
         for (const QString& key :
              {K::autoRedactMatchOptions, K::autoRedactCustomRules, K::lastTool})
             d.remove(key);
@@ -176,11 +179,11 @@ TEST_F(AutoRedactPanelUiTest, TheRuleSheetsPreviewAndSave) {
 }
 
 TEST(AnnotationIntroUi, GetStartedStoresThatItWasSeen) {
+    installAnnotationSheets();
     UserDefaults& d = UserDefaults::standard();
     d.remove(K::introVisible);
     auto* window = new AnnotationEditorWindow(
         new AnnotationViewModel(scenePatternImage(600, 400), {}, QStringLiteral("a.png"), false));
-    window->setPresentsIntro(true);
     window->show();
     QPointer<AnnotationIntroSheet> intro;
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -198,7 +201,6 @@ TEST(AnnotationIntroUi, GetStartedStoresThatItWasSeen) {
     // A second editor opens without it.
     auto* second = new AnnotationEditorWindow(
         new AnnotationViewModel(scenePatternImage(600, 400), {}, QStringLiteral("b.png"), false));
-    second->setPresentsIntro(true);
     second->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
     QTest::qWait(50);

@@ -134,10 +134,13 @@ TEST_F(InspectorSidebarTest, TypedSizeSurvivesASelectionChangeUntilFocusLeaves) 
     auto* edit = find<QLineEdit>("inspectorSizeEdit");
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->text(), "16");
-    m_window->activateWindow();
-    edit->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    ASSERT_TRUE(edit->hasFocus());
+    // The window becomes active when the X server says so: ask until it has.
+    ASSERT_TRUE(test::waitUntil([&] {
+        m_window->activateWindow();
+        edit->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        return edit->hasFocus();
+    }));
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("30"));
     // Another text item is selected while the user types; its size does not replace the text.

@@ -1,0 +1,61 @@
+#pragma once
+
+// The user survey window: an anonymous summary of how the application is set up (connection
+// types, the number of uploads, which settings are on, which shortcuts are set), which the user
+// can review as a text file and send. Whatever the outcome of the send, the user is thanked,
+// `userSurveySent2021` is stored and the window closes.
+
+#include "app/ShellServices.h"
+#include "platform/Dict.h"
+#include "platform/Error.h"
+#include "platform/WindowModel.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace sv {
+
+class SurveyViewModel : public WindowModel {
+    Q_OBJECT
+    Q_PROPERTY(QString heading READ heading CONSTANT)
+    Q_PROPERTY(QString line READ line CONSTANT)
+    Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
+public:
+    // A shortcut counts as set when its stored data is longer than this.
+    static constexpr int kShortcutSetBytes = 150;
+
+    explicit SurveyViewModel(ShellServices services = ShellServices::standard(),
+                             QObject* parent = nullptr);
+
+    QString heading() const;
+    QString line() const;
+    QString reviewTitle() const;
+    QString sendTitle() const;
+    QString cancelTitle() const;
+    bool sending() const { return m_sending; }
+
+    // The record as it is now, from the settings, the connections and the history.
+    static QJsonObject surveyData();
+    // The parts of the record that depend on the connection list and the settings given.
+    static QJsonObject connectionsPart(const List& connections);
+    static int shortcutSet(const QVariant& stored);
+    // Writes the record, pretty-printed, to a new file of the private temporary folder (0600);
+    // its path.
+    static Result<QString> writeData();
+
+    // Writes the record and opens it.
+    Q_INVOKABLE void reviewData();
+    // Sends the record to the survey endpoint, then thanks the user and closes.
+    Q_INVOKABLE void sendData();
+
+Q_SIGNALS:
+    void sendingChanged();
+
+private:
+    void finish();
+
+    ShellServices m_services;
+    bool m_sending = false;
+};
+
+} // namespace sv

@@ -1,0 +1,244 @@
+#include "popover/ui/StatusItemPopupWindow.h"
+
+#include "platform/ui/MenuBuilder.h"
+#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/WindowActivation.h"
+#include "popover/PopoverListModel.h"
+#include "popover/PopoverLook.h"
+#include "popover/PopoverTexts.h"
+#include "popover/StatusItemPopup.h"
+#include "popover/ui/PCProgressView.h"
+#include "popover/ui/PopoverListView.h"
+#include "popover/ui/PopupMenuButton.h"
+#include "popover/ui/SmallViews.h"
+
+#include <QCursor>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace sv {
+
+namespace {
+
+constexpr int kWidth = 340;
+
+} // namespace
+
+StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, PopoverListModel& list,
+                                             PopoverMenuItems menu,
+                                             std::function<QRect()> iconPlace,
+                                             PreviewPopoverRegistry* previews, QWidget* parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    , m_model(model)
+    , m_listModel(list)
+    , m_menu(std::move(menu))
+    , m_iconPlace(std::move(iconPlace)) {
+    setObjectName(QStringLiteral("statusItemPopup"));
+    setWindowTitle(m_listModel.windowTitle());
+    setAttribute(Qt::WA_TranslucentBackground);
+    // At least this wide; wider when the buttons need more room (a larger font, another language).
+    setMinimumWidth(kWidth);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // The pointer rows: the pointer is placed in them by hand, over the icon.
+    auto arrowRow = [this, outer](bool down) {
+        auto* row = new QWidget(this);
+        row->setFixedHeight(15);
+        auto* arrow = new PyramidView(row);
+        arrow->setPointsDown(down);
+        outer->addWidget(row);
+        return arrow;
+    };
+    m_topArrow = arrowRow(false);
+    auto* frame = new VXOpaqueGrayView(this);
+    outer->addWidget(frame);
+    m_bottomArrow = arrowRow(true);
+
+    auto* content = new QVBoxLayout(frame);
+    content->setContentsMargins(1, 1, 1, 1);
+    content->setSpacing(0);
+    auto* header = new PopupBackgroundView(frame);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setSpacing(6);
+    auto* title = new QLabel(StatusItemPopupModel::heading(), header);
+    title->setObjectName(QStringLiteral("heading"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    headerLayout->addWidget(title);
+
+    // The status area: ring or tick, the status line, the queue and the recording.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    const QColor tint = popoverlook::colour(popoverlook::Colour::popupButtonTintColor, dark);
+    m_ringWrapper = new QWidget(header);
+    m_ringWrapper->setObjectName(QStringLiteral("progressWrapperView"));
+    m_ringWrapper->setFixedSize(18, 18);
+    m_ring = new PCProgressView(m_ringWrapper);
+    m_ring->setObjectName(QStringLiteral("progressView"));
+    m_ring->setGeometry(m_ringWrapper->rect());
+    m_ring->setProgressLineWidth(2);
+    m_ring->setBackgroundLineWidth(2);
+    m_ring->setProgressLineColor(tint);
+    m_ring->setBackgroundLineColor(Qt::transparent);
+    m_ring->hide();
+    headerLayout->addWidget(m_ringWrapper);
+    m_tick = new QLabel(header);
+    m_tick->setObjectName(QStringLiteral("successImage"));
+    m_tick->setPixmap(symbolicons::themedIcon(QStringLiteral("emblem-ok-symbolic")).pixmap(16, 16));
+    m_tick->hide();
+    headerLayout->addWidget(m_tick);
+    m_status = new QLabel(header);
+    m_status->setObjectName(QStringLiteral("statusText"));
+    m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    headerLayout->addWidget(m_status, 1);
+    m_queueImage = new QLabel(header);
+    m_queueImage->setObjectName(QStringLiteral("queueImage"));
+    m_queueImage->setPixmap(symbolicons::themedIcon(QStringLiteral("view-list-symbolic"),
+                                                    QStringLiteral("format-justify-fill"))
+                                .pixmap(14, 14));
+    headerLayout->addWidget(m_queueImage);
+    m_queueText = new QLabel(header);
+    m_queueText->setObjectName(QStringLiteral("queueText"));
+    headerLayout->addWidget(m_queueText);
+    m_recordingTimer = new QLabel(header);
+    m_recordingTimer->setObjectName(QStringLiteral("recordingTimer"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(11);
+    m_recordingTimer->setFont(mono);
+    headerLayout->addWidget(m_recordingTimer);
+    auto* stop = new PopupMenuButton(header);
+    m_recordingStop = stop;
+    stop->setObjectName(QStringLiteral("recordingStopButton"));
+    stop->setIcon(symbolicons::themedIcon(QStringLiteral("media-playback-stop-symbolic")));
+    stop->setIconSize(QSize(14, 14));
+    stop->setToolTip(popovertexts::stopRecording());
+    stop->setAccessibleName(popovertexts::stopRecording());
+    connect(stop, &QToolButton::clicked, &m_listModel, &PopoverListModel::stopRecording);
+    headerLayout->addWidget(stop);
+    content->addWidget(header);
+
+    m_list = new PopoverListView(m_listModel, previews, frame);
+    connect(m_list, &PopoverListView::copyRequested, &m_model, &StatusItemPopupModel::copyLink);
+    connect(m_list, &PopoverListView::openRequested, &m_model, &StatusItemPopupModel::openLink);
+    content->addWidget(m_list, 1, Qt::AlignHCenter);
+
+    // The quick-dial row and the "…" menu are filled by the popover's menus; until then the
+    // status menu's upload items and the whole menu.
+    auto* footer = new PopupBackgroundView(frame);
+    // Two rows, so the popover stays about as wide as its list.
+    auto* buttons = new QGridLayout(footer);
+    buttons->setContentsMargins(8, 6, 8, 6);
+    buttons->setHorizontalSpacing(6);
+    buttons->setVerticalSpacing(4);
+    auto addButton = [&](const QString& name, const QString& title, std::function<void()> action) {
+        auto* b = new QPushButton(menus::actionText(title), footer);
+        b->setObjectName(name);
+        connect(b, &QPushButton::clicked, this, [this, action] {
+            m_model.hidePopover();
+            action();
+        });
+        return b;
+    };
+    int slot = 0;
+    for (const QString& entry : StatusItemPopupModel::buttonItems()) {
+        QPushButton* b =
+            addButton(entry, m_menu.title ? m_menu.title(entry) : entry, [this, entry] {
+                if (m_menu.trigger)
+                    m_menu.trigger(entry);
+            });
+        buttons->addWidget(b, slot / 2, slot % 2);
+        ++slot;
+    }
+    QPushButton* more = addButton(QStringLiteral("menu"), StatusItemPopupModel::menuTitle(),
+                                  [this] { Q_EMIT menuRequested(); });
+    more->setToolTip(StatusItemPopupModel::menuToolTip());
+    buttons->addWidget(more, slot / 2, 1, Qt::AlignRight);
+    content->addWidget(footer);
+
+    connect(&m_listModel, &PopoverListModel::statusChanged, this,
+            &StatusItemPopupWindow::applyStatus);
+    connect(&m_listModel, &PopoverListModel::ringProgressChanged, this,
+            [this](bool animated) { m_ring->setProgress(m_listModel.ringProgress(), animated); });
+    connect(&m_listModel, &PopoverListModel::statusTextChanged, this, [this] {
+        if (m_listModel.statusAnimated())
+            setAnimatedStringValue(m_status, m_listModel.statusText());
+        else
+            m_status->setText(m_listModel.statusText());
+    });
+    connect(&m_model, &StatusItemPopupModel::showRequested, this,
+            &StatusItemPopupWindow::showAtIcon);
+    connect(&m_model, &StatusItemPopupModel::hideRequested, this, &QWidget::hide);
+    m_status->setText(m_listModel.statusText());
+    m_listModel.refresh();
+    m_list->installNow();
+    applyStatus();
+}
+
+StatusItemPopupWindow::~StatusItemPopupWindow() = default;
+
+void StatusItemPopupWindow::applyStatus() {
+    m_ring->setVisible(m_listModel.ringVisible());
+    m_tick->setVisible(m_listModel.tickVisible());
+    m_queueImage->setVisible(m_listModel.queueVisible());
+    m_queueText->setText(m_listModel.queueText());
+    m_queueText->setVisible(m_listModel.queueVisible());
+    m_recordingTimer->setText(m_listModel.recordingText());
+    m_recordingTimer->setVisible(m_listModel.recordingVisible());
+    m_recordingStop->setVisible(m_listModel.recordingVisible());
+}
+
+void StatusItemPopupWindow::showAtIcon() {
+    QRect icon = m_iconPlace ? m_iconPlace() : QRect();
+    if (!icon.isValid() || icon.isEmpty())
+        icon = QRect(QCursor::pos() - QPoint(11, 11), QSize(22, 22));
+    QScreen* screen = QGuiApplication::screenAt(icon.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const PopoverPlacement place = m_model.place(icon, sizeHint(), visible, icon.width());
+    m_topArrow->parentWidget()->setVisible(place.below);
+    m_bottomArrow->parentWidget()->setVisible(!place.below);
+    adjustSize();
+    const QPoint topLeft = m_model.place(icon, size(), visible, icon.width()).topLeft;
+    // The pointer over the icon, also where the screen's edge moved the window.
+    const int arrowX =
+        std::clamp(icon.center().x() - topLeft.x() - 35 / 2, 0, std::max(0, width() - 35));
+    m_topArrow->move(arrowX, 0);
+    m_bottomArrow->move(arrowX, 0);
+    move(topLeft);
+    windowactivation::prepare(this);
+    show();
+    windowactivation::activate(this);
+}
+
+void StatusItemPopupWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the popover, as a click elsewhere does.
+    if (event->key() == Qt::Key_Escape) {
+        m_model.hidePopover();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void StatusItemPopupWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_listModel.popoverDidAppear();
+}
+
+void StatusItemPopupWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_listModel.popoverDidDisappear();
+    // Closed by a click elsewhere: the model hears of it.
+    m_model.popoverClosed();
+}
+
+} // namespace sv

@@ -1,0 +1,68 @@
+#pragma once
+
+// The popover as a small frameless window by the tray icon: the pointer, a header with the
+// status area (progress ring, tick, status line, queue count, recording time and its stop
+// button), the list of uploads (PopoverListView over the PopoverListModel) and the upload
+// buttons. A click anywhere else closes it.
+
+#include "popover/StatusItemPopup.h"
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+namespace sv {
+
+class PCProgressView;
+class PopoverListModel;
+class PopoverListView;
+class PreviewPopoverRegistry;
+class PyramidView;
+class StatusItemPopupModel;
+
+class StatusItemPopupWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `iconPlace` gives the tray icon's place on the screen (empty when the tray does not say).
+    StatusItemPopupWindow(StatusItemPopupModel& model, PopoverListModel& list,
+                          PopoverMenuItems menu, std::function<QRect()> iconPlace,
+                          PreviewPopoverRegistry* previews = nullptr, QWidget* parent = nullptr);
+    ~StatusItemPopupWindow() override;
+
+    // Opens under the tray icon (as the model's showRequested does).
+    void showAtIcon();
+    PopoverListView* listView() const { return m_list; }
+    PCProgressView* progressView() const { return m_ring; }
+
+Q_SIGNALS:
+    // The "…" button: the full status menu.
+    void menuRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void applyStatus();
+
+    StatusItemPopupModel& m_model;
+    PopoverListModel& m_listModel;
+    PopoverMenuItems m_menu;
+    std::function<QRect()> m_iconPlace;
+    PyramidView* m_topArrow;
+    PyramidView* m_bottomArrow;
+    PCProgressView* m_ring;
+    QWidget* m_ringWrapper;
+    QLabel* m_tick;
+    QLabel* m_status;
+    QLabel* m_queueImage;
+    QLabel* m_queueText;
+    QLabel* m_recordingTimer;
+    QToolButton* m_recordingStop;
+    PopoverListView* m_list;
+};
+
+} // namespace sv

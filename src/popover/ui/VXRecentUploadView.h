@@ -1,0 +1,60 @@
+#pragma once
+
+// One row of the popover's list over its RecentUploadRowModel: the picture, the file name, the
+// subtitle, the progress bar or the connection, the copy and menu buttons and the separator.
+// Under the pointer it takes the active background and the model's hover look; a press on a
+// finished row that stays down 0.2 s drags the upload out.
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+
+namespace sv {
+
+class ElidedLabel;
+class PopupMenuButton;
+class PreviewPopoverRegistry;
+class RecentUploadRowModel;
+class VXPreviewImageView;
+
+class VXRecentUploadView : public QWidget {
+    Q_OBJECT
+public:
+    VXRecentUploadView(RecentUploadRowModel& model, PreviewPopoverRegistry* previews,
+                       QWidget* parent = nullptr);
+
+    RecentUploadRowModel& model() { return m_model; }
+    void applyLook();
+    QString subtitleShown() const;
+
+Q_SIGNALS:
+    void copyRequested(const QString& link);
+    void openRequested(const QString& link);
+
+protected:
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void startDrag();
+
+    RecentUploadRowModel& m_model;
+    VXPreviewImageView* m_image;
+    ElidedLabel* m_name;
+    ElidedLabel* m_subtitle;
+    QProgressBar* m_progress = nullptr;
+    QWidget* m_connection = nullptr;
+    QLabel* m_connectionImage = nullptr;
+    ElidedLabel* m_connectionLabel = nullptr;
+    PopupMenuButton* m_copy;
+    PopupMenuButton* m_menu;
+    QWidget* m_trailing;
+};
+
+} // namespace sv

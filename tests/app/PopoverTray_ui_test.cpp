@@ -1,0 +1,109 @@
+// The popover on a real X display with a system tray (trayer): a click on the tray icon opens
+// the window named "Skyvessel Popover" by the icon, and a second click hides it.
+#include "TestEnvironment.h"
+#include "support/ProcessRun.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+using sv::test::runProcess;
+
+QProcessEnvironment desktopEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return env;
+}
+
+int svtool(const QStringList& args) {
+    return runProcess(sv::test::programPath(QStringLiteral("svtool")), args, {}, false,
+                      desktopEnvironment())
+        .exitCode;
+}
+
+// The ids of the visible windows with this exact name.
+QStringList visibleWindows(const QString& name) {
+    const QString out =
+        runProcess(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), QLatin1Char('^') + name + QLatin1Char('$')})
+            .text();
+    return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The tray icon's window inside trayer's panel, from xwininfo's tree: the first child line
+// under "panel".
+QString trayIconWindow() {
+    const QString tree =
+        runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
+            .text();
+    const qsizetype panel = tree.indexOf(QStringLiteral("(\"panel\" \"trayer\")"));
+    if (panel < 0)
+        return {};
+    static const QRegularExpression child(QStringLiteral("\\n\\s+(0x[0-9a-f]+) \"Skyvessel\""));
+    const QRegularExpressionMatch m = child.match(tree, panel);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+class PopoverTray : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (scripts/test provides one)";
+        for (const char* tool : {"trayer", "xdotool", "xwininfo"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        ASSERT_EQ(svtool({"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"}), 0);
+        ASSERT_EQ(svtool({"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"}),
+                  0);
+        m_tray.start(QStringLiteral("trayer"),
+                     {"--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                      "32", "--SetDockType", "true", "--transparent", "false", "--expand", "true"});
+        ASSERT_TRUE(m_tray.waitForStarted());
+        m_app.setProcessEnvironment(desktopEnvironment());
+        m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_app.start(sv::test::programPath(QStringLiteral("skyvessel")), {});
+        ASSERT_TRUE(m_app.waitForStarted());
+        ASSERT_TRUE(
+            sv::test::waitUntil([&] { return !(m_icon = trayIconWindow()).isEmpty(); }, 30000));
+    }
+    void TearDown() override {
+        for (QProcess* p : {&m_app, &m_tray})
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(5000))
+                    p->kill();
+                p->waitForFinished(2000);
+            }
+    }
+    void clickIcon() {
+        ASSERT_EQ(runProcess(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QStringLiteral("--window"), m_icon,
+                              QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("click"),
+                              QStringLiteral("1")})
+                      .exitCode,
+                  0);
+    }
+
+    QProcess m_tray;
+    QProcess m_app;
+    QString m_icon;
+};
+
+TEST_F(PopoverTray, AClickOnTheIconOpensThePopoverAndASecondClickHidesIt) {
+    const QString title = QStringLiteral("Skyvessel Popover");
+    EXPECT_TRUE(visibleWindows(title).isEmpty());
+    clickIcon();
+    ASSERT_TRUE(sv::test::waitUntil([&] { return !visibleWindows(title).isEmpty(); }, 10000));
+    clickIcon();
+    EXPECT_TRUE(sv::test::waitUntil([&] { return visibleWindows(title).isEmpty(); }, 10000));
+    // And it stays hidden: the closing click does not open it again.
+    QThread::msleep(500);
+    EXPECT_TRUE(visibleWindows(title).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// A drag source for desktop tests: a small window that starts a drag as soon as a button is
+// pressed in it, carrying either files (`text/uri-list`, in the order given) or one text. The
+// test presses the button over the window, moves the pointer to the drop target and releases it
+// there (xdotool); the program then prints how the drag ended and exits 15 s later (the target
+// reads the data from it after the drop).
+//
+//   sv-drag-source --files PATH... | --text TEXT
+//
+// It prints "ready X Y" (the window's middle on the screen) once it is shown, and
+// "dropped copy|move|link|none" when the drag ends.
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+class Source : public QWidget {
+public:
+    explicit Source(QMimeData* (*make)(const QStringList&), QStringList values)
+        : m_make(make)
+        , m_values(std::move(values)) {
+        setWindowTitle(QStringLiteral("sv-drag-source"));
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+        setGeometry(100, 300, 160, 120);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x33, 0x66, 0x99));
+    }
+    void showEvent(QShowEvent*) override {
+        QTimer::singleShot(200, this, [this] {
+            const QPoint middle = mapToGlobal(rect().center());
+            std::printf("ready %d %d\n", middle.x(), middle.y());
+            std::fflush(stdout);
+        });
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton || m_started)
+            return;
+        m_started = true;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(m_make(m_values));
+        const Qt::DropAction action =
+            drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+        const char* name = action == Qt::CopyAction   ? "copy"
+                           : action == Qt::MoveAction ? "move"
+                           : action == Qt::LinkAction ? "link"
+                                                      : "none";
+        std::printf("dropped %s\n", name);
+        std::fflush(stdout);
+        // The drag returns as the drop is sent; the target reads the data after that, from
+        // this process: stay a while to hand it over.
+        QTimer::singleShot(15000, qApp, [] { QCoreApplication::exit(0); });
+    }
+
+private:
+    QMimeData* (*m_make)(const QStringList&);
+    QStringList m_values;
+    bool m_started = false;
+};
+
+QMimeData* files(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    return data;
+}
+
+QMimeData* text(const QStringList& values) {
+    auto* data = new QMimeData;
+    data->setText(values.value(0));
+    return data;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() < 2 ||
+        (args.first() != QLatin1String("--files") && args.first() != QLatin1String("--text"))) {
+        std::fprintf(stderr, "usage: sv-drag-source --files PATH... | --text TEXT\n");
+        return 2;
+    }
+    const bool isFiles = args.takeFirst() == QLatin1String("--files");
+    Source source(isFiles ? files : text, args);
+    source.show();
+    // A drag that never starts does not keep the test waiting for ever.
+    QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(1); });
+    return app.exec();
+}
