@@ -29,6 +29,8 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::importDevice, true, {}, true, false, {}},
         {windows::annotationLegacy, false, {}, false, false, {}, {windows::imageOption}},
         {windows::annotationEditor, false, {}, false, true, {}},
+        {windows::annotationIntro, false, {}, false, true, {}},
+        {windows::annotationRuleSheet, false, {}, false, true, {}},
         {windows::recordingStopHelp, false, {}, true, true, {}},
         {windows::recordingScreenChooser, false, {}, true, true, {}},
         {windows::webcamPreview, false, {}, false, false, {}},

@@ -65,6 +65,9 @@ inline const QString annotationLegacy = QStringLiteral("annotation-legacy");
 inline const QString imageOption = QStringLiteral("--image");
 // The annotation editor on a generated sample picture, Upload disabled.
 inline const QString annotationEditor = QStringLiteral("annotation-editor");
+// The editor's introduction, and the custom redaction rule sheet adding a rule to the stored list.
+inline const QString annotationIntro = QStringLiteral("annotation-intro");
+inline const QString annotationRuleSheet = QStringLiteral("annotation-rule-sheet");
 // The recording's first-run stop help and the screen chooser of a whole-display recording.
 inline const QString recordingStopHelp = QStringLiteral("recording-stop-help");
 inline const QString recordingScreenChooser = QStringLiteral("recording-screen-chooser");

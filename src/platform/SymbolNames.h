@@ -64,6 +64,16 @@ inline const QHash<QString, QString>& themeNames() {
         {QStringLiteral("envelope"), QStringLiteral("mail-unread-symbolic")},
         {QStringLiteral("trash"), QStringLiteral("user-trash-symbolic")},
         {QStringLiteral("exclamationmark.circle"), QStringLiteral("emblem-important-symbolic")},
+        // The auto-redact card and the editor's introduction.
+        {QStringLiteral("eye.slash.fill"), QStringLiteral("view-conceal-symbolic")},
+        {QStringLiteral("wand.and.stars"), QStringLiteral("applications-graphics-symbolic")},
+        {QStringLiteral("plus.circle.fill"), QStringLiteral("list-add-symbolic")},
+        {QStringLiteral("pencil"), QStringLiteral("document-edit-symbolic")},
+        {QStringLiteral("rectangle.on.rectangle"), QStringLiteral("edit-select-all-symbolic")},
+        {QStringLiteral("textformat.size"), QStringLiteral("format-text-bold-symbolic")},
+        {QStringLiteral("photo.artframe"), QStringLiteral("preferences-desktop-wallpaper-symbolic")},
+        {QStringLiteral("squareshape.controlhandles.on.squareshape.controlhandles"),
+         QStringLiteral("zoom-fit-best-symbolic")},
     };
     return table;
 }

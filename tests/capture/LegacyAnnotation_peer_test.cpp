@@ -29,6 +29,8 @@ protected:
             return;
         ASSERT_EQ(
             tool({"secure", "write", "annotate_app", annotateApp(), "--type", "int"}).exitCode, 0);
+        // The newer editor's one-time introduction would take the keys typed into it.
+        tool({"defaults", "write", "annotation2_intro_visible", "false", "--type", "bool"});
         m_pictures = makeFolder(QStringLiteral("L"));
         startApp();
     }

@@ -43,8 +43,10 @@
 //   crop-mode free|aspect|size              the crop panel's constraint
 //   crop-size W H                           the Width and Height fields
 //   crop-ratio ID                           the Ratio menu's preset ("1:1", "orig", …)
+// and the automatic redaction's steps (AnnotateRedactSteps.h).
 // Without a dump line the state is dumped at the end.
 #include "AnnotateCommands.h"
+#include "AnnotateRedactSteps.h"
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/editor/AnnotationViewModel.h"
 #include "annotation/editor/EditorTexts.h"
@@ -314,6 +316,7 @@ int annotateViewModel(const Args& args) {
     BackdropSectionModel backdrop(&vm, {});
     CropPanelModel crop(&vm);
     LayersModel layers(&vm);
+    RedactionSteps redaction(vm);
     vm.appear(window);
     QCoreApplication::processEvents(); // the first zoom comes a turn later
 
@@ -569,6 +572,8 @@ int annotateViewModel(const Args& args) {
         } else if (verb == QLatin1String("dump")) {
             print(dumpLines(vm));
             dumped = true;
+        } else if (redaction.handles(verb)) {
+            error = redaction.run(words, quotedWords(line), print);
         } else {
             error = QStringLiteral("unknown step \"%1\"").arg(verb);
         }

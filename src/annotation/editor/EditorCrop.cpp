@@ -83,6 +83,8 @@ QList<ShapeAnnotation> cropAnnotations(const QList<ShapeAnnotation>& items, cons
 }
 
 void EditorState::applyCrop() {
+    if (autoRedactBusy) // a redaction run reads the picture
+        return;
     const QRect pixels =
         underlyingCIImage ? cropPixelRect(cropRect, underlyingCIImage->size()) : QRect();
     if (!pixels.isEmpty()) {

@@ -77,6 +77,7 @@ EditorState::EditorState(QImage original, UploadCallback callback, QString name,
 EditorState::~EditorState() = default;
 
 void EditorState::setImage(const QImage& next) {
+    ++imageGeneration;
     nsImage = next;
     image = next;
     originalImageSize = QSizeF(next.size());

@@ -83,6 +83,9 @@ public:
     AutoRedactMatchOptions autoRedactMatchOptions;
     QList<AutoRedactCustomRule> autoRedactCustomRules;
     std::optional<AutoRedactCustomRuleSheetKind> autoRedactCustomSheet;
+    // Bumped by every change of the picture (a crop, a reset, a restore that carries a picture):
+    // a redaction run started on an older picture drops its result.
+    quint64 imageGeneration = 0;
 
     // Zoom and tool.
     double zoomScale = 1;

@@ -38,6 +38,8 @@ void EditorState::restoreCanvasSnapshot(const AnnotationCanvasSnapshot& s) {
     bool imageChanged = false;
     if (s.image && !s.image->isNull()) {
         imageChanged = s.image->cacheKey() != nsImage.cacheKey();
+        if (imageChanged)
+            ++imageGeneration;
         nsImage = *s.image;
         image = *s.image;
         underlyingCIImage = *s.image;
@@ -119,6 +121,8 @@ void apply(EditorState& e, QList<AnnotationUndoEntry>& from, QList<AnnotationUnd
 } // namespace
 
 void EditorState::undo() {
+    if (autoRedactBusy) // a redaction run reads the picture
+        return;
     if (currentDrawing) { // a drawing in progress is abandoned; the history stays as it is
         currentDrawing.reset();
         return;
@@ -127,6 +131,8 @@ void EditorState::undo() {
 }
 
 void EditorState::redo() {
+    if (autoRedactBusy)
+        return;
     apply(*this, redoStack, undoStack, Direction::redo);
 }
 
@@ -161,6 +167,8 @@ void EditorState::setEditingTextAnnotationID(const std::optional<QUuid>& editing
 }
 
 void EditorState::reloadOriginalImage() {
+    if (autoRedactBusy)
+        return;
     setImage(originalImage);
     // Items moved by crops go back to where they were on the input image.
     if (!cropOffset.isNull()) {

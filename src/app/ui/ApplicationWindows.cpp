@@ -1,6 +1,12 @@
+#include "annotation/editor/AnnotationIntroModel.h"
+#include "annotation/editor/AutoRedactRuleSheetModel.h"
 #include "annotation/editor/EditorTexts.h"
 #include "annotation/editor/SceneFile.h"
 #include "annotation/editor/ui/AnnotationEditorWindow.h"
+#include "annotation/editor/ui/AnnotationIntroSheet.h"
+#include "annotation/editor/ui/AnnotationSheets.h"
+#include "annotation/editor/ui/AutoRedactRuleSheet.h"
+#include "annotation/model/redaction/AutoRedactStore.h"
 #include "app/ui/AnnotationEditorWindows.h"
 #include "app/AboutViewModel.h"
 #include "app/ActivityLogWindowModel.h"
@@ -217,6 +223,23 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     host.registerWindow(windows::annotationEditor, [] {
         return AnnotationEditorWindows::create(scenePatternImage(1280, 800), {},
                                                editortexts::sampleFilename(), false);
+    });
+    installAnnotationSheets();
+    host.registerWindow(windows::annotationIntro, [] {
+        auto* window = new AnnotationIntroSheet(new AnnotationIntroModel);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    host.registerWindow(windows::annotationRuleSheet, [] {
+        auto* window = new AutoRedactRuleSheet(new AutoRedactRuleSheetModel(
+            AutoRedactCustomRuleSheetKind{}, std::nullopt, [](const AutoRedactCustomRule& rule) {
+                UserDefaults& d = UserDefaults::standard();
+                QList<AutoRedactCustomRule> rules = autoredact::loadCustomRules(d);
+                rules << rule;
+                autoredact::saveCustomRules(d, rules);
+            }));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
     });
     host.registerWindow(windows::screenRecording, screenRecordingWindow);
     host.registerWindow(windows::recordingStopHelp, [] {

@@ -23,6 +23,8 @@ protected:
                      {{QStringLiteral("SV_ANNOTATION_PROBE"), m_probe}});
         if (IsSkipped())
             return;
+        // The one-time introduction would stand over the editor these tests drive.
+        tool({"defaults", "write", "annotation2_intro_visible", "false", "--type", "bool"});
         startApp();
     }
     QString picture(const QString& name, const QString& size) {

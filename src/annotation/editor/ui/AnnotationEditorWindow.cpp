@@ -2,12 +2,14 @@
 
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/canvas/DisplayMetrics.h"
+#include "annotation/editor/AutoRedactPanelModel.h"
 #include "annotation/editor/EditorTexts.h"
 #include "annotation/editor/ExportRendering.h"
 #include "annotation/editor/ImageHandOff.h"
 #include "annotation/editor/SceneFile.h"
 #include "annotation/editor/ui/AnnotationCanvasWidget.h"
 #include "annotation/editor/ui/AnnotationZoomBar.h"
+#include "annotation/editor/ui/AutoRedactPanel.h"
 #include "annotation/editor/ui/DragHandleView.h"
 #include "annotation/editor/ui/InspectorPanelWidgets.h"
 #include "annotation/editor/ui/InspectorSidebar.h"
@@ -34,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -209,6 +212,9 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationViewModel* model, QWidg
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
     auto* sidebar = new InspectorSidebar(new InspectorModel(model), m_inspector);
     installInspectorPanels(sidebar, model);
+    AutoRedactPanelModel* autoRedact = AutoRedactPanelModel::forEditor(model);
+    sidebar->setAutoRedactPanel(
+        [autoRedact](QWidget* slot) { return new AutoRedactPanel(autoRedact, slot); });
     inspectorLayout->addWidget(sidebar);
     row->addWidget(m_inspector);
     setCentralWidget(central);

@@ -107,6 +107,12 @@ InspectorSidebar::InspectorSidebar(InspectorModel* model, QWidget* parent)
     rebuild();
 }
 
+void InspectorSidebar::setAutoRedactPanel(std::function<QWidget*(QWidget* slot)> make) {
+    m_makeAutoRedact = std::move(make);
+    if (m_autoRedactSlot && m_makeAutoRedact)
+        m_autoRedactSlot->layout()->addWidget(m_makeAutoRedact(m_autoRedactSlot));
+}
+
 void InspectorSidebar::sync() {
     // The crop tool has no rows of its own: its panel's slot alone tells it from the pointer's.
     const bool slotsChanged = m_model->cropSlotShown() != !m_cropSlot.isNull() ||
@@ -172,6 +178,8 @@ void InspectorSidebar::rebuild() {
         m_autoRedactSlot = slot("inspectorAutoRedactSlot");
         m_rows->addSpacing(10);
         m_rows->addWidget(m_autoRedactSlot);
+        if (m_makeAutoRedact)
+            m_autoRedactSlot->layout()->addWidget(m_makeAutoRedact(m_autoRedactSlot));
     }
     if (m_model->cropSlotShown()) {
         m_cropSlot = slot("inspectorCropSlot");

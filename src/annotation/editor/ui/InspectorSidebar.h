@@ -35,6 +35,8 @@ public:
     QWidget* autoRedactSlot() const { return m_autoRedactSlot; }
     QWidget* backgroundSlot() const { return m_backgroundSlot; }
     QWidget* cropSlot() const { return m_cropSlot; }
+    // What fills the auto-redaction slot each time the column makes it.
+    void setAutoRedactPanel(std::function<QWidget*(QWidget* slot)> make);
     // The stamp picker while it is open.
     QFrame* stampPicker() const { return m_stampPicker; }
 
@@ -59,6 +61,7 @@ private:
     QWidget* m_layersSlot = nullptr;
     bool m_rebuilding = false;
     QPointer<QWidget> m_autoRedactSlot;
+    std::function<QWidget*(QWidget*)> m_makeAutoRedact;
     QPointer<QWidget> m_backgroundSlot;
     QPointer<QWidget> m_cropSlot;
     QPointer<QFrame> m_stampPicker;

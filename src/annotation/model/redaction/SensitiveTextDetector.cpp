@@ -3,6 +3,8 @@
 #include "annotation/model/redaction/AutoRedactStore.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -17,14 +19,21 @@ struct Hit {
     bool requiresLuhn = false;
 };
 
-SensitiveBox unite(const SensitiveBox& a, const SensitiveBox& b) {
-    SensitiveBox u{a.rect.united(b.rect), a.hits + b.hits};
-    return u;
-}
-
 // Removes j, then i, and appends their union.
+// The hits move into the longer list (the union that grew over many merges), so a chain of n
+// merges moves each hit once instead of copying the growing list n times.
 void mergePair(QList<SensitiveBox>& boxes, qsizetype i, qsizetype j) {
-    SensitiveBox u = unite(boxes.at(i), boxes.at(j));
+    SensitiveBox& a = boxes[i];
+    SensitiveBox& b = boxes[j];
+    SensitiveBox u{a.rect.united(b.rect), {}};
+    if (b.hits.size() > a.hits.size()) {
+        u.hits = std::move(b.hits);
+        for (qsizetype k = a.hits.size() - 1; k >= 0; --k)
+            u.hits.prepend(std::move(a.hits[k]));
+    } else {
+        u.hits = std::move(a.hits);
+        u.hits.append(std::move(b.hits));
+    }
     boxes.removeAt(j);
     boxes.removeAt(i);
     boxes.append(std::move(u));
@@ -122,29 +131,43 @@ QList<SensitiveBox> mergeNaive(QList<SensitiveBox> boxes) {
 QList<SensitiveBox> merge(QList<SensitiveBox> boxes) {
     // After a merge at (i, j) the boxes before i meet none of the others but perhaps the new
     // union at the end: a restart would first test those against the union, then scan on from i.
-    // The scans run over the edges alone, kept side by side.
+    // The scans run over the edges alone, kept side by side. Merged boxes stay in their places as
+    // gaps (edges of NaN, which meet nothing) instead of being erased, so a merge moves nothing;
+    // the list is gathered once at the end.
     struct Edges {
         double left, top, right, bottom;
         bool meets(const Edges& o) const {
             return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
         }
+        bool gap() const { return std::isnan(left); }
     };
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto edgesOf = [](const QRectF& r) {
+        return Edges{r.left(), r.top(), r.right(), r.bottom()};
+    };
+    std::vector<SensitiveBox> slots;
     std::vector<Edges> edges;
-    edges.reserve(static_cast<size_t>(boxes.size()));
-    for (const SensitiveBox& b : boxes)
-        edges.push_back({b.rect.left(), b.rect.top(), b.rect.right(), b.rect.bottom()});
+    slots.reserve(static_cast<size_t>(boxes.size()) * 2);
+    edges.reserve(static_cast<size_t>(boxes.size()) * 2);
+    for (SensitiveBox& b : boxes) {
+        edges.push_back(edgesOf(b.rect));
+        slots.push_back(std::move(b));
+    }
+    size_t alive = slots.size();
     size_t clean = 0;
     bool mergedLast = false;
-    while (edges.size() >= 2) {
+    while (alive >= 2) {
         std::optional<std::pair<size_t, size_t>> pair;
         if (mergedLast) {
-            const Edges& last = edges.back();
+            const Edges last = edges.back();
             for (size_t i = 0; i < clean && !pair; ++i)
                 if (edges[i].meets(last))
                     pair = {{i, edges.size() - 1}};
         }
         for (size_t i = clean; i < edges.size() && !pair; ++i) {
             const Edges e = edges[i];
+            if (e.gap())
+                continue;
             for (size_t j = i + 1; j < edges.size(); ++j)
                 if (e.meets(edges[j])) {
                     pair = {{i, j}};
@@ -154,15 +177,31 @@ QList<SensitiveBox> merge(QList<SensitiveBox> boxes) {
         if (!pair)
             break;
         const auto [i, j] = *pair;
-        mergePair(boxes, static_cast<qsizetype>(i), static_cast<qsizetype>(j));
-        edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(j));
-        edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(i));
-        const QRectF& u = boxes.last().rect;
-        edges.push_back({u.left(), u.top(), u.right(), u.bottom()});
+        SensitiveBox& a = slots[i];
+        SensitiveBox& b = slots[j];
+        // The hits move into the longer list, so a chain of merges moves each hit once.
+        SensitiveBox u{a.rect.united(b.rect), {}};
+        if (b.hits.size() > a.hits.size()) {
+            u.hits = std::move(b.hits);
+            for (qsizetype k = a.hits.size() - 1; k >= 0; --k)
+                u.hits.prepend(std::move(a.hits[k]));
+        } else {
+            u.hits = std::move(a.hits);
+            u.hits.append(std::move(b.hits));
+        }
+        edges[i] = edges[j] = Edges{nan, nan, nan, nan};
+        edges.push_back(edgesOf(u.rect));
+        slots.push_back(std::move(u));
+        --alive;
         clean = i;
         mergedLast = true;
     }
-    return boxes;
+    QList<SensitiveBox> out;
+    out.reserve(static_cast<qsizetype>(alive));
+    for (size_t k = 0; k < slots.size(); ++k)
+        if (!edges[k].gap())
+            out.append(std::move(slots[k]));
+    return out;
 }
 
 Result<SensitiveTextResult> detectSensitiveRects(const QImage& image, QSizeF canvasSize,
