@@ -104,4 +104,197 @@ inline QString chunked() {
     return QStringLiteral("Chunked uploads");
 }
 
+inline QString scpLegacyTitle() {
+    return QStringLiteral("SCP (older connection)");
+}
+inline QString scpTitle() {
+    return QStringLiteral("SCP");
+}
+inline QString sftpTitle() {
+    return QStringLiteral("SFTP");
+}
+inline QString sshSubtitle() {
+    return QStringLiteral("Upload to a folder on a server you reach over SSH. A key file is "
+                          "optional; the password is then its passphrase.");
+}
+inline QString host() {
+    return QStringLiteral("Host");
+}
+inline QString hostPlaceholder() {
+    return QStringLiteral("example.com or example.com:2222");
+}
+inline QString passwordOrPassphrase() {
+    return QStringLiteral("Password or passphrase");
+}
+inline QString path() {
+    return QStringLiteral("Path");
+}
+inline QString pathPlaceholder() {
+    return QStringLiteral("~/public_html/%year%");
+}
+inline QString urlToPath() {
+    return QStringLiteral("URL to path");
+}
+inline QString urlPlaceholder() {
+    return QStringLiteral("https://example.com/files");
+}
+inline QString privateKey() {
+    return QStringLiteral("Private Key");
+}
+inline QString publicKey() {
+    return QStringLiteral("Public Key");
+}
+inline QString selectPrivateKey() {
+    return QStringLiteral("Select Private Key");
+}
+inline QString selectPublicKey() {
+    return QStringLiteral("Select Public Key");
+}
+inline QString selectPrivateKeyMessage() {
+    return QStringLiteral("Select the private key file you want to use for this connection");
+}
+inline QString selectPublicKeyMessage() {
+    return QStringLiteral("Select the public key file you want to use for this connection");
+}
+inline QString clearKey() {
+    return QStringLiteral("Clear");
+}
+inline QString ftpTitle() {
+    return QStringLiteral("FTP");
+}
+inline QString ftpSubtitle() {
+    return QStringLiteral("Upload to a folder on an FTP or FTPS server.");
+}
+inline QString ftpServer() {
+    return QStringLiteral("Server");
+}
+inline QString pathOptional() {
+    return QStringLiteral("Path (optional)");
+}
+inline QString ftpTls() {
+    return QStringLiteral("Use FTP over explicit TLS");
+}
+inline QString ftpPassive() {
+    return QStringLiteral("Passive mode");
+}
+inline QString ftpChunks() {
+    return QStringLiteral("Send files in smaller parts");
+}
+
+inline QString customS3Title() {
+    return QStringLiteral("S3-compatible storage");
+}
+inline QString minioTitle() {
+    return QStringLiteral("MinIO");
+}
+inline QString alibabaTitle() {
+    return QStringLiteral("Alibaba Cloud OSS");
+}
+inline QString filebaseTitle() {
+    return QStringLiteral("Filebase");
+}
+inline QString idriveTitle() {
+    return QStringLiteral("IDrive e2");
+}
+inline QString megaTitle() {
+    return QStringLiteral("MEGA S4");
+}
+inline QString scalewayTitle() {
+    return QStringLiteral("Scaleway");
+}
+inline QString hetznerTitle() {
+    return QStringLiteral("Hetzner");
+}
+inline QString linodeTitle() {
+    return QStringLiteral("Linode");
+}
+inline QString contaboTitle() {
+    return QStringLiteral("Contabo");
+}
+inline QString spacesTitle() {
+    return QStringLiteral("DigitalOcean Spaces");
+}
+inline QString s3CompatibleSubtitle() {
+    return QStringLiteral("Upload to a bucket of an S3-compatible object store.");
+}
+inline QString endpoint() {
+    return QStringLiteral("Server");
+}
+inline QString endpointPlaceholder() {
+    return QStringLiteral("s3.example.com or 127.0.0.1:9000");
+}
+inline QString signingRegion() {
+    return QStringLiteral("Region (optional)");
+}
+inline QString signingRegionPlaceholder() {
+    return QStringLiteral("us-east-1");
+}
+inline QString accountId() {
+    return QStringLiteral("Account ID");
+}
+inline QString aliasRequired() {
+    return QStringLiteral("Alias");
+}
+inline QString signatureV2() {
+    return QStringLiteral("Signature version 2");
+}
+inline QString noMultipart() {
+    return QStringLiteral("Upload every file in one request (no multipart)");
+}
+
+inline QString azureTitle() {
+    return QStringLiteral("Azure Blob Storage");
+}
+inline QString azureSubtitle() {
+    return QStringLiteral("Upload to a container of an Azure storage account with a SAS token.");
+}
+inline QString storageAccount() {
+    return QStringLiteral("Storage account");
+}
+inline QString sasToken() {
+    return QStringLiteral("SAS token");
+}
+inline QString container() {
+    return QStringLiteral("Container");
+}
+inline QString customDomain() {
+    return QStringLiteral("Custom domain (optional)");
+}
+inline QString linksWithHttps() {
+    return QStringLiteral("Links on the custom domain use HTTPS");
+}
+inline QString rackspaceTitle() {
+    return QStringLiteral("Rackspace Cloud Files");
+}
+inline QString rackspaceSubtitle() {
+    return QStringLiteral("Upload to a container of Rackspace Cloud Files.");
+}
+inline QString apiKey() {
+    return QStringLiteral("API key");
+}
+inline QString rackspaceUk() {
+    return QStringLiteral("Rackspace UK");
+}
+inline QString rackspaceUs() {
+    return QStringLiteral("Rackspace US");
+}
+inline QString b2Title() {
+    return QStringLiteral("Backblaze B2");
+}
+inline QString b2Subtitle() {
+    return QStringLiteral("Upload to a bucket of Backblaze B2 with an application key.");
+}
+inline QString bucketId() {
+    return QStringLiteral("Bucket ID");
+}
+inline QString bucketName() {
+    return QStringLiteral("Bucket name");
+}
+inline QString applicationKey() {
+    return QStringLiteral("Application key");
+}
+inline QString b2Strip() {
+    return QStringLiteral("Leave the bucket name out of links");
+}
+
 } // namespace sv::pagetexts

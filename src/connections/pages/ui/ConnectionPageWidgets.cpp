@@ -3,6 +3,8 @@
 #include "connections/pages/PageTexts.h"
 #include "connections/pages/WizardS3ViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
+#include "connections/pages/ui/FormPageWidget.h"
+#include "connections/wizard/WizardPageFactory.h"
 #include "connections/wizard/ui/ConnectionPageFrame.h"
 #include "connections/wizard/ui/WizardPageWidgets.h"
 #include "platform/ui/Bindings.h"
@@ -136,6 +138,13 @@ void registerConnectionPageWidgets() {
     for (const auto kind : {WebDavPageModel::Kind::WebDav, WebDavPageModel::Kind::Fastmail,
                             WebDavPageModel::Kind::Nextcloud})
         WizardPageWidgets::registerWidget(WebDavPageModel(kind).pageName(), webDavPage);
+    // Every other page is described by data and shares one widget.
+    for (const QString& identifier : WizardPageFactory::identifiers())
+        if (identifier != WizardS3ViewController::kIdentifier &&
+            !identifier.startsWith(QLatin1String("WizardWebdav")) &&
+            identifier != QLatin1String("WizardFastmail") &&
+            identifier != QLatin1String("WizardNextcloud"))
+            WizardPageWidgets::registerWidget(identifier, makeFormPageWidget);
 }
 
 } // namespace sv

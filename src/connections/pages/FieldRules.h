@@ -1,0 +1,21 @@
+#pragma once
+
+// The rules that pages apply to what the user typed before it is stored. Pure functions.
+
+#include <QString>
+
+namespace sv::fieldrules {
+
+// Every "~" in `path` replaced by "/home/" and the user name; `path` unchanged without one.
+QString expandTilde(const QString& path, const QString& user);
+// `path` with a "/" at its end.
+QString withTrailingSlash(const QString& path);
+// "http://" before a non-empty address that starts with neither "http://" nor "https://".
+QString withHttpScheme(const QString& url);
+// A link base typed as a bare host: "https://" before a non-empty text that has no scheme. An
+// empty text stays empty (no link base at all).
+QString aliasAsUrl(const QString& alias);
+// Whether `text` starts with "http://" or "https://" exactly.
+bool hasHttpPrefix(const QString& text);
+
+} // namespace sv::fieldrules
