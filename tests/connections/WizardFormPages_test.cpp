@@ -79,6 +79,32 @@ TEST(FieldRules, NormaliseWhatTheUserTyped) {
     }
 }
 
+TEST(FieldRules, TrimsAndJsonObjects) {
+    const struct {
+        QString in, trimmed, noBreaks;
+    } trims[] = {
+        {"", "", ""},
+        {" a b ", "a b", " a b "},
+        {"\r\npw \n", "pw", "pw "},
+        {"\t x\n\n", "x", "\t x"},
+        {"a\nb", "a\nb", "a\nb"},
+    };
+    for (const auto& c : trims) {
+        EXPECT_EQ(fieldrules::trimmed(c.in), c.trimmed) << c.in.toStdString();
+        EXPECT_EQ(fieldrules::withoutEndLineBreaks(c.in), c.noBreaks) << c.in.toStdString();
+    }
+    const struct {
+        const char* text;
+        bool object;
+    } json[] = {
+        {"{}", true},    {"{\"a\": \"b\"}", true}, {" {\"a\": 1} ", true}, {"[1]", false},
+        {"1", false},    {"\"x\"", false},         {"{\"a\":", false},     {"", false},
+        {"null", false},
+    };
+    for (const auto& c : json)
+        EXPECT_EQ(fieldrules::isJsonObject(QString::fromUtf8(c.text)), c.object) << c.text;
+}
+
 TEST_F(FormPages, SshPagesNormalisePathAndUrlAndNameTheRecordAfterUserAndHost) {
     const struct {
         const char* id;
@@ -494,6 +520,166 @@ TEST_F(FormPages, AzureRackspaceAndB2RecordsAndTheirDefaults) {
     for (const char* common : {"name", "created", "key", "uploadMethod", "sortIndex"})
         EXPECT_EQ(edited->connection().value(common), stored.value(common)) << common;
     EXPECT_EQ(edited->field("appKey").toString(), QStringLiteral("k0"));
+}
+
+TEST_F(FormPages, GoogleCloudNeedsBucketAndKeyFileAndKeepsTheStoredKey) {
+    auto p = page("WizardGoogleCloud");
+    p->setField("bucket", "pics");
+    EXPECT_EQ(p->fileTitle("privateKey"), QStringLiteral("JSON Private Key"));
+    EXPECT_FALSE(p->validateInput()) << "no key file yet";
+    QCoreApplication::processEvents();
+    const QString log = home() + QStringLiteral("/gcs-files.jsonl");
+    qputenv("SV_FILE_LOG", QFile::encodeName(log));
+    choose(*p, "privateKey", "/keys/service.json");
+    qunsetenv("SV_FILE_LOG");
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+    EXPECT_EQ(line.value("title").toString(), QStringLiteral("Select JSON Private Key"));
+    EXPECT_EQ(line.value("startFolder").toString(), QDir::homePath());
+    ASSERT_TRUE(p->validateInput());
+    p->save();
+    const Dict& r = p->connection();
+    EXPECT_EQ(dict::getString(r, "name"), QStringLiteral("pics"));
+    EXPECT_EQ(dict::getString(r, "bucketName"), QStringLiteral("pics"));
+    EXPECT_EQ(dict::getString(r, "privateKeyBookmarkUrl"), QStringLiteral("/keys/service.json"));
+    ASSERT_TRUE(r.contains("alias"));
+    EXPECT_TRUE(p->stagedSecrets().isEmpty());
+
+    // An edited record keeps its key file through a save and validates with it; removing it
+    // makes the page ask for one again.
+    auto edited = page("WizardGoogleCloud");
+    edited->initWithConnection(
+        edit("googlecloud", {{"bucketName", "b"}, {"privateKeyBookmarkUrl", "/k/a.json"}}));
+    EXPECT_EQ(edited->fileTitle("privateKey"), QStringLiteral("a.json"));
+    ASSERT_TRUE(edited->validateInput());
+    edited->save();
+    EXPECT_EQ(dict::getString(edited->connection(), "privateKeyBookmarkUrl"), "/k/a.json");
+    edited->clearFile("privateKey");
+    EXPECT_FALSE(edited->validateInput());
+    QCoreApplication::processEvents();
+}
+
+TEST_F(FormPages, BunnyStoresTheRegionCodeAndTheEmptyCodeForFrankfurtOrNoChoice) {
+    auto p = page("WizardBunny");
+    const QList<PageChoiceRow>& rows = p->descriptor().field("region")->rows;
+    QStringList codes;
+    for (const PageChoiceRow& row : rows)
+        codes << row.value;
+    EXPECT_EQ(codes, (QStringList{"", "UK", "NY", "LA", "SG", "SE", "BR", "SA", "SYD"}));
+    EXPECT_EQ(rows.last().name, QStringLiteral("Sydney, SYD"));
+    fill(*p,
+         {{"storageZoneName", "uploads-1"}, {"accessKey", "pw"}, {"pullZoneHost", "z.b-cdn.net"}});
+    p->save();
+    EXPECT_EQ(dict::getString(p->connection(), "name"), QStringLiteral("uploads-1"));
+    ASSERT_TRUE(p->connection().contains("region"));
+    EXPECT_EQ(dict::getString(p->connection(), "region"), QString());
+    const struct {
+        const char* stored;
+        int row;
+        const char* saved;
+    } cases[] = {{"SYD", 8, "SYD"}, {"", -1, ""}, {"XX", -1, ""}, {"UK", 1, "UK"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto shown = page("WizardBunny");
+        shown->initWithConnection(edit("bunny", {{"storageZoneName", "z"}, {"region", c.stored}}));
+        EXPECT_EQ(shown->field("region").toInt(), c.row);
+        shown->save();
+        EXPECT_EQ(dict::getString(shown->connection(), "region"), QLatin1String(c.saved));
+    }
+    auto missing = page("WizardBunny");
+    fill(*missing, {{"storageZoneName", "z"}, {"accessKey", "pw"}});
+    EXPECT_FALSE(missing->validateInput()) << "the pull zone host is required";
+    QCoreApplication::processEvents();
+}
+
+TEST_F(FormPages, TheApiPageChecksInOrderTrimsWhatItStoresAndWritesAllThirteenKeys) {
+    const QVariantMap good{{"requestUrl", "https://up.example/u  \n"},
+                           {"requestFormField", "file"},
+                           {"responseUrl", " %url% "},
+                           {"requestBody", "{\"a\": \"b\"}"},
+                           {"basicUsername", " ann\n"},
+                           {"basicPassword", " pass word \r\n"}};
+    const struct {
+        const char* name;
+        QVariantMap change;
+        const char* alert; // nullptr: valid
+    } cases[] = {
+        {"valid", {}, nullptr},
+        {"leading blank",
+         {{"requestUrl", " https://up.example"}},
+         "Request URL must have http:// or https:// prefix."},
+        {"no scheme",
+         {{"requestUrl", "up.example"}},
+         "Request URL must have http:// or https:// prefix."},
+        {"upper-case scheme",
+         {{"requestUrl", "HTTPS://up.example"}},
+         "Request URL must have http:// or https:// prefix."},
+        {"empty template", {{"responseUrl", ""}}, "Required credentials are missing."},
+        {"empty url", {{"requestUrl", ""}}, "Required credentials are missing."},
+        {"disabled form field still required",
+         {{"requestContentType", "application/octet-stream"}, {"requestFormField", ""}},
+         "Required credentials are missing."},
+        {"array body", {{"requestBody", "[1]"}}, "Invalid JSON for Body"},
+        {"number body", {{"requestBody", "1"}}, "Invalid JSON for Body"},
+        {"bad delete body", {{"deleteBody", "{"}}, "Invalid JSON for Delete Body"},
+        {"bad header", {{"requestHeader", "[]"}}, "Invalid JSON for Header"},
+        // The body is checked before the delete body and the header.
+        {"all bad",
+         {{"requestBody", "x"}, {"deleteBody", "x"}, {"requestHeader", "x"}},
+         "Invalid JSON for Body"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = page("WizardAPI");
+        fill(*p, good);
+        fill(*p, c.change);
+        m_alerts->titles.clear();
+        EXPECT_EQ(p->validateInput(), c.alert == nullptr);
+        QCoreApplication::processEvents();
+        if (c.alert) {
+            EXPECT_EQ(m_alerts->titles, QStringList{QString::fromUtf8(c.alert)});
+            EXPECT_TRUE(p->connection().isEmpty());
+        }
+    }
+
+    auto p = page("WizardAPI");
+    EXPECT_TRUE(p->fieldEnabled("requestFormField"));
+    fill(*p, good);
+    p->setField("requestContentType", "application/octet-stream");
+    EXPECT_FALSE(p->fieldEnabled("requestFormField"));
+    p->setField("requestContentType", "Multipart/Form-Data");
+    EXPECT_TRUE(p->fieldEnabled("requestFormField"));
+    p->save();
+    const Dict& r = p->connection();
+    QStringList keys = r.keys();
+    for (const char* common : {"name", "created", "key", "uploadMethod", "sortIndex"})
+        keys.removeOne(QLatin1String(common));
+    keys.sort();
+    EXPECT_EQ(keys,
+              (QStringList{"basicUsername", "deleteBody", "deleteMethod", "deleteUrl", "fileTypes",
+                           "requestBody", "requestContentType", "requestFormField", "requestHeader",
+                           "requestMethod", "requestUrl", "responseContentType", "responseUrl"}));
+    EXPECT_EQ(dict::getString(r, "name"), QStringLiteral("https://up.example/u"));
+    EXPECT_EQ(dict::getString(r, "requestUrl"), QStringLiteral("https://up.example/u"));
+    EXPECT_EQ(dict::getString(r, "responseUrl"), QStringLiteral("%url%"));
+    EXPECT_EQ(dict::getString(r, "basicUsername"), QStringLiteral(" ann"));
+    EXPECT_EQ(dict::getString(r, "requestMethod"), QStringLiteral("POST"));
+    EXPECT_EQ(dict::getString(r, "deleteMethod"), QStringLiteral("DELETE"));
+    EXPECT_EQ(dict::getString(r, "fileTypes"), QStringLiteral("All Files"));
+    const QString key = dict::getString(r, "key");
+    EXPECT_EQ(p->stagedSecrets(),
+              (SecretOverlay{{"connection-" + key + "-customapi", " pass word "}}));
+
+    // A stored record without the boxes' values shows their defaults.
+    auto shown = page("WizardAPI");
+    shown->initWithConnection(edit("api", {{"requestUrl", "https://x"}, {"requestMethod", ""}}));
+    EXPECT_EQ(shown->field("requestMethod").toString(), QStringLiteral("POST"));
+    EXPECT_EQ(shown->field("requestContentType").toString(), QStringLiteral("multipart/form-data"));
+    EXPECT_EQ(shown->field("responseContentType").toString(), QStringLiteral("JSON"));
+    EXPECT_EQ(shown->field("deleteMethod").toString(), QStringLiteral("DELETE"));
+    EXPECT_EQ(shown->field("fileTypes").toString(), QStringLiteral("All Files"));
+    EXPECT_EQ(shown->backButtonTitle(), QStringLiteral("Custom API"));
 }
 
 } // namespace

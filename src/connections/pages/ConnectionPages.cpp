@@ -1,4 +1,7 @@
+#include "connections/pages/WizardAPIViewController.h"
+#include "connections/pages/WizardBunnyViewController.h"
 #include "connections/pages/WizardFTPViewController.h"
+#include "connections/pages/WizardGoogleCloudViewController.h"
 #include "connections/pages/WizardObjectStoreViewController.h"
 #include "connections/pages/WizardS3CompatibleViewController.h"
 #include "connections/pages/WizardS3ViewController.h"
@@ -47,6 +50,9 @@ void registerConnectionPages() {
     registerFormPage<WizardAzureViewController>(QStringLiteral("WizardAzure"));
     registerFormPage<WizardRackspaceViewController>(QStringLiteral("WizardRackspace"));
     registerFormPage<WizardBackblazeViewController>(QStringLiteral("WizardB2"));
+    registerFormPage<WizardGoogleCloudViewController>(QStringLiteral("WizardGoogleCloud"));
+    registerFormPage<WizardBunnyViewController>(QStringLiteral("WizardBunny"));
+    registerFormPage<WizardAPIViewController>(QStringLiteral("WizardAPI"));
 }
 
 } // namespace sv

@@ -1,5 +1,7 @@
 #include "connections/pages/FieldRules.h"
 
+#include <QJsonDocument>
+
 namespace sv::fieldrules {
 
 QString expandTilde(const QString& path, const QString& user) {
@@ -23,6 +25,27 @@ QString withHttpScheme(const QString& url) {
 
 QString aliasAsUrl(const QString& alias) {
     return alias.isEmpty() || hasHttpPrefix(alias) ? alias : QStringLiteral("https://") + alias;
+}
+
+QString trimmed(const QString& text) {
+    return text.trimmed();
+}
+
+QString withoutEndLineBreaks(const QString& text) {
+    const auto isBreak = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isBreak(text.at(from)))
+        ++from;
+    while (to > from && isBreak(text.at(to - 1)))
+        --to;
+    return text.mid(from, to - from);
+}
+
+bool isJsonObject(const QString& text) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    return error.error == QJsonParseError::NoError && document.isObject();
 }
 
 } // namespace sv::fieldrules

@@ -17,5 +17,11 @@ QString withHttpScheme(const QString& url);
 QString aliasAsUrl(const QString& alias);
 // Whether `text` starts with "http://" or "https://" exactly.
 bool hasHttpPrefix(const QString& text);
+// `text` without white space and line breaks at either end.
+QString trimmed(const QString& text);
+// `text` without line breaks (CR, LF) at either end; blanks stay.
+QString withoutEndLineBreaks(const QString& text);
+// Whether `text` parses as a JSON object (an array, a number or a string does not).
+bool isJsonObject(const QString& text);
 
 } // namespace sv::fieldrules

@@ -297,4 +297,120 @@ inline QString b2Strip() {
     return QStringLiteral("Leave the bucket name out of links");
 }
 
+inline QString googleCloudTitle() {
+    return QStringLiteral("Google Cloud Storage");
+}
+inline QString googleCloudSubtitle() {
+    return QStringLiteral("Upload to a bucket of Google Cloud Storage with a service account's "
+                          "JSON key.");
+}
+inline QString jsonPrivateKey() {
+    return QStringLiteral("JSON Private Key");
+}
+inline QString selectJsonPrivateKey() {
+    return QStringLiteral("Select JSON Private Key");
+}
+inline QString selectJsonPrivateKeyMessage() {
+    return QStringLiteral("Select the JSON private key file you want to use for this connection");
+}
+inline QString bunnyTitle() {
+    return QStringLiteral("Bunny Storage");
+}
+inline QString bunnySubtitle() {
+    return QStringLiteral("Upload to a Bunny storage zone and link through its pull zone.");
+}
+inline QString storageZoneName() {
+    return QStringLiteral("Storage zone");
+}
+inline QString storageZonePassword() {
+    return QStringLiteral("Access key (password)");
+}
+inline QString pullZoneHost() {
+    return QStringLiteral("Pull zone host");
+}
+inline QString pullZoneHostPlaceholder() {
+    return QStringLiteral("myzone.b-cdn.net");
+}
+inline QStringList bunnyRegionNames() {
+    return {QStringLiteral("Frankfurt, DE"), QStringLiteral("London, UK"),
+            QStringLiteral("New York, US"),  QStringLiteral("Los Angeles, US"),
+            QStringLiteral("Singapore, SG"), QStringLiteral("Stockholm, SE"),
+            QStringLiteral("São Paolo, BR"), QStringLiteral("Johannesburg, SA"),
+            QStringLiteral("Sydney, SYD")};
+}
+
+inline QString customApiTitle() {
+    return QStringLiteral("Custom API");
+}
+inline QString customApiSubtitle() {
+    return QStringLiteral("Upload to an HTTP service of your own and read the link from its "
+                          "answer.");
+}
+inline QString requestUrl() {
+    return QStringLiteral("Request URL");
+}
+inline QString requestUrlPlaceholder() {
+    return QStringLiteral("https://example.com/upload?name=%filename%");
+}
+inline QString requestMethod() {
+    return QStringLiteral("Request method");
+}
+inline QString requestContentType() {
+    return QStringLiteral("Request body");
+}
+inline QString requestFormField() {
+    return QStringLiteral("File form field");
+}
+inline QString requestHeader() {
+    return QStringLiteral("Headers (JSON)");
+}
+inline QString requestBody() {
+    return QStringLiteral("Form fields (JSON)");
+}
+inline QString jsonObjectPlaceholder() {
+    return QStringLiteral("{\"name\": \"value\"}");
+}
+inline QString basicUsername() {
+    return QStringLiteral("Basic auth user");
+}
+inline QString basicPassword() {
+    return QStringLiteral("Basic auth password");
+}
+inline QString responseUrl() {
+    return QStringLiteral("Link template");
+}
+inline QString responseUrlPlaceholder() {
+    return QStringLiteral("%data.link%");
+}
+inline QString responseContentType() {
+    return QStringLiteral("Response");
+}
+inline QString deleteUrl() {
+    return QStringLiteral("Delete URL template");
+}
+inline QString deleteMethod() {
+    return QStringLiteral("Delete method");
+}
+inline QString deleteBody() {
+    return QStringLiteral("Delete form fields (JSON)");
+}
+inline QString fileTypes() {
+    return QStringLiteral("Files");
+}
+inline QString troubleshooting() {
+    return QStringLiteral("Troubleshooting…");
+}
+inline QString requestUrlPrefix() {
+    return QStringLiteral("Request URL must have http:// or https:// prefix.");
+}
+inline QString invalidJsonBody() {
+    return QStringLiteral("Invalid JSON for Body");
+}
+inline QString invalidJsonDeleteBody() {
+    return QStringLiteral("Invalid JSON for Delete Body");
+}
+inline QString invalidJsonHeader() {
+    return QStringLiteral("Invalid JSON for Header");
+}
+
 } // namespace sv::pagetexts

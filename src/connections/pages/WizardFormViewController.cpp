@@ -115,6 +115,14 @@ QVariantList WizardFormViewController::choices() const {
     return out;
 }
 
+QStringList WizardFormViewController::disabledFields() const {
+    QStringList out;
+    for (const PageField& f : m_descriptor.fields)
+        if (f.enabled && !f.enabled(m_values))
+            out << f.name;
+    return out;
+}
+
 QString WizardFormViewController::fileTitle(const QString& name) const {
     const PageField* f = m_descriptor.field(name);
     if (!f)
@@ -192,9 +200,11 @@ void WizardFormViewController::showConnection() {
     const Dict& record = connection();
     for (const PageField& f : m_descriptor.fields) {
         switch (f.kind) {
-        case PageField::Kind::Text:
-            m_values.insert(f.name, dict::getString(record, f.recordKey));
+        case PageField::Kind::Text: {
+            const QString value = dict::getString(record, f.recordKey);
+            m_values.insert(f.name, value.isEmpty() && f.initialWhenEmpty ? emptyValue(f) : value);
             break;
+        }
         case PageField::Kind::Secret:
             m_values.insert(f.name, storedSecret(f.secretKind));
             break;
@@ -222,7 +232,11 @@ void WizardFormViewController::showConnection() {
 
 bool WizardFormViewController::validateInput() {
     for (const QString& name : m_descriptor.required) {
-        if (m_values.value(name).toString().isEmpty()) {
+        // A key file counts when one waits for the save or the record already has one.
+        const PageField* f = m_descriptor.field(name);
+        const bool stored = f && f->kind == PageField::Kind::KeyFile &&
+                            !dict::getString(connection(), f->recordKey).isEmpty();
+        if (!stored && m_values.value(name).toString().isEmpty()) {
             showMissingCredentials();
             return false;
         }

@@ -54,6 +54,12 @@ struct PageField {
     QString panelMessage;
     QString panelFolder; // "~" stands for the home folder
     QStringList panelSuffixes;
+    // Text: the values an editable box offers besides what the user types.
+    QStringList items;
+    // Text: a stored record whose value is missing or empty shows `initial`.
+    bool initialWhenEmpty = false;
+    // Whether the control takes input, from the form; none: always.
+    std::function<bool(const QVariantMap& form)> enabled;
 };
 
 struct PageDescriptor {
@@ -68,6 +74,8 @@ struct PageDescriptor {
     // The new record's name from the form (after normalisation).
     std::function<QString(const QVariantMap& form)> recordName;
     bool placeholdersHelp = false;
+    // The page offers its troubleshooting action (a Q_INVOKABLE troubleshooting()).
+    bool troubleshooting = false;
     // Below the knowledge base; empty: the common article on placeholders in upload paths.
     QString placeholdersPath;
     // A further check after the required fields; returns false after its own alert.
@@ -85,6 +93,8 @@ class WizardFormViewController : public WizardManageConnectionViewController {
     // The titles of the key-file buttons by field name.
     Q_PROPERTY(QVariantMap fileTitles READ fileTitles NOTIFY formChanged)
     Q_PROPERTY(bool choosing READ choosing NOTIFY formChanged)
+    // The fields whose control is disabled now.
+    Q_PROPERTY(QStringList disabledFields READ disabledFields NOTIFY formChanged)
 public:
     WizardFormViewController(PageDescriptor descriptor, QObject* parent = nullptr);
 
@@ -110,6 +120,8 @@ public:
     QVariantList choices() const;
     QVariantMap fileTitles() const;
     bool choosing() const { return m_choosing > 0; }
+    QStringList disabledFields() const;
+    bool fieldEnabled(const QString& name) const { return !disabledFields().contains(name); }
     QString fileTitle(const QString& name) const;
 
 protected:

@@ -36,6 +36,24 @@ QWidget* textRow(WizardFormViewController* model, const PageField& f, QWidget* p
     return edit;
 }
 
+// An editable box for a text field that offers values.
+QWidget* editableBoxRow(WizardFormViewController* model, const PageField& f, QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(f.name);
+    combo->setEditable(true);
+    combo->addItems(f.items);
+    const QString name = f.name;
+    bindProperty(combo, model, &WizardManageConnectionViewController::formChanged,
+                 [combo, model, name] {
+                     const QString value = model->field(name).toString();
+                     if (combo->currentText() != value)
+                         combo->setCurrentText(value);
+                 });
+    QObject::connect(combo, &QComboBox::currentTextChanged, model,
+                     [model, name](const QString& text) { model->setField(name, text); });
+    return combo;
+}
+
 QWidget* checkRow(WizardFormViewController* model, const PageField& f, QWidget* parent) {
     auto* box = new QCheckBox(f.label, parent);
     box->setObjectName(f.name);
@@ -107,20 +125,32 @@ QWidget* makeFormPageWidget(WizardManageConnectionViewController* base, QWidget*
     auto* frame = new ConnectionPageFrame(model, d.subtitle, parent);
     QFormLayout* form = frame->form();
     for (const PageField& f : d.fields) {
+        QWidget* control = nullptr;
         switch (f.kind) {
         case PageField::Kind::Text:
         case PageField::Kind::Secret:
-            form->addRow(f.label, textRow(model, f, frame));
+            control =
+                f.items.isEmpty() ? textRow(model, f, frame) : editableBoxRow(model, f, frame);
+            form->addRow(f.label, control);
             break;
         case PageField::Kind::Check:
-            form->addRow(QString(), checkRow(model, f, frame));
+            control = checkRow(model, f, frame);
+            form->addRow(QString(), control);
             break;
         case PageField::Kind::Choice:
-            form->addRow(f.label, choiceRow(model, f, frame));
+            control = choiceRow(model, f, frame);
+            form->addRow(f.label, control);
             break;
         case PageField::Kind::KeyFile:
-            form->addRow(f.label, keyFileRow(model, f, frame));
+            control = keyFileRow(model, f, frame);
+            form->addRow(f.label, control);
             break;
+        }
+        if (f.enabled) {
+            const QString name = f.name;
+            bindProperty(
+                control, model, &WizardManageConnectionViewController::formChanged,
+                [control, model, name] { control->setEnabled(model->fieldEnabled(name)); });
         }
     }
     if (d.placeholdersHelp) {
@@ -131,6 +161,14 @@ QWidget* makeFormPageWidget(WizardManageConnectionViewController* base, QWidget*
         QObject::connect(learn, &QPushButton::clicked, model,
                          &WizardFormViewController::learnMorePlaceholders);
         form->addRow(QString(), learn);
+    }
+    if (d.troubleshooting) {
+        auto* trouble = new QPushButton(pagetexts::troubleshooting(), frame);
+        trouble->setObjectName(QStringLiteral("troubleshooting"));
+        trouble->setAutoDefault(false);
+        QObject::connect(trouble, &QPushButton::clicked, model,
+                         [model] { QMetaObject::invokeMethod(model, "troubleshooting"); });
+        form->addRow(QString(), trouble);
     }
     return frame;
 }
