@@ -6,8 +6,12 @@
 
 #include "Svtool.h"
 #include "fakes/FakeB2.h"
+#include "fakes/FakeBunnyStorage.h"
+#include "fakes/FakeCustomApi.h"
+#include "fakes/FakeGoogleCloudStorage.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeRackspace.h"
+#include "fakes/TestCertificate.h"
 #include "peers/AzuritePeer.h"
 #include "peers/FtpPeer.h"
 #include "peers/PeerSupport.h"
@@ -61,6 +65,9 @@ protected:
     void SetUp() override {
         m_alerts = home() + QStringLiteral("/alerts.jsonl");
         qputenv("SV_ALERT_LOG", QFile::encodeName(m_alerts));
+        // The first run of svtool creates the application's own keyring item; the tests compare
+        // the connection items only.
+        ASSERT_EQ(svtool({"page", "state", "WizardFTP", "--json"}).exitCode, 0);
     }
     void TearDown() override {
         qunsetenv("SV_ALERT_LOG");
@@ -302,6 +309,93 @@ TEST_F(ProviderPages, B2AndRackspacePassAgainstTheirFakesAndRackspaceDefaultsToU
         svtool({"page", "run", "WizardRackspace", "--form", form("rs.json", fields)});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(record(run.text())["rackspace_region"].toString(), "uk");
+}
+
+TEST_F(ProviderPages, TheApiPageRefusesBadFormsInItsWordsAndStoresAllThirteenKeys) {
+    FakeHttpServer server;
+    ASSERT_TRUE(server.start());
+    FakeCustomApi api(server);
+    api.answer(FakeCustomApi::Answer::Text, "https://api.test/t.png");
+    QJsonObject fields{{"requestUrl", server.url("/up")}, {"requestFormField", "file"},
+                       {"responseUrl", "%raw%"},          {"responseContentType", "Text"},
+                       {"basicUsername", "ann"},          {"basicPassword", "basic pw\n"}};
+    const struct {
+        const char* name;
+        QJsonObject change;
+        const char* alert;
+    } refused[] = {
+        {"array body", {{"requestBody", "[1]"}}, "Invalid JSON for Body"},
+        {"leading blank",
+         {{"requestUrl", " " + server.url("/up")}},
+         "Request URL must have http:// or https:// prefix."},
+        {"empty template", {{"responseUrl", ""}}, "Required credentials are missing."},
+    };
+    const QByteArray before = secrets();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        QJsonObject bad = fields;
+        for (auto it = c.change.begin(); it != c.change.end(); ++it)
+            bad.insert(it.key(), it.value());
+        EXPECT_EQ(svtool({"page", "run", "WizardAPI", "--form", form("bad.json", bad)}).exitCode,
+                  3);
+        EXPECT_EQ(jsonLines(m_alerts).last().value("title").toString(), QLatin1String(c.alert));
+    }
+    EXPECT_EQ(secrets(), before);
+
+    const ToolRun run = svtool({"page", "run", "WizardAPI", "--form", form("api.json", fields)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QJsonObject stored = record(run.text());
+    for (const char* common : {"name", "created", "key", "uploadMethod", "sortIndex"})
+        stored.remove(QLatin1String(common));
+    QStringList keys = stored.keys();
+    keys.sort();
+    EXPECT_EQ(keys,
+              (QStringList{"basicUsername", "deleteBody", "deleteMethod", "deleteUrl", "fileTypes",
+                           "requestBody", "requestContentType", "requestFormField", "requestHeader",
+                           "requestMethod", "requestUrl", "responseContentType", "responseUrl"}));
+    EXPECT_EQ(lookup("connection-" + run.text() + "-customapi"), "basic pw");
+}
+
+TEST_F(ProviderPages, GoogleCloudWithItsKeyFileAndBunnyOverTlsPassAgainstTheirFakes) {
+    FakeHttpServer gcsServer;
+    ASSERT_TRUE(gcsServer.start());
+    FakeGoogleCloudStorage gcs(gcsServer, "sv-tests");
+    ASSERT_EQ(svtool({"defaults", "write", "hostGoogleApis", gcsServer.baseUrl()}).exitCode, 0);
+    ASSERT_EQ(svtool({"defaults", "write", "hostGoogleStorage", gcsServer.baseUrl()}).exitCode, 0);
+    ASSERT_EQ(svtool({"defaults", "write", "hostGoogleOAuthToken", gcs.tokenUrl()}).exitCode, 0);
+    const QString keyFile = gcs.writeKeyFile("keys/gcs.json");
+    const QString gcsForm = form("gcs.json", {{"bucket", "sv-tests"}});
+    EXPECT_EQ(svtool({"page", "run", "WizardGoogleCloud", "--form", gcsForm}).exitCode, 3)
+        << "no key file";
+    qputenv("SV_FILE_ANSWERS",
+            QFile::encodeName(writeFile("gcs-answers.jsonl", "\"" + keyFile.toUtf8() + "\"\n")));
+    const ToolRun gcsRun =
+        svtool({"page", "run", "WizardGoogleCloud", "--form", gcsForm, "--choose", "privateKey"});
+    qunsetenv("SV_FILE_ANSWERS");
+    ASSERT_EQ(gcsRun.exitCode, 0) << gcsRun.err.toStdString();
+    const QJsonObject gcsRecord = record(gcsRun.text());
+    EXPECT_EQ(gcsRecord["privateKeyBookmarkUrl"].toString(), keyFile);
+    EXPECT_EQ(gcsRecord["bucketName"].toString(), "sv-tests");
+    EXPECT_EQ(gcsRecord["alias"], QJsonValue(""));
+
+    const auto cert = makeSelfSignedCertificate(home() + "/bunny-tls");
+    ASSERT_TRUE(cert);
+    FakeHttpServer bunnyServer;
+    ASSERT_TRUE(bunnyServer.startTls(cert->certificatePath, cert->keyPath));
+    FakeBunnyStorage bunny(bunnyServer, "zone", "access");
+    ASSERT_EQ(svtool({"defaults", "write", "hostBunnyStorage",
+                      QStringLiteral("127.0.0.1:%1").arg(bunnyServer.port())})
+                  .exitCode,
+              0);
+    qputenv("SV_EXTRA_CA_BUNDLE", QFile::encodeName(cert->certificatePath));
+    const ToolRun bunnyRun = svtool({"page", "run", "WizardBunny", "--form",
+                                     form("bunny.json", {{"storageZoneName", "zone"},
+                                                         {"accessKey", "access"},
+                                                         {"pullZoneHost", "cdn.test"}})});
+    qunsetenv("SV_EXTRA_CA_BUNDLE");
+    ASSERT_EQ(bunnyRun.exitCode, 0) << bunnyRun.err.toStdString();
+    EXPECT_EQ(record(bunnyRun.text())["region"], QJsonValue(""));
+    EXPECT_EQ(lookup("connection-" + bunnyRun.text() + "-bunny"), "access");
 }
 
 } // namespace
