@@ -4,6 +4,7 @@
 // the Azure, Rackspace and B2 records; a stored record shown again.
 
 #include "connections/pages/FieldRules.h"
+#include "connections/pages/WizardApiKeyViewController.h"
 #include "connections/pages/WizardFTPViewController.h"
 #include "connections/pages/WizardObjectStoreViewController.h"
 #include "connections/pages/WizardS3CompatibleViewController.h"
@@ -103,6 +104,31 @@ TEST(FieldRules, TrimsAndJsonObjects) {
     };
     for (const auto& c : json)
         EXPECT_EQ(fieldrules::isJsonObject(QString::fromUtf8(c.text)), c.object) << c.text;
+}
+
+TEST(FieldRules, KDriveIdsFromLinksAndPlainIds) {
+    const struct {
+        const char* typed;
+        const char* id;
+        qint64 number;
+    } cases[] = {
+        {"https://kdrive.infomaniak.com/app/drive/123456/files", "123456", 123456},
+        {"https://ksuite.infomaniak.com/kdrive/app/drive/42abc/files", "42abc", 42},
+        {"http://kdrive.example/app/drive/files", "http://kdrive.example/app/drive/files", 0},
+        {"https://kdrive.example/0/007/x", "007", 7},
+        {"my.ksuite/9", "9", 9},
+        {"abc", "abc", 0}, // a plain id stays, whatever it is
+        {"123456", "123456", 123456},
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString id = fieldrules::kDriveId(QString::fromLatin1(c.typed));
+        EXPECT_EQ(id, QLatin1String(c.id));
+        EXPECT_EQ(fieldrules::leadingNumber(id), c.number);
+    }
+    EXPECT_EQ(fieldrules::leadingNumber(QStringLiteral("99999999999999999999999")),
+              Q_INT64_C(999999999999999999));
 }
 
 TEST_F(FormPages, SshPagesNormalisePathAndUrlAndNameTheRecordAfterUserAndHost) {
@@ -680,6 +706,74 @@ TEST_F(FormPages, TheApiPageChecksInOrderTrimsWhatItStoresAndWritesAllThirteenKe
     EXPECT_EQ(shown->field("deleteMethod").toString(), QStringLiteral("DELETE"));
     EXPECT_EQ(shown->field("fileTypes").toString(), QStringLiteral("All Files"));
     EXPECT_EQ(shown->backButtonTitle(), QStringLiteral("Custom API"));
+}
+
+TEST_F(FormPages, ApiKeyPagesNameTheirRecordsAndKDriveReadsItsDriveIdOutOfALink) {
+    const struct {
+        const char* id;
+        const char* method;
+        const char* name;
+    } single[] = {{"WizardImgbb", "imgbb", "ImgBB"},
+                  {"WizardVgy", "vgy", "vgy.me"},
+                  {"WizardLensdump", "lensdump", "Lensdump"},
+                  {"WizardHorizon", "horizon", "Horizon"},
+                  {"WizardWetransfer", "wetransfer", "WeTransfer"}};
+    for (const auto& c : single) {
+        SCOPED_TRACE(c.id);
+        auto p = page(QString::fromLatin1(c.id));
+        EXPECT_FALSE(p->validateInput());
+        QCoreApplication::processEvents();
+        p->setField("apiKey", " "); // one space passes and is stored unchanged
+        ASSERT_TRUE(p->validateInput());
+        p->save();
+        EXPECT_EQ(dict::getString(p->connection(), "name"), QLatin1String(c.name));
+        EXPECT_EQ(dict::getString(p->connection(), "uploadMethod"), QLatin1String(c.method));
+        const QString key = dict::getString(p->connection(), "key");
+        EXPECT_EQ(p->stagedSecrets(),
+                  (SecretOverlay{{QStringLiteral("connection-%1-%2").arg(key, c.method), " "}}));
+    }
+    EXPECT_FALSE(page("WizardWetransfer")->descriptor().websiteUrl.isEmpty());
+
+    const struct {
+        const char* name;
+        const char* driveId;
+        const char* token;
+        bool valid;
+        const char* storedId;
+    } kdrive[] = {
+        {"link", "https://kdrive.infomaniak.com/app/drive/123456/files", "t", true, "123456"},
+        {"link without a number", "https://kdrive.example/app/files", "t", false, nullptr},
+        {"plain id", "abc", "t", true, "abc"},
+        {"part with letters", "https://ksuite.example/42abc/x", "t", true, "42abc"},
+        {"no token", "123", "", false, nullptr},
+        {"no drive id", "", "t", false, nullptr},
+    };
+    for (const auto& c : kdrive) {
+        SCOPED_TRACE(c.name);
+        auto p = page("WizardKDrive");
+        fill(*p, {{"driveId", c.driveId}, {"apiKey", c.token}});
+        EXPECT_EQ(p->validateInput(), c.valid);
+        QCoreApplication::processEvents();
+        // The folder default stays even when the form is refused.
+        EXPECT_EQ(p->field("folderName").toString(), QStringLiteral("/Skyvessel/"));
+        if (!c.valid)
+            continue;
+        p->save();
+        EXPECT_EQ(dict::getString(p->connection(), "driveId"), QLatin1String(c.storedId));
+        EXPECT_EQ(dict::getString(p->connection(), "folderName"), QStringLiteral("/Skyvessel/"));
+        EXPECT_EQ(dict::getString(p->connection(), "name"), QStringLiteral("/Skyvessel/"));
+    }
+
+    auto koofr = page("WizardKoofr");
+    fill(*koofr, {{"username", "me@example.com"}, {"password", "app pw"}});
+    ASSERT_TRUE(koofr->validateInput());
+    koofr->save();
+    EXPECT_EQ(dict::getString(koofr->connection(), "name"), QStringLiteral("me@example.com"));
+    koofr->setField("username", "other@example.com");
+    koofr->save();
+    EXPECT_EQ(dict::getString(koofr->connection(), "name"), QStringLiteral("me@example.com"));
+    EXPECT_EQ(dict::getString(koofr->connection(), "username"),
+              QStringLiteral("other@example.com"));
 }
 
 } // namespace

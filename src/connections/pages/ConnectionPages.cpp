@@ -1,4 +1,5 @@
 #include "connections/pages/WizardAPIViewController.h"
+#include "connections/pages/WizardApiKeyViewController.h"
 #include "connections/pages/WizardBunnyViewController.h"
 #include "connections/pages/WizardFTPViewController.h"
 #include "connections/pages/WizardGoogleCloudViewController.h"
@@ -53,6 +54,13 @@ void registerConnectionPages() {
     registerFormPage<WizardGoogleCloudViewController>(QStringLiteral("WizardGoogleCloud"));
     registerFormPage<WizardBunnyViewController>(QStringLiteral("WizardBunny"));
     registerFormPage<WizardAPIViewController>(QStringLiteral("WizardAPI"));
+    registerFormPage<WizardImgbbController>(QStringLiteral("WizardImgbb"));
+    registerFormPage<WizardVgyController>(QStringLiteral("WizardVgy"));
+    registerFormPage<WizardLensdumpController>(QStringLiteral("WizardLensdump"));
+    registerFormPage<WizardHorizonController>(QStringLiteral("WizardHorizon"));
+    registerFormPage<WizardWetransferViewController>(QStringLiteral("WizardWetransfer"));
+    registerFormPage<WizardKDriveController>(QStringLiteral("WizardKDrive"));
+    registerFormPage<WizardKoofrController>(QStringLiteral("WizardKoofr"));
 }
 
 } // namespace sv

@@ -1,6 +1,7 @@
 #include "connections/pages/FieldRules.h"
 
 #include <QJsonDocument>
+#include <limits>
 
 namespace sv::fieldrules {
 
@@ -46,6 +47,27 @@ bool isJsonObject(const QString& text) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     return error.error == QJsonParseError::NoError && document.isObject();
+}
+
+qint64 leadingNumber(const QString& text) {
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        if (value > (std::numeric_limits<qint64>::max() - 9) / 10)
+            break; // more digits than any id has; what was read is the number
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+QString kDriveId(const QString& text) {
+    if (!text.startsWith(QLatin1String("http")) && !text.contains(QLatin1String("ksuite")))
+        return text;
+    for (const QString& part : text.split(QLatin1Char('/')))
+        if (leadingNumber(part) > 0)
+            return part;
+    return text;
 }
 
 } // namespace sv::fieldrules

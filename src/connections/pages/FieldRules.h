@@ -24,4 +24,11 @@ QString withoutEndLineBreaks(const QString& text);
 // Whether `text` parses as a JSON object (an array, a number or a string does not).
 bool isJsonObject(const QString& text);
 
+// The decimal number at the start of `text`; 0 when there is none.
+qint64 leadingNumber(const QString& text);
+// A kDrive drive id as the user gave it: a link copied from the web application (it starts with
+// "http" or names "ksuite") becomes its first "/"-separated part with a leading number above 0
+// (taken whole, "42abc" included); a link without one, and any plain id, stay as they are.
+QString kDriveId(const QString& text);
+
 } // namespace sv::fieldrules

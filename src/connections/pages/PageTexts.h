@@ -413,4 +413,57 @@ inline QString invalidJsonHeader() {
     return QStringLiteral("Invalid JSON for Header");
 }
 
+inline QString imgbbTitle() {
+    return QStringLiteral("ImgBB");
+}
+inline QString vgyTitle() {
+    return QStringLiteral("vgy.me");
+}
+inline QString lensdumpTitle() {
+    return QStringLiteral("Lensdump");
+}
+inline QString horizonTitle() {
+    return QStringLiteral("Horizon");
+}
+inline QString wetransferTitle() {
+    return QStringLiteral("WeTransfer");
+}
+inline QString kdriveTitle() {
+    return QStringLiteral("kDrive");
+}
+inline QString koofrTitle() {
+    return QStringLiteral("Koofr");
+}
+inline QString apiKeySubtitle() {
+    return QStringLiteral("Paste the API key of your account.");
+}
+inline QString kdriveSubtitle() {
+    return QStringLiteral("Upload to a folder of your kDrive with an API token that has the "
+                          "\"drive\" scope.");
+}
+inline QString koofrSubtitle() {
+    return QStringLiteral("Upload to Koofr with an app password.");
+}
+inline QString apiToken() {
+    return QStringLiteral("API token");
+}
+inline QString driveId() {
+    return QStringLiteral("Drive ID or link");
+}
+inline QString driveIdPlaceholder() {
+    return QStringLiteral("123456 or a link to the drive");
+}
+inline QString kdriveFolder() {
+    return QStringLiteral("Folder");
+}
+inline QString kdriveDefaultFolder() {
+    return QStringLiteral("/Skyvessel/");
+}
+inline QString appPassword() {
+    return QStringLiteral("App password");
+}
+inline QString wetransferPortal() {
+    return QStringLiteral("Get an API key…");
+}
+
 } // namespace sv::pagetexts

@@ -320,4 +320,12 @@ void WizardFormViewController::learnMorePlaceholders() {
         SV_LOG_WARNING(QStringLiteral("Could not open %1: %2").arg(url, opened.error().message));
 }
 
+void WizardFormViewController::openWebsiteAction() {
+    if (m_descriptor.websiteUrl.isEmpty())
+        return;
+    if (const Status opened = browser::openUrl(m_descriptor.websiteUrl); !opened)
+        SV_LOG_WARNING(QStringLiteral("Could not open %1: %2")
+                           .arg(m_descriptor.websiteUrl, opened.error().message));
+}
+
 } // namespace sv

@@ -74,6 +74,9 @@ struct PageDescriptor {
     // The new record's name from the form (after normalisation).
     std::function<QString(const QVariantMap& form)> recordName;
     bool placeholdersHelp = false;
+    // A button that opens the provider's site (a developer portal), when there is an address.
+    QString websiteTitle;
+    QString websiteUrl;
     // The page offers its troubleshooting action (a Q_INVOKABLE troubleshooting()).
     bool troubleshooting = false;
     // Below the knowledge base; empty: the common article on placeholders in upload paths.
@@ -115,6 +118,7 @@ public:
     // Forgets a KeyFile field's file, also at the next save.
     Q_INVOKABLE void clearFile(const QString& name);
     Q_INVOKABLE void learnMorePlaceholders();
+    Q_INVOKABLE void openWebsiteAction();
 
     QVariantMap shownFields() const;
     QVariantList choices() const;

@@ -162,6 +162,14 @@ QWidget* makeFormPageWidget(WizardManageConnectionViewController* base, QWidget*
                          &WizardFormViewController::learnMorePlaceholders);
         form->addRow(QString(), learn);
     }
+    if (!d.websiteUrl.isEmpty()) {
+        auto* site = new QPushButton(d.websiteTitle, frame);
+        site->setObjectName(QStringLiteral("openWebsite"));
+        site->setAutoDefault(false);
+        QObject::connect(site, &QPushButton::clicked, model,
+                         &WizardFormViewController::openWebsiteAction);
+        form->addRow(QString(), site);
+    }
     if (d.troubleshooting) {
         auto* trouble = new QPushButton(pagetexts::troubleshooting(), frame);
         trouble->setObjectName(QStringLiteral("troubleshooting"));
