@@ -10,6 +10,9 @@
 #include "fakes/FakeCustomApi.h"
 #include "fakes/FakeGoogleCloudStorage.h"
 #include "fakes/FakeHttpServer.h"
+#include "fakes/FakeImageHost.h"
+#include "fakes/FakeKDrive.h"
+#include "fakes/FakeKoofr.h"
 #include "fakes/FakeRackspace.h"
 #include "fakes/TestCertificate.h"
 #include "peers/AzuritePeer.h"
@@ -396,6 +399,48 @@ TEST_F(ProviderPages, GoogleCloudWithItsKeyFileAndBunnyOverTlsPassAgainstTheirFa
     ASSERT_EQ(bunnyRun.exitCode, 0) << bunnyRun.err.toStdString();
     EXPECT_EQ(record(bunnyRun.text())["region"], QJsonValue(""));
     EXPECT_EQ(lookup("connection-" + bunnyRun.text() + "-bunny"), "access");
+}
+
+TEST_F(ProviderPages, ApiKeyPagesPassAgainstTheirFakesAndKDriveTakesALink) {
+    FakeHttpServer imgbbServer;
+    ASSERT_TRUE(imgbbServer.start());
+    FakeImageHost imgbb(imgbbServer, FakeImageHost::Kind::ImgBB, "bb-key");
+    FakeHttpServer kdriveServer;
+    ASSERT_TRUE(kdriveServer.start());
+    FakeKDrive kdrive(kdriveServer, "777", "kd-token");
+    FakeHttpServer koofrServer;
+    ASSERT_TRUE(koofrServer.start());
+    FakeKoofr koofr(koofrServer, "me@example.com", "app-pw");
+    ASSERT_EQ(svtool({"defaults", "write", "hostImgbbApi", imgbbServer.baseUrl()}).exitCode, 0);
+    ASSERT_EQ(svtool({"defaults", "write", "hostKdriveApi", kdriveServer.baseUrl()}).exitCode, 0);
+    ASSERT_EQ(svtool({"defaults", "write", "hostKoofrApi", koofrServer.baseUrl()}).exitCode, 0);
+
+    const QByteArray before = secrets();
+    EXPECT_EQ(svtool({"page", "run", "WizardImgbb", "--form",
+                      form("bad.json", {{"apiKey", "not the key"}})})
+                  .exitCode,
+              1);
+    EXPECT_EQ(secrets(), before);
+    const ToolRun imgbbRun =
+        svtool({"page", "run", "WizardImgbb", "--form", form("bb.json", {{"apiKey", "bb-key"}})});
+    ASSERT_EQ(imgbbRun.exitCode, 0) << imgbbRun.err.toStdString();
+    EXPECT_EQ(record(imgbbRun.text())["name"].toString(), "ImgBB");
+    EXPECT_EQ(lookup("connection-" + imgbbRun.text() + "-imgbb"), "bb-key");
+
+    const ToolRun kdriveRun = svtool(
+        {"page", "run", "WizardKDrive", "--form",
+         form("kd.json", {{"apiKey", "kd-token"},
+                          {"driveId", "https://kdrive.infomaniak.com/app/drive/777/files"}})});
+    ASSERT_EQ(kdriveRun.exitCode, 0) << kdriveRun.err.toStdString();
+    const QJsonObject kd = record(kdriveRun.text());
+    EXPECT_EQ(kd["driveId"].toString(), "777");
+    EXPECT_EQ(kd["folderName"].toString(), "/Skyvessel/");
+
+    const ToolRun koofrRun =
+        svtool({"page", "run", "WizardKoofr", "--form",
+                form("kf.json", {{"username", "me@example.com"}, {"password", "app-pw"}})});
+    ASSERT_EQ(koofrRun.exitCode, 0) << koofrRun.err.toStdString();
+    EXPECT_EQ(record(koofrRun.text())["name"].toString(), "me@example.com");
 }
 
 } // namespace
