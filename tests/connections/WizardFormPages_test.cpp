@@ -9,9 +9,13 @@
 #include "connections/pages/WizardObjectStoreViewController.h"
 #include "connections/pages/WizardS3CompatibleViewController.h"
 #include "connections/pages/WizardSshViewController.h"
+#include "connections/pages/WizardiCloudController.h"
 #include "connections/wizard/WizardPageFactory.h"
 #include "deletion/ConnectionTestFixture.h"
 #include "platform/FilePanel.h"
+#include "platform/NotificationNames.h"
+#include "platform/UbiquityContainer.h"
+#include "platform/UserDefaults.h"
 #include "transports/s3family/S3FamilyType.h"
 
 #include <QCoreApplication>
@@ -774,6 +778,55 @@ TEST_F(FormPages, ApiKeyPagesNameTheirRecordsAndKDriveReadsItsDriveIdOutOfALink)
     EXPECT_EQ(dict::getString(koofr->connection(), "name"), QStringLiteral("me@example.com"));
     EXPECT_EQ(dict::getString(koofr->connection(), "username"),
               QStringLiteral("other@example.com"));
+}
+
+TEST_F(FormPages, TheICloudPageSavesAtOnceOnlyWhileTheContainerIsAvailable) {
+    UserDefaults::standard().remove(UbiquityContainer::kFolderKey);
+    const qsizetype count = VXCoreDataService::sharedInstance().getConnections().size();
+    WizardiCloudController missing;
+    EXPECT_FALSE(missing.saveEnabled());
+    EXPECT_EQ(missing.saveTitle(), QStringLiteral("Not logged in to iCloud"));
+    missing.saveAndDismiss();
+    EXPECT_EQ(VXCoreDataService::sharedInstance().getConnections().size(), count);
+    // Once disabled it stays so for this page, though the folder appears meanwhile.
+    const QString folder = home() + QStringLiteral("/container");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    UserDefaults::standard().setString(UbiquityContainer::kFolderKey, folder);
+    missing.updateView();
+    EXPECT_FALSE(missing.saveEnabled());
+    // ... unless the user chooses the folder on the page.
+    FilePanel::setShared(std::make_shared<FixedFilePanel>(folder));
+    missing.chooseFolder();
+    EXPECT_TRUE(missing.saveEnabled());
+    EXPECT_EQ(missing.folder(), folder);
+
+    WizardiCloudController page;
+    ASSERT_TRUE(page.saveEnabled());
+    EXPECT_EQ(page.saveTitle(), QStringLiteral("Save"));
+    int segues = 0;
+    const auto observer = NotificationCenter::defaultCenter().addObserver(
+        notes::kWizardSegueSuccess, [&](const Notification&) { ++segues; });
+    QString stored;
+    QObject::connect(&page, &WizardManageConnectionViewController::testSucceeded,
+                     [&](const QString& key) { stored = key; });
+    page.saveAndDismiss();
+    NotificationCenter::defaultCenter().removeObserver(observer);
+    EXPECT_EQ(segues, 1);
+    const Dict record = VXCoreDataService::sharedInstance().getConnectionWithKey(stored);
+    EXPECT_EQ(dict::getString(record, "name"), QStringLiteral("iCloud Drive"));
+    EXPECT_EQ(dict::getString(record, "uploadMethod"), QStringLiteral("icloud"));
+    EXPECT_TRUE(page.stagedSecrets().isEmpty());
+    const auto secret = m_keyring->read(kKeyringService, "connection-" + stored + "-icloud");
+    EXPECT_TRUE(secret.ok() && !secret.value()) << "no keyring item";
+
+    // Editing hides Save, even with the container there.
+    Dict edited = record;
+    edited.insert("key", stored);
+    WizardiCloudController editing;
+    editing.initWithConnection(edited);
+    EXPECT_FALSE(editing.saveVisible());
+    EXPECT_TRUE(editing.saveEnabled());
+    UserDefaults::standard().remove(UbiquityContainer::kFolderKey);
 }
 
 } // namespace

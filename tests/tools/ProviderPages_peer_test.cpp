@@ -443,4 +443,15 @@ TEST_F(ProviderPages, ApiKeyPagesPassAgainstTheirFakesAndKDriveTakesALink) {
     EXPECT_EQ(record(koofrRun.text())["name"].toString(), "me@example.com");
 }
 
+TEST_F(ProviderPages, TheICloudPageStateShowsSaveDisabledWithoutItsFolder) {
+    svtool({"defaults", "delete", "icloudDriveFolder"});
+    ASSERT_NE(svtool({"defaults", "read", "icloudDriveFolder"}).exitCode, 0) << "no folder";
+    const ToolRun state = svtool({"page", "state", "WizardiCloud", "--json"});
+    ASSERT_EQ(state.exitCode, 0) << state.err.toStdString();
+    const QJsonObject controls = QJsonDocument::fromJson(state.out)["controls"].toObject();
+    EXPECT_EQ(controls["saveEnabled"], QJsonValue(false));
+    EXPECT_EQ(controls["saveTitle"].toString(), "Not logged in to iCloud");
+    EXPECT_EQ(controls["saveVisible"], QJsonValue(true));
+}
+
 } // namespace

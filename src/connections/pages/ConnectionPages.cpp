@@ -8,6 +8,7 @@
 #include "connections/pages/WizardS3ViewController.h"
 #include "connections/pages/WizardSshViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
+#include "connections/pages/WizardiCloudController.h"
 #include "connections/wizard/WizardPageFactory.h"
 
 namespace sv {
@@ -61,6 +62,7 @@ void registerConnectionPages() {
     registerFormPage<WizardWetransferViewController>(QStringLiteral("WizardWetransfer"));
     registerFormPage<WizardKDriveController>(QStringLiteral("WizardKDrive"));
     registerFormPage<WizardKoofrController>(QStringLiteral("WizardKoofr"));
+    registerFormPage<WizardiCloudController>(WizardiCloudController::kIdentifier);
 }
 
 } // namespace sv

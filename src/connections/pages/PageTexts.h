@@ -466,4 +466,37 @@ inline QString wetransferPortal() {
     return QStringLiteral("Get an API key…");
 }
 
+inline QString icloudTitle() {
+    return QStringLiteral("iCloud Drive");
+}
+inline QString icloudSubtitle() {
+    return QStringLiteral("Upload into the folder that holds the application's document "
+                          "container; a sync tool of your choice carries it to your other "
+                          "devices.");
+}
+inline QString icloudFolder() {
+    return QStringLiteral("Folder");
+}
+inline QString icloudNoFolder() {
+    return QStringLiteral("No folder chosen");
+}
+inline QString icloudChooseFolder() {
+    return QStringLiteral("Choose…");
+}
+inline QString icloudChooseFolderTitle() {
+    return QStringLiteral("Choose the folder for the document container");
+}
+inline QString icloudPublicBase() {
+    return QStringLiteral("Public links");
+}
+inline QString icloudNoPublicBase() {
+    return QStringLiteral("None (set icloudDrivePublicBase for links)");
+}
+inline QString save() {
+    return QStringLiteral("Save");
+}
+inline QString notLoggedInToICloud() {
+    return QStringLiteral("Not logged in to iCloud");
+}
+
 } // namespace sv::pagetexts
