@@ -176,19 +176,14 @@ QWidget* icloudPage(WizardManageConnectionViewController* base, QWidget* parent)
 } // namespace
 
 void registerConnectionPageWidgets() {
+    // Every page described by data shares one widget; the others replace it with their own.
+    for (const QString& identifier : WizardPageFactory::identifiers())
+        WizardPageWidgets::registerWidget(identifier, makeFormPageWidget);
     WizardPageWidgets::registerWidget(WizardiCloudController::kIdentifier, icloudPage);
     WizardPageWidgets::registerWidget(WizardS3ViewController::kIdentifier, s3Page);
     for (const auto kind : {WebDavPageModel::Kind::WebDav, WebDavPageModel::Kind::Fastmail,
                             WebDavPageModel::Kind::Nextcloud})
         WizardPageWidgets::registerWidget(WebDavPageModel(kind).pageName(), webDavPage);
-    // Every other page is described by data and shares one widget.
-    for (const QString& identifier : WizardPageFactory::identifiers())
-        if (identifier != WizardS3ViewController::kIdentifier &&
-            !identifier.startsWith(QLatin1String("WizardWebdav")) &&
-            identifier != QLatin1String("WizardFastmail") &&
-            identifier != QLatin1String("WizardNextcloud") &&
-            identifier != WizardiCloudController::kIdentifier)
-            WizardPageWidgets::registerWidget(identifier, makeFormPageWidget);
 }
 
 } // namespace sv
