@@ -104,8 +104,13 @@ QWidget* keyFileRow(WizardFormViewController* model, const PageField& f, QWidget
     clear->setObjectName(f.name + QStringLiteral("Clear"));
     clear->setAutoDefault(false);
     const QString name = f.name;
+    const QString none = f.label;
+    // Clear takes input only while a file is chosen.
     bindProperty(choose, model, &WizardManageConnectionViewController::formChanged,
-                 [choose, model, name] { choose->setText(model->fileTitle(name)); });
+                 [choose, clear, model, name, none] {
+                     choose->setText(model->fileTitle(name));
+                     clear->setEnabled(model->fileTitle(name) != none);
+                 });
     QObject::connect(choose, &QPushButton::clicked, model,
                      [model, name] { model->chooseFile(name); });
     QObject::connect(clear, &QPushButton::clicked, model,
