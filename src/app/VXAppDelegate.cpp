@@ -122,6 +122,10 @@ VXAppDelegate::VXAppDelegate(Keyring& keyring, QStringList arguments, QObject* p
         return self ? wizardhooks::Flags{self->m_wizardSkipSuccess.value_or(false), self->m_wizardMode}
                     : wizardhooks::Flags{};
     });
+    wizardhooks::setOpenDiagnostics([self = QPointer<VXAppDelegate>(this)] {
+        if (self)
+            self->openDiagnosticsWindow();
+    });
     // A stopped recording being assembled shows the converting status item and window.
     recording::setConvertingIndicator([this] { m_recordingIndicators.addConvertingMenuBarItem(); });
     // An AI file name in the making shows its floating window until the answer arrives.

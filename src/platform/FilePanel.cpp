@@ -42,6 +42,8 @@ void appendToFileLog(const FilePanelRequest& request, const QString& answer) {
     };
     if (!request.suggestedName.isEmpty())
         line.insert(QStringLiteral("suggestedName"), request.suggestedName);
+    if (request.showHidden)
+        line.insert(QStringLiteral("showHidden"), true);
     if (!request.window.isEmpty())
         line.insert(QStringLiteral("window"), request.window);
     if (!request.message.isEmpty())

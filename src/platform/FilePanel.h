@@ -27,7 +27,8 @@ struct FilePanelRequest {
     // Allowed suffixes without the dot ("png"); empty allows any. A saved name that ends in none
     // of them gets the first.
     QStringList suffixes;
-    QString window; // name of the window the panel belongs to (log, transient parent)
+    QString window;          // name of the window the panel belongs to (log, transient parent)
+    bool showHidden = false; // hidden files (dot files) listed too
 };
 
 class FilePanel {

@@ -1,8 +1,10 @@
 // svtool page: a connection page driven without its window. The form's fields are set on the
 // page's model as a user would type them (a JSON object of the page's field names), then:
 //
-//   page run PAGEID --form F.json [--edit KEY] [--wait S] [--cancel-after-progress]
+//   page run PAGEID --form F.json [--choose FIELD] [--edit KEY] [--wait S]
+//   [--cancel-after-progress]
 //       validate, save, test with the staged secrets, commit on success; prints the key.
+//       --choose FIELD: the file field FIELD is chosen through the file panel first.
 //       Exit 0 stored, 1 failed or cancelled, 2 no final report within S seconds (60),
 //       3 the form is invalid (the page's alert goes to the alert log).
 //   page state PAGEID [--edit KEY] [--form F.json [--save]] --json
@@ -33,9 +35,10 @@
 namespace sv::tool {
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "usage: page run PAGEID --form F.json [--edit KEY] [--wait S] [--cancel-after-progress] | "
-    "page state PAGEID [--edit KEY] [--form F.json [--save]] --json | page list");
+const QString kUsage =
+    QStringLiteral("usage: page run PAGEID --form F.json [--choose FIELD] [--edit KEY] [--wait S] "
+                   "[--cancel-after-progress] | "
+                   "page state PAGEID [--edit KEY] [--form F.json [--save]] --json | page list");
 constexpr int kDefaultWaitSeconds = 60;
 constexpr int kInvalidForm = 3;
 
@@ -86,13 +89,34 @@ Page makePage(const Args& args) {
     const QMetaObject* meta = page.model->metaObject();
     for (auto it = form.constBegin(); it != form.constEnd(); ++it) {
         const int at = meta->indexOfProperty(it.key().toUtf8().constData());
-        if (at < 0 || !meta->property(at).isWritable() ||
-            !meta->property(at).write(page.model.get(), it.value().toVariant())) {
+        bool set = false;
+        if (at >= 0 && meta->property(at).isWritable())
+            set = meta->property(at).write(page.model.get(), it.value().toVariant());
+        else if (meta->indexOfMethod("setField(QString,QVariant)") >= 0)
+            QMetaObject::invokeMethod(page.model.get(), "setField", Q_RETURN_ARG(bool, set),
+                                      Q_ARG(QString, it.key()),
+                                      Q_ARG(QVariant, it.value().toVariant()));
+        if (!set) {
             std::fprintf(stderr, "svtool: the page %s has no field \"%s\"\n",
                          id.toUtf8().constData(), it.key().toUtf8().constData());
             page.error = kInvalidForm;
             return page;
         }
+    }
+    // A file chosen as the user would through the page's button (the panel answers from
+    // $SV_FILE_ANSWERS).
+    if (args.has(QStringLiteral("choose"))) {
+        const QString field = args.value(QStringLiteral("choose"));
+        if (meta->indexOfMethod("chooseFile(QString)") < 0 ||
+            !page.model->property("fileTitles").toMap().contains(field)) {
+            std::fprintf(stderr, "svtool: the page %s has no file field \"%s\"\n",
+                         id.toUtf8().constData(), field.toUtf8().constData());
+            page.error = kInvalidForm;
+            return page;
+        }
+        QMetaObject::invokeMethod(page.model.get(), "chooseFile", Q_ARG(QString, field));
+        while (page.model->property("choosing").toBool())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     return page;
 }
@@ -228,10 +252,10 @@ int page(const Args& args) {
 
 SV_TOOL_COMMAND(
     QStringLiteral("page"),
-    QStringLiteral(
-        "page run PAGEID --form F.json [--edit KEY] [--wait S] [--cancel-after-progress] | "
-        "page state PAGEID [--edit KEY] [--form F.json [--save]] --json | page list: a "
-        "connection page without its window"),
+    QStringLiteral("page run PAGEID --form F.json [--choose FIELD] [--edit KEY] [--wait S] "
+                   "[--cancel-after-progress] | "
+                   "page state PAGEID [--edit KEY] [--form F.json [--save]] --json | page list: a "
+                   "connection page without its window"),
     {QStringLiteral("cancel-after-progress"), QStringLiteral("save")}, page);
 
 } // namespace sv::tool

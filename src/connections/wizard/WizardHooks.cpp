@@ -17,6 +17,7 @@ struct Hooks {
     Version version;
     Schedule schedule;
     std::function<Flags()> flags;
+    std::function<void()> openDiagnostics;
 };
 
 Hooks& hooks() {
@@ -84,6 +85,24 @@ void schedule(int milliseconds, std::function<void()> job) {
         return;
     }
     QTimer::singleShot(milliseconds, QCoreApplication::instance(), std::move(job));
+}
+
+void setOpenDiagnostics(std::function<void()> open) {
+    std::lock_guard lock(g_mutex);
+    hooks().openDiagnostics = std::move(open);
+}
+
+void openDiagnostics() {
+    std::function<void()> open;
+    {
+        std::lock_guard lock(g_mutex);
+        open = hooks().openDiagnostics;
+    }
+    if (!open) {
+        SV_LOG_INFO(QStringLiteral("No diagnostics window in this run"));
+        return;
+    }
+    open();
 }
 
 } // namespace sv::wizardhooks

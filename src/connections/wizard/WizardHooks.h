@@ -37,4 +37,9 @@ Flags flags();
 void setScheduler(Schedule schedule);
 void schedule(int milliseconds, std::function<void()> job);
 
+// Opens the application's diagnostics window (a page's troubleshooting action); without a hook
+// it only logs.
+void setOpenDiagnostics(std::function<void()> open);
+void openDiagnostics();
+
 } // namespace sv::wizardhooks

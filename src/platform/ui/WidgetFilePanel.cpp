@@ -60,6 +60,8 @@ void WidgetFilePanel::present(const FilePanelRequest& request, Completion comple
     }
     if (request.mode != FilePanelMode::ChooseFolder && !request.suffixes.isEmpty())
         dialog->setNameFilter(nameFilter(request.suffixes));
+    if (request.showHidden)
+        dialog->setFilter(dialog->filter() | QDir::Hidden);
     if (!request.message.isEmpty())
         dialog->setLabelText(QFileDialog::LookIn, request.message);
     auto done = std::make_shared<Completion>(std::move(completion));

@@ -4,6 +4,8 @@
 // connection record, what it fixes, and how it lays out its links and landing pages. Adding a
 // service is a row here, not code.
 
+#include "transports/s3/S3RegionTable.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -35,6 +37,10 @@ struct S3FamilyType {
     bool pageWithHtml = false;    // the landing page is the object LP + ".html"
     LinkBase linkBase = LinkBase::Endpoint;
     PageLocation pageLocation = PageLocation::Standard;
+    // The provider's endpoints that its connection page offers, in the page's order (the host
+    // is what the record stores; `code` is the location the host carries). Empty: the user
+    // types the endpoint.
+    QList<S3Region> regions;
 };
 
 class S3FamilyTypes {

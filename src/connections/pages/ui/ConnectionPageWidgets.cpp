@@ -3,6 +3,9 @@
 #include "connections/pages/PageTexts.h"
 #include "connections/pages/WizardS3ViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
+#include "connections/pages/WizardiCloudController.h"
+#include "connections/pages/ui/FormPageWidget.h"
+#include "connections/wizard/WizardPageFactory.h"
 #include "connections/wizard/ui/ConnectionPageFrame.h"
 #include "connections/wizard/ui/WizardPageWidgets.h"
 #include "platform/ui/Bindings.h"
@@ -10,6 +13,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -129,9 +134,52 @@ QWidget* webDavPage(WizardManageConnectionViewController* base, QWidget* parent)
     return frame;
 }
 
+QWidget* icloudPage(WizardManageConnectionViewController* base, QWidget* parent) {
+    auto* model = static_cast<WizardiCloudController*>(base);
+    auto* frame = new ConnectionPageFrame(model, pagetexts::icloudSubtitle(), parent);
+    QFormLayout* form = frame->form();
+    auto* row = new QWidget(frame);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* folder = new QLabel(row);
+    folder->setObjectName(QStringLiteral("folder"));
+    folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bindText(folder, model, &WizardiCloudController::folderTitle,
+             &WizardManageConnectionViewController::formChanged);
+    auto* choose = new QPushButton(pagetexts::icloudChooseFolder(), row);
+    choose->setObjectName(QStringLiteral("chooseFolder"));
+    choose->setAutoDefault(false);
+    QObject::connect(choose, &QPushButton::clicked, model, &WizardiCloudController::chooseFolder);
+    line->addWidget(folder, 1);
+    line->addWidget(choose);
+    form->addRow(pagetexts::icloudFolder(), row);
+    auto* base_ = new QLabel(frame);
+    base_->setObjectName(QStringLiteral("publicBase"));
+    base_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bindText(base_, model, &WizardiCloudController::publicBase,
+             &WizardManageConnectionViewController::formChanged);
+    form->addRow(pagetexts::icloudPublicBase(), base_);
+    // No test here: the main button saves at once.
+    QPushButton* save = frame->mainButton();
+    QObject::disconnect(save, &QPushButton::clicked, model,
+                        &WizardManageConnectionViewController::testConnection);
+    QObject::connect(save, &QPushButton::clicked, model, &WizardiCloudController::saveAndDismiss);
+    bindText(save, model, &WizardiCloudController::saveTitle,
+             &WizardManageConnectionViewController::stateChanged);
+    bindEnabled(save, model, &WizardiCloudController::saveEnabled,
+                &WizardManageConnectionViewController::stateChanged);
+    bindVisible(save, model, &WizardiCloudController::saveVisible,
+                &WizardManageConnectionViewController::stateChanged);
+    return frame;
+}
+
 } // namespace
 
 void registerConnectionPageWidgets() {
+    // Every page described by data shares one widget; the others replace it with their own.
+    for (const QString& identifier : WizardPageFactory::identifiers())
+        WizardPageWidgets::registerWidget(identifier, makeFormPageWidget);
+    WizardPageWidgets::registerWidget(WizardiCloudController::kIdentifier, icloudPage);
     WizardPageWidgets::registerWidget(WizardS3ViewController::kIdentifier, s3Page);
     for (const auto kind : {WebDavPageModel::Kind::WebDav, WebDavPageModel::Kind::Fastmail,
                             WebDavPageModel::Kind::Nextcloud})

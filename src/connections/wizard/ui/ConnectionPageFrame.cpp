@@ -105,6 +105,7 @@ ConnectionPageFrame::ConnectionPageFrame(WizardManageConnectionViewController* m
     connect(test, &QPushButton::clicked, model,
             &WizardManageConnectionViewController::testConnection);
     bottom->addWidget(test);
+    m_mainButton = test;
     layout->addLayout(bottom);
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

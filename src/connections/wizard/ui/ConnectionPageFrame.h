@@ -8,6 +8,7 @@
 
 class QFormLayout;
 class QLabel;
+class QPushButton;
 
 namespace sv {
 
@@ -21,6 +22,8 @@ public:
                         QWidget* parent);
 
     QFormLayout* form() const { return m_form; }
+    // The main button (Test and Save); a page without a test gives it its own action.
+    QPushButton* mainButton() const { return m_mainButton; }
     WizardManageConnectionViewController* pageModel() const { return m_model; }
 
 private:
@@ -28,6 +31,7 @@ private:
 
     WizardManageConnectionViewController* m_model;
     QFormLayout* m_form;
+    QPushButton* m_mainButton = nullptr;
 };
 
 } // namespace sv
