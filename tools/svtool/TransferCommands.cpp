@@ -1,15 +1,27 @@
 // svtool connections export: a connection's export file written headless, the same steps as the
 // list's "Export…" after the passphrase and the save panel.
 #include "Command.h"
+#include "ToolAlerts.h"
 #include "app/entry/ExportFile.h"
+#include "app/entry/PreferencesExport.h"
 #include "connections/transfer/ConnectionTransfer.h"
 #include "platform/Keyring.h"
+#include "platform/SecureDefaults.h"
 #include "store/VXCoreDataService.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <cstdio>
 #include <string>
 
 namespace sv::tool {
+
+// Lets the alerts shown so far be answered (and logged) before the verb ends.
+void settleAlerts() {
+    QTimer::singleShot(0, [] {});
+    while (AlertService::shared()->pendingCount() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
 
 // The passphrase of --passphrase, or the first line of the standard input for "-".
 QString transferPassphrase(const Args& args) {
@@ -30,14 +42,39 @@ int connectionExport(const Args& args) {
     const Dict record = VXCoreDataService::sharedInstance().getConnectionWithKey(key);
     if (record.isEmpty())
         return fail(QStringLiteral("no connection has the key %1").arg(key));
+    AlertService::setShared(std::make_shared<ToolAlertService>());
     ConnectionTransfer transfer(Keyring::shared(), &exportfile::encode);
-    if (!transfer.canExportConnection(record))
+    if (!transfer.canExportConnection(record)) {
+        settleAlerts();
         return 1;
+    }
     const Status written =
         transfer.writeExport(record, transferPassphrase(args), args.value(QStringLiteral("out")));
     if (!written)
         return fail(written.error().message);
     return 0;
 }
+
+namespace {
+
+int prefs(const Args& args) {
+    if (args.positional.value(0) != QLatin1String("export") || args.positional.size() != 1 ||
+        !args.has(QStringLiteral("out")) || !args.has(QStringLiteral("passphrase")))
+        return fail(QStringLiteral("usage: prefs export --out FILE --passphrase P|-"));
+    if (!openSecureStore())
+        return 1;
+    const Status written = PreferencesExport::write(
+        SecureDefaults::standard(), transferPassphrase(args), args.value(QStringLiteral("out")));
+    if (!written)
+        return fail(written.error().message);
+    return 0;
+}
+
+} // namespace
+
+SV_TOOL_COMMAND(QStringLiteral("prefs"),
+                QStringLiteral("prefs export --out FILE --passphrase P|-   (a preferences file of "
+                               "the synchronised settings)"),
+                {}, prefs);
 
 } // namespace sv::tool
