@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcessEnvironment>
@@ -162,6 +163,67 @@ TEST(TransferCommands, AConnectionFileReadsWithOutsideToolsAndImportsElsewhere) 
     QFile alerts(a.root + "/alerts.jsonl");
     ASSERT_TRUE(alerts.open(QIODevice::ReadOnly));
     EXPECT_TRUE(alerts.readAll().contains("Dropbox connections cannot be exported."));
+}
+
+} // namespace
+
+namespace {
+
+QJsonObject shareList(const Home& h) {
+    return QJsonDocument::fromJson(h.run({"share", "list", "--json"}).out).object();
+}
+
+TEST(TransferCommands, SharingWritesTheFileAndEntryAndDeletesOnlyInsideDocuments) {
+    const Home a(QStringLiteral("sa")), b(QStringLiteral("sb"));
+    const QString folder = a.root + "/sync";
+    QDir().mkpath(folder);
+    // Without a folder nothing is available and nothing counted.
+    EXPECT_EQ(shareList(a)["available"], QJsonValue(false));
+    EXPECT_EQ(shareList(a)["count"].toInt(), 0);
+    ASSERT_EQ(a.run({"sync", "folder", folder}).exitCode, 0);
+    ASSERT_EQ(b.run({"sync", "folder", folder}).exitCode, 0);
+
+    const QString key = a.run({"connections", "add", "s3", "--name", "bucket/one", "--field",
+                               "s3_bucket=b1", "--secret", "SK"})
+                            .text();
+    const QString shared = folder + "/Documents/" + key + ".svconn";
+    for (int i = 0; i < 2; ++i) {
+        const ToolRun r = a.run({"share", key, "--passphrase", "pw"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    EXPECT_EQ(modeOf(shared), 0600);
+    EXPECT_EQ(decoded("pw", shared)["root"].toObject()["bucket"].toString(), "b1");
+    const QJsonObject list = shareList(a);
+    EXPECT_EQ(list["count"].toInt(), 1); // shared twice, listed once
+    EXPECT_EQ(list["entries"].toArray().first().toObject()["name"].toString(), "bucket/one");
+    EXPECT_EQ(list["entries"].toArray().first().toObject()["id"].toString(), key);
+
+    // The other computer imports the shared file.
+    EXPECT_EQ(b.run({"import", shared, "--passphrase", "pw"}).text(), key);
+
+    // A crafted entry never reaches a file outside Documents/.
+    const QString victim = a.root + "/victim.svconn";
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("keep me");
+    v.close();
+    const ToolRun crafted =
+        runProcess(QStringLiteral("python3"),
+                   {"-c",
+                    "import plistlib,sys,datetime\n"
+                    "p=sys.argv[1]\n"
+                    "d=plistlib.load(open(p,'rb'))\n"
+                    "d['sync_connections']['../../victim']={'name':'x','id':'../../victim',"
+                    "'date':datetime.datetime(2024,1,1)}\n"
+                    "plistlib.dump(d,open(p,'wb'))\n",
+                    folder + "/kv.plist"});
+    ASSERT_EQ(crafted.exitCode, 0) << crafted.err.toStdString();
+    EXPECT_EQ(shareList(a)["count"].toInt(), 2);
+    EXPECT_EQ(shareList(a)["entries"].toArray().size(), 1);
+    ASSERT_EQ(a.run({"share", "delete-all"}).exitCode, 0);
+    EXPECT_TRUE(QFileInfo::exists(victim));
+    EXPECT_FALSE(QFileInfo::exists(shared));
+    EXPECT_EQ(shareList(a)["count"].toInt(), 0);
 }
 
 } // namespace

@@ -4,12 +4,16 @@
 #include "ToolAlerts.h"
 #include "app/entry/ExportFile.h"
 #include "app/entry/PreferencesExport.h"
+#include "connections/transfer/ConnectionSharing.h"
 #include "connections/transfer/ConnectionTransfer.h"
 #include "platform/Keyring.h"
 #include "platform/SecureDefaults.h"
+#include "platform/SyncFolder.h"
 #include "store/VXCoreDataService.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -70,8 +74,64 @@ int prefs(const Args& args) {
     return 0;
 }
 
+int share(const Args& args) {
+    const QString sub = args.positional.value(0);
+    if (args.positional.size() != 1 || sub.isEmpty() ||
+        (sub != QLatin1String("list") && sub != QLatin1String("delete-all") &&
+         !args.has(QStringLiteral("passphrase"))))
+        return fail(QStringLiteral("usage: share KEY --passphrase P|- | list [--json] | "
+                                   "delete-all"));
+    if (!openSecureStore())
+        return 1;
+    AlertService::setShared(std::make_shared<ToolAlertService>());
+    ConnectionSharing sharing(SyncFolder::shared(),
+                              ConnectionTransfer(Keyring::shared(), &exportfile::encode));
+    if (sub == QLatin1String("list")) {
+        QJsonArray rows;
+        for (const SharedConnection& entry : sharing.entries()) {
+            if (!args.json)
+                print(QStringLiteral("%1\t%2\t%3")
+                          .arg(entry.id, entry.name, entry.date.toString(Qt::ISODate)));
+            rows.append(QJsonObject{{QStringLiteral("id"), entry.id},
+                                    {QStringLiteral("name"), entry.name},
+                                    {QStringLiteral("date"), entry.date.toString(Qt::ISODate)},
+                                    {QStringLiteral("file"), sharing.filePath(entry.id)}});
+        }
+        if (args.json)
+            printJson(QJsonObject{{QStringLiteral("available"), sharing.isAvailable()},
+                                  {QStringLiteral("count"), sharing.count()},
+                                  {QStringLiteral("entries"), rows}});
+        return 0;
+    }
+    if (sub == QLatin1String("delete-all")) {
+        const Status removed = sharing.deleteAll();
+        return removed ? 0 : fail(removed.error().message);
+    }
+    if (!sharing.isAvailable())
+        return fail(QStringLiteral("no sync folder is set (svtool sync folder DIR)"));
+    const Dict record = VXCoreDataService::sharedInstance().getConnectionWithKey(sub);
+    if (record.isEmpty())
+        return fail(QStringLiteral("no connection has the key %1").arg(sub));
+    ConnectionTransfer transfer(Keyring::shared(), &exportfile::encode);
+    if (!transfer.canExportConnection(record)) {
+        settleAlerts();
+        return 1;
+    }
+    const Status shared = sharing.share(record, transferPassphrase(args));
+    settleAlerts();
+    if (!shared)
+        return fail(shared.error().message);
+    print(sharing.filePath(sub));
+    return 0;
+}
+
 } // namespace
 
+SV_TOOL_COMMAND(
+    QStringLiteral("share"),
+    QStringLiteral("share KEY --passphrase P|- | list [--json] | delete-all   (connections "
+                   "shared through the sync folder)"),
+    {}, share);
 SV_TOOL_COMMAND(QStringLiteral("prefs"),
                 QStringLiteral("prefs export --out FILE --passphrase P|-   (a preferences file of "
                                "the synchronised settings)"),

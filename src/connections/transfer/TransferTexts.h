@@ -119,4 +119,42 @@ inline QString exportedText(const QString& path) {
         .arg(path);
 }
 
+// Sharing through the sync folder.
+inline QString notSignedIn() {
+    return QStringLiteral("This Mac does not seem to be logged in to iCloud Drive.");
+}
+inline QString sharedTitle() {
+    return QStringLiteral("The connection has been synchronized to iCloud.");
+}
+inline QString sharedText() {
+    return QStringLiteral("You can import it on another macOS or iOS device via \"Add "
+                          "Connection\", \"Import from iCloud\".");
+}
+inline QString shareFailed() {
+    return QStringLiteral("The connection data not be written to iCloud. Please try again.");
+}
+inline QString closeButton() {
+    return QStringLiteral("Close");
+}
+inline QString noneShared() {
+    return QStringLiteral("No connections have been synchronized to iCloud yet.");
+}
+inline QString noneSharedText() {
+    return QStringLiteral("To synchronize a connection to iCloud, go to the Connection "
+                          "Preferences, click the menu icon for a connection, and select "
+                          "\"Synchronize…\"");
+}
+inline QString sharedListTitle() {
+    return QStringLiteral("Synchronized Connections");
+}
+inline QString sharedListText() {
+    return QStringLiteral("Please select a connection to import to this Mac:");
+}
+inline QString importButton() {
+    return QStringLiteral("Import Connection");
+}
+inline QString sharedUnreadable() {
+    return QStringLiteral("The connection could not be read from iCloud. Please try again.");
+}
+
 } // namespace sv::transfertexts
