@@ -1,10 +1,13 @@
 #include "EntryTestSupport.h"
+#include "RecordingAlerts.h"
 #include "app/entry/ConnectionImport.h"
 #include "app/entry/ExportFile.h"
 #include "connections/transfer/ConnectionExportPayload.h"
+#include "connections/transfer/ConnectionSharing.h"
 #include "connections/transfer/ConnectionTransfer.h"
 #include "connections/transfer/TransferTexts.h"
 #include "platform/FilePanel.h"
+#include "platform/SyncFolder.h"
 #include "upload/UploadFixture.h"
 
 #include <QCryptographicHash>
@@ -15,6 +18,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -559,6 +563,58 @@ TEST_F(ConnectionExport, TheRowActionAsksTwiceWritesWhereChosenAndSaysWhere) {
     EXPECT_FALSE(QFileInfo::exists(home + "/out/target.svconn"));
     QFile::setPermissions(home + "/ro",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConnectionExport, TheSidebarListsSharedConnectionsAndHandsTheChosenFileOn) {
+    auto alerts = std::make_shared<test::RecordingAlerts>();
+    AlertService::setShared(alerts);
+    QStringList imported;
+    const auto importer = [&](const QString& path) { imported << path; };
+    const QString folder = test::home() + "/sync";
+    QDir().mkpath(folder);
+    ConnectionSharing sharing(SyncFolder::shared(), transfer());
+
+    // No folder, then a folder with nothing shared.
+    ASSERT_TRUE(SyncFolder::shared().setFolder(QString()));
+    sharing.importFromSyncFolder(importer);
+    ASSERT_TRUE(SyncFolder::shared().setFolder(folder));
+    sharing.importFromSyncFolder(importer);
+    ASSERT_TRUE(test::waitUntil([&] { return alerts->ids.size() == 2; }));
+    EXPECT_EQ(alerts->ids,
+              (QStringList{"connections.share.notSignedIn", "connections.share.noneShared"}));
+
+    const QString one = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString two = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(
+        sharing.share(store({{"key", one}, {"name", "same"}, {"uploadMethod", "imgbb"}}), kPass));
+    ASSERT_TRUE(
+        sharing.share(store({{"key", two}, {"name", "same"}, {"uploadMethod", "vgy"}}), kPass));
+    const QList<SharedConnection> entries = sharing.entries();
+    ASSERT_EQ(entries.size(), 2);
+
+    // The second row is chosen: its file is handed on after the wait.
+    alerts->ids.clear();
+    alerts->choiceAnswers = {1};
+    sharing.importFromSyncFolder(importer);
+    ASSERT_TRUE(test::waitUntil([&] { return !imported.isEmpty(); }));
+    EXPECT_EQ(alerts->alerts.last().choices, (QStringList{"same", "same"}));
+    EXPECT_EQ(imported, QStringList{sharing.filePath(entries.at(1).id)});
+    EXPECT_TRUE(ConnectionImport::readFile(imported.first(), kPass));
+
+    // A listed entry whose file is not on this computer.
+    QFile::remove(sharing.filePath(entries.at(0).id));
+    imported.clear();
+    alerts->ids.clear();
+    alerts->choiceAnswers = {0};
+    sharing.importFromSyncFolder(importer);
+    ASSERT_TRUE(test::waitUntil([&] { return alerts->ids.size() == 2; }));
+    EXPECT_EQ(alerts->ids.last(), "connections.share.unreadable");
+    EXPECT_TRUE(imported.isEmpty());
+    ASSERT_TRUE(SyncFolder::shared().setFolder(QString()));
 }
 
 } // namespace
