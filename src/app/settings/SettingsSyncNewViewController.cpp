@@ -17,9 +17,11 @@
 #include "store/HistoryStore.h"
 #include "store/services/AppLogging.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 
 namespace sv {
 
@@ -86,8 +88,12 @@ SyncPageServices SyncPageServices::standard() {
         AppLogging::shared().track(event, {{QStringLiteral("type"), type}});
     };
     s.modelVersion = [] {
-        const QSet<QString> ids = HistoryStore::versionIdentifiers();
-        return ids.isEmpty() ? QString() : *ids.cbegin();
+        // The newest of them, the same at every opening.
+        QStringList ids = HistoryStore::versionIdentifiers().values();
+        QCollator numeric;
+        numeric.setNumericMode(true);
+        std::sort(ids.begin(), ids.end(), numeric);
+        return ids.isEmpty() ? QString() : ids.last();
     };
     s.importPreferences = [] { ImportFlows::importPreferencesWithFile(QString()); };
     return s;
