@@ -241,9 +241,8 @@ std::optional<Dict> payload(const Dict& record, Keyring& keyring) {
         if (type == QLatin1String("azure"))
             out.insert(QStringLiteral("azure_domain"),
                        dict::getString(record, QStringLiteral("azure_domain")));
-        const auto secret = keyring.read(
-            kKeyringService, QStringLiteral("connection-%1-%2")
-                                 .arg(key, row.secretField.isEmpty() ? QString() : row.suffix));
+        const auto secret =
+            keyring.read(kKeyringService, QStringLiteral("connection-%1-%2").arg(key, row.suffix));
         if (!secret)
             SV_LOG_WARNING(QStringLiteral("The secret of connection %1 could not be read: %2")
                                .arg(key, secret.error().message));

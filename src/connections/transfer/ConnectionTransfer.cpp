@@ -60,6 +60,8 @@ Result<QByteArray> ConnectionTransfer::exportConnectionData(const Dict& record,
     const auto payload = connectionexport::payload(record, m_keyring);
     if (!payload)
         return error(Refused, QStringLiteral("Connections of this type have no export."));
+    if (!m_encode)
+        return error(NotEncoded, QStringLiteral("No export file encoding is installed."));
     auto bytes = m_encode(*payload, passphrase);
     if (!bytes) {
         SV_LOG_ERROR(QStringLiteral("Failed to archive: %1").arg(bytes.error().message));
