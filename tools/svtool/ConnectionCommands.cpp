@@ -211,7 +211,7 @@ int move(const Args& args) {
 
 int connections(const Args& args) {
     if (args.positional.isEmpty())
-        return fail(QStringLiteral("usage: connections add|list|get|delete|active|move|test …"));
+        return fail(QStringLiteral("usage: connections add|list|get|delete|active|move|test|export …"));
     if (!openSecureStore())
         return 1;
     const QString sub = args.positional.first();

@@ -43,9 +43,15 @@ Dict PreferencesExport::data(SecureDefaults& settings) {
             continue;
         QVariant value;
         if (syncedsettings::isEncrypted(key)) {
-            if (!settings.contains(key) && !stored.contains(key))
-                continue;
-            value = settings.object(key);
+            if (!settings.contains(key)) {
+                // Only a registered default, which is a plain value.
+                const QVariant fallback = stored.value(key);
+                if (!fallback.isValid() || fallback.typeId() == QMetaType::QByteArray)
+                    continue;
+                value = fallback;
+            } else {
+                value = settings.object(key);
+            }
             if (!value.isValid()) {
                 SV_LOG_WARNING(
                     QStringLiteral("The setting \"%1\" cannot be read here and is not exported")
