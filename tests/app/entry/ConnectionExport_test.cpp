@@ -2,6 +2,8 @@
 #include "RecordingAlerts.h"
 #include "app/entry/ConnectionImport.h"
 #include "app/entry/ExportFile.h"
+#include "app/entry/PreferencesExport.h"
+#include "app/entry/PreferencesImport.h"
 #include "connections/transfer/ConnectionExportPayload.h"
 #include "connections/transfer/ConnectionSharing.h"
 #include "connections/transfer/ConnectionTransfer.h"
@@ -615,6 +617,58 @@ TEST_F(ConnectionExport, TheSidebarListsSharedConnectionsAndHandsTheChosenFileOn
     EXPECT_EQ(alerts->ids.last(), "connections.share.unreadable");
     EXPECT_TRUE(imported.isEmpty());
     ASSERT_TRUE(SyncFolder::shared().setFolder(QString()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConnectionExport, ThePreferencesExportAsksTwiceAndWritesOnlyToAPlainFile) {
+    const QString home = test::home();
+    QDir().mkpath(home + "/prefs");
+    QFile::link(home + "/prefs/target.svpref", home + "/prefs/link.svpref");
+    const test::ScriptedAnswer ok{0, "pw"};
+    struct Case {
+        const char* name;
+        QString chosen;
+        QStringList alerts;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a new file",
+         "prefs/mine",
+         {"connections.export.passphrase", "connections.export.passphraseAgain",
+          "sync.export.done"},
+         true},
+        {"a symbolic link",
+         "prefs/link.svpref",
+         {"connections.export.passphrase", "connections.export.passphraseAgain",
+          "sync.export.notWritten"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_scripted->shown.clear();
+        m_scripted->answers = {ok, ok};
+        auto panel = std::make_shared<AnsweringPanel>(home + "/" + c.chosen);
+        FilePanel::setShared(panel);
+        std::optional<Status> outcome;
+        PreferencesExport::run(SecureDefaults::standard(), {},
+                               [&](const Status& s) { outcome = s; });
+        ASSERT_TRUE(test::waitUntil([&] { return outcome.has_value(); }));
+        test::waitUntil([] { return false; }, 100);
+        EXPECT_EQ(m_scripted->ids(), c.alerts);
+        EXPECT_EQ(bool(*outcome), c.written);
+        ASSERT_EQ(panel->requests.size(), 1);
+        EXPECT_EQ(panel->requests.first().suggestedName, "Skyvessel.svpref");
+        if (c.written) {
+            const QString path = home + "/prefs/mine.svpref";
+            EXPECT_EQ(modeOf(path), 0600);
+            EXPECT_TRUE(m_scripted->shown.last().text.contains(path));
+            EXPECT_TRUE(PreferencesImport::readFile(path, "pw"));
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(home + "/prefs/target.svpref"));
 }
 
 } // namespace
