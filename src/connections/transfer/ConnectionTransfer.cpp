@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <memory>
+#include <mutex>
 
 namespace sv {
 
@@ -26,6 +27,9 @@ void warn(const QString& identifier, const QString& title, const QString& text,
     alert.window = window;
     AlertService::shared()->show(alert, std::move(done));
 }
+
+std::mutex g_sheetMutex;
+ConnectionTransfer::PassphraseSheet g_sheet;
 
 Error error(int code, const QString& message) {
     return makeError(ConnectionTransfer::kErrorDomain, code, message);
@@ -83,8 +87,20 @@ Status ConnectionTransfer::writeExport(const Dict& record, const QString& passph
     return {};
 }
 
+void ConnectionTransfer::setPassphraseSheet(PassphraseSheet sheet) {
+    std::lock_guard lock(g_sheetMutex);
+    g_sheet = std::move(sheet);
+}
+
 void ConnectionTransfer::askPassphraseTwice(const QString& window,
                                             std::function<void(const QString&)> done) {
+    PassphraseSheet sheet;
+    {
+        std::lock_guard lock(g_sheetMutex);
+        sheet = g_sheet;
+    }
+    if (sheet && !AlertService::isHeadlessEnvironment())
+        return sheet(window, std::move(done));
     auto ask = [window](const QString& identifier, const QString& title,
                         AlertService::Completion completion) {
         Alert alert;

@@ -42,7 +42,12 @@ public:
 
     // Asks for a passphrase twice until both are non-empty and equal; an empty string when the
     // user cancelled. Used by the sharing and preferences exports too.
+    // The windows install a sheet with two masked fields; without one (headless) two alerts
+    // with a masked field each ask.
     static void askPassphraseTwice(const QString& window, std::function<void(const QString&)> done);
+    using PassphraseSheet =
+        std::function<void(const QString& window, std::function<void(const QString&)> done)>;
+    static void setPassphraseSheet(PassphraseSheet sheet);
 
     static inline const QString kErrorDomain = QStringLiteral("net.lumeno.Skyvessel.Export");
     enum ErrorCode {

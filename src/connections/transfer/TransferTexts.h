@@ -91,6 +91,12 @@ inline QString passphraseRepeatPrompt() {
 inline QString passphrasePlaceholder() {
     return QStringLiteral("passphrase");
 }
+inline QString sheetTitle() {
+    return QStringLiteral("Export Passphrase");
+}
+inline QString repeatPlaceholder() {
+    return QStringLiteral("passphrase again");
+}
 inline QString passphrasesDiffer() {
     return QStringLiteral("The two passphrases are not the same.");
 }
