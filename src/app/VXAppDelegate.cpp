@@ -10,9 +10,11 @@
 #include "app/VXDockProgress.h"
 #include "app/WhatsNewHelper.h"
 #include "app/entry/EntryArguments.h"
+#include "app/entry/ExportFile.h"
 #include "app/entry/EntryPoints.h"
 #include "app/entry/HotKeys.h"
 #include "app/entry/ImportFlows.h"
+#include "connections/transfer/ConnectionRowActions.h"
 #include "connections/wizard/WizardHooks.h"
 #include "links/AIFilenames.h"
 #include "platform/AlertService.h"
@@ -117,6 +119,9 @@ VXAppDelegate::VXAppDelegate(Keyring& keyring, QStringList arguments, QObject* p
     m_automaticFileDeletionsTimer.setInterval(900 * 1000);
     // The connection wizard's needs of the shell.
     wizardhooks::setImportConnection([] { ImportFlows::importConnectionWithFile(QString()); });
+    wizardhooks::setImportConnectionFile(
+        [](const QString& path) { ImportFlows::importConnectionWithFile(path); });
+    connectionrowactions::setEncoder(&exportfile::encode);
     wizardhooks::setVersion({appversion::shortVersion(), appversion::buildNumber()});
     wizardhooks::setFlags([self = QPointer<VXAppDelegate>(this)] {
         return self ? wizardhooks::Flags{self->m_wizardSkipSuccess.value_or(false), self->m_wizardMode}

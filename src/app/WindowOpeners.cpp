@@ -31,6 +31,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::annotationEditor, false, {}, false, true, {}},
         {windows::annotationIntro, false, {}, false, true, {}},
         {windows::annotationRuleSheet, false, {}, false, true, {}},
+        {windows::exportPassphrase, false, {}, false, true, {}},
         {windows::recordingStopHelp, false, {}, true, true, {}},
         {windows::recordingScreenChooser, false, {}, true, true, {}},
         {windows::webcamPreview, false, {}, false, false, {}},

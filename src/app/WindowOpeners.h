@@ -82,6 +82,9 @@ inline const QString uploadsSheet = QStringLiteral("uploads-sheet");
 // The history's tag manager, with its own view model; `manage-tags:rule` and `manage-tags:icon`
 // open it with the rule or icon sheet of its first tag.
 inline const QString manageTags = QStringLiteral("manage-tags");
+// The passphrase sheet of the connection and preferences exports, on its own (the passphrase is
+// only logged).
+inline const QString exportPassphrase = QStringLiteral("export-passphrase");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 // The popover's list alone, for `skyvessel --grab popover-list OUT.png`.

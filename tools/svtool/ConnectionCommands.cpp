@@ -16,6 +16,7 @@
 namespace sv::tool {
 
 int connectionTest(const Args& args);
+int connectionExport(const Args& args);
 
 namespace {
 
@@ -210,7 +211,7 @@ int move(const Args& args) {
 
 int connections(const Args& args) {
     if (args.positional.isEmpty())
-        return fail(QStringLiteral("usage: connections add|list|get|delete|active|move|test …"));
+        return fail(QStringLiteral("usage: connections add|list|get|delete|active|move|test|export …"));
     if (!openSecureStore())
         return 1;
     const QString sub = args.positional.first();
@@ -228,6 +229,8 @@ int connections(const Args& args) {
         return move(args);
     if (sub == QLatin1String("test"))
         return connectionTest(args);
+    if (sub == QLatin1String("export"))
+        return connectionExport(args);
     return fail(QStringLiteral("unknown connections verb \"%1\"").arg(sub));
 }
 
@@ -238,7 +241,7 @@ SV_TOOL_COMMAND(
     QStringLiteral("connections add TYPE --name N [--field k=v]… [--bool k=true|false]… "
                    "[--int k=N]… [--secret S] | list [--chooser] [--json] | get KEY "
                    "[FIELD] | delete KEY | active [KEY] | move FROM TO | test KEY… [--json] "
-                   "[--wait SECONDS]"),
+                   "[--wait SECONDS] | export KEY --out FILE --passphrase P|-"),
     {QStringLiteral("chooser")}, connections);
 
 } // namespace sv::tool

@@ -6,6 +6,7 @@
 #include "app/settings/SettingsPermissionsViewController.h"
 #include "app/settings/SettingsPopupViewController.h"
 #include "app/settings/SettingsShortcutsViewController.h"
+#include "app/settings/SettingsSyncNewViewController.h"
 #include "settings/SettingsSplitViewController.h"
 
 #include <mutex>
@@ -19,7 +20,8 @@ const QStringList& applicationSettingsPages() {
                                     SettingsPermissionsViewController::kIdentifier,
                                     SettingsExtrasViewController::kIdentifier,
                                     settingspages::extras,
-                                    SettingsDebugViewController::kIdentifier};
+                                    SettingsDebugViewController::kIdentifier,
+                                    SettingsSyncNewViewController::kIdentifier};
     return ids;
 }
 
@@ -50,6 +52,9 @@ void registerApplicationSettingsPages() {
             SettingsDebugViewController::kIdentifier, [](QObject* parent) -> QObject* {
                 return new SettingsDebugViewController(AppSettingsPageServices::standard(), parent);
             });
+        SettingsPageFactory::registerPage(
+            SettingsSyncNewViewController::kIdentifier,
+            [](QObject* parent) -> QObject* { return new SettingsSyncNewViewController(parent); });
     });
 }
 

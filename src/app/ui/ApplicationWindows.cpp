@@ -8,6 +8,8 @@
 #include "annotation/editor/ui/AutoRedactRuleSheet.h"
 #include "annotation/model/redaction/AutoRedactStore.h"
 #include "app/ui/AnnotationEditorWindows.h"
+#include "connections/transfer/PassphraseSheetModel.h"
+#include "connections/transfer/ui/PassphraseSheet.h"
 #include "app/AboutViewModel.h"
 #include "app/ActivityLogWindowModel.h"
 #include "app/DiagnosticsViewModel.h"
@@ -238,6 +240,13 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
                 rules << rule;
                 autoredact::saveCustomRules(d, rules);
             }));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+    PassphraseSheet::install();
+    host.registerWindow(windows::exportPassphrase, [] {
+        // On its own the sheet only shows; the passphrase goes nowhere.
+        auto* window = new PassphraseSheet(new PassphraseSheetModel([](const QString&) {}));
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });

@@ -1,5 +1,6 @@
 #include "connections/wizard/WizardChooserModel.h"
 
+#include "connections/transfer/ConnectionRowActions.h"
 #include "connections/wizard/WizardHooks.h"
 #include "connections/wizard/WizardManageConnectionViewController.h"
 #include "connections/wizard/WizardTexts.h"
@@ -86,6 +87,10 @@ void WizardIntroSidebarViewController::goBack() {
 void WizardIntroSidebarViewController::importConnection() {
     wizardhooks::importConnection();
     Q_EMIT closeWindowRequested();
+}
+
+void WizardIntroSidebarViewController::importFromSync() {
+    connectionrowactions::importFromSyncFolder();
 }
 
 void WizardIntroSidebarViewController::scpLegacy() {

@@ -54,6 +54,8 @@ public:
     Q_INVOKABLE void toggleDebug();
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void importConnection();
+    // The connections shared through the sync folder, one to import.
+    Q_INVOKABLE void importFromSync();
     Q_INVOKABLE void scpLegacy();
     Q_INVOKABLE void s3Compliant();
     Q_INVOKABLE void skyvesselCloud();

@@ -18,6 +18,7 @@ struct Hooks {
     Schedule schedule;
     std::function<Flags()> flags;
     std::function<void()> openDiagnostics;
+    std::function<void(const QString&)> importFile;
 };
 
 Hooks& hooks() {
@@ -103,6 +104,24 @@ void openDiagnostics() {
         return;
     }
     open();
+}
+
+void setImportConnectionFile(std::function<void(const QString& path)> import) {
+    std::lock_guard lock(g_mutex);
+    hooks().importFile = std::move(import);
+}
+
+void importConnectionFile(const QString& path) {
+    std::function<void(const QString&)> import;
+    {
+        std::lock_guard lock(g_mutex);
+        import = hooks().importFile;
+    }
+    if (!import) {
+        SV_LOG_INFO(QStringLiteral("No connection import in this run"));
+        return;
+    }
+    import(path);
 }
 
 } // namespace sv::wizardhooks

@@ -20,6 +20,9 @@ struct Version {
 
 void setImportConnection(Import import);
 void importConnection();
+// Imports the connection file at `path`, asking for its passphrase (the sync folder's import).
+void setImportConnectionFile(std::function<void(const QString& path)> import);
+void importConnectionFile(const QString& path);
 
 void setVersion(Version version);
 Version version();

@@ -9,6 +9,7 @@
 #include "app/settings/SettingsPermissionsViewController.h"
 #include "app/settings/SettingsPopupViewController.h"
 #include "app/settings/SettingsShortcutsViewController.h"
+#include "app/ui/settings/SettingsSyncPage.h"
 #include "popover/ui/VXRecentUploadView.h"
 #include "platform/ShortcutRecorderModel.h"
 #include "platform/ui/Bindings.h"
@@ -453,6 +454,7 @@ void registerApplicationSettingsPageWidgets() {
                 auto* page = qobject_cast<SettingsDebugViewController*>(model);
                 return page ? debugPage(page, parent) : nullptr;
             });
+        registerSyncPageWidget();
     });
 }
 

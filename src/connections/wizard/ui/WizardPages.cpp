@@ -117,6 +117,8 @@ WizardChooserPage::WizardChooserPage(WizardChooserModel* model, QWidget* parent)
     };
     button(QStringLiteral("importConnection"), sidebar->importTitle(),
            &WizardIntroSidebarViewController::importConnection);
+    button(QStringLiteral("importFromSync"), sidebar->importFromSyncTitle(),
+           &WizardIntroSidebarViewController::importFromSync);
     button(QStringLiteral("scpLegacy"), sidebar->scpLegacyTitle(),
            &WizardIntroSidebarViewController::scpLegacy);
     button(QStringLiteral("s3Compliant"), sidebar->s3CompliantTitle(),

@@ -1,0 +1,166 @@
+#pragma once
+
+// The texts of exporting and sharing connections: the refusals, the passphrase prompts, the save
+// panel and the alerts that end an export.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace sv::transfertexts {
+
+struct Refusal {
+    QStringList types;
+    QString title;
+    QString text;
+};
+
+// In the order the types are tested.
+inline const QList<Refusal>& refusals() {
+    static const QList<Refusal> list = {
+        {{QStringLiteral("drive"), QStringLiteral("drive2")},
+         QStringLiteral("Google Drive connections cannot be exported."),
+         QStringLiteral("Google Drive login credentials are not meant to be shared between "
+                        "computers. Please just log in to Google Drive on the Mac / iOS device "
+                        "that you would like to use Google Drive with.")},
+        {{QStringLiteral("zoho")},
+         QStringLiteral("Zoho WorkDrive connections cannot be exported."),
+         QStringLiteral("Zoho WorkDrive login credentials are not meant to be shared between "
+                        "computers. Please just log in to Zoho WorkDrive on the Mac device that "
+                        "you would like to use Zoho WorkDrive with.")},
+        {{QStringLiteral("googlecloud")},
+         QStringLiteral("Google Cloud Storage connections cannot be exported."),
+         QStringLiteral("Google Cloud Storage login credentials are not meant to be shared "
+                        "between computers. Please just log in to Google Cloud Storage on the "
+                        "Mac that you would like to use Google Cloud Storage with.")},
+        {{QStringLiteral("dropbox")},
+         QStringLiteral("Dropbox connections cannot be exported."),
+         QStringLiteral("Dropbox login credentials are not meant to be shared between computers. "
+                        "Please just log in to Dropbox on the Mac / iOS device that you would "
+                        "like to use Dropbox with.")},
+        {{QStringLiteral("pcloud")},
+         QStringLiteral("pCloud connections cannot be exported."),
+         QStringLiteral("pCloud login credentials are not meant to be shared between computers. "
+                        "Please just log in to pCloud on the Mac that you would like to use "
+                        "pCloud with.")},
+        {{QStringLiteral("icloud")},
+         QStringLiteral("iCloud connections cannot be exported."),
+         QStringLiteral("Please log in to iCloud with your Apple ID on the Mac / iOS device that "
+                        "you want to use and make sure to enable iCloud Drive.")},
+        {{QStringLiteral("svcloud")},
+         QStringLiteral("Skyvessel Cloud connections cannot be exported."),
+         QStringLiteral("Skyvessel Cloud login credentials are not meant to be shared between "
+                        "computers. Please just log in to Skyvessel Cloud on the Mac / iOS "
+                        "device that you would like to use Skyvessel Cloud with.")},
+        {{QStringLiteral("onedrive")},
+         QStringLiteral("Microsoft OneDrive connections cannot be exported."),
+         QStringLiteral("Microsoft OneDrive login credentials are not meant to be shared between "
+                        "computers. Please just log in to Microsoft OneDrive on the Mac that you "
+                        "would like to use it with.")},
+        {{QStringLiteral("box")},
+         QStringLiteral("Box connections cannot be exported."),
+         QStringLiteral("Box login credentials are not meant to be shared between computers. "
+                        "Please just log in to Box on the Mac that you would like to use it "
+                        "with.")},
+        {{QStringLiteral("flickr")},
+         QStringLiteral("Flickr connections cannot be exported."),
+         QStringLiteral("Flickr login credentials are not meant to be shared between computers. "
+                        "Please just log in to Flickr on the Mac that you would like to use it "
+                        "with.")},
+        {{QStringLiteral("imgur")},
+         QStringLiteral("Imgur connections cannot be exported."),
+         QStringLiteral("Imgur login credentials are not meant to be shared between computers. "
+                        "Please just log in to Imgur on the Mac that you would like to use it "
+                        "with.")},
+    };
+    return list;
+}
+
+inline QString noConnection() {
+    return QStringLiteral("No more connections available.");
+}
+inline QString enterPassphrase() {
+    return QStringLiteral("Please enter a passphrase to continue.");
+}
+inline QString passphrasePrompt() {
+    return QStringLiteral("Enter a passphrase to encrypt the exported file with:");
+}
+inline QString passphraseRepeatPrompt() {
+    return QStringLiteral("Enter the passphrase again:");
+}
+inline QString passphrasePlaceholder() {
+    return QStringLiteral("passphrase");
+}
+inline QString sheetTitle() {
+    return QStringLiteral("Export Passphrase");
+}
+inline QString repeatPlaceholder() {
+    return QStringLiteral("passphrase again");
+}
+inline QString passphrasesDiffer() {
+    return QStringLiteral("The two passphrases are not the same.");
+}
+inline QString exportButton() {
+    return QStringLiteral("Export");
+}
+inline QString cancelButton() {
+    return QStringLiteral("Cancel");
+}
+inline QString savePanelTitle() {
+    return QStringLiteral("Export Connection");
+}
+inline QString exportFailed() {
+    return QStringLiteral("An error occurred while exporting the connection. Please check the "
+                          "log files for more information");
+}
+inline QString writeFailed(const QString& path, const QString& reason) {
+    return QStringLiteral("The file %1 could not be written: %2").arg(path, reason);
+}
+inline QString exportedTitle(const QString& name) {
+    return QStringLiteral("'%1' has been exported!").arg(name);
+}
+inline QString exportedText(const QString& path) {
+    return QStringLiteral("Copy the selected file to another computer to import the connection. "
+                          "The file has been exported to:\n\n%1")
+        .arg(path);
+}
+
+// Sharing through the sync folder.
+inline QString notSignedIn() {
+    return QStringLiteral("This Mac does not seem to be logged in to iCloud Drive.");
+}
+inline QString sharedTitle() {
+    return QStringLiteral("The connection has been synchronized to iCloud.");
+}
+inline QString sharedText() {
+    return QStringLiteral("You can import it on another macOS or iOS device via \"Add "
+                          "Connection\", \"Import from iCloud\".");
+}
+inline QString shareFailed() {
+    return QStringLiteral("The connection data not be written to iCloud. Please try again.");
+}
+inline QString closeButton() {
+    return QStringLiteral("Close");
+}
+inline QString noneShared() {
+    return QStringLiteral("No connections have been synchronized to iCloud yet.");
+}
+inline QString noneSharedText() {
+    return QStringLiteral("To synchronize a connection to iCloud, go to the Connection "
+                          "Preferences, click the menu icon for a connection, and select "
+                          "\"Synchronize…\"");
+}
+inline QString sharedListTitle() {
+    return QStringLiteral("Synchronized Connections");
+}
+inline QString sharedListText() {
+    return QStringLiteral("Please select a connection to import to this Mac:");
+}
+inline QString importButton() {
+    return QStringLiteral("Import Connection");
+}
+inline QString sharedUnreadable() {
+    return QStringLiteral("The connection could not be read from iCloud. Please try again.");
+}
+
+} // namespace sv::transfertexts
