@@ -6,6 +6,7 @@
 #include "connections/pages/WizardObjectStoreViewController.h"
 #include "connections/pages/WizardS3CompatibleViewController.h"
 #include "connections/pages/WizardS3ViewController.h"
+#include "connections/pages/WizardSignInController.h"
 #include "connections/pages/WizardSshViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
 #include "connections/pages/WizardiCloudController.h"
@@ -63,6 +64,10 @@ void registerConnectionPages() {
     registerFormPage<WizardKDriveController>(QStringLiteral("WizardKDrive"));
     registerFormPage<WizardKoofrController>(QStringLiteral("WizardKoofr"));
     registerFormPage<WizardiCloudController>(WizardiCloudController::kIdentifier);
+    registerFormPage<WizardZohoController>(WizardZohoController::kIdentifier);
+    registerFormPage<WizardPcloudController>(WizardPcloudController::kIdentifier);
+    registerFormPage<WizardFlickrController>(WizardFlickrController::kIdentifier);
+    registerFormPage<WizardImgurController>(WizardImgurController::kIdentifier);
 }
 
 } // namespace sv
