@@ -28,4 +28,13 @@ inline QString copyImageLink() {
     return QStringLiteral("Use the image's direct link");
 }
 
+inline QString cancelSignIn() {
+    return QStringLiteral("Cancel Sign-In");
+}
+inline QString subtitle(const QString& provider) {
+    return QStringLiteral("Sign in to your %1 account in your browser. Skyvessel keeps the "
+                          "sign-in in your keyring.")
+        .arg(provider);
+}
+
 } // namespace sv::signintexts

@@ -23,6 +23,7 @@ class WizardSignInController : public WizardManageConnectionViewController {
     Q_PROPERTY(QString accountLine READ accountLine NOTIFY stateChanged)
     Q_PROPERTY(bool accountLineVisible READ accountLineVisible NOTIFY stateChanged)
     Q_PROPERTY(bool signinVisible READ signinVisible NOTIFY stateChanged)
+    Q_PROPERTY(bool signoutVisible READ signoutVisible NOTIFY stateChanged)
     Q_PROPERTY(bool signinEnabled READ signinEnabled NOTIFY stateChanged)
     Q_PROPERTY(bool indicatorVisible READ indicatorVisible NOTIFY stateChanged)
     Q_PROPERTY(bool pageCancelVisible READ pageCancelVisible NOTIFY stateChanged)
@@ -49,6 +50,7 @@ public:
     QString accountLine() const { return m_accountLine; }
     bool accountLineVisible() const { return m_accountLineVisible; }
     bool signinVisible() const { return m_token.isEmpty(); }
+    bool signoutVisible() const { return !m_token.isEmpty() && m_state != State::Waiting; }
     bool signinEnabled() const { return m_state != State::Waiting; }
     bool indicatorVisible() const { return m_state == State::Waiting; }
     bool pageCancelVisible() const {
