@@ -17,6 +17,7 @@
 #include "platform/ProcessRunner.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
+#include "providers/drives/BoxSignIn.h"
 #include "store/services/PendingSignIns.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/VXSSHUpload.h"
@@ -309,6 +310,9 @@ void UrlSchemeHandler::act(const QString& url) {
     else if (path == QLatin1String("/dub"))
         dub({{QStringLiteral("code"), item(query, QStringLiteral("code"))},
              {QStringLiteral("state"), item(query, QStringLiteral("state"))}});
+    else if (path == QLatin1String("/box"))
+        // The values may come in the query or the fragment; only a waiting state counts.
+        boxsignin::redirect(redirectParameters(url));
 }
 
 void UrlSchemeHandler::upload(const QString& file, const QString& name, const QString& callback) {

@@ -68,6 +68,7 @@ void registerConnectionPages() {
     registerFormPage<WizardPcloudController>(WizardPcloudController::kIdentifier);
     registerFormPage<WizardFlickrController>(WizardFlickrController::kIdentifier);
     registerFormPage<WizardImgurController>(WizardImgurController::kIdentifier);
+    registerFormPage<WizardBoxViewController>(WizardBoxViewController::kIdentifier);
 }
 
 } // namespace sv

@@ -1,11 +1,13 @@
 #include "connections/pages/WizardSignInController.h"
 
 #include "connections/pages/SignInTexts.h"
+#include "platform/AlertService.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "providers/drives/BoxSignIn.h"
 #include "providers/drives/PcloudSignIn.h"
 #include "providers/drives/ZohoSignIn.h"
 #include "providers/hosts/FlickrSignIn.h"
@@ -159,6 +161,7 @@ void WizardSignInController::finished(const Result<QString>& result, quint64 att
     if (!result) {
         SV_LOG_ERROR(QStringLiteral("%1 Login: %2").arg(m_providerName, result.error().message));
         fail();
+        signInFailed(result.error());
         return;
     }
     const QString key = *result;
@@ -262,6 +265,21 @@ WizardFlickrController::WizardFlickrController(QObject* parent)
               return flickrsignin::start(key, std::move(completion));
           },
           parent) {}
+
+WizardBoxViewController::WizardBoxViewController(QObject* parent)
+    : WizardSignInController(kIdentifier, boxsignin::kProvider, QStringLiteral("Box"),
+                             QStringLiteral("box_email"),
+                             QStringLiteral("/set-up-an-upload-connection/box.html"),
+                             addressFlow([](const QString& key, Completion completion) {
+                                 return boxsignin::start(key, std::move(completion));
+                             }),
+                             parent) {}
+
+void WizardBoxViewController::signInFailed(const Error& error) {
+    Alert alert = boxsignin::failureAlert(error);
+    alert.window = QStringLiteral("wizard");
+    AlertService::shared()->show(alert);
+}
 
 WizardImgurController::WizardImgurController(QObject* parent)
     : WizardSignInController(kIdentifier, QStringLiteral("imgur"), QStringLiteral("Imgur"),

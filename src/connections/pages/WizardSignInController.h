@@ -1,7 +1,7 @@
 #pragma once
 
 // The pages of the providers whose credentials come from signing in to an account in the
-// browser (Zoho WorkDrive, pCloud, Flickr, Imgur). Sign In starts the provider's browser
+// browser (Zoho WorkDrive, pCloud, Flickr, Imgur, Box). Sign In starts the provider's browser
 // sign-in and the page waits ("Please continue in browser…"); the sign-in's completion, taken
 // on the main queue, stores the connection (the flow writes the tokens, then the record) and
 // the wizard moves on. A failed sign-in, a Cancel and a sign-in left unanswered until its
@@ -78,6 +78,8 @@ protected:
                            QString accountField, QString helpPath, Starter starter,
                            QObject* parent);
     void showConnection() override;
+    // A sign-in that ended in an error; the page may tell more than its account line does.
+    virtual void signInFailed(const Error& error) { Q_UNUSED(error); }
     // The page's record fields that save() writes (Imgur's check box).
     virtual Dict optionFields() const { return {}; }
     // The record as stored now under the page's key.
@@ -121,6 +123,17 @@ class WizardFlickrController : public WizardSignInController {
 public:
     static inline const QString kIdentifier = QStringLiteral("WizardFlickr");
     explicit WizardFlickrController(QObject* parent = nullptr);
+};
+
+class WizardBoxViewController : public WizardSignInController {
+    Q_OBJECT
+public:
+    static inline const QString kIdentifier = QStringLiteral("WizardBox");
+    explicit WizardBoxViewController(QObject* parent = nullptr);
+
+protected:
+    // The Box alert: Box's own text for a refusal on its page, else the fixed message.
+    void signInFailed(const Error& error) override;
 };
 
 class WizardImgurController : public WizardSignInController {

@@ -91,7 +91,8 @@ QWidget* signInPage(WizardManageConnectionViewController* base, QWidget* parent)
 void registerSignInPageWidgets() {
     for (const QString& identifier :
          {WizardZohoController::kIdentifier, WizardPcloudController::kIdentifier,
-          WizardFlickrController::kIdentifier, WizardImgurController::kIdentifier})
+          WizardFlickrController::kIdentifier, WizardImgurController::kIdentifier,
+          WizardBoxViewController::kIdentifier})
         WizardPageWidgets::registerWidget(identifier, signInPage);
 }
 
