@@ -3,6 +3,7 @@
 #include "connections/pages/WizardBunnyViewController.h"
 #include "connections/pages/WizardFTPViewController.h"
 #include "connections/pages/WizardGoogleCloudViewController.h"
+#include "connections/pages/WizardManageCloudViewController.h"
 #include "connections/pages/WizardObjectStoreViewController.h"
 #include "connections/pages/WizardS3CompatibleViewController.h"
 #include "connections/pages/WizardS3ViewController.h"
@@ -69,6 +70,7 @@ void registerConnectionPages() {
     registerFormPage<WizardFlickrController>(WizardFlickrController::kIdentifier);
     registerFormPage<WizardImgurController>(WizardImgurController::kIdentifier);
     registerFormPage<WizardBoxViewController>(WizardBoxViewController::kIdentifier);
+    registerFormPage<WizardManageCloudViewController>(WizardManageCloudViewController::kIdentifier);
 }
 
 } // namespace sv
