@@ -1,7 +1,9 @@
 // The cloud service's account page against the service fake: the subscription lines for each
 // kind of answer, a status that cannot be read, Manage Account opening the one-time sign-in in
-// the browser with the button disabled meanwhile, and a record that stays as it was.
+// the browser with the button disabled meanwhile, and a record that stays as it was; the
+// sign-in page storing one connection, refusing a wrong password and going back to the chooser.
 
+#include "connections/pages/WizardCloudLoginViewController.h"
 #include "connections/pages/WizardManageCloudViewController.h"
 #include "deletion/ConnectionTestFixture.h"
 #include "fakes/FakeCloudService.h"
@@ -11,6 +13,7 @@
 
 #include <QFile>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -113,4 +116,45 @@ TEST_F(ManageCloud, AStatusThatCannotBeReadSaysSoAndManageAccountTellsWhy) {
     EXPECT_EQ(m_alerts->titles.back(),
               QStringLiteral("Unable to log in to Skyvessel Cloud account"));
     EXPECT_FALSE(QFile::exists(m_browserLog));
+}
+
+TEST_F(ManageCloud, TheSignInPageStoresOneConnectionAndAWrongPasswordNone) {
+    const auto svcloudCount = [] {
+        int n = 0;
+        const Dict all = VXCoreDataService::sharedInstance().getConnections();
+        for (const QVariant& v : all)
+            n += dict::getString(v.toMap(), connkeys::uploadMethod) == QLatin1String("svcloud");
+        return n;
+    };
+    const int before = svcloudCount();
+    WizardCloudLoginViewController wrong;
+    QSignalSpy failed(&wrong, &WizardManageConnectionViewController::testFailed);
+    wrong.setEmail(QStringLiteral("me@example.com"));
+    wrong.setPassword(QStringLiteral("nope"));
+    wrong.submit();
+    ASSERT_TRUE(waitUntil([&] { return !failed.isEmpty(); }));
+    EXPECT_TRUE(wrong.errorText().startsWith(QStringLiteral("Unable to sign in")))
+        << wrong.errorText().toStdString();
+    EXPECT_EQ(svcloudCount(), before);
+
+    WizardCloudLoginViewController page;
+    QSignalSpy succeeded(&page, &WizardManageConnectionViewController::testSucceeded);
+    EXPECT_FALSE(page.signInEnabled());
+    page.setEmail(QStringLiteral(" me@example.com "));
+    page.setPassword(QStringLiteral("pw"));
+    ASSERT_TRUE(page.signInEnabled());
+    page.submit();
+    EXPECT_FALSE(page.signInEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !succeeded.isEmpty(); }));
+    const QString key = succeeded.first().first().toString();
+    EXPECT_EQ(dict::getString(VXCoreDataService::sharedInstance().getConnectionWithKey(key),
+                              QStringLiteral("email")),
+              QStringLiteral("me@example.com"));
+    EXPECT_EQ(svcloudCount(), before + 1);
+    EXPECT_TRUE(page.password().isEmpty());
+    EXPECT_EQ(posts().count(notes::kWizardSegueSuccess), 1);
+
+    page.backToIntro();
+    settle();
+    EXPECT_EQ(posts().count(notes::kWizardSegueIntro), 1);
 }

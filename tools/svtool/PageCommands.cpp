@@ -4,6 +4,7 @@
 //   page run PAGEID --form F.json [--choose FIELD] [--edit KEY] [--wait S]
 //   [--cancel-after-progress]
 //       validate, save, test with the staged secrets, commit on success; prints the key.
+//       A page with a submit() action instead (a sign-in page) runs that.
 //       --choose FIELD: the file field FIELD is chosen through the file panel first.
 //       Exit 0 stored, 1 failed or cancelled, 2 no final report within S seconds (60),
 //       3 the form is invalid (the page's alert goes to the alert log).
@@ -223,8 +224,13 @@ int run(const Args& args) {
                 });
             });
 
-    model->testConnection();
-    if (!model->testing()) {
+    // A page without a test (a sign-in page) submits its form instead.
+    const bool submits = model->metaObject()->indexOfMethod("submit()") >= 0;
+    if (submits)
+        QMetaObject::invokeMethod(model, "submit");
+    else
+        model->testConnection();
+    if (!submits && !model->testing()) {
         QCoreApplication::processEvents(); // the alert's answer
         return kInvalidForm;
     }

@@ -31,4 +31,21 @@ inline QString loginFailed() {
     return QStringLiteral("Unable to log in to Skyvessel Cloud account");
 }
 
+inline QString email() {
+    return QStringLiteral("E-mail");
+}
+inline QString password() {
+    return QStringLiteral("Password");
+}
+inline QString signIn() {
+    return QStringLiteral("Sign In");
+}
+inline QString signUp() {
+    return QStringLiteral("Create an Account…");
+}
+inline QString signInSubtitle() {
+    return QStringLiteral("Sign in with the e-mail address and password of your Skyvessel Cloud "
+                          "account.");
+}
+
 } // namespace sv::cloudtexts

@@ -1,6 +1,7 @@
 #include "connections/pages/WizardAPIViewController.h"
 #include "connections/pages/WizardApiKeyViewController.h"
 #include "connections/pages/WizardBunnyViewController.h"
+#include "connections/pages/WizardCloudLoginViewController.h"
 #include "connections/pages/WizardFTPViewController.h"
 #include "connections/pages/WizardGoogleCloudViewController.h"
 #include "connections/pages/WizardManageCloudViewController.h"
@@ -71,6 +72,7 @@ void registerConnectionPages() {
     registerFormPage<WizardImgurController>(WizardImgurController::kIdentifier);
     registerFormPage<WizardBoxViewController>(WizardBoxViewController::kIdentifier);
     registerFormPage<WizardManageCloudViewController>(WizardManageCloudViewController::kIdentifier);
+    registerFormPage<WizardCloudLoginViewController>(WizardCloudLoginViewController::kIdentifier);
 }
 
 } // namespace sv
