@@ -154,7 +154,7 @@ TEST_F(ManageCloud, TheSignInPageStoresOneConnectionAndAWrongPasswordNone) {
     EXPECT_TRUE(page.password().isEmpty());
     EXPECT_EQ(posts().count(notes::kWizardSegueSuccess), 1);
 
-    page.backToIntro();
+    page.cancelOperation(); // Escape
     settle();
     EXPECT_EQ(posts().count(notes::kWizardSegueIntro), 1);
 }

@@ -74,7 +74,7 @@ void WizardCloudLoginViewController::signUpAction() {
         SV_LOG_ERROR(opened.error().message);
 }
 
-void WizardCloudLoginViewController::backToIntro() {
+void WizardCloudLoginViewController::backButtonAction() {
     NotificationCenter::defaultCenter().post(notes::kWizardSegueIntro);
 }
 

@@ -35,7 +35,7 @@ public:
     Q_INVOKABLE void submit();
     Q_INVOKABLE void signUpAction();
     // Back and Escape: to the provider chooser.
-    Q_INVOKABLE void backToIntro();
+    void backButtonAction() override;
 
 private:
     QString m_email;

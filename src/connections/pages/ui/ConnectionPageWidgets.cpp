@@ -176,6 +176,7 @@ QWidget* icloudPage(WizardManageConnectionViewController* base, QWidget* parent)
 } // namespace
 
 void registerSignInPageWidgets(); // SignInPageWidgets.cpp
+void registerCloudPageWidgets();  // CloudPageWidgets.cpp
 
 void registerConnectionPageWidgets() {
     // Every page described by data shares one widget; the others replace it with their own.
@@ -187,6 +188,7 @@ void registerConnectionPageWidgets() {
                             WebDavPageModel::Kind::Nextcloud})
         WizardPageWidgets::registerWidget(WebDavPageModel(kind).pageName(), webDavPage);
     registerSignInPageWidgets();
+    registerCloudPageWidgets();
 }
 
 } // namespace sv
