@@ -2,6 +2,7 @@
 #include "connections/pages/WizardApiKeyViewController.h"
 #include "connections/pages/WizardBunnyViewController.h"
 #include "connections/pages/WizardCloudLoginViewController.h"
+#include "connections/pages/WizardDropboxViewController.h"
 #include "connections/pages/WizardFTPViewController.h"
 #include "connections/pages/WizardGoogleCloudViewController.h"
 #include "connections/pages/WizardManageCloudViewController.h"
@@ -73,6 +74,7 @@ void registerConnectionPages() {
     registerFormPage<WizardBoxViewController>(WizardBoxViewController::kIdentifier);
     registerFormPage<WizardManageCloudViewController>(WizardManageCloudViewController::kIdentifier);
     registerFormPage<WizardCloudLoginViewController>(WizardCloudLoginViewController::kIdentifier);
+    registerFormPage<WizardDropboxViewController>(WizardDropboxViewController::kIdentifier);
 }
 
 } // namespace sv
