@@ -28,6 +28,9 @@ inline QString copyImageLink() {
     return QStringLiteral("Use the image's direct link");
 }
 
+inline QString dropboxDirectLink() {
+    return QStringLiteral("Use direct links (the file itself instead of Dropbox's page)");
+}
 inline QString cancelSignIn() {
     return QStringLiteral("Cancel Sign-In");
 }

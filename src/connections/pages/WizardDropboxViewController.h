@@ -20,6 +20,7 @@ class WizardDropboxViewController : public WizardManageConnectionViewController 
     Q_PROPERTY(QString uid READ uid NOTIFY stateChanged)
     Q_PROPERTY(QString email READ email NOTIFY stateChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY stateChanged)
+    Q_PROPERTY(bool signedOut READ signedOut NOTIFY stateChanged)
     Q_PROPERTY(bool accountLineVisible READ accountLineVisible NOTIFY stateChanged)
     Q_PROPERTY(bool directLink READ directLink WRITE setDirectLink NOTIFY formChanged)
     Q_PROPERTY(QString saveButtonTitle READ saveButtonTitle NOTIFY stateChanged)
@@ -38,6 +39,7 @@ public:
     QString email() const { return m_email; }
     // The account store has a client for the page's id.
     bool signedIn() const;
+    bool signedOut() const { return !signedIn(); }
     bool accountLineVisible() const { return signedIn() && !m_email.isEmpty(); }
     bool directLink() const { return m_directLink; }
     void setDirectLink(bool on);

@@ -2,6 +2,7 @@
 // spinner, Sign In as the main button, Sign Out, Cancel Sign-In while waiting, and Imgur's
 // check box.
 #include "connections/pages/SignInTexts.h"
+#include "connections/pages/WizardDropboxViewController.h"
 #include "connections/pages/WizardSignInController.h"
 #include "connections/wizard/ui/ConnectionPageFrame.h"
 #include "connections/wizard/ui/WizardPageWidgets.h"
@@ -86,9 +87,57 @@ QWidget* signInPage(WizardManageConnectionViewController* base, QWidget* parent)
     return frame;
 }
 
+QWidget* dropboxPage(WizardManageConnectionViewController* base, QWidget* parent) {
+    auto* model = qobject_cast<WizardDropboxViewController*>(base);
+    if (!model)
+        return nullptr;
+    using Page = WizardDropboxViewController;
+    auto* frame =
+        new ConnectionPageFrame(model, signintexts::subtitle(model->providerName()), parent);
+    QFormLayout* form = frame->form();
+    auto* account = new QLabel(frame);
+    account->setObjectName(QStringLiteral("emailLabel"));
+    account->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bindText(account, model, &Page::email, &Page::stateChanged);
+    bindVisible(account, model, &Page::accountLineVisible, &Page::stateChanged);
+    form->addRow(QString(), account);
+    auto* direct = new QCheckBox(signintexts::dropboxDirectLink(), frame);
+    direct->setObjectName(QStringLiteral("button_direct"));
+    bindChecked(direct, model, &Page::directLink, &Page::setDirectLink, &Page::formChanged);
+    form->addRow(QString(), direct);
+    auto* buttons = new QWidget(frame);
+    auto* line = new QHBoxLayout(buttons);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* signOut = new QPushButton(signintexts::signOut(), buttons);
+    signOut->setObjectName(QStringLiteral("signoutButton"));
+    signOut->setAutoDefault(false);
+    bindVisible(signOut, model, &Page::signedIn, &Page::stateChanged);
+    QObject::connect(signOut, &QPushButton::clicked, model, &Page::signoutAction);
+    auto* save = new QPushButton(buttons);
+    save->setObjectName(QStringLiteral("saveButton"));
+    save->setAutoDefault(false);
+    bindText(save, model, &Page::saveButtonTitle, &Page::stateChanged);
+    bindVisible(save, model, &Page::signedIn, &Page::stateChanged);
+    QObject::connect(save, &QPushButton::clicked, model, &Page::saveAction);
+    line->addWidget(signOut);
+    line->addWidget(save);
+    line->addStretch(1);
+    form->addRow(QString(), buttons);
+
+    QPushButton* signIn = frame->mainButton();
+    signIn->setObjectName(QStringLiteral("signinButton"));
+    QObject::disconnect(signIn, &QPushButton::clicked, model,
+                        &WizardManageConnectionViewController::testConnection);
+    QObject::connect(signIn, &QPushButton::clicked, model, &Page::signinAction);
+    signIn->setText(signintexts::signIn());
+    bindVisible(signIn, model, &Page::signedOut, &Page::stateChanged);
+    return frame;
+}
+
 } // namespace
 
 void registerSignInPageWidgets() {
+    WizardPageWidgets::registerWidget(WizardDropboxViewController::kIdentifier, dropboxPage);
     for (const QString& identifier :
          {WizardZohoController::kIdentifier, WizardPcloudController::kIdentifier,
           WizardFlickrController::kIdentifier, WizardImgurController::kIdentifier,
