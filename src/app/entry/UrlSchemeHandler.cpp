@@ -4,6 +4,7 @@
 #include "app/VXAppController.h"
 #include "app/VXAppDelegate.h"
 #include "app/entry/CaptureOperations.h"
+#include "connections/pages/WizardLoginSheets.h"
 #include "links/VXShortenerService.h"
 #include "platform/AlertService.h"
 #include "platform/DesktopEntryLauncher.h"
@@ -316,6 +317,8 @@ void UrlSchemeHandler::act(const QString& url) {
         boxsignin::redirect(redirectParameters(url));
     else if (path == QLatin1String("/dropbox"))
         dropboxsignin::redirect(redirectParameters(url));
+    else if (path == QLatin1String("/onedrive"))
+        WizardLoginSheet::redirect(QStringLiteral("onedrive"), u);
 }
 
 void UrlSchemeHandler::upload(const QString& file, const QString& name, const QString& callback) {
