@@ -27,6 +27,7 @@
 #include "platform/UserNotificationCenter.h"
 #include "providers/drives/BoxSignIn.h"
 #include "providers/drives/DropboxAccounts.h"
+#include "providers/drives/DropboxSignIn.h"
 #include "providers/drives/PcloudSignIn.h"
 #include "providers/drives/ZohoSignIn.h"
 #include "providers/hosts/FlickrSignIn.h"
@@ -636,6 +637,11 @@ void VXAppDelegate::startSignIn(const QString& provider, const QString& connecti
             if (!result)
                 AlertService::shared()->show(boxsignin::failureAlert(result.error()));
         });
+        if (!opened)
+            started = opened.error();
+    } else if (provider == dropboxsignin::kProvider) {
+        // The redirect's result is posted as DropboxStatusUpdate; a page stores the record.
+        const auto opened = dropboxsignin::start();
         if (!opened)
             started = opened.error();
     } else {
