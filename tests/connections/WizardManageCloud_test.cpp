@@ -154,6 +154,12 @@ TEST_F(ManageCloud, TheSignInPageStoresOneConnectionAndAWrongPasswordNone) {
     EXPECT_TRUE(page.password().isEmpty());
     EXPECT_EQ(posts().count(notes::kWizardSegueSuccess), 1);
 
+    page.signUpAction();
+    QFile log(m_browserLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()),
+              VXSVCloudManager::origin() + QStringLiteral("/users/sign_up\n"));
+
     page.cancelOperation(); // Escape
     settle();
     EXPECT_EQ(posts().count(notes::kWizardSegueIntro), 1);

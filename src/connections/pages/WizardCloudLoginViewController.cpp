@@ -69,7 +69,8 @@ void WizardCloudLoginViewController::submit() {
 }
 
 void WizardCloudLoginViewController::signUpAction() {
-    if (Status opened = browser::openUrl(VXSVCloudManager::origin() + QStringLiteral("/signup"));
+    if (Status opened =
+            browser::openUrl(VXSVCloudManager::origin() + QStringLiteral("/users/sign_up"));
         !opened)
         SV_LOG_ERROR(opened.error().message);
 }
