@@ -3,6 +3,7 @@
 // the browser with the button disabled meanwhile, and a record that stays as it was; the
 // sign-in page storing one connection, refusing a wrong password and going back to the chooser.
 
+#include "connections/pages/VXSettings_ServerCloudViewController.h"
 #include "connections/pages/WizardCloudLoginViewController.h"
 #include "connections/pages/WizardManageCloudViewController.h"
 #include "deletion/ConnectionTestFixture.h"
@@ -163,4 +164,25 @@ TEST_F(ManageCloud, TheSignInPageStoresOneConnectionAndAWrongPasswordNone) {
     page.cancelOperation(); // Escape
     settle();
     EXPECT_EQ(posts().count(notes::kWizardSegueIntro), 1);
+}
+
+TEST_F(ManageCloud, TheAccountPaneSavesThroughTheServiceAndClosesOnlyOnSuccess) {
+    VXSettings_ServerCloudViewController pane;
+    QSignalSpy closed(&pane, &VXSettings_ServerCloudViewController::dismissRequested);
+    pane.setConnection({{QStringLiteral("email"), QStringLiteral("me@example.com")}});
+    EXPECT_FALSE(pane.saveEnabled()); // no token
+
+    Dict wrong = signedIn();
+    wrong.insert(QStringLiteral("token"), QStringLiteral("not-the-token"));
+    pane.setConnection(wrong);
+    ASSERT_TRUE(pane.saveEnabled());
+    pane.saveAndClose();
+    ASSERT_TRUE(waitUntil([&] { return !pane.saving(); }));
+    EXPECT_FALSE(pane.errorText().isEmpty());
+    EXPECT_TRUE(closed.isEmpty());
+
+    pane.setConnection(signedIn());
+    pane.saveAndClose();
+    ASSERT_TRUE(waitUntil([&] { return !closed.isEmpty(); }));
+    EXPECT_TRUE(pane.errorText().isEmpty());
 }
