@@ -27,7 +27,9 @@
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserNotificationCenter.h"
+#include "providers/drives/BoxSignIn.h"
 #include "providers/drives/DropboxAccounts.h"
+#include "providers/drives/DropboxSignIn.h"
 #include "providers/drives/PcloudSignIn.h"
 #include "providers/drives/ZohoSignIn.h"
 #include "providers/hosts/FlickrSignIn.h"
@@ -633,6 +635,18 @@ void VXAppDelegate::startSignIn(const QString& provider, const QString& connecti
             started = opened.error();
     } else if (provider == QLatin1String("zoho")) {
         const auto opened = zohosignin::start(connectionKey, reportFailure);
+        if (!opened)
+            started = opened.error();
+    } else if (provider == boxsignin::kProvider) {
+        const auto opened = boxsignin::start(connectionKey, [](const Result<QString>& result) {
+            if (!result)
+                AlertService::shared()->show(boxsignin::failureAlert(result.error()));
+        });
+        if (!opened)
+            started = opened.error();
+    } else if (provider == dropboxsignin::kProvider) {
+        // The redirect's result is posted as DropboxStatusUpdate; a page stores the record.
+        const auto opened = dropboxsignin::start();
         if (!opened)
             started = opened.error();
     } else {

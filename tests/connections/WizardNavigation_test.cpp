@@ -58,13 +58,15 @@ TEST_F(Wizard, TagsMapToPagesCaseSensitivelyAndUnknownOnesChangeNothing) {
     ASSERT_TRUE(wizard.page());
     EXPECT_TRUE(wizard.page()->wizardOrNoWizard());
     // A page that is not built yet, an unknown tag or identifier: the page stays.
-    for (const QString& tag : {QStringLiteral("box"), QStringLiteral("drive"), QString()})
+    for (const QString& tag : {QStringLiteral("onedrive"), QStringLiteral("drive"), QString()})
         performTag(tag);
     NotificationCenter::defaultCenter().post(
         notes::kWizardSegueCreateConnection,
         {{QStringLiteral("id"), QStringLiteral("WizardNothing")}});
-    NotificationCenter::defaultCenter().post(notes::kWizardSegueCloudLogin);
     EXPECT_EQ(wizard.pageIdentifier(), QStringLiteral("WizardS3"));
+    // The cloud sign-in has its page.
+    NotificationCenter::defaultCenter().post(notes::kWizardSegueCloudLogin);
+    EXPECT_EQ(wizard.pageIdentifier(), QStringLiteral("WizardCloudLogin"));
     // Back to the chooser, then the import: the hook runs and the wizard closes.
     NotificationCenter::defaultCenter().post(notes::kWizardSegueCustomCloudSelection);
     EXPECT_EQ(wizard.pageIdentifier(), QStringLiteral("CustomCloudSelection"));

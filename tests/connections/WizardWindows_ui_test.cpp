@@ -65,7 +65,7 @@ TEST_F(WizardWindows, AClickOnTheS3TileShowsTheS3PageAndBackReturnsToTheChooser)
     EXPECT_EQ(window.model()->pageIdentifier(), QStringLiteral("CustomCloudSelection"));
 
     // A tile whose page is not built changes nothing.
-    QTest::mouseClick(tile(window, "box"), Qt::LeftButton);
+    QTest::mouseClick(tile(window, "onedrive"), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(window.model()->pageIdentifier(), QStringLiteral("CustomCloudSelection"));
     EXPECT_TRUE(WizardChooserModel::isInside(QPointF(150, 56), QSizeF(150, 56)));

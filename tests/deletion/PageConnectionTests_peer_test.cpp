@@ -214,10 +214,14 @@ TEST_F(PageConnectionTest, WeTransferAuthorisesAnnouncesAndUploadsTheTestPage) {
     EXPECT_EQ(report->originalError, QStringLiteral("WeTransfer returned no link."));
 }
 
-TEST_F(PageConnectionTest, TheOlderGoogleDriveTypeEndsAfterCredentialsFound) {
+TEST_F(PageConnectionTest, TheOlderGoogleDriveTypeFailsAtOnceAfterCredentialsFound) {
     const QString key = addConnection(QStringLiteral("drive"));
     const QString id = ConnectionTest::testConnectionWith(key);
-    dispatch::waitForGlobalQueues();
-    settle();
-    EXPECT_EQ(texts(id), QStringList{ConnectionTest::credentialsFoundText()});
+    const auto report = finalReport(id, 2000);
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->failure);
+    EXPECT_EQ(texts(id),
+              (QStringList{
+                  ConnectionTest::credentialsFoundText(),
+                  QStringLiteral("Google Drive (legacy) connections are no longer supported.")}));
 }

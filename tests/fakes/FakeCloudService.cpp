@@ -40,6 +40,11 @@ bool FakeCloudService::authorised(const FakeHttpRequest& r, bool token) {
     return false;
 }
 
+void FakeCloudService::setSubscription(const QJsonObject& answer) {
+    std::lock_guard lock(m_mutex);
+    m_subscription = answer;
+}
+
 bool FakeCloudService::start() {
     const auto refused = [] {
         return json(401, {{QStringLiteral("message"), QStringLiteral("Not signed in.")}});
@@ -65,9 +70,12 @@ bool FakeCloudService::start() {
                                    : refused();
     });
     m_server.route("GET", "/api/v1/subscription_status", [this, refused](const FakeHttpRequest& r) {
-        return authorised(r, true) ? json(200, {{QStringLiteral("active"), false},
-                                                {QStringLiteral("plan"), QStringLiteral("ended")}})
-                                   : refused();
+        QJsonObject answer;
+        {
+            std::lock_guard lock(m_mutex);
+            answer = m_subscription;
+        }
+        return authorised(r, true) ? json(200, answer) : refused();
     });
     m_server.route("POST", "/api/v1/upload_keys", [this, refused](const FakeHttpRequest& r) {
         if (!authorised(r, true))

@@ -8,6 +8,7 @@
 
 #include "fakes/FakeHttpServer.h"
 
+#include <QJsonObject>
 #include <QSet>
 #include <QStringList>
 #include <mutex>
@@ -26,6 +27,8 @@ public:
     bool hasFile(const QString& key) const;
     // The upload-keys answer's validity header ("" leaves it out).
     void setValidity(QByteArray seconds);
+    // The subscription-status answer (inactive, plan "ended", unless set).
+    void setSubscription(const QJsonObject& answer);
 
     QStringList problems() const;
     FakeHttpServer& server() { return m_server; }
@@ -40,6 +43,8 @@ private:
     mutable std::mutex m_mutex;
     QSet<QString> m_files;
     QByteArray m_validity = "3600";
+    QJsonObject m_subscription{{QStringLiteral("active"), false},
+                               {QStringLiteral("plan"), QStringLiteral("ended")}};
     QStringList m_problems;
 };
 

@@ -4,11 +4,13 @@
 //   page run PAGEID --form F.json [--choose FIELD] [--edit KEY] [--wait S]
 //   [--cancel-after-progress]
 //       validate, save, test with the staged secrets, commit on success; prints the key.
+//       A page with a submit() action instead (a sign-in page) runs that.
 //       --choose FIELD: the file field FIELD is chosen through the file panel first.
 //       Exit 0 stored, 1 failed or cancelled, 2 no final report within S seconds (60),
 //       3 the form is invalid (the page's alert goes to the alert log).
 //   page state PAGEID [--edit KEY] [--form F.json [--save]] --json
-//       the page's controls (values, enabled states, titles; typed secrets masked); with --save
+//       the page's controls (values, enabled states, titles; typed secrets masked), once a page
+//       that loads what it shows (a `loading` property) has loaded it; with --save
 //       also the record and the staged accounts that save produces: nothing tested or stored.
 //   page list: the identifiers of the pages.
 #include "Command.h"
@@ -23,6 +25,7 @@
 #include "store/VXCoreDataService.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -139,6 +142,13 @@ int state(const Args& args) {
     Page page = makePage(args);
     if (page.error)
         return page.error;
+    // A page that loads what it shows (a status from its service) is shown once loaded.
+    if (page.model->metaObject()->indexOfProperty("loading") >= 0) {
+        QElapsedTimer waited;
+        waited.start();
+        while (page.model->property("loading").toBool() && waited.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
     QJsonObject out{{QStringLiteral("page"), page.model->pageIdentifier()},
                     {QStringLiteral("controls"), controls(page.model.get())}};
     if (args.flag(QStringLiteral("save"))) {
@@ -214,8 +224,13 @@ int run(const Args& args) {
                 });
             });
 
-    model->testConnection();
-    if (!model->testing()) {
+    // A page without a test (a sign-in page) submits its form instead.
+    const bool submits = model->metaObject()->indexOfMethod("submit()") >= 0;
+    if (submits)
+        QMetaObject::invokeMethod(model, "submit");
+    else
+        model->testConnection();
+    if (!submits && !model->testing()) {
         QCoreApplication::processEvents(); // the alert's answer
         return kInvalidForm;
     }

@@ -7,10 +7,12 @@ namespace sv::tool {
 namespace {
 
 int signin(const Args& args) {
-    static const QStringList kProviders{QStringLiteral("imgur"), QStringLiteral("flickr"),
-                                        QStringLiteral("pcloud"), QStringLiteral("zoho")};
+    static const QStringList kProviders{QStringLiteral("imgur"),  QStringLiteral("flickr"),
+                                        QStringLiteral("pcloud"), QStringLiteral("zoho"),
+                                        QStringLiteral("box"),    QStringLiteral("dropbox")};
     if (args.positional.size() != 1 || !kProviders.contains(args.positional.first()))
-        return fail(QStringLiteral("usage: signin imgur|flickr|pcloud|zoho [--edit KEY]"));
+        return fail(
+            QStringLiteral("usage: signin imgur|flickr|pcloud|zoho|box|dropbox [--edit KEY]"));
     QStringList forwarded{QStringLiteral("--sign-in"), args.positional.first()};
     if (args.has(QStringLiteral("edit")))
         forwarded << args.value(QStringLiteral("edit"));
@@ -22,6 +24,7 @@ int signin(const Args& args) {
 } // namespace
 
 SV_TOOL_COMMAND(QStringLiteral("signin"),
-                QStringLiteral("signin imgur|flickr|pcloud|zoho [--edit KEY]"), {}, signin);
+                QStringLiteral("signin imgur|flickr|pcloud|zoho|box|dropbox [--edit KEY]"), {},
+                signin);
 
 } // namespace sv::tool

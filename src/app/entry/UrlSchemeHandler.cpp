@@ -4,6 +4,7 @@
 #include "app/VXAppController.h"
 #include "app/VXAppDelegate.h"
 #include "app/entry/CaptureOperations.h"
+#include "connections/pages/WizardLoginSheets.h"
 #include "links/VXShortenerService.h"
 #include "platform/AlertService.h"
 #include "platform/DesktopEntryLauncher.h"
@@ -17,6 +18,8 @@
 #include "platform/ProcessRunner.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
+#include "providers/drives/BoxSignIn.h"
+#include "providers/drives/DropboxSignIn.h"
 #include "store/services/PendingSignIns.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/VXSSHUpload.h"
@@ -172,7 +175,7 @@ Dict UrlSchemeHandler::redirectParameters(const QString& url) {
 void UrlSchemeHandler::handleURL(const QString& url, const CallerIdentity& caller) {
     const QUrl u(url);
     const QString scheme = u.scheme().toLower();
-    // Dropbox sign-ins are not built: no URL is a Dropbox redirect.
+    // Dropbox's redirect comes through skyvessel5:///dropbox (act()).
     if (scheme == kFlickr) {
         const QUrlQuery query(u);
         // "skyvessel-flickr://callback?…"; a browser may have written the empty path as "/".
@@ -309,6 +312,13 @@ void UrlSchemeHandler::act(const QString& url) {
     else if (path == QLatin1String("/dub"))
         dub({{QStringLiteral("code"), item(query, QStringLiteral("code"))},
              {QStringLiteral("state"), item(query, QStringLiteral("state"))}});
+    else if (path == QLatin1String("/box"))
+        // The values may come in the query or the fragment; only a waiting state counts.
+        boxsignin::redirect(redirectParameters(url));
+    else if (path == QLatin1String("/dropbox"))
+        dropboxsignin::redirect(redirectParameters(url));
+    else if (path == QLatin1String("/onedrive"))
+        WizardLoginSheet::redirect(QStringLiteral("onedrive"), u);
 }
 
 void UrlSchemeHandler::upload(const QString& file, const QString& name, const QString& callback) {

@@ -1,11 +1,15 @@
 #include "connections/pages/WizardAPIViewController.h"
 #include "connections/pages/WizardApiKeyViewController.h"
 #include "connections/pages/WizardBunnyViewController.h"
+#include "connections/pages/WizardCloudLoginViewController.h"
+#include "connections/pages/WizardDropboxViewController.h"
 #include "connections/pages/WizardFTPViewController.h"
 #include "connections/pages/WizardGoogleCloudViewController.h"
+#include "connections/pages/WizardManageCloudViewController.h"
 #include "connections/pages/WizardObjectStoreViewController.h"
 #include "connections/pages/WizardS3CompatibleViewController.h"
 #include "connections/pages/WizardS3ViewController.h"
+#include "connections/pages/WizardSignInController.h"
 #include "connections/pages/WizardSshViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
 #include "connections/pages/WizardiCloudController.h"
@@ -63,6 +67,14 @@ void registerConnectionPages() {
     registerFormPage<WizardKDriveController>(QStringLiteral("WizardKDrive"));
     registerFormPage<WizardKoofrController>(QStringLiteral("WizardKoofr"));
     registerFormPage<WizardiCloudController>(WizardiCloudController::kIdentifier);
+    registerFormPage<WizardZohoController>(WizardZohoController::kIdentifier);
+    registerFormPage<WizardPcloudController>(WizardPcloudController::kIdentifier);
+    registerFormPage<WizardFlickrController>(WizardFlickrController::kIdentifier);
+    registerFormPage<WizardImgurController>(WizardImgurController::kIdentifier);
+    registerFormPage<WizardBoxViewController>(WizardBoxViewController::kIdentifier);
+    registerFormPage<WizardManageCloudViewController>(WizardManageCloudViewController::kIdentifier);
+    registerFormPage<WizardCloudLoginViewController>(WizardCloudLoginViewController::kIdentifier);
+    registerFormPage<WizardDropboxViewController>(WizardDropboxViewController::kIdentifier);
 }
 
 } // namespace sv

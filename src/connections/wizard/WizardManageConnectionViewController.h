@@ -83,7 +83,7 @@ public:
     Q_INVOKABLE void helpAction();
     // Validates, saves and tests (the main button).
     Q_INVOKABLE void testConnection();
-    Q_INVOKABLE void backButtonAction();
+    Q_INVOKABLE virtual void backButtonAction();
     // Escape: back to the chooser, also on an editing sheet.
     Q_INVOKABLE void cancelOperation() { backButtonAction(); }
     // The page's Cancel: an editing sheet closes, nothing stored.

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "providers/drives/KDriveService.h"
 #include "providers/drives/KoofrService.h"
+#include "providers/drives/LegacyDrive.h"
 #include "providers/hosts/CustomApiClient.h"
 #include "providers/hosts/HorizonClient.h"
 #include "providers/hosts/ImageHostTableClient.h"
@@ -155,6 +156,11 @@ void registerHostConnectionTests() {
     ConnectionTest::registerStep({QStringLiteral("koofr")}, caller, testKoofr);
     ConnectionTest::registerStep({QStringLiteral("kdrive")}, caller, testKDrive);
     ConnectionTest::registerStep({QStringLiteral("horizon")}, caller, testHorizon);
+    // The older Google Drive kind can no longer upload: its test fails at once.
+    ConnectionTest::registerStep({legacydrive::kUploadMethod}, caller, [](Run run) {
+        run->cleanup();
+        run->fail(legacydrive::unsupportedText());
+    });
 }
 
 } // namespace sv

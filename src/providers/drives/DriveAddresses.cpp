@@ -36,6 +36,10 @@ const Address& zohoAccounts() {
     static const Address a = address("hostZohoAccounts", "https://accounts.zoho.com");
     return a;
 }
+const Address& boxAccount() {
+    static const Address a = address("hostBoxAccount", "https://account.box.com");
+    return a;
+}
 const Address& dropboxApi() {
     static const Address a = address("hostDropboxApi", "https://api.dropboxapi.com");
     return a;

@@ -3,6 +3,7 @@
 #include "platform/BrowserService.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "providers/SignInStore.h"
 #include "providers/drives/DriveAddresses.h"
 #include "store/ConnectionEditor.h"
 #include "store/ConnectionSecrets.h"
@@ -31,39 +32,17 @@ Result<QString> finish(const QString& connectionKey, const ZohoTokens& tokens) {
     const Dict fields{{QStringLiteral("zoho_domain"), tokens.domain},
                       {QStringLiteral("zoho_apiDomain"), tokens.apiDomain},
                       {QStringLiteral("zoho_expiry"), tokens.expiry.toUTC()}};
-    QString key = connectionKey;
-    if (key.isEmpty()) {
-        NewConnection c;
-        c.uploadMethod = kZoho;
-        c.name = QStringLiteral("Zoho WorkDrive");
-        c.fields = fields;
-        auto created = ConnectionEditor::standard().create(c);
-        if (!created)
-            return created.error();
-        key = *created;
-    } else {
-        const Status saved = VXCoreDataService::sharedInstance().updateConnections(
-            [&key, &fields](Dict& connections, QString&) -> Status {
-                if (!connections.contains(key))
-                    return makeError(kZoho, 3,
-                                     QStringLiteral("No connection has the key %1.").arg(key));
-                Dict record = connections.value(key).toMap();
-                for (auto it = fields.begin(); it != fields.end(); ++it)
-                    record.insert(it.key(), it.value());
-                connections.insert(key, record);
-                return {};
-            });
-        if (!saved)
-            return saved.error();
-    }
-    const Dict record{{QStringLiteral("key"), key}, {QStringLiteral("uploadMethod"), kZoho}};
-    ConnectionSecrets secrets = ConnectionSecrets::standard();
-    if (Status s = secrets.write(record, tokens.accessToken); !s)
-        return s.error();
-    if (Status s = secrets.write(record, tokens.refreshToken, SecretKind::Refresh); !s)
-        return s.error();
+    SignInRecord signIn;
+    signIn.uploadMethod = kZoho;
+    signIn.displayName = QStringLiteral("Zoho WorkDrive"); // a Zoho connection's name, always
+    signIn.fields = fields;
+    signIn.secrets = {{SecretKind::Primary, tokens.accessToken},
+                      {SecretKind::Refresh, tokens.refreshToken}};
+    const Result<QString> key = storeSignIn(connectionKey, signIn);
+    if (!key)
+        return key.error();
     SV_LOG_INFO(QStringLiteral("Zoho WorkDrive: signed in at %1").arg(tokens.domain));
-    return key;
+    return *key;
 }
 
 Result<QString> start(const QString& connectionKey, Completion completion) {

@@ -1,6 +1,7 @@
 #include "store/services/PendingSignIns.h"
 
 #include "platform/Crypto.h"
+#include "platform/UserDefaults.h"
 
 #include <algorithm>
 
@@ -14,6 +15,13 @@ QString randomToken(int bytes) {
         crypto::randomBytes(bytes)
             .value_or(QByteArray())
             .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// The setting signInTimeoutSeconds shortens every sign-in's wait (a test sets a few seconds).
+int waitFor(int seconds) {
+    const qint64 limit =
+        UserDefaults::standard().integerForKey(QStringLiteral("signInTimeoutSeconds"));
+    return limit > 0 && limit < seconds ? static_cast<int>(limit) : seconds;
 }
 
 } // namespace
@@ -33,13 +41,18 @@ QString PendingSignIns::begin(const QString& provider, const QStringList& allowe
 void PendingSignIns::beginWithState(const QString& provider, const QString& state,
                                     const QStringList& allowedHosts,
                                     std::function<void(const Dict&)> completion, int seconds) {
-    add({provider, state, allowedHosts, QDateTime::currentDateTimeUtc().addSecs(seconds),
-         std::move(completion), {}});
+    add({provider,
+         state,
+         allowedHosts,
+         QDateTime::currentDateTimeUtc().addSecs(waitFor(seconds)),
+         std::move(completion),
+         {}});
 }
 
 PendingSignIn PendingSignIns::beginWithCodeVerifier(const QString& provider, int seconds) {
-    PendingSignIn signIn{provider, randomToken(24), {},
-                         QDateTime::currentDateTimeUtc().addSecs(seconds), {}, randomToken(48)};
+    PendingSignIn signIn{provider, randomToken(24),
+                         {},       QDateTime::currentDateTimeUtc().addSecs(waitFor(seconds)),
+                         {},       randomToken(48)};
     add(signIn);
     return signIn;
 }

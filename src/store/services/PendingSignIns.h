@@ -30,7 +30,8 @@ class PendingSignIns {
 public:
     static PendingSignIns& shared();
 
-    // Registers a sign-in with a fresh random state (returned); it waits `seconds` at most.
+    // Registers a sign-in with a fresh random state (returned); it waits `seconds` at most (or the
+    // setting signInTimeoutSeconds when that is shorter).
     QString begin(const QString& provider, const QStringList& allowedHosts,
                   std::function<void(const Dict& redirect)> completion = {}, int seconds = 900);
     // Registers a sign-in with a fresh state and a PKCE code verifier; the challenge to send is

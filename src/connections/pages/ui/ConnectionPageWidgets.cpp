@@ -175,6 +175,9 @@ QWidget* icloudPage(WizardManageConnectionViewController* base, QWidget* parent)
 
 } // namespace
 
+void registerSignInPageWidgets(); // SignInPageWidgets.cpp
+void registerCloudPageWidgets();  // CloudPageWidgets.cpp
+
 void registerConnectionPageWidgets() {
     // Every page described by data shares one widget; the others replace it with their own.
     for (const QString& identifier : WizardPageFactory::identifiers())
@@ -184,6 +187,8 @@ void registerConnectionPageWidgets() {
     for (const auto kind : {WebDavPageModel::Kind::WebDav, WebDavPageModel::Kind::Fastmail,
                             WebDavPageModel::Kind::Nextcloud})
         WizardPageWidgets::registerWidget(WebDavPageModel(kind).pageName(), webDavPage);
+    registerSignInPageWidgets();
+    registerCloudPageWidgets();
 }
 
 } // namespace sv
