@@ -15,6 +15,7 @@
 #include "app/AppDropSink.h"
 #include "app/LargeTypeViewModel.h"
 #include "app/ui/LargeTypeWindow.h"
+#include "app/ui/VXZoneWindow.h"
 #include "popover/ui/StatusItemPopupWindow.h"
 #include "platform/BrowserService.h"
 #include "popover/PopoverListModel.h"
@@ -288,6 +289,26 @@ int main(int argc, char** argv) {
     if (sv::Status started = delegate.applicationDidFinishLaunching(); !started) {
         std::fprintf(stderr, "Skyvessel cannot start: %s\n", started.error().message.toUtf8().constData());
         return 1;
+    }
+    // The drop zone's window, built at its first show and dropped when the model lets it go.
+    QPointer<sv::VXZoneWindow> zoneWindow;
+    if (sv::DropZoneController* zone = delegate.zoneController()) {
+        QObject::connect(zone, &sv::DropZoneController::showRequested, &app,
+                         [&zoneWindow](const QRect& frame, qint64 position) {
+                             if (!zoneWindow)
+                                 zoneWindow = new sv::VXZoneWindow(&sv::AppDropSink::shared());
+                             zoneWindow->setZoneFrame(frame, position);
+                             zoneWindow->orderFrontAnimated();
+                         });
+        QObject::connect(zone, &sv::DropZoneController::hideRequested, &app, [&zoneWindow] {
+            if (zoneWindow)
+                zoneWindow->hide();
+        });
+        QObject::connect(zone, &sv::DropZoneController::dropWindowRequested, &app, [&zoneWindow] {
+            if (zoneWindow)
+                zoneWindow->deleteLater();
+            zoneWindow = nullptr;
+        });
     }
     auto report = sv::AppStartup::report();
     if (!report) {

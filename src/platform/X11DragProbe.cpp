@@ -177,6 +177,31 @@ int X11DragProbe::conversions() const {
     return m_impl->conversions;
 }
 
+QRect X11DragProbe::rootBounds() const {
+    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(
+        m_impl->connection, xcb_get_geometry(m_impl->connection, m_impl->root), nullptr);
+    if (!reply)
+        return {};
+    const QRect bounds(0, 0, reply->width, reply->height);
+    free(reply);
+    return bounds;
+}
+
+QRect X11DragProbe::workArea() const {
+    const xcb_atom_t atom = internAtom(m_impl->connection, "_NET_WORKAREA");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_impl->connection,
+        xcb_get_property(m_impl->connection, 0, m_impl->root, atom, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    QRect area;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        area = QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+    }
+    free(reply);
+    return area.isValid() ? area : rootBounds();
+}
+
 X11DragProbe::Pointer X11DragProbe::pointer() const {
     Pointer out;
     xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
@@ -218,7 +243,7 @@ void X11DragProbe::dispatch() {
             impl.ownerTime = e->selection_timestamp;
             impl.asked = false;
             Q_EMIT ownerChanged(impl.contents.changeCount);
-            if (impl.ownerPresent && impl.interested)
+            if (impl.ownerPresent && impl.interested && !impl.asked)
                 convert();
         } else if (type == XCB_SELECTION_NOTIFY) {
             auto* e = reinterpret_cast<xcb_selection_notify_event_t*>(event);

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 #include <memory>
 
@@ -44,6 +45,10 @@ public:
     Pointer pointer() const;
     // Conversions asked of owners so far.
     int conversions() const;
+    // The first desktop's work area (`_NET_WORKAREA`); the whole root without a window manager
+    // that sets it.
+    QRect workArea() const;
+    QRect rootBounds() const;
 
 Q_SIGNALS:
     // A new drag began (the selection has a new owner).

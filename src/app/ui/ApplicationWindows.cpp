@@ -151,6 +151,10 @@ void installSettingsPageServices(const std::function<ShellServices()>& services)
         if (VXAppDelegate* delegate = VXAppDelegate::shared())
             delegate->setUpWiggle();
     };
+    pages.invalidateDraggingWindow = [] {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            delegate->invalidateDraggingWindow();
+    };
     SettingsPageServices::setStandard(pages);
 }
 // The tag manager a history view model opens and keeps: its window, shown and raised on demand.
