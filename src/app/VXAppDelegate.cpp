@@ -38,6 +38,8 @@
 #include "upload/UploadEnvironment.h"
 #include "platform/UserDefaults.h"
 #include "platform/X11DragProbe.h"
+#include "popover/DragWiggleCoordinator.h"
+#include "app/entry/OpenedFiles.h"
 #include "platform/X11Screen.h"
 
 #include <QDir>
@@ -363,7 +365,19 @@ void VXAppDelegate::invalidateDraggingWindow() {
 }
 
 void VXAppDelegate::setUpWiggle() {
-    // Stand-in: the drag-wiggle panel is not built yet.
+    DragWiggleCoordinator& wiggle = DragWiggleCoordinator::shared();
+    if (!UserDefaults::standard().boolForKey(QStringLiteral("wiggleZone"))) {
+        wiggle.stop();
+        return;
+    }
+    wiggle.onFilesDropped = [](const QList<QUrl>& urls) {
+        QStringList paths;
+        for (const QUrl& url : urls)
+            paths << url.toLocalFile();
+        SV_LOG_INFO(QStringLiteral("Received URLs from wiggle zone: %1").arg(paths.join(QStringLiteral(", "))));
+        OpenedFiles::applicationOpenFiles(paths);
+    };
+    wiggle.start();
 }
 
 void VXAppDelegate::setUpWebserver() {

@@ -16,6 +16,8 @@
 #include "app/LargeTypeViewModel.h"
 #include "app/ui/LargeTypeWindow.h"
 #include "app/ui/VXZoneWindow.h"
+#include "app/ui/RadialUploadPanel.h"
+#include "popover/DragWiggleCoordinator.h"
 #include "popover/ui/StatusItemPopupWindow.h"
 #include "platform/BrowserService.h"
 #include "popover/PopoverListModel.h"
@@ -308,6 +310,32 @@ int main(int argc, char** argv) {
             if (zoneWindow)
                 zoneWindow->deleteLater();
             zoneWindow = nullptr;
+        });
+    }
+    // The radial drop panel of the wiggle detector, one at a time.
+    QPointer<sv::RadialUploadPanel> radialPanel;
+    {
+        sv::DragWiggleCoordinator& wiggle = sv::DragWiggleCoordinator::shared();
+        QObject::connect(&wiggle, &sv::DragWiggleCoordinator::panelOpenRequested, &app,
+                         [&radialPanel](sv::RadialQuadrant quadrant, const QRect& frame) {
+                             delete radialPanel;
+                             radialPanel = new sv::RadialUploadPanel(quadrant, [](const QList<QUrl>& urls) {
+                                 sv::DragWiggleCoordinator::shared().filesDropped(urls);
+                             });
+                             radialPanel->move(frame.topLeft());
+                             radialPanel->show();
+                             radialPanel->raise();
+                         });
+        QObject::connect(&wiggle, &sv::DragWiggleCoordinator::panelCloseRequested, &app, [&radialPanel] {
+            if (radialPanel) {
+                radialPanel->hide();
+                radialPanel->deleteLater();
+            }
+            radialPanel = nullptr;
+        });
+        QObject::connect(&wiggle, &sv::DragWiggleCoordinator::hoverChanged, &app, [&radialPanel](bool hovering) {
+            if (radialPanel)
+                radialPanel->setHoveringValidDrop(hovering);
         });
     }
     auto report = sv::AppStartup::report();
