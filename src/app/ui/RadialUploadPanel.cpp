@@ -43,7 +43,7 @@ RadialUploadPanel::RadialUploadPanel(RadialQuadrant quadrant, DropHandler onDrop
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(true);
-    setFixedSize(int(kR), int(kR));
+    resize(int(kR), int(kR)); // the window manager never sizes it (it bypasses it)
     setMask(QRegion(
         toPanel().inverted().map(radialwedge::path(m_quadrant, kR)).toFillPolygon().toPolygon()));
 }
