@@ -40,8 +40,14 @@
 #include "upload/LocalFolderBranch.h"
 #include "upload/UploadCoordinator.h"
 #include "upload/UploadEnvironment.h"
+#include "platform/UserDefaults.h"
+#include "platform/X11DragProbe.h"
+#include "popover/DragWiggleCoordinator.h"
+#include "app/entry/OpenedFiles.h"
+#include "platform/X11Screen.h"
 
 #include <QDir>
+#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -332,11 +338,53 @@ void VXAppDelegate::registerConnectionShortcuts() {
 }
 
 void VXAppDelegate::setUpZone() {
-    // Stand-in: the drop zone is not built yet.
+    X11DragProbe* probe = X11DragProbe::shared();
+    if (!probe || m_zone)
+        return;
+    m_zone = new DropZoneController(
+        [probe] {
+            QRect screen = probe->rootBounds();
+            if (auto monitors = x11::monitors(); monitors && !monitors->isEmpty())
+                screen = monitors->first().frame;
+            const X11DragProbe::Pointer pointer = probe->pointer();
+            const QScreen* under = qGuiApp ? QGuiApplication::screenAt(pointer.position) : nullptr;
+            return DropZoneController::frameFor(screen, probe->workArea(),
+                                                under ? under->devicePixelRatio() : 1.0);
+        },
+        this);
+    // Whether a drag is read is decided as it starts, by the settings of that moment.
+    connect(probe, &X11DragProbe::ownerChanged, this, [probe] {
+        const UserDefaults& defaults = UserDefaults::standard();
+        probe->setInterested(defaults.boolForKey(QStringLiteral("zone")) ||
+                             defaults.boolForKey(QStringLiteral("wiggleZone")));
+    });
+    connect(probe, &X11DragProbe::classified, this,
+            [this, probe](const X11DragProbe::Contents& contents) {
+                m_zone->dragClassified(contents.changeCount, contents.carriesFiles, contents.paths,
+                                       probe->pointer().button1);
+            });
+    connect(probe, &X11DragProbe::released, m_zone, &DropZoneController::released);
+}
+
+void VXAppDelegate::invalidateDraggingWindow() {
+    if (m_zone)
+        m_zone->invalidateDraggingWindow();
 }
 
 void VXAppDelegate::setUpWiggle() {
-    // Stand-in: the drag-wiggle panel is not built yet.
+    DragWiggleCoordinator& wiggle = DragWiggleCoordinator::shared();
+    if (!UserDefaults::standard().boolForKey(QStringLiteral("wiggleZone"))) {
+        wiggle.stop();
+        return;
+    }
+    wiggle.onFilesDropped = [](const QList<QUrl>& urls) {
+        QStringList paths;
+        for (const QUrl& url : urls)
+            paths << url.toLocalFile();
+        SV_LOG_INFO(QStringLiteral("Received URLs from wiggle zone: %1").arg(paths.join(QStringLiteral(", "))));
+        OpenedFiles::applicationOpenFiles(paths);
+    };
+    wiggle.start();
 }
 
 void VXAppDelegate::setUpWebserver() {

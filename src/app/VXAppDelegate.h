@@ -12,6 +12,7 @@
 #include "platform/Dict.h"
 #include "platform/Error.h"
 #include "platform/NotificationCenter.h"
+#include "popover/DropZoneController.h"
 #include "popover/PreviewPanel.h"
 #include "recording/RecordingDelivery.h"
 #include "recording/GifConversion.h"
@@ -263,6 +264,10 @@ public:
     void registerConnectionShortcuts();
     void setUpZone();
     void setUpWiggle();
+    // Hides and drops the drop zone's window at once (its place or size changed).
+    void invalidateDraggingWindow();
+    // The drop zone's model, once setUpZone found an X display to watch drags on.
+    DropZoneController* zoneController() const { return m_zone; }
     void setUpWebserver();
     void updateDockIconState();
     void clearVideoUploads();
@@ -289,6 +294,7 @@ Q_SIGNALS:
 
 private:
     Keyring& m_keyring;
+    DropZoneController* m_zone = nullptr;
     QStringList m_arguments;
     Status m_startError;
     std::shared_future<Result<QString>> m_applicationSecret;

@@ -39,6 +39,8 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::patternEditor, false, {}, true, true, {}},
         {windows::uploadsSheet, false, {}, true, true, {}, {windows::pageOption}},
         {windows::manageTags, false, QStringLiteral("tag_management"), false, false, {}, {windows::pageOption}},
+        {windows::dropZone, false, {}, false, false, {}},
+        {windows::radialPanel, false, {}, false, false, {}},
     };
     return table;
 }

@@ -53,6 +53,10 @@ inline const QString pageOption = QStringLiteral("--page");
 inline const QString recordOption = QStringLiteral("--record");
 // A link in large type across the screen.
 inline const QString largeType = QStringLiteral("large-type");
+// The drop zone (the large centre box) and the wiggle detector's radial panel, for a look;
+// drops on them are not taken.
+inline const QString dropZone = QStringLiteral("drop-zone");
+inline const QString radialPanel = QStringLiteral("radial-panel");
 // The connection chooser, for a made-up pending "example.png" whose choice is only logged.
 inline const QString connectionChooser = QStringLiteral("connection-chooser");
 // The trim editor of a recording (`--show video-editor PATH`, or `video-editor:PATH`).

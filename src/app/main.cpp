@@ -15,6 +15,9 @@
 #include "app/AppDropSink.h"
 #include "app/LargeTypeViewModel.h"
 #include "app/ui/LargeTypeWindow.h"
+#include "app/ui/VXZoneWindow.h"
+#include "app/ui/RadialUploadPanel.h"
+#include "popover/DragWiggleCoordinator.h"
 #include "popover/ui/StatusItemPopupWindow.h"
 #include "platform/BrowserService.h"
 #include "popover/PopoverListModel.h"
@@ -288,6 +291,52 @@ int main(int argc, char** argv) {
     if (sv::Status started = delegate.applicationDidFinishLaunching(); !started) {
         std::fprintf(stderr, "Skyvessel cannot start: %s\n", started.error().message.toUtf8().constData());
         return 1;
+    }
+    // The drop zone's window, built at its first show and dropped when the model lets it go.
+    QPointer<sv::VXZoneWindow> zoneWindow;
+    if (sv::DropZoneController* zone = delegate.zoneController()) {
+        QObject::connect(zone, &sv::DropZoneController::showRequested, &app,
+                         [&zoneWindow](const QRect& frame, qint64 position) {
+                             if (!zoneWindow)
+                                 zoneWindow = new sv::VXZoneWindow(&sv::AppDropSink::shared());
+                             zoneWindow->setZoneFrame(frame, position);
+                             zoneWindow->orderFrontAnimated();
+                         });
+        QObject::connect(zone, &sv::DropZoneController::hideRequested, &app, [&zoneWindow] {
+            if (zoneWindow)
+                zoneWindow->hide();
+        });
+        QObject::connect(zone, &sv::DropZoneController::dropWindowRequested, &app, [&zoneWindow] {
+            if (zoneWindow)
+                zoneWindow->deleteLater();
+            zoneWindow = nullptr;
+        });
+    }
+    // The radial drop panel of the wiggle detector, one at a time.
+    QPointer<sv::RadialUploadPanel> radialPanel;
+    {
+        sv::DragWiggleCoordinator& wiggle = sv::DragWiggleCoordinator::shared();
+        QObject::connect(&wiggle, &sv::DragWiggleCoordinator::panelOpenRequested, &app,
+                         [&radialPanel](sv::RadialQuadrant quadrant, const QRect& frame) {
+                             delete radialPanel;
+                             radialPanel = new sv::RadialUploadPanel(quadrant, [](const QList<QUrl>& urls) {
+                                 sv::DragWiggleCoordinator::shared().filesDropped(urls);
+                             });
+                             radialPanel->move(frame.topLeft());
+                             radialPanel->show();
+                             radialPanel->raise();
+                         });
+        QObject::connect(&wiggle, &sv::DragWiggleCoordinator::panelCloseRequested, &app, [&radialPanel] {
+            if (radialPanel) {
+                radialPanel->hide();
+                radialPanel->deleteLater();
+            }
+            radialPanel = nullptr;
+        });
+        QObject::connect(&wiggle, &sv::DragWiggleCoordinator::hoverChanged, &app, [&radialPanel](bool hovering) {
+            if (radialPanel)
+                radialPanel->setHoveringValidDrop(hovering);
+        });
     }
     auto report = sv::AppStartup::report();
     if (!report) {

@@ -318,8 +318,14 @@ bool SettingsUploadsViewController::setValue(const QString& name, const QVariant
         saveMarkitdown(v != 0);
         return true;
     }
+    const bool zoneMoved =
+        (name == QLatin1String("zonePosition") || name == QLatin1String("zoneSize")) &&
+        m_values.value(name) != v;
     set(name, v);
     save();
+    // The zone's window is built anew for its new place or size.
+    if (zoneMoved)
+        m_services.invalidateDraggingWindow();
     return true;
 }
 

@@ -31,7 +31,7 @@ struct SettingsFixture {
             .alerts = alerts,
             .openWindow = [this](const QString& name) { opened << name; },
             .setUpWiggle = [this] { ++wiggleSetUps; },
-            .invalidateDraggingWindow = [] {},
+            .invalidateDraggingWindow = [this] { ++zoneInvalidations; },
             .isCommandAvailable =
                 [this](const QString& command) {
                     lookedUp << command;
@@ -47,6 +47,7 @@ struct SettingsFixture {
     QStringList opened;
     QStringList lookedUp;
     int wiggleSetUps = 0;
+    int zoneInvalidations = 0;
     bool commandFound = false;
 };
 

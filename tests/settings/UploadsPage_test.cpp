@@ -99,6 +99,13 @@ TEST(UploadsPage, EachControlWritesItsKeyInItsStore) {
     SettingsUploadsViewController page(f.services());
     ASSERT_TRUE(page.setValue(QStringLiteral("wiggle"), true));
     EXPECT_EQ(f.wiggleSetUps, 1);
+    // A new place or size of the drop zone drops its window; the same value or another
+    // control does not.
+    EXPECT_EQ(f.zoneInvalidations, 0);
+    ASSERT_TRUE(page.setValue(QStringLiteral("zonePosition"), 9));
+    ASSERT_TRUE(page.setValue(QStringLiteral("zonePosition"), 9));
+    ASSERT_TRUE(page.setValue(QStringLiteral("zoneSize"), 1));
+    EXPECT_EQ(f.zoneInvalidations, 2);
     EXPECT_FALSE(page.setValue(QStringLiteral("randomize"), QStringLiteral("Sometimes")));
     EXPECT_FALSE(page.setValue(QStringLiteral("nothing"), true));
 }

@@ -28,6 +28,8 @@
 #include "app/ui/DiagnosticsWindow.h"
 #include "app/ui/EulaWindow.h"
 #include "app/ui/LargeTypeWindow.h"
+#include "app/ui/RadialUploadPanel.h"
+#include "app/ui/VXZoneWindow.h"
 #include "app/ui/SmallDialogs.h"
 #include "app/ui/StandInWindow.h"
 #include "app/ui/settings/SettingsPageViews.h"
@@ -46,6 +48,8 @@
 #include "settings/ui/ManageFilenameWindow.h"
 #include "settings/ui/SettingsUploadsPage.h"
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
 #include "platform/Log.h"
@@ -153,6 +157,10 @@ void installSettingsPageServices(const std::function<ShellServices()>& services)
         if (VXAppDelegate* delegate = VXAppDelegate::shared())
             delegate->setUpWiggle();
     };
+    pages.invalidateDraggingWindow = [] {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            delegate->invalidateDraggingWindow();
+    };
     SettingsPageServices::setStandard(pages);
 }
 // The tag manager a history view model opens and keeps: its window, shown and raised on demand.
@@ -189,6 +197,19 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
                         [services] { return new DiagnosticsWindow(new DiagnosticsViewModel(services())); });
     host.registerWindow(windows::composeNote, [] { return new ComposeNoteWindow(new ComposeNoteViewModel); });
     host.registerWindow(windows::createSafe, WidgetWindowHost::InputFactory(createSafeWindow));
+    host.registerWindow(windows::dropZone, [] {
+        auto* zone = new VXZoneWindow(nullptr);
+        const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                              : QRect(0, 0, 1600, 1000);
+        zone->setZoneFrame(QRect(screen.center() - QPoint(125, 75), QSize(250, 150)), 9);
+        return zone;
+    });
+    host.registerWindow(windows::radialPanel, [] {
+        auto* panel = new RadialUploadPanel(RadialQuadrant::topRight, {});
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            panel->move(screen->geometry().center());
+        return panel;
+    });
     host.registerWindow(windows::largeType, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             // Opened by name it stays until a click or a key; without a link it
                             // shows a sample one.
