@@ -5,6 +5,7 @@
 #include "providers/drives/DropboxUploadTask.h"
 #include "providers/drives/KDriveService.h"
 #include "providers/drives/KoofrService.h"
+#include "providers/drives/OneDriveUploadTask.h"
 #include "providers/drives/WeTransferUploadTask.h"
 #include "providers/drives/ZohoWorkDriveService.h"
 #include "upload/dispatch/ProviderClients.h"
@@ -38,6 +39,8 @@ void registerDriveClients() {
                 return std::make_shared<BoxUploadTask>();
             if (uploadMethod == QLatin1String("wetransfer"))
                 return std::make_shared<WeTransferUploadTask>();
+            if (uploadMethod == QLatin1String("onedrive"))
+                return std::make_shared<OneDriveUploadTask>();
             return previous ? previous(uploadMethod) : nullptr;
         };
     });
