@@ -65,11 +65,15 @@ const Address& googleAccounts() {
     return a;
 }
 const Address& googleOAuth() {
-    static const Address a = address("hostGoogleOAuth", "https://oauth2.googleapis.com");
+    static const Address a = address("hostGoogleOAuth", "https://www.googleapis.com");
     return a;
 }
 const Address& googleDriveApi() {
     static const Address a = address("hostGoogleDriveApi", "https://www.googleapis.com");
+    return a;
+}
+const Address& googleDriveWeb() {
+    static const Address a = address("hostGoogleDriveWeb", "https://drive.google.com");
     return a;
 }
 const Address& googleDriveUpload() {

@@ -27,7 +27,8 @@ const Address& microsoftLogin();    // /common/oauth2/v2.0/authorize, /common/oa
 const Address& microsoftGraph();    // /v1.0/me, /v1.0/drives/…
 const Address& oneDriveRedirect();  // where the OneDrive sign-in returns
 const Address& googleAccounts();    // /o/oauth2/v2/auth
-const Address& googleOAuth();       // /token
+const Address& googleOAuth();       // /oauth2/v4/token
+const Address& googleDriveWeb();    // /open?id=…
 const Address& googleDriveApi();    // /drive/v3/files…
 const Address& googleDriveUpload(); // /upload/drive/v3/files?uploadType=resumable
 // The leading name parts that turn a WorkDrive API domain into its upload domain

@@ -3,6 +3,7 @@
 #include "providers/drives/BoxUploadTask.h"
 #include "providers/drives/DropboxAccounts.h"
 #include "providers/drives/DropboxUploadTask.h"
+#include "providers/drives/GoogleDriveRestClient.h"
 #include "providers/drives/KDriveService.h"
 #include "providers/drives/KoofrService.h"
 #include "providers/drives/OneDriveUploadTask.h"
@@ -32,6 +33,9 @@ void registerDriveClients() {
         f.dropboxClientWithToken = [](const QString& uid) -> std::shared_ptr<ProviderTask> {
             auto client = DropboxAccounts::shared().clientWithToken(uid);
             return client ? std::make_shared<DropboxUploadTask>(std::move(client)) : nullptr;
+        };
+        f.googleDrive = [](const Dict& connection) -> std::shared_ptr<GoogleDriveClient> {
+            return std::make_shared<GoogleDriveRestClient>(connection);
         };
         // The task table is shared with other providers: ours answer first, the rest go on.
         f.task = [previous = f.task](const QString& uploadMethod) -> std::shared_ptr<ProviderTask> {

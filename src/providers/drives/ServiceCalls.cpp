@@ -82,6 +82,7 @@ ServiceAnswer ServiceCalls::read(const Result<HttpResponse>& response) {
     a.responded = true;
     a.status = response->status;
     a.body = response->body;
+    a.headers = response->headers;
     // No drive answers with a JSON object of this size; a larger body is not read as one (its
     // tree would cost several times its size).
     constexpr qsizetype kMaximumJsonBytes = qsizetype(16) << 20;

@@ -23,6 +23,7 @@ struct ServiceAnswer {
     bool responded = false; // an HTTP answer arrived (not a transport failure or a cancel)
     int status = 0;
     QByteArray body;
+    HttpHeaders headers;               // of the answer
     QString transportError;            // the platform's text when the service did not answer
     std::optional<QJsonObject> object; // the body, when it is a JSON object
 
