@@ -27,6 +27,7 @@
 #include "platform/UserNotificationCenter.h"
 #include "providers/drives/DropboxAccounts.h"
 #include "providers/drives/PcloudSignIn.h"
+#include "providers/drives/OneDriveSignIn.h"
 #include "providers/drives/ZohoSignIn.h"
 #include "providers/hosts/FlickrSignIn.h"
 #include "providers/hosts/ImgurSignIn.h"
@@ -628,6 +629,10 @@ void VXAppDelegate::startSignIn(const QString& provider, const QString& connecti
             started = opened.error();
     } else if (provider == QLatin1String("zoho")) {
         const auto opened = zohosignin::start(connectionKey, reportFailure);
+        if (!opened)
+            started = opened.error();
+    } else if (provider == QLatin1String("onedrive")) {
+        const auto opened = onedrivesignin::start(connectionKey, reportFailure);
         if (!opened)
             started = opened.error();
     } else {

@@ -30,13 +30,12 @@ FakeGoogleDrive::FakeGoogleDrive(FakeHttpServer& server)
         std::lock_guard lock(m_mutex);
         m_challenge = r.queryValue("code_challenge").value_or(QString());
         m_code = QStringLiteral("4/g-code-%1").arg(m_generation + 1);
-        QUrl target(redirect);
-        QUrlQuery q;
-        q.addQueryItem("code", QString::fromLatin1(QUrl::toPercentEncoding(m_code)));
-        q.addQueryItem("state", QString::fromLatin1(QUrl::toPercentEncoding(
-                                    r.queryValue("state").value_or(QString()))));
-        target.setQuery(q.query(QUrl::FullyEncoded), QUrl::StrictMode);
-        return FakeHttpResponse::redirect(302, target.toEncoded());
+        // Written as text: QUrl would fold the empty authority of "scheme:///path".
+        const QByteArray location =
+            redirect.toUtf8() + (redirect.contains('?') ? '&' : '?') +
+            "code=" + QUrl::toPercentEncoding(m_code) +
+            "&state=" + QUrl::toPercentEncoding(r.queryValue("state").value_or(QString()));
+        return FakeHttpResponse::redirect(302, location);
     });
     m_server.route("POST", "/oauth2/v4/token", [this](const FakeHttpRequest& r) {
         if (auto injected = begin(QStringLiteral("token")))

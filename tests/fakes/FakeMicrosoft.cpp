@@ -129,12 +129,11 @@ FakeHttpResponse FakeMicrosoft::authorize(const FakeHttpRequest& r) {
     m_challenge = r.queryValue(QStringLiteral("code_challenge")).value_or(QString());
     m_challengeMethod = r.queryValue(QStringLiteral("code_challenge_method")).value_or(QString());
     m_code = QStringLiteral("ms-code+%1&/=").arg(m_generation + 1);
-    QUrl target(redirect);
-    QUrlQuery q;
-    q.addQueryItem(QStringLiteral("code"), QString::fromLatin1(QUrl::toPercentEncoding(m_code)));
-    q.addQueryItem(QStringLiteral("state"), QString::fromLatin1(QUrl::toPercentEncoding(state)));
-    target.setQuery(q.query(QUrl::FullyEncoded), QUrl::StrictMode);
-    return FakeHttpResponse::redirect(302, target.toEncoded());
+    // Written as text: QUrl would fold the empty authority of "scheme:///path".
+    const QByteArray location = redirect.toUtf8() + (redirect.contains('?') ? '&' : '?') +
+                                "code=" + QUrl::toPercentEncoding(m_code) +
+                                "&state=" + QUrl::toPercentEncoding(state);
+    return FakeHttpResponse::redirect(302, location);
 }
 
 FakeHttpResponse FakeMicrosoft::token(const FakeHttpRequest& r) {

@@ -8,9 +8,10 @@ namespace {
 
 int signin(const Args& args) {
     static const QStringList kProviders{QStringLiteral("imgur"), QStringLiteral("flickr"),
-                                        QStringLiteral("pcloud"), QStringLiteral("zoho")};
+                                        QStringLiteral("pcloud"), QStringLiteral("zoho"),
+                                        QStringLiteral("onedrive")};
     if (args.positional.size() != 1 || !kProviders.contains(args.positional.first()))
-        return fail(QStringLiteral("usage: signin imgur|flickr|pcloud|zoho [--edit KEY]"));
+        return fail(QStringLiteral("usage: signin imgur|flickr|pcloud|zoho|onedrive [--edit KEY]"));
     QStringList forwarded{QStringLiteral("--sign-in"), args.positional.first()};
     if (args.has(QStringLiteral("edit")))
         forwarded << args.value(QStringLiteral("edit"));
@@ -22,6 +23,7 @@ int signin(const Args& args) {
 } // namespace
 
 SV_TOOL_COMMAND(QStringLiteral("signin"),
-                QStringLiteral("signin imgur|flickr|pcloud|zoho [--edit KEY]"), {}, signin);
+                QStringLiteral("signin imgur|flickr|pcloud|zoho|onedrive [--edit KEY]"), {},
+                signin);
 
 } // namespace sv::tool

@@ -17,6 +17,7 @@
 #include "platform/ProcessRunner.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
+#include "providers/drives/OneDriveSignIn.h"
 #include "store/services/PendingSignIns.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/VXSSHUpload.h"
@@ -306,6 +307,10 @@ void UrlSchemeHandler::act(const QString& url) {
         zoho({{QStringLiteral("code"), item(query, QStringLiteral("code"))},
               {QStringLiteral("accounts-server"), item(query, QStringLiteral("accounts-server"))},
               {QStringLiteral("state"), item(query, QStringLiteral("state"))}});
+    else if (path == QLatin1String("/onedrive"))
+        onedrivesignin::handleRedirect(item(query, QStringLiteral("code")),
+                                       item(query, QStringLiteral("state")),
+                                       item(query, QStringLiteral("error_description")));
     else if (path == QLatin1String("/dub"))
         dub({{QStringLiteral("code"), item(query, QStringLiteral("code"))},
              {QStringLiteral("state"), item(query, QStringLiteral("state"))}});

@@ -6,12 +6,16 @@
 
 #include "DriveTestSupport.h"
 #include "fakes/FakeMicrosoft.h"
+#include "platform/ApplicationSecret.h"
 #include "platform/HttpClient.h"
+#include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/OneDriveClient.h"
+#include "providers/drives/OneDriveSignIn.h"
 #include "providers/drives/OneDriveUploadTask.h"
 #include "store/ConnectionSecrets.h"
+#include "store/VXCoreDataService.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -314,4 +318,33 @@ TEST_F(OneDrive, DeletionRemovesTheItem) {
     ASSERT_TRUE(done.tryAcquire(1, 5000));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->code, 404);
+}
+
+TEST_F(OneDrive, ASignInStoresTokensAndAccountAndSigningOutForgetsBothTokens) {
+    SecureDefaults::standard().setSecret(makeApplicationSecret());
+    // A new connection is named after the account, or "OneDrive" without one.
+    for (const QString& email : {QStringLiteral("me@example.org"), QString()}) {
+        const Result<QString> key = onedrivesignin::store({}, email, "acc", "ref");
+        ASSERT_TRUE(key) << key.error().message.toStdString();
+        const Dict record = VXCoreDataService::sharedInstance().getConnectionWithKey(*key);
+        EXPECT_EQ(dict::getString(record, "name"), email.isEmpty() ? "OneDrive" : email);
+        EXPECT_EQ(dict::getString(record, "onedrive_email"), email);
+        EXPECT_EQ(dict::getString(record, "uploadMethod"), "onedrive");
+    }
+    // Signing in again keeps the record's name and key; signing out keeps the record only.
+    const Result<QString> key = onedrivesignin::store({}, "first@example.org", "a1", "r1");
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(onedrivesignin::store(*key, "second@example.org", "a2", "r2"));
+    const Dict again = VXCoreDataService::sharedInstance().getConnectionWithKey(*key);
+    EXPECT_EQ(dict::getString(again, "name"), "first@example.org");
+    EXPECT_EQ(dict::getString(again, "onedrive_email"), "second@example.org");
+    m_key = *key;
+    EXPECT_EQ(stored(SecretKind::Primary), "a2");
+    EXPECT_EQ(stored(SecretKind::Refresh), "r2");
+    ASSERT_TRUE(onedrivesignin::signOut(*key));
+    EXPECT_TRUE(stored(SecretKind::Primary).isEmpty());
+    EXPECT_TRUE(stored(SecretKind::Refresh).isEmpty());
+    EXPECT_TRUE(VXCoreDataService::sharedInstance().hasConnectionWithKey(*key));
+    // A key that names no connection stores no record.
+    EXPECT_FALSE(onedrivesignin::store("NO-SUCH-KEY", "x", "a", "r"));
 }
