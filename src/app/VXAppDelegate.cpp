@@ -27,6 +27,7 @@
 #include "platform/UserNotificationCenter.h"
 #include "providers/drives/DropboxAccounts.h"
 #include "providers/drives/PcloudSignIn.h"
+#include "providers/drives/GoogleDriveSignIn.h"
 #include "providers/drives/OneDriveSignIn.h"
 #include "providers/drives/ZohoSignIn.h"
 #include "providers/hosts/FlickrSignIn.h"
@@ -629,6 +630,10 @@ void VXAppDelegate::startSignIn(const QString& provider, const QString& connecti
             started = opened.error();
     } else if (provider == QLatin1String("zoho")) {
         const auto opened = zohosignin::start(connectionKey, reportFailure);
+        if (!opened)
+            started = opened.error();
+    } else if (provider == QLatin1String("drive2")) {
+        const auto opened = googledrivesignin::start(connectionKey, reportFailure);
         if (!opened)
             started = opened.error();
     } else if (provider == QLatin1String("onedrive")) {

@@ -7,11 +7,12 @@ namespace sv::tool {
 namespace {
 
 int signin(const Args& args) {
-    static const QStringList kProviders{QStringLiteral("imgur"), QStringLiteral("flickr"),
-                                        QStringLiteral("pcloud"), QStringLiteral("zoho"),
-                                        QStringLiteral("onedrive")};
+    static const QStringList kProviders{QStringLiteral("imgur"),    QStringLiteral("flickr"),
+                                        QStringLiteral("pcloud"),   QStringLiteral("zoho"),
+                                        QStringLiteral("onedrive"), QStringLiteral("drive2")};
     if (args.positional.size() != 1 || !kProviders.contains(args.positional.first()))
-        return fail(QStringLiteral("usage: signin imgur|flickr|pcloud|zoho|onedrive [--edit KEY]"));
+        return fail(
+            QStringLiteral("usage: signin imgur|flickr|pcloud|zoho|onedrive|drive2 [--edit KEY]"));
     QStringList forwarded{QStringLiteral("--sign-in"), args.positional.first()};
     if (args.has(QStringLiteral("edit")))
         forwarded << args.value(QStringLiteral("edit"));
@@ -23,7 +24,7 @@ int signin(const Args& args) {
 } // namespace
 
 SV_TOOL_COMMAND(QStringLiteral("signin"),
-                QStringLiteral("signin imgur|flickr|pcloud|zoho|onedrive [--edit KEY]"), {},
+                QStringLiteral("signin imgur|flickr|pcloud|zoho|onedrive|drive2 [--edit KEY]"), {},
                 signin);
 
 } // namespace sv::tool

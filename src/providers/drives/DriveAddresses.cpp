@@ -76,6 +76,10 @@ const Address& googleDriveWeb() {
     static const Address a = address("hostGoogleDriveWeb", "https://drive.google.com");
     return a;
 }
+const Address& googleDriveAnswerPage() {
+    static const Address a = address("googleDriveAnswerUrl", "https://skyvessel.app/drive");
+    return a;
+}
 const Address& googleDriveUpload() {
     static const Address a = address("hostGoogleDriveUpload", "https://www.googleapis.com");
     return a;
