@@ -8,6 +8,7 @@
 #include "connections/pages/WizardS3ViewController.h"
 #include "connections/pages/WizardSshViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
+#include "connections/pages/WizardOneDriveViewController.h"
 #include "connections/pages/WizardiCloudController.h"
 #include "connections/wizard/WizardPageFactory.h"
 
@@ -22,6 +23,10 @@ template <class Page> void registerFormPage(const QString& identifier) {
 } // namespace
 
 void registerConnectionPages() {
+    WizardPageFactory::registerPage(WizardOneDriveViewController::kIdentifier,
+                                    [](QObject* parent) {
+                                        return new WizardOneDriveViewController(parent);
+                                    });
     WizardPageFactory::registerPage(WizardS3ViewController::kIdentifier, [](QObject* parent) {
         return new WizardS3ViewController(parent);
     });

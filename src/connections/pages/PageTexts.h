@@ -499,4 +499,28 @@ inline QString notLoggedInToICloud() {
     return QStringLiteral("Not logged in to iCloud");
 }
 
+// The OneDrive page.
+inline QString oneDriveTitle() {
+    return QStringLiteral("OneDrive");
+}
+inline QString oneDriveSubtitle() {
+    return QStringLiteral("Sign in with your Microsoft account in your browser.");
+}
+inline QString oneDriveSignIn() {
+    return QStringLiteral("Sign in to OneDrive");
+}
+inline QString oneDriveSignOut() {
+    return QStringLiteral("Sign out");
+}
+inline QString oneDriveAccount() {
+    return QStringLiteral("Account:");
+}
+inline QString oneDriveSignInFailed() {
+    return QStringLiteral(
+        "Unable to sign in to Microsoft OneDrive. Please try again or contact the support.");
+}
+inline QString close() {
+    return QStringLiteral("Close");
+}
+
 } // namespace sv::pagetexts

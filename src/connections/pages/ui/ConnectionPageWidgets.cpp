@@ -3,6 +3,7 @@
 #include "connections/pages/PageTexts.h"
 #include "connections/pages/WizardS3ViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
+#include "connections/pages/WizardOneDriveViewController.h"
 #include "connections/pages/WizardiCloudController.h"
 #include "connections/pages/ui/FormPageWidget.h"
 #include "connections/wizard/WizardPageFactory.h"
@@ -173,6 +174,43 @@ QWidget* icloudPage(WizardManageConnectionViewController* base, QWidget* parent)
     return frame;
 }
 
+QWidget* oneDrivePage(WizardManageConnectionViewController* base, QWidget* parent) {
+    auto* model = static_cast<WizardOneDriveViewController*>(base);
+    auto* frame = new ConnectionPageFrame(model, pagetexts::oneDriveSubtitle(), parent);
+    QFormLayout* form = frame->form();
+    auto* email = new QLabel(frame);
+    email->setObjectName(QStringLiteral("email"));
+    email->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bindText(email, model, &WizardOneDriveViewController::email,
+             &WizardManageConnectionViewController::stateChanged);
+    form->addRow(pagetexts::oneDriveAccount(), email);
+    // The account's row shows only while there is an account.
+    const auto showAccount = [form, email, model] {
+        form->setRowVisible(email, model->emailVisible());
+    };
+    QObject::connect(model, &WizardManageConnectionViewController::stateChanged, email,
+                     showAccount);
+    showAccount();
+    auto* signout = new QPushButton(pagetexts::oneDriveSignOut(), frame);
+    signout->setObjectName(QStringLiteral("signout"));
+    signout->setAutoDefault(false);
+    QObject::connect(signout, &QPushButton::clicked, model,
+                     &WizardOneDriveViewController::signoutAction);
+    bindVisible(signout, model, &WizardOneDriveViewController::signoutVisible,
+                &WizardManageConnectionViewController::stateChanged);
+    form->addRow(QString(), signout);
+    // No test here: the main button signs in.
+    QPushButton* signin = frame->mainButton();
+    QObject::disconnect(signin, &QPushButton::clicked, model,
+                        &WizardManageConnectionViewController::testConnection);
+    QObject::connect(signin, &QPushButton::clicked, model,
+                     &WizardOneDriveViewController::signinAction);
+    signin->setText(pagetexts::oneDriveSignIn());
+    bindVisible(signin, model, &WizardOneDriveViewController::signinVisible,
+                &WizardManageConnectionViewController::stateChanged);
+    return frame;
+}
+
 } // namespace
 
 void registerConnectionPageWidgets() {
@@ -180,6 +218,7 @@ void registerConnectionPageWidgets() {
     for (const QString& identifier : WizardPageFactory::identifiers())
         WizardPageWidgets::registerWidget(identifier, makeFormPageWidget);
     WizardPageWidgets::registerWidget(WizardiCloudController::kIdentifier, icloudPage);
+    WizardPageWidgets::registerWidget(WizardOneDriveViewController::kIdentifier, oneDrivePage);
     WizardPageWidgets::registerWidget(WizardS3ViewController::kIdentifier, s3Page);
     for (const auto kind : {WebDavPageModel::Kind::WebDav, WebDavPageModel::Kind::Fastmail,
                             WebDavPageModel::Kind::Nextcloud})
