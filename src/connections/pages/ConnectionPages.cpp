@@ -4,11 +4,11 @@
 #include "connections/pages/WizardFTPViewController.h"
 #include "connections/pages/WizardGoogleCloudViewController.h"
 #include "connections/pages/WizardObjectStoreViewController.h"
+#include "connections/pages/WizardOneDriveViewController.h"
 #include "connections/pages/WizardS3CompatibleViewController.h"
 #include "connections/pages/WizardS3ViewController.h"
 #include "connections/pages/WizardSshViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
-#include "connections/pages/WizardOneDriveViewController.h"
 #include "connections/pages/WizardiCloudController.h"
 #include "connections/wizard/WizardPageFactory.h"
 
@@ -23,10 +23,9 @@ template <class Page> void registerFormPage(const QString& identifier) {
 } // namespace
 
 void registerConnectionPages() {
-    WizardPageFactory::registerPage(WizardOneDriveViewController::kIdentifier,
-                                    [](QObject* parent) {
-                                        return new WizardOneDriveViewController(parent);
-                                    });
+    WizardPageFactory::registerPage(WizardOneDriveViewController::kIdentifier, [](QObject* parent) {
+        return new WizardOneDriveViewController(parent);
+    });
     WizardPageFactory::registerPage(WizardS3ViewController::kIdentifier, [](QObject* parent) {
         return new WizardS3ViewController(parent);
     });

@@ -1,9 +1,9 @@
 // The widgets of the S3 and WebDAV-family pages, on the shared page frame.
 #include "connections/pages/PageControls.h"
 #include "connections/pages/PageTexts.h"
+#include "connections/pages/WizardOneDriveViewController.h"
 #include "connections/pages/WizardS3ViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
-#include "connections/pages/WizardOneDriveViewController.h"
 #include "connections/pages/WizardiCloudController.h"
 #include "connections/pages/ui/FormPageWidget.h"
 #include "connections/wizard/WizardPageFactory.h"
