@@ -1,7 +1,9 @@
-// The OneDrive page: a stored connection shows its account and Sign out, which forgets both
-// tokens and keeps the record; without an account Sign out does nothing; a sign-in that cannot
-// open tells the user and leaves the page signed out.
+// The OneDrive and Google Drive pages. OneDrive: a stored connection shows its account and Sign
+// out, which forgets both tokens and keeps the record; without an account Sign out does nothing; a
+// sign-in that cannot open tells the user and leaves the page signed out. Google Drive: Sign out
+// deletes both tokens and keeps the record; a sign-in that cannot start does not wait.
 
+#include "connections/pages/WizardDrive2ViewController.h"
 #include "connections/pages/WizardOneDriveViewController.h"
 #include "deletion/ConnectionTestFixture.h"
 #include "platform/UserDefaults.h"
@@ -69,4 +71,27 @@ TEST_F(OneDrivePage, ASignInThatCannotStartTellsTheUser) {
     ASSERT_FALSE(m_alerts->titles.isEmpty());
     EXPECT_EQ(m_alerts->titles.last(),
               "Unable to sign in to Microsoft OneDrive. Please try again or contact the support.");
+}
+
+TEST_F(OneDrivePage, GoogleDriveSignOutDeletesBothTokensAndASignInThatCannotStartDoesNotWait) {
+    const QString key = addConnection(QStringLiteral("drive2"), {}, "g-acc");
+    Dict record = VXCoreDataService::sharedInstance().getConnectionWithKey(key);
+    record.insert(QStringLiteral("key"), key);
+    ASSERT_TRUE(ConnectionSecrets::standard().write(record, "g-ref", SecretKind::Refresh));
+    ASSERT_EQ(item("connection-" + key + "-drive2-at"), QStringLiteral("g-acc"));
+    WizardDrive2ViewController page;
+    page.initWithConnection(record);
+    EXPECT_TRUE(page.signoutVisible());
+    page.signoutAction();
+    EXPECT_FALSE(item("connection-" + key + "-drive2-at"));
+    EXPECT_FALSE(item("connection-" + key + "-drive2-rt"));
+    EXPECT_TRUE(page.signinVisible());
+    EXPECT_TRUE(VXCoreDataService::sharedInstance().hasConnectionWithKey(key));
+
+    UserDefaults::standard().remove(driveaddresses::kGoogleDriveClientId);
+    page.signinAction();
+    EXPECT_FALSE(page.waiting());
+    EXPECT_TRUE(page.signinEnabled());
+    ASSERT_FALSE(m_alerts->titles.isEmpty());
+    EXPECT_EQ(m_alerts->titles.last(), "Skyvessel was unable to communicate with Google Drive.");
 }

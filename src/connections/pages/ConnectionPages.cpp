@@ -1,6 +1,7 @@
 #include "connections/pages/WizardAPIViewController.h"
 #include "connections/pages/WizardApiKeyViewController.h"
 #include "connections/pages/WizardBunnyViewController.h"
+#include "connections/pages/WizardDrive2ViewController.h"
 #include "connections/pages/WizardFTPViewController.h"
 #include "connections/pages/WizardGoogleCloudViewController.h"
 #include "connections/pages/WizardObjectStoreViewController.h"
@@ -23,6 +24,9 @@ template <class Page> void registerFormPage(const QString& identifier) {
 } // namespace
 
 void registerConnectionPages() {
+    WizardPageFactory::registerPage(WizardDrive2ViewController::kIdentifier, [](QObject* parent) {
+        return new WizardDrive2ViewController(parent);
+    });
     WizardPageFactory::registerPage(WizardOneDriveViewController::kIdentifier, [](QObject* parent) {
         return new WizardOneDriveViewController(parent);
     });

@@ -523,4 +523,24 @@ inline QString close() {
     return QStringLiteral("Close");
 }
 
+// The Google Drive page.
+inline QString googleDriveTitle() {
+    return QStringLiteral("Google Drive");
+}
+inline QString googleDriveSubtitle() {
+    return QStringLiteral("Sign in with your Google account in your browser.");
+}
+inline QString googleDriveSignIn() {
+    return QStringLiteral("Sign in to Google Drive");
+}
+inline QString googleDriveWaiting() {
+    return QStringLiteral("Please continue in browser…");
+}
+inline QString googleDriveSignInFailed() {
+    return QStringLiteral("Skyvessel was unable to communicate with Google Drive.");
+}
+inline QString ok() {
+    return QStringLiteral("OK");
+}
+
 } // namespace sv::pagetexts

@@ -24,6 +24,10 @@ namespace {
 const QString kProvider = QStringLiteral("drive2");
 const QString kPath = QStringLiteral("/oauth2redirect");
 constexpr int kWaitSeconds = 60;
+const QString kTimedOut =
+    QStringLiteral("Skyvessel did not receive an authorization from Google Drive within 60 "
+                   "seconds. Please make sure to complete the authorization flow in your browser "
+                   "window.");
 
 std::mutex g_mutex;
 std::unique_ptr<LoopbackRedirect> g_listener;
@@ -114,9 +118,7 @@ Result<QString> start(const QString& connectionKey, Completion completion) {
         if (end != LoopbackRedirect::End::Received) {
             PendingSignIns::shared().cancel(kProvider);
             if (end == LoopbackRedirect::End::TimedOut)
-                report(completion, failure(QStringLiteral(
-                                       "The sign-in to Google Drive was not completed in time. "
-                                       "Please try again.")));
+                report(completion, failure(kTimedOut));
             return;
         }
         const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);

@@ -1,6 +1,7 @@
 // The widgets of the S3 and WebDAV-family pages, on the shared page frame.
 #include "connections/pages/PageControls.h"
 #include "connections/pages/PageTexts.h"
+#include "connections/pages/WizardDrive2ViewController.h"
 #include "connections/pages/WizardOneDriveViewController.h"
 #include "connections/pages/WizardS3ViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
@@ -211,6 +212,39 @@ QWidget* oneDrivePage(WizardManageConnectionViewController* base, QWidget* paren
     return frame;
 }
 
+QWidget* drive2Page(WizardManageConnectionViewController* base, QWidget* parent) {
+    auto* model = static_cast<WizardDrive2ViewController*>(base);
+    auto* frame = new ConnectionPageFrame(model, pagetexts::googleDriveSubtitle(), parent);
+    QFormLayout* form = frame->form();
+    auto* status = new QLabel(frame);
+    status->setObjectName(QStringLiteral("status"));
+    bindText(status, model, &WizardDrive2ViewController::status,
+             &WizardManageConnectionViewController::stateChanged);
+    bindVisible(status, model, &WizardDrive2ViewController::waiting,
+                &WizardManageConnectionViewController::stateChanged);
+    form->addRow(status);
+    auto* signout = new QPushButton(pagetexts::oneDriveSignOut(), frame);
+    signout->setObjectName(QStringLiteral("signout"));
+    signout->setAutoDefault(false);
+    QObject::connect(signout, &QPushButton::clicked, model,
+                     &WizardDrive2ViewController::signoutAction);
+    bindVisible(signout, model, &WizardDrive2ViewController::signoutVisible,
+                &WizardManageConnectionViewController::stateChanged);
+    form->addRow(QString(), signout);
+    // No test here: the main button signs in.
+    QPushButton* signin = frame->mainButton();
+    QObject::disconnect(signin, &QPushButton::clicked, model,
+                        &WizardManageConnectionViewController::testConnection);
+    QObject::connect(signin, &QPushButton::clicked, model,
+                     &WizardDrive2ViewController::signinAction);
+    signin->setText(pagetexts::googleDriveSignIn());
+    bindVisible(signin, model, &WizardDrive2ViewController::signinVisible,
+                &WizardManageConnectionViewController::stateChanged);
+    bindEnabled(signin, model, &WizardDrive2ViewController::signinEnabled,
+                &WizardManageConnectionViewController::stateChanged);
+    return frame;
+}
+
 } // namespace
 
 void registerConnectionPageWidgets() {
@@ -219,6 +253,7 @@ void registerConnectionPageWidgets() {
         WizardPageWidgets::registerWidget(identifier, makeFormPageWidget);
     WizardPageWidgets::registerWidget(WizardiCloudController::kIdentifier, icloudPage);
     WizardPageWidgets::registerWidget(WizardOneDriveViewController::kIdentifier, oneDrivePage);
+    WizardPageWidgets::registerWidget(WizardDrive2ViewController::kIdentifier, drive2Page);
     WizardPageWidgets::registerWidget(WizardS3ViewController::kIdentifier, s3Page);
     for (const auto kind : {WebDavPageModel::Kind::WebDav, WebDavPageModel::Kind::Fastmail,
                             WebDavPageModel::Kind::Nextcloud})
