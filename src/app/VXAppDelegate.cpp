@@ -31,6 +31,8 @@
 #include "providers/drives/DropboxAccounts.h"
 #include "providers/drives/DropboxSignIn.h"
 #include "providers/drives/PcloudSignIn.h"
+#include "providers/drives/GoogleDriveSignIn.h"
+#include "providers/drives/OneDriveSignIn.h"
 #include "providers/drives/ZohoSignIn.h"
 #include "providers/hosts/FlickrSignIn.h"
 #include "providers/hosts/ImgurSignIn.h"
@@ -695,6 +697,14 @@ void VXAppDelegate::startSignIn(const QString& provider, const QString& connecti
     } else if (provider == dropboxsignin::kProvider) {
         // The redirect's result is posted as DropboxStatusUpdate; a page stores the record.
         const auto opened = dropboxsignin::start();
+        if (!opened)
+            started = opened.error();
+    } else if (provider == QLatin1String("drive2")) {
+        const auto opened = googledrivesignin::start(connectionKey, reportFailure);
+        if (!opened)
+            started = opened.error();
+    } else if (provider == QLatin1String("onedrive")) {
+        const auto opened = onedrivesignin::start(connectionKey, reportFailure);
         if (!opened)
             started = opened.error();
     } else {

@@ -15,10 +15,10 @@ QString ConnectionSecrets::suffixForType(const QString& uploadMethod) {
         for (const char* t : {"s3", "customs3", "filebase", "minio", "scaleway", "hetzner", "mega",
                               "alibaba", "idrivee2", "linode", "spaces", "contabo"})
             s.insert(QString::fromLatin1(t), QStringLiteral("s3"));
-        for (const char* t : {"sftp", "ftp", "webdav", "nextcloud", "fastmail", "koofr", "azure",
-                              "b2", "bunny", "rackspace", "kdrive", "wetransfer", "imgbb", "vgy",
-                              "horizon", "lensdump", "pcloud", "onedrive", "box", "zoho", "imgur",
-                              "flickr", "drive2", "svcloud"})
+        for (const char* t : {"sftp",  "ftp",  "webdav",  "nextcloud", "fastmail", "koofr",
+                              "azure", "b2",   "bunny",   "rackspace", "kdrive",   "wetransfer",
+                              "imgbb", "vgy",  "horizon", "lensdump",  "pcloud",   "onedrive",
+                              "box",   "zoho", "imgur",   "flickr",    "drive2",   "svcloud"})
             s.insert(QString::fromLatin1(t), QString::fromLatin1(t));
         s.insert(QStringLiteral("api"), QStringLiteral("customapi"));
         return s;
@@ -35,11 +35,16 @@ QString ConnectionSecrets::account(const QString& connectionKey, const QString& 
     switch (kind) {
     case SecretKind::Primary:
         // The former cloud service keeps only temporary credentials.
-        return suffix == QLatin1String("svcloud") ? base + QStringLiteral("-secret-key") : base;
+        if (suffix == QLatin1String("svcloud"))
+            return base + QStringLiteral("-secret-key");
+        // Google Drive keeps its access token beside the refresh token.
+        return suffix == QLatin1String("drive2") ? base + QStringLiteral("-at") : base;
     case SecretKind::Refresh:
         if (suffix == QLatin1String("onedrive") || suffix == QLatin1String("box") ||
             suffix == QLatin1String("zoho") || suffix == QLatin1String("imgur"))
             return base + QStringLiteral("-refresh");
+        if (suffix == QLatin1String("drive2"))
+            return base + QStringLiteral("-rt");
         return {};
     case SecretKind::TokenSecret:
         return suffix == QLatin1String("flickr") ? base + QStringLiteral("-secret") : QString();
@@ -62,9 +67,12 @@ QStringList ConnectionSecrets::allAccounts(const QString& connectionKey,
     return accounts;
 }
 
-ConnectionSecrets::ConnectionSecrets(Keyring& keyring) : m_keyring(keyring) {}
+ConnectionSecrets::ConnectionSecrets(Keyring& keyring)
+    : m_keyring(keyring) {}
 
-ConnectionSecrets ConnectionSecrets::standard() { return ConnectionSecrets(Keyring::shared()); }
+ConnectionSecrets ConnectionSecrets::standard() {
+    return ConnectionSecrets(Keyring::shared());
+}
 
 static Error noSecretError(const Dict& record) {
     return makeError(kAppErrorDomain, 1,

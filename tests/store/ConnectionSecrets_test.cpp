@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         AccountCase{"api", SecretKind::Primary, "connection-K-customapi"},
         AccountCase{"onedrive", SecretKind::Refresh, "connection-K-onedrive-refresh"},
         AccountCase{"imgur", SecretKind::Refresh, "connection-K-imgur-refresh"},
+        AccountCase{"drive2", SecretKind::Primary, "connection-K-drive2-at"},
+        AccountCase{"drive2", SecretKind::Refresh, "connection-K-drive2-rt"},
         AccountCase{"flickr", SecretKind::TokenSecret, "connection-K-flickr-secret"},
         AccountCase{"svcloud", SecretKind::Primary, "connection-K-svcloud-secret-key"},
         AccountCase{"svcloud", SecretKind::SessionToken, "connection-K-svcloud-session-token"},

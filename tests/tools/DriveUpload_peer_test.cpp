@@ -6,6 +6,7 @@
 #include "fakes/FakeBox.h"
 #include "fakes/FakeKDrive.h"
 #include "fakes/FakeKoofr.h"
+#include "fakes/FakeMicrosoft.h"
 #include "fakes/FakeWeTransfer.h"
 #include "peers/S3Peer.h"
 
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace sv::test;
@@ -60,6 +62,11 @@ protected:
             setDefault(key, m_server.baseUrl());
         setDefault("boxClientId", "box-client");
         setDefault("boxClientSecret", "box-secret");
+    }
+    void pointOneDriveAtTheFake() {
+        for (const char* key : {"hostMicrosoftLogin", "hostMicrosoftGraph"})
+            setDefault(key, m_server.baseUrl());
+        setDefault("onedriveClientId", "ms-client");
     }
     QStringList requestLines() const {
         QStringList lines;
@@ -237,4 +244,60 @@ TEST_F(DriveUpload, WeTransferPutsThePartsIntoTheStorageAndRecordsTheTransfersLi
     EXPECT_FALSE(fake.steps().contains("finalize"));
     EXPECT_FALSE(fake.steps().contains("upload-complete"));
     EXPECT_EQ(history().size(), before + 1);
+}
+
+TEST_F(DriveUpload, OneDriveSendsThreePartsOverOneConnectionAndRecordsTheAnonymousLink) {
+    FakeMicrosoft fake(m_server, "ms-client");
+    pointOneDriveAtTheFake();
+    const QString key = add({"onedrive", "--name", "OneDrive", "--secret", "ms-access-0",
+                             "--refresh-secret", "ms-refresh-0"});
+    ToolRun run = upload(key, sizedFile("three.bin", 10485761));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QList<QByteArray> ranges;
+    QSet<int> connections;
+    for (const auto& part : fake.parts()) {
+        ranges << part.range;
+        connections << part.connection;
+        EXPECT_FALSE(part.authorization);
+    }
+    EXPECT_EQ(ranges,
+              (QList<QByteArray>{"bytes 0-5242879/10485761", "bytes 5242880-10485759/10485761",
+                                 "bytes 10485760-10485760/10485761"}));
+    EXPECT_EQ(connections.size(), 1) << "the parts came from more than one client port";
+    EXPECT_TRUE(fake.problems().isEmpty()) << fake.problems().join("; ").toStdString();
+    const QString itemId = fake.files().keys().value(0);
+    ASSERT_FALSE(itemId.isEmpty());
+    EXPECT_EQ(history().first().toObject().value("url").toString(), fake.linkFor(itemId));
+    const QByteArray payload = svtool({"history", "payload", "--last"}).out;
+    EXPECT_TRUE(payload.contains("onedrive_fileid")) << payload.toStdString();
+    EXPECT_TRUE(payload.contains(itemId.toUtf8()));
+    EXPECT_EQ(lookup("connection-" + key + "-onedrive"), fake.accessToken());
+    EXPECT_EQ(lookup("connection-" + key + "-onedrive-refresh"), fake.refreshToken());
+}
+
+TEST_F(DriveUpload, OneDriveRefusalsAndAFullDriveTellTheUserAndKeepTheTokens) {
+    FakeMicrosoft fake(m_server, "ms-client");
+    pointOneDriveAtTheFake();
+    const QString key = add({"onedrive", "--name", "OneDrive", "--secret", "old-access",
+                             "--refresh-secret", "old-refresh"});
+    const int before = int(history().size());
+    fake.inject("token", FakeHttpResponse::json(400, R"({"error":"invalid_grant"})"));
+    ToolRun run = upload(key, writeFile("files/o.txt", "o"));
+    EXPECT_NE(run.exitCode, 0);
+    ASSERT_FALSE(alerts().isEmpty());
+    EXPECT_EQ(alerts().last().value("title").toString(), "Unable to get access key for OneDrive.");
+    EXPECT_EQ(history().size(), before);
+    EXPECT_EQ(fake.steps(), QStringList{"token"});
+    EXPECT_EQ(lookup("connection-" + key + "-onedrive"), "old-access");
+    EXPECT_EQ(lookup("connection-" + key + "-onedrive-refresh"), "old-refresh");
+
+    // A full drive: the explanation follows the title.
+    fake.setTokens("old-access", "old-refresh");
+    fake.inject("part", FakeHttpResponse::json(507, "{}"));
+    run = upload(key, writeFile("files/full.txt", "f"));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(alerts().last().value("title").toString().endsWith(
+        "Insufficient Storage. Please make sure you have enough space in your OneDrive account."))
+        << alerts().last().value("title").toString().toStdString();
+    EXPECT_EQ(history().size(), before);
 }

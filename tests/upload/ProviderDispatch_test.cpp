@@ -264,7 +264,7 @@ TEST_F(ProviderDispatch, EachTypeHandsItsClientTheChosenBytesAndEndsWithItsPaylo
          false,
          n,
          {{"hasUploadObject", true}},
-         {{"driveIdentifier", "id-shot.png"}}},
+         {{"driveIdentifier", "id-shot.png"}, {"uploadedTo", "shot.png"}}},
         {"flickr",
          {{"flickr_userid", "12345@N00"}},
          {"fl-token", "", "fl-secret"},

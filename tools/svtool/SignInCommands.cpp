@@ -7,12 +7,13 @@ namespace sv::tool {
 namespace {
 
 int signin(const Args& args) {
-    static const QStringList kProviders{QStringLiteral("imgur"),  QStringLiteral("flickr"),
-                                        QStringLiteral("pcloud"), QStringLiteral("zoho"),
-                                        QStringLiteral("box"),    QStringLiteral("dropbox")};
+    static const QStringList kProviders{QStringLiteral("imgur"),    QStringLiteral("flickr"),
+                                        QStringLiteral("pcloud"),   QStringLiteral("zoho"),
+                                        QStringLiteral("box"),      QStringLiteral("dropbox"),
+                                        QStringLiteral("onedrive"), QStringLiteral("drive2")};
     if (args.positional.size() != 1 || !kProviders.contains(args.positional.first()))
-        return fail(
-            QStringLiteral("usage: signin imgur|flickr|pcloud|zoho|box|dropbox [--edit KEY]"));
+        return fail(QStringLiteral(
+            "usage: signin imgur|flickr|pcloud|zoho|box|dropbox|onedrive|drive2 [--edit KEY]"));
     QStringList forwarded{QStringLiteral("--sign-in"), args.positional.first()};
     if (args.has(QStringLiteral("edit")))
         forwarded << args.value(QStringLiteral("edit"));
@@ -23,8 +24,9 @@ int signin(const Args& args) {
 
 } // namespace
 
-SV_TOOL_COMMAND(QStringLiteral("signin"),
-                QStringLiteral("signin imgur|flickr|pcloud|zoho|box|dropbox [--edit KEY]"), {},
-                signin);
+SV_TOOL_COMMAND(
+    QStringLiteral("signin"),
+    QStringLiteral("signin imgur|flickr|pcloud|zoho|box|dropbox|onedrive|drive2 [--edit KEY]"), {},
+    signin);
 
 } // namespace sv::tool

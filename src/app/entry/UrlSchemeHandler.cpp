@@ -20,6 +20,7 @@
 #include "platform/UserDefaults.h"
 #include "providers/drives/BoxSignIn.h"
 #include "providers/drives/DropboxSignIn.h"
+#include "providers/drives/OneDriveSignIn.h"
 #include "store/services/PendingSignIns.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/VXSSHUpload.h"
@@ -309,7 +310,19 @@ void UrlSchemeHandler::act(const QString& url) {
         zoho({{QStringLiteral("code"), item(query, QStringLiteral("code"))},
               {QStringLiteral("accounts-server"), item(query, QStringLiteral("accounts-server"))},
               {QStringLiteral("state"), item(query, QStringLiteral("state"))}});
-    else if (path == QLatin1String("/dub"))
+    else if (path == QLatin1String("/onedrive")) {
+        // The OneDrive page's sign-in and the older editor's sign-in sheet answer here; the
+        // sheet's waits for its redirect whole.
+        const QString state = item(query, QStringLiteral("state"));
+        const QString sheetState =
+            QUrlQuery(u.fragment()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+        if (PendingSignIns::shared().waitsForCompletion(QStringLiteral("onedrive"),
+                                                        sheetState.isEmpty() ? state : sheetState))
+            WizardLoginSheet::redirect(QStringLiteral("onedrive"), u);
+        else
+            onedrivesignin::handleRedirect(item(query, QStringLiteral("code")), state,
+                                           item(query, QStringLiteral("error_description")));
+    } else if (path == QLatin1String("/dub"))
         dub({{QStringLiteral("code"), item(query, QStringLiteral("code"))},
              {QStringLiteral("state"), item(query, QStringLiteral("state"))}});
     else if (path == QLatin1String("/box"))
@@ -317,8 +330,6 @@ void UrlSchemeHandler::act(const QString& url) {
         boxsignin::redirect(redirectParameters(url));
     else if (path == QLatin1String("/dropbox"))
         dropboxsignin::redirect(redirectParameters(url));
-    else if (path == QLatin1String("/onedrive"))
-        WizardLoginSheet::redirect(QStringLiteral("onedrive"), u);
 }
 
 void UrlSchemeHandler::upload(const QString& file, const QString& name, const QString& callback) {

@@ -3,10 +3,12 @@
 #include "connections/pages/WizardBunnyViewController.h"
 #include "connections/pages/WizardCloudLoginViewController.h"
 #include "connections/pages/WizardDropboxViewController.h"
+#include "connections/pages/WizardDrive2ViewController.h"
 #include "connections/pages/WizardFTPViewController.h"
 #include "connections/pages/WizardGoogleCloudViewController.h"
 #include "connections/pages/WizardManageCloudViewController.h"
 #include "connections/pages/WizardObjectStoreViewController.h"
+#include "connections/pages/WizardOneDriveViewController.h"
 #include "connections/pages/WizardS3CompatibleViewController.h"
 #include "connections/pages/WizardS3ViewController.h"
 #include "connections/pages/WizardSignInController.h"
@@ -26,6 +28,12 @@ template <class Page> void registerFormPage(const QString& identifier) {
 } // namespace
 
 void registerConnectionPages() {
+    WizardPageFactory::registerPage(WizardDrive2ViewController::kIdentifier, [](QObject* parent) {
+        return new WizardDrive2ViewController(parent);
+    });
+    WizardPageFactory::registerPage(WizardOneDriveViewController::kIdentifier, [](QObject* parent) {
+        return new WizardOneDriveViewController(parent);
+    });
     WizardPageFactory::registerPage(WizardS3ViewController::kIdentifier, [](QObject* parent) {
         return new WizardS3ViewController(parent);
     });

@@ -499,4 +499,48 @@ inline QString notLoggedInToICloud() {
     return QStringLiteral("Not logged in to iCloud");
 }
 
+// The OneDrive page.
+inline QString oneDriveTitle() {
+    return QStringLiteral("OneDrive");
+}
+inline QString oneDriveSubtitle() {
+    return QStringLiteral("Sign in with your Microsoft account in your browser.");
+}
+inline QString oneDriveSignIn() {
+    return QStringLiteral("Sign in to OneDrive");
+}
+inline QString oneDriveSignOut() {
+    return QStringLiteral("Sign out");
+}
+inline QString oneDriveAccount() {
+    return QStringLiteral("Account:");
+}
+inline QString oneDriveSignInFailed() {
+    return QStringLiteral(
+        "Unable to sign in to Microsoft OneDrive. Please try again or contact the support.");
+}
+inline QString close() {
+    return QStringLiteral("Close");
+}
+
+// The Google Drive page.
+inline QString googleDriveTitle() {
+    return QStringLiteral("Google Drive");
+}
+inline QString googleDriveSubtitle() {
+    return QStringLiteral("Sign in with your Google account in your browser.");
+}
+inline QString googleDriveSignIn() {
+    return QStringLiteral("Sign in to Google Drive");
+}
+inline QString googleDriveWaiting() {
+    return QStringLiteral("Please continue in browser…");
+}
+inline QString googleDriveSignInFailed() {
+    return QStringLiteral("Skyvessel was unable to communicate with Google Drive.");
+}
+inline QString ok() {
+    return QStringLiteral("OK");
+}
+
 } // namespace sv::pagetexts

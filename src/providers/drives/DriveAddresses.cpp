@@ -52,6 +52,42 @@ const Address& dropboxOAuth() {
     static const Address a = address("hostDropboxOAuth", "https://www.dropbox.com");
     return a;
 }
+const Address& microsoftLogin() {
+    static const Address a = address("hostMicrosoftLogin", "https://login.microsoftonline.com");
+    return a;
+}
+const Address& microsoftGraph() {
+    static const Address a = address("hostMicrosoftGraph", "https://graph.microsoft.com");
+    return a;
+}
+const Address& oneDriveRedirect() {
+    static const Address a = address("onedriveRedirectUrl", "skyvessel5:///onedrive");
+    return a;
+}
+const Address& googleAccounts() {
+    static const Address a = address("hostGoogleAccounts", "https://accounts.google.com");
+    return a;
+}
+const Address& googleOAuth() {
+    static const Address a = address("hostGoogleOAuth", "https://www.googleapis.com");
+    return a;
+}
+const Address& googleDriveApi() {
+    static const Address a = address("hostGoogleDriveApi", "https://www.googleapis.com");
+    return a;
+}
+const Address& googleDriveWeb() {
+    static const Address a = address("hostGoogleDriveWeb", "https://drive.google.com");
+    return a;
+}
+const Address& googleDriveAnswerPage() {
+    static const Address a = address("googleDriveAnswerUrl", "https://skyvessel.app/drive");
+    return a;
+}
+const Address& googleDriveUpload() {
+    static const Address a = address("hostGoogleDriveUpload", "https://www.googleapis.com");
+    return a;
+}
 const Address& zohoApiHostPart() {
     static const Address a = address("zohoApiHostPart", "www.zohoapis");
     return a;

@@ -3,8 +3,10 @@
 #include "providers/drives/BoxUploadTask.h"
 #include "providers/drives/DropboxAccounts.h"
 #include "providers/drives/DropboxUploadTask.h"
+#include "providers/drives/GoogleDriveRestClient.h"
 #include "providers/drives/KDriveService.h"
 #include "providers/drives/KoofrService.h"
+#include "providers/drives/OneDriveUploadTask.h"
 #include "providers/drives/WeTransferUploadTask.h"
 #include "providers/drives/ZohoWorkDriveService.h"
 #include "upload/dispatch/ProviderClients.h"
@@ -32,12 +34,17 @@ void registerDriveClients() {
             auto client = DropboxAccounts::shared().clientWithToken(uid);
             return client ? std::make_shared<DropboxUploadTask>(std::move(client)) : nullptr;
         };
+        f.googleDrive = [](const Dict& connection) -> std::shared_ptr<GoogleDriveClient> {
+            return std::make_shared<GoogleDriveRestClient>(connection);
+        };
         // The task table is shared with other providers: ours answer first, the rest go on.
         f.task = [previous = f.task](const QString& uploadMethod) -> std::shared_ptr<ProviderTask> {
             if (uploadMethod == QLatin1String("box"))
                 return std::make_shared<BoxUploadTask>();
             if (uploadMethod == QLatin1String("wetransfer"))
                 return std::make_shared<WeTransferUploadTask>();
+            if (uploadMethod == QLatin1String("onedrive"))
+                return std::make_shared<OneDriveUploadTask>();
             return previous ? previous(uploadMethod) : nullptr;
         };
     });

@@ -44,7 +44,10 @@ void ServiceCalls::setIdleLimitSeconds(int seconds) {
     g_idleLimitSeconds = seconds > 0 ? seconds : kIdleLimitSeconds;
 }
 
-void ServiceCalls::send(HttpRequest request, Done done, Progress progress) {
+ServiceCalls::ServiceCalls(int idleLimitSeconds)
+    : m_client(withIdleLimit(idleLimitSeconds)) {}
+
+void ServiceCalls::prepare(HttpRequest& request, const Progress& progress) const {
     request.cancel = m_cancel;
     request.redirects = RedirectPolicy::Never;
     if (progress) {
@@ -57,8 +60,17 @@ void ServiceCalls::send(HttpRequest request, Done done, Progress progress) {
             return !cancel.isCancelled();
         };
     }
+}
+
+void ServiceCalls::send(HttpRequest request, Done done, Progress progress) {
+    prepare(request, progress);
     m_client.performAsync(std::move(request),
                           [done](Result<HttpResponse> response) { done(read(response)); });
+}
+
+ServiceAnswer ServiceCalls::perform(HttpRequest request, Progress progress) {
+    prepare(request, progress);
+    return read(m_client.perform(request));
 }
 
 ServiceAnswer ServiceCalls::read(const Result<HttpResponse>& response) {
@@ -70,6 +82,7 @@ ServiceAnswer ServiceCalls::read(const Result<HttpResponse>& response) {
     a.responded = true;
     a.status = response->status;
     a.body = response->body;
+    a.headers = response->headers;
     // No drive answers with a JSON object of this size; a larger body is not read as one (its
     // tree would cost several times its size).
     constexpr qsizetype kMaximumJsonBytes = qsizetype(16) << 20;

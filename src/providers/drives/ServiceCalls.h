@@ -23,6 +23,7 @@ struct ServiceAnswer {
     bool responded = false; // an HTTP answer arrived (not a transport failure or a cancel)
     int status = 0;
     QByteArray body;
+    HttpHeaders headers;               // of the answer
     QString transportError;            // the platform's text when the service did not answer
     std::optional<QJsonObject> object; // the body, when it is a JSON object
 
@@ -43,6 +44,8 @@ public:
     static constexpr int kIdleLimitSeconds = 60;
 
     ServiceCalls();
+    // A call set with its own idle limit (long transfers whose service may pause for a while).
+    explicit ServiceCalls(int idleLimitSeconds);
 
     // The limit clients made from now on use: kIdleLimitSeconds unless a test shortened it.
     static int idleLimitSeconds();
@@ -51,12 +54,17 @@ public:
     // Sends on the low-priority global queue; `done` runs there. With `progress`, reports of
     // the body sent go to it.
     void send(HttpRequest request, Done done, Progress progress = {});
+    // Sends on the caller's thread and returns the answer; calls made one after the other from
+    // one thread go over one reused connection.
+    ServiceAnswer perform(HttpRequest request, Progress progress = {});
     void cancelAll() { m_cancel.cancel(); }
     bool isCancelled() const { return m_cancel.isCancelled(); }
 
     static ServiceAnswer read(const Result<HttpResponse>& response);
 
 private:
+    void prepare(HttpRequest& request, const Progress& progress) const;
+
     HttpClient m_client;
     CancelToken m_cancel;
 };

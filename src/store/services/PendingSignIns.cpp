@@ -84,6 +84,14 @@ std::optional<PendingSignIn> PendingSignIns::take(const QString& provider, const
     return found;
 }
 
+bool PendingSignIns::waitsForCompletion(const QString& provider, const QString& state) {
+    std::lock_guard lock(m_mutex);
+    dropExpired();
+    return !state.isEmpty() && std::any_of(m_pending.begin(), m_pending.end(), [&](const auto& p) {
+        return p.provider == provider && p.state == state && p.completion;
+    });
+}
+
 void PendingSignIns::cancel(const QString& provider) {
     std::lock_guard lock(m_mutex);
     std::erase_if(m_pending, [&](const PendingSignIn& p) { return p.provider == provider; });

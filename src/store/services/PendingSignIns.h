@@ -45,6 +45,9 @@ public:
     // The waiting sign-in of this provider with exactly this state, removed; nothing when there
     // is none (or it expired).
     std::optional<PendingSignIn> take(const QString& provider, const QString& state);
+    // Whether the sign-in of `provider` waiting with `state` wants its redirect handed to its
+    // completion (a sign-in sheet) rather than to the provider's own code exchange.
+    bool waitsForCompletion(const QString& provider, const QString& state);
     void cancel(const QString& provider);
     // The S256 challenge of a verifier: base64url (no padding) of its SHA-256.
     static QString codeChallengeFor(const QString& verifier);

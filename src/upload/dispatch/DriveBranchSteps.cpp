@@ -41,6 +41,7 @@ BranchResult resultOf(const QString& type, const ProviderTaskOutcome& o, const U
         if (!o.landingPageFolder.isEmpty())
             r.extras.insert(QStringLiteral("landingPageFolder"), o.landingPageFolder);
     } else if (type == QLatin1String("drive2")) {
+        r.uploadedTo = o.remotePath;
         r.extras.insert(QStringLiteral("driveIdentifier"), o.identifier);
     }
     return r;

@@ -1,6 +1,8 @@
 // The widgets of the S3 and WebDAV-family pages, on the shared page frame.
 #include "connections/pages/PageControls.h"
 #include "connections/pages/PageTexts.h"
+#include "connections/pages/WizardDrive2ViewController.h"
+#include "connections/pages/WizardOneDriveViewController.h"
 #include "connections/pages/WizardS3ViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
 #include "connections/pages/WizardiCloudController.h"
@@ -173,6 +175,76 @@ QWidget* icloudPage(WizardManageConnectionViewController* base, QWidget* parent)
     return frame;
 }
 
+QWidget* oneDrivePage(WizardManageConnectionViewController* base, QWidget* parent) {
+    auto* model = static_cast<WizardOneDriveViewController*>(base);
+    auto* frame = new ConnectionPageFrame(model, pagetexts::oneDriveSubtitle(), parent);
+    QFormLayout* form = frame->form();
+    auto* email = new QLabel(frame);
+    email->setObjectName(QStringLiteral("email"));
+    email->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bindText(email, model, &WizardOneDriveViewController::email,
+             &WizardManageConnectionViewController::stateChanged);
+    form->addRow(pagetexts::oneDriveAccount(), email);
+    // The account's row shows only while there is an account.
+    const auto showAccount = [form, email, model] {
+        form->setRowVisible(email, model->emailVisible());
+    };
+    QObject::connect(model, &WizardManageConnectionViewController::stateChanged, email,
+                     showAccount);
+    showAccount();
+    auto* signout = new QPushButton(pagetexts::oneDriveSignOut(), frame);
+    signout->setObjectName(QStringLiteral("signout"));
+    signout->setAutoDefault(false);
+    QObject::connect(signout, &QPushButton::clicked, model,
+                     &WizardOneDriveViewController::signoutAction);
+    bindVisible(signout, model, &WizardOneDriveViewController::signoutVisible,
+                &WizardManageConnectionViewController::stateChanged);
+    form->addRow(QString(), signout);
+    // No test here: the main button signs in.
+    QPushButton* signin = frame->mainButton();
+    QObject::disconnect(signin, &QPushButton::clicked, model,
+                        &WizardManageConnectionViewController::testConnection);
+    QObject::connect(signin, &QPushButton::clicked, model,
+                     &WizardOneDriveViewController::signinAction);
+    signin->setText(pagetexts::oneDriveSignIn());
+    bindVisible(signin, model, &WizardOneDriveViewController::signinVisible,
+                &WizardManageConnectionViewController::stateChanged);
+    return frame;
+}
+
+QWidget* drive2Page(WizardManageConnectionViewController* base, QWidget* parent) {
+    auto* model = static_cast<WizardDrive2ViewController*>(base);
+    auto* frame = new ConnectionPageFrame(model, pagetexts::googleDriveSubtitle(), parent);
+    QFormLayout* form = frame->form();
+    auto* status = new QLabel(frame);
+    status->setObjectName(QStringLiteral("status"));
+    bindText(status, model, &WizardDrive2ViewController::status,
+             &WizardManageConnectionViewController::stateChanged);
+    bindVisible(status, model, &WizardDrive2ViewController::waiting,
+                &WizardManageConnectionViewController::stateChanged);
+    form->addRow(status);
+    auto* signout = new QPushButton(pagetexts::oneDriveSignOut(), frame);
+    signout->setObjectName(QStringLiteral("signout"));
+    signout->setAutoDefault(false);
+    QObject::connect(signout, &QPushButton::clicked, model,
+                     &WizardDrive2ViewController::signoutAction);
+    bindVisible(signout, model, &WizardDrive2ViewController::signoutVisible,
+                &WizardManageConnectionViewController::stateChanged);
+    form->addRow(QString(), signout);
+    // No test here: the main button signs in.
+    QPushButton* signin = frame->mainButton();
+    QObject::disconnect(signin, &QPushButton::clicked, model,
+                        &WizardManageConnectionViewController::testConnection);
+    QObject::connect(signin, &QPushButton::clicked, model,
+                     &WizardDrive2ViewController::signinAction);
+    signin->setText(pagetexts::googleDriveSignIn());
+    bindVisible(signin, model, &WizardDrive2ViewController::signinVisible,
+                &WizardManageConnectionViewController::stateChanged);
+    bindEnabled(signin, model, &WizardDrive2ViewController::signinEnabled,
+                &WizardManageConnectionViewController::stateChanged);
+    return frame;
+}
+
 } // namespace
 
 void registerSignInPageWidgets(); // SignInPageWidgets.cpp
@@ -183,6 +255,8 @@ void registerConnectionPageWidgets() {
     for (const QString& identifier : WizardPageFactory::identifiers())
         WizardPageWidgets::registerWidget(identifier, makeFormPageWidget);
     WizardPageWidgets::registerWidget(WizardiCloudController::kIdentifier, icloudPage);
+    WizardPageWidgets::registerWidget(WizardOneDriveViewController::kIdentifier, oneDrivePage);
+    WizardPageWidgets::registerWidget(WizardDrive2ViewController::kIdentifier, drive2Page);
     WizardPageWidgets::registerWidget(WizardS3ViewController::kIdentifier, s3Page);
     for (const auto kind : {WebDavPageModel::Kind::WebDav, WebDavPageModel::Kind::Fastmail,
                             WebDavPageModel::Kind::Nextcloud})
