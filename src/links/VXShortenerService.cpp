@@ -162,8 +162,8 @@ void VXShortenerService::copySuccessUrl(const QString& link, bool withShortener,
             callback(shortLink);
         // Whatever the user copied since the long link went out stays on the clipboard.
         if (!doNotCopy)
-            LinkCopy::replaceIfStillHeld(
-                full, markdown ? QStringLiteral("[%1](%1)").arg(shortLink) : shortLink);
+            LinkCopy::replaceIfStillHeld(full, markdown ? QStringLiteral("[%1](%1)").arg(shortLink)
+                                                        : shortLink);
     });
 }
 

@@ -90,6 +90,33 @@ qsizetype UploadCoordinator::queuedCount() const {
     return static_cast<qsizetype>(m_queue.size());
 }
 
+bool UploadCoordinator::removeQueued(qsizetype position, const QString& path) {
+    bool removed = false;
+    qsizetype occurrence = 0; // how many entries of the same path stand before it
+    editStoredQueue([&](List& paths) {
+        if (position < 0 || position >= paths.size() || dict::toString(paths.at(position)) != path)
+            return;
+        for (qsizetype i = 0; i < position; ++i)
+            occurrence += dict::toString(paths.at(i)) == path ? 1 : 0;
+        paths.removeAt(position);
+        removed = true;
+    });
+    if (!removed)
+        return false;
+    std::lock_guard lock(m_mutex);
+    auto chosen = m_queue.end();
+    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+        if (it->path != path)
+            continue;
+        chosen = it; // the last one when fewer wait here than are stored
+        if (occurrence-- == 0)
+            break;
+    }
+    if (chosen != m_queue.end())
+        m_queue.erase(chosen);
+    return true;
+}
+
 // The stored list holds the waiting files of every process, so each one edits only its own
 // entries, where the list is stored.
 void UploadCoordinator::editStoredQueue(const std::function<void(List&)>& edit) {
@@ -172,9 +199,10 @@ void UploadCoordinator::uploadQueue() {
     upload->setShareFolder(next.shareFolder);
     // A file keeps the connection it was handed over for; the batch's connection is for files
     // that came without one.
-    const QString connection = next.connection.isEmpty()
-                                   ? defaults.stringForKey(uploadkeys::connectionKeyForCurrentUploadSession)
-                                   : next.connection;
+    const QString connection =
+        next.connection.isEmpty()
+            ? defaults.stringForKey(uploadkeys::connectionKeyForCurrentUploadSession)
+            : next.connection;
     upload->upload(next.path, connection, false, false, next.completion);
 }
 
@@ -186,8 +214,8 @@ void UploadCoordinator::quit() {
         waiting = m_queue;
     }
     if (!waiting.empty()) {
-        const QString batch = UserDefaults::standard().stringForKey(
-            uploadkeys::connectionKeyForCurrentUploadSession);
+        const QString batch =
+            UserDefaults::standard().stringForKey(uploadkeys::connectionKeyForCurrentUploadSession);
         UserDefaults::standard().update([&](Dict& values) {
             List aborted = dict::toList(values.value(uploadkeys::aborted));
             for (const QueuedUpload& q : waiting) {
@@ -201,7 +229,8 @@ void UploadCoordinator::quit() {
             return Status();
         });
         UserDefaults::standard().synchronize();
-        SV_LOG_INFO(QStringLiteral("Quitting: %1 waiting files kept for retry").arg(waiting.size()));
+        SV_LOG_INFO(
+            QStringLiteral("Quitting: %1 waiting files kept for retry").arg(waiting.size()));
     }
     if (isBusy())
         SV_LOG_INFO(QStringLiteral("Quitting: stopping the running upload"));

@@ -81,7 +81,8 @@ TEST_F(LinkCopying, TextCopiedMeanwhileByTheUserStays) {
 
 TEST_F(LinkCopying, FailedOrEmptyAnswersLeaveTheFirstText) {
     for (const Result<QString>& answer :
-         {Result<QString>(QString()), Result<QString>(Error{QStringLiteral("test"), 1, QStringLiteral("down"), {}})}) {
+         {Result<QString>(QString()),
+          Result<QString>(Error{QStringLiteral("test"), 1, QStringLiteral("down"), {}})}) {
         m_release = false;
         *m_finished = false;
         auto heard = start(answer);
@@ -97,6 +98,7 @@ TEST_F(LinkCopying, ADropboxLinkIsRewrittenInsteadOfShortened) {
     auto heard = start(QString(kShort), options,
                        QStringLiteral("https://www.dropbox.com/s/k/a.png?dl=0&x=dl=0"));
     finish();
-    EXPECT_EQ(m_clipboard->text(), QStringLiteral("https://www.dropbox.com/s/k/a.png?raw=1&x=raw=1"));
+    EXPECT_EQ(m_clipboard->text(),
+              QStringLiteral("https://www.dropbox.com/s/k/a.png?raw=1&x=raw=1"));
     EXPECT_EQ(*heard, m_clipboard->text());
 }
