@@ -199,10 +199,9 @@ void UploadCoordinator::uploadQueue() {
     upload->setShareFolder(next.shareFolder);
     // A file keeps the connection it was handed over for; the batch's connection is for files
     // that came without one.
-    const QString connection =
-        next.connection.isEmpty()
-            ? defaults.stringForKey(uploadkeys::connectionKeyForCurrentUploadSession)
-            : next.connection;
+    const QString connection = next.connection.isEmpty()
+                                   ? defaults.stringForKey(uploadkeys::connectionKeyForCurrentUploadSession)
+                                   : next.connection;
     upload->upload(next.path, connection, false, false, next.completion);
 }
 
@@ -214,8 +213,8 @@ void UploadCoordinator::quit() {
         waiting = m_queue;
     }
     if (!waiting.empty()) {
-        const QString batch =
-            UserDefaults::standard().stringForKey(uploadkeys::connectionKeyForCurrentUploadSession);
+        const QString batch = UserDefaults::standard().stringForKey(
+            uploadkeys::connectionKeyForCurrentUploadSession);
         UserDefaults::standard().update([&](Dict& values) {
             List aborted = dict::toList(values.value(uploadkeys::aborted));
             for (const QueuedUpload& q : waiting) {
@@ -229,8 +228,7 @@ void UploadCoordinator::quit() {
             return Status();
         });
         UserDefaults::standard().synchronize();
-        SV_LOG_INFO(
-            QStringLiteral("Quitting: %1 waiting files kept for retry").arg(waiting.size()));
+        SV_LOG_INFO(QStringLiteral("Quitting: %1 waiting files kept for retry").arg(waiting.size()));
     }
     if (isBusy())
         SV_LOG_INFO(QStringLiteral("Quitting: stopping the running upload"));

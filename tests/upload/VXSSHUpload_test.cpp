@@ -8,9 +8,9 @@
 #include "store/ConnectionDefaults.h"
 #include "store/services/Halvor.h"
 #include "upload/LandingPageFiller.h"
-#include "upload/StagingCopy.h"
 #include "upload/UploadCompletion.h"
 #include "upload/UploadKeys.h"
+#include "upload/StagingCopy.h"
 #include "upload/UploadLeftovers.h"
 
 #include <QDir>
@@ -53,8 +53,7 @@ TEST_F(UploadOperation, FilesArrivingWhileOneRunsAreUploadedInOrderAndEachCaller
     EXPECT_EQ(m_results[0].link, QStringLiteral("https://example.test/a"));
     EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 0);
     EXPECT_FALSE(UserDefaults::standard().contains(uploadkeys::queue));
-    EXPECT_TRUE(
-        waitUntil([] { return !UserDefaults::standard().boolForKey(uploadkeys::isUploading); }));
+    EXPECT_TRUE(waitUntil([] { return !UserDefaults::standard().boolForKey(uploadkeys::isUploading); }));
 }
 
 TEST_F(UploadOperation, AFileHandedOverTwiceWhileOneRunsIsUploadedOnceUnlessACallerWaits) {
@@ -80,8 +79,7 @@ TEST_F(UploadOperation, AFileHandedOverTwiceWhileOneRunsIsUploadedOnceUnlessACal
     EXPECT_EQ(order, (QStringList{"a.txt", "b.txt", "c.txt", "b.txt"}));
     EXPECT_EQ(m_reports[1], 1);
     EXPECT_TRUE(m_results[1].success);
-    EXPECT_TRUE(m_results[1].link.endsWith(QStringLiteral("/b")))
-        << m_results[1].link.toStdString();
+    EXPECT_TRUE(m_results[1].link.endsWith(QStringLiteral("/b"))) << m_results[1].link.toStdString();
     EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 0);
     EXPECT_FALSE(UserDefaults::standard().contains(uploadkeys::queue));
 }
@@ -122,13 +120,13 @@ TEST_F(UploadOperation, AShareFolderGoesWhenItsUploadEndsUnlessARetryNeedsIt) {
     const QString key = addConnection(QStringLiteral("sftp"));
     struct Case {
         const char* what;
-        bool queued; // handed over while another upload runs
+        bool queued;               // handed over while another upload runs
         std::function<void(VXSSHUpload&)> end;
         bool kept;
     };
     const Case cases[] = {
-        {"success", false,
-         [](VXSSHUpload& u) { u.reportSuccess(QStringLiteral("https://x.test/")); }, false},
+        {"success", false, [](VXSSHUpload& u) { u.reportSuccess(QStringLiteral("https://x.test/")); },
+         false},
         {"success after waiting", true,
          [](VXSSHUpload& u) { u.reportSuccess(QStringLiteral("https://x.test/")); }, false},
         {"the user's abort", false,
@@ -230,16 +228,15 @@ TEST_F(UploadOperation, AFailedUploadStillStartsTheNextQueuedFile) {
 
 TEST_F(UploadOperation, AQueuedFileGoesToTheConnectionItWasHandedOverFor) {
     const QString first = addConnection(QStringLiteral("sftp"));
-    const QString second = addConnection(QStringLiteral("ftp"),
-                                         {{QStringLiteral("hostname"), QStringLiteral("h")},
-                                          {QStringLiteral("username"), QStringLiteral("u")}},
+    const QString second = addConnection(QStringLiteral("ftp"), {{QStringLiteral("hostname"), QStringLiteral("h")},
+                                                                 {QStringLiteral("username"), QStringLiteral("u")}},
                                          QStringLiteral("pw"));
     m_autoComplete = false;
     start(file(QStringLiteral("one.txt")), first);
     ASSERT_TRUE(waitUntil([&] { return m_calls.size() == 1; }));
     m_autoComplete = true;
-    start(file(QStringLiteral("two.txt")), second); // waits for the first
-    start(file(QStringLiteral("three.txt")));       // no connection given: the batch's
+    start(file(QStringLiteral("two.txt")), second);   // waits for the first
+    start(file(QStringLiteral("three.txt")));         // no connection given: the batch's
     m_calls.front().upload->reportSuccess(QStringLiteral("https://example.test/one"));
     ASSERT_TRUE(waitForReports(3));
     settle();
@@ -270,9 +267,8 @@ TEST_F(UploadOperation, NoConnectionShowsTheAlertAndReportsFailure) {
 }
 
 TEST_F(UploadOperation, MissingCredentialsStopBeforeTheTransfer) {
-    const QString key = addConnection(QStringLiteral("s3"),
-                                      {{QStringLiteral("s3_bucket"), QStringLiteral("b")},
-                                       {QStringLiteral("s3_access_key"), QStringLiteral("AK")}});
+    const QString key = addConnection(QStringLiteral("s3"), {{QStringLiteral("s3_bucket"), QStringLiteral("b")},
+                                                              {QStringLiteral("s3_access_key"), QStringLiteral("AK")}});
     start(file(QStringLiteral("x.txt")), key);
     ASSERT_TRUE(waitForReports(1));
     EXPECT_FALSE(m_results[0].success);
@@ -368,8 +364,7 @@ TEST_F(UploadOperation, AFolderBecomesAZipInTheApplicationFolderHoldingOnlyTheFo
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), c.pathToUpload});
     if (unzip.waitForFinished(10000) && unzip.exitCode() == 0) {
-        const QStringList entries = QString::fromUtf8(unzip.readAllStandardOutput())
-                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList entries = QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_FALSE(entries.isEmpty());
         for (const QString& e : entries)
             EXPECT_TRUE(e.startsWith(QStringLiteral("Project/"))) << e.toStdString();
@@ -468,21 +463,18 @@ TEST_F(UploadOperation, TypesWithoutLandingPagesAreNeverEncrypted) {
 TEST_F(UploadOperation, CustomDesignWithoutDownloadButtonStopsAnEncryptedUpload) {
     const QString key = addConnection(QStringLiteral("sftp"));
     ConnectionDefaults::standard().setBool(true, uploadkeys::encryptUploads, key);
-    writeFile(*paths::applicationFolder() + QStringLiteral("CustomLandingPage.html"),
-              "<html>no button</html>");
+    writeFile(*paths::applicationFolder() + QStringLiteral("CustomLandingPage.html"), "<html>no button</html>");
     start(file(QStringLiteral("x.txt")), key);
     ASSERT_TRUE(waitForReports(1));
     EXPECT_FALSE(m_results[0].success);
     EXPECT_TRUE(m_calls.empty());
-    EXPECT_TRUE(waitUntil(
-        [&] { return m_alerts->ids.contains(QStringLiteral("upload.templateInvalid")); }));
+    EXPECT_TRUE(waitUntil([&] { return m_alerts->ids.contains(QStringLiteral("upload.templateInvalid")); }));
     EXPECT_EQ(UserDefaults::standard().arrayForKey(uploadkeys::aborted).size(), 1);
 }
 
 TEST_F(UploadOperation, TheConnectionsTemplateNamesTheFile) {
     const QString key = addConnection(QStringLiteral("sftp"));
-    ConnectionDefaults::standard().setString(QStringLiteral("up-%filename-lower%"),
-                                             QStringLiteral("filenameConfig"), key);
+    ConnectionDefaults::standard().setString(QStringLiteral("up-%filename-lower%"), QStringLiteral("filenameConfig"), key);
     start(file(QStringLiteral("My Photo.JPG")), key);
     ASSERT_TRUE(waitForReports(1));
     ASSERT_EQ(m_calls.size(), 1u);
@@ -501,12 +493,10 @@ TEST_F(UploadOperation, CodePreviewEscapesTheSource) {
     ASSERT_EQ(m_calls.size(), 2u);
     const QString html = m_calls[0].context.codePreviewHtml;
     EXPECT_TRUE(html.contains(QStringLiteral("class='language-py'")));
-    EXPECT_TRUE(
-        html.contains(QStringLiteral("a &lt; b and c &gt; d: print(&quot;&amp;&#39;&quot;)")));
+    EXPECT_TRUE(html.contains(QStringLiteral("a &lt; b and c &gt; d: print(&quot;&amp;&#39;&quot;)")));
     EXPECT_FALSE(html.contains(QStringLiteral("a < b")));
     EXPECT_TRUE(m_calls[0].context.flags.codePreview);
-    EXPECT_TRUE(m_calls[1].context.codePreviewHtml.contains(
-        QStringLiteral("Failed to render code preview.")));
+    EXPECT_TRUE(m_calls[1].context.codePreviewHtml.contains(QStringLiteral("Failed to render code preview.")));
     UserDefaults::standard().remove(uploadkeys::codeHighlightPreview);
 }
 
@@ -596,18 +586,16 @@ TEST_F(UploadOperation, HeicBecomesAJpegWhenConversionIsOn) {
 
 TEST_F(UploadOperation, CredentialChecksLogLengthsNeverValues) {
     const QString secretKey = QStringLiteral("SECRET-VALUE-123");
-    const QString key =
-        addConnection(QStringLiteral("customs3"),
-                      {{QStringLiteral("s3_bucket"), QStringLiteral("bucket-name")},
-                       {QStringLiteral("s3_access_key"), QStringLiteral("ACCESSKEY77")}},
-                      secretKey);
+    const QString key = addConnection(QStringLiteral("customs3"),
+                                      {{QStringLiteral("s3_bucket"), QStringLiteral("bucket-name")},
+                                       {QStringLiteral("s3_access_key"), QStringLiteral("ACCESSKEY77")}},
+                                      secretKey);
     CapturedStderr captured;
     start(file(QStringLiteral("x.txt")), key);
     ASSERT_TRUE(waitForReports(1));
     sv::log::flush();
     const QByteArray log = captured.text();
-    EXPECT_TRUE(log.contains("bucket: 11, access key: 11, secret key: 16, server: 0"))
-        << log.toStdString();
+    EXPECT_TRUE(log.contains("bucket: 11, access key: 11, secret key: 16, server: 0")) << log.toStdString();
     EXPECT_FALSE(log.contains(secretKey.toUtf8()));
     EXPECT_FALSE(log.contains("ACCESSKEY77"));
     EXPECT_FALSE(log.contains("bucket-name"));
@@ -616,10 +604,8 @@ TEST_F(UploadOperation, CredentialChecksLogLengthsNeverValues) {
 TEST_F(UploadOperation, OfficeDocumentsGoThroughMarkitdownToAnHtmlPage) {
     const QString key = addConnection(QStringLiteral("sftp"));
     const QString bin = makeFolder(QStringLiteral("fakebin"));
-    writeFile(bin + QStringLiteral("/markitdown"),
-              "#!/bin/sh\nprintf '# Converted\\n\\nfrom %s\\n' \"$(basename \"$1\")\"\n");
-    QFile::setPermissions(bin + QStringLiteral("/markitdown"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(bin + QStringLiteral("/markitdown"), "#!/bin/sh\nprintf '# Converted\\n\\nfrom %s\\n' \"$(basename \"$1\")\"\n");
+    QFile::setPermissions(bin + QStringLiteral("/markitdown"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("SV_LOGIN_SHELL_PATH", (bin + QStringLiteral(":/usr/bin:/bin")).toLocal8Bit());
     UserDefaults::standard().setBool(uploadkeys::useMarkitdown, true);
     start(file(QStringLiteral("report.docx"), "PK fake document"), key);
@@ -656,18 +642,15 @@ TEST_F(UploadOperation, AConversionThatCannotBeWrittenStopsTheUpload) {
     ASSERT_TRUE(waitForReports(1));
     EXPECT_FALSE(m_results[0].success);
     EXPECT_TRUE(m_calls.empty());
-    EXPECT_TRUE(waitUntil(
-        [&] { return m_alerts->ids.contains(QStringLiteral("upload.conversionWriteFailed")); }));
+    EXPECT_TRUE(waitUntil([&] { return m_alerts->ids.contains(QStringLiteral("upload.conversionWriteFailed")); }));
     SecureDefaults::standard().remove(uploadkeys::markdown);
 }
 
 TEST(UploadBranchRegistry, BranchesAreFoundByTypeAndTheOlderSshTypeByEmptyType) {
     UploadBranchRegistry registry;
     int scp = 0, s3 = 0;
-    registry.registerBranch(QStringLiteral("scp"),
-                            [&](std::shared_ptr<VXSSHUpload>, const UploadContext&) { ++scp; });
-    registry.registerBranch(QStringLiteral("s3"),
-                            [&](std::shared_ptr<VXSSHUpload>, const UploadContext&) { ++s3; });
+    registry.registerBranch(QStringLiteral("scp"), [&](std::shared_ptr<VXSSHUpload>, const UploadContext&) { ++scp; });
+    registry.registerBranch(QStringLiteral("s3"), [&](std::shared_ptr<VXSSHUpload>, const UploadContext&) { ++s3; });
     (*registry.branchFor(QString()))(nullptr, {});
     (*registry.branchFor(QStringLiteral("scp")))(nullptr, {});
     (*registry.branchFor(QStringLiteral("s3")))(nullptr, {});
