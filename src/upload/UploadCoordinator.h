@@ -23,7 +23,7 @@ struct QueuedUpload {
     QString path;
     UploadCompletionHandler completion;
     UploadCallback uploadCallback;
-    QString connection;  // where this file was meant to go; empty: the batch's connection
+    QString connection; // where this file was meant to go; empty: the batch's connection
     QString previewFile; // the picture its preview is made from, when not the file itself
     QString shareFolder; // the folder its upload removes at its end (VXSSHUpload::setShareFolder)
 };
