@@ -116,6 +116,9 @@ public:
     // Windows.
     WindowOpeners& windows() { return m_windows; }
     StatusMenuModel& statusMenu() { return m_statusMenu; }
+    // `--popover-action ID ACTION`: an entry of a history record's row menu, or with "app" of
+    // the popover's application menu. False when there is no such record or action.
+    bool popoverAction(const QString& id, const QString& action);
     // The progress windows and the converting status item of recordings (the delegate's
     // recordingStatusBarItem, convertingScreenRecording and askingOpenAIWindow).
     RecordingIndicators& recordingIndicators() { return m_recordingIndicators; }
