@@ -11,6 +11,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
+#include "platform/ShareServices.h"
 #include "platform/UserDefaults.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/AutomaticFileDeletionHelper.h"
@@ -149,7 +150,18 @@ RowActionServices RowActionServices::standard() {
         if (auto environment = UploadEnvironment::shared())
             environment->setUploadInProgress({});
     };
+    s.share = [](const QString& service, const QUrl& link) {
+        return ShareServices::shared()->share(service, link);
+    };
     return s;
+}
+
+QUrl RowActions::shareLink(const QString& url) {
+    return url.isEmpty() ? QUrl() : QUrl(url, QUrl::TolerantMode);
+}
+
+QString RowActions::shareAction(const QString& service) {
+    return QStringLiteral("shareFromService:") + service;
 }
 
 RowActions::RowActions(RowTarget target, RowActionServices services)
@@ -385,6 +397,13 @@ bool RowActions::perform(const QString& action) {
             services.post(notes::uploadEndDone, {});
             services.post(notes::reloadHistory, {});
         });
+    } else if (action.startsWith(QLatin1String("shareFromService:"))) {
+        const QUrl link = shareLink(e.url);
+        if (link.isEmpty())
+            return true;
+        if (const Status shared = m_services.share(action.section(QLatin1Char(':'), 1), link);
+            !shared)
+            SV_LOG_ERROR(QStringLiteral("Exception: %1").arg(shared.error().message));
     } else if (action == QLatin1String("removeAutoDeletion")) {
         m_services.removeAutoDeletion(e.identifier);
         m_services.post(notes::reloadHistory, {});

@@ -6,11 +6,13 @@
 
 #include "platform/AlertService.h"
 #include "platform/Dict.h"
+#include "platform/Error.h"
 #include "popover/RowMenu.h"
 #include "store/Upload.h"
 
 #include <QImage>
 #include <QString>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +49,8 @@ struct RowActionServices {
     std::function<bool(qsizetype position, const QString& path)> removeQueued;
     std::function<void(const QString& path, const QString& connection)> upload;
     std::function<void()> clearUploadInProgress;
+    // Hands the link to a share service of the desktop (ShareServices).
+    std::function<Status(const QString& service, const QUrl& link)> share;
 
     static RowActionServices standard();
 };
@@ -74,6 +78,10 @@ public:
     // Everything after the first "#dec=" of a link; none without one.
     static std::optional<QString> decryptionKey(const QString& url);
     static QString markdownFor(const Upload& entry);
+    // The entry's link as the share services get it: percent-escaped UTF-8, URL punctuation kept.
+    static QUrl shareLink(const QString& url);
+    // The action name of a share service's entry.
+    static QString shareAction(const QString& service);
 
 private:
     void copied(const QString& status, const QString& notification, const QString& body = {});

@@ -95,6 +95,11 @@ struct Recorder {
             calls << QStringLiteral("upload %1 %2").arg(p, c);
         };
         s.clearUploadInProgress = [this] { calls << QStringLiteral("clearInProgress"); };
+        s.share = [this](const QString& service, const QUrl& link) {
+            calls
+                << QStringLiteral("share %1 %2").arg(service, QString::fromUtf8(link.toEncoded()));
+            return Status();
+        };
         return s;
     }
     RowActions finishedRow(const Upload& u) {
@@ -313,4 +318,17 @@ TEST(RowActions, CancelUploadRemovesEveryEqualAbortedEntryAndRetryUploadsAgain) 
         EXPECT_EQ(r.calls.contains("upload /f/a.txt k1"), QString::fromLatin1(action) == "retry");
     }
     UserDefaults::standard().remove(uploadkeys::aborted);
+}
+
+TEST(RowActions, ShareHandsTheEscapedLinkToTheChosenService) {
+    Recorder r;
+    Upload u = record();
+    u.url = QStringLiteral("https://x.example/my file ä.png?a=1&b=2");
+    EXPECT_TRUE(r.finishedRow(u).perform(RowActions::shareAction(QStringLiteral("email"))));
+    EXPECT_EQ(r.calls, QStringList{QStringLiteral(
+                           "share email https://x.example/my%20file%20%C3%A4.png?a=1&b=2")});
+    r.calls.clear();
+    u.url.clear();
+    r.finishedRow(u).perform(RowActions::shareAction(QStringLiteral("email")));
+    EXPECT_TRUE(r.calls.isEmpty());
 }

@@ -1,5 +1,7 @@
 #include "popover/ui/VXRecentUploadView.h"
 
+#include "platform/Dispatch.h"
+#include "platform/ShareServices.h"
 #include "platform/ui/ElidedLabel.h"
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/SymbolIcons.h"
@@ -250,11 +252,33 @@ void fill(QMenu* menu, const QList<RowMenuItem>& items, RecentUploadRowModel* mo
             menu->addSeparator();
             continue;
         }
-        if (!item.submenu.isEmpty() || item.shareServices) {
+        if (item.shareServices) {
+            // Filled off the main thread, entry by entry, while the menu is open.
+            QMenu* sub = menu->addMenu(menus::actionText(item.title));
+            const QUrl link =
+                model->input().upload ? RowActions::shareLink(model->input().upload->url) : QUrl();
+            QPointer<QMenu> target(sub);
+            QPointer<RecentUploadRowModel> row(model);
+            dispatch::global(dispatch::QoS::Low, [link, target, row] {
+                if (link.isEmpty())
+                    return;
+                for (const ShareService& service : ShareServices::shared()->servicesFor(link))
+                    dispatch::main([service, target, row] {
+                        if (!target || !row)
+                            return;
+                        QAction* action = target->addAction(menus::actionText(service.title));
+                        QObject::connect(action, &QAction::triggered, row, [row, service] {
+                            if (row)
+                                row->perform(RowActions::shareAction(service.identifier));
+                        });
+                    });
+            });
+            continue;
+        }
+        if (!item.submenu.isEmpty()) {
             QMenu* sub = menu->addMenu(menus::actionText(item.title));
             sub->setToolTipsVisible(true);
             fill(sub, item.submenu, model);
-            sub->setEnabled(!item.submenu.isEmpty());
             continue;
         }
         QAction* action = menu->addAction(menus::actionText(item.title));
