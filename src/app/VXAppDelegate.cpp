@@ -678,7 +678,16 @@ bool VXAppDelegate::popoverAction(const QString& id, const QString& action) {
     RowTarget target;
     target.entry = *record;
     target.fileLabel = record->originalFilename;
-    return RowActions(target).perform(action);
+    return RowActions(target, rowActionServices()).perform(action);
+}
+
+RowActionServices VXAppDelegate::rowActionServices() {
+    RowActionServices services = RowActionServices::standard();
+    services.createAccessRestricted = [](const Upload& entry, const QString&) {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            delegate->windows().open(windows::createSafe, {windows::recordOption, entry.identifier});
+    };
+    return services;
 }
 
 } // namespace sv

@@ -242,7 +242,9 @@ int main(int argc, char** argv) {
     popoverHooks.openUrl = [](const QString& url) { (void)sv::browser::openUrl(url); };
     popoverHooks.synchronize = [&delegate] { delegate.sync_synchronize(); };
     popoverHooks.closeAllPreviews = [&delegate] { delegate.closeAllPopovers(); };
-    sv::PopoverListModel popoverList(popoverSources, popoverHooks);
+    sv::RecentUploadRowServices popoverRows = sv::RecentUploadRowServices::standard();
+    popoverRows.rowActions = [] { return sv::VXAppDelegate::rowActionServices(); };
+    sv::PopoverListModel popoverList(popoverSources, popoverHooks, popoverRows);
     std::unique_ptr<sv::StatusItemPopupWindow> popoverWindow;
     QObject::connect(&popover, &sv::StatusItemPopupModel::showRequested, &tray, [&] {
         if (popoverWindow)
