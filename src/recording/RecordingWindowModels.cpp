@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/ShortcutRecorderModel.h"
+#include "recording/VXScreenCapture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,17 @@ namespace sv {
 QString ScreenChooserModel::tileName(int i) const {
     const QString name = m_screens.value(i).name;
     return name.isEmpty() ? recordingControlTexts::displayName.arg(i + 1) : name;
+}
+
+StopHelpModel::StopHelpModel(std::function<QString()> shortcut, QObject* parent)
+    : WindowModel(recordingControlTexts::stopHelpTitle, QSize(520, 340), parent)
+    , m_shortcut(std::move(shortcut))
+    , m_recorder(new ShortcutRecorderModel(kScreenRecordingShortcutKey,
+                                           recordingControlTexts::stopHelpShortcutLabel, this)) {
+    setKeepsGeometry(false);
+    m_recorder->setObjectName(QStringLiteral("shortcut"));
+    connect(m_recorder, &ShortcutRecorderModel::shortcutChanged, this,
+            &StopHelpModel::shortcutChanged);
 }
 
 QString StopHelpModel::shortcutText() const {

@@ -14,6 +14,8 @@
 
 namespace sv {
 
+class ShortcutRecorderModel;
+
 class ScreenChooserModel : public WindowModel {
     Q_OBJECT
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectionChanged)
@@ -74,16 +76,15 @@ class StopHelpModel : public WindowModel {
     Q_OBJECT
     Q_PROPERTY(QString shortcutText READ shortcutText NOTIFY shortcutChanged)
 public:
-    explicit StopHelpModel(std::function<QString()> shortcut, QObject* parent = nullptr)
-        : WindowModel(recordingControlTexts::stopHelpTitle, QSize(520, 340), parent)
-        , m_shortcut(std::move(shortcut)) {
-        setKeepsGeometry(false);
-    }
+    explicit StopHelpModel(std::function<QString()> shortcut, QObject* parent = nullptr);
     QString text() const { return recordingControlTexts::stopHelpText; }
     QString shortcutLabel() const { return recordingControlTexts::stopHelpShortcutLabel; }
     QString continueTitle() const { return recordingControlTexts::stopHelpContinue; }
-    // The recording shortcut as stored, shown read-only here.
+    // The recording shortcut as stored.
     QString shortcutText() const;
+    // The recorder of the recording shortcut ("screenRecordingShortcut"): a shortcut recorded
+    // here is stored at once and works for the recording being prepared.
+    ShortcutRecorderModel* recorder() const { return m_recorder; }
     // The short movie of a stop played in a loop above the text: a file of the private
     // temporary folder written from the program's resource; empty when it cannot be written.
     static QString moviePath();
@@ -99,6 +100,7 @@ Q_SIGNALS:
 
 private:
     std::function<QString()> m_shortcut;
+    ShortcutRecorderModel* m_recorder = nullptr;
 };
 
 // The webcam preview: a small window above the control window, moved by its background, between

@@ -1,7 +1,9 @@
 // The recording control window on a display: opening it prepares a session with one overlay per
 // screen and the control window hidden; a drag on the overlay chooses the area (its mask cuts the
 // area out) and shows the control window below it; Escape during the selection leaves no overlay.
+#include "platform/ShortcutRecorderModel.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/ShortcutRecorder.h"
 #include "recording/RecordingWindowModels.h"
 #include "recording/VXScreenCapture.h"
 #include "recording/VXScreenRecorder.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -104,4 +107,28 @@ TEST(StopHelpWindow, PlaysTheStopMovieOverAndOverWhileOpen) {
     EXPECT_TRUE(test::waitUntil([&] { return near(dot(), lit); }, 6000))
         << "the movie did not loop";
     delete window;
+}
+
+TEST(StopHelpWindow, TheRecordingShortcutIsRecordedInTheWindow) {
+    UserDefaults::standard().remove(kScreenRecordingShortcutKey);
+    auto* model = new StopHelpModel(
+        [] { return UserDefaults::standard().stringForKey(kScreenRecordingShortcutKey); });
+    StopHelpWindow window(model);
+    model->setParent(&window);
+    window.show();
+    auto* field = window.findChild<QPushButton*>(QStringLiteral("shortcut-field"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), ShortcutRecorderModel::placeholder());
+    int changes = 0;
+    QObject::connect(model, &StopHelpModel::shortcutChanged, [&changes] { ++changes; });
+    QTest::mouseClick(field, Qt::LeftButton);
+    ASSERT_TRUE(model->recorder()->recording());
+    EXPECT_EQ(model->recorder()->keyPressed(
+                  0x72 /* XK_r */,
+                  ShortcutRecorder::modifierFlags(Qt::ControlModifier | Qt::AltModifier)),
+              ShortcutRecorderModel::Press::Recorded);
+    EXPECT_TRUE(UserDefaults::standard().contains(kScreenRecordingShortcutKey));
+    EXPECT_EQ(field->text(), QStringLiteral("Ctrl+Alt+R"));
+    EXPECT_GE(changes, 1);
+    UserDefaults::standard().remove(kScreenRecordingShortcutKey);
 }

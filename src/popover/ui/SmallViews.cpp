@@ -1,24 +1,26 @@
 #include "popover/ui/SmallViews.h"
 
-#include "popover/PopoverLook.h"
 #include "platform/ui/ElidedLabel.h"
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/TextStyle.h"
+#include "popover/PopoverLook.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
@@ -72,7 +74,8 @@ bool setAnimatedStringValue(QLabel* label, const QString& text) {
     return true;
 }
 
-PyramidView::PyramidView(QWidget* parent) : QWidget(parent) {
+PyramidView::PyramidView(QWidget* parent)
+    : QWidget(parent) {
     setFixedSize(35, 15);
     setAttribute(Qt::WA_TranslucentBackground);
     m_colour = PopupBackgroundView::headerColour(palette(), isDark(this));
@@ -94,10 +97,12 @@ void PyramidView::paintEvent(QPaintEvent*) {
         painter.translate(0, height());
         painter.scale(1, -1);
     }
-    pyramid::drawCanvas1(painter, QRectF(rect()), pyramid::Resizing::AspectFit, m_colour, devicePixel(this));
+    pyramid::drawCanvas1(painter, QRectF(rect()), pyramid::Resizing::AspectFit, m_colour,
+                         devicePixel(this));
 }
 
-PopupBackgroundView::PopupBackgroundView(QWidget* parent) : QWidget(parent) {
+PopupBackgroundView::PopupBackgroundView(QWidget* parent)
+    : QWidget(parent) {
     setAutoFillBackground(false);
 }
 
@@ -108,12 +113,15 @@ QColor PopupBackgroundView::headerColour(const QPalette& palette, bool dark) {
 void PopupBackgroundView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), headerColour(palette(), isDark(this)));
-    QPen border(popoverlook::colour(popoverlook::Colour::popupBorderColor, isDark(this)), devicePixel(this));
+    QPen border(popoverlook::colour(popoverlook::Colour::popupBorderColor, isDark(this)),
+                devicePixel(this));
     painter.setPen(border);
     painter.drawRect(QRectF(rect()).adjusted(0, 0, -devicePixel(this), -devicePixel(this)));
 }
 
-VXWhiteRoundCornerView::VXWhiteRoundCornerView(QWidget* parent, double radius) : QWidget(parent), m_radius(radius) {
+VXWhiteRoundCornerView::VXWhiteRoundCornerView(QWidget* parent, double radius)
+    : QWidget(parent)
+    , m_radius(radius) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
@@ -126,7 +134,8 @@ void VXWhiteRoundCornerView::paintEvent(QPaintEvent* event) {
     drawBorder(painter, event->rect());
 }
 
-VXOpaqueGrayView::VXOpaqueGrayView(QWidget* parent) : QWidget(parent) {}
+VXOpaqueGrayView::VXOpaqueGrayView(QWidget* parent)
+    : QWidget(parent) {}
 
 void VXOpaqueGrayView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
@@ -134,7 +143,8 @@ void VXOpaqueGrayView::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), top->palette().color(QPalette::Window));
 }
 
-VXNoEventsTextView::VXNoEventsTextView(const QString& text, QWidget* parent) : QLabel(text, parent) {
+VXNoEventsTextView::VXNoEventsTextView(const QString& text, QWidget* parent)
+    : QLabel(text, parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -159,6 +169,24 @@ void VXScreenshotView::paintEvent(QPaintEvent*) {
     target.moveCenter(rect().center());
     painter.setClipRect(rect());
     painter.drawImage(target, m_image);
+}
+
+VXHeaderBarView::VXHeaderBarView(QWidget* parent)
+    : QWidget(parent)
+    , m_image(new QLabel(this)) {
+    setObjectName(QStringLiteral("headerBar"));
+    m_image->setObjectName(QStringLiteral("image"));
+    m_image->setScaledContents(true);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_image);
+    setFixedHeight(3);
+}
+
+void VXHeaderBarView::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_image->pixmap().isNull())
+        m_image->setPixmap(QPixmap(QStringLiteral(":/popover/Skyvessel-Head-Bar.png")));
 }
 
 } // namespace sv

@@ -2,18 +2,19 @@
 
 // The small shared views of the popover, its rows and the connection lists.
 
+#include "platform/ui/VXNSMenuButton.h"
 #include "popover/Pyramid.h"
+#include "popover/ui/VXConnectionView.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
-#include "platform/ui/VXNSMenuButton.h"
-#include "popover/ui/VXConnectionView.h"
 #include <QPushButton>
+#include <QTableView>
 #include <QWidget>
 
-#include <QMenu>
-#include <QTableView>
+class QLabel;
 
 namespace sv {
 
@@ -51,6 +52,21 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
+// The thin bar across the top of the popover: its picture ("Skyvessel-Head-Bar") is loaded
+// into `image` when the bar is first drawn and stretched across the bar's width.
+class VXHeaderBarView : public QWidget {
+    Q_OBJECT
+public:
+    explicit VXHeaderBarView(QWidget* parent = nullptr);
+    QLabel* image() const { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QLabel* m_image;
+};
+
 // White, with rounded corners (10, or 5 for the newer form, which offers a border hook).
 class VXWhiteRoundCornerView : public QWidget {
     Q_OBJECT
@@ -68,7 +84,8 @@ private:
 class VXNewWhiteRoundCornerView : public VXWhiteRoundCornerView {
     Q_OBJECT
 public:
-    explicit VXNewWhiteRoundCornerView(QWidget* parent = nullptr) : VXWhiteRoundCornerView(parent, 5) {}
+    explicit VXNewWhiteRoundCornerView(QWidget* parent = nullptr)
+        : VXWhiteRoundCornerView(parent, 5) {}
 };
 
 // Filled with its window's background colour.

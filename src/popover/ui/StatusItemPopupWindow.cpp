@@ -66,6 +66,7 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Popove
     auto* content = new QVBoxLayout(frame);
     content->setContentsMargins(1, 1, 1, 1);
     content->setSpacing(0);
+    content->addWidget(new VXHeaderBarView(frame));
     auto* header = new PopupBackgroundView(frame);
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setSpacing(6);

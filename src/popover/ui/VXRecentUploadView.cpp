@@ -51,6 +51,7 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadRowModel& model,
     : QWidget(parent)
     , m_model(model) {
     setObjectName(QStringLiteral("recentUpload"));
+    m_made.start();
     setAttribute(Qt::WA_Hover);
     setToolTip(m_model.toolTip());
     const bool condensed = m_model.condensed();
@@ -222,6 +223,26 @@ void VXRecentUploadView::mousePressEvent(QMouseEvent* event) {
 void VXRecentUploadView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         m_model.mouseUp();
+}
+
+bool VXRecentUploadView::holdsPicture() const {
+    return !m_image->image().isNull();
+}
+
+void VXRecentUploadView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!m_pictureReleased && m_made.elapsed() > m_releaseDelayMs) {
+        m_image->setImage(QImage());
+        m_pictureReleased = true;
+    }
+}
+
+void VXRecentUploadView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_pictureReleased) {
+        m_image->setImage(m_model.picture().image);
+        m_pictureReleased = false;
+    }
 }
 
 void VXRecentUploadView::startDrag() {

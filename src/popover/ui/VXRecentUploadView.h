@@ -3,8 +3,10 @@
 // One row of the popover's list over its RecentUploadRowModel: the picture, the file name, the
 // subtitle, the progress bar or the connection, the copy and menu buttons and the separator.
 // Under the pointer it takes the active background and the model's hover look; a press on a
-// finished row that stays down 0.2 s drags the upload out.
+// finished row that stays down 0.2 s drags the upload out. A row hidden more than 2 s after it
+// was made lets its picture go, and reads it again when it shows once more.
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 
@@ -28,6 +30,10 @@ public:
     RecentUploadRowModel& model() { return m_model; }
     void applyLook();
     QString subtitleShown() const;
+    // Whether the picture is held (false once a hidden row let it go).
+    bool holdsPicture() const;
+    // How long after its making a hidden row keeps its picture (tests shorten it).
+    void setPictureReleaseDelay(int ms) { m_releaseDelayMs = ms; }
 
 Q_SIGNALS:
     void copyRequested(const QString& link);
@@ -42,6 +48,8 @@ protected:
     // Opens the row menu, built afresh, at a point of the screen.
     void openRowMenu(const QPoint& globalPos);
     void paintEvent(QPaintEvent*) override;
+    void hideEvent(QHideEvent*) override;
+    void showEvent(QShowEvent*) override;
 
 private:
     void startDrag();
@@ -57,6 +65,9 @@ private:
     PopupMenuButton* m_copy;
     PopupMenuButton* m_menu;
     QWidget* m_trailing;
+    QElapsedTimer m_made;
+    int m_releaseDelayMs = 2000;
+    bool m_pictureReleased = false;
 };
 
 } // namespace sv

@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/MenuBuilder.h"
+#include "platform/ui/ShortcutRecorder.h"
 #include "recording/MouseBoxSelection.h"
 #include "recording/RecordingControlTexts.h"
 #include "recording/RecordingWindowModels.h"
@@ -252,12 +253,8 @@ StopHelpWindow::StopHelpWindow(StopHelpModel* model, QWidget* parent)
     contentLayout()->addWidget(text);
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(model->shortcutLabel(), this);
-    // The recording shortcut, read-only here; it is recorded in the shortcuts settings.
-    auto* shortcut = new QLabel(this);
-    shortcut->setObjectName(QStringLiteral("shortcut"));
-    shortcut->setAccessibleName(model->shortcutLabel());
-    shortcut->setFrameShape(QFrame::StyledPanel);
-    bindText(shortcut, model, &StopHelpModel::shortcutText, &StopHelpModel::shortcutChanged);
+    // The recording shortcut, recorded here as in the shortcuts settings.
+    auto* shortcut = new ShortcutRecorder(model->recorder(), this);
     row->addWidget(label);
     row->addWidget(shortcut, 1);
     contentLayout()->addLayout(row);
