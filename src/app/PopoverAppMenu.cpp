@@ -96,32 +96,11 @@ std::vector<MenuRow> PopoverAppMenu::rows() {
 }
 
 const std::vector<QuickDialButton>& PopoverAppMenu::quickDialButtons() {
-    static const std::vector<QuickDialButton> buttons = {
-        {QStringLiteral("compose-note"), QStringLiteral("quickdial_composeNote"), true,
-         QStringLiteral("Compose Note")},
-        {QStringLiteral("capture-selection"), QStringLiteral("quickdial_captureSelection"), true,
-         QStringLiteral("Capture Selection")},
-        {QStringLiteral("capture-annotate"), QStringLiteral("quickdial_captureAnnotate"), true,
-         QStringLiteral("Capture & Annotate")},
-        {QStringLiteral("capture-pretty"), QStringLiteral("quickdial_capturePretty"), true,
-         QStringLiteral("Capture Pretty Screenshot")},
-        {QStringLiteral("capture-recording"), QStringLiteral("quickdial_captureRecording"), true,
-         QStringLiteral("Capture Screen Recording")},
-        {QStringLiteral("import-device"), QStringLiteral("quickdial_importDevice"), true,
-         QStringLiteral("Import From iOS Device")},
-        {QStringLiteral("capture-countdown"), QStringLiteral("quickdial_captureCountdown"), false,
-         QString()},
-    };
-    return buttons;
+    return quickdial::buttons();
 }
 
 QStringList PopoverAppMenu::visibleQuickDialButtons() {
-    QStringList out;
-    UserDefaults& defaults = UserDefaults::standard();
-    for (const QuickDialButton& b : quickDialButtons())
-        if (defaults.contains(b.defaultsKey) ? defaults.boolForKey(b.defaultsKey) : b.onByDefault)
-            out << b.name;
-    return out;
+    return quickdial::visible();
 }
 
 bool PopoverAppMenu::trigger(const QString& name) {

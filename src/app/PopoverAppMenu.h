@@ -7,6 +7,7 @@
 // recording buttons and quick-dial buttons reach their actions here too.
 
 #include "platform/MenuRow.h"
+#include "popover/QuickDial.h"
 
 #include <QObject>
 #include <QString>
@@ -14,15 +15,6 @@
 #include <vector>
 
 namespace sv {
-
-// A quick-dial button of the popover: its name (the action), its user default, whether it is on
-// without one, its tooltip and accessibility label.
-struct QuickDialButton {
-    QString name;
-    QString defaultsKey;
-    bool onByDefault = true;
-    QString toolTip;
-};
 
 class PopoverAppMenu : public QObject {
     Q_OBJECT
