@@ -103,17 +103,25 @@ bool UploadCoordinator::removeQueued(qsizetype position, const QString& path) {
     });
     if (!removed)
         return false;
-    std::lock_guard lock(m_mutex);
-    auto chosen = m_queue.end();
-    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
-        if (it->path != path)
-            continue;
-        chosen = it; // the last one when fewer wait here than are stored
-        if (occurrence-- == 0)
-            break;
+    UploadCompletionHandler completion;
+    {
+        std::lock_guard lock(m_mutex);
+        auto chosen = m_queue.end();
+        for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+            if (it->path != path)
+                continue;
+            chosen = it; // the last one when fewer wait here than are stored
+            if (occurrence-- == 0)
+                break;
+        }
+        if (chosen != m_queue.end()) {
+            completion = std::move(chosen->completion);
+            m_queue.erase(chosen);
+        }
     }
-    if (chosen != m_queue.end())
-        m_queue.erase(chosen);
+    // A caller waiting for this file hears that it was not uploaded.
+    if (completion)
+        completion(false, QString());
     return true;
 }
 

@@ -183,11 +183,14 @@ TEST_F(UploadOperation, RemovingAQueuedEntryTakesOnlyThatOneOutOfTheQueueAndItsM
     EXPECT_TRUE(UploadCoordinator::shared().removeQueued(1, b));
     EXPECT_EQ(UserDefaults::standard().arrayForKey(uploadkeys::queue), (List{b}));
     EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 1);
+    EXPECT_EQ(m_reports[2], 1); // its caller hears that it was not uploaded
+    EXPECT_FALSE(m_results[2].success);
 
     m_calls.front().upload->reportSuccess(QStringLiteral("https://example.test/a"));
-    ASSERT_TRUE(waitForReports(2));
+    ASSERT_TRUE(waitForReports(3));
     settle();
     EXPECT_EQ(m_calls.size(), 2u); // the removed file is not uploaded after all
+    EXPECT_EQ(m_reports[2], 1);
     EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 0);
     EXPECT_FALSE(UserDefaults::standard().contains(uploadkeys::queue));
 }
