@@ -1,4 +1,7 @@
 #include "app/VXAppDelegate.h"
+
+#include "app/PopoverAppMenu.h"
+#include "popover/RowActions.h"
 #include "capture/AnnotationLaunch.h"
 #include "deletion/AutomaticFileDeletion.h"
 #include "deletion/LocalDeleteMember.h"
@@ -617,6 +620,12 @@ void VXAppDelegate::handleArguments(const QStringList& arguments, const QString&
         } else if (a == QLatin1String("--action") && i + 1 < arguments.size()) {
             m_statusMenu.trigger(arguments[++i]);
             handled = true;
+        } else if (a == QLatin1String("--popover-action") && i + 2 < arguments.size()) {
+            const QString id = arguments[++i];
+            const QString action = arguments[++i];
+            if (!popoverAction(id, action))
+                SV_LOG_WARNING(QStringLiteral("No popover action %1 for %2").arg(action, id));
+            handled = true;
         } else if (a == QLatin1String("--upload")) {
             QStringList paths;
             while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--")))
@@ -731,6 +740,31 @@ bool VXAppDelegate::applicationShouldHandleReopen() {
 QList<QPair<QString, QString>> VXAppDelegate::applicationDockMenu() {
     return {{QStringLiteral("Preferences"), windows::settings},
             {QStringLiteral("Upload History"), windows::history}};
+}
+
+bool VXAppDelegate::popoverAction(const QString& id, const QString& action) {
+    if (id == QLatin1String("app")) {
+        PopoverAppMenu menu;
+        connect(&menu, &PopoverAppMenu::quitRequested, &m_statusMenu,
+                &StatusMenuModel::quitRequested);
+        return menu.trigger(action);
+    }
+    const HistoryStore::UploadPtr record = VXCoreDataService::historyStore().uploadById(id);
+    if (!record)
+        return false;
+    RowTarget target;
+    target.entry = *record;
+    target.fileLabel = record->originalFilename;
+    return RowActions(target, rowActionServices()).perform(action);
+}
+
+RowActionServices VXAppDelegate::rowActionServices() {
+    RowActionServices services = RowActionServices::standard();
+    services.createAccessRestricted = [](const Upload& entry, const QString&) {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            delegate->windows().open(windows::createSafe, {windows::recordOption, entry.identifier});
+    };
+    return services;
 }
 
 } // namespace sv

@@ -8,6 +8,7 @@
 
 #include "app/SettingsSync.h"
 #include "app/StatusMenuModel.h"
+#include "popover/RowActions.h"
 #include "app/WindowOpeners.h"
 #include "platform/Dict.h"
 #include "platform/Error.h"
@@ -117,6 +118,12 @@ public:
     // Windows.
     WindowOpeners& windows() { return m_windows; }
     StatusMenuModel& statusMenu() { return m_statusMenu; }
+    // `--popover-action ID ACTION`: an entry of a history record's row menu, or with "app" of
+    // the popover's application menu. False when there is no such record or action.
+    bool popoverAction(const QString& id, const QString& action);
+    // What the popover rows' menus reach in this application (the standard ones, and the
+    // access-restricted link's window).
+    static RowActionServices rowActionServices();
     // The progress windows and the converting status item of recordings (the delegate's
     // recordingStatusBarItem, convertingScreenRecording and askingOpenAIWindow).
     RecordingIndicators& recordingIndicators() { return m_recordingIndicators; }

@@ -10,6 +10,10 @@
 #include "app/SingleInstance.h"
 #include "app/StatusItemModel.h"
 #include "app/VXAppDelegate.h"
+#include "app/PopoverAppMenu.h"
+#include "platform/ui/MenuBuilder.h"
+#include <QCursor>
+#include <QMenu>
 #include "app/VXDockProgress.h"
 #include "popover/StatusItemPopup.h"
 #include "app/AppDropSink.h"
@@ -241,7 +245,9 @@ int main(int argc, char** argv) {
     popoverHooks.openUrl = [](const QString& url) { (void)sv::browser::openUrl(url); };
     popoverHooks.synchronize = [&delegate] { delegate.sync_synchronize(); };
     popoverHooks.closeAllPreviews = [&delegate] { delegate.closeAllPopovers(); };
-    sv::PopoverListModel popoverList(popoverSources, popoverHooks);
+    sv::RecentUploadRowServices popoverRows = sv::RecentUploadRowServices::standard();
+    popoverRows.rowActions = [] { return sv::VXAppDelegate::rowActionServices(); };
+    sv::PopoverListModel popoverList(popoverSources, popoverHooks, popoverRows);
     std::unique_ptr<sv::StatusItemPopupWindow> popoverWindow;
     QObject::connect(&popover, &sv::StatusItemPopupModel::showRequested, &tray, [&] {
         if (popoverWindow)
@@ -251,8 +257,17 @@ int main(int argc, char** argv) {
             sv::PopoverMenuItems{[](const QString& item) { return sv::StatusMenuModel::title(item); },
                                  [&delegate](const QString& item) { delegate.statusMenu().trigger(item); }},
             [&tray] { return tray.geometry(); }, delegate.previewPopovers());
+        // The "…" button: the popover's own menu, built afresh (connections, shortcuts) each time.
         QObject::connect(popoverWindow.get(), &sv::StatusItemPopupWindow::menuRequested, &tray,
-                         &sv::TrayIcon::showMenu);
+                         [&delegate] {
+                             auto* menu = new QMenu;
+                             menu->setAttribute(Qt::WA_DeleteOnClose);
+                             sv::menus::build(*menu, sv::PopoverAppMenu::rows(),
+                                              [&delegate](const QString& name) {
+                                                  delegate.popoverAction(QStringLiteral("app"), name);
+                                              });
+                             menu->popup(QCursor::pos());
+                         });
         popoverWindow->showAtIcon();
     });
     QObject::connect(&delegate, &sv::VXAppDelegate::largeTypeRequested, &delegate,

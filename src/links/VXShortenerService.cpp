@@ -1,5 +1,6 @@
 #include "links/VXShortenerService.h"
 
+#include "links/LinkCopy.h"
 #include "links/ShortenerSettings.h"
 #include "platform/Clipboard.h"
 #include "platform/Crypto.h"
@@ -159,8 +160,10 @@ void VXShortenerService::copySuccessUrl(const QString& link, bool withShortener,
         }
         if (callback)
             callback(shortLink);
+        // Whatever the user copied since the long link went out stays on the clipboard.
         if (!doNotCopy)
-            copyToClipboard(markdown ? QStringLiteral("[%1](%1)").arg(shortLink) : shortLink);
+            LinkCopy::replaceIfStillHeld(full, markdown ? QStringLiteral("[%1](%1)").arg(shortLink)
+                                                        : shortLink);
     });
 }
 

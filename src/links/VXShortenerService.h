@@ -52,8 +52,8 @@ public:
 
     // Copies the link (with "#" and the fragment when one is given) to the clipboard unless
     // "doNotCopyURLAfterUpload" is on; with `withShortener` the shortened form follows from a
-    // background queue, as the Markdown link "[short](short)" when `markdown` is set. Returns
-    // at once.
+    // background queue, as the Markdown link "[short](short)" when `markdown` is set, while the
+    // clipboard still holds the long link. Returns at once.
     void copySuccessUrl(const QString& link, bool withShortener, const QString& fragment = {},
                         Callback callback = {}, bool markdown = false);
     // Shortens a link the user handed in, copies the result and tells the user.

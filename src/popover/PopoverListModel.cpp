@@ -295,12 +295,14 @@ void PopoverListModel::refresh(bool scrollToBottom) {
         in.isAborted = true;
         rows.insert(rows.begin() + k, make(std::move(in)));
     }
-    for (const QVariant& value : queue) {
-        const QString path = dict::toString(value);
+    for (qsizetype position = 0; position < queue.size(); ++position) {
+        const QString path = dict::toString(queue.at(position));
         RecentUploadRowInput in;
+        // The row's own entry is the one at its position, for "Remove from queue".
         in.tmpDict = Dict{{QStringLiteral("filename"), lastPathComponent(path)},
                           {QStringLiteral("originalFilename"), path},
                           {QStringLiteral("inQueue"), true},
+                          {QStringLiteral("queueIndex"), position},
                           {QStringLiteral("date"), now}};
         in.filenameStr = lastPathComponent(path);
         in.uploadPercentage = -1;

@@ -70,6 +70,23 @@ RecentUploadRowServices RecentUploadRowServices::standard() {
     s.mediumPreviewPath = [](const QString& identifier) {
         return Thumbnails::mediumPreviewPath(identifier);
     };
+    s.abortUpload = [] {
+        RowTarget running;
+        running.kind = RowMenuFacts::Kind::Running;
+        RowActions(running).perform(QStringLiteral("abortUpload"));
+    };
+    s.removeFromQueue = [](const Dict& queued) {
+        RowTarget target;
+        target.kind = RowMenuFacts::Kind::Queued;
+        target.tmpDict = queued;
+        RowActions(target).perform(QStringLiteral("removeFromQueue"));
+    };
+    s.retry = [](const Dict& aborted) {
+        RowTarget target;
+        target.kind = RowMenuFacts::Kind::Aborted;
+        target.tmpDict = aborted;
+        RowActions(target).perform(QStringLiteral("retry"));
+    };
     return s;
 }
 
@@ -451,7 +468,7 @@ void RecentUploadRowModel::menu() {
         return;
     case Kind::Queued:
         if (m_services.removeFromQueue)
-            m_services.removeFromQueue(originalFilename());
+            m_services.removeFromQueue(m_in.tmpDict);
         return;
     case Kind::Aborted:
     case Kind::Finished:
@@ -459,6 +476,45 @@ void RecentUploadRowModel::menu() {
     }
     if (m_services.showMenu)
         m_services.showMenu();
+    Q_EMIT menuRequested();
+}
+
+RowTarget RecentUploadRowModel::rowTarget() const {
+    RowTarget t;
+    switch (m_kind) {
+    case Kind::Finished:
+        t.kind = RowMenuFacts::Kind::Finished;
+        break;
+    case Kind::Running:
+        t.kind = RowMenuFacts::Kind::Running;
+        break;
+    case Kind::Queued:
+        t.kind = RowMenuFacts::Kind::Queued;
+        break;
+    case Kind::Aborted:
+        t.kind = RowMenuFacts::Kind::Aborted;
+        break;
+    }
+    t.entry = m_in.upload;
+    t.tmpDict = m_in.tmpDict;
+    t.fileLabel = m_in.filenameStr;
+    return t;
+}
+
+QList<RowMenuItem> RecentUploadRowModel::menuItems() const {
+    if (m_in.preview)
+        return {};
+    return RowActions(rowTarget(), m_services.rowActions ? m_services.rowActions()
+                                                         : RowActionServices::standard())
+        .menu();
+}
+
+bool RecentUploadRowModel::perform(const QString& action) {
+    if (m_in.preview)
+        return false;
+    return RowActions(rowTarget(), m_services.rowActions ? m_services.rowActions()
+                                                         : RowActionServices::standard())
+        .perform(action);
 }
 
 bool RecentUploadRowModel::hasContextMenu() const {

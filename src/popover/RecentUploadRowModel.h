@@ -8,6 +8,7 @@
 
 #include "platform/Dict.h"
 #include "platform/NotificationCenter.h"
+#include "popover/RowActions.h"
 #include "store/Upload.h"
 
 #include <QDateTime>
@@ -71,11 +72,14 @@ struct RecentUploadRowServices {
     std::function<QImage(const QString&)> fileTypeIcon;
     // The thumbnail file of an upload (empty when there is none).
     std::function<QString(const QString& identifier)> mediumPreviewPath;
-    // Hooks of the row menu and its actions (abort, remove from queue, retry, the menu itself).
+    // The row menu's actions (abort, remove from queue with the queued row's dictionary, retry,
+    // the menu itself beside the row's own `menuRequested`).
     std::function<void()> abortUpload;
-    std::function<void(const QString& path)> removeFromQueue;
+    std::function<void(const Dict& queued)> removeFromQueue;
     std::function<void(const Dict& aborted)> retry;
     std::function<void()> showMenu;
+    // What the entries of the row menu reach; unset: RowActionServices::standard().
+    std::function<RowActionServices()> rowActions;
 
     static RecentUploadRowServices standard();
 };
@@ -149,6 +153,11 @@ public:
 
     Q_INVOKABLE void click();
     Q_INVOKABLE void menu();
+    // The row menu as it would open now (none for a running or queued row or the sample).
+    QList<RowMenuItem> menuItems() const;
+    // Runs an entry of the row menu by its action name; false when the row has no such action.
+    Q_INVOKABLE bool perform(const QString& action);
+    RowTarget rowTarget() const;
     // Right click: the row menu for an upload that was sent somewhere.
     bool hasContextMenu() const;
 
@@ -167,6 +176,8 @@ Q_SIGNALS:
     void subtitleChanged();
     void progressValueChanged();
     void hoveredChanged();
+    // The menu button of a finished or aborted row: the widget opens the row menu.
+    void menuRequested();
 
 private:
     void prepareConnection();

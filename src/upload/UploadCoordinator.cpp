@@ -90,6 +90,41 @@ qsizetype UploadCoordinator::queuedCount() const {
     return static_cast<qsizetype>(m_queue.size());
 }
 
+bool UploadCoordinator::removeQueued(qsizetype position, const QString& path) {
+    bool removed = false;
+    qsizetype occurrence = 0; // how many entries of the same path stand before it
+    editStoredQueue([&](List& paths) {
+        if (position < 0 || position >= paths.size() || dict::toString(paths.at(position)) != path)
+            return;
+        for (qsizetype i = 0; i < position; ++i)
+            occurrence += dict::toString(paths.at(i)) == path ? 1 : 0;
+        paths.removeAt(position);
+        removed = true;
+    });
+    if (!removed)
+        return false;
+    UploadCompletionHandler completion;
+    {
+        std::lock_guard lock(m_mutex);
+        auto chosen = m_queue.end();
+        for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+            if (it->path != path)
+                continue;
+            chosen = it; // the last one when fewer wait here than are stored
+            if (occurrence-- == 0)
+                break;
+        }
+        if (chosen != m_queue.end()) {
+            completion = std::move(chosen->completion);
+            m_queue.erase(chosen);
+        }
+    }
+    // A caller waiting for this file hears that it was not uploaded.
+    if (completion)
+        completion(false, QString());
+    return true;
+}
+
 // The stored list holds the waiting files of every process, so each one edits only its own
 // entries, where the list is stored.
 void UploadCoordinator::editStoredQueue(const std::function<void(List&)>& edit) {

@@ -44,6 +44,11 @@ public:
     // Several at once, in order, with one write of the stored list.
     void enqueue(QList<QueuedUpload> items);
     qsizetype queuedCount() const;
+    // Takes one waiting file out: the entry at `position` of the stored `queue`, while that
+    // position still holds `path`, and its counterpart among this process's waiting files (the
+    // same occurrence of that path), so that it is not uploaded after all. False when the
+    // position no longer holds the path.
+    bool removeQueued(qsizetype position, const QString& path);
 
     // Starts the next waiting file with the batch's connection and overrides; with none left,
     // resets the batch flags. Main thread. Does nothing else while an upload holds the slot.

@@ -39,8 +39,9 @@ struct Recorder {
         s.fileTypeIcon = [this](const QString& type) { return icons.value(type); };
         s.mediumPreviewPath = [this](const QString&) { return medium; };
         s.abortUpload = [this] { calls << QStringLiteral("abort"); };
-        s.removeFromQueue = [this](const QString& path) {
-            calls << QStringLiteral("remove ") + path;
+        s.removeFromQueue = [this](const Dict& queued) {
+            calls << QStringLiteral("remove ") +
+                         dict::getString(queued, QStringLiteral("originalFilename"));
         };
         s.retry = [this](const Dict& d) {
             calls << QStringLiteral("retry ") +

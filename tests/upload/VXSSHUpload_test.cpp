@@ -164,6 +164,37 @@ TEST_F(UploadOperation, AShareFolderGoesWhenItsUploadEndsUnlessARetryNeedsIt) {
     }
 }
 
+TEST_F(UploadOperation, RemovingAQueuedEntryTakesOnlyThatOneOutOfTheQueueAndItsMirror) {
+    const QString key = addConnection(QStringLiteral("sftp"));
+    m_autoComplete = false;
+    start(file(QStringLiteral("a.txt")), key);
+    ASSERT_TRUE(waitUntil([&] { return m_calls.size() == 1; }));
+    m_autoComplete = true;
+    const QString b = file(QStringLiteral("b.txt"));
+    start(b, key);
+    start(b, key);
+    ASSERT_EQ(UserDefaults::standard().arrayForKey(uploadkeys::queue), (List{b, b}));
+
+    // A position that no longer holds the path changes nothing.
+    EXPECT_FALSE(UploadCoordinator::shared().removeQueued(1, file(QStringLiteral("c.txt"))));
+    EXPECT_FALSE(UploadCoordinator::shared().removeQueued(2, b));
+    EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 2);
+
+    EXPECT_TRUE(UploadCoordinator::shared().removeQueued(1, b));
+    EXPECT_EQ(UserDefaults::standard().arrayForKey(uploadkeys::queue), (List{b}));
+    EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 1);
+    EXPECT_EQ(m_reports[2], 1); // its caller hears that it was not uploaded
+    EXPECT_FALSE(m_results[2].success);
+
+    m_calls.front().upload->reportSuccess(QStringLiteral("https://example.test/a"));
+    ASSERT_TRUE(waitForReports(3));
+    settle();
+    EXPECT_EQ(m_calls.size(), 2u); // the removed file is not uploaded after all
+    EXPECT_EQ(m_reports[2], 1);
+    EXPECT_EQ(UploadCoordinator::shared().queuedCount(), 0);
+    EXPECT_FALSE(UserDefaults::standard().contains(uploadkeys::queue));
+}
+
 TEST_F(UploadOperation, TheStoredQueueKeepsWhatAnotherProcessQueued) {
     const QString elsewhere = QStringLiteral("/elsewhere/waiting.png");
     UserDefaults::standard().setObject(uploadkeys::queue, List{elsewhere});

@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "HistoryJson.h"
 #include "Json.h"
+#include "app/PopoverAppMenu.h"
 #include "app/VXAppDelegate.h"
 #include "platform/Dict.h"
 #include "platform/NotificationCenter.h"
@@ -10,6 +11,7 @@
 #include "popover/PopoverListModel.h"
 #include "popover/PreviewPanel.h"
 #include "popover/RecentUploadRowModel.h"
+#include "popover/RowActions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,7 +30,9 @@ const char* const kUsage =
     "--fraction P [--elapsed T] | preview-frame WxH: the popover's list (every row's kind, title, "
     "subtitle and bottom-up frame, the document height and the empty state), a row's relative "
     "date, "
-    "the running row's progress line, the hover panel's frame for a thumbnail";
+    "the running row's progress line, the hover panel's frame for a thumbnail; popover menu ID "
+    "[--json]: a history record's row menu (title, enabled, action, submenus); popover app-menu "
+    "[--json]: the popover's application menu and its quick-dial buttons";
 
 QJsonObject frameJson(const QRect& r) {
     return QJsonObject{{QStringLiteral("x"), r.x()},
@@ -136,12 +140,128 @@ int status(const Args& args) {
     return 0;
 }
 
+QJsonArray menuJson(const QList<RowMenuItem>& items) {
+    QJsonArray out;
+    for (const RowMenuItem& item : items) {
+        if (item.separator) {
+            out.append(QJsonObject{{QStringLiteral("separator"), true}});
+            continue;
+        }
+        QJsonObject entry{{QStringLiteral("title"), item.title},
+                          {QStringLiteral("enabled"), item.enabled},
+                          {QStringLiteral("action"), item.action}};
+        if (!item.toolTip.isEmpty())
+            entry.insert(QStringLiteral("toolTip"), item.toolTip);
+        if (!item.submenu.isEmpty() || item.shareServices)
+            entry.insert(QStringLiteral("submenu"), menuJson(item.submenu));
+        out.append(entry);
+    }
+    return out;
+}
+
+void printMenu(const QList<RowMenuItem>& items, int depth) {
+    const QString indent(depth * 2, QLatin1Char(' '));
+    for (const RowMenuItem& item : items) {
+        if (item.separator) {
+            print(indent + QStringLiteral("---"));
+            continue;
+        }
+        print(QStringLiteral("%1%2%3%4")
+                  .arg(indent, item.title,
+                       item.action.isEmpty() ? QString() : QStringLiteral("\t") + item.action,
+                       item.enabled ? QString() : QStringLiteral("\t(disabled)")));
+        printMenu(item.submenu, depth + 1);
+    }
+}
+
+// The row menu of a history record, as the popover would open it now.
+int rowMenu(const Args& args) {
+    const QString id = args.positional.value(1);
+    if (id.isEmpty())
+        return fail(QStringLiteral("usage: popover menu ID [--json]"));
+    if (!openSecureStore())
+        return 1;
+    HistoryStore& store = openedHistoryStore();
+    if (!store.isOpen())
+        return fail(QStringLiteral("the upload history %1 cannot be opened (details in the log)")
+                        .arg(store.path()));
+    const HistoryStore::UploadPtr record = store.uploadById(id);
+    if (!record)
+        return fail(QStringLiteral("no upload %1 in the history").arg(id));
+    RowTarget target;
+    target.entry = *record;
+    target.fileLabel = record->originalFilename;
+    const QList<RowMenuItem> items = RowActions(target).menu();
+    if (args.json)
+        printJson(menuJson(items));
+    else
+        printMenu(items, 0);
+    return 0;
+}
+
+QJsonArray appMenuJson(const std::vector<MenuRow>& rows) {
+    QJsonArray out;
+    for (const MenuRow& row : rows) {
+        if (row.isSeparator()) {
+            out.append(QJsonObject{{QStringLiteral("separator"), true}});
+            continue;
+        }
+        QJsonObject entry{{QStringLiteral("title"), row.title},
+                          {QStringLiteral("action"), row.name},
+                          {QStringLiteral("enabled"), row.enabled}};
+        if (row.checkable)
+            entry.insert(QStringLiteral("checked"), row.checked);
+        if (!row.keyEquivalent.isEmpty())
+            entry.insert(QStringLiteral("keyEquivalent"), row.keyEquivalent);
+        if (!row.rows.empty())
+            entry.insert(QStringLiteral("submenu"), appMenuJson(row.rows));
+        out.append(entry);
+    }
+    return out;
+}
+
+void printAppMenu(const std::vector<MenuRow>& rows, int depth) {
+    const QString indent(depth * 2, QLatin1Char(' '));
+    for (const MenuRow& row : rows) {
+        if (row.isSeparator()) {
+            print(indent + QStringLiteral("---"));
+            continue;
+        }
+        print(QStringLiteral("%1%2%3\t%4%5")
+                  .arg(indent, row.checked ? QStringLiteral("✓ ") : QString(), row.title, row.name,
+                       row.keyEquivalent.isEmpty() ? QString()
+                                                   : QStringLiteral("\t") + row.keyEquivalent));
+        printAppMenu(row.rows, depth + 1);
+    }
+}
+
+// The popover's application menu as its "…" button would open it now, and the quick-dial
+// buttons it shows.
+int appMenu(const Args& args) {
+    if (!openSecureStore())
+        return 1;
+    const std::vector<MenuRow> rows = PopoverAppMenu::rows();
+    const QStringList quickDial = PopoverAppMenu::visibleQuickDialButtons();
+    if (args.json) {
+        printJson(QJsonObject{{QStringLiteral("menu"), appMenuJson(rows)},
+                              {QStringLiteral("quickDial"), QJsonArray::fromStringList(quickDial)}});
+        return 0;
+    }
+    printAppMenu(rows, 0);
+    print(QStringLiteral("quick dial: %1").arg(quickDial.join(QStringLiteral(", "))));
+    return 0;
+}
+
 int popover(const Args& args) {
     const QString verb = args.positional.value(0);
     if (verb == QLatin1String("dump"))
         return dump(args);
     if (verb == QLatin1String("status"))
         return status(args);
+    if (verb == QLatin1String("menu"))
+        return rowMenu(args);
+    if (verb == QLatin1String("app-menu"))
+        return appMenu(args);
     if (verb == QLatin1String("relative-date")) {
         bool ok = false;
         const double seconds = args.positional.value(1).toDouble(&ok);

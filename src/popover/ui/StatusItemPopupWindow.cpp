@@ -6,6 +6,7 @@
 #include "popover/PopoverListModel.h"
 #include "popover/PopoverLook.h"
 #include "popover/PopoverTexts.h"
+#include "popover/QuickDial.h"
 #include "popover/StatusItemPopup.h"
 #include "popover/ui/PCProgressView.h"
 #include "popover/ui/PopoverListView.h"
@@ -19,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QToolButton>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -159,6 +162,28 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Popove
         buttons->addWidget(b, slot / 2, slot % 2);
         ++slot;
     }
+    // The quick-dial buttons, each shown while its setting is on (read at every showing).
+    auto* dial = new QHBoxLayout;
+    dial->setSpacing(2);
+    for (const QuickDialButton& entry : quickdial::buttons()) {
+        auto* b = new PopupMenuButton(footer);
+        b->setObjectName(QStringLiteral("quickdial-") + entry.name);
+        b->setIconSize(QSize(16, 16));
+        const QString label = entry.toolTip.isEmpty() && m_menu.title ? m_menu.title(entry.name)
+                                                                      : entry.toolTip;
+        b->setToolTip(entry.toolTip);
+        b->setAccessibleName(label);
+        const QString name = entry.name;
+        connect(b, &QToolButton::clicked, this, [this, name] {
+            m_model.hidePopover();
+            if (m_menu.trigger)
+                m_menu.trigger(name);
+        });
+        m_quickDial.insert(name, b);
+        dial->addWidget(b);
+    }
+    dial->addStretch(1);
+    buttons->addLayout(dial, slot / 2 + 1, 0, 1, 2);
     QPushButton* more = addButton(QStringLiteral("menu"), StatusItemPopupModel::menuTitle(),
                                   [this] { Q_EMIT menuRequested(); });
     more->setToolTip(StatusItemPopupModel::menuToolTip());
@@ -232,6 +257,23 @@ void StatusItemPopupWindow::keyPressEvent(QKeyEvent* event) {
 
 void StatusItemPopupWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Each showing: the buttons in the popover's tint, then shown by their settings.
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    const QColor tint = popoverlook::colour(popoverlook::Colour::popupButtonTintColor, dark);
+    const QStringList shown = quickdial::visible();
+    for (const QuickDialButton& entry : quickdial::buttons()) {
+        auto* button = qobject_cast<QToolButton*>(m_quickDial.value(entry.name));
+        if (!button)
+            continue;
+        const qreal scale = devicePixelRatioF();
+        QPixmap pixmap = symbolicons::themedIcon(entry.icon).pixmap(QSize(16, 16), scale);
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), tint);
+        painter.end();
+        button->setIcon(QIcon(pixmap));
+        button->setVisible(shown.contains(entry.name));
+    }
     m_listModel.popoverDidAppear();
 }
 

@@ -7,6 +7,7 @@
 
 #include "popover/StatusItemPopup.h"
 
+#include <QHash>
 #include <QWidget>
 #include <functional>
 
@@ -51,6 +52,7 @@ private:
     StatusItemPopupModel& m_model;
     PopoverListModel& m_listModel;
     PopoverMenuItems m_menu;
+    QHash<QString, QWidget*> m_quickDial; // by the status-menu item each runs
     std::function<QRect()> m_iconPlace;
     PyramidView* m_topArrow;
     PyramidView* m_bottomArrow;

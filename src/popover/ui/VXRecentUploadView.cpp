@@ -1,5 +1,7 @@
 #include "popover/ui/VXRecentUploadView.h"
 
+#include "platform/Dispatch.h"
+#include "platform/ShareServices.h"
 #include "platform/ui/ElidedLabel.h"
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/SymbolIcons.h"
@@ -161,6 +163,8 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadRowModel& model,
     m_menu->setEnabled(!m_model.isSample());
     (void)tint;
     connect(m_menu, &QToolButton::clicked, &m_model, &RecentUploadRowModel::menu);
+    connect(&m_model, &RecentUploadRowModel::menuRequested, this,
+            [this] { openRowMenu(m_menu->mapToGlobal(QPoint(0, m_menu->height()))); });
     buttons->addWidget(m_menu);
     row->addWidget(m_trailing);
 
@@ -260,19 +264,71 @@ void VXRecentUploadView::startDrag() {
     drag->exec(Qt::CopyAction);
 }
 
-void VXRecentUploadView::contextMenuEvent(QContextMenuEvent* event) {
-    if (m_model.isSample())
+namespace {
+
+// The row menu's entries as menu actions; each runs its row action by name.
+void fill(QMenu* menu, const QList<RowMenuItem>& items, RecentUploadRowModel* model) {
+    for (const RowMenuItem& item : items) {
+        if (item.separator) {
+            menu->addSeparator();
+            continue;
+        }
+        if (item.shareServices) {
+            // Filled off the main thread, entry by entry, while the menu is open.
+            QMenu* sub = menu->addMenu(menus::actionText(item.title));
+            const QUrl link =
+                model->input().upload ? RowActions::shareLink(model->input().upload->url) : QUrl();
+            QPointer<QMenu> target(sub);
+            QPointer<RecentUploadRowModel> row(model);
+            dispatch::global(dispatch::QoS::Low, [link, target, row] {
+                if (link.isEmpty())
+                    return;
+                for (const ShareService& service : ShareServices::shared()->servicesFor(link))
+                    dispatch::main([service, target, row] {
+                        if (!target || !row)
+                            return;
+                        QAction* action = target->addAction(menus::actionText(service.title));
+                        QObject::connect(action, &QAction::triggered, row, [row, service] {
+                            if (row)
+                                row->perform(RowActions::shareAction(service.identifier));
+                        });
+                    });
+            });
+            continue;
+        }
+        if (!item.submenu.isEmpty()) {
+            QMenu* sub = menu->addMenu(menus::actionText(item.title));
+            sub->setToolTipsVisible(true);
+            fill(sub, item.submenu, model);
+            continue;
+        }
+        QAction* action = menu->addAction(menus::actionText(item.title));
+        action->setToolTip(item.toolTip);
+        action->setEnabled(item.enabled);
+        if (!item.action.isEmpty()) {
+            const QString name = item.action;
+            QObject::connect(action, &QAction::triggered, model,
+                             [model, name] { model->perform(name); });
+        }
+    }
+}
+
+} // namespace
+
+void VXRecentUploadView::openRowMenu(const QPoint& globalPos) {
+    const QList<RowMenuItem> items = m_model.menuItems();
+    if (items.isEmpty())
         return;
     QMenu menu;
-    if (m_model.hasContextMenu()) {
-        const QString link = m_model.input().upload->url;
-        menu.addAction(menus::actionText(popovertexts::copyLink()), this,
-                       [this, link] { Q_EMIT copyRequested(link); });
-        menu.addAction(menus::actionText(popovertexts::openLink()), this,
-                       [this, link] { Q_EMIT openRequested(link); });
-    }
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
+    menu.setToolTipsVisible(true);
+    fill(&menu, items, &m_model);
+    menu.exec(globalPos);
+}
+
+void VXRecentUploadView::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_model.isSample() || !m_model.hasContextMenu())
+        return;
+    openRowMenu(event->globalPos());
 }
 
 void VXRecentUploadView::paintEvent(QPaintEvent* event) {

@@ -45,6 +45,8 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
+    // Opens the row menu, built afresh, at a point of the screen.
+    void openRowMenu(const QPoint& globalPos);
     void paintEvent(QPaintEvent*) override;
     void hideEvent(QHideEvent*) override;
     void showEvent(QShowEvent*) override;

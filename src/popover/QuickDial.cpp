@@ -1,0 +1,36 @@
+#include "popover/QuickDial.h"
+
+#include "platform/UserDefaults.h"
+
+namespace sv::quickdial {
+
+const std::vector<QuickDialButton>& buttons() {
+    static const std::vector<QuickDialButton> list = {
+        {QStringLiteral("compose-note"), QStringLiteral("quickdial_composeNote"), true,
+         QStringLiteral("Compose Note"), QStringLiteral("accessories-text-editor-symbolic")},
+        {QStringLiteral("capture-selection"), QStringLiteral("quickdial_captureSelection"), true,
+         QStringLiteral("Capture Selection"), QStringLiteral("edit-select-all-symbolic")},
+        {QStringLiteral("capture-annotate"), QStringLiteral("quickdial_captureAnnotate"), true,
+         QStringLiteral("Capture & Annotate"), QStringLiteral("document-edit-symbolic")},
+        {QStringLiteral("capture-pretty"), QStringLiteral("quickdial_capturePretty"), true,
+         QStringLiteral("Capture Pretty Screenshot"), QStringLiteral("image-x-generic-symbolic")},
+        {QStringLiteral("capture-recording"), QStringLiteral("quickdial_captureRecording"), true,
+         QStringLiteral("Capture Screen Recording"), QStringLiteral("media-record-symbolic")},
+        {QStringLiteral("import-device"), QStringLiteral("quickdial_importDevice"), true,
+         QStringLiteral("Import From iOS Device"), QStringLiteral("phone-symbolic")},
+        {QStringLiteral("capture-countdown"), QStringLiteral("quickdial_captureCountdown"), false,
+         QString(), QStringLiteral("alarm-symbolic")},
+    };
+    return list;
+}
+
+QStringList visible() {
+    QStringList out;
+    UserDefaults& defaults = UserDefaults::standard();
+    for (const QuickDialButton& b : buttons())
+        if (defaults.contains(b.defaultsKey) ? defaults.boolForKey(b.defaultsKey) : b.onByDefault)
+            out << b.name;
+    return out;
+}
+
+} // namespace sv::quickdial

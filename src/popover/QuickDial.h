@@ -1,0 +1,28 @@
+#pragma once
+
+// The popover's quick-dial buttons: each is shown while its boolean user default is on (read
+// each time the popover appears) and runs the status-menu item of its name.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace sv {
+
+struct QuickDialButton {
+    QString name;        // the status-menu item it runs
+    QString defaultsKey; // "quickdial_…"
+    bool onByDefault = true;
+    QString toolTip; // also its accessibility label; none for the countdown
+    QString icon;    // the theme icon
+};
+
+namespace quickdial {
+
+const std::vector<QuickDialButton>& buttons();
+// The names of the buttons shown now, in order.
+QStringList visible();
+
+} // namespace quickdial
+
+} // namespace sv
