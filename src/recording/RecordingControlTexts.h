@@ -64,4 +64,11 @@ inline const QString stopHelpContinue = QStringLiteral("Continue");
 
 inline const QString webcamTitle = QStringLiteral("Webcam");
 
+// The permission alerts of the recording options.
+inline const QString permissionsTitle = QStringLiteral("Additional Permissions Required");
+inline const QString permissionsClose = QStringLiteral("Close");
+inline const QString keysPermissionText = QStringLiteral(
+    "Please grant Skyvessel access to Accessibility and/or Input Monitoring in order to record "
+    "your keyboard shortcut inputs.\n\n%1");
+
 } // namespace sv::recordingControlTexts

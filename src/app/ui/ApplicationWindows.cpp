@@ -44,6 +44,8 @@
 #include "settings/ui/ManageFilenameWindow.h"
 #include "settings/ui/SettingsUploadsPage.h"
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
 #include "platform/Log.h"
@@ -53,7 +55,11 @@
 #include "platform/UserDefaults.h"
 #include "recording/GifConversion.h"
 #include "recording/RecordingWindowModels.h"
+#include "platform/AlertService.h"
+#include "recording/RecordingControlTexts.h"
+#include "recording/RecordingKeystrokes.h"
 #include "recording/VXScreenCapture.h"
+#include "recording/ui/KeystrokeOverlayWindow.h"
 #include "recording/ui/ScreenRecordingWindow.h"
 #include "links/ui/CreateSafeWindow.h"
 #include "history/HistoryHelper.h"
@@ -127,7 +133,42 @@ QWidget* screenRecordingWindow() {
         return *gate && (*gate)->validateFfmpegStatic(selectAfterwards);
     };
     services.ffmpegPath = [gate] { return *gate ? (*gate)->ffmpegPath() : QString(); };
+    // The keystroke overlay: the tap lives only for the probe and while a recording with keys
+    // runs; its visualizer is drawn by an overlay window of its own.
+    auto self = std::make_shared<QPointer<VXScreenCapture>>();
+    RecordingKeystrokes::Hooks keyHooks;
+    keyHooks.openWindow = [](KCDefaultVisualizer* visualizer) {
+        new KeystrokeOverlayWindow(visualizer);
+    };
+    keyHooks.forwarding = [self] {
+        return *self && (*self)->recordKeys() && (*self)->isRecording();
+    };
+    auto keystrokes = std::make_shared<RecordingKeystrokes>(keyHooks);
+    services.hooks.captureKeysProbe = [self, keystrokes] {
+        const Status probed = keystrokes->probe();
+        if (probed || !*self)
+            return;
+        VXScreenCapture* controller = *self;
+        controller->cancelSelection();
+        controller->cancelRecording();
+        controller->setRecordKeys(false);
+        controller->saveButtonPresets(false);
+        namespace texts = recordingControlTexts;
+        AlertService::shared()->show(Alert{texts::permissionsTitle,
+                                           texts::keysPermissionText.arg(probed.error().message),
+                                           {texts::permissionsClose},
+                                           AlertStyle::Critical,
+                                           {},
+                                           QStringLiteral("recordingKeysPermission")});
+    };
+    services.hooks.startCaptureKeys = [self, keystrokes] {
+        if (*self && (*self)->recordKeys())
+            keystrokes->start((*self)->visualizerPoint());
+    };
+    services.hooks.stopCaptureKeys = [keystrokes] { keystrokes->stop(); };
+    services.hooks.moveVisualizer = [keystrokes](QPoint point) { keystrokes->move(point); };
     auto* controller = new VXScreenCapture(std::move(services));
+    *self = controller;
     FfmpegGate::Hooks hooks;
     hooks.setBusy = [controller](bool busy) { controller->setBusy(busy); };
     hooks.cancelSelection = [controller] { controller->cancelSelection(); };
@@ -262,6 +303,19 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         return new PrivacyCaptureWindow(new PrivacyCaptureViewModel(services()));
     });
     host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
+    host.registerWindow(windows::keystrokeOverlay, [] {
+        auto* visualizer = new KCDefaultVisualizer;
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+        visualizer->setFrame(QPoint(area.x() + 10, area.bottom() - 10));
+        auto* window = new KeystrokeOverlayWindow(visualizer);
+        visualizer->showVisualizer();
+        for (const auto& [keysym, flags] : {std::pair<quint32, quint64>{'c', kKeystrokeCommand},
+                                            std::pair<quint32, quint64>{'3', kKeystrokeCommand | kKeystrokeShift}})
+            visualizer->addKeystroke(
+                KCKeystroke::fromKeysym(keysym, flags, QString(QChar(char16_t(keysym)))));
+        return window;
+    });
     installSettingsPageServices(services);
     host.registerWindow(windows::patternEditor, [] {
         auto* window = ManageFilenameWindow::manageFilenameWindow(std::nullopt);
