@@ -85,8 +85,11 @@ void KeystrokeOverlayWindow::relayout() {
     const QPoint anchor = m_visualizer->anchor();
     setGeometry(QRect(QPoint(anchor.x(), anchor.y() - l.size.height() + 1), l.size));
     QRegion shape;
-    for (const QRect& r : l.bezels)
-        shape += QRegion(r, QRegion::Rectangle);
+    for (const QRect& r : l.bezels) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(r), KCDefaultVisualizer::kRadius, KCDefaultVisualizer::kRadius);
+        shape += QRegion(path.toFillPolygon().toPolygon());
+    }
     // Without a compositor translucent pixels are not blended: the window is cut to its bezels.
     if (m_shaped)
         setMask(shape);
