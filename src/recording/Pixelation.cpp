@@ -1,6 +1,7 @@
 #include "recording/Pixelation.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sv {
 
@@ -61,6 +62,20 @@ void pixelatePlane(uchar* data, qsizetype stride, int width, int height, int byt
             const int x1 = std::min(bx + block, area.x() + area.width());
             if (x1 <= x0)
                 continue;
+            if (bytesPerPixel == 1) {
+                // The encoder's planes: one channel, rows summed and filled directly.
+                quint64 sum = 0;
+                for (int y = y0; y < y1; ++y) {
+                    const uchar* row = data + y * stride;
+                    for (int x = x0; x < x1; ++x)
+                        sum += row[x];
+                }
+                const quint64 count = quint64(x1 - x0) * quint64(y1 - y0);
+                const uchar mean = uchar((sum + count / 2) / count);
+                for (int y = y0; y < y1; ++y)
+                    std::memset(data + y * stride + x0, mean, size_t(x1 - x0));
+                continue;
+            }
             quint64 sums[8] = {};
             for (int y = y0; y < y1; ++y) {
                 const uchar* row = data + y * stride + x0 * bytesPerPixel;
