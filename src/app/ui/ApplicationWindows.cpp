@@ -60,6 +60,8 @@
 #include "recording/RecordingKeystrokes.h"
 #include "recording/VXScreenCapture.h"
 #include "recording/ui/KeystrokeOverlayWindow.h"
+#include "recording/ui/RecordingPixelateWindow.h"
+#include "recording/RecordingPixelateModel.h"
 #include "recording/ui/ScreenRecordingWindow.h"
 #include "links/ui/CreateSafeWindow.h"
 #include "history/HistoryHelper.h"
@@ -303,6 +305,11 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         return new PrivacyCaptureWindow(new PrivacyCaptureViewModel(services()));
     });
     host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
+    host.registerWindow(windows::pixelation, [] {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return new RecordingPixelateWindow(
+            new RecordingPixelateModel(screen ? screen->geometry() : QRect()));
+    });
     host.registerWindow(windows::keystrokeOverlay, [] {
         auto* visualizer = new KCDefaultVisualizer;
         QScreen* screen = QGuiApplication::primaryScreen();
