@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 
 namespace sv {
 
@@ -74,7 +75,26 @@ void RecordingPixelateWindow::applyState() {
     m_tiers->setVisible(m_model->controlsVisible());
     m_close->setVisible(m_model->controlsVisible());
     setCursor(through ? Qt::ArrowCursor : Qt::OpenHandCursor);
+    updateMask();
     update();
+}
+
+void RecordingPixelateWindow::updateMask() {
+    // Only the outline and the controls take up the screen: what lies inside stays visible
+    // (and the recorder pixelates it), with or without a compositor.
+    const int border = m_model->isClickThrough() ? 1 : 2;
+    QRegion shape =
+        QRegion(rect()).subtracted(QRegion(rect().adjusted(border, border, -border, -border)));
+    if (m_model->controlsVisible()) {
+        shape += m_tiers->geometry();
+        shape += m_close->geometry();
+        const int side = RecordingPixelateModel::kHandle;
+        shape += QRect(width() - side, height() - side, side, side);
+    } else if (!m_model->isClickThrough()) {
+        // The hover must still reach the window: a faint inner band takes the mouse.
+        shape += QRegion(rect()).subtracted(QRegion(rect().adjusted(12, 12, -12, -12)));
+    }
+    setMask(shape);
 }
 
 void RecordingPixelateWindow::placeControls() {
@@ -84,6 +104,7 @@ void RecordingPixelateWindow::placeControls() {
 
 void RecordingPixelateWindow::resizeEvent(QResizeEvent*) {
     placeControls();
+    updateMask();
     if (m_model->frame() != geometry())
         m_model->setFrame(geometry());
 }
@@ -97,7 +118,7 @@ void RecordingPixelateWindow::paintEvent(QPaintEvent*) {
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
         return;
     }
-    painter.fillRect(rect(), QColor(128, 128, 128, 60));
+    painter.fillRect(rect(), QColor(128, 128, 128, 90));
     painter.setPen(QPen(accent, 2));
     painter.drawRect(rect().adjusted(1, 1, -1, -1));
     if (m_model->controlsVisible()) {

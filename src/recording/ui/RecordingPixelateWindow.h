@@ -32,6 +32,7 @@ protected:
 private:
     void applyState();
     void placeControls();
+    void updateMask();
 
     RecordingPixelateModel* m_model;
     QWidget* m_tiers = nullptr;
