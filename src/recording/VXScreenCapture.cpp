@@ -776,6 +776,8 @@ void VXScreenCapture::resume() {
     m_menuResumeVisible = false;
     m_pauseEnabled = true;
     m_resumeEnabled = false;
+    // Interactive only while paused: their controls must not be used, or recorded, after it.
+    RecordingOptionHooks::run(m_services.hooks.pixelationClickThrough, true);
     m_recorder->resume();
     Q_EMIT controlsChanged();
     emitState();

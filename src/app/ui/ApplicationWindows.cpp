@@ -62,6 +62,8 @@
 #include "recording/ui/KeystrokeOverlayWindow.h"
 #include "recording/ui/RecordingPixelateWindow.h"
 #include "recording/RecordingPixelateModel.h"
+#include "recording/RecordingPixelation.h"
+#include "recording/VXScreenRecorder.h"
 #include "recording/ui/ScreenRecordingWindow.h"
 #include "links/ui/CreateSafeWindow.h"
 #include "history/HistoryHelper.h"
@@ -169,6 +171,25 @@ QWidget* screenRecordingWindow() {
     };
     services.hooks.stopCaptureKeys = [keystrokes] { keystrokes->stop(); };
     services.hooks.moveVisualizer = [keystrokes](QPoint point) { keystrokes->move(point); };
+    // The pixelation windows: click-through while recording, their rectangles pixelated by the
+    // recorder in every frame.
+    RecordingPixelation::Hooks pixelationHooks;
+    pixelationHooks.openWindow = [](RecordingPixelateModel* model) {
+        (new RecordingPixelateWindow(model))->show();
+    };
+    auto pixelation = std::make_shared<RecordingPixelation>(pixelationHooks);
+    services.hooks.pixelationClickThrough = [self, pixelation](bool on) {
+        if (on && *self) {
+            if (const auto recorder = (*self)->recorder()) {
+                const RecordingPlan& plan = recorder->plan();
+                pixelation->setRecording(recorder->captureEngine(), plan.grabRect,
+                                         int(plan.outputWidth), int(plan.outputHeight),
+                                         recorder->scaleFactor);
+            }
+        }
+        pixelation->setClickThrough(on);
+    };
+    services.hooks.closePixelationWindows = [pixelation] { pixelation->closeAll(); };
     auto* controller = new VXScreenCapture(std::move(services));
     *self = controller;
     FfmpegGate::Hooks hooks;
