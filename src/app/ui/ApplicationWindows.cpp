@@ -48,6 +48,7 @@
 #include <QScreen>
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "popover/ChooserTexts.h"
 #include "popover/ConnectionChooserModel.h"
@@ -63,6 +64,7 @@
 #include "recording/ui/RecordingPixelateWindow.h"
 #include "recording/RecordingPixelateModel.h"
 #include "recording/RecordingPixelation.h"
+#include "recording/MicrophoneProbe.h"
 #include "recording/VXScreenRecorder.h"
 #include "recording/ui/ScreenRecordingWindow.h"
 #include "links/ui/CreateSafeWindow.h"
@@ -190,6 +192,35 @@ QWidget* screenRecordingWindow() {
         pixelation->setClickThrough(on);
     };
     services.hooks.closePixelationWindows = [pixelation] { pixelation->closeAll(); };
+    // The microphone check: the stored source, else the default, opened on a worker; a source
+    // that cannot be opened switches the microphone off and cancels the recording.
+    services.hooks.microphoneProbe = [self](bool) {
+        const QString stored =
+            UserDefaults::standard().stringForKey(kSelectedMicrophoneUniqueIdKey);
+        dispatch::global(dispatch::QoS::Default, [self, stored] {
+            const auto probed = probeMicrophone(stored);
+            dispatch::main([self, probed] {
+                if (probed) {
+                    SV_LOG_INFO(QStringLiteral("Microphone: %1").arg(probed.value().description));
+                    return;
+                }
+                if (!*self)
+                    return;
+                VXScreenCapture* controller = *self;
+                controller->cancelSelection();
+                controller->cancelRecording();
+                controller->setRecordMicrophone(false);
+                namespace texts = recordingControlTexts;
+                AlertService::shared()->show(
+                    Alert{texts::permissionsTitle,
+                          texts::microphonePermissionText.arg(probed.error().message),
+                          {texts::permissionsClose},
+                          AlertStyle::Critical,
+                          {},
+                          QStringLiteral("recordingMicrophonePermission")});
+            });
+        });
+    };
     auto* controller = new VXScreenCapture(std::move(services));
     *self = controller;
     FfmpegGate::Hooks hooks;
