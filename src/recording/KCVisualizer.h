@@ -54,6 +54,8 @@ class KCDefaultVisualizer : public KCVisualizer {
     Q_PROPERTY(QVariantList bezelOpacities READ bezelOpacities NOTIFY bezelsChanged)
     // 16 points for a small recorded area (VXVisualiserSize), else 36.
     Q_PROPERTY(int fontPointSize READ fontPointSize NOTIFY bezelsChanged)
+    // The overlay window's title (window lists, never drawn).
+    Q_PROPERTY(QString title READ title CONSTANT)
 
 public:
     static constexpr int kLineBreakMs = 500;
@@ -86,6 +88,7 @@ public:
     QStringList bezelTexts() const;
     QVariantList bezelOpacities() const;
     int fontPointSize() const;
+    QString title() const { return QStringLiteral("Keystrokes"); }
 
 Q_SIGNALS:
     void visibleChanged();

@@ -21,6 +21,7 @@ inline const QString low = QStringLiteral("Low");
 inline const QString med = QStringLiteral("Med");
 inline const QString high = QStringLiteral("High");
 inline const QString close = QStringLiteral("×");
+inline const QString title = QStringLiteral("Pixelate");
 } // namespace pixelateTexts
 
 class RecordingPixelateModel : public QObject {
@@ -33,6 +34,7 @@ class RecordingPixelateModel : public QObject {
     Q_PROPERTY(bool resizeHandleVisible READ controlsVisible NOTIFY stateChanged)
     Q_PROPERTY(QStringList tierLabels READ tierLabels CONSTANT)
     Q_PROPERTY(QString closeTitle READ closeTitle CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
 
 public:
     static constexpr int kWidth = 400;
@@ -57,6 +59,7 @@ public:
     bool controlsVisible() const { return m_hovering && !m_clickThrough; }
     QStringList tierLabels() const;
     QString closeTitle() const { return pixelateTexts::close; }
+    QString title() const { return pixelateTexts::title; }
 
     // A press at `global` (screen) that lies at `local` in the window; then drags and release.
     void mousePressed(const QPoint& global, const QPoint& local);

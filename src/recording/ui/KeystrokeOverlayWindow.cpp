@@ -28,6 +28,7 @@ KeystrokeOverlayWindow::KeystrokeOverlayWindow(KCDefaultVisualizer* visualizer, 
                           Qt::X11BypassWindowManagerHint)
     , m_visualizer(visualizer) {
     setObjectName(QStringLiteral("keystrokeOverlay"));
+    setWindowTitle(visualizer->title());
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);

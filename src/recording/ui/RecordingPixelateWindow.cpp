@@ -16,6 +16,7 @@ RecordingPixelateWindow::RecordingPixelateWindow(RecordingPixelateModel* model, 
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
     , m_model(model) {
     setObjectName(QStringLiteral("recordingPixelate"));
+    setWindowTitle(model->title());
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
