@@ -35,6 +35,8 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::recordingStopHelp, false, {}, true, true, {}},
         {windows::recordingScreenChooser, false, {}, true, true, {}},
         {windows::webcamPreview, false, {}, false, false, {}},
+        {windows::keystrokeOverlay, false, {}, false, false, {}},
+        {windows::pixelation, false, {}, false, false, {}},
         {windows::privacyCapture, false, {}, true, true, {}},
         {windows::patternEditor, false, {}, true, true, {}},
         {windows::uploadsSheet, false, {}, true, true, {}, {windows::pageOption}},

@@ -76,6 +76,10 @@ inline const QString annotationRuleSheet = QStringLiteral("annotation-rule-sheet
 inline const QString recordingStopHelp = QStringLiteral("recording-stop-help");
 inline const QString recordingScreenChooser = QStringLiteral("recording-screen-chooser");
 inline const QString webcamPreview = QStringLiteral("webcam-preview");
+// The keystroke overlay of recordings, with two sample bezels.
+inline const QString keystrokeOverlay = QStringLiteral("keystroke-overlay");
+// One pixelation window of recordings, centred on the primary screen.
+inline const QString pixelation = QStringLiteral("pixelation");
 // What the screen permission is about, shown when the desktop refused it.
 inline const QString privacyCapture = QStringLiteral("privacy-capture");
 // The file-name pattern editor for the global patterns, on its own.

@@ -1,7 +1,7 @@
 #include "platform/CaptureDeviceList.h"
 
+#include "platform/AudioSources.h"
 #include "platform/Log.h"
-#include "platform/ProcessRunner.h"
 
 #include <QCollator>
 #include <QDir>
@@ -16,21 +16,6 @@
 #include <unistd.h>
 
 namespace sv {
-
-namespace {
-
-constexpr std::chrono::milliseconds kPactlTimeout{5000};
-
-Result<ProcessResult> pactl(const QStringList& arguments) {
-    ProcessRequest request;
-    request.program = QStringLiteral("pactl");
-    request.arguments = arguments;
-    request.timeout = kPactlTimeout;
-    request.maximumOutputBytes = 4 * 1024 * 1024;
-    return ProcessRunner::run(request);
-}
-
-} // namespace
 
 QList<CaptureDevice> parsePactlSources(const QByteArray& json) {
     QList<CaptureDevice> out;
@@ -47,18 +32,17 @@ QList<CaptureDevice> parsePactlSources(const QByteArray& json) {
 
 CaptureDeviceList listAudioInputs() {
     CaptureDeviceList list;
-    const Result<ProcessResult> sources =
-        pactl({QStringLiteral("--format=json"), QStringLiteral("list"), QStringLiteral("sources")});
-    if (!sources || !sources.value().succeeded()) {
-        SV_LOG_WARNING(QStringLiteral("Cannot list the sound inputs: %1")
-                           .arg(sources ? QString::fromUtf8(sources.value().standardError).trimmed()
-                                        : sources.error().message));
+    const auto sources = audioSources();
+    if (!sources) {
+        SV_LOG_WARNING(
+            QStringLiteral("Cannot list the sound inputs: %1").arg(sources.error().message));
         return list;
     }
-    list.devices = parsePactlSources(sources.value().standardOutput);
-    const Result<ProcessResult> defaultSource = pactl({QStringLiteral("get-default-source")});
-    if (defaultSource && defaultSource.value().succeeded())
-        list.defaultId = QString::fromUtf8(defaultSource.value().standardOutput).trimmed();
+    for (const AudioSourceDescription& source : sources.value()) {
+        list.devices.append({source.name, source.description});
+        if (source.isDefault)
+            list.defaultId = source.name;
+    }
     return list;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The capture devices a recording can use, for the pickers of the settings: the sound server's
-// input sources (PulseAudio, also PipeWire's PulseAudio server, asked through pactl; a source's
+// input sources (audioSources(); a source's
 // name is its identifier, its description the title) and the video-capture devices of the
 // kernel's V4L2 interface (the device node's path is the identifier, as Qt Multimedia names a
 // camera, the driver's card name the title). Both block briefly: call them on a global queue.

@@ -45,6 +45,13 @@ std::unique_ptr<ScreenGrabber> makeX11ScreenGrabber() {
     return std::make_unique<MissingScreenGrabber>();
 }
 
+Result<QList<AudioSourceDescription>> audioSources() {
+    if (const auto* m = capture())
+        return m->audioSources();
+    return notInstalled(QStringLiteral("net.lumeno.Skyvessel.Audio"),
+                        QStringLiteral("The sound inputs cannot be listed"));
+}
+
 std::unique_ptr<AudioSource> makePulseAudioSource() {
     if (const auto* m = capture())
         return m->pulseAudioSource();

@@ -4,6 +4,7 @@
 // grabber and the sound source of recordings.
 
 #include "platform/AudioSource.h"
+#include "platform/AudioSources.h"
 #include "platform/ScreenGrabber.h"
 
 namespace sv {
@@ -11,6 +12,7 @@ namespace sv {
 struct CaptureDevicesModule {
     std::unique_ptr<ScreenGrabber> (*x11ScreenGrabber)();
     std::unique_ptr<AudioSource> (*pulseAudioSource)();
+    Result<QList<AudioSourceDescription>> (*audioSources)();
 };
 
 } // namespace sv

@@ -6,6 +6,7 @@
 
 #include "platform/Error.h"
 #include "platform/ScreenGrabber.h"
+#include "recording/Pixelation.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,6 +34,8 @@ public:
         bool audio = false;
         int audioRate = 44100;
         int audioChannels = 2;
+        // Rectangles averaged into blocks in every frame after scaling; none when null.
+        std::shared_ptr<const PixelationRegions> pixelation;
     };
 
     MovieWriter();

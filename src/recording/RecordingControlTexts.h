@@ -64,4 +64,14 @@ inline const QString stopHelpContinue = QStringLiteral("Continue");
 
 inline const QString webcamTitle = QStringLiteral("Webcam");
 
+// The permission alerts of the recording options.
+inline const QString permissionsTitle = QStringLiteral("Additional Permissions Required");
+inline const QString permissionsClose = QStringLiteral("Close");
+inline const QString keysPermissionText = QStringLiteral(
+    "Please grant Skyvessel access to Accessibility and/or Input Monitoring in order to record "
+    "your keyboard shortcut inputs.\n\n%1");
+inline const QString microphonePermissionText = QStringLiteral(
+    "Please grant Skyvessel access to your microphone in order to record your microphone "
+    "audio.\n\n%1");
+
 } // namespace sv::recordingControlTexts

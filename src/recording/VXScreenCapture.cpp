@@ -203,8 +203,17 @@ SV_OPTION_SETTER(setRecordHQ, m_hq)
 SV_OPTION_SETTER(setRecordMicrophone, m_mic)
 SV_OPTION_SETTER(setRecordAudio, m_audio)
 SV_OPTION_SETTER(setRecordClicks, m_clicks)
-SV_OPTION_SETTER(setRecordKeys, m_keys)
 #undef SV_OPTION_SETTER
+
+void VXScreenCapture::setRecordKeys(bool on) {
+    if (m_keys == on)
+        return;
+    m_keys = on;
+    Q_EMIT optionsChanged();
+    // captureKeysAction: switching keys on asks whether they can be listened to.
+    if (on)
+        RecordingOptionHooks::run(m_services.hooks.captureKeysProbe);
+}
 
 void VXScreenCapture::setRecordWebcam(bool on) {
     if (m_webcam == on)
@@ -767,6 +776,8 @@ void VXScreenCapture::resume() {
     m_menuResumeVisible = false;
     m_pauseEnabled = true;
     m_resumeEnabled = false;
+    // Interactive only while paused: their controls must not be used, or recorded, after it.
+    RecordingOptionHooks::run(m_services.hooks.pixelationClickThrough, true);
     m_recorder->resume();
     Q_EMIT controlsChanged();
     emitState();

@@ -160,6 +160,7 @@ VXScreenCaptureEngine::create(qint64 width, qint64 height, const QString& url, b
     settings.audio = engine->m_recordAudio;
     settings.audioRate = kSystemAudioRate;
     settings.audioChannels = kSystemAudioChannels;
+    settings.pixelation = engine->m_pixelation;
     if (Status s = p.writer.open(settings); !s) {
         SV_LOG_ERROR(QStringLiteral("VXScreenCaptureEngine: the movie writer cannot be created: %1")
                          .arg(s.error().message));

@@ -13,6 +13,7 @@
 #include "platform/AudioSource.h"
 #include "platform/Error.h"
 #include "platform/ScreenGrabber.h"
+#include "recording/Pixelation.h"
 #include "recording/RecordingTimeline.h"
 
 #include <QString>
@@ -54,6 +55,9 @@ public:
     // Called once, on a pipeline thread, when grabbing or encoding fails mid-recording; the
     // pipeline has stopped then, and stopCapture finishes what was written.
     void setFailureHandler(std::function<void(const Error&)> handler);
+
+    // The rectangles (movie pixels) pixelated in every frame from now on; any thread.
+    PixelationRegions& pixelation() { return *m_pixelation; }
 
     void startCapture(StartCompletion completion);
     void pause();
@@ -100,6 +104,7 @@ private:
     // When the recording stopped (capture clock), 0 while recording or when nothing more is read.
     std::atomic<qint64> m_stopTime{0};
     RecordingTimeline m_timeline;
+    std::shared_ptr<PixelationRegions> m_pixelation = std::make_shared<PixelationRegions>();
     std::unique_ptr<Pipeline> m_pipeline;
 };
 

@@ -1,8 +1,10 @@
 // Screen recording verbs: record the screen headless and list what can be recorded.
 #include "Command.h"
+#include "recording/Pixelation.h"
 #include "recording/VXScreenRecorder.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
@@ -35,6 +37,19 @@ std::optional<QRect> parseArea(const QString& text) {
             return std::nullopt;
     }
     return QRect(v[0], v[1], v[2], v[3]);
+}
+
+// "X,Y,W,H:TIER" (pixels of the screen, tier 0 Low, 1 Med, 2 High).
+std::optional<std::pair<QRect, PixelationTier>> parsePixelation(const QString& text) {
+    const int colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return std::nullopt;
+    const auto rect = parseArea(text.left(colon));
+    bool ok = false;
+    const int tier = text.mid(colon + 1).toInt(&ok);
+    if (!rect || rect->isEmpty() || !ok || tier < 0 || tier > 2)
+        return std::nullopt;
+    return std::pair{*rect, PixelationTier(tier)};
 }
 
 int record(const Args& args) {
@@ -88,6 +103,14 @@ int record(const Args& args) {
         recorder.cropScreenSize = points;
     }
 
+    std::vector<std::pair<QRect, PixelationTier>> pixelations;
+    for (const QString& text : args.all(QStringLiteral("pixelate"))) {
+        const auto p = parsePixelation(text);
+        if (!p)
+            return fail(QStringLiteral("--pixelate wants X,Y,W,H:TIER (pixels, tier 0, 1 or 2)"));
+        pixelations.push_back(*p);
+    }
+
     std::optional<Error> startError;
     bool started = false;
     recorder.start(
@@ -99,6 +122,18 @@ int record(const Args& args) {
     if (!started)
         return fail(startError ? startError->message
                                : QStringLiteral("the recording did not start"));
+    if (!pixelations.empty()) {
+        const RecordingPlan& plan = recorder.plan();
+        const double scale = recorder.scaleFactor > 0 ? recorder.scaleFactor : 1.0;
+        const double movieScale =
+            plan.grabRect.width() > 0 ? double(plan.outputWidth) / plan.grabRect.width() : 1.0;
+        std::vector<PixelationRegion> regions;
+        for (const auto& [rect, tier] : pixelations)
+            regions.push_back(
+                {screenToMovie(rect, plan.grabRect, int(plan.outputWidth), int(plan.outputHeight)),
+                 std::max(1, qRound(pixelationBlockPoints(tier) * scale * movieScale))});
+        recorder.captureEngine()->pixelation().set(std::move(regions));
+    }
     std::atomic<bool> failed{false};
     recorder.captureEngine()->setFailureHandler([&failed](const Error&) { failed = true; });
 
@@ -184,14 +219,40 @@ int recordingSources(const Args& args) {
     return 0;
 }
 
+int pixelate(const Args& args) {
+    if (args.positional.size() != 2)
+        return fail(QStringLiteral("pixelate IN.png OUT.png --rect X,Y,W,H --tier N"));
+    const auto rect = parseArea(args.value(QStringLiteral("rect")));
+    bool ok = false;
+    const int tier = args.value(QStringLiteral("tier")).toInt(&ok);
+    if (!rect || rect->isEmpty())
+        return fail(QStringLiteral("--rect wants X,Y,W,H in pixels"));
+    if (!ok || tier < 0 || tier > 2)
+        return fail(QStringLiteral("--tier wants 0 (Low), 1 (Med) or 2 (High)"));
+    QImage image(args.positional.at(0));
+    if (image.isNull())
+        return fail(QStringLiteral("%1 is no picture").arg(args.positional.at(0)));
+    image = image.convertToFormat(QImage::Format_RGB32);
+    pixelatePlane(image.bits(), image.bytesPerLine(), image.width(), image.height(), 4, *rect,
+                  pixelationBlockPoints(PixelationTier(tier)));
+    if (!image.save(args.positional.at(1)))
+        return fail(QStringLiteral("%1 cannot be written").arg(args.positional.at(1)));
+    return 0;
+}
+
 } // namespace
 
-SV_TOOL_COMMAND(QStringLiteral("record"),
-                QStringLiteral("record --seconds N [--display N | --window ID | --area X,Y,W,H] "
-                               "[--fps 24|60] [--cursor] [--system-audio] [--mic SOURCE] "
-                               "[--pause-at S --resume-at S] [--abort] --out BASE [--json]"),
-                {QStringLiteral("cursor"), QStringLiteral("system-audio"), QStringLiteral("abort")},
-                record);
+SV_TOOL_COMMAND(QStringLiteral("pixelate"),
+                QStringLiteral("pixelate IN.png OUT.png --rect X,Y,W,H --tier 0|1|2   # blocks "
+                               "of 10, 20 or 35 pixels averaged inside the rectangle"),
+                {}, pixelate);
+SV_TOOL_COMMAND(
+    QStringLiteral("record"),
+    QStringLiteral("record --seconds N [--display N | --window ID | --area X,Y,W,H] "
+                   "[--fps 24|60] [--cursor] [--system-audio] [--mic SOURCE] "
+                   "[--pause-at S --resume-at S] [--pixelate X,Y,W,H:TIER ...] [--abort] "
+                   "--out BASE [--json]"),
+    {QStringLiteral("cursor"), QStringLiteral("system-audio"), QStringLiteral("abort")}, record);
 SV_TOOL_COMMAND(
     QStringLiteral("recording-sources"),
     QStringLiteral("recording-sources --json   # displays and windows that can be recorded"), {},

@@ -52,6 +52,7 @@
 #include <QScreen>
 #include "history/HistoryDateFormat.h"
 #include "links/CreateSafeRecord.h"
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "popover/ChooserTexts.h"
 #include "popover/ConnectionChooserModel.h"
@@ -59,7 +60,16 @@
 #include "platform/UserDefaults.h"
 #include "recording/GifConversion.h"
 #include "recording/RecordingWindowModels.h"
+#include "platform/AlertService.h"
+#include "recording/RecordingControlTexts.h"
+#include "recording/RecordingKeystrokes.h"
 #include "recording/VXScreenCapture.h"
+#include "recording/ui/KeystrokeOverlayWindow.h"
+#include "recording/ui/RecordingPixelateWindow.h"
+#include "recording/RecordingPixelateModel.h"
+#include "recording/RecordingPixelation.h"
+#include "recording/MicrophoneProbe.h"
+#include "recording/VXScreenRecorder.h"
 #include "recording/ui/ScreenRecordingWindow.h"
 #include "links/ui/CreateSafeWindow.h"
 #include "history/HistoryHelper.h"
@@ -133,7 +143,90 @@ QWidget* screenRecordingWindow() {
         return *gate && (*gate)->validateFfmpegStatic(selectAfterwards);
     };
     services.ffmpegPath = [gate] { return *gate ? (*gate)->ffmpegPath() : QString(); };
+    // The keystroke overlay: the tap lives only for the probe and while a recording with keys
+    // runs; its visualizer is drawn by an overlay window of its own.
+    auto self = std::make_shared<QPointer<VXScreenCapture>>();
+    RecordingKeystrokes::Hooks keyHooks;
+    keyHooks.openWindow = [](KCDefaultVisualizer* visualizer) {
+        new KeystrokeOverlayWindow(visualizer);
+    };
+    keyHooks.forwarding = [self] {
+        return *self && (*self)->recordKeys() && (*self)->isRecording();
+    };
+    auto keystrokes = std::make_shared<RecordingKeystrokes>(keyHooks);
+    services.hooks.captureKeysProbe = [self, keystrokes] {
+        const Status probed = keystrokes->probe();
+        if (probed || !*self)
+            return;
+        VXScreenCapture* controller = *self;
+        controller->cancelSelection();
+        controller->cancelRecording();
+        controller->setRecordKeys(false);
+        controller->saveButtonPresets(false);
+        namespace texts = recordingControlTexts;
+        AlertService::shared()->show(Alert{texts::permissionsTitle,
+                                           texts::keysPermissionText.arg(probed.error().message),
+                                           {texts::permissionsClose},
+                                           AlertStyle::Critical,
+                                           {},
+                                           QStringLiteral("recordingKeysPermission")});
+    };
+    services.hooks.startCaptureKeys = [self, keystrokes] {
+        if (*self && (*self)->recordKeys())
+            keystrokes->start((*self)->visualizerPoint());
+    };
+    services.hooks.stopCaptureKeys = [keystrokes] { keystrokes->stop(); };
+    services.hooks.moveVisualizer = [keystrokes](QPoint point) { keystrokes->move(point); };
+    // The pixelation windows: click-through while recording, their rectangles pixelated by the
+    // recorder in every frame.
+    RecordingPixelation::Hooks pixelationHooks;
+    pixelationHooks.openWindow = [](RecordingPixelateModel* model) {
+        (new RecordingPixelateWindow(model))->show();
+    };
+    auto pixelation = std::make_shared<RecordingPixelation>(pixelationHooks);
+    services.hooks.pixelationClickThrough = [self, pixelation](bool on) {
+        if (on && *self) {
+            if (const auto recorder = (*self)->recorder()) {
+                const RecordingPlan& plan = recorder->plan();
+                pixelation->setRecording(recorder->captureEngine(), plan.grabRect,
+                                         int(plan.outputWidth), int(plan.outputHeight),
+                                         recorder->scaleFactor);
+            }
+        }
+        pixelation->setClickThrough(on);
+    };
+    services.hooks.closePixelationWindows = [pixelation] { pixelation->closeAll(); };
+    // The microphone check: the stored source, else the default, opened on a worker; a source
+    // that cannot be opened switches the microphone off and cancels the recording.
+    services.hooks.microphoneProbe = [self](bool) {
+        const QString stored =
+            UserDefaults::standard().stringForKey(kSelectedMicrophoneUniqueIdKey);
+        dispatch::global(dispatch::QoS::Default, [self, stored] {
+            const auto probed = probeMicrophone(stored);
+            dispatch::main([self, probed] {
+                if (probed) {
+                    SV_LOG_INFO(QStringLiteral("Microphone: %1").arg(probed.value().description));
+                    return;
+                }
+                if (!*self)
+                    return;
+                VXScreenCapture* controller = *self;
+                controller->cancelSelection();
+                controller->cancelRecording();
+                controller->setRecordMicrophone(false);
+                namespace texts = recordingControlTexts;
+                AlertService::shared()->show(
+                    Alert{texts::permissionsTitle,
+                          texts::microphonePermissionText.arg(probed.error().message),
+                          {texts::permissionsClose},
+                          AlertStyle::Critical,
+                          {},
+                          QStringLiteral("recordingMicrophonePermission")});
+            });
+        });
+    };
     auto* controller = new VXScreenCapture(std::move(services));
+    *self = controller;
     FfmpegGate::Hooks hooks;
     hooks.setBusy = [controller](bool busy) { controller->setBusy(busy); };
     hooks.cancelSelection = [controller] { controller->cancelSelection(); };
@@ -292,6 +385,24 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         return new PrivacyCaptureWindow(new PrivacyCaptureViewModel(services()));
     });
     host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
+    host.registerWindow(windows::pixelation, [] {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return new RecordingPixelateWindow(
+            new RecordingPixelateModel(screen ? screen->geometry() : QRect()));
+    });
+    host.registerWindow(windows::keystrokeOverlay, [] {
+        auto* visualizer = new KCDefaultVisualizer;
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+        visualizer->setFrame(QPoint(area.x() + 10, area.bottom() - 10));
+        auto* window = new KeystrokeOverlayWindow(visualizer);
+        visualizer->showVisualizer();
+        for (const auto& [keysym, flags] : {std::pair<quint32, quint64>{'c', kKeystrokeCommand},
+                                            std::pair<quint32, quint64>{'3', kKeystrokeCommand | kKeystrokeShift}})
+            visualizer->addKeystroke(
+                KCKeystroke::fromKeysym(keysym, flags, QString(QChar(char16_t(keysym)))));
+        return window;
+    });
     installSettingsPageServices(services);
     host.registerWindow(windows::patternEditor, [] {
         auto* window = ManageFilenameWindow::manageFilenameWindow(std::nullopt);

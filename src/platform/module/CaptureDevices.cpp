@@ -4,8 +4,10 @@
 
 namespace sv {
 
+Result<QList<AudioSourceDescription>> pulseAudioSources();
+
 namespace {
-const CaptureDevicesModule kTable{&makeX11ScreenGrabber, &makePulseAudioSource};
+const CaptureDevicesModule kTable{&makeX11ScreenGrabber, &makePulseAudioSource, &pulseAudioSources};
 } // namespace
 
 const void* modules::table() {

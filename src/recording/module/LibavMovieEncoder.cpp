@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "recording/AudioTrackFill.h"
 #include "recording/LibavSupport.h"
+#include "recording/Pixelation.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -253,6 +254,10 @@ Result<std::optional<qint64>> LibavMovieEncoder::writeVideo(const GrabbedFrame& 
     const uint8_t* src[1] = {grabbed.data};
     const int srcStride[1] = {grabbed.stride};
     sws_scale(d.scaler, src, srcStride, 0, grabbed.height, d.frame->data, d.frame->linesize);
+    if (d.settings.pixelation)
+        for (const PixelationRegion& region : d.settings.pixelation->snapshot())
+            pixelateYuv420(d.frame->data, d.frame->linesize, d.settings.width, d.settings.height,
+                           region);
     d.lastVideoPts = *slot;
     d.frame->pts = *slot * kVideoTimeBase.den / fps;
     rc = avcodec_send_frame(d.encoder, d.frame);

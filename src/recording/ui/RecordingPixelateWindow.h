@@ -1,0 +1,43 @@
+#pragma once
+
+// A pixelation window: an outline the recorder pixelates, with its strength buttons and close
+// button shown on hover, moved by dragging and resized from the lower-right handle. Made
+// click-through while recording, it takes no mouse and shows a thin border only.
+
+#include <QWidget>
+
+class QButtonGroup;
+class QPushButton;
+class QWidget;
+
+namespace sv {
+
+class RecordingPixelateModel;
+
+class RecordingPixelateWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordingPixelateWindow(RecordingPixelateModel* model, QWidget* parent = nullptr);
+    RecordingPixelateModel* model() const { return m_model; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyState();
+    void placeControls();
+    void updateMask();
+
+    RecordingPixelateModel* m_model;
+    QWidget* m_tiers = nullptr;
+    QButtonGroup* m_tierGroup = nullptr;
+    QPushButton* m_close = nullptr;
+};
+
+} // namespace sv
