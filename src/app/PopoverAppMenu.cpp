@@ -96,6 +96,13 @@ std::vector<MenuRow> PopoverAppMenu::rows() {
         item("about", QStringLiteral("About Skyvessel")),
         item("quit", QStringLiteral("Quit Skyvessel")),
     };
+    for (MenuRow& row : out) {
+        if (row.name == QLatin1String("read-qr"))
+            row.toolTip =
+                QStringLiteral("Read QR code from screen shot and copy its content to clipboard");
+        else if (row.name == QLatin1String("annotate-image"))
+            row.toolTip = QStringLiteral("Annotate existing image");
+    }
     // The update entry, once, after its own separator.
     out.insert(out.begin() + kUpdateIndex - 1, MenuRow{});
     out.insert(out.begin() + kUpdateIndex,

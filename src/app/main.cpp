@@ -259,14 +259,14 @@ int main(int argc, char** argv) {
             [&tray] { return tray.geometry(); }, delegate.previewPopovers());
         // The "…" button: the popover's own menu, built afresh (connections, shortcuts) each time.
         QObject::connect(popoverWindow.get(), &sv::StatusItemPopupWindow::menuRequested, &tray,
-                         [&delegate] {
+                         [&delegate, &popoverWindow] {
                              auto* menu = new QMenu;
                              menu->setAttribute(Qt::WA_DeleteOnClose);
                              sv::menus::build(*menu, sv::PopoverAppMenu::rows(),
                                               [&delegate](const QString& name) {
                                                   delegate.popoverAction(QStringLiteral("app"), name);
                                               });
-                             menu->popup(QCursor::pos());
+                             menu->popup(popoverWindow ? popoverWindow->menuAnchor() : QCursor::pos());
                          });
         popoverWindow->showAtIcon();
     });

@@ -10,6 +10,7 @@
 #include "upload/UploadKeys.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace sv {
 namespace {
@@ -104,6 +105,20 @@ TEST_F(PopoverMenu, QuickDialDefaultsAndTheRecordingButtons) {
     EXPECT_EQ(posted, (QStringList{notes::screenRecordingNotificationCancel,
                                    notes::screenRecordingNotificationRestart,
                                    notes::screenRecordingNotificationEnd}));
+}
+
+
+TEST_F(PopoverMenu, TheQrAndAnnotateEntriesCarryTheirToolTips) {
+    std::map<QString, QString> tips;
+    for (const MenuRow& row : PopoverAppMenu::rows())
+        if (!row.toolTip.isEmpty())
+            tips[row.name] = row.toolTip;
+    EXPECT_EQ(tips,
+              (std::map<QString, QString>{
+                  {QStringLiteral("annotate-image"), QStringLiteral("Annotate existing image")},
+                  {QStringLiteral("read-qr"),
+                   QStringLiteral("Read QR code from screen shot and copy its content to "
+                                  "clipboard")}}));
 }
 
 } // namespace

@@ -57,8 +57,8 @@ TEST_F(Wizard, TagsMapToPagesCaseSensitivelyAndUnknownOnesChangeNothing) {
         << "shown before the post returns";
     ASSERT_TRUE(wizard.page());
     EXPECT_TRUE(wizard.page()->wizardOrNoWizard());
-    // A page that is not built yet, an unknown tag or identifier: the page stays.
-    for (const QString& tag : {QStringLiteral("onedrive"), QStringLiteral("drive"), QString()})
+    // An unknown tag or identifier (the older Google Drive has no page): the page stays.
+    for (const QString& tag : {QStringLiteral("drive"), QString()})
         performTag(tag);
     NotificationCenter::defaultCenter().post(
         notes::kWizardSegueCreateConnection,

@@ -64,10 +64,10 @@ TEST_F(WizardWindows, AClickOnTheS3TileShowsTheS3PageAndBackReturnsToTheChooser)
     QApplication::processEvents();
     EXPECT_EQ(window.model()->pageIdentifier(), QStringLiteral("CustomCloudSelection"));
 
-    // A tile whose page is not built changes nothing.
+    // Every tile has its page now, the sign-in services' too.
     QTest::mouseClick(tile(window, "onedrive"), Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(window.model()->pageIdentifier(), QStringLiteral("CustomCloudSelection"));
+    EXPECT_EQ(window.model()->pageIdentifier(), QStringLiteral("WizardOneDrive"));
     EXPECT_TRUE(WizardChooserModel::isInside(QPointF(150, 56), QSizeF(150, 56)));
     EXPECT_FALSE(WizardChooserModel::isInside(QPointF(150.5, 10), QSizeF(150, 56)));
     EXPECT_FALSE(WizardChooserModel::isInside(QPointF(-1, 10), QSizeF(150, 56)));

@@ -196,9 +196,12 @@ QWidget* screenRecordingWindow() {
         pixelation->setClickThrough(on);
     };
     services.hooks.closePixelationWindows = [pixelation] { pixelation->closeAll(); };
-    // The microphone check: the stored source, else the default, opened on a worker; a source
-    // that cannot be opened switches the microphone off and cancels the recording.
+    // The microphone check, when the microphone is to be recorded: the stored source, else the
+    // default, opened on a worker; a source that cannot be opened switches the microphone off and
+    // cancels the recording.
     services.hooks.microphoneProbe = [self](bool) {
+        if (!*self || !(*self)->recordMicrophone())
+            return;
         const QString stored =
             UserDefaults::standard().stringForKey(kSelectedMicrophoneUniqueIdKey);
         dispatch::global(dispatch::QoS::Default, [self, stored] {

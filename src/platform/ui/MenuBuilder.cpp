@@ -52,6 +52,10 @@ void build(QMenu& menu, const std::vector<MenuRow>& rows, const std::function<vo
         action->setEnabled(row.enabled);
         action->setCheckable(row.checkable);
         action->setChecked(row.checked);
+        if (!row.toolTip.isEmpty()) {
+            action->setToolTip(row.toolTip);
+            menu.setToolTipsVisible(true);
+        }
         if (!row.keyEquivalent.isEmpty()) {
             // Shown beside the title; the menu itself never acts on it.
             action->setShortcut(QKeySequence::fromString(row.keyEquivalent, QKeySequence::PortableText));

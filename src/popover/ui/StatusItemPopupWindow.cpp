@@ -21,9 +21,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QToolButton>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -169,8 +169,8 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Popove
         auto* b = new PopupMenuButton(footer);
         b->setObjectName(QStringLiteral("quickdial-") + entry.name);
         b->setIconSize(QSize(16, 16));
-        const QString label = entry.toolTip.isEmpty() && m_menu.title ? m_menu.title(entry.name)
-                                                                      : entry.toolTip;
+        const QString label =
+            entry.toolTip.isEmpty() && m_menu.title ? m_menu.title(entry.name) : entry.toolTip;
         b->setToolTip(entry.toolTip);
         b->setAccessibleName(label);
         const QString name = entry.name;
@@ -186,6 +186,7 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Popove
     buttons->addLayout(dial, slot / 2 + 1, 0, 1, 2);
     QPushButton* more = addButton(QStringLiteral("menu"), StatusItemPopupModel::menuTitle(),
                                   [this] { Q_EMIT menuRequested(); });
+    m_menuButton = more;
     more->setToolTip(StatusItemPopupModel::menuToolTip());
     buttons->addWidget(more, slot / 2, 1, Qt::AlignRight);
     content->addWidget(footer);
@@ -282,6 +283,12 @@ void StatusItemPopupWindow::hideEvent(QHideEvent* event) {
     m_listModel.popoverDidDisappear();
     // Closed by a click elsewhere: the model hears of it.
     m_model.popoverClosed();
+}
+
+QPoint StatusItemPopupWindow::menuAnchor() const {
+    if (!m_menuButton || !m_menuButton->isVisible())
+        return QCursor::pos();
+    return m_menuButton->mapToGlobal(QPoint(20, 10));
 }
 
 } // namespace sv

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace sv {
@@ -36,6 +37,9 @@ public:
     void showAtIcon();
     PopoverListView* listView() const { return m_list; }
     PCProgressView* progressView() const { return m_ring; }
+    // Where the popover's own menu opens: 20 right of the "…" button's left edge and 10 below
+    // its top edge, on the screen.
+    QPoint menuAnchor() const;
 
 Q_SIGNALS:
     // The "…" button: the full status menu.
@@ -57,6 +61,7 @@ private:
     PyramidView* m_topArrow;
     PyramidView* m_bottomArrow;
     PCProgressView* m_ring;
+    QPushButton* m_menuButton = nullptr;
     QWidget* m_ringWrapper;
     QLabel* m_tick;
     QLabel* m_status;
