@@ -1,5 +1,4 @@
 #include "StoreFixture.h"
-
 #include "store/ConnectionEditor.h"
 #include "store/ConnectionKeys.h"
 #include "store/ConnectionSecrets.h"
@@ -61,8 +60,10 @@ protected:
 };
 
 TEST_F(ConnectionEditing, NewConnectionGetsItsFieldsAndItsSecretOnlyInTheKeyring) {
-    NewConnection c{QStringLiteral("sftp"), QStringLiteral("me@host"),
-                    {{QStringLiteral("hostname"), QStringLiteral("host")}}, QStringLiteral("pw1")};
+    NewConnection c{QStringLiteral("sftp"),
+                    QStringLiteral("me@host"),
+                    {{QStringLiteral("hostname"), QStringLiteral("host")}},
+                    QStringLiteral("pw1")};
     auto key = editor().create(c);
     ASSERT_TRUE(key) << key.error().message.toStdString();
     const Dict r = store().getConnectionWithKey(*key);
@@ -83,14 +84,17 @@ TEST_F(ConnectionEditing, NewConnectionGetsItsFieldsAndItsSecretOnlyInTheKeyring
 
 TEST_F(ConnectionEditing, RefusedSecretCreatesNoConnection) {
     keyring().setFailing(true);
-    auto key = editor().create({QStringLiteral("ftp"), QStringLiteral("ftp"), {}, QStringLiteral("pw")});
+    auto key =
+        editor().create({QStringLiteral("ftp"), QStringLiteral("ftp"), {}, QStringLiteral("pw")});
     EXPECT_FALSE(key);
     EXPECT_TRUE(store().getConnections().isEmpty());
 }
 
 TEST_F(ConnectionEditing, DeletingTheDefaultHandsItOnAndRemovesTheSecrets) {
-    auto a = editor().create({QStringLiteral("onedrive"), QStringLiteral("a"), {}, QStringLiteral("tok")});
-    auto b = editor().create({QStringLiteral("sftp"), QStringLiteral("b"), {}, QStringLiteral("pw")});
+    auto a = editor().create(
+        {QStringLiteral("onedrive"), QStringLiteral("a"), {}, QStringLiteral("tok")});
+    auto b =
+        editor().create({QStringLiteral("sftp"), QStringLiteral("b"), {}, QStringLiteral("pw")});
     ASSERT_TRUE(a && b);
     const Dict ra{{connkeys::key, *a}, {connkeys::uploadMethod, QStringLiteral("onedrive")}};
     ConnectionSecrets(keyring()).write(ra, QStringLiteral("refresh"), SecretKind::Refresh);
@@ -108,6 +112,38 @@ TEST_F(ConnectionEditing, DeletingTheDefaultHandsItOnAndRemovesTheSecrets) {
         EXPECT_FALSE(s->has_value()) << account.toStdString();
     }
     EXPECT_FALSE(editor().remove(QStringLiteral("no such key")));
+}
+
+TEST_F(ConnectionEditing, DeletingRemovesItemsOfEveryTypeWordAndRenumbersTheRest) {
+    auto a = editor().create({QStringLiteral("sftp"), QStringLiteral("a"), {}, {}});
+    auto b = editor().create({QStringLiteral("drive2"), QStringLiteral("b"), {}, {}});
+    auto c = editor().create({QStringLiteral("s3"), QStringLiteral("c"), {}, QStringLiteral("sk")});
+    ASSERT_TRUE(a && b && c);
+    const QStringList leftovers{QStringLiteral("connection-%1-drive2-at").arg(*b),
+                                QStringLiteral("connection-%1-drive2-rt").arg(*b),
+                                QStringLiteral("connection-%1-ftp").arg(*b)};
+    for (const QString& account : leftovers)
+        ASSERT_TRUE(keyring().write(kKeyringService, account, QStringLiteral("x")));
+    // Another connection's items and another service's items stay.
+    const QString other = QStringLiteral("connection-%1-s3").arg(*c);
+    keyring().write(QStringLiteral("Elsewhere"), leftovers.first(), QStringLiteral("y"));
+
+    ASSERT_TRUE(editor().remove(*b));
+    auto listed = keyring().accounts(kKeyringService);
+    ASSERT_TRUE(listed);
+    for (const QString& account : leftovers)
+        EXPECT_FALSE(listed->contains(account)) << account.toStdString();
+    EXPECT_TRUE(listed->contains(other));
+    auto elsewhere = keyring().read(QStringLiteral("Elsewhere"), leftovers.first());
+    EXPECT_TRUE(elsewhere && elsewhere->has_value());
+
+    EXPECT_EQ(dict::getInt(store().getConnectionWithKey(*a), connkeys::sortIndex), 0);
+    EXPECT_EQ(dict::getInt(store().getConnectionWithKey(*c), connkeys::sortIndex), 1);
+    auto d = editor().create({QStringLiteral("ftp"), QStringLiteral("d"), {}, {}});
+    ASSERT_TRUE(d);
+    const List sorted = store().getConnectionsDictionaryCorrectlySortedAndFiltered(false);
+    ASSERT_EQ(sorted.size(), 3);
+    EXPECT_EQ(dict::getString(sorted.last().toMap(), connkeys::key), *d);
 }
 
 TEST_F(ConnectionEditing, EditsWorkOnWhatAnotherProcessStoredMeanwhile) {
