@@ -6,6 +6,7 @@
 #include "app/settings/SettingsPermissionsViewController.h"
 #include "app/settings/SettingsPopupViewController.h"
 #include "app/settings/SettingsShortcutsViewController.h"
+#include "connections/list/SettingsConnectionsViewController.h"
 #include "settings/SettingsSplitViewController.h"
 
 #include <mutex>
@@ -26,6 +27,10 @@ const QStringList& applicationSettingsPages() {
 void registerApplicationSettingsPages() {
     static std::once_flag once;
     std::call_once(once, [] {
+        SettingsPageFactory::registerPage(SettingsConnectionsViewController::kIdentifier,
+                                          [](QObject* parent) -> QObject* {
+                                              return new SettingsConnectionsViewController(parent);
+                                          });
         SettingsPageFactory::registerPage(SettingsGeneralViewController::kIdentifier,
                                           [](QObject* parent) -> QObject* {
                                               return new SettingsGeneralViewController(

@@ -63,6 +63,12 @@ inline QString pageTitle() {
 inline QString filterTooltip() {
     return QStringLiteral("Filter connections");
 }
+inline QString filterTitle() {
+    return QStringLiteral("Filter");
+}
+inline QString moreGlyph() {
+    return QStringLiteral("\u22EF");
+}
 inline QString filterShowInChooser() {
     return QStringLiteral("Only Connections Shown in Chooser");
 }

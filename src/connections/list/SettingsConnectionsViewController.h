@@ -55,6 +55,7 @@ class SettingsConnectionsViewController : public QObject {
     Q_PROPERTY(QString filterIconName READ filterIconName NOTIFY filterChanged)
 
 public:
+    static inline const QString kIdentifier = QStringLiteral("VC_Connections");
     static inline const QString kDragMimeType = QStringLiteral("net.lumeno.Skyvessel5.connection");
     static constexpr int kRowHeight = 40;
 

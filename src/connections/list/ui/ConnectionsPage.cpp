@@ -1,0 +1,420 @@
+#include "connections/list/ui/ConnectionsPage.h"
+
+#include "connections/list/ConnectionListTexts.h"
+#include "connections/list/SettingsConnectionsViewController.h"
+#include "platform/ui/SymbolIcons.h"
+#include "platform/ui/VXNSMenuButton.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace sv {
+
+namespace tx = connlisttexts;
+
+namespace {
+
+QLabel* badge(const QString& symbol, const QString& tip, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(
+        symbolicons::icon(symbol, parent->palette().color(QPalette::Text)).pixmap(16, 16));
+    label->setFixedSize(16, 16);
+    label->setToolTip(tip);
+    label->hide();
+    return label;
+}
+
+template <typename Button>
+Button* control(const QString& objectName, const QString& symbol, const QString& tip,
+                QWidget* parent) {
+    auto* b = new Button(parent);
+    b->setObjectName(objectName);
+    b->setIcon(symbolicons::icon(symbol, parent->palette().color(QPalette::Text)));
+    b->setFlat(true);
+    b->setFixedSize(24, 24);
+    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+// --- the row view
+
+VXConnectionTableImageCellView::VXConnectionTableImageCellView(QTableView* table, QMenu* menu,
+                                                               QAction* showInChooserItem,
+                                                               QWidget* parent)
+    : QWidget(parent)
+    , m_table(table)
+    , m_menu(menu) {
+    setObjectName(QStringLiteral("connectionRow"));
+    setAttribute(Qt::WA_Hover);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 4, 10, 4);
+    layout->setSpacing(8);
+    image = new QLabel(this);
+    image->setObjectName(QStringLiteral("image"));
+    image->setFixedSize(28, 28);
+    image->setContextMenuPolicy(Qt::NoContextMenu);
+    layout->addWidget(image);
+    name = new QLabel(this);
+    name->setObjectName(QStringLiteral("name"));
+    name->setContextMenuPolicy(Qt::NoContextMenu);
+    layout->addWidget(name, 1);
+    selectedLabel = new QLabel(tx::defaultLabel(), this);
+    selectedLabel->setObjectName(QStringLiteral("selectedLabel"));
+    selectedLabel->setEnabled(false);
+    selectedLabel->hide();
+    layout->addWidget(selectedLabel);
+    autoDeletion = badge(QStringLiteral("trash"), tx::autoDeletionTooltip(), this);
+    autoDeletion->setObjectName(QStringLiteral("autoDeletion"));
+    layout->addWidget(autoDeletion);
+    m_trailingGap = new QWidget(this);
+    m_trailingGap->setFixedWidth(6);
+    layout->addWidget(m_trailingGap);
+    defaultConneciton = badge(QStringLiteral("checkmark.circle.fill"), tx::defaultTooltip(), this);
+    defaultConneciton->setObjectName(QStringLiteral("defaultConneciton"));
+    layout->addWidget(defaultConneciton);
+    settingsBtn = control<VXNSMenuButtonNoHighlight>(
+        QStringLiteral("settingsButton"), QStringLiteral("doc"), tx::preferencesTooltip(), this);
+    credentialsBtn = control<VXNSMenuButtonNoHighlight>(QStringLiteral("credentialsButton"),
+                                                        QStringLiteral("lock.fill"),
+                                                        tx::credentialsTooltip(), this);
+    menuBtn = control<VXNSMenuButton>(QStringLiteral("menuButton"),
+                                      QStringLiteral("ellipsis.circle"), tx::moreTooltip(), this);
+    // The desktop's themes have no symbol for "more": the row menu's button shows a glyph.
+    menuBtn->setText(tx::moreGlyph());
+    for (VXNSMenuButton* b : {settingsBtn, credentialsBtn, menuBtn}) {
+        b->setTableView(table);
+        b->setGraphicsEffect(new QGraphicsOpacityEffect(b));
+        layout->addWidget(b);
+    }
+    // The two action buttons send their own action, not the menu.
+    for (VXNSMenuButton* b : {settingsBtn, credentialsBtn})
+        QObject::disconnect(b, &QPushButton::clicked, b, &VXNSMenuButton::openMenu);
+    menuBtn->setRowMenu(menu, showInChooserItem);
+    setControlsOpacity(0.5);
+}
+
+void VXConnectionTableImageCellView::fill(const QVariantMap& row) {
+    name->setText(row.value(QStringLiteral("name")).toString());
+    const QIcon icon(QStringLiteral(":/connections/%1.png")
+                         .arg(row.value(QStringLiteral("imageName")).toString()));
+    image->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(28, 28));
+    const bool isDefault = row.value(QStringLiteral("isDefault")).toBool();
+    selectedLabel->setVisible(isDefault);
+    defaultConneciton->setVisible(isDefault);
+    autoDeletion->setVisible(row.value(QStringLiteral("autoDeletion")).toBool());
+    menuBtn->setShowInChooser(row.value(QStringLiteral("showInChooser")).toBool());
+    updateIconConstraints();
+}
+
+void VXConnectionTableImageCellView::updateIconConstraints() {
+    m_trailingGap->setFixedWidth(defaultConneciton->isVisibleTo(this) ? 24 : 6);
+}
+
+int VXConnectionTableImageCellView::controlsOpacityPercent() const {
+    return qRound(m_opacity * 100);
+}
+
+void VXConnectionTableImageCellView::setControlsOpacity(qreal opacity) {
+    m_opacity = opacity;
+    for (VXNSMenuButton* b : {settingsBtn, credentialsBtn, menuBtn})
+        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(b->graphicsEffect()))
+            effect->setOpacity(opacity);
+}
+
+void VXConnectionTableImageCellView::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    setControlsOpacity(1.0);
+}
+
+void VXConnectionTableImageCellView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    setControlsOpacity(0.5);
+}
+
+void VXConnectionTableImageCellView::contextMenuEvent(QContextMenuEvent* event) {
+    // The row becomes the only selected one and its menu opens where the click was.
+    const QModelIndex index = m_table->indexAt(mapTo(m_table->viewport(), QPoint(1, 1)));
+    if (!index.isValid() || !m_menu) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    m_table->selectRow(index.row());
+    menuBtn->setShowInChooser(menuBtn->property("showInChooser").toBool());
+    Q_EMIT menuBtn->menuAboutToOpen(event->globalPos());
+    m_menu->popup(event->globalPos());
+}
+
+void VXConnectionTableImageCellView::mousePressEvent(QMouseEvent* event) {
+    m_pressPosition = event->position().toPoint();
+    const QModelIndex index = m_table->indexAt(mapTo(m_table->viewport(), QPoint(1, 1)));
+    if (index.isValid() && event->button() == Qt::LeftButton)
+        m_table->selectRow(index.row());
+    QWidget::mousePressEvent(event);
+}
+
+void VXConnectionTableImageCellView::mouseMoveEvent(QMouseEvent* event) {
+    if ((event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - m_pressPosition).manhattanLength() >=
+            QApplication::startDragDistance())
+        Q_EMIT dragStarted();
+    QWidget::mouseMoveEvent(event);
+}
+
+// --- the page
+
+ConnectionsPage::ConnectionsPage(SettingsConnectionsViewController* model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model) {
+    setObjectName(SettingsConnectionsViewController::kIdentifier);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 16);
+
+    auto* bar = new QHBoxLayout;
+    auto* title = new QLabel(tx::pageTitle(), this);
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    title->setFont(font);
+    bar->addWidget(title, 1);
+    m_filter = new QToolButton(this);
+    m_filter->setObjectName(QStringLiteral("filterButton"));
+    m_filter->setToolTip(tx::filterTooltip());
+    m_filter->setAccessibleName(tx::filterTooltip());
+    m_filter->setIconSize(QSize(20, 20));
+    m_filter->setText(tx::filterTitle());
+    m_filter->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_filter->setPopupMode(QToolButton::InstantPopup);
+    auto* filterMenu = new QMenu(m_filter);
+    QAction* filterItem = filterMenu->addAction(tx::filterShowInChooser());
+    filterItem->setObjectName(QStringLiteral("filterShowInChooser"));
+    filterItem->setCheckable(true);
+    m_filter->setMenu(filterMenu);
+    connect(filterItem, &QAction::triggered, model,
+            [model](bool on) { model->setFilterShowInChooser(on); });
+    auto applyFilter = [this, model, filterItem] {
+        filterItem->setChecked(model->filterShowInChooser());
+        m_filter->setIcon(
+            symbolicons::icon(model->filterIconName(), palette().color(QPalette::Text)));
+    };
+    connect(model, &SettingsConnectionsViewController::filterChanged, this, applyFilter);
+    applyFilter();
+    bar->addWidget(m_filter);
+    column->addLayout(bar);
+
+    m_rows = new QStandardItemModel(this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_table->setModel(m_rows);
+    m_table->horizontalHeader()->hide();
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->verticalHeader()->setDefaultSectionSize(SettingsConnectionsViewController::kRowHeight);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setShowGrid(false);
+    m_table->viewport()->setAcceptDrops(true);
+    m_table->viewport()->installEventFilter(this);
+    column->addWidget(m_table, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto* add = new QPushButton(tx::addConnection(), this);
+    add->setObjectName(QStringLiteral("addConnectionBtn"));
+    connect(add, &QPushButton::clicked, model,
+            &SettingsConnectionsViewController::addConnectionBtn);
+    buttons->addWidget(add);
+    buttons->addStretch();
+    auto* help = new QPushButton(tx::help(), this);
+    help->setObjectName(QStringLiteral("openHelpBtn"));
+    connect(help, &QPushButton::clicked, model, &SettingsConnectionsViewController::openHelpBtn);
+    buttons->addWidget(help);
+    column->addLayout(buttons);
+
+    // The row menu: every item works on the selected row, which opening the menu set.
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("connectionMenu"));
+    auto item = [this](const QString& title, const char* name,
+                       void (SettingsConnectionsViewController::*action)(int)) {
+        QAction* a = m_menu->addAction(title);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, m_model, [this, action] { (m_model->*action)(-1); });
+        return a;
+    };
+    using M = SettingsConnectionsViewController;
+    item(tx::menuEdit(), "editConnection", &M::editConnection);
+    item(tx::menuRename(), "renameConnection", &M::renameConnection);
+    item(tx::menuMakeDefault(), "makeDefault", &M::makeDefault);
+    item(tx::menuPreferences(), "editPreferences", &M::editPreferences);
+    item(tx::menuShortcut(), "shortcut", &M::shortcut);
+    m_showInChooser =
+        item(tx::menuShowInChooser(), "showInChooserMenuItem", &M::showInChooserAction);
+    m_menu->addSeparator();
+    item(tx::menuDuplicate(), "duplicateAction", &M::duplicateAction);
+    item(tx::menuExport(), "exportConnection", &M::exportConnection);
+    item(tx::menuShare(), "synchronizeConnection", &M::synchronizeConnection);
+    m_menu->addSeparator();
+    item(tx::menuDelete(), "deleteConnection", &M::deleteConnection);
+
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+        m_model->selectRow(rows.isEmpty() ? -1 : rows.first().row());
+    });
+    connect(model, &M::selectionChanged, this, [this] {
+        if (m_model->selectedRow() < 0)
+            m_table->clearSelection();
+        else if (m_table->currentIndex().row() != m_model->selectedRow())
+            m_table->selectRow(m_model->selectedRow());
+    });
+    connect(model, &M::rowsChanged, this, &ConnectionsPage::reload);
+    connect(model, &M::scrollToBottomRequested, this, [this] { m_table->scrollToBottom(); });
+    connect(model, &M::renameRequested, this, &ConnectionsPage::openRename);
+    connect(model, &M::endSheetsRequested, this, &ConnectionsPage::endSheet);
+    reload();
+}
+
+ConnectionsPage::~ConnectionsPage() {
+    endSheet();
+}
+
+void ConnectionsPage::reload() {
+    const int selected = m_model->selectedRow();
+    const int count = m_model->rowCount();
+    m_rows->setRowCount(count);
+    m_rows->setColumnCount(1);
+    for (int r = 0; r < count; ++r) {
+        auto* view = qobject_cast<VXConnectionTableImageCellView*>(
+            m_table->indexWidget(m_rows->index(r, 0)));
+        if (!view) {
+            view = new VXConnectionTableImageCellView(m_table, m_menu, m_showInChooser);
+            connect(view, &VXConnectionTableImageCellView::dragStarted, this, [this, view] {
+                startDrag(m_table->indexAt(view->mapTo(m_table->viewport(), QPoint(1, 1))).row());
+            });
+            connect(view->credentialsBtn, &QPushButton::clicked, m_model, [this, view] {
+                m_model->editConnection(
+                    m_table->indexAt(view->mapTo(m_table->viewport(), QPoint(1, 1))).row());
+            });
+            connect(view->settingsBtn, &QPushButton::clicked, m_model, [this, view] {
+                m_model->editPreferences(
+                    m_table->indexAt(view->mapTo(m_table->viewport(), QPoint(1, 1))).row());
+            });
+            m_table->setIndexWidget(m_rows->index(r, 0), view);
+        }
+        const QVariantMap row = m_model->row(r);
+        view->setObjectName(QStringLiteral("connectionRow-%1").arg(r));
+        view->menuBtn->setProperty("showInChooser", row.value(QStringLiteral("showInChooser")));
+        view->fill(row);
+    }
+    if (selected >= 0 && selected < count)
+        m_table->selectRow(selected);
+}
+
+void ConnectionsPage::startDrag(int row) {
+    if (row < 0)
+        return;
+    auto* mime = new QMimeData;
+    mime->setData(SettingsConnectionsViewController::kDragMimeType, m_model->dragData({row}));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    if (QWidget* view = m_table->indexWidget(m_rows->index(row, 0)))
+        drag->setPixmap(view->grab());
+    drag->exec(Qt::MoveAction);
+}
+
+int ConnectionsPage::dropRowAt(const QPoint& position) const {
+    // Between rows: above the row under the pointer, or below it past its middle.
+    const QModelIndex index = m_table->indexAt(position);
+    if (!index.isValid())
+        return m_model->rowCount();
+    const QRect rect = m_table->visualRect(index);
+    return position.y() > rect.center().y() ? index.row() + 1 : index.row();
+}
+
+bool ConnectionsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            if (e->mimeData()->hasFormat(SettingsConnectionsViewController::kDragMimeType)) {
+                e->setDropAction(Qt::MoveAction);
+                e->accept();
+            } else {
+                e->ignore();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            const bool accepted = m_model->acceptDrop(
+                e->mimeData()->data(SettingsConnectionsViewController::kDragMimeType),
+                dropRowAt(e->position().toPoint()));
+            if (accepted) {
+                e->setDropAction(Qt::MoveAction);
+                e->accept();
+            } else {
+                e->ignore();
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ConnectionsPage::openRename(const QString& key, const QString& name) {
+    endSheet();
+    auto* sheet = new QDialog(window());
+    sheet->setObjectName(QStringLiteral("renamePanel"));
+    sheet->setWindowTitle(tx::renameTitle());
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(sheet);
+    auto* field = new QLineEdit(name, sheet);
+    field->setObjectName(QStringLiteral("connectionName"));
+    field->setMinimumWidth(280);
+    layout->addWidget(field);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Cancel, sheet);
+    box->button(QDialogButtonBox::Cancel)->setText(tx::cancel());
+    QPushButton* save = box->addButton(tx::save(), QDialogButtonBox::AcceptRole);
+    save->setDefault(true);
+    layout->addWidget(box);
+    connect(box, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+    connect(sheet, &QDialog::finished, m_model, [model = m_model, key, field](int result) {
+        model->finishRename(key, field->text(), result == QDialog::Accepted);
+    });
+    m_sheet = sheet;
+    sheet->open();
+    field->selectAll();
+    field->setFocus();
+}
+
+void ConnectionsPage::endSheet() {
+    if (m_sheet)
+        m_sheet->reject();
+}
+
+} // namespace sv
