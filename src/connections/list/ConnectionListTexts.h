@@ -97,6 +97,13 @@ inline QString defaultTooltip() {
     return QStringLiteral("Default connection");
 }
 
+// The symbols of the row's badges and controls.
+inline QString autoDeletionSymbol() { return QStringLiteral("trash"); }
+inline QString defaultSymbol() { return QStringLiteral("checkmark.circle.fill"); }
+inline QString preferencesSymbol() { return QStringLiteral("doc"); }
+inline QString credentialsSymbol() { return QStringLiteral("lock.fill"); }
+inline QString moreSymbol() { return QStringLiteral("ellipsis.circle"); }
+
 // The row menu, in its order.
 inline QString menuEdit() {
     return QStringLiteral("Edit Connection…");

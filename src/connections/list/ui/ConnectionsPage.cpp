@@ -78,28 +78,30 @@ VXConnectionTableImageCellView::VXConnectionTableImageCellView(QTableView* table
     name = new QLabel(this);
     name->setObjectName(QStringLiteral("name"));
     name->setContextMenuPolicy(Qt::NoContextMenu);
+    // The name keeps its whole width; the gaps between the badges give way first.
+    name->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
     layout->addWidget(name, 1);
     selectedLabel = new QLabel(tx::defaultLabel(), this);
     selectedLabel->setObjectName(QStringLiteral("selectedLabel"));
     selectedLabel->setEnabled(false);
     selectedLabel->hide();
     layout->addWidget(selectedLabel);
-    autoDeletion = badge(QStringLiteral("trash"), tx::autoDeletionTooltip(), this);
+    autoDeletion = badge(tx::autoDeletionSymbol(), tx::autoDeletionTooltip(), this);
     autoDeletion->setObjectName(QStringLiteral("autoDeletion"));
     layout->addWidget(autoDeletion);
     m_trailingGap = new QWidget(this);
     m_trailingGap->setFixedWidth(6);
     layout->addWidget(m_trailingGap);
-    defaultConneciton = badge(QStringLiteral("checkmark.circle.fill"), tx::defaultTooltip(), this);
+    defaultConneciton = badge(tx::defaultSymbol(), tx::defaultTooltip(), this);
     defaultConneciton->setObjectName(QStringLiteral("defaultConneciton"));
     layout->addWidget(defaultConneciton);
     settingsBtn = control<VXNSMenuButtonNoHighlight>(
-        QStringLiteral("settingsButton"), QStringLiteral("doc"), tx::preferencesTooltip(), this);
-    credentialsBtn = control<VXNSMenuButtonNoHighlight>(QStringLiteral("credentialsButton"),
-                                                        QStringLiteral("lock.fill"),
-                                                        tx::credentialsTooltip(), this);
-    menuBtn = control<VXNSMenuButton>(QStringLiteral("menuButton"),
-                                      QStringLiteral("ellipsis.circle"), tx::moreTooltip(), this);
+        QStringLiteral("settingsButton"), tx::preferencesSymbol(), tx::preferencesTooltip(), this);
+    credentialsBtn =
+        control<VXNSMenuButtonNoHighlight>(QStringLiteral("credentialsButton"),
+                                           tx::credentialsSymbol(), tx::credentialsTooltip(), this);
+    menuBtn = control<VXNSMenuButton>(QStringLiteral("menuButton"), tx::moreSymbol(),
+                                      tx::moreTooltip(), this);
     // The desktop's themes have no symbol for "more": the row menu's button shows a glyph.
     menuBtn->setText(tx::moreGlyph());
     for (VXNSMenuButton* b : {settingsBtn, credentialsBtn, menuBtn}) {
@@ -118,7 +120,8 @@ void VXConnectionTableImageCellView::fill(const QVariantMap& row) {
     name->setText(row.value(QStringLiteral("name")).toString());
     const QIcon icon(QStringLiteral(":/connections/%1.png")
                          .arg(row.value(QStringLiteral("imageName")).toString()));
-    image->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(28, 28));
+    image->setPixmap(icon.availableSizes().isEmpty() ? QPixmap() : icon.pixmap(28, 28));
+    image->setVisible(!image->pixmap().isNull());
     const bool isDefault = row.value(QStringLiteral("isDefault")).toBool();
     selectedLabel->setVisible(isDefault);
     defaultConneciton->setVisible(isDefault);
@@ -294,6 +297,8 @@ ConnectionsPage::ConnectionsPage(SettingsConnectionsViewController* model, QWidg
 }
 
 ConnectionsPage::~ConnectionsPage() {
+    // The model may outlive the page (or go with it, as its child): it calls into it no more.
+    disconnect(m_model, nullptr, this, nullptr);
     endSheet();
 }
 
@@ -350,6 +355,13 @@ int ConnectionsPage::dropRowAt(const QPoint& position) const {
     return position.y() > rect.center().y() ? index.row() + 1 : index.row();
 }
 
+bool ConnectionsPage::dropAt(const QMimeData* mime, const QPoint& viewportPosition) {
+    if (!mime || !mime->hasFormat(SettingsConnectionsViewController::kDragMimeType))
+        return false;
+    return m_model->acceptDrop(mime->data(SettingsConnectionsViewController::kDragMimeType),
+                               dropRowAt(viewportPosition));
+}
+
 bool ConnectionsPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_table->viewport()) {
         switch (event->type()) {
@@ -366,10 +378,7 @@ bool ConnectionsPage::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::Drop: {
             auto* e = static_cast<QDropEvent*>(event);
-            const bool accepted = m_model->acceptDrop(
-                e->mimeData()->data(SettingsConnectionsViewController::kDragMimeType),
-                dropRowAt(e->position().toPoint()));
-            if (accepted) {
+            if (dropAt(e->mimeData(), e->position().toPoint())) {
                 e->setDropAction(Qt::MoveAction);
                 e->accept();
             } else {

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QMenu;
+class QMimeData;
 class QAction;
 class QTableView;
 class QToolButton;
@@ -69,6 +70,8 @@ public:
     QTableView* table() const { return m_table; }
     QMenu* rowMenu() const { return m_menu; }
     QDialog* sheet() const { return m_sheet; }
+    // What a drop of this data at a point of the table's viewport does (the drag's end).
+    bool dropAt(const QMimeData* mime, const QPoint& viewportPosition);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
