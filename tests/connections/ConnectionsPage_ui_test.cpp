@@ -15,6 +15,7 @@
 #include "store/VXCoreDataService.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -123,6 +124,38 @@ TEST_F(ConnectionsPageTest, RenameSheetAppliesOnlyOnSave) {
     page->sheet()->accept();
     QApplication::processEvents();
     EXPECT_EQ(names().first(), QStringLiteral("Hi"));
+}
+
+TEST_F(ConnectionsPageTest, PreferencesPanelSavesOnlyOnSaveAndDisablesLandingControls) {
+    const QString key = model->row(0).value(QStringLiteral("key")).toString();
+    model->editPreferences(0);
+    ASSERT_TRUE(page->sheet());
+    auto* shortener = page->sheet()->findChild<QComboBox*>(QStringLiteral("popup_shortener"));
+    ASSERT_TRUE(shortener);
+    EXPECT_TRUE(page->sheet()->findChild<QComboBox*>(QStringLiteral("popup_design"))->isEnabled());
+    shortener->setCurrentIndex(shortener->findText(QStringLiteral("TinyURL")));
+    page->sheet()->reject();
+    QApplication::processEvents();
+    const QString stored = QStringLiteral("shortener_5[%1]").arg(key);
+    EXPECT_FALSE(UserDefaults::standard().contains(stored));
+
+    model->editPreferences(0);
+    shortener = page->sheet()->findChild<QComboBox*>(QStringLiteral("popup_shortener"));
+    shortener->setCurrentIndex(shortener->findText(QStringLiteral("TinyURL")));
+    page->sheet()->accept();
+    QApplication::processEvents();
+    EXPECT_EQ(UserDefaults::standard().integerForKey(stored), 7);
+
+    Dict dropbox = VXCoreDataService::sharedInstance().getConnectionWithKey(key);
+    dropbox.insert(connkeys::uploadMethod, QStringLiteral("dropbox"));
+    Dict all = VXCoreDataService::sharedInstance().getConnections();
+    all.insert(key, dropbox);
+    VXCoreDataService::sharedInstance().saveConnections(all);
+    model->editPreferences(0);
+    for (const char* name : {"segmented_landingpage", "segmented_encryption", "popup_design"})
+        EXPECT_FALSE(page->sheet()->findChild<QComboBox*>(QString::fromLatin1(name))->isEnabled())
+            << name;
+    page->sheet()->reject();
 }
 
 } // namespace

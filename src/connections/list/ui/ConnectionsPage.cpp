@@ -1,17 +1,24 @@
 #include "connections/list/ui/ConnectionsPage.h"
 
 #include "connections/list/ConnectionListTexts.h"
+#include "connections/list/ConnectionUploadPreferences.h"
 #include "connections/list/SettingsConnectionsViewController.h"
+#include "connections/wizard/WizardManageConnectionViewController.h"
+#include "connections/wizard/WizardPageFactory.h"
+#include "connections/wizard/ui/WizardPageWidgets.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/VXNSMenuButton.h"
+#include "settings/ui/ManageFilenameWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFormLayout>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -292,6 +299,8 @@ ConnectionsPage::ConnectionsPage(SettingsConnectionsViewController* model, QWidg
     connect(model, &M::rowsChanged, this, &ConnectionsPage::reload);
     connect(model, &M::scrollToBottomRequested, this, [this] { m_table->scrollToBottom(); });
     connect(model, &M::renameRequested, this, &ConnectionsPage::openRename);
+    connect(model, &M::editRequested, this, &ConnectionsPage::openEdit);
+    connect(model, &M::preferencesRequested, this, &ConnectionsPage::openPreferences);
     connect(model, &M::endSheetsRequested, this, &ConnectionsPage::endSheet);
     reload();
 }
@@ -419,6 +428,127 @@ void ConnectionsPage::openRename(const QString& key, const QString& name) {
     sheet->open();
     field->selectAll();
     field->setFocus();
+}
+
+void ConnectionsPage::openEdit(const QString& pageIdentifier, const QVariantMap& record) {
+    endSheet();
+    auto* sheet = new QDialog(window());
+    sheet->setObjectName(QStringLiteral("editConnectionSheet"));
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    WizardManageConnectionViewController* pageModel =
+        WizardPageFactory::create(pageIdentifier, sheet);
+    QWidget* content =
+        pageModel ? WizardPageWidgets::create(pageIdentifier, pageModel, sheet) : nullptr;
+    if (!content) {
+        // A type whose page is not there yet opens nothing.
+        delete sheet;
+        return;
+    }
+    pageModel->initWithConnection(record);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    connect(pageModel, &WizardManageConnectionViewController::closeRequested, sheet,
+            &QDialog::accept);
+    connect(sheet, &QDialog::finished, m_model, [model = m_model] { model->reloadData(); });
+    m_sheet = sheet;
+    sheet->open();
+}
+
+void ConnectionsPage::openPreferences(const QString& key, const QString& uploadMethod,
+                                      const QString& name) {
+    endSheet();
+    using P = ConnectionUploadPreferences;
+    auto* sheet = new QDialog(window());
+    sheet->setObjectName(QStringLiteral("uploadPreferencesPanel"));
+    sheet->setWindowTitle(tx::preferencesTitle(name));
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(sheet);
+    auto* title = new QLabel(tx::preferencesTitle(name), sheet);
+    title->setObjectName(QStringLiteral("uploadPreferencesLabel"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    const UploadPreferenceSelection loaded = P::load(key);
+    const bool landing = P::hasLandingPages(uploadMethod);
+    struct Control {
+        const char* name;
+        QString label;
+        QStringList items;
+        int selected;
+        bool enabled;
+    };
+    const QList<Control> controls{
+        {"popup_randomize", tx::prefRandomize(), P::randomizeItems(), loaded.randomize, true},
+        {"segmented_hash", tx::prefHash(), P::segmentItems(), loaded.hash, true},
+        {"segmented_landingpage", tx::prefLandingPage(), P::segmentItems(), loaded.landingPage,
+         landing},
+        {"popup_design", tx::prefDesign(), P::designItems(), loaded.design, landing},
+        {"popup_shortener", tx::prefShortener(), P::shortenerItems(), loaded.shortener, true},
+        {"segmented_encryption", tx::prefEncryption(), P::segmentItems(), loaded.encryption,
+         landing},
+        {"popup_automaticDeletionType", tx::prefDeletionType(), P::deletionTypeItems(),
+         loaded.deletionType, true},
+        {"popup_automaticDeletion", tx::prefDeletionDays(), P::deletionDaysItems(),
+         loaded.deletionDays, true},
+    };
+    QList<QComboBox*> boxes;
+    for (const Control& c : controls) {
+        auto* box = new QComboBox(sheet);
+        box->setObjectName(QString::fromLatin1(c.name));
+        box->addItems(c.items);
+        box->setCurrentIndex(c.selected);
+        box->setEnabled(c.enabled);
+        form->addRow(c.label, box);
+        boxes << box;
+    }
+    auto* sample = new QLabel(P::randomizeSample(loaded.randomize), sheet);
+    sample->setObjectName(QStringLiteral("textfield_randomizeSample"));
+    sample->setEnabled(false);
+    form->insertRow(1, QString(), sample);
+    connect(boxes.first(), &QComboBox::currentIndexChanged, sample,
+            [sample](int item) { sample->setText(P::randomizeSample(item)); });
+    auto* filename = new QPushButton(tx::prefFilename(), sheet);
+    filename->setObjectName(QStringLiteral("manageCustomFilename"));
+    form->addRow(QString(), filename);
+    connect(filename, &QPushButton::clicked, sheet, [sheet, key] {
+        if (ManageFilenameWindow* editor = ManageFilenameWindow::manageFilenameWindow(key, sheet)) {
+            editor->setAttribute(Qt::WA_DeleteOnClose);
+            editor->setWindowModality(Qt::WindowModal);
+            editor->open();
+        }
+    });
+    auto* box = new QDialogButtonBox(sheet);
+    QPushButton* reset = box->addButton(tx::reset(), QDialogButtonBox::ResetRole);
+    reset->setObjectName(QStringLiteral("resetPreferences"));
+    box->addButton(tx::cancel(), QDialogButtonBox::RejectRole);
+    QPushButton* save = box->addButton(tx::save(), QDialogButtonBox::AcceptRole);
+    save->setDefault(true);
+    layout->addWidget(box);
+    connect(box, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+    connect(reset, &QPushButton::clicked, sheet, [sheet, key, model = m_model] {
+        // Removes the overrides and closes without saving.
+        P::reset(key);
+        sheet->reject();
+        model->reloadData();
+    });
+    connect(sheet, &QDialog::accepted, m_model, [boxes, key, loaded, model = m_model] {
+        UploadPreferenceSelection s;
+        int* fields[] = {&s.randomize, &s.hash,       &s.landingPage,  &s.design,
+                         &s.shortener, &s.encryption, &s.deletionType, &s.deletionDays};
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            *fields[i] = boxes.at(i)->currentIndex();
+        P::save(key, s, loaded);
+        model->reloadData();
+    });
+    m_sheet = sheet;
+    sheet->open();
 }
 
 void ConnectionsPage::endSheet() {

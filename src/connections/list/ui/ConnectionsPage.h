@@ -81,6 +81,8 @@ private:
     void startDrag(int row);
     int dropRowAt(const QPoint& viewportPosition) const;
     void openRename(const QString& key, const QString& name);
+    void openEdit(const QString& pageIdentifier, const QVariantMap& record);
+    void openPreferences(const QString& key, const QString& uploadMethod, const QString& name);
     void endSheet();
 
     SettingsConnectionsViewController* m_model;
