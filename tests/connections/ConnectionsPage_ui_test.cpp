@@ -8,7 +8,9 @@
 #include "platform/ApplicationSecret.h"
 #include "platform/Keyring.h"
 #include "platform/SecureDefaults.h"
+#include "platform/ShortcutRecorderModel.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/ShortcutRecorder.h"
 #include "platform/ui/VXNSMenuButton.h"
 #include "store/ConnectionEditor.h"
 #include "store/ConnectionKeys.h"
@@ -155,6 +157,36 @@ TEST_F(ConnectionsPageTest, PreferencesPanelSavesOnlyOnSaveAndDisablesLandingCon
     for (const char* name : {"segmented_landingpage", "segmented_encryption", "popup_design"})
         EXPECT_FALSE(page->sheet()->findChild<QComboBox*>(QString::fromLatin1(name))->isEnabled())
             << name;
+    page->sheet()->reject();
+}
+
+TEST_F(ConnectionsPageTest, ShortcutSheetShowsTheRecordsShortcutAndStoresOnlyOnSave) {
+    const QString key = model->row(0).value(QStringLiteral("key")).toString();
+    const Shortcut s = Shortcut::fromText(QStringLiteral("ctrl+alt+k")).value();
+    ASSERT_TRUE(model->storeShortcut(key, s));
+    auto stored = [&] {
+        return VXCoreDataService::sharedInstance()
+            .getConnectionWithKey(key)
+            .value(QStringLiteral("shortcutData"))
+            .toByteArray();
+    };
+    for (const bool save : {false, true}) {
+        model->shortcut(0);
+        ASSERT_TRUE(page->sheet());
+        auto* recorder =
+            page->sheet()->findChild<ShortcutRecorder*>(QStringLiteral("shortcutView"));
+        ASSERT_TRUE(recorder);
+        EXPECT_EQ(recorder->model()->shortcut(), s);
+        recorder->model()->clear();
+        if (save)
+            page->sheet()->accept();
+        else
+            page->sheet()->reject();
+        QApplication::processEvents();
+        EXPECT_EQ(stored().isEmpty(), save);
+    }
+    model->shortcut(0);
+    EXPECT_FALSE(page->sheet()->findChild<ShortcutRecorder*>()->model()->hasShortcut());
     page->sheet()->reject();
 }
 

@@ -6,6 +6,8 @@
 #include "connections/wizard/WizardManageConnectionViewController.h"
 #include "connections/wizard/WizardPageFactory.h"
 #include "connections/wizard/ui/WizardPageWidgets.h"
+#include "platform/ShortcutRecorderModel.h"
+#include "platform/ui/ShortcutRecorder.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/VXNSMenuButton.h"
 #include "settings/ui/ManageFilenameWindow.h"
@@ -300,6 +302,10 @@ ConnectionsPage::ConnectionsPage(SettingsConnectionsViewController* model, QWidg
     connect(model, &M::scrollToBottomRequested, this, [this] { m_table->scrollToBottom(); });
     connect(model, &M::renameRequested, this, &ConnectionsPage::openRename);
     connect(model, &M::editRequested, this, &ConnectionsPage::openEdit);
+    connect(model, &M::shortcutRequested, this,
+            [this](const QString& key, const QString&, const QByteArray& data) {
+                openShortcut(key, data);
+            });
     connect(model, &M::preferencesRequested, this, &ConnectionsPage::openPreferences);
     connect(model, &M::endSheetsRequested, this, &ConnectionsPage::endSheet);
     reload();
@@ -546,6 +552,40 @@ void ConnectionsPage::openPreferences(const QString& key, const QString& uploadM
             *fields[i] = boxes.at(i)->currentIndex();
         P::save(key, s, loaded);
         model->reloadData();
+    });
+    m_sheet = sheet;
+    sheet->open();
+}
+
+void ConnectionsPage::openShortcut(const QString& key, const QByteArray& data) {
+    endSheet();
+    auto* sheet = new QDialog(window());
+    sheet->setObjectName(QStringLiteral("shortcutPanel"));
+    sheet->setWindowTitle(tx::shortcutTitle());
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(sheet);
+    auto* explanation = new QLabel(tx::shortcutExplanation(), sheet);
+    explanation->setWordWrap(true);
+    layout->addWidget(explanation);
+    auto* recorderModel = new ShortcutRecorderModel(QString(), tx::shortcutTitle(), sheet);
+    // Data that is no shortcut leaves the recorder empty; Save then removes it.
+    if (auto decoded = Shortcut::unarchive(data); !data.isEmpty() && decoded)
+        recorderModel->setShortcut(*decoded);
+    auto* recorder = new ShortcutRecorder(recorderModel, sheet);
+    recorder->setObjectName(QStringLiteral("shortcutView"));
+    layout->addWidget(recorder);
+    auto* box = new QDialogButtonBox(sheet);
+    box->addButton(tx::cancel(), QDialogButtonBox::RejectRole);
+    QPushButton* save = box->addButton(tx::save(), QDialogButtonBox::AcceptRole);
+    save->setDefault(true);
+    layout->addWidget(box);
+    connect(box, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+    connect(sheet, &QDialog::finished, m_model, [model = m_model, key, recorderModel](int result) {
+        const Shortcut s = recorderModel->shortcut();
+        model->finishShortcut(key, s.isValid() ? std::optional<Shortcut>(s) : std::nullopt,
+                              result == QDialog::Accepted);
     });
     m_sheet = sheet;
     sheet->open();

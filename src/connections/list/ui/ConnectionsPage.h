@@ -83,6 +83,7 @@ private:
     void openRename(const QString& key, const QString& name);
     void openEdit(const QString& pageIdentifier, const QVariantMap& record);
     void openPreferences(const QString& key, const QString& uploadMethod, const QString& name);
+    void openShortcut(const QString& key, const QByteArray& data);
     void endSheet();
 
     SettingsConnectionsViewController* m_model;
