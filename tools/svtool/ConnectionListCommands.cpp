@@ -38,8 +38,9 @@ bool parseRow(const QString& text, int& row) {
 
 int rows(SettingsConnectionsViewController& page, const Args& args) {
     QJsonArray array;
-    for (int r = 0; r < page.rowCount(); ++r) {
-        const QVariantMap row = page.row(r);
+    const QList<QVariantMap> all = page.rows();
+    for (int r = 0; r < all.size(); ++r) {
+        const QVariantMap& row = all.at(r);
         if (args.json) {
             array.append(QJsonObject::fromVariantMap(row));
             continue;

@@ -98,11 +98,21 @@ inline QString defaultTooltip() {
 }
 
 // The symbols of the row's badges and controls.
-inline QString autoDeletionSymbol() { return QStringLiteral("trash"); }
-inline QString defaultSymbol() { return QStringLiteral("checkmark.circle.fill"); }
-inline QString preferencesSymbol() { return QStringLiteral("doc"); }
-inline QString credentialsSymbol() { return QStringLiteral("lock.fill"); }
-inline QString moreSymbol() { return QStringLiteral("ellipsis.circle"); }
+inline QString autoDeletionSymbol() {
+    return QStringLiteral("trash");
+}
+inline QString defaultSymbol() {
+    return QStringLiteral("checkmark.circle.fill");
+}
+inline QString preferencesSymbol() {
+    return QStringLiteral("doc");
+}
+inline QString credentialsSymbol() {
+    return QStringLiteral("lock.fill");
+}
+inline QString moreSymbol() {
+    return QStringLiteral("ellipsis.circle");
+}
 
 // The row menu, in its order.
 inline QString menuEdit() {
@@ -149,15 +159,33 @@ inline QString shortcutExplanation() {
 inline QString preferencesTitle(const QString& name) {
     return QStringLiteral("Upload Preferences (%1)").arg(name);
 }
-inline QString prefRandomize() { return QStringLiteral("File name:"); }
-inline QString prefHash() { return QStringLiteral("Append file hash:"); }
-inline QString prefLandingPage() { return QStringLiteral("Landing page:"); }
-inline QString prefDesign() { return QStringLiteral("Landing page design:"); }
-inline QString prefShortener() { return QStringLiteral("URL shortener:"); }
-inline QString prefEncryption() { return QStringLiteral("Encryption:"); }
-inline QString prefDeletionType() { return QStringLiteral("Automatic deletion:"); }
-inline QString prefDeletionDays() { return QStringLiteral("Delete after:"); }
-inline QString prefFilename() { return QStringLiteral("File Name Pattern…"); }
+inline QString prefRandomize() {
+    return QStringLiteral("File name:");
+}
+inline QString prefHash() {
+    return QStringLiteral("Append file hash:");
+}
+inline QString prefLandingPage() {
+    return QStringLiteral("Landing page:");
+}
+inline QString prefDesign() {
+    return QStringLiteral("Landing page design:");
+}
+inline QString prefShortener() {
+    return QStringLiteral("URL shortener:");
+}
+inline QString prefEncryption() {
+    return QStringLiteral("Encryption:");
+}
+inline QString prefDeletionType() {
+    return QStringLiteral("Automatic deletion:");
+}
+inline QString prefDeletionDays() {
+    return QStringLiteral("Delete after:");
+}
+inline QString prefFilename() {
+    return QStringLiteral("File Name Pattern…");
+}
 inline QString noFilenameKey() {
     return QStringLiteral("Invalid current connection key, cannot edit custom filename settings…");
 }

@@ -105,6 +105,20 @@ QVariantMap SettingsConnectionsViewController::row(int row) const {
     const Dict e = record(row);
     if (e.isEmpty())
         return {};
+    return rowOf(e, m_store.activeConnectionKey());
+}
+
+QList<QVariantMap> SettingsConnectionsViewController::rows() const {
+    const List list = shownList();
+    const QString active = m_store.activeConnectionKey();
+    QList<QVariantMap> out;
+    out.reserve(list.size());
+    for (const QVariant& v : list)
+        out << rowOf(v.toMap(), active);
+    return out;
+}
+
+QVariantMap SettingsConnectionsViewController::rowOf(const Dict& e, const QString& active) const {
     const QString key = keyOf(e);
     const bool autoDeletion =
         m_defaults.integerForKey(QStringLiteral("automaticFileDeletionDays"), key) >= 1 &&
@@ -113,7 +127,7 @@ QVariantMap SettingsConnectionsViewController::row(int row) const {
             {QStringLiteral("name"), dict::getString(e, connkeys::name)},
             {QStringLiteral("uploadMethod"), dict::getString(e, connkeys::uploadMethod)},
             {QStringLiteral("imageName"), popoverlook::bigImageNameForConnection(e)},
-            {QStringLiteral("isDefault"), !key.isEmpty() && key == m_store.activeConnectionKey()},
+            {QStringLiteral("isDefault"), !key.isEmpty() && key == active},
             {QStringLiteral("autoDeletion"), autoDeletion},
             {QStringLiteral("showInChooser"), dict::getBool(e, kShowInChooser)},
             {QStringLiteral("hasShortcut"), !e.value(kShortcutData).toByteArray().isEmpty()}};

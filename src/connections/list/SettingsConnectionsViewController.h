@@ -72,6 +72,8 @@ public:
     // One row as the row view shows it: "key", "name", "uploadMethod", "imageName",
     // "isDefault", "autoDeletion", "showInChooser", "hasShortcut". Empty outside the list.
     Q_INVOKABLE QVariantMap row(int row) const;
+    // Every row from one reading of the shown list (a reload of the whole table).
+    QList<QVariantMap> rows() const;
     Dict record(int row) const;
 
     int selectedRow() const { return m_selectedRow; }
@@ -139,6 +141,7 @@ public Q_SLOTS:
     void reloadData();
 
 private:
+    QVariantMap rowOf(const Dict& record, const QString& activeKey) const;
     int targetRow(int row);
     bool isUploading() const;
     void noRowAlert() const;

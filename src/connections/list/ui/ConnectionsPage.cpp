@@ -319,7 +319,8 @@ ConnectionsPage::~ConnectionsPage() {
 
 void ConnectionsPage::reload() {
     const int selected = m_model->selectedRow();
-    const int count = m_model->rowCount();
+    const QList<QVariantMap> rows = m_model->rows();
+    const int count = static_cast<int>(rows.size());
     m_rows->setRowCount(count);
     m_rows->setColumnCount(1);
     for (int r = 0; r < count; ++r) {
@@ -340,7 +341,7 @@ void ConnectionsPage::reload() {
             });
             m_table->setIndexWidget(m_rows->index(r, 0), view);
         }
-        const QVariantMap row = m_model->row(r);
+        const QVariantMap& row = rows.at(r);
         view->setObjectName(QStringLiteral("connectionRow-%1").arg(r));
         view->menuBtn->setProperty("showInChooser", row.value(QStringLiteral("showInChooser")));
         view->fill(row);
