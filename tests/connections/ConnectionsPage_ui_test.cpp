@@ -132,9 +132,9 @@ TEST_F(ConnectionsPageTest, PreferencesPanelSavesOnlyOnSaveAndDisablesLandingCon
     const QString key = model->row(0).value(QStringLiteral("key")).toString();
     model->editPreferences(0);
     ASSERT_TRUE(page->sheet());
-    auto* shortener = page->sheet()->findChild<QComboBox*>(QStringLiteral("popup_shortener"));
+    auto* shortener = page->sheet()->findChild<QComboBox*>(QStringLiteral("popupShortener"));
     ASSERT_TRUE(shortener);
-    EXPECT_TRUE(page->sheet()->findChild<QComboBox*>(QStringLiteral("popup_design"))->isEnabled());
+    EXPECT_TRUE(page->sheet()->findChild<QComboBox*>(QStringLiteral("popupDesign"))->isEnabled());
     shortener->setCurrentIndex(shortener->findText(QStringLiteral("TinyURL")));
     page->sheet()->reject();
     QApplication::processEvents();
@@ -142,7 +142,7 @@ TEST_F(ConnectionsPageTest, PreferencesPanelSavesOnlyOnSaveAndDisablesLandingCon
     EXPECT_FALSE(UserDefaults::standard().contains(stored));
 
     model->editPreferences(0);
-    shortener = page->sheet()->findChild<QComboBox*>(QStringLiteral("popup_shortener"));
+    shortener = page->sheet()->findChild<QComboBox*>(QStringLiteral("popupShortener"));
     shortener->setCurrentIndex(shortener->findText(QStringLiteral("TinyURL")));
     page->sheet()->accept();
     QApplication::processEvents();
@@ -154,7 +154,7 @@ TEST_F(ConnectionsPageTest, PreferencesPanelSavesOnlyOnSaveAndDisablesLandingCon
     all.insert(key, dropbox);
     VXCoreDataService::sharedInstance().saveConnections(all);
     model->editPreferences(0);
-    for (const char* name : {"segmented_landingpage", "segmented_encryption", "popup_design"})
+    for (const char* name : {"segmentedLandingpage", "segmentedEncryption", "popupDesign"})
         EXPECT_FALSE(page->sheet()->findChild<QComboBox*>(QString::fromLatin1(name))->isEnabled())
             << name;
     page->sheet()->reject();

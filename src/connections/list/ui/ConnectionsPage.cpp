@@ -491,17 +491,17 @@ void ConnectionsPage::openPreferences(const QString& key, const QString& uploadM
         bool enabled;
     };
     const QList<Control> controls{
-        {"popup_randomize", tx::prefRandomize(), P::randomizeItems(), loaded.randomize, true},
-        {"segmented_hash", tx::prefHash(), P::segmentItems(), loaded.hash, true},
-        {"segmented_landingpage", tx::prefLandingPage(), P::segmentItems(), loaded.landingPage,
+        {"popupRandomize", tx::prefRandomize(), P::randomizeItems(), loaded.randomize, true},
+        {"segmentedHash", tx::prefHash(), P::segmentItems(), loaded.hash, true},
+        {"segmentedLandingpage", tx::prefLandingPage(), P::segmentItems(), loaded.landingPage,
          landing},
-        {"popup_design", tx::prefDesign(), P::designItems(), loaded.design, landing},
-        {"popup_shortener", tx::prefShortener(), P::shortenerItems(), loaded.shortener, true},
-        {"segmented_encryption", tx::prefEncryption(), P::segmentItems(), loaded.encryption,
+        {"popupDesign", tx::prefDesign(), P::designItems(), loaded.design, landing},
+        {"popupShortener", tx::prefShortener(), P::shortenerItems(), loaded.shortener, true},
+        {"segmentedEncryption", tx::prefEncryption(), P::segmentItems(), loaded.encryption,
          landing},
-        {"popup_automaticDeletionType", tx::prefDeletionType(), P::deletionTypeItems(),
+        {"popupAutomaticDeletionType", tx::prefDeletionType(), P::deletionTypeItems(),
          loaded.deletionType, true},
-        {"popup_automaticDeletion", tx::prefDeletionDays(), P::deletionDaysItems(),
+        {"popupAutomaticDeletion", tx::prefDeletionDays(), P::deletionDaysItems(),
          loaded.deletionDays, true},
     };
     QList<QComboBox*> boxes;
