@@ -87,6 +87,11 @@ TEST_F(ConnectionsPageTest, ControlsDimUntilHoverAndRightClickOpensTheRowMenu) {
     QApplication::sendEvent(row(2), &click);
     EXPECT_EQ(model->selectedRow(), 2);
     EXPECT_TRUE(page->rowMenu()->isVisible());
+    // Its show-in-chooser item carries the row's state.
+    auto* chooserItem =
+        page->rowMenu()->findChild<QAction*>(QStringLiteral("showInChooserMenuItem"));
+    ASSERT_TRUE(chooserItem);
+    EXPECT_TRUE(chooserItem->isChecked());
     page->rowMenu()->hide();
 }
 

@@ -73,7 +73,8 @@ VXConnectionTableImageCellView::VXConnectionTableImageCellView(QTableView* table
                                                                QWidget* parent)
     : QWidget(parent)
     , m_table(table)
-    , m_menu(menu) {
+    , m_menu(menu)
+    , m_showInChooserItem(showInChooserItem) {
     setObjectName(QStringLiteral("connectionRow"));
     setAttribute(Qt::WA_Hover);
     auto* layout = new QHBoxLayout(this);
@@ -172,8 +173,8 @@ void VXConnectionTableImageCellView::contextMenuEvent(QContextMenuEvent* event) 
         return;
     }
     m_table->selectRow(index.row());
-    menuBtn->setShowInChooser(menuBtn->property("showInChooser").toBool());
-    Q_EMIT menuBtn->menuAboutToOpen(event->globalPos());
+    if (m_showInChooserItem)
+        m_showInChooserItem->setChecked(menuBtn->property("showInChooser").toBool());
     m_menu->popup(event->globalPos());
 }
 

@@ -56,6 +56,7 @@ private:
     void setControlsOpacity(qreal opacity);
     QTableView* m_table;
     QMenu* m_menu;
+    QAction* m_showInChooserItem;
     QWidget* m_trailingGap = nullptr;
     QPoint m_pressPosition;
     qreal m_opacity = 0.5;
