@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+
 #include "store/ConnectionEditor.h"
 #include "store/ConnectionKeys.h"
 #include "store/ConnectionSecrets.h"
@@ -60,10 +61,8 @@ protected:
 };
 
 TEST_F(ConnectionEditing, NewConnectionGetsItsFieldsAndItsSecretOnlyInTheKeyring) {
-    NewConnection c{QStringLiteral("sftp"),
-                    QStringLiteral("me@host"),
-                    {{QStringLiteral("hostname"), QStringLiteral("host")}},
-                    QStringLiteral("pw1")};
+    NewConnection c{QStringLiteral("sftp"), QStringLiteral("me@host"),
+                    {{QStringLiteral("hostname"), QStringLiteral("host")}}, QStringLiteral("pw1")};
     auto key = editor().create(c);
     ASSERT_TRUE(key) << key.error().message.toStdString();
     const Dict r = store().getConnectionWithKey(*key);
@@ -84,17 +83,14 @@ TEST_F(ConnectionEditing, NewConnectionGetsItsFieldsAndItsSecretOnlyInTheKeyring
 
 TEST_F(ConnectionEditing, RefusedSecretCreatesNoConnection) {
     keyring().setFailing(true);
-    auto key =
-        editor().create({QStringLiteral("ftp"), QStringLiteral("ftp"), {}, QStringLiteral("pw")});
+    auto key = editor().create({QStringLiteral("ftp"), QStringLiteral("ftp"), {}, QStringLiteral("pw")});
     EXPECT_FALSE(key);
     EXPECT_TRUE(store().getConnections().isEmpty());
 }
 
 TEST_F(ConnectionEditing, DeletingTheDefaultHandsItOnAndRemovesTheSecrets) {
-    auto a = editor().create(
-        {QStringLiteral("onedrive"), QStringLiteral("a"), {}, QStringLiteral("tok")});
-    auto b =
-        editor().create({QStringLiteral("sftp"), QStringLiteral("b"), {}, QStringLiteral("pw")});
+    auto a = editor().create({QStringLiteral("onedrive"), QStringLiteral("a"), {}, QStringLiteral("tok")});
+    auto b = editor().create({QStringLiteral("sftp"), QStringLiteral("b"), {}, QStringLiteral("pw")});
     ASSERT_TRUE(a && b);
     const Dict ra{{connkeys::key, *a}, {connkeys::uploadMethod, QStringLiteral("onedrive")}};
     ConnectionSecrets(keyring()).write(ra, QStringLiteral("refresh"), SecretKind::Refresh);
