@@ -3,6 +3,7 @@
 #include "app/PopoverAppMenu.h"
 #include "popover/RowActions.h"
 #include "capture/AnnotationLaunch.h"
+#include "connections/list/SettingsConnectionsViewController.h"
 #include "deletion/AutomaticFileDeletion.h"
 #include "deletion/LocalDeleteMember.h"
 
@@ -20,6 +21,7 @@
 #include "connections/transfer/ConnectionRowActions.h"
 #include "connections/wizard/WizardHooks.h"
 #include "links/AIFilenames.h"
+#include "platform/BrowserService.h"
 #include "platform/AlertService.h"
 #include "platform/Dispatch.h"
 #include "platform/HandedFile.h"
@@ -144,6 +146,17 @@ VXAppDelegate::VXAppDelegate(Keyring& keyring, QStringList arguments, QObject* p
         if (self)
             self->openDiagnosticsWindow();
     });
+    // The Connections settings page's needs of the shell; export and sharing come later.
+    connectionlisthooks::install(
+        {[](const QString& key) { HotKeys::unregisterShortcutForConnection(key); },
+         [] { HotKeys::registerConnectionShortcuts(); },
+         [self = QPointer<VXAppDelegate>(this)] {
+             if (self)
+                 self->openWizardWindow(true);
+         },
+         [] { browser::openUrl(QStringLiteral("https://skyvessel.app/help/upload-connections/")); },
+         {},
+         {}});
     // A stopped recording being assembled shows the converting status item and window.
     recording::setConvertingIndicator([this] { m_recordingIndicators.addConvertingMenuBarItem(); });
     // An AI file name in the making shows its floating window until the answer arrives.

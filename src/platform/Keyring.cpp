@@ -95,8 +95,9 @@ Result<ServicePtr> connect() {
     return service;
 }
 
-// Every item with this service and account. Locked ones are offered for unlocking (the keyring
-// may prompt); whatever stays locked is reported by the caller.
+// Every item with this service and account (a null account: every item of the service). Locked ones
+// are offered for unlocking (the keyring may prompt); whatever stays locked is reported by the
+// caller.
 Result<ItemList> search(SecretService* service, const QString& serviceName, const QString& account,
                         bool loadSecrets) {
     const QByteArray s = serviceName.toUtf8();
@@ -104,8 +105,9 @@ Result<ItemList> search(SecretService* service, const QString& serviceName, cons
     GPtr<GHashTable> attributes(g_hash_table_new(g_str_hash, g_str_equal));
     g_hash_table_insert(attributes.get(), const_cast<char*>("service"),
                         const_cast<char*>(s.constData()));
-    g_hash_table_insert(attributes.get(), const_cast<char*>("account"),
-                        const_cast<char*>(a.constData()));
+    if (!account.isNull())
+        g_hash_table_insert(attributes.get(), const_cast<char*>("account"),
+                            const_cast<char*>(a.constData()));
     int flags = SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK;
     if (loadSecrets)
         flags |= SECRET_SEARCH_LOAD_SECRETS;
@@ -217,6 +219,24 @@ Status SecretServiceKeyring::remove(const QString& service, const QString& accou
     return {};
 }
 
+Result<QStringList> SecretServiceKeyring::accounts(const QString& service) {
+    std::lock_guard lock(serviceMutex());
+    auto found = unlockedItems(service, QString(), false);
+    if (!found)
+        return found.error();
+    QStringList names;
+    for (GList* l = found->items.get(); l; l = l->next) {
+        GPtr<GHashTable> attributes(secret_item_get_attributes(SECRET_ITEM(l->data)));
+        if (!attributes)
+            continue;
+        const auto* account =
+            static_cast<const char*>(g_hash_table_lookup(attributes.get(), "account"));
+        if (account)
+            names << QString::fromUtf8(account);
+    }
+    return names;
+}
+
 // --- MemoryKeyring
 
 struct MemoryKeyring::Impl {
@@ -263,9 +283,25 @@ Status MemoryKeyring::remove(const QString& service, const QString& account) {
     return {};
 }
 
+Result<QStringList> MemoryKeyring::accounts(const QString& service) {
+    std::lock_guard lock(m_impl->mutex);
+    if (m_impl->failing)
+        return memoryFailure();
+    QStringList names;
+    for (const auto& [id, secret] : m_impl->items)
+        if (id.first == service)
+            names << id.second;
+    return names;
+}
+
 void MemoryKeyring::setFailing(bool failing) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->failing = failing;
+}
+
+Result<QStringList> Keyring::accounts(const QString&) {
+    return makeError(kKeyringErrorDomain, KeyringErrorFailed,
+                     QStringLiteral("This keyring cannot list its items."));
 }
 
 // --- the shared keyring

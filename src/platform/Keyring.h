@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,9 @@ public:
     virtual Status write(const QString& service, const QString& account, const QString& secret) = 0;
     // Removing an item that does not exist succeeds.
     virtual Status remove(const QString& service, const QString& account) = 0;
+    // The accounts of every item of the service, in no particular order. A keyring that cannot
+    // list answers with an Error.
+    virtual Result<QStringList> accounts(const QString& service);
 
     // The keyring the application uses (the Secret Service unless replaced, e.g. by a test).
     // Thread-safe. A replaced keyring stays alive, so references handed out earlier stay valid;
@@ -46,6 +50,7 @@ public:
     Result<std::optional<QString>> read(const QString& service, const QString& account) override;
     Status write(const QString& service, const QString& account, const QString& secret) override;
     Status remove(const QString& service, const QString& account) override;
+    Result<QStringList> accounts(const QString& service) override;
 };
 
 // In memory, for tests; can be told to fail.
@@ -56,6 +61,7 @@ public:
     Result<std::optional<QString>> read(const QString& service, const QString& account) override;
     Status write(const QString& service, const QString& account, const QString& secret) override;
     Status remove(const QString& service, const QString& account) override;
+    Result<QStringList> accounts(const QString& service) override;
     void setFailing(bool failing);
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/KeyedArchive.h"
 
 #include <QHash>
+#include <QStringList>
 
 namespace sv {
 
@@ -131,6 +132,33 @@ QString Shortcut::text() const {
     const KeyName* k = byCode(keyCode);
     parts << (k ? QString::fromLatin1(k->name) : QStringLiteral("key %1").arg(keyCode));
     return parts.join(QLatin1Char('+'));
+}
+
+Result<Shortcut> Shortcut::fromText(const QString& text) {
+    Shortcut s;
+    const QStringList parts = text.toLower().split(QLatin1Char('+'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        const QString& m = parts[i];
+        if (m == QLatin1String("ctrl") || m == QLatin1String("control"))
+            s.modifierFlags |= Shortcut::kControl;
+        else if (m == QLatin1String("alt") || m == QLatin1String("option"))
+            s.modifierFlags |= Shortcut::kOption;
+        else if (m == QLatin1String("shift"))
+            s.modifierFlags |= Shortcut::kShift;
+        else if (m == QLatin1String("super") || m == QLatin1String("command"))
+            s.modifierFlags |= Shortcut::kCommand;
+        else
+            return makeError(QString(), 1, QStringLiteral("unknown modifier %1").arg(m));
+    }
+    const QString key = parts.value(parts.size() - 1);
+    if (key.size() == 1)
+        s.keyCode = Shortcut::keyCodeForKeysym(key.at(0).unicode());
+    else if (key.startsWith(QLatin1Char('f')) && key.mid(1).toInt() >= 1 &&
+             key.mid(1).toInt() <= 20)
+        s.keyCode = Shortcut::keyCodeForKeysym(0xffbe + key.mid(1).toUInt() - 1);
+    if (s.keyCode < 0)
+        return makeError(QString(), 2, QStringLiteral("unknown key %1").arg(key));
+    return s;
 }
 
 } // namespace sv

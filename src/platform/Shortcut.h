@@ -38,6 +38,9 @@ struct Shortcut {
     static qint64 keyCodeForKeysym(quint32 keysym);
     // "Ctrl+Alt+U", for logs and messages.
     QString text() const;
+    // "ctrl+alt+u": modifiers (ctrl, alt or option, shift, super or command), then one key by
+    // its character or as f1 to f20. An Error for anything else.
+    static Result<Shortcut> fromText(const QString& text);
 };
 
 } // namespace sv

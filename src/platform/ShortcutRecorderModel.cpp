@@ -41,6 +41,8 @@ ShortcutRecorderModel::ShortcutRecorderModel(QString key, QString toolTip, QObje
 ShortcutRecorderModel::~ShortcutRecorderModel() = default;
 
 Shortcut ShortcutRecorderModel::shortcut() const {
+    if (m_key.isEmpty())
+        return m_held;
     const QByteArray data = UserDefaults::standard().dataForKey(m_key);
     if (data.isEmpty())
         return {};
@@ -164,12 +166,24 @@ void ShortcutRecorderModel::setShortcut(const Shortcut& shortcut) {
         clear();
         return;
     }
+    if (m_key.isEmpty()) {
+        m_held = shortcut;
+        Q_EMIT shortcutChanged();
+        return;
+    }
     SV_LOG_INFO(QStringLiteral("Shortcut %1 recorded for %2").arg(shortcut.text(), m_key));
     UserDefaults::standard().setData(m_key, shortcut.archive());
     Q_EMIT shortcutChanged();
 }
 
 void ShortcutRecorderModel::clear() {
+    if (m_key.isEmpty()) {
+        if (m_held.isValid()) {
+            m_held = {};
+            Q_EMIT shortcutChanged();
+        }
+        return;
+    }
     if (!UserDefaults::standard().contains(m_key))
         return;
     UserDefaults::standard().remove(m_key);

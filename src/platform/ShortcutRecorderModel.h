@@ -26,6 +26,8 @@ class ShortcutRecorderModel : public QObject {
 public:
     enum class Press { Ignored, Recorded, Cancelled, Cleared };
 
+    // An empty key: the model holds the shortcut itself, for an owner that stores it elsewhere
+    // (a connection's record).
     ShortcutRecorderModel(QString key, QString toolTip, QObject* parent = nullptr);
     ~ShortcutRecorderModel() override;
 
@@ -63,6 +65,7 @@ private:
     void setRecording(bool on);
 
     QString m_key;
+    Shortcut m_held; // the shortcut itself, without a key
     QString m_toolTip;
     bool m_recording = false;
     std::unique_ptr<ScopedObserver> m_observer;

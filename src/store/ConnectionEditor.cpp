@@ -61,8 +61,16 @@ Result<ConnectionRemoval> ConnectionEditor::remove(const QString& key) {
             removal.wasActive =
                 active == key || (!connections.contains(active) && connections.size() == 1);
             connections.remove(key);
-            if (removal.wasActive && !connections.isEmpty()) {
-                const List sorted = VXCoreDataService::sortedBySortIndex(connections, false);
+            // The rest are numbered 0…n−1 again, so that the next new connection (whose sort
+            // index is the count) is listed last rather than tied with the last one.
+            const List sorted = VXCoreDataService::sortedBySortIndex(connections, false);
+            for (qsizetype i = 0; i < sorted.size(); ++i) {
+                const QString k = dict::getString(sorted.at(i).toMap(), connkeys::key);
+                Dict kept = dict::toDict(connections.value(k));
+                kept.insert(connkeys::sortIndex, static_cast<qint64>(i));
+                connections.insert(k, kept);
+            }
+            if (removal.wasActive && !sorted.isEmpty()) {
                 removal.newActiveKey = dict::getString(sorted.first().toMap(), connkeys::key);
                 active = removal.newActiveKey;
             }

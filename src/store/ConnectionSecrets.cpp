@@ -1,6 +1,7 @@
 #include "store/ConnectionSecrets.h"
 
 #include "platform/Keyring.h"
+#include "platform/Log.h"
 #include "store/ConnectionKeys.h"
 
 #include <QHash>
@@ -99,9 +100,24 @@ Status ConnectionSecrets::write(const Dict& record, const QString& secret, Secre
 }
 
 Status ConnectionSecrets::removeAll(const Dict& record) {
+    const QString key = dict::getString(record, connkeys::key);
+    QStringList accounts = allAccounts(key, dict::getString(record, connkeys::uploadMethod));
+    // Items written under an earlier type of the record, or under a second suffix of its type
+    // (the access and refresh tokens of the newer Drive type), carry the same prefix.
+    if (!key.isEmpty()) {
+        const QString prefix = QStringLiteral("connection-%1-").arg(key);
+        if (auto listed = m_keyring.accounts(kKeyringService)) {
+            for (const QString& a : *listed)
+                if (a.startsWith(prefix) && !accounts.contains(a))
+                    accounts << a;
+        } else {
+            SV_LOG_WARNING(QStringLiteral("The keyring items of connection %1 could not be "
+                                          "listed, only the known ones are removed: %2")
+                               .arg(key, listed.error().message));
+        }
+    }
     Status first;
-    for (const QString& a : allAccounts(dict::getString(record, connkeys::key),
-                                        dict::getString(record, connkeys::uploadMethod))) {
+    for (const QString& a : accounts) {
         Status s = m_keyring.remove(kKeyringService, a);
         if (!s && first.ok())
             first = s;

@@ -82,6 +82,10 @@ Dict VXCoreDataService::getConnections() const {
         stored = value.toMap();
     else
         SV_LOG_ERROR(QStringLiteral("Connections dict empy…"));
+    // Read before the application secret is loaded (the tray menu at start), the value only
+    // looks absent: caching that would hide every connection for the rest of the process.
+    if (!m_secure.hasSecret())
+        return stored;
     std::lock_guard lock(m_cacheMutex);
     if (!m_conCache)
         m_conCache = std::make_shared<const Dict>(stored);

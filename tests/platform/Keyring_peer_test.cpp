@@ -108,6 +108,27 @@ TEST_F(KeyringPeer, ItemsAreKeptApartByServiceAndAccount) {
     EXPECT_TRUE(m_keyring.remove(QStringLiteral("OtherService"), a).ok());
 }
 
+TEST_F(KeyringPeer, ListsTheAccountsOfOneServiceIncludingItemsOfOtherTools) {
+    const QString ours = account(QStringLiteral("listed"));
+    const QString theirs = account(QStringLiteral("listed-by-tool"));
+    ASSERT_TRUE(m_keyring.write(kKeyringService, ours, QStringLiteral("x")).ok());
+    ASSERT_EQ(
+        secretTool({QStringLiteral("store"), QStringLiteral("--label"), QStringLiteral("t"),
+                    QStringLiteral("service"), kKeyringService, QStringLiteral("account"), theirs},
+                   "y")
+            .exitCode,
+        0);
+    const QString elsewhere = account(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(
+        m_keyring.write(QStringLiteral("OtherService"), elsewhere, QStringLiteral("z")).ok());
+    auto listed = m_keyring.accounts(kKeyringService);
+    ASSERT_TRUE(listed.ok()) << listed.error().toString().toStdString();
+    EXPECT_TRUE(listed->contains(ours));
+    EXPECT_TRUE(listed->contains(theirs));
+    EXPECT_FALSE(listed->contains(elsewhere));
+    m_keyring.remove(QStringLiteral("OtherService"), elsewhere);
+}
+
 TEST_F(KeyringPeer, SecretsRoundTripExactly) {
     const QString cases[] = {
         QStringLiteral("pässwörd ✓ 密码 🔑"),

@@ -112,6 +112,38 @@ TEST_F(ConnectionEditing, DeletingTheDefaultHandsItOnAndRemovesTheSecrets) {
     EXPECT_FALSE(editor().remove(QStringLiteral("no such key")));
 }
 
+TEST_F(ConnectionEditing, DeletingRemovesItemsOfEveryTypeWordAndRenumbersTheRest) {
+    auto a = editor().create({QStringLiteral("sftp"), QStringLiteral("a"), {}, {}});
+    auto b = editor().create({QStringLiteral("drive2"), QStringLiteral("b"), {}, {}});
+    auto c = editor().create({QStringLiteral("s3"), QStringLiteral("c"), {}, QStringLiteral("sk")});
+    ASSERT_TRUE(a && b && c);
+    const QStringList leftovers{QStringLiteral("connection-%1-drive2-at").arg(*b),
+                                QStringLiteral("connection-%1-drive2-rt").arg(*b),
+                                QStringLiteral("connection-%1-ftp").arg(*b)};
+    for (const QString& account : leftovers)
+        ASSERT_TRUE(keyring().write(kKeyringService, account, QStringLiteral("x")));
+    // Another connection's items and another service's items stay.
+    const QString other = QStringLiteral("connection-%1-s3").arg(*c);
+    keyring().write(QStringLiteral("Elsewhere"), leftovers.first(), QStringLiteral("y"));
+
+    ASSERT_TRUE(editor().remove(*b));
+    auto listed = keyring().accounts(kKeyringService);
+    ASSERT_TRUE(listed);
+    for (const QString& account : leftovers)
+        EXPECT_FALSE(listed->contains(account)) << account.toStdString();
+    EXPECT_TRUE(listed->contains(other));
+    auto elsewhere = keyring().read(QStringLiteral("Elsewhere"), leftovers.first());
+    EXPECT_TRUE(elsewhere && elsewhere->has_value());
+
+    EXPECT_EQ(dict::getInt(store().getConnectionWithKey(*a), connkeys::sortIndex), 0);
+    EXPECT_EQ(dict::getInt(store().getConnectionWithKey(*c), connkeys::sortIndex), 1);
+    auto d = editor().create({QStringLiteral("ftp"), QStringLiteral("d"), {}, {}});
+    ASSERT_TRUE(d);
+    const List sorted = store().getConnectionsDictionaryCorrectlySortedAndFiltered(false);
+    ASSERT_EQ(sorted.size(), 3);
+    EXPECT_EQ(dict::getString(sorted.last().toMap(), connkeys::key), *d);
+}
+
 TEST_F(ConnectionEditing, EditsWorkOnWhatAnotherProcessStoredMeanwhile) {
     // Stores of their own over the same file stand for another process; this store's cache
     // never sees what that one saves.

@@ -267,3 +267,14 @@ TEST_F(ConnectionStore, ReadersOnOtherThreadsSeeWholeDictionariesWhileSaving) {
         t.join();
     EXPECT_EQ(torn.load(), 0);
 }
+
+TEST_F(ConnectionStore, AReadBeforeTheSecretIsLoadedIsNotKeptForLater) {
+    ASSERT_TRUE(store().saveConnections({{QStringLiteral("K"), record(QStringLiteral("n"), 0)}}));
+    // A new process: the tray menu asks before the application secret is loaded.
+    UserDefaults plainAgain(m_defaultsPath);
+    SecureDefaults secureAgain(plainAgain);
+    VXCoreDataService early(secureAgain, plainAgain);
+    EXPECT_TRUE(early.getConnections().isEmpty());
+    secureAgain.setSecret(m_secret);
+    EXPECT_TRUE(early.hasConnectionWithKey(QStringLiteral("K")));
+}

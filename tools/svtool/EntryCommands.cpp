@@ -219,34 +219,6 @@ int endpointCommand(const Args& args) {
                : 0;
 }
 
-Result<Shortcut> parseShortcut(const QString& text) {
-    // "ctrl+alt+u": modifiers, then one key by its X11 name or character.
-    Shortcut s;
-    const QStringList parts = text.toLower().split(QLatin1Char('+'), Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        const QString& m = parts[i];
-        if (m == QLatin1String("ctrl") || m == QLatin1String("control"))
-            s.modifierFlags |= Shortcut::kControl;
-        else if (m == QLatin1String("alt") || m == QLatin1String("option"))
-            s.modifierFlags |= Shortcut::kOption;
-        else if (m == QLatin1String("shift"))
-            s.modifierFlags |= Shortcut::kShift;
-        else if (m == QLatin1String("super") || m == QLatin1String("command"))
-            s.modifierFlags |= Shortcut::kCommand;
-        else
-            return makeError(QString(), 1, QStringLiteral("unknown modifier %1").arg(m));
-    }
-    const QString key = parts.value(parts.size() - 1);
-    if (key.size() == 1)
-        s.keyCode = Shortcut::keyCodeForKeysym(key.at(0).unicode());
-    else if (key.startsWith(QLatin1Char('f')) && key.mid(1).toInt() >= 1 &&
-             key.mid(1).toInt() <= 20)
-        s.keyCode = Shortcut::keyCodeForKeysym(0xffbe + key.mid(1).toUInt() - 1);
-    if (s.keyCode < 0)
-        return makeError(QString(), 2, QStringLiteral("unknown key %1").arg(key));
-    return s;
-}
-
 int shortcutCommand(const Args& args) {
     const QString usage = QStringLiteral(
         "usage: shortcut set DEFAULTS_KEY|--connection KEY ctrl+alt+u | shortcut show DATA_BASE64");
@@ -261,7 +233,7 @@ int shortcutCommand(const Args& args) {
     if (args.positional.size() != (connection ? 2 : 3) ||
         args.positional[0] != QLatin1String("set"))
         return fail(usage);
-    auto shortcut = parseShortcut(args.positional.last());
+    auto shortcut = Shortcut::fromText(args.positional.last());
     if (!shortcut)
         return fail(shortcut.error().message);
     if (!connection) {

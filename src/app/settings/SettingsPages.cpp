@@ -7,6 +7,7 @@
 #include "app/settings/SettingsPopupViewController.h"
 #include "app/settings/SettingsShortcutsViewController.h"
 #include "app/settings/SettingsSyncNewViewController.h"
+#include "connections/list/SettingsConnectionsViewController.h"
 #include "settings/SettingsSplitViewController.h"
 
 #include <mutex>
@@ -28,6 +29,10 @@ const QStringList& applicationSettingsPages() {
 void registerApplicationSettingsPages() {
     static std::once_flag once;
     std::call_once(once, [] {
+        SettingsPageFactory::registerPage(SettingsConnectionsViewController::kIdentifier,
+                                          [](QObject* parent) -> QObject* {
+                                              return new SettingsConnectionsViewController(parent);
+                                          });
         SettingsPageFactory::registerPage(SettingsGeneralViewController::kIdentifier,
                                           [](QObject* parent) -> QObject* {
                                               return new SettingsGeneralViewController(

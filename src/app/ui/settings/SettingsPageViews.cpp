@@ -10,6 +10,8 @@
 #include "app/settings/SettingsPopupViewController.h"
 #include "app/settings/SettingsShortcutsViewController.h"
 #include "app/ui/settings/SettingsSyncPage.h"
+#include "connections/list/SettingsConnectionsViewController.h"
+#include "connections/list/ui/ConnectionsPage.h"
 #include "popover/ui/VXRecentUploadView.h"
 #include "platform/ShortcutRecorderModel.h"
 #include "platform/ui/Bindings.h"
@@ -418,6 +420,12 @@ void registerApplicationSettingsPageWidgets() {
     static std::once_flag once;
     std::call_once(once, [] {
         registerApplicationSettingsPages();
+        SettingsPageWidgets::registerWidget(
+            SettingsConnectionsViewController::kIdentifier,
+            [](QObject* model, QWidget* parent) -> QWidget* {
+                auto* page = qobject_cast<SettingsConnectionsViewController*>(model);
+                return page ? new ConnectionsPage(page, parent) : nullptr;
+            });
         SettingsPageWidgets::registerWidget(
             SettingsGeneralViewController::kIdentifier,
             [](QObject* model, QWidget* parent) -> QWidget* {
