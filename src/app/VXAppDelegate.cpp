@@ -146,7 +146,8 @@ VXAppDelegate::VXAppDelegate(Keyring& keyring, QStringList arguments, QObject* p
         if (self)
             self->openDiagnosticsWindow();
     });
-    // The Connections settings page's needs of the shell; export and sharing come later.
+    // The Connections settings page's needs of the shell; its row menu's export and sharing
+    // go to the connection files' own actions, on the settings window.
     connectionlisthooks::install(
         {[](const QString& key) { HotKeys::unregisterShortcutForConnection(key); },
          [] { HotKeys::registerConnectionShortcuts(); },
@@ -155,8 +156,8 @@ VXAppDelegate::VXAppDelegate(Keyring& keyring, QStringList arguments, QObject* p
                  self->openWizardWindow(true);
          },
          [] { browser::openUrl(QStringLiteral("https://skyvessel.app/help/upload-connections/")); },
-         {},
-         {}});
+         [](const QStringList& keys) { connectionrowactions::exportSelected(keys, QStringLiteral("settings")); },
+         [](const QStringList& keys) { connectionrowactions::shareSelected(keys, QStringLiteral("settings")); }});
     // A stopped recording being assembled shows the converting status item and window.
     recording::setConvertingIndicator([this] { m_recordingIndicators.addConvertingMenuBarItem(); });
     // An AI file name in the making shows its floating window until the answer arrives.
