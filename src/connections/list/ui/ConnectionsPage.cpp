@@ -313,8 +313,10 @@ ConnectionsPage::ConnectionsPage(SettingsConnectionsViewController* model, QWidg
 }
 
 ConnectionsPage::~ConnectionsPage() {
-    // The model may outlive the page (or go with it, as its child): it calls into it no more.
-    disconnect(m_model, nullptr, this, nullptr);
+    // The model may outlive the page, or have gone first (the settings window's models are
+    // freed before its widgets): once here it calls into the page no more.
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
     endSheet();
 }
 

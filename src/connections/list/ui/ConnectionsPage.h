@@ -87,7 +87,7 @@ private:
     void openShortcut(const QString& key, const QByteArray& data);
     void endSheet();
 
-    SettingsConnectionsViewController* m_model;
+    QPointer<SettingsConnectionsViewController> m_model; // may go before the page
     QTableView* m_table;
     QStandardItemModel* m_rows;
     QMenu* m_menu;
