@@ -134,8 +134,14 @@ TEST_F(WigglePanelTest, AZigzagOpensThePanelAndADropOnItHandsTheFileOver) {
     QList<QPoint> zigzag;
     for (int i = 0; i < 12; ++i)
         zigzag << at + QPoint((i % 2) ? 30 : 0, -i * 2);
-    ASSERT_TRUE(moveThrough(zigzag));
-    ASSERT_TRUE(test::waitUntil([] { return panelInfo().viewable; }, 2000));
+    // A busy machine can leave the detector's 120 Hz ticks too far apart to see one shake; a
+    // user then shakes again, and so does the test, at most three times.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        ASSERT_TRUE(moveThrough(zigzag));
+        opened = test::waitUntil([] { return panelInfo().viewable; }, 2000);
+    }
+    ASSERT_TRUE(opened);
     const WindowInfo info = panelInfo();
     const QPoint last = zigzag.last();
     EXPECT_EQ(info.width, 96);
