@@ -6,6 +6,7 @@
 // beside one full repaint of the canvas.
 //
 //   annotation_inspector
+#include "AnnotationBench.h"
 #include "annotation/editor/AnnotationViewModel.h"
 #include "annotation/editor/CanvasContent.h"
 #include "annotation/editor/InspectorModel.h"
@@ -29,26 +30,17 @@ using namespace sv;
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::ms;
 
-double ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
+double median(std::vector<double> v) {
+    return bench::middleOf(std::move(v));
 }
 
 QList<ShapeAnnotation> items(int count) {
-    QList<ShapeAnnotation> out;
-    const Tool kinds[] = {Tool::rectangle, Tool::circle, Tool::arrow, Tool::text, Tool::stamp};
-    for (int i = 0; i < count; ++i) {
-        ShapeAnnotation a{.shape = kinds[i % 5],
-                          .origin = {20.0 + (i * 37) % 1700, 20.0 + (i * 53) % 900},
-                          .size = {120, 80}};
+    return bench::spreadItems(count, [](ShapeAnnotation& a, int i) {
+        Q_UNUSED(i);
         a.lineWidth = 3;
-        out << a;
-    }
-    return out;
+    });
 }
 
 void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {

@@ -5,6 +5,7 @@
 // drawn once, beside the same full canvas paint.
 //
 //   annotation_layers
+#include "AnnotationBench.h"
 #include "annotation/canvas/Backdrops.h"
 #include "annotation/editor/AnnotationViewModel.h"
 #include "annotation/editor/InspectorPanels.h"
@@ -28,26 +29,16 @@ using namespace sv;
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::ms;
 
-double ms(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
+double median(std::vector<double> v) {
+    return bench::middleOf(std::move(v));
 }
 
 QList<ShapeAnnotation> items(int count) {
-    QList<ShapeAnnotation> out;
-    const Tool kinds[] = {Tool::rectangle, Tool::circle, Tool::arrow, Tool::text, Tool::stamp};
-    for (int i = 0; i < count; ++i) {
-        ShapeAnnotation a{.shape = kinds[i % 5],
-                          .origin = {20.0 + (i * 37) % 1700, 20.0 + (i * 53) % 900},
-                          .size = {120, 80}};
+    return bench::spreadItems(count, [](ShapeAnnotation& a, int i) {
         a.textContent = QStringLiteral("Label number %1 of the long list of layers").arg(i);
-        out << a;
-    }
-    return out;
+    });
 }
 
 } // namespace
