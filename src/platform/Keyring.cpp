@@ -221,7 +221,13 @@ Status SecretServiceKeyring::remove(const QString& service, const QString& accou
 
 Result<QStringList> SecretServiceKeyring::accounts(const QString& service) {
     std::lock_guard lock(serviceMutex());
+    // The search finds the item paths first and then asks each item for its attributes; an item
+    // another program deletes in between fails the whole search. Such a race ends at once, so a
+    // fresh search gets past it; a locked or missing keyring is reported as it is.
     auto found = unlockedItems(service, QString(), false);
+    for (int attempt = 1; attempt < 4 && !found && found.error().code == KeyringErrorFailed;
+         ++attempt)
+        found = unlockedItems(service, QString(), false);
     if (!found)
         return found.error();
     QStringList names;
