@@ -9,8 +9,10 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
+#include <QDeadlineTimer>
 #include <QSet>
 #include <QThread>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -46,8 +48,17 @@ public:
             return false;
         moveToThread(&m_thread);
         m_thread.start();
-        return m_connection->registerVirtualObject(kNotificationsPath, this) &&
-               m_connection->registerService(kNotificationsService);
+        if (!m_connection->registerVirtualObject(kNotificationsPath, this))
+            return false;
+        // Tests in other folders run beside this one on the same session bus, and one of them
+        // may hold the well-known name now: wait for it to let go rather than fail.
+        QDeadlineTimer deadline(std::chrono::minutes(3));
+        while (!m_connection->registerService(kNotificationsService)) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
     }
     ~FakeNotificationServer() override {
         if (m_connection) {
