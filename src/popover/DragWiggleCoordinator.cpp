@@ -30,11 +30,15 @@ DragWiggleCoordinator::DragWiggleCoordinator() {
     m_timer.setTimerType(Qt::PreciseTimer);
     // 1/120 s to the millisecond a timer counts in.
     m_timer.setInterval(int(wiggle::kPollInterval * 1000));
+    // The timer's own event is the tick's turn on the main thread: a tick runs from it at once
+    // (posting it again would wake the loop a second time for every tick), and a timeout that
+    // comes while a tick is still running (a nested event loop) is dropped.
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_tickQueued)
+        if (m_tickRunning)
             return;
-        m_tickQueued = true;
-        QMetaObject::invokeMethod(this, &DragWiggleCoordinator::tick, Qt::QueuedConnection);
+        m_tickRunning = true;
+        tick();
+        m_tickRunning = false;
     });
 }
 
@@ -46,17 +50,23 @@ void DragWiggleCoordinator::start() {
         return;
     m_engine.start(m_probe->changeCount());
     m_screensReadAt = -1;
+    m_released = connect(m_probe, &X11DragProbe::released, this,
+                         [this] { m_engine.released(m_probe->changeCount()); });
     m_timer.start();
 }
 
 void DragWiggleCoordinator::stop() {
     m_timer.stop();
+    disconnect(m_released);
     act(m_engine.stop(m_probe ? m_probe->changeCount() : 0));
 }
 
 void DragWiggleCoordinator::tick() {
-    m_tickQueued = false;
     if (!m_probe || !m_timer.isActive())
+        return;
+    // Between drags, and through drags without files, nothing the pointer does matters: no
+    // request goes to the display then.
+    if (m_engine.idle(m_probe->changeCount(), m_probe->contents().carriesFiles))
         return;
     const double now = seconds();
     // The monitors change rarely: read them once a second.

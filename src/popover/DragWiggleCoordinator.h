@@ -1,8 +1,9 @@
 #pragma once
 
-// The drag-wiggle detector on the running application: 120 times a second (one tick queued at a
-// time) it reads the pointer and its first button and the drag probe's cached answer for the
+// The drag-wiggle detector on the running application: 120 times a second (one tick at a time) it reads the pointer and its first button and the drag probe's cached answer for the
 // current drag, feeds the engine, and asks the ui to open, refresh or close the radial panel.
+// While no file drag is held the ticks ask nothing of the display; the probe's release events
+// keep the engine's last release up to date then.
 // Files dropped on the panel come back through filesDropped(). Main thread.
 
 #include "popover/WiggleDetector.h"
@@ -47,7 +48,8 @@ private:
     X11DragProbe* m_probe = nullptr;
     WiggleEngine m_engine;
     QTimer m_timer;
-    bool m_tickQueued = false;
+    bool m_tickRunning = false;
+    QMetaObject::Connection m_released;
     QList<QRect> m_screens; // root coordinates
     int m_rootHeight = 0;
     qint64 m_screensReadAt = -1;
