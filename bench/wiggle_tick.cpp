@@ -184,9 +184,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     const double on = idleCpuPercent(seconds);
+    const bool resting = !DragWiggleCoordinator::shared().isPolling();
     DragWiggleCoordinator::shared().stop();
-    std::printf("idle CPU over %.0f s: poll on %.2f %% of a core, off %.2f %%, budget 1 %%: %s\n",
-                seconds, on, off, on <= 1 ? "within" : "OVER");
+    std::printf("idle CPU over %.0f s: poll on %.2f %% of a core (its timer %s between drags), "
+                "off %.2f %%, budget 1 %%: %s\n",
+                seconds, on, resting ? "resting" : "ticking", off, on <= 1 ? "within" : "OVER");
     const double application = applicationIdleCpuPercent(seconds);
     if (application < 0)
         std::printf("idle CPU of the application: skipped (it could not be run here)\n");

@@ -43,31 +43,46 @@ DragWiggleCoordinator::DragWiggleCoordinator() {
 }
 
 void DragWiggleCoordinator::start() {
-    if (m_timer.isActive())
+    if (m_running)
         return;
     m_probe = X11DragProbe::shared();
     if (!m_probe)
         return;
+    m_running = true;
     m_engine.start(m_probe->changeCount());
     m_screensReadAt = -1;
-    m_released = connect(m_probe, &X11DragProbe::released, this,
-                         [this] { m_engine.released(m_probe->changeCount()); });
+    m_connections = {
+        connect(m_probe, &X11DragProbe::released, this,
+                [this] { m_engine.released(m_probe->changeCount()); }),
+        // Only a new drag or its contents being read can end an idle spell.
+        connect(m_probe, &X11DragProbe::ownerChanged, this, &DragWiggleCoordinator::wake),
+        connect(m_probe, &X11DragProbe::classified, this, &DragWiggleCoordinator::wake)};
     m_timer.start();
 }
 
+void DragWiggleCoordinator::wake() {
+    if (m_running && !m_timer.isActive())
+        m_timer.start();
+}
+
 void DragWiggleCoordinator::stop() {
+    m_running = false;
     m_timer.stop();
-    disconnect(m_released);
+    for (const QMetaObject::Connection& c : m_connections)
+        disconnect(c);
+    m_connections.clear();
     act(m_engine.stop(m_probe ? m_probe->changeCount() : 0));
 }
 
 void DragWiggleCoordinator::tick() {
-    if (!m_probe || !m_timer.isActive())
+    if (!m_probe || !m_running)
         return;
-    // Between drags, and through drags without files, nothing the pointer does matters: no
-    // request goes to the display then.
-    if (m_engine.idle(m_probe->changeCount(), m_probe->contents().carriesFiles))
+    // Between drags, and through drags without files, nothing the pointer does matters: the
+    // poll rests until the probe sees a new drag or reads one.
+    if (m_engine.idle(m_probe->changeCount(), m_probe->contents().carriesFiles)) {
+        m_timer.stop();
         return;
+    }
     const double now = seconds();
     // The monitors change rarely: read them once a second.
     if (m_screensReadAt < 0 || now - double(m_screensReadAt) / 1000 > 1) {
