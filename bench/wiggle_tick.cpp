@@ -4,11 +4,10 @@
 // and the budget of 20 µs a tick. Then, with an X display (run it in scripts/test-session), the
 // CPU this process uses over SV_BENCH_SECONDS (default 30) idle seconds with the 120 Hz poll on,
 // from /proc/self/stat, against the same idle time with the poll off; budget 1 % of one core.
+#include "BenchProcess.h"
 #include "platform/UserDefaults.h"
 #include "popover/DragWiggleCoordinator.h"
 #include "popover/WiggleDetector.h"
-
-#include "BenchProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -126,8 +125,7 @@ double applicationIdleCpuPercent(double seconds) {
         QStringLiteral("XDG_RUNTIME_DIR=") + root + QStringLiteral("/runtime")};
     QDir().mkpath(root + QStringLiteral("/runtime"));
     QFile::setPermissions(root + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                              QFileDevice::ExeOwner);
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const char* key : {"zone", "wiggleZone"})
         if (!sv::bench::runProcess({tool, QStringLiteral("defaults"), QStringLiteral("write"),
                                     QString::fromLatin1(key), QStringLiteral("true"),

@@ -147,8 +147,8 @@ std::unique_ptr<X11DragProbe> X11DragProbe::open() {
     impl.selection = internAtom(c, "XdndSelection");
     impl.uriList = internAtom(c, "text/uri-list");
     impl.property = internAtom(c, "SKYVESSEL_DRAG_PROBE");
-    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                            : nullptr) {
+    if (auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
         if (xcb_connection_t* own = x11->connection()) {
             const xcb_setup_t* setup = xcb_get_setup(own);
             impl.ownBase = setup->resource_id_base;

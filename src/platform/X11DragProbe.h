@@ -6,8 +6,9 @@
 // owner once for its `text/uri-list` and keeps the answer for that owner, reads the pointer and
 // its first button on demand, and reports every release of the first button (XInput 2 raw
 // events on the root window). Drags this application starts itself are not looked into: their
-// owner is a window of the application's own display connection. Without an X display that offers XFixes and XInput 2 (Wayland, the
-// offscreen platform) there is no probe, which is logged once. Main thread.
+// owner is a window of the application's own display connection. Without an X display that offers
+// XFixes and XInput 2 (Wayland, the offscreen platform) there is no probe, which is logged once.
+// Main thread.
 
 #include <QObject>
 #include <QPoint>

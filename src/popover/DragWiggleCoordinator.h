@@ -1,11 +1,12 @@
 #pragma once
 
-// The drag-wiggle detector on the running application: 120 times a second (one tick at a time) it reads the pointer and its first button and the drag probe's cached answer for the
-// current drag, feeds the engine, and asks the ui to open, refresh or close the radial panel.
-// While no file drag is held a tick could change nothing: the timer rests then, and the probe
-// wakes it when a new drag begins or its contents are read; its release events keep the
-// engine's last release up to date meanwhile.
-// Files dropped on the panel come back through filesDropped(). Main thread.
+// The drag-wiggle detector on the running application: 120 times a second (one tick at a time)
+// it reads the pointer and its first button and the drag probe's cached answer for the current
+// drag, feeds the engine, and asks the ui to open, refresh or close the radial panel. While no
+// file drag is held a tick could change nothing: the timer rests then, and the probe wakes it
+// when a new drag begins or its contents are read; its release events keep the engine's last
+// release up to date meanwhile. Files dropped on the panel come back through filesDropped().
+// Main thread.
 
 #include "popover/WiggleDetector.h"
 

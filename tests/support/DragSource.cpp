@@ -32,8 +32,8 @@ public:
     explicit RequestLog(xcb_connection_t* c)
         : m_c(c) {
         const char name[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
         m_pidAtom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
     }
@@ -52,8 +52,7 @@ public:
         }
         QByteArray pid = "?";
         if (xcb_get_property_reply_t* p = xcb_get_property_reply(
-                m_c,
-                xcb_get_property(m_c, 0, e->requestor, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+                m_c, xcb_get_property(m_c, 0, e->requestor, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1),
                 nullptr)) {
             if (p->format == 32 && xcb_get_property_value_length(p) == 4)
                 pid = QByteArray::number(*static_cast<const uint32_t*>(xcb_get_property_value(p)));
