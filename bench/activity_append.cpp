@@ -5,16 +5,27 @@
 // Prints both medians and their ratio against the budget of 1.1, then checks with Python's
 // plistlib that the long log still holds every event. Run it inside scripts/test-session (the
 // application secret lives in the keyring).
+//
+// Every append changes the archive from its 47th byte on (the new events' references come right
+// after the stored ones, so everything behind them moves, and the references in it change), so
+// the file is written whole each time. Beside the ratio it prints that least cost: copying the
+// long log to a new file beside it, flushed to the disk and renamed (what replacing it safely
+// takes), median of the same rounds, and the ratio an upload would have if the append cost
+// only that.
 #include "BenchProcess.h"
 #include "store/ActivityLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace sv::bench;
 
@@ -84,6 +95,29 @@ QList<sv::ActivityLogEvent> longLog(int count) {
     return events;
 }
 
+// Seconds to write a copy of `path` to a new file beside it, flushed and renamed as the log's
+// writer replaces the log (the copy is removed afterwards); negative on failure.
+double copySeconds(const QString& path) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    const qint64 size = in.size();
+    QElapsedTimer clock;
+    clock.start();
+    const uchar* bytes = in.map(0, size);
+    const QString copy = path + QStringLiteral(".bench-copy");
+    QSaveFile out(copy);
+    bool ok = bytes && out.open(QIODevice::WriteOnly);
+    for (qint64 at = 0; ok && at < size; at += 256 * 1024) {
+        const qint64 n = std::min<qint64>(256 * 1024, size - at);
+        ok = out.write(reinterpret_cast<const char*>(bytes) + at, n) == n;
+    }
+    ok = ok && out.commit();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    QFile::remove(copy);
+    return ok ? seconds : -1;
+}
+
 // The number of events Python's plistlib finds in the log, -1 when it cannot read it.
 int eventsReadByPython(const QString& path) {
     QProcess p;
@@ -150,14 +184,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "activity_append: an upload failed\n");
         return 1;
     }
+    std::vector<double> copies;
+    for (int i = 0; i < rounds; ++i)
+        copies.push_back(copySeconds(full.logPath()));
+    const double copy = median(copies);
     const int expected = count + rounds + 1;
     const int read = eventsReadByPython(full.logPath());
     std::printf("activity-append: svtool upload to a local folder, median of %d rounds (load %s)\n"
                 "  empty log           %8.1f ms\n"
                 "  log of %6d events %8.1f ms   (%.1f MiB)\n"
-                "  ratio %.2f (budget %.2f: %s); plistlib reads %d of %d events\n",
+                "  ratio %.2f (budget %.2f: %s); plistlib reads %d of %d events\n"
+                "  least cost of rewriting the log (copy, flush, rename) %.1f ms: ratio %.2f at "
+                "best\n",
                 rounds, qPrintable(loadAverage()), m.reference * 1000, count, m.ours * 1000,
                 double(QFileInfo(full.logPath()).size()) / 1048576.0, m.ratio(), kBudget,
-                m.ratio() <= kBudget ? "within" : "OVER", read, expected);
+                m.ratio() <= kBudget ? "within" : "OVER", read, expected, copy * 1000,
+                (m.reference + copy) / m.reference);
     return read == expected && m.ratio() <= kBudget ? 0 : 1;
 }

@@ -4,14 +4,19 @@
 // and the budget of 20 µs a tick. Then, with an X display (run it in scripts/test-session), the
 // CPU this process uses over SV_BENCH_SECONDS (default 30) idle seconds with the 120 Hz poll on,
 // from /proc/self/stat, against the same idle time with the poll off; budget 1 % of one core.
+#include "BenchProcess.h"
 #include "platform/UserDefaults.h"
 #include "popover/DragWiggleCoordinator.h"
 #include "popover/WiggleDetector.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -76,8 +81,8 @@ double referenceNs(int rounds) {
     return median(samples);
 }
 
-double cpuSeconds() {
-    QFile stat(QStringLiteral("/proc/self/stat"));
+double cpuSeconds(const QString& process = QStringLiteral("self")) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
     if (!stat.open(QIODevice::ReadOnly))
         return 0;
     const QByteArray line = stat.readAll();
@@ -87,14 +92,68 @@ double cpuSeconds() {
            double(sysconf(_SC_CLK_TCK));
 }
 
-double idleCpuPercent(double seconds) {
-    const double before = cpuSeconds();
-    QElapsedTimer clock;
-    clock.start();
+void idleFor(double seconds) {
     QEventLoop loop;
     QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
     loop.exec();
-    return 100 * (cpuSeconds() - before) / (double(clock.elapsed()) / 1000);
+}
+
+double idleCpuPercent(double seconds, const QString& process = QStringLiteral("self")) {
+    const double before = cpuSeconds(process);
+    QElapsedTimer clock;
+    clock.start();
+    idleFor(seconds);
+    return 100 * (cpuSeconds(process) - before) / (double(clock.elapsed()) / 1000);
+}
+
+// The running application with the drop zone and the wiggle panel on, in a home of its own:
+// its CPU over `seconds` once it has settled; negative when it cannot be run.
+double applicationIdleCpuPercent(double seconds) {
+    const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
+    const QString app = build + QStringLiteral("/src/app/skyvessel");
+    const QString tool = build + QStringLiteral("/tools/svtool/svtool");
+    if (!QFileInfo(app).isExecutable() || !QFileInfo(tool).isExecutable())
+        return -1;
+    QTemporaryDir home;
+    const QString root = home.path();
+    const QStringList environment = {
+        QStringLiteral("HOME=") + root,
+        QStringLiteral("XDG_CONFIG_HOME=") + root + QStringLiteral("/config"),
+        QStringLiteral("XDG_DATA_HOME=") + root + QStringLiteral("/data"),
+        QStringLiteral("XDG_STATE_HOME=") + root + QStringLiteral("/state"),
+        QStringLiteral("XDG_CACHE_HOME=") + root + QStringLiteral("/cache"),
+        QStringLiteral("XDG_RUNTIME_DIR=") + root + QStringLiteral("/runtime")};
+    QDir().mkpath(root + QStringLiteral("/runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const char* key : {"zone", "wiggleZone"})
+        if (!sv::bench::runProcess({tool, QStringLiteral("defaults"), QStringLiteral("write"),
+                                    QString::fromLatin1(key), QStringLiteral("true"),
+                                    QStringLiteral("--type"), QStringLiteral("bool")},
+                                   environment, true)
+                 .ok)
+            return -1;
+    QProcess running;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& e : environment)
+        env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    running.setProcessEnvironment(env);
+    running.setStandardOutputFile(QProcess::nullDevice());
+    running.setStandardErrorFile(QProcess::nullDevice());
+    running.start(app, {});
+    if (!running.waitForStarted(10000))
+        return -1;
+    idleFor(double(sv::bench::setting("SV_BENCH_SETTLE", 10)));
+    double percent = -1;
+    if (running.state() == QProcess::Running)
+        percent = idleCpuPercent(seconds, QString::number(running.processId()));
+    running.terminate();
+    if (!running.waitForFinished(10000)) {
+        running.kill();
+        running.waitForFinished(5000);
+    }
+    return percent;
 }
 
 } // namespace
@@ -123,8 +182,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     const double on = idleCpuPercent(seconds);
+    const bool resting = !DragWiggleCoordinator::shared().isPolling();
     DragWiggleCoordinator::shared().stop();
-    std::printf("idle CPU over %.0f s: poll on %.2f %% of a core, off %.2f %%, budget 1 %%: %s\n",
-                seconds, on, off, on <= 1 ? "within" : "OVER");
+    std::printf("idle CPU over %.0f s: poll on %.2f %% of a core (its timer %s between drags), "
+                "off %.2f %%, budget 1 %%: %s\n",
+                seconds, on, resting ? "resting" : "ticking", off, on <= 1 ? "within" : "OVER");
+    const double application = applicationIdleCpuPercent(seconds);
+    if (application < 0)
+        std::printf("idle CPU of the application: skipped (it could not be run here)\n");
+    else
+        std::printf("idle CPU of the running application over %.0f s, zone and wiggle panel on: "
+                    "%.2f %% of a core, budget 1 %%: %s (load %s)\n",
+                    seconds, application, application <= 1 ? "within" : "OVER",
+                    qPrintable(sv::bench::loadAverage()));
     return 0;
 }

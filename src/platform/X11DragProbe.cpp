@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
@@ -76,6 +77,13 @@ struct X11DragProbe::Impl {
     qint64 askedFor = -1; // the change count the pending request is about
     bool interested = false;
     int conversions = 0;
+    // The client part of the ids of the application's own windows (its Qt connection's), so
+    // that its own drags are told apart; 0 with no such connection.
+    uint32_t ownBase = 0;
+    uint32_t ownMask = 0;
+    bool ownOwner(xcb_window_t owner) const {
+        return ownMask != 0 && owner != XCB_WINDOW_NONE && (owner & ~ownMask) == ownBase;
+    }
 };
 
 X11DragProbe::X11DragProbe()
@@ -139,10 +147,22 @@ std::unique_ptr<X11DragProbe> X11DragProbe::open() {
     impl.selection = internAtom(c, "XdndSelection");
     impl.uriList = internAtom(c, "text/uri-list");
     impl.property = internAtom(c, "SKYVESSEL_DRAG_PROBE");
+    if (auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        if (xcb_connection_t* own = x11->connection()) {
+            const xcb_setup_t* setup = xcb_get_setup(own);
+            impl.ownBase = setup->resource_id_base;
+            impl.ownMask = setup->resource_id_mask;
+        }
+    }
     // An unmapped window of our own receives the conversions' answers.
     impl.requestor = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, impl.requestor, impl.root, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    // Named by process, as top-level windows are, so that a drag source can tell who asks.
+    const uint32_t pid = uint32_t(::getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, impl.requestor, internAtom(c, "_NET_WM_PID"),
+                        XCB_ATOM_CARDINAL, 32, 1, &pid);
     xcb_xfixes_select_selection_input(c, impl.requestor, impl.selection,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
@@ -241,7 +261,10 @@ void X11DragProbe::dispatch() {
             impl.contents.paths.clear();
             impl.ownerPresent = e->owner != XCB_WINDOW_NONE;
             impl.ownerTime = e->selection_timestamp;
-            impl.asked = false;
+            // A drag this application started is not looked into: it counts as a new drag that
+            // carries nothing, and its data is never asked for.
+            impl.asked = impl.ownOwner(e->owner);
+            impl.contents.own = impl.asked;
             Q_EMIT ownerChanged(impl.contents.changeCount);
             if (impl.ownerPresent && impl.interested && !impl.asked)
                 convert();

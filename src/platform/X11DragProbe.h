@@ -5,8 +5,10 @@
 // The probe listens for those changes (XFixes), numbers them (the change count), asks each new
 // owner once for its `text/uri-list` and keeps the answer for that owner, reads the pointer and
 // its first button on demand, and reports every release of the first button (XInput 2 raw
-// events on the root window). Without an X display that offers XFixes and XInput 2 (Wayland, the
-// offscreen platform) there is no probe, which is logged once. Main thread.
+// events on the root window). Drags this application starts itself are not looked into: their
+// owner is a window of the application's own display connection. Without an X display that offers
+// XFixes and XInput 2 (Wayland, the offscreen platform) there is no probe, which is logged once.
+// Main thread.
 
 #include <QObject>
 #include <QPoint>
@@ -24,6 +26,7 @@ public:
         bool answered = false;     // the owner answered (or refused) the conversion
         bool carriesFiles = false; // one of its entries names an existing file or folder
         QStringList paths;         // those entries, in order
+        bool own = false;          // the drag is this application's: never read, no files
     };
     struct Pointer {
         QPoint position; // root coordinates

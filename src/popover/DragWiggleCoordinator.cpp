@@ -30,34 +30,59 @@ DragWiggleCoordinator::DragWiggleCoordinator() {
     m_timer.setTimerType(Qt::PreciseTimer);
     // 1/120 s to the millisecond a timer counts in.
     m_timer.setInterval(int(wiggle::kPollInterval * 1000));
+    // The timer's own event is the tick's turn on the main thread: a tick runs from it at once
+    // (posting it again would wake the loop a second time for every tick), and a timeout that
+    // comes while a tick is still running (a nested event loop) is dropped.
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_tickQueued)
+        if (m_tickRunning)
             return;
-        m_tickQueued = true;
-        QMetaObject::invokeMethod(this, &DragWiggleCoordinator::tick, Qt::QueuedConnection);
+        m_tickRunning = true;
+        tick();
+        m_tickRunning = false;
     });
 }
 
 void DragWiggleCoordinator::start() {
-    if (m_timer.isActive())
+    if (m_running)
         return;
     m_probe = X11DragProbe::shared();
     if (!m_probe)
         return;
+    m_running = true;
     m_engine.start(m_probe->changeCount());
     m_screensReadAt = -1;
+    m_connections = {
+        connect(m_probe, &X11DragProbe::released, this,
+                [this] { m_engine.released(m_probe->changeCount()); }),
+        // Only a new drag or its contents being read can end an idle spell.
+        connect(m_probe, &X11DragProbe::ownerChanged, this, &DragWiggleCoordinator::wake),
+        connect(m_probe, &X11DragProbe::classified, this, &DragWiggleCoordinator::wake)};
     m_timer.start();
 }
 
+void DragWiggleCoordinator::wake() {
+    if (m_running && !m_timer.isActive())
+        m_timer.start();
+}
+
 void DragWiggleCoordinator::stop() {
+    m_running = false;
     m_timer.stop();
+    for (const QMetaObject::Connection& c : m_connections)
+        disconnect(c);
+    m_connections.clear();
     act(m_engine.stop(m_probe ? m_probe->changeCount() : 0));
 }
 
 void DragWiggleCoordinator::tick() {
-    m_tickQueued = false;
-    if (!m_probe || !m_timer.isActive())
+    if (!m_probe || !m_running)
         return;
+    // Between drags, and through drags without files, nothing the pointer does matters: the
+    // poll rests until the probe sees a new drag or reads one.
+    if (m_engine.idle(m_probe->changeCount(), m_probe->contents().carriesFiles)) {
+        m_timer.stop();
+        return;
+    }
     const double now = seconds();
     // The monitors change rarely: read them once a second.
     if (m_screensReadAt < 0 || now - double(m_screensReadAt) / 1000 > 1) {

@@ -1,9 +1,12 @@
 #pragma once
 
-// The drag-wiggle detector on the running application: 120 times a second (one tick queued at a
-// time) it reads the pointer and its first button and the drag probe's cached answer for the
-// current drag, feeds the engine, and asks the ui to open, refresh or close the radial panel.
-// Files dropped on the panel come back through filesDropped(). Main thread.
+// The drag-wiggle detector on the running application: 120 times a second (one tick at a time)
+// it reads the pointer and its first button and the drag probe's cached answer for the current
+// drag, feeds the engine, and asks the ui to open, refresh or close the radial panel. While no
+// file drag is held a tick could change nothing: the timer rests then, and the probe wakes it
+// when a new drag begins or its contents are read; its release events keep the engine's last
+// release up to date meanwhile. Files dropped on the panel come back through filesDropped().
+// Main thread.
 
 #include "popover/WiggleDetector.h"
 
@@ -24,7 +27,9 @@ public:
 
     void start();
     void stop();
-    bool isRunning() const { return m_timer.isActive(); }
+    bool isRunning() const { return m_running; }
+    // Whether the 120 Hz timer is ticking now (it rests between file drags).
+    bool isPolling() const { return m_timer.isActive(); }
 
     // Receives the file URLs dropped on the panel; without one they are listed on stdout.
     std::function<void(const QList<QUrl>&)> onFilesDropped;
@@ -42,12 +47,15 @@ Q_SIGNALS:
 private:
     DragWiggleCoordinator();
     void tick();
+    void wake();
     void act(const std::optional<WiggleEvent>& event);
 
     X11DragProbe* m_probe = nullptr;
     WiggleEngine m_engine;
     QTimer m_timer;
-    bool m_tickQueued = false;
+    bool m_tickRunning = false;
+    bool m_running = false;
+    QList<QMetaObject::Connection> m_connections;
     QList<QRect> m_screens; // root coordinates
     int m_rootHeight = 0;
     qint64 m_screensReadAt = -1;

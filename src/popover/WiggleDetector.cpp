@@ -224,6 +224,18 @@ std::optional<WiggleEvent> WiggleEngine::tick(const WiggleTick& t) {
     return e;
 }
 
+bool WiggleEngine::idle(qint64 changeCount, bool hasFiles) const {
+    return m_running && !m_panelOpen && !m_latched &&
+           (!hasFiles || changeCount <= m_changeCountAtLastMouseUp);
+}
+
+void WiggleEngine::released(qint64 changeCount) {
+    if (!m_running || m_panelOpen || m_latched)
+        return;
+    m_changeCountAtLastMouseUp = changeCount;
+    m_wasMouseDownLastTick = false;
+}
+
 std::optional<WiggleEvent> WiggleEngine::dropped() {
     m_latched = false;
     m_samples.clear();

@@ -116,6 +116,13 @@ public:
     std::optional<WiggleEvent> stop(qint64 changeCount);
     bool running() const { return m_running; }
     std::optional<WiggleEvent> tick(const WiggleTick& tick);
+    // Whether a tick now could change nothing but the button's last state: no panel, no trail,
+    // and the current drag contents either carry no files or were released already. The poller
+    // need not read the pointer then, as long as it reports releases through released().
+    bool idle(qint64 changeCount, bool hasFiles) const;
+    // The first button was released, seen as it happened; the ticks follow releases themselves
+    // while a trail is kept or the panel is open.
+    void released(qint64 changeCount);
     // Files were dropped on the panel.
     std::optional<WiggleEvent> dropped();
 

@@ -128,6 +128,9 @@ protected:
 
 TEST_F(WigglePanelTest, AZigzagOpensThePanelAndADropOnItHandsTheFileOver) {
     const QString file = test::writeFile(QStringLiteral("wiggle/one.txt"), "one");
+    DragWiggleCoordinator& wiggle = DragWiggleCoordinator::shared();
+    ASSERT_TRUE(test::waitUntil([&] { return !wiggle.isPolling(); }, 5000))
+        << "the poll rests while no file drag is held";
     const QPoint at = startDrag(file);
     test::waitUntil([] { return false; }, 300);
     ASSERT_FALSE(panelInfo().viewable) << "a straight drag opens nothing";
@@ -155,6 +158,9 @@ TEST_F(WigglePanelTest, AZigzagOpensThePanelAndADropOnItHandsTheFileOver) {
     ASSERT_TRUE(test::waitUntil([&] { return !m_dropped.isEmpty(); }, 5000));
     EXPECT_EQ(m_dropped, QList<QUrl>{QUrl::fromLocalFile(file)});
     EXPECT_TRUE(test::waitUntil([] { return !panelInfo().viewable; }, 3000));
+    EXPECT_TRUE(test::waitUntil([&] { return !wiggle.isPolling(); }, 5000))
+        << "and rests again once the drag is over";
+    EXPECT_TRUE(wiggle.isRunning());
 }
 
 TEST_F(WigglePanelTest, MovingFarFromTheCentreClosesIt) {

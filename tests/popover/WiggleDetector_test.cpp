@@ -146,6 +146,39 @@ TEST(WiggleDetector, OnlyAFreshFileDragHeldDownLatches) {
     EXPECT_TRUE(runWith(engine, true, 4));
 }
 
+TEST(WiggleDetector, IdleBetweenFileDragsAndReleasesSeenWithoutTicks) {
+    const auto zigzag = readTrace(QStringLiteral("zigzag.trace"));
+    auto opens = [&](WiggleEngine& engine, qint64 count) {
+        for (const WiggleSample& s : zigzag)
+            if (const auto e = engine.tick(poll(s.t, s.p, true, true, count));
+                e && e->kind == WiggleEvent::Kind::opened)
+                return true;
+        return false;
+    };
+    WiggleEngine engine;
+    EXPECT_FALSE(engine.idle(0, false)) << "a stopped engine is not polled at all";
+    engine.start(2);
+    EXPECT_TRUE(engine.idle(2, false));
+    EXPECT_TRUE(engine.idle(2, true)) << "contents there at start are old";
+    EXPECT_TRUE(engine.idle(3, false)) << "a drag without files";
+    EXPECT_FALSE(engine.idle(3, true)) << "a new file drag is polled";
+
+    // A release reported while no tick ran (a drag without files) makes its contents old, even
+    // when their files are only known afterwards.
+    engine.released(3);
+    EXPECT_TRUE(engine.idle(3, true));
+    EXPECT_FALSE(opens(engine, 3));
+    EXPECT_TRUE(opens(engine, 4));
+    // With the panel open the ticks follow the release themselves.
+    EXPECT_FALSE(engine.idle(4, true));
+    engine.released(4);
+    EXPECT_TRUE(engine.panelOpen());
+    const auto closed = engine.tick(poll(9, {0, 0}, false, true, 4));
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_EQ(closed->reason, QStringLiteral("release"));
+    EXPECT_TRUE(engine.idle(4, true));
+}
+
 TEST(WiggleDetector, PlacementByQuadrantAndFitIntoTheScreen) {
     const double d = wiggle::kDiagonalOffset;
     struct Case {

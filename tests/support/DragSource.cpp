@@ -6,8 +6,12 @@
 //
 //   sv-drag-source --files PATH... | --text TEXT
 //
-// It prints "ready X Y" (the window's middle on the screen) once it is shown, and
-// "dropped copy|move|link|none" when the drag ends.
+// It prints "ready X Y" (the window's middle on the screen) once it is shown, "dropped
+// copy|move|link|none" when the drag ends, and "request TARGET from WINDOW pid PID" for every
+// selection request it is sent (before Qt serves it): the target's name, the requesting window in
+// hex and the _NET_WM_PID of that window ("pid ?" when it has none), so a test can tell which
+// process asked for what.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -17,8 +21,53 @@
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
 
 namespace {
+
+class RequestLog final : public QAbstractNativeEventFilter {
+public:
+    explicit RequestLog(xcb_connection_t* c)
+        : m_c(c) {
+        const char name[] = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        m_pidAtom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
+            return false;
+        auto* e = reinterpret_cast<xcb_selection_request_event_t*>(event);
+        QByteArray target = "?";
+        if (xcb_get_atom_name_reply_t* name =
+                xcb_get_atom_name_reply(m_c, xcb_get_atom_name(m_c, e->target), nullptr)) {
+            target = QByteArray(xcb_get_atom_name_name(name), xcb_get_atom_name_name_length(name));
+            std::free(name);
+        }
+        QByteArray pid = "?";
+        if (xcb_get_property_reply_t* p = xcb_get_property_reply(
+                m_c, xcb_get_property(m_c, 0, e->requestor, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+                nullptr)) {
+            if (p->format == 32 && xcb_get_property_value_length(p) == 4)
+                pid = QByteArray::number(*static_cast<const uint32_t*>(xcb_get_property_value(p)));
+            std::free(p);
+        }
+        std::printf("request %s from 0x%x pid %s\n", target.constData(), unsigned(e->requestor),
+                    pid.constData());
+        std::fflush(stdout);
+        return false; // Qt serves it as usual
+    }
+
+private:
+    xcb_connection_t* m_c;
+    xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
+};
 
 class Source : public QWidget {
 public:
@@ -93,6 +142,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool isFiles = args.takeFirst() == QLatin1String("--files");
+    std::unique_ptr<RequestLog> requests;
+    if (auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>()) {
+        requests = std::make_unique<RequestLog>(x11->connection());
+        app.installNativeEventFilter(requests.get());
+    }
     Source source(isFiles ? files : text, args);
     source.show();
     // A drag that never starts does not keep the test waiting for ever.
