@@ -191,7 +191,7 @@ TEST_F(S3FamilyFake, TheRegionNoticeNamesTheConnectionWhoseUploadWasRedirected) 
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(dict::getString(notices[0], QStringLiteral("connectionKey")), redirected);
     EXPECT_EQ(dict::getString(notices[0], QStringLiteral("region")),
-              QStringLiteral("sv-bucket.s3-eu-west-1.amazonaws.com"));
+              QStringLiteral("s3-eu-west-1.amazonaws.com"));
 }
 
 TEST_F(S3FamilyFake, NoAnswerAtAllNamesTheTransportFailure) {
