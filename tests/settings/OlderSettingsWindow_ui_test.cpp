@@ -65,7 +65,7 @@ TEST_F(OlderSettingsWindowTest, EverySwitchKeepsTheTopEdge) {
         EXPECT_TRUE(item->isChecked());
         EXPECT_EQ(window.windowTitle(), window.model()->windowTitle());
         ASSERT_NE(window.paneWidget(), nullptr);
-        EXPECT_EQ(window.centralWidget(), window.paneWidget());
+        EXPECT_TRUE(window.centralWidget()->isAncestorOf(window.paneWidget()));
         if (tag == 0 || window.model()->paneIdentifier() == QLatin1String("VC_Empty")) {
             EXPECT_EQ(window.paneWidget()->objectName(), window.model()->paneIdentifier());
         }

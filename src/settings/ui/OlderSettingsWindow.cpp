@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
 
@@ -60,8 +62,14 @@ void OlderSettingsWindow::showPane() {
     QWidget* pane = SettingsPageWidgets::create(m_model->paneIdentifier(), m_model->pane(), this);
     if (!pane)
         pane = emptySettingsPage(this);
-    // The old pane goes with the central widget.
-    setCentralWidget(pane);
+    // In a scroll view for a screen too small for the whole pane; the old pane goes with the
+    // old view.
+    auto* view = new QScrollArea(this);
+    view->setObjectName(QStringLiteral("navigationView"));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setWidgetResizable(true);
+    view->setWidget(pane);
+    setCentralWidget(view);
     m_pane = pane;
     fitToPane();
 }
@@ -83,18 +91,18 @@ void OlderSettingsWindow::fitToPane() {
         move(topLeft);
 }
 
-void OlderSettingsWindow::setVisible(bool visible) {
-    // The first showing takes the pane's size rather than the model's first guess.
-    if (visible && !frame().isPrepared()) {
-        frame().prepare();
-        fitToPane();
-        if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-            QRect centred = frameGeometry();
-            centred.moveCenter(screen->availableGeometry().center());
-            move(centred.topLeft());
-        }
+void OlderSettingsWindow::showEvent(QShowEvent* event) {
+    DocumentWindow::showEvent(event);
+    // The first showing takes the pane's size rather than the model's first guess, centred.
+    if (event->spontaneous() || m_shown)
+        return;
+    m_shown = true;
+    fitToPane();
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect centred = frameGeometry();
+        centred.moveCenter(screen->availableGeometry().center());
+        move(centred.topLeft());
     }
-    DocumentWindow::setVisible(visible);
 }
 
 } // namespace sv

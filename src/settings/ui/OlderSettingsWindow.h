@@ -29,7 +29,8 @@ public:
     // The pane's widget now showing.
     QWidget* paneWidget() const { return m_pane; }
 
-    void setVisible(bool visible) override;
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showPane();
@@ -40,6 +41,7 @@ private:
     QToolBar* m_toolBar;
     QHash<int, QAction*> m_items;
     QPointer<QWidget> m_pane;
+    bool m_shown = false;
 };
 
 } // namespace sv
