@@ -581,7 +581,8 @@ void VXAppDelegate::openLandingPageEditor() {
 }
 
 void VXAppDelegate::openConnectionSettingsAndCreateNewCloud() {
-    openSettingsWindow5();
+    // Opened on its Connection pane (tag 1), whose editor adds the connection.
+    m_windows.open(windows::olderSettings, {windows::pageOption, QStringLiteral("1")});
     QTimer::singleShot(500, this, [] { NotificationCenter::defaultCenter().post(notes::createNewCloudConnection); });
 }
 

@@ -151,6 +151,8 @@ public:
         IcloudQueryHandler::shared().queryUpdated(notification);
     }
     void openSettingsWindow5() { m_windows.open(windows::settings); }
+    // The older settings window with a tool bar.
+    void openSettingsWindow() { m_windows.open(windows::olderSettings); }
     void openHistoryWindowNew() { m_windows.open(windows::history); }
     void openActivityLogWindow() { m_windows.open(windows::activityLog); }
     void openScheduledDeletionsWindow() { m_windows.open(windows::scheduledDeletions); }
@@ -172,8 +174,9 @@ public:
     bool wizardMode() const { return m_wizardMode; }
     void composeNote() { m_windows.open(windows::composeNote); }
     void openScreenRecordingWindow() { m_windows.open(windows::screenRecording); }
-    // The settings window, then half a second later the landing-page editor or a new cloud
-    // connection is asked for.
+    // The settings window, then half a second later the landing-page editor is asked for; the
+    // older settings window on its Connection pane, then half a second later a new cloud
+    // connection.
     void openLandingPageEditor();
     void openConnectionSettingsAndCreateNewCloud();
     // The log folder in the file manager; nothing before file logging was set up.

@@ -10,6 +10,7 @@ namespace sv {
 const QList<WindowOpenerRule>& WindowOpeners::rules() {
     static const QList<WindowOpenerRule> table = {
         {windows::settings, true, {}, true, false, notes::reloadSettings, {QStringLiteral("--pane"), windows::pageOption}},
+        {windows::olderSettings, true, {}, false, false, notes::reloadSettings, {windows::pageOption}},
         {windows::history, true, QStringLiteral("open_history"), false, false, {}},
         {windows::activityLog, true, QStringLiteral("activity_log"), false, true, {}},
         {windows::scheduledDeletions, false, QStringLiteral("scheduled_deletions"), false, true, {}},

@@ -33,6 +33,8 @@ public:
 
 namespace windows {
 inline const QString settings = QStringLiteral("settings");
+// The older settings window with a tool bar; `older-settings:TAG` opens it on pane TAG (0-6).
+inline const QString olderSettings = QStringLiteral("older-settings");
 inline const QString history = QStringLiteral("history");
 inline const QString activityLog = QStringLiteral("activity-log");
 inline const QString scheduledDeletions = QStringLiteral("scheduled-deletions");

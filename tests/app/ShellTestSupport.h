@@ -15,6 +15,7 @@ public:
     QStringList available; // the windows this "build" has
     QStringList existing;
     QStringList created;
+    QStringList createdWith; // "name ARG…" of the windows made for inputs
     QStringList shown;     // "name" or "name (centred)"
     QStringList released;
     int activations = 0;
@@ -25,6 +26,12 @@ public:
             return false;
         existing << name;
         created << name;
+        return true;
+    }
+    bool createWindow(const QString& name, const QStringList& arguments) override {
+        if (!createWindow(name))
+            return false;
+        createdWith << (QStringList{name} + arguments).join(QLatin1Char(' '));
         return true;
     }
     void showWindow(const QString& name, bool centre) override {

@@ -448,6 +448,25 @@ TEST_F(AppDelegate, TheWizardKeepsItsFirstSuccessChoiceButFollowsEveryModeAndSta
     EXPECT_EQ(posted, QStringList{notes::showLandingPageEditor});
 }
 
+TEST_F(AppDelegate, ANewCloudConnectionIsAskedForOnTheOlderWindowsConnectionPane) {
+    m_host->available << windows::olderSettings << windows::settings;
+    launch();
+    QStringList posted;
+    ScopedObserver cloud(notes::createNewCloudConnection, [&](const Notification&) { posted << notes::createNewCloudConnection; });
+    m_delegate->openConnectionSettingsAndCreateNewCloud();
+    EXPECT_EQ(m_host->createdWith, QStringList{QStringLiteral("older-settings --page 1")});
+    EXPECT_TRUE(m_host->shown.contains(windows::olderSettings));
+    EXPECT_FALSE(m_host->shown.contains(windows::settings)) << "not the current settings window";
+    EXPECT_TRUE(posted.isEmpty()) << "the new connection is asked for half a second later";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !posted.isEmpty(); }, 20000));
+    EXPECT_EQ(posted, QStringList{notes::createNewCloudConnection});
+
+    // Open already (on another pane): made again on the Connection pane.
+    m_delegate->openConnectionSettingsAndCreateNewCloud();
+    EXPECT_EQ(m_host->released.count(windows::olderSettings), 1);
+    EXPECT_EQ(m_host->createdWith.size(), 2);
+}
+
 TEST_F(AppDelegate, TheOlderPreferencesAreImportedFromTheirPlaceOrFromTheChosenFile) {
     UserDefaults& d = UserDefaults::standard();
     auto alerts = std::make_shared<test::RecordingAlerts>();

@@ -29,6 +29,7 @@ TEST(WindowOpeners, EachOpenerShowsItsWindowWithItsOwnExtras) {
         {windows::about, true, false, {notes::closePopover}},
         {windows::whatsNew, false, true, {}},
         {windows::settings, true, false, {notes::closePopover, notes::reloadSettings}},
+        {windows::olderSettings, true, false, {notes::closePopover, notes::reloadSettings}},
         {windows::activityLog, true, true, {notes::closePopover}},
         {windows::scheduledDeletions, false, true, {}},
     };

@@ -113,6 +113,10 @@ QJsonObject describe(QObject* page) {
 
 } // namespace
 
+bool isOlderSettingsPane(const QString& id) {
+    return id.startsWith(QLatin1String("VXSettings_")) && SettingsPageFactory::has(id);
+}
+
 int appSettingsPage(const Args& args) {
     const QString usage =
         QStringLiteral("usage: settings-page %1 [--set CONTROL=VALUE]… [--invoke ACTION]… [--json]")
@@ -123,7 +127,7 @@ int appSettingsPage(const Args& args) {
         return 1;
     registerApplicationSettingsPages();
     const QString id = args.positional.first();
-    if (!applicationSettingsPages().contains(id))
+    if (!applicationSettingsPages().contains(id) && !isOlderSettingsPane(id))
         return fail(usage);
     // What the page posts while it runs.
     QJsonArray posted;

@@ -22,7 +22,8 @@ int wizard(const Args& args) {
 }
 
 int settingsPage(const Args& args) {
-    if (!args.positional.isEmpty() && applicationSettingsPages().contains(args.positional.at(0)))
+    if (!args.positional.isEmpty() && (applicationSettingsPages().contains(args.positional.at(0)) ||
+                                       isOlderSettingsPane(args.positional.at(0))))
         return appSettingsPage(args);
     if (!args.positional.isEmpty() && args.positional.at(0) != QLatin1String("shell"))
         return settingsPageState(args);
@@ -63,7 +64,9 @@ SV_TOOL_COMMAND(QStringLiteral("settings-page"),
                                "page's controls and the keys a run wrote | settings-page "
                                "VC_General|VC_Shortcuts|VC_Permissions|VC_Popup|VC_Updates|VC_Debug "
                                "[--set CONTROL=VALUE]… [--invoke ACTION]… [--json]: one of the "
-                               "application's pages, every shown value and what it posted"),
+                               "application's pages (or a pane of the older window, "
+                               "VXSettings_SettingsViewController), every shown value and what "
+                               "it posted"),
                 {QStringLiteral("save")}, settingsPage);
 
 } // namespace sv::tool

@@ -14,13 +14,13 @@
 #include "platform/ShortcutRecorderModel.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
+#include "settings/legacy/CliToolInstaller.h"
 #include "store/services/AppLogging.h"
 #include "store/services/FileManagerExtensions.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 
 namespace sv {
 
@@ -187,17 +187,7 @@ void SettingsGeneralViewController::save() {
 // ---- command-line tool
 
 QString SettingsGeneralViewController::cliProgramPath() {
-    const QFileInfo program(paths::applicationProgram());
-    const QString beside = program.absoluteDir().filePath(QStringLiteral("sv"));
-    QString found;
-    if (program.isAbsolute() && QFileInfo(beside).isFile())
-        found = beside;
-    else
-        found = QStandardPaths::findExecutable(QStringLiteral("sv"));
-    if (found.isEmpty())
-        return beside;
-    const QString real = QFileInfo(found).canonicalFilePath();
-    return real.isEmpty() ? found : real;
+    return CliToolInstaller::programPath();
 }
 
 bool SettingsGeneralViewController::isCliInstalled() {

@@ -44,6 +44,8 @@
 #include "connections/wizard/ui/WizardWindow.h"
 #include "settings/SettingsSplitViewController.h"
 #include "settings/ui/SettingsWindow.h"
+#include "settings/legacy/VXSettingsViewController.h"
+#include "settings/ui/OlderSettingsWindow.h"
 #include "settings/SettingsPageServices.h"
 #include "settings/ui/ManageFilenameWindow.h"
 #include "settings/ui/SettingsUploadsPage.h"
@@ -332,6 +334,10 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     registerApplicationSettingsPageWidgets();
     host.registerWindow(windows::settings, WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
                             return new SettingsWindow(new SettingsSplitViewController, pageArgument(arguments));
+                        }));
+    host.registerWindow(windows::olderSettings,
+                        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            return new OlderSettingsWindow(new VXSettingsViewController, pageArgument(arguments));
                         }));
     host.registerWindow(windows::annotationLegacy,
                         WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {

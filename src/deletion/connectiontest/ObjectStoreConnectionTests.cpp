@@ -54,6 +54,7 @@ void testS3(const Run& run) {
     const Result<S3FamilySetup> setup = S3FamilySetup::resolve(type, fields);
     const QString display = setup ? setup->serviceLabel : objecttexts::s3DisplayName(type, fields);
     auto manager = std::make_shared<OstrelS3Manager>(fields.s3AccessKey, fields.s3SecretKey);
+    manager->setConnectionKey(run->connectionKey());
     OstrelS3RequestSerializer& signer = manager->requestSerializer();
     const Status configured = configureS3Delete(type, fields, signer);
     if (!setup || !configured) {

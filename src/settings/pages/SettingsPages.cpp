@@ -1,6 +1,7 @@
 // The pages of the settings window, registered with the page factory on its first use.
 #include "settings/SettingsSplitViewController.h"
 #include "settings/UploadsPage.h"
+#include "settings/legacy/OlderSettingsPanes.h"
 #include "settings/pages/SettingsScreenshotsViewController.h"
 
 namespace sv {
@@ -10,6 +11,7 @@ void registerSettingsPages() {
         SettingsScreenshotsViewController::kIdentifier,
         [](QObject* parent) { return new SettingsScreenshotsViewController(parent); });
     registerUploadsPage();
+    registerOlderSettingsPanes();
 }
 
 } // namespace sv

@@ -1,4 +1,5 @@
 #include "settings/ui/SettingsScreenshotsPage.h"
+#include "settings/ui/OlderGeneralPane.h"
 #include "settings/ui/SettingsUploadsPage.h"
 
 #include "platform/WindowModel.h"
@@ -606,6 +607,7 @@ void registerSettingsPageWidgets() {
             return page ? new SettingsScreenshotsPage(page, parent) : nullptr;
         });
     registerUploadsPageWidget();
+    registerOlderGeneralPaneWidget();
 }
 
 } // namespace sv

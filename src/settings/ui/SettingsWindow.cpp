@@ -26,8 +26,9 @@ QMap<QString, SettingsPageWidgets::Maker>& widgetMakers() {
     return table;
 }
 
-// The page for a row whose page is not built yet.
-QWidget* emptyPage(QWidget* parent) {
+} // namespace
+
+QWidget* emptySettingsPage(QWidget* parent) {
     auto* page = new QWidget(parent);
     page->setObjectName(settingspages::empty);
     auto* layout = new QVBoxLayout(page);
@@ -38,8 +39,6 @@ QWidget* emptyPage(QWidget* parent) {
     layout->addWidget(line);
     return page;
 }
-
-} // namespace
 
 void SettingsPageWidgets::registerWidget(const QString& identifier, Maker maker) {
     widgetMakers().insert(identifier, std::move(maker));
@@ -116,7 +115,7 @@ void SettingsWindow::showPage() {
     QWidget* page =
         SettingsPageWidgets::create(m_model->pageIdentifier(), m_model->page(), m_pageArea);
     if (!page)
-        page = emptyPage(m_pageArea);
+        page = emptySettingsPage(m_pageArea);
     if (m_page) {
         m_page->hide();
         m_page->deleteLater();

@@ -26,6 +26,9 @@ public:
 // Registers the widgets of the pages in this library; create() calls it once.
 void registerSettingsPageWidgets();
 
+// The page shown for one that is not built yet ("VC_Empty").
+QWidget* emptySettingsPage(QWidget* parent);
+
 class SettingsWindow : public DocumentWindow {
     Q_OBJECT
 public:

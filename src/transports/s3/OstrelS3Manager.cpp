@@ -23,6 +23,7 @@ struct OstrelS3Manager::Impl {
     OstrelS3RequestSerializer serializer;
     QString baseUrl;
     bool disableMultipart = false;
+    QString connectionKey;
     qint64 threshold = kMultipartThreshold;
     qint64 partSize = kPartSize;
     bool onMain = false;
@@ -56,6 +57,7 @@ struct OstrelS3Manager::Impl {
         s.cancel = op->cancel;
         s.multipartRunning = op->multipart;
         s.disableMultipart = disableMultipart;
+        s.connectionKey = connectionKey;
         s.multipartThreshold = threshold;
         s.partSize = partSize;
         s.maximumParts = kMaximumPartCount;
@@ -115,6 +117,14 @@ bool OstrelS3Manager::disableMultipart() const {
 
 void OstrelS3Manager::setDisableMultipart(bool disable) {
     m_impl->disableMultipart = disable;
+}
+
+QString OstrelS3Manager::connectionKey() const {
+    return m_impl->connectionKey;
+}
+
+void OstrelS3Manager::setConnectionKey(const QString& key) {
+    m_impl->connectionKey = key;
 }
 
 qint64 OstrelS3Manager::multipartThreshold() const {

@@ -41,8 +41,8 @@
 // - The manager may be destroyed while a transfer runs; the transfer goes on (or stops when
 //   cancelled) on its own.
 // - A single request (or the start of a multipart upload) answered with 301 and an <Endpoint>
-//   posts kUpdateS3RegionNotification with {"region": the advised host} on the worker thread
-//   and fails with domain "s3error", code 42 and the advice text.
+//   posts kUpdateS3RegionNotification with {"region": the advised host, "connectionKey": the
+//   key set with setConnectionKey(), left out when none was} on the worker thread and fails with domain "s3error", code 42 and the advice text.
 // - Signature Version 2 requests carry their time as a signed x-amz-date header.
 
 #include "platform/Error.h"
@@ -75,6 +75,8 @@ public:
 
     // Posted when Amazon S3 answers a single request with 301 and names the bucket's endpoint.
     static inline const QString kUpdateS3RegionNotification = notes::updateS3RegionForCurrentConnection;
+    static inline const QString kRegionKey = QStringLiteral("region");
+    static inline const QString kConnectionKeyKey = QStringLiteral("connectionKey");
     static inline const QString kS3ErrorDomain = QStringLiteral("s3error");
     static constexpr int kWrongRegionCode = 42;
 
@@ -95,6 +97,9 @@ public:
     // When set, every file goes in one request whatever its size.
     bool disableMultipart() const;
     void setDisableMultipart(bool disable);
+    // The connection whose record the transfers act for; the region notice names it.
+    QString connectionKey() const;
+    void setConnectionKey(const QString& key);
     // Tuning (tests, benchmarks): the largest file sent in one request and the part size
     // (S3 wants parts of at least 5 MiB except the last; values below 1 are ignored).
     qint64 multipartThreshold() const;

@@ -198,15 +198,21 @@ S3Outcome S3Transfer::singleRequest(const QByteArray& method, const QString& fil
         if (const auto host = S3ResponseCheck::advisedRegionHost(response->body, bucket)) {
             SV_LOG_INFO(QStringLiteral("old endpoint: %1").arg(m_setup.signer.region()));
             SV_LOG_INFO(QStringLiteral("new endpoint: %1").arg(*host));
-            NotificationCenter::defaultCenter().post(OstrelS3Manager::kUpdateS3RegionNotification,
-                                                     {{QStringLiteral("region"), *host}});
-            return S3ResponseCheck::wrongRegion(*response, *host);
+            return reroute(*response, *host);
         }
     }
     S3Failure failure = S3ResponseCheck::failureFromResponse(*response);
     SV_LOG_INFO(QStringLiteral("error: %1").arg(failure.error.message));
     SV_LOG_INFO(QStringLiteral("response: %1").arg(bodyText(response->body)));
     return failure;
+}
+
+S3Failure S3Transfer::reroute(const HttpResponse& response, const QString& host) const {
+    Dict info{{OstrelS3Manager::kRegionKey, host}};
+    if (!m_setup.connectionKey.isEmpty())
+        info.insert(OstrelS3Manager::kConnectionKeyKey, m_setup.connectionKey);
+    NotificationCenter::defaultCenter().post(OstrelS3Manager::kUpdateS3RegionNotification, info);
+    return S3ResponseCheck::wrongRegion(response, host);
 }
 
 S3Outcome S3Transfer::multipartUpload(const QString& file, const QString& key, qint64 size,
@@ -224,10 +230,7 @@ S3Outcome S3Transfer::multipartUpload(const QString& file, const QString& key, q
         if (started->status == 301)
             if (const auto host =
                     S3ResponseCheck::advisedRegionHost(started->body, m_setup.signer.bucket())) {
-                NotificationCenter::defaultCenter().post(
-                    OstrelS3Manager::kUpdateS3RegionNotification,
-                    {{QStringLiteral("region"), *host}});
-                return S3ResponseCheck::wrongRegion(*started, *host);
+                return reroute(*started, *host);
             }
         return S3ResponseCheck::failureFromResponse(*started);
     }

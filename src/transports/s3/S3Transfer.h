@@ -36,6 +36,8 @@ public:
         // Raised once a multipart upload was started (what cancelAllMultipartUploads stops).
         std::shared_ptr<std::atomic<bool>> multipartRunning;
         bool disableMultipart = false;
+        // The connection the transfer is for (the region notice names it); may be empty.
+        QString connectionKey;
         qint64 multipartThreshold = 0;
         qint64 partSize = 0;
         qint64 maximumParts = 0;
@@ -61,6 +63,8 @@ private:
     S3Outcome multipartUpload(const QString& file, const QString& key, qint64 size,
                               const S3Headers& parameters, Meter& meter);
     // The failure after a started upload went wrong: aborts it, then hands `failure` on.
+    // The region notice of a 301 with an advised host, then the wrong-region failure.
+    S3Failure reroute(const HttpResponse& response, const QString& host) const;
     S3Failure abandon(const QString& key, const QString& uploadId, S3Failure failure);
 
     S3Request build(const QByteArray& method, const QString& url,

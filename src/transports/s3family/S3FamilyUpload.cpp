@@ -95,6 +95,7 @@ void S3FamilyUpload::run() {
                                                       m_context.fields.s3SecretKey);
         m_setup.configure(m_manager->requestSerializer());
         m_manager->setDisableMultipart(m_setup.disableMultipart);
+        m_manager->setConnectionKey(m_context.connectionKey);
     }
     watchAbort();
 

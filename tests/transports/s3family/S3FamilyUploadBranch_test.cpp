@@ -7,6 +7,10 @@
 #include "platform/MemoryClipboard.h"
 #include "platform/SecureDefaults.h"
 #include "transports/QtPrinters.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+
+#include <mutex>
 
 using namespace sv;
 using namespace sv::test;
@@ -157,6 +161,37 @@ TEST_F(S3FamilyFake, AlertTextFollowsTheStoresAnswer) {
             EXPECT_EQ(shown.back().text, c.text);
     }
     EXPECT_TRUE(payloads().empty());
+}
+
+TEST_F(S3FamilyFake, TheRegionNoticeNamesTheConnectionWhoseUploadWasRedirected) {
+    const QByteArray redirect =
+        "<?xml version=\"1.0\"?><Error><Code>PermanentRedirect</Code><Message>Use the endpoint"
+        "</Message><Endpoint>sv-bucket.s3-eu-west-1.amazonaws.com</Endpoint></Error>";
+    std::mutex mutex;
+    QList<Dict> notices;
+    ScopedObserver observer(notes::updateS3RegionForCurrentConnection, [&](const Notification& n) {
+        std::lock_guard lock(mutex);
+        notices << n.userInfo;
+    });
+    // Two connections; only the first one's upload is redirected, whichever is active.
+    const QString redirected = fakeConnection();
+    const QString other = fakeConnection();
+    ASSERT_NE(redirected, other);
+    for (const QString& key : {redirected, other})
+        ConnectionDefaults::standard().setSecretBool(false, uploadkeys::landingPage, key);
+    m_server.enqueue("PUT", "*", FakeHttpResponse::xml(301, redirect));
+    const size_t index = m_results.size();
+    ASSERT_TRUE(finishOne(file(QStringLiteral("moved/doc.txt"), "doc\n"), redirected));
+    EXPECT_FALSE(m_results[index].success);
+    ASSERT_TRUE(finishOne(file(QStringLiteral("stays/doc.txt"), "doc\n"), other));
+    EXPECT_TRUE(m_results[index + 1].success);
+    settle();
+
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(dict::getString(notices[0], QStringLiteral("connectionKey")), redirected);
+    EXPECT_EQ(dict::getString(notices[0], QStringLiteral("region")),
+              QStringLiteral("s3-eu-west-1.amazonaws.com"));
 }
 
 TEST_F(S3FamilyFake, NoAnswerAtAllNamesTheTransportFailure) {

@@ -1,0 +1,108 @@
+#include "settings/ui/OlderSettingsWindow.h"
+
+#include "settings/legacy/OlderSettingsTexts.h"
+#include "settings/legacy/VXSettingsViewController.h"
+#include "settings/ui/SettingsWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStyle>
+#include <QToolBar>
+
+namespace sv {
+
+OlderSettingsWindow::OlderSettingsWindow(VXSettingsViewController* model, const QString& tag, QWidget* parent)
+    : DocumentWindow(model, parent)
+    , m_model(model) {
+    setObjectName(VXSettingsViewController::kWindow);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("toolbar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    auto* group = new QActionGroup(this);
+    group->setExclusive(true);
+    for (const OlderSettingsPane& pane : VXSettingsViewController::panes()) {
+        QAction* item = m_toolBar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), pane.label);
+        item->setObjectName(pane.item);
+        item->setCheckable(true);
+        group->addAction(item);
+        m_items.insert(pane.tag, item);
+        const int paneTag = pane.tag;
+        connect(item, &QAction::triggered, model, [model, paneTag] { model->switchViewController(paneTag); });
+    }
+    auto* spacer = new QWidget(m_toolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolBar->addWidget(spacer);
+    QAction* help = m_toolBar->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton),
+                                         oldersettingstexts::helpLabel());
+    help->setObjectName(QStringLiteral("help"));
+    connect(help, &QAction::triggered, model, &VXSettingsViewController::helpAction);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+
+    connect(model, &VXSettingsViewController::paneChanged, this, &OlderSettingsWindow::showPane);
+    model->awakeFromNib(tag);
+}
+
+void OlderSettingsWindow::selectItem() {
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+        if (it.value()->objectName() == m_model->selectedItem() && !it.value()->isChecked())
+            it.value()->setChecked(true);
+}
+
+void OlderSettingsWindow::showPane() {
+    selectItem();
+    QWidget* pane = SettingsPageWidgets::create(m_model->paneIdentifier(), m_model->pane(), this);
+    if (!pane)
+        pane = emptySettingsPage(this);
+    // In a scroll view for a screen too small for the whole pane; the old pane goes with the
+    // old view.
+    auto* view = new QScrollArea(this);
+    view->setObjectName(QStringLiteral("navigationView"));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setWidgetResizable(true);
+    view->setWidget(pane);
+    setCentralWidget(view);
+    m_pane = pane;
+    fitToPane();
+}
+
+void OlderSettingsWindow::fitToPane() {
+    if (!m_pane)
+        return;
+    const QPoint topLeft = pos();
+    const bool shown = isVisible();
+    if (QLayout* own = layout())
+        own->activate();
+    // The pane's own size below the tool bar, never more than the screen can show.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QSize wanted(std::max(m_pane->sizeHint().width(), m_toolBar->sizeHint().width()),
+                       m_toolBar->sizeHint().height() + m_pane->sizeHint().height());
+    resize(screen ? WindowFrame::fitted(wanted, minimumSizeHint(), screen->availableGeometry().size()) : wanted);
+    // Only the size changes: the top edge (and the left one) stays.
+    if (shown && pos() != topLeft)
+        move(topLeft);
+}
+
+void OlderSettingsWindow::showEvent(QShowEvent* event) {
+    DocumentWindow::showEvent(event);
+    // The first showing takes the pane's size rather than the model's first guess, centred.
+    if (event->spontaneous() || m_shown)
+        return;
+    m_shown = true;
+    fitToPane();
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect centred = frameGeometry();
+        centred.moveCenter(screen->availableGeometry().center());
+        move(centred.topLeft());
+    }
+}
+
+} // namespace sv
