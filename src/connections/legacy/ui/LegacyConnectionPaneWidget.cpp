@@ -91,6 +91,7 @@ LegacyConnectionPaneWidget::LegacyConnectionPaneWidget(M* model, QWidget* parent
     connect(remove, &QToolButton::clicked, model, [model] { model->deleteShortcut(); });
     QPushButton* import =
         button(QStringLiteral("importFromOtherMacButton"), label(model, "import"), this);
+    import->setAccessibleName(label(model, "importAccessible"));
     connect(import, &QPushButton::clicked, model, &M::importConnection);
     QPushButton* help = button(QStringLiteral("helpButton"), label(model, "help"), this);
     connect(help, &QPushButton::clicked, model, &M::helpAction);

@@ -403,6 +403,10 @@ DialogWindow* create(M* model, QWidget* parent) {
         window = passphraseSheet(model, parent, true);
     else if (sheet == QLatin1String("import"))
         window = passphraseSheet(model, parent, false);
+    // Cancel and Close end the sheet as Escape does (the buttons sit below the content).
+    if (window)
+        QObject::connect(window->buttonBox(), &QDialogButtonBox::rejected, window,
+                         &QDialog::reject);
     return window;
 }
 
