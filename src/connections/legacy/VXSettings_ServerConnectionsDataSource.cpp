@@ -66,6 +66,14 @@ VXSettings_ServerConnectionsDataSource::VXSettings_ServerConnectionsDataSource(
 
 VXSettings_ServerConnectionsDataSource::~VXSettings_ServerConnectionsDataSource() {
     *m_alive = false;
+    // Kept for the next opening; written once, as every write stores the whole defaults file.
+    const QString key = selectedKey();
+    if (key != m_plain.stringForKey(kSelectionKey)) {
+        if (key.isEmpty())
+            m_plain.remove(kSelectionKey);
+        else
+            m_plain.setString(kSelectionKey, key);
+    }
 }
 
 std::optional<QString> VXSettings_ServerConnectionsDataSource::typeForTag(int tag) {
@@ -132,6 +140,15 @@ QString VXSettings_ServerConnectionsDataSource::defaultLabel() const {
     return legacytexts::defaultLabel();
 }
 
+Dict VXSettings_ServerConnectionsDataSource::selectedConnection() const {
+    if (m_selectedKey.isEmpty())
+        return {};
+    Dict record = m_store.getConnectionWithKey(m_selectedKey);
+    if (!record.isEmpty())
+        record.insert(connkeys::key, m_selectedKey);
+    return record;
+}
+
 int VXSettings_ServerConnectionsDataSource::selectedRow() const {
     if (m_selectedKey.isEmpty())
         return -1;
@@ -143,18 +160,11 @@ int VXSettings_ServerConnectionsDataSource::selectedRow() const {
 }
 
 QString VXSettings_ServerConnectionsDataSource::selectedKey() const {
-    return selectedRow() >= 0 ? m_selectedKey : QString();
+    return m_store.hasConnectionWithKey(m_selectedKey) ? m_selectedKey : QString();
 }
 
 void VXSettings_ServerConnectionsDataSource::setSelection(const QString& key, bool notify) {
-    const bool changed = key != m_selectedKey;
     m_selectedKey = key;
-    if (changed) {
-        if (key.isEmpty())
-            m_plain.remove(kSelectionKey);
-        else
-            m_plain.setString(kSelectionKey, key);
-    }
     Q_EMIT selectionChanged();
     if (notify)
         NotificationCenter::defaultCenter().post(notes::reloadSettings);

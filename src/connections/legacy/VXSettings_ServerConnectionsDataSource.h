@@ -61,6 +61,8 @@ public:
     // -1 when no stored connection is selected.
     int selectedRow() const;
     QString selectedKey() const;
+    // The selected connection's record with its key; empty when none is selected.
+    Dict selectedConnection() const;
     Q_INVOKABLE void selectRow(int row);
     void selectKey(const QString& key);
 

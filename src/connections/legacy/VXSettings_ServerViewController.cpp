@@ -120,10 +120,9 @@ QObject* VXSettings_ServerViewController::cloudControllerObject() const {
 }
 
 Dict VXSettings_ServerViewController::getSelectedConnection() const {
-    const int row = m_table->selectedRow();
-    const List sorted = m_table->sortedConnections();
-    if (row >= 0 && row < sorted.size())
-        return sorted.at(row).toMap();
+    // The selected row's record (the table keeps its selection by key).
+    if (Dict selected = m_table->selectedConnection(); !selected.isEmpty())
+        return selected;
     const Dict all = m_store.getConnections();
     if (all.isEmpty())
         return {};
