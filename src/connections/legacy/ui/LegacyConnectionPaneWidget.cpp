@@ -192,8 +192,9 @@ LegacyConnectionWindow::LegacyConnectionWindow(M* model, QWidget* parent)
     : DocumentWindow(model, parent)
     , m_model(model) {
     setObjectName(M::kWindowName);
-    model->setParent(this);
     setCentralWidget(new LegacyConnectionPaneWidget(model, this));
+    // After the pane, so that the pane (and its sheet) goes first.
+    model->setParent(this);
 }
 
 void LegacyConnectionWindow::openSheet(const QString& sheet) {
