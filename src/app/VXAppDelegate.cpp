@@ -13,6 +13,7 @@
 #include "app/CommandLineImports.h"
 #include "app/VXDockProgress.h"
 #include "app/WhatsNewHelper.h"
+#include "app/entry/LegacyConnectionFile.h"
 #include "app/entry/EntryArguments.h"
 #include "app/entry/ExportFile.h"
 #include "app/entry/EntryPoints.h"
@@ -137,6 +138,7 @@ VXAppDelegate::VXAppDelegate(Keyring& keyring, QStringList arguments, QObject* p
     wizardhooks::setImportConnectionFile(
         [](const QString& path) { ImportFlows::importConnectionWithFile(path); });
     connectionrowactions::setEncoder(&exportfile::encode);
+    legacyconnectionhooks::install(legacyConnectionHooks());
     wizardhooks::setVersion({appversion::shortVersion(), appversion::buildNumber()});
     wizardhooks::setFlags([self = QPointer<VXAppDelegate>(this)] {
         return self ? wizardhooks::Flags{self->m_wizardSkipSuccess.value_or(false), self->m_wizardMode}

@@ -33,6 +33,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::annotationIntro, false, {}, false, true, {}},
         {windows::annotationRuleSheet, false, {}, false, true, {}},
         {windows::exportPassphrase, false, {}, false, true, {}},
+        {windows::legacyConnections, true, {}, true, false, {}, {windows::pageOption}},
         {windows::recordingStopHelp, false, {}, true, true, {}},
         {windows::recordingScreenChooser, false, {}, true, true, {}},
         {windows::webcamPreview, false, {}, false, false, {}},

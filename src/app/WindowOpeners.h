@@ -95,6 +95,9 @@ inline const QString manageTags = QStringLiteral("manage-tags");
 // The passphrase sheet of the connection and preferences exports, on its own (the passphrase is
 // only logged).
 inline const QString exportPassphrase = QStringLiteral("export-passphrase");
+// The older connection pane in a window of its own (`legacy-connections:SHEET` also opens one of
+// its sheets on the selected connection: edit, rename, shortcut, export, import, test).
+inline const QString legacyConnections = QStringLiteral("legacy-connections");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 // The popover's list alone, for `skyvessel --grab popover-list OUT.png`.

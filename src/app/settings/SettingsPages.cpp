@@ -7,6 +7,7 @@
 #include "app/settings/SettingsPopupViewController.h"
 #include "app/settings/SettingsShortcutsViewController.h"
 #include "app/settings/SettingsSyncNewViewController.h"
+#include "connections/legacy/LegacyConnectionPane.h"
 #include "connections/list/SettingsConnectionsViewController.h"
 #include "settings/SettingsSplitViewController.h"
 
@@ -29,6 +30,7 @@ const QStringList& applicationSettingsPages() {
 void registerApplicationSettingsPages() {
     static std::once_flag once;
     std::call_once(once, [] {
+        registerLegacyConnectionPane();
         SettingsPageFactory::registerPage(SettingsConnectionsViewController::kIdentifier,
                                           [](QObject* parent) -> QObject* {
                                               return new SettingsConnectionsViewController(parent);

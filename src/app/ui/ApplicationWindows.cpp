@@ -8,6 +8,8 @@
 #include "annotation/editor/ui/AutoRedactRuleSheet.h"
 #include "annotation/model/redaction/AutoRedactStore.h"
 #include "app/ui/AnnotationEditorWindows.h"
+#include "connections/legacy/VXSettings_ServerViewController.h"
+#include "connections/legacy/ui/LegacyConnectionPaneWidget.h"
 #include "connections/transfer/PassphraseSheetModel.h"
 #include "connections/transfer/ui/PassphraseSheet.h"
 #include "app/AboutViewModel.h"
@@ -367,6 +369,14 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         return window;
     });
     PassphraseSheet::install();
+    host.registerWindow(windows::legacyConnections,
+                        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            auto* window = new LegacyConnectionWindow(new VXSettings_ServerViewController);
+                            const QString sheet = pageArgument(arguments);
+                            if (!sheet.isEmpty())
+                                QTimer::singleShot(0, window, [window, sheet] { window->openSheet(sheet); });
+                            return window;
+                        }));
     host.registerWindow(windows::exportPassphrase, [] {
         // On its own the sheet only shows; the passphrase goes nowhere.
         auto* window = new PassphraseSheet(new PassphraseSheetModel([](const QString&) {}));

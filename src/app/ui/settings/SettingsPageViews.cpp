@@ -10,6 +10,7 @@
 #include "app/settings/SettingsPopupViewController.h"
 #include "app/settings/SettingsShortcutsViewController.h"
 #include "app/ui/settings/SettingsSyncPage.h"
+#include "connections/legacy/ui/LegacyConnectionPaneWidget.h"
 #include "connections/list/SettingsConnectionsViewController.h"
 #include "connections/list/ui/ConnectionsPage.h"
 #include "popover/ui/VXRecentUploadView.h"
@@ -420,6 +421,7 @@ void registerApplicationSettingsPageWidgets() {
     static std::once_flag once;
     std::call_once(once, [] {
         registerApplicationSettingsPages();
+        LegacyConnectionPaneWidget::registerPane();
         SettingsPageWidgets::registerWidget(
             SettingsConnectionsViewController::kIdentifier,
             [](QObject* model, QWidget* parent) -> QWidget* {
