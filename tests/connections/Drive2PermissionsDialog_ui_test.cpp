@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace sv;
+using namespace sv::test;
 
 namespace {
 

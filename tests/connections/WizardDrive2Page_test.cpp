@@ -122,15 +122,21 @@ TEST_F(Drive2Page, TheHeadlessFormSavesTheSheetAndReportsARefusal) {
     QSignalSpy failed(&page, &WizardManageConnectionViewController::testFailed);
 
     EXPECT_FALSE(page.setField("permissionType", "everyone"));
-    EXPECT_FALSE(page.setField("permissionAddress", "x@example.org")); // not for "anyone"
-    ASSERT_TRUE(page.setField("permissionType", "group"));
+    // An address for "anyone" is refused, whichever field came first.
+    ASSERT_TRUE(page.setField("permissionAddress", "x@example.org"));
+    ASSERT_TRUE(page.setField("permissionType", "anyone"));
     page.submit();
     ASSERT_EQ(failed.size(), 1);
-    EXPECT_EQ(failed.first().first().toString(),
+    ASSERT_TRUE(page.setField("permissionType", "group"));
+    ASSERT_TRUE(page.setField("permissionAddress", ""));
+    page.submit();
+    ASSERT_EQ(failed.size(), 2);
+    EXPECT_EQ(failed.last().first().toString(),
               "An email address or domain needs to be entered for this type of permission.");
+    EXPECT_TRUE(dict::getString(stored(record), "googledrive_permissions_type").isEmpty());
 
-    ASSERT_TRUE(page.setField("permissionType", "domain"));
     ASSERT_TRUE(page.setField("permissionAddress", "example.org"));
+    ASSERT_TRUE(page.setField("permissionType", "domain"));
     page.submit();
     ASSERT_EQ(succeeded.size(), 1);
     EXPECT_EQ(succeeded.first().first().toString(), key);

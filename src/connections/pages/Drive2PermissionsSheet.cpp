@@ -20,7 +20,7 @@ const QStringList& Drive2PermissionsSheet::types() {
 }
 
 Drive2PermissionsSheet::Drive2PermissionsSheet(const Dict& record, QObject* parent)
-    : WindowModel(pagetexts::googleDrivePermissionsTitle(), QSize(400, 170), parent)
+    : WindowModel(pagetexts::googleDrivePermissionsTitle(), QSize(400, 120), parent)
     , m_record(record) {
     setKeepsGeometry(false);
     m_index = std::max<int>(0, static_cast<int>(types().indexOf(dict::getString(record, kType))));

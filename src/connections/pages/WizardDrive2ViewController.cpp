@@ -11,6 +11,7 @@
 #include "store/VXCoreDataService.h"
 
 #include <QPointer>
+#include <utility>
 
 namespace sv {
 
@@ -159,10 +160,9 @@ bool WizardDrive2ViewController::setField(const QString& name, const QVariant& v
     Drive2PermissionsSheet* sheet = makeSheet();
     if (name == QLatin1String("permissionType"))
         return sheet->setPermissionType(value.toString());
+    // The fields come in any order: the address is applied once the kind is known.
     if (name == QLatin1String("permissionAddress")) {
-        if (!sheet->addressEnabled() && !value.toString().isEmpty())
-            return false;
-        sheet->setAddress(value.toString());
+        m_formAddress = value.toString();
         return true;
     }
     return false;
@@ -173,6 +173,13 @@ void WizardDrive2ViewController::submit() {
         Q_EMIT testFailed(m_signedIn ? QStringLiteral("The form names no sharing field.")
                                      : QStringLiteral("The connection is not signed in."));
         return;
+    }
+    if (const std::optional<QString> address = std::exchange(m_formAddress, std::nullopt)) {
+        if (!m_sheet->addressEnabled() && !address->isEmpty()) {
+            Q_EMIT testFailed(QStringLiteral("Files shared with anyone take no address."));
+            return;
+        }
+        m_sheet->setAddress(*address);
     }
     QPointer<Drive2PermissionsSheet> sheet = m_sheet;
     const QString key = dict::getString(m_sheet->record(), connkeys::key);

@@ -14,6 +14,8 @@
 
 #include "connections/wizard/WizardManageConnectionViewController.h"
 
+#include <optional>
+
 namespace sv {
 
 class Drive2PermissionsSheet;
@@ -74,6 +76,7 @@ private:
     bool m_justSignedIn = false;
     bool m_cancelBeforeWait = false;
     Drive2PermissionsSheet* m_sheet = nullptr;
+    std::optional<QString> m_formAddress; // the headless form's address, until submit()
 };
 
 } // namespace sv
