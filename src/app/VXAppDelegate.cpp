@@ -44,6 +44,7 @@
 #include "providers/hosts/ImgurSignIn.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/ManageFilenameHelper.h"
+#include "store/services/PendingSignIns.h"
 #include "store/sync/HistorySync.h"
 #include "upload/LocalFolderBranch.h"
 #include "upload/UploadCoordinator.h"
@@ -56,14 +57,19 @@
 
 #include <QDir>
 #include <QScreen>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QUuid>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
 
 namespace sv {
 
@@ -632,7 +638,10 @@ void VXAppDelegate::handleArguments(const QStringList& arguments, const QString&
             QString key;
             if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--")))
                 key = arguments[++i];
-            startSignIn(provider, key);
+            int timeout = 0;
+            if (i + 2 < arguments.size() && arguments[i + 1] == QLatin1String("--sign-in-timeout"))
+                timeout = std::max(0, arguments[i += 2].toInt());
+            startSignIn(provider, key, timeout);
             handled = true;
         } else if (a == QLatin1String("--action") && i + 1 < arguments.size()) {
             m_statusMenu.trigger(arguments[++i]);
@@ -684,7 +693,8 @@ void VXAppDelegate::handleArguments(const QStringList& arguments, const QString&
         applicationShouldHandleReopen();
 }
 
-void VXAppDelegate::startSignIn(const QString& provider, const QString& connectionKey) {
+void VXAppDelegate::startSignIn(const QString& provider, const QString& connectionKey,
+                                int timeoutSeconds) {
     const auto failed = [](const QString& text) {
         Alert alert;
         alert.identifier = QStringLiteral("signIn.failed");
@@ -694,51 +704,75 @@ void VXAppDelegate::startSignIn(const QString& provider, const QString& connecti
         alert.style = AlertStyle::Warning;
         AlertService::shared()->show(alert);
     };
-    const auto reportFailure = [failed](const Result<QString>& result) {
-        if (!result)
+    // Set once the sign-in reported its end, so that the time limit leaves it alone.
+    const auto ended = std::make_shared<std::atomic<bool>>(false);
+    const auto reportFailure = [failed, ended](const Result<QString>& result) {
+        // A sign-in the time limit ended has been reported already.
+        if (!ended->exchange(true) && !result)
             dispatch::mainOrNow([failed, text = result.error().message] { failed(text); });
     };
     Status started;
-    if (provider == QLatin1String("imgur")) {
-        const auto opened = imgursignin::start(connectionKey, reportFailure);
-        if (!opened)
+    QString address; // the authorization address opened (its `state` names the sign-in)
+    const auto take = [&started, &address](const Result<QString>& opened) {
+        if (opened)
+            address = *opened;
+        else
             started = opened.error();
+    };
+    if (provider == QLatin1String("imgur")) {
+        take(imgursignin::start(connectionKey, reportFailure));
     } else if (provider == QLatin1String("flickr")) {
         started = flickrsignin::start(connectionKey, reportFailure);
     } else if (provider == QLatin1String("pcloud")) {
-        const auto opened = pcloudsignin::start(connectionKey, reportFailure);
-        if (!opened)
-            started = opened.error();
+        take(pcloudsignin::start(connectionKey, reportFailure));
     } else if (provider == QLatin1String("zoho")) {
-        const auto opened = zohosignin::start(connectionKey, reportFailure);
-        if (!opened)
-            started = opened.error();
+        take(zohosignin::start(connectionKey, reportFailure));
     } else if (provider == boxsignin::kProvider) {
-        const auto opened = boxsignin::start(connectionKey, [](const Result<QString>& result) {
-            if (!result)
+        take(boxsignin::start(connectionKey, [ended](const Result<QString>& result) {
+            if (!ended->exchange(true) && !result)
                 AlertService::shared()->show(boxsignin::failureAlert(result.error()));
-        });
-        if (!opened)
-            started = opened.error();
+        }));
     } else if (provider == dropboxsignin::kProvider) {
         // The redirect's result is posted as DropboxStatusUpdate; a page stores the record.
-        const auto opened = dropboxsignin::start();
-        if (!opened)
-            started = opened.error();
+        take(dropboxsignin::start());
     } else if (provider == QLatin1String("drive2")) {
-        const auto opened = googledrivesignin::start(connectionKey, reportFailure);
-        if (!opened)
-            started = opened.error();
+        take(googledrivesignin::start(connectionKey, reportFailure));
     } else if (provider == QLatin1String("onedrive")) {
-        const auto opened = onedrivesignin::start(connectionKey, reportFailure);
-        if (!opened)
-            started = opened.error();
+        take(onedrivesignin::start(connectionKey, reportFailure));
     } else {
         SV_LOG_WARNING(QStringLiteral("No browser sign-in for %1").arg(provider));
         return;
     }
     if (!started)
-        failed(started.error().message);
+        return failed(started.error().message);
+    // Without a limit of its own the sign-in ends when its pending entry expires.
+    if (timeoutSeconds <= 0)
+        timeoutSeconds = static_cast<int>(std::clamp<qint64>(
+            defaults().integerForKey(QStringLiteral("signInTimeoutSeconds")), 0, 900));
+    if (timeoutSeconds <= 0)
+        timeoutSeconds = 900;
+    const QString state =
+        QUrlQuery(QUrl(address)).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+    // This sign-in, when it still waits for the browser then, is ended; one whose redirect came
+    // is left to finish its exchange, and a later sign-in of the provider is left alone (only
+    // Flickr's, whose state comes from its own first request, ends them all).
+    QTimer::singleShot(
+        std::chrono::seconds(timeoutSeconds), this, [provider, state, ended, failed, timeoutSeconds] {
+            if (ended->load())
+                return;
+            const bool waited = state.isEmpty() ? PendingSignIns::shared().cancel(provider)
+                                                : PendingSignIns::shared().end(provider, state);
+            // The listener of a Google Drive sign-in belongs to the one that still waited.
+            if (waited && provider == QLatin1String("drive2"))
+                googledrivesignin::cancel();
+            if (!waited || ended->exchange(true))
+                return;
+            SV_LOG_INFO(QStringLiteral("The %1 sign-in got no answer within %2 s")
+                            .arg(provider)
+                            .arg(timeoutSeconds));
+            failed(QStringLiteral("No answer came from the browser within %1 seconds.")
+                       .arg(timeoutSeconds));
+        });
 }
 
 void VXAppDelegate::showLargeTypeWithUrl(const QString& url) {

@@ -130,8 +130,10 @@ public:
     // What a later start of the program hands over: `--show NAME` opens a window, `--action NAME`
     // runs a status-menu item, `--upload FILE…` uploads, nothing at all is a reopen.
     void handleArguments(const QStringList& arguments, const QString& workingFolder);
-    // `--sign-in imgur [KEY]`: the provider's browser sign-in, for that connection or a new one.
-    void startSignIn(const QString& provider, const QString& connectionKey);
+    // `--sign-in imgur [KEY] [--sign-in-timeout S]`: the provider's browser sign-in, for that
+    // connection or a new one. With a time limit a sign-in that is still waiting for the browser
+    // after S seconds is ended with "Login request did fail.".
+    void startSignIn(const QString& provider, const QString& connectionKey, int timeoutSeconds = 0);
 
     // The running iCloud Drive upload's query, the upload waiting for it, and the handler of
     // the queries' notifications (kept by IcloudQueryHandler, which the branch reaches).

@@ -76,7 +76,8 @@ void onSignal(int) {
 
 const char* kUsage =
     "usage: skyvessel [--show WINDOW [INPUTS]] [--action ITEM] [--upload FILE…] [--sign-in "
-    "imgur|flickr|pcloud|zoho|box|dropbox [KEY]] [--trace-startup]\n"
+    "imgur|flickr|pcloud|zoho|box|dropbox|onedrive|drive2 [KEY] [--sign-in-timeout S]] "
+    "[--trace-startup]\n"
     "       skyvessel FILE… | skyvessel5:///action/…\n"
     "       skyvessel --annotate PATH [--pretty]\n"
     "       skyvessel --screencapture [-i [-Jwindow]] [-o] [-x] [-tpng|-tjpg] [-T<n>] PATH\n"

@@ -3,7 +3,8 @@
 // with another state or another path are answered 400 and store nothing; the fake's redirect
 // with the waiting state is answered with the page that sends the browser on, and stores the
 // record and both tokens. An upload with an expired token then refreshes once and makes exactly
-// one folder, and deleting the connection removes both keyring items.
+// one folder; set to a domain on the page's sharing sheet, the next permission names the domain
+// and no address; deleting the connection removes both keyring items.
 #include "TestEnvironment.h"
 #include "fakes/FakeGoogleDrive.h"
 #include "platform/HttpClient.h"
@@ -119,9 +120,19 @@ TEST(GoogleDriveSignIn, TheLoopbackTakesOnlyTheWaitingStateThenUploadsRefreshOnc
     // The first upload has no folder yet: it is made, after one refresh, and used once.
     EXPECT_EQ(fake.steps(), (QStringList{"folder-create", "token", "folder-create", "session",
                                          "put", "permission"}));
+    // Shared with a domain from the page's sharing sheet: the next permission names the domain.
+    const QString sharing = writeFile(
+        "drive2/sharing.json", R"({"permissionType":"domain","permissionAddress":"example.org"})");
+    const ProcessRun shared = runProcess(
+        svtool, {"page", "run", "WizardDrive2", "--edit", key, "--form", sharing}, {}, false, env);
+    ASSERT_EQ(shared.exitCode, 0) << shared.err.toStdString();
     fake.clearSteps();
     fake.expireAccessToken();
     ASSERT_EQ(runProcess(svtool, {"upload", "--connection", key, file}).exitCode, 0);
+    ASSERT_FALSE(fake.permissions().isEmpty());
+    EXPECT_EQ(fake.permissions().last().value("type").toString(), "domain");
+    EXPECT_EQ(fake.permissions().last().value("domain").toString(), "example.org");
+    EXPECT_FALSE(fake.permissions().last().contains("emailAddress"));
     EXPECT_EQ(fake.steps(), (QStringList{"folder-get", "folder-create", "token", "folder-get",
                                          "session", "put", "permission"}));
     EXPECT_EQ(fake.folders().size(), 1);

@@ -91,3 +91,83 @@ TEST(PcloudApp, SignInAndUploadThroughTheRunningApplication) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().toObject().value("uploadedTo").toString(), "9876543210");
 }
+
+// A new connection from a sign-in is named after the account; the page shows it signed in and
+// its Sign Out deletes only the token. A forged redirect before it makes no request at all.
+TEST(PcloudApp, ANewSignInIsNamedAfterTheAccountAndSignsOutOnItsPage) {
+    std::string why;
+    if (!RunningApp::hasTools({"curl", "secret-tool", "openssl"}, &why))
+        GTEST_SKIP() << why;
+    QString error;
+    const auto cert = makeSelfSignedCertificate(home() + "/tls-new", &error);
+    ASSERT_TRUE(cert) << error.toStdString();
+    FakeHttpServer server;
+    ASSERT_TRUE(server.startTls(cert->certificatePath, cert->keyPath));
+    FakePcloud fake(server, "clientid-12");
+    RunningApp app;
+    app.environment().insert("SV_EXTRA_CA_BUNDLE", cert->certificatePath);
+    for (const QStringList& setting :
+         {QStringList{"hostPcloudSignIn", server.baseUrl()},
+          QStringList{"pcloudClientId", "clientid-12"},
+          QStringList{"pcloudApiHosts", "api.pcloud.com," + fake.hostname()}})
+        ASSERT_EQ(app.svtool(QStringList{"defaults", "write"} + setting).exitCode, 0);
+    ASSERT_TRUE(app.start(&why)) << why;
+
+    ASSERT_EQ(app.svtool({"open-url",
+                          "skyvessel-pcloud://#access_token=x&hostname=evil.invalid&state=wrong"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(app.svtool({"signin", "pcloud"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return !readFile(RunningApp::browserLog()).trimmed().isEmpty(); }));
+    const QString authorize = QString::fromUtf8(readFile(RunningApp::browserLog()).trimmed());
+    const QString redirect = runProcess("curl", {"-s", "--cacert", cert->certificatePath, "-o",
+                                                 "/dev/null", "-w", "%{redirect_url}", authorize})
+                                 .text();
+    ASSERT_TRUE(redirect.startsWith("skyvessel-pcloud://")) << redirect.toStdString();
+    ASSERT_EQ(app.open(redirect).exitCode, 0);
+    QJsonArray connections;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            connections =
+                QJsonDocument::fromJson(app.svtool({"connections", "list", "--json"}).out).array();
+            return connections.size() == 1;
+        },
+        20000))
+        << fake.problems().join("; ").toStdString();
+    const QJsonObject record = connections.first().toObject();
+    const QString key = record.value("key").toString();
+    EXPECT_EQ(record.value("name").toString(), fake.email());
+    EXPECT_EQ(record.value("pcloud_hostname").toString(), fake.hostname());
+    const QString account = "connection-" + key + "-pcloud";
+    ASSERT_TRUE(waitUntil([&] { return !RunningApp::keyring(account).isEmpty(); }));
+    EXPECT_EQ(RunningApp::keyring(account), fake.token());
+    // The forged redirect came first and sent nothing: the one account look-up is the sign-in's.
+    EXPECT_EQ(fake.calls(), QStringList{"userinfo"});
+
+    const ProcessRun shown = app.svtool({"page", "state", "WizardPcloud", "--edit", key, "--json"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    const QJsonObject controls =
+        QJsonDocument::fromJson(shown.out).object().value("controls").toObject();
+    EXPECT_EQ(controls.value("accountLine").toString(), "Logged in as: " + fake.email());
+    EXPECT_EQ(controls.value("signInState").toString(), "signedIn");
+
+    const ProcessRun signedOut = app.svtool(
+        {"page", "state", "WizardPcloud", "--edit", key, "--action", "signoutAction", "--json"});
+    ASSERT_EQ(signedOut.exitCode, 0) << signedOut.err.toStdString();
+    EXPECT_TRUE(QJsonDocument::fromJson(signedOut.out)
+                    .object()
+                    .value("controls")
+                    .toObject()
+                    .value("signinVisible")
+                    .toBool());
+    EXPECT_EQ(RunningApp::keyring(account), QString());
+    const QJsonArray after =
+        QJsonDocument::fromJson(app.svtool({"connections", "list", "--json"}).out).array();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after.first().toObject().value("key").toString(), key);
+    EXPECT_EQ(after.first().toObject().value("pcloud_hostname").toString(), fake.hostname());
+    EXPECT_NE(app.svtool({"page", "state", "WizardPcloud", "--edit", key, "--action",
+                          "nothingOfThePage", "--json"})
+                  .exitCode,
+              0);
+}

@@ -8,6 +8,7 @@
 #include "deletion/ConnectionTestFixture.h"
 #include "platform/UserDefaults.h"
 #include "providers/SignInStore.h"
+#include "providers/drives/BoxSignIn.h"
 #include "store/ConnectionKeys.h"
 #include "store/VXCoreDataService.h"
 #include "store/services/PendingSignIns.h"
@@ -256,6 +257,54 @@ TEST_F(SignInPages, AFailureAnUnansweredSignInAndACancelNeverLeaveThePageWaiting
     EXPECT_EQ(p->signInState(), QStringLiteral("signedOut"));
     EXPECT_TRUE(p->signinEnabled());
     EXPECT_FALSE(PendingSignIns::shared().take(QStringLiteral("flickr"), QStringLiteral("rt")));
+}
+
+TEST_F(SignInPages, BoxTellsAFailedSignInInItsAlertAndStoresNothing) {
+    const Dict before = VXCoreDataService::sharedInstance().getConnections();
+    struct Case {
+        Error error;
+        QString title, text;
+    };
+    const QList<Case> cases = {
+        // Box's own words from its page come as they are.
+        {Error{QStringLiteral("box"),
+               boxsignin::kProviderRefused,
+               QStringLiteral("The user denied access to your application"),
+               {}},
+         QStringLiteral("The user denied access to your application"), QString()},
+        // Anything else: the fixed message with what went wrong.
+        {Error{QStringLiteral("box"), 400, QStringLiteral("invalid_grant"), {}},
+         QStringLiteral("Unable to sign in to Box. Please try again or contact the support."),
+         QStringLiteral("invalid_grant")},
+    };
+    auto p = page<WizardBoxViewController>();
+    for (const Case& c : cases) {
+        m_alerts->titles.clear();
+        m_alerts->alerts.clear();
+        p->signinAction();
+        ASSERT_EQ(p->signInState(), QStringLiteral("waiting"));
+        m_completion(c.error);
+        settle();
+        EXPECT_EQ(p->signInState(), QStringLiteral("failed"));
+        EXPECT_TRUE(p->signinVisible());
+        ASSERT_EQ(m_alerts->alerts.size(), 1) << c.title.toStdString();
+        const Alert& shown = m_alerts->alerts.first();
+        EXPECT_EQ(shown.title, c.title);
+        EXPECT_EQ(shown.text, c.text);
+        EXPECT_EQ(shown.buttons, QStringList{QStringLiteral("Close")});
+        EXPECT_EQ(shown.style, AlertStyle::Critical);
+        EXPECT_EQ(shown.window, QStringLiteral("wizard"));
+    }
+    EXPECT_EQ(VXCoreDataService::sharedInstance().getConnections(), before);
+    EXPECT_EQ(successPosts(), 0);
+
+    // The other sign-in pages say it on their account line only.
+    m_alerts->alerts.clear();
+    auto flickr = page<WizardFlickrController>();
+    flickr->signinAction();
+    answerError();
+    EXPECT_EQ(flickr->accountLine(), QStringLiteral("Login request did fail."));
+    EXPECT_TRUE(m_alerts->alerts.isEmpty());
 }
 
 TEST_F(SignInPages, TheFourPagesAreMadeByTheirIdentifiers) {

@@ -45,6 +45,8 @@ FakeMicrosoft::FakeMicrosoft(FakeHttpServer& server, QString clientId, QString c
     });
     m_server.route("POST", "/v1.0/drives/*",
                    [this](const FakeHttpRequest& r) { return session(r); });
+    m_server.route("PUT", "/v1.0/drives/*",
+                   [this](const FakeHttpRequest& r) { return content(r); });
     m_server.route("PUT", kUploadPath, [this](const FakeHttpRequest& r) { return part(r); });
     m_server.route("POST", "/v1.0/me/drive/items/*",
                    [this](const FakeHttpRequest& r) { return link(r); });
@@ -205,6 +207,36 @@ FakeHttpResponse FakeMicrosoft::session(const FakeHttpRequest& r) {
         200, jsonText({{"uploadUrl", m_server.url(QString::fromLatin1(kUploadPath) +
                                                   QStringLiteral("?tempauth=capability"))},
                        {"expirationDateTime", "2030-01-01T00:00:00Z"}}));
+}
+
+// The simple upload Graph takes for small files; OneDrive's client sends only empty ones here.
+FakeHttpResponse FakeMicrosoft::content(const FakeHttpRequest& r) {
+    if (auto injected = begin(QStringLiteral("content")))
+        return *injected;
+    if (!authorized(r))
+        return unauthorized();
+    static const QRegularExpression pattern(
+        QStringLiteral("^/v1\\.0/drives/([^/]+)/root:/Skyvessel/([^/]+):/content$"));
+    const auto m = pattern.match(QString::fromLatin1(r.path));
+    const bool ok =
+        expect(m.hasMatch(), "content path: " + QString::fromLatin1(r.path)) &&
+        expect(QUrl::fromPercentEncoding(m.captured(1).toLatin1()) == "drive b!7",
+               "content drive: " + m.captured(1)) &&
+        expect(r.queryValue("@microsoft.graph.conflictBehavior") == QStringLiteral("rename"),
+               "content conflict behaviour") &&
+        expect(r.header("Content-Length") == "0" && r.bodySize == 0,
+               "a simple upload of more than nothing");
+    if (!ok)
+        return refused(QStringLiteral("bad content upload"));
+    std::lock_guard lock(m_mutex);
+    m_sessionName = QUrl::fromPercentEncoding(m.captured(2).toLatin1());
+    const QString id = QStringLiteral("ITEM%1").arg(m_nextItem++);
+    m_files.insert(id, QCryptographicHash::hash({}, QCryptographicHash::Sha256).toHex());
+    return FakeHttpResponse::json(
+        201, jsonText({{"id", id},
+                       {"name", m_sessionName},
+                       {"size", 0},
+                       {"webUrl", QStringLiteral("https://onedrive.example/private/") + id}}));
 }
 
 FakeHttpResponse FakeMicrosoft::part(const FakeHttpRequest& r) {

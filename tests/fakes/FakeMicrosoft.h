@@ -6,8 +6,9 @@
 // S256 challenge the authorize page saw; each refresh hands out a new pair and retires the old
 // refresh token), `me`, `drive`, `createUploadSession` under "Skyvessel/", the session's parts
 // (checked for Content-Range, contiguity and no Authorization), `createLink` and deletion. Every
-// Graph request needs the current access token (else 401). Steps: "authorize", "token", "me",
-// "drive", "session", "part", "link", "delete".
+// Graph request needs the current access token (else 401). An empty file comes as a simple
+// upload (PUT …:/content). Steps: "authorize", "token", "me", "drive", "session", "part",
+// "content", "link", "delete".
 
 #include "fakes/FakeService.h"
 
@@ -52,6 +53,7 @@ private:
     FakeHttpResponse token(const FakeHttpRequest& r);
     FakeHttpResponse session(const FakeHttpRequest& r);
     FakeHttpResponse part(const FakeHttpRequest& r);
+    FakeHttpResponse content(const FakeHttpRequest& r);
     FakeHttpResponse link(const FakeHttpRequest& r);
     FakeHttpResponse remove(const FakeHttpRequest& r);
     bool authorized(const FakeHttpRequest& r) const;

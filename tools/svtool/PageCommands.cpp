@@ -8,10 +8,12 @@
 //       --choose FIELD: the file field FIELD is chosen through the file panel first.
 //       Exit 0 stored, 1 failed or cancelled, 2 no final report within S seconds (60),
 //       3 the form is invalid (the page's alert goes to the alert log).
-//   page state PAGEID [--edit KEY] [--form F.json [--save]] --json
+//   page state PAGEID [--edit KEY] [--form F.json [--save]] [--action NAME] --json
 //       the page's controls (values, enabled states, titles; typed secrets masked), once a page
 //       that loads what it shows (a `loading` property) has loaded it; with --save
 //       also the record and the staged accounts that save produces: nothing tested or stored.
+//       --action NAME first runs the page's action NAME as its button would (signoutAction:
+//       what it stores or deletes is kept), then shows the page.
 //   page list: the identifiers of the pages.
 #include "Command.h"
 #include "ToolAlerts.h"
@@ -30,6 +32,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaMethod>
 #include <QMetaProperty>
 #include <QTimer>
 #include <cstdio>
@@ -41,7 +44,8 @@ namespace {
 const QString kUsage =
     QStringLiteral("usage: page run PAGEID --form F.json [--choose FIELD] [--edit KEY] [--wait S] "
                    "[--cancel-after-progress] | "
-                   "page state PAGEID [--edit KEY] [--form F.json [--save]] --json | page list");
+                   "page state PAGEID [--edit KEY] [--form F.json [--save]] [--action NAME] --json "
+                   "| page list");
 constexpr int kDefaultWaitSeconds = 60;
 constexpr int kInvalidForm = 3;
 
@@ -148,6 +152,18 @@ int state(const Args& args) {
         waited.start();
         while (page.model->property("loading").toBool() && waited.elapsed() < 15000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    if (args.has(QStringLiteral("action"))) {
+        const QByteArray action = args.value(QStringLiteral("action")).toUtf8();
+        const QMetaObject* meta = page.model->metaObject();
+        const int at = meta->indexOfMethod(action + "()");
+        if (at < 0 || meta->method(at).methodType() == QMetaMethod::Signal ||
+            !QMetaObject::invokeMethod(page.model.get(), action.constData()))
+            return fail(QStringLiteral("the page %1 has no action %2")
+                            .arg(page.model->pageIdentifier(), QString::fromUtf8(action)));
+        QCoreApplication::processEvents();
+        dispatch::waitForGlobalQueues();
+        QCoreApplication::processEvents();
     }
     QJsonObject out{{QStringLiteral("page"), page.model->pageIdentifier()},
                     {QStringLiteral("controls"), controls(page.model.get())}};
@@ -269,8 +285,8 @@ SV_TOOL_COMMAND(
     QStringLiteral("page"),
     QStringLiteral("page run PAGEID --form F.json [--choose FIELD] [--edit KEY] [--wait S] "
                    "[--cancel-after-progress] | "
-                   "page state PAGEID [--edit KEY] [--form F.json [--save]] --json | page list: a "
-                   "connection page without its window"),
+                   "page state PAGEID [--edit KEY] [--form F.json [--save]] [--action NAME] --json "
+                   "| page list: a connection page without its window"),
     {QStringLiteral("cancel-after-progress"), QStringLiteral("save")}, page);
 
 } // namespace sv::tool

@@ -539,6 +539,32 @@ inline QString googleDriveWaiting() {
 inline QString googleDriveSignInFailed() {
     return QStringLiteral("Skyvessel was unable to communicate with Google Drive.");
 }
+inline QString googleDrivePermissions() {
+    return QStringLiteral("Sharing…");
+}
+inline QString googleDrivePermissionsTitle() {
+    return QStringLiteral("Google Drive Sharing");
+}
+inline QString googleDrivePermissionsPrompt() {
+    return QStringLiteral("Share uploaded files with:");
+}
+inline QStringList googleDrivePermissionTypes() {
+    return {QStringLiteral("Anyone with the link"), QStringLiteral("A user"),
+            QStringLiteral("A group"), QStringLiteral("A domain")};
+}
+inline QString googleDriveEmailPlaceholder() {
+    return QStringLiteral("name@example.com");
+}
+inline QString googleDriveDomainPlaceholder() {
+    return QStringLiteral("example.com");
+}
+inline QString googleDrivePermissionsMissing() {
+    return QStringLiteral(
+        "An email address or domain needs to be entered for this type of permission.");
+}
+inline QString cancel() {
+    return QStringLiteral("Cancel");
+}
 inline QString ok() {
     return QStringLiteral("OK");
 }

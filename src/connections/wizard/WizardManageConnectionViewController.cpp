@@ -88,6 +88,19 @@ void WizardManageConnectionViewController::initWithConnection(const Dict& record
     Q_EMIT formChanged();
 }
 
+void WizardManageConnectionViewController::setCancelButtonVisible(bool visible) {
+    if (m_cancelButtonVisible == visible)
+        return;
+    m_cancelButtonVisible = visible;
+    Q_EMIT stateChanged();
+}
+
+void WizardManageConnectionViewController::useStandAloneLook() {
+    m_cancelButtonVisible = true;
+    m_dismiss = true;
+    Q_EMIT stateChanged();
+}
+
 bool WizardManageConnectionViewController::validateInput() {
     return false;
 }

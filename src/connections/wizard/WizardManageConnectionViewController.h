@@ -115,6 +115,11 @@ protected:
     // `connection` when there is one, else a new record with the five common fields.
     Dict& recordForSave(const QString& defaultName);
     void setConnection(const Dict& record) { m_connection = record; }
+    // A page that shows or hides the Cancel button by its own state.
+    void setCancelButtonVisible(bool visible);
+    // The look of a page opened on its own (an editing sheet): Cancel shown, `dismiss` set, the
+    // back button without its image and titled after the provider.
+    void useStandAloneLook();
     // Stages the secret of this page's type (empty: the item is deleted at the commit).
     void stageSecret(const QString& text, SecretKind kind = SecretKind::Primary);
     // The stored secret of the record being edited; empty when there is none.

@@ -301,6 +301,38 @@ void OneDriveClient::uploadWithPath(const QString& path, qint64 fileSize, qint64
         completion(std::nullopt, webUrl, itemId);
 }
 
+void OneDriveClient::uploadEmptyFile(const QString& fileName, const QString& driveId,
+                                     UploadDone completion) {
+    if (refuseWithoutToken([&](const Failure& e) { completion(e, {}, {}); }))
+        return;
+    QString name = fileName;
+    name.remove(QLatin1Char('"'));
+    HttpRequest r = graph("PUT", QStringLiteral("/drives/%1/root:/Skyvessel/%2:/content"
+                                                "?@microsoft.graph.conflictBehavior=rename")
+                                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(driveId)),
+                                          QString::fromLatin1(QUrl::toPercentEncoding(name))));
+    r.headers.set("Content-Type", "application/octet-stream");
+    r.headers.set("Content-Length", "0");
+    r.body = HttpBody::fromData(QByteArray());
+    SV_LOG_INFO(QStringLiteral("OneDrive: uploading the empty file %1").arg(name));
+    auto self = shared_from_this();
+    m_calls.send(std::move(r), [self, completion](const ServiceAnswer& a) {
+        Failure error = failureOf(a);
+        const QString id = a.string(QStringLiteral("id"));
+        if (!error && id.isEmpty())
+            error = makeError(kAppErrorDomain, a.status,
+                              QStringLiteral("Failed to upload due to unknown reasons"));
+        if (error) {
+            SV_LOG_ERROR(QStringLiteral("OneDrive: Upload failed: %1\n%2")
+                             .arg(error->toString(), logBody(a)));
+            return completion(error, {}, {});
+        }
+        if (self->m_progress)
+            self->m_progress(1.0);
+        completion(std::nullopt, a.string(QStringLiteral("webUrl")), id);
+    });
+}
+
 void OneDriveClient::shareLinkForFileWithId(const QString& itemId, ValueDone completion) {
     if (refuseWithoutToken([&](const Failure& e) { completion(e, {}); }))
         return;

@@ -68,6 +68,10 @@ public:
     // address and item id are those of the last answer that carried both.
     void uploadWithPath(const QString& path, qint64 fileSize, qint64 chunkSize,
                         const QString& uploadUrl, UploadDone completion);
+    // An empty file, which an upload session cannot take (a part has at least one byte): one
+    // authorized PUT of no bytes to "Skyvessel/<name>" at the drive's root, renamed on a
+    // conflict. The completion gets the item as the part loop's does.
+    void uploadEmptyFile(const QString& fileName, const QString& driveId, UploadDone completion);
     void shareLinkForFileWithId(const QString& itemId, ValueDone completion);
     void deleteFileWithId(const QString& itemId, Done completion);
 

@@ -60,34 +60,38 @@ void OneDriveUploadTask::start(const ProviderTaskRequest& request, Completion co
             client->drive([=](const OneDriveClient::Failure& error, const QString& driveId) {
                 if (error || driveId.isEmpty())
                     return fail(completion, kUploadFailed, error);
+                // The item is shared once its bytes are there.
+                const OneDriveClient::UploadDone uploaded =
+                    [=](const OneDriveClient::Failure& error, const QString&,
+                        const QString& itemId) {
+                        // A stopped upload ends here; the abort has cleaned up.
+                        if (upload && upload->isAborted())
+                            return completion(ProviderTaskOutcome::failure({}, {}));
+                        if (error)
+                            return fail(completion, partFailureTitle(error->code), error);
+                        client->shareLinkForFileWithId(
+                            itemId, [=](const OneDriveClient::Failure& error, const QString& link) {
+                                if (error)
+                                    return fail(completion, kLinkFailed, error);
+                                ProviderTaskOutcome o;
+                                o.success = true;
+                                o.link = link;
+                                o.identifier = itemId;
+                                completion(o);
+                            });
+                    };
+                const QString name = QFileInfo(path).fileName();
+                // An upload session takes no file without bytes.
+                if (size == 0)
+                    return client->uploadEmptyFile(name, driveId, uploaded);
                 client->createTransferWithFile(
-                    QFileInfo(path).fileName(), driveId,
+                    name, driveId,
                     [=](const OneDriveClient::Failure& error, const QString& uploadUrl) {
                         if (error)
                             return fail(completion, kUploadFailed, error);
                         dispatch::global(dispatch::QoS::Default, [=] {
-                            client->uploadWithPath(
-                                path, size, OneDriveClient::kChunkSize, uploadUrl,
-                                [=](const OneDriveClient::Failure& error, const QString&,
-                                    const QString& itemId) {
-                                    // A stopped upload ends here; the abort has cleaned up.
-                                    if (upload && upload->isAborted())
-                                        return completion(ProviderTaskOutcome::failure({}, {}));
-                                    if (error)
-                                        return fail(completion, partFailureTitle(error->code),
-                                                    error);
-                                    client->shareLinkForFileWithId(
-                                        itemId, [=](const OneDriveClient::Failure& error,
-                                                    const QString& link) {
-                                            if (error)
-                                                return fail(completion, kLinkFailed, error);
-                                            ProviderTaskOutcome o;
-                                            o.success = true;
-                                            o.link = link;
-                                            o.identifier = itemId;
-                                            completion(o);
-                                        });
-                                });
+                            client->uploadWithPath(path, size, OneDriveClient::kChunkSize,
+                                                   uploadUrl, uploaded);
                         });
                     });
             });

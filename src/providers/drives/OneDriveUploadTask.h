@@ -8,7 +8,8 @@
 // "Unable to upload file to OneDrive" for the drive and the session, the same with the
 // explanation of a 507, 401 or 503 for the parts, and "Unable to create sharable link to
 // OneDrive file." for the link. A false progress answer (after an abort) cancels the running
-// part.
+// part. An empty file goes up in one authorized PUT instead of a session (a session's part
+// holds at least one byte).
 
 #include "upload/dispatch/ProviderClients.h"
 

@@ -83,13 +83,24 @@ Status start(const QString& connectionKey, Completion completion) {
     auto session = std::make_shared<Session>();
     session->connectionKey = connectionKey;
     session->completion = std::move(completion);
-    session->client->fetchRequestToken([session](const Result<FlickrToken>& token) {
-        if (!token)
+    // Held while the request token is fetched: a cancel meanwhile ends this sign-in too.
+    const quint64 reservation = PendingSignIns::shared().reserve(kFlickr);
+    session->client->fetchRequestToken([session, reservation](const Result<FlickrToken>& token) {
+        if (!token) {
+            PendingSignIns::shared().release(reservation);
             return session->report(token.error());
+        }
         session->requestToken = *token;
         // On the main queue, where the callback's notification is posted.
-        dispatch::main([session] {
-            PendingSignIns::shared().beginWithState(kFlickr, session->requestToken.token, {});
+        dispatch::main([session, reservation] {
+            if (!PendingSignIns::shared().beginReserved(reservation, kFlickr,
+                                                        session->requestToken.token, {})) {
+                SV_LOG_INFO(QStringLiteral("Flickr: the sign-in was cancelled"));
+                if (session->completion)
+                    session->completion(Error{
+                        kFlickr, kCancelled, QStringLiteral("The sign-in was cancelled."), {}});
+                return;
+            }
             session->listen();
             const QString url = FlickrApiClient::authorizationUrl(session->requestToken.token);
             SV_LOG_INFO(QStringLiteral("Flickr Auth URL: %1")

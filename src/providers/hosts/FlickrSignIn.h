@@ -8,6 +8,8 @@
 // ("connection-<key>-flickr", "-flickr-secret"), the user name and id to the record's
 // `flickr_username` and `flickr_userid`. Without a connection key a new Flickr connection is
 // made. The authorize page is logged without its query, which carries the request token.
+// A cancel of the provider's pending sign-ins while the request token is fetched ends the
+// sign-in (kCancelled): nothing is registered and no browser opens.
 
 #include "platform/Error.h"
 
@@ -18,6 +20,8 @@ namespace sv::flickrsignin {
 
 // (the connection's key, or the error); runs on a transfer thread.
 using Completion = std::function<void(const Result<QString>& connectionKey)>;
+
+constexpr int kCancelled = 5;
 
 // Starts the sign-in; the error when the application's Flickr key is not set. Later failures
 // (the request token, the browser, the access token) reach the completion.

@@ -92,9 +92,50 @@ bool PendingSignIns::waitsForCompletion(const QString& provider, const QString& 
     });
 }
 
-void PendingSignIns::cancel(const QString& provider) {
+quint64 PendingSignIns::reserve(const QString& provider) {
     std::lock_guard lock(m_mutex);
-    std::erase_if(m_pending, [&](const PendingSignIn& p) { return p.provider == provider; });
+    m_reserved.emplace_back(++m_lastReservation, provider);
+    return m_lastReservation;
+}
+
+bool PendingSignIns::beginReserved(quint64 reservation, const QString& provider,
+                                   const QString& state, const QStringList& allowedHosts,
+                                   std::function<void(const Dict&)> completion, int seconds) {
+    std::lock_guard lock(m_mutex);
+    const auto held = std::find(m_reserved.begin(), m_reserved.end(),
+                                std::pair<quint64, QString>(reservation, provider));
+    if (held == m_reserved.end())
+        return false;
+    m_reserved.erase(held);
+    dropExpired();
+    m_pending.push_back({provider,
+                         state,
+                         allowedHosts,
+                         QDateTime::currentDateTimeUtc().addSecs(waitFor(seconds)),
+                         std::move(completion),
+                         {}});
+    return true;
+}
+
+void PendingSignIns::release(quint64 reservation) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_reserved, [&](const auto& r) { return r.first == reservation; });
+}
+
+bool PendingSignIns::end(const QString& provider, const QString& state) {
+    std::lock_guard lock(m_mutex);
+    return std::erase_if(m_pending, [&](const PendingSignIn& p) {
+               return p.provider == provider && p.state == state;
+           }) > 0;
+}
+
+bool PendingSignIns::cancel(const QString& provider) {
+    // One that expired a moment ago was still waiting: it counts.
+    std::lock_guard lock(m_mutex);
+    const auto ended =
+        std::erase_if(m_pending, [&](const PendingSignIn& p) { return p.provider == provider; }) +
+        std::erase_if(m_reserved, [&](const auto& r) { return r.second == provider; });
+    return ended > 0;
 }
 
 bool PendingSignIns::allowsHost(const PendingSignIn& signIn, const QString& host) {

@@ -42,13 +42,29 @@ public:
                         const QStringList& allowedHosts,
                         std::function<void(const Dict& redirect)> completion = {},
                         int seconds = 900);
+    // A sign-in that learns its state only from a first request of its own (an OAuth 1.0a
+    // request token) holds a reservation meanwhile, so that a cancel of the provider in between
+    // also ends it. beginReserved registers it like beginWithState and uses the reservation up;
+    // false, and nothing registered, when the provider was cancelled since.
+    quint64 reserve(const QString& provider);
+    bool beginReserved(quint64 reservation, const QString& provider, const QString& state,
+                       const QStringList& allowedHosts,
+                       std::function<void(const Dict& redirect)> completion = {},
+                       int seconds = 900);
+    // Gives up a reservation that will not be used (its first request failed).
+    void release(quint64 reservation);
     // The waiting sign-in of this provider with exactly this state, removed; nothing when there
     // is none (or it expired).
     std::optional<PendingSignIn> take(const QString& provider, const QString& state);
     // Whether the sign-in of `provider` waiting with `state` wants its redirect handed to its
     // completion (a sign-in sheet) rather than to the provider's own code exchange.
     bool waitsForCompletion(const QString& provider, const QString& state);
-    void cancel(const QString& provider);
+    // Ends the sign-in of the provider waiting with `state`; whether it was there (also when it
+    // had just expired).
+    bool end(const QString& provider, const QString& state);
+    // Ends every waiting sign-in and reservation of the provider; whether there was one (one
+    // that expired and was not yet dropped counts).
+    bool cancel(const QString& provider);
     // The S256 challenge of a verifier: base64url (no padding) of its SHA-256.
     static QString codeChallengeFor(const QString& verifier);
     // True when `host` is one of the sign-in's hosts (compared without case).
@@ -59,6 +75,8 @@ private:
     void add(PendingSignIn signIn);
     std::mutex m_mutex;
     std::vector<PendingSignIn> m_pending;
+    std::vector<std::pair<quint64, QString>> m_reserved; // reservation, provider
+    quint64 m_lastReservation = 0;
 };
 
 } // namespace sv

@@ -133,6 +133,30 @@ TEST_F(OneDrive, PartBoundaries) {
     EXPECT_TRUE(m_fake.problems().isEmpty()) << m_fake.problems().join("; ").toStdString();
 }
 
+TEST_F(OneDrive, AnEmptyFileGoesUpWithoutASessionAndGetsItsLink) {
+    const QString path = home() + "/onedrive/empty \"quoted\".txt";
+    makeSizedFile(path, 0);
+    const ProviderTaskOutcome o = run(path);
+    ASSERT_TRUE(o.success) << o.failureTitle.toStdString() << " " << o.failureText.toStdString()
+                           << m_fake.problems().join("; ").toStdString();
+    EXPECT_EQ(m_fake.steps(), (QStringList{"token", "drive", "content", "link"}));
+    EXPECT_TRUE(m_fake.parts().isEmpty());
+    EXPECT_EQ(m_fake.sessionName(), "empty quoted.txt");
+    EXPECT_TRUE(m_fake.files().contains(o.identifier));
+    EXPECT_EQ(o.link, m_fake.linkFor(o.identifier));
+    EXPECT_TRUE(m_fake.problems().isEmpty()) << m_fake.problems().join("; ").toStdString();
+
+    // The service's refusal is the upload's failure, not a link for nothing.
+    m_fake.clearSteps();
+    m_fake.inject(QStringLiteral("content"), FakeHttpResponse::json(507, "{}"));
+    const ProviderTaskOutcome full = run(path);
+    EXPECT_FALSE(full.success);
+    EXPECT_TRUE(full.failureTitle.endsWith("Insufficient Storage. Please make sure you have "
+                                           "enough space in your OneDrive account."))
+        << full.failureTitle.toStdString();
+    EXPECT_FALSE(m_fake.steps().contains("link"));
+}
+
 TEST_F(OneDrive, ARefusedRefreshKeepsTheStoredPairAndSendsNothingElse) {
     ASSERT_TRUE(ConnectionSecrets::standard().write(record(), "kept-access"));
     ASSERT_TRUE(ConnectionSecrets::standard().write(record(), "kept-refresh", SecretKind::Refresh));

@@ -1,4 +1,5 @@
 // The widgets of the S3 and WebDAV-family pages, on the shared page frame.
+#include "connections/pages/Drive2PermissionsSheet.h"
 #include "connections/pages/PageControls.h"
 #include "connections/pages/PageTexts.h"
 #include "connections/pages/WizardDrive2ViewController.h"
@@ -6,6 +7,7 @@
 #include "connections/pages/WizardS3ViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
 #include "connections/pages/WizardiCloudController.h"
+#include "connections/pages/ui/Drive2PermissionsDialog.h"
 #include "connections/pages/ui/FormPageWidget.h"
 #include "connections/wizard/WizardPageFactory.h"
 #include "connections/wizard/ui/ConnectionPageFrame.h"
@@ -223,6 +225,18 @@ QWidget* drive2Page(WizardManageConnectionViewController* base, QWidget* parent)
     bindVisible(status, model, &WizardDrive2ViewController::waiting,
                 &WizardManageConnectionViewController::stateChanged);
     form->addRow(status);
+    auto* sharing = new QPushButton(model->permissionsTitle(), frame);
+    sharing->setObjectName(QStringLiteral("permissions"));
+    sharing->setAutoDefault(false);
+    QObject::connect(sharing, &QPushButton::clicked, model,
+                     &WizardDrive2ViewController::openPermissionsPanel);
+    bindVisible(sharing, model, &WizardDrive2ViewController::permissionsVisible,
+                &WizardManageConnectionViewController::stateChanged);
+    form->addRow(QString(), sharing);
+    QObject::connect(model, &WizardDrive2ViewController::permissionsSheetRequested, frame,
+                     [frame](Drive2PermissionsSheet* sheet) {
+                         (new Drive2PermissionsDialog(sheet, frame))->open();
+                     });
     auto* signout = new QPushButton(pagetexts::oneDriveSignOut(), frame);
     signout->setObjectName(QStringLiteral("signout"));
     signout->setAutoDefault(false);
