@@ -1,0 +1,71 @@
+// The history window on a large history, for bench/history, offscreen: the time from making the
+// window to its first complete paint, and the slowest step of a scroll through the whole list,
+// one viewport at a time (each step the scroll and its repaint; the event loop runs between
+// steps, untimed, as it would between frames). Prints milliseconds.
+//
+//   history_window DB      open-to-paint MS, then scroll-worst MS and scroll-steps N
+#include "history/HistoryWindowModel.h"
+#include "history/ui/HistoryListView.h"
+#include "history/ui/HistoryWindow.h"
+#include "links/LinkCopy.h"
+#include "platform/HeadlessAlertService.h"
+#include "store/HistoryStore.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <cstdio>
+
+using namespace sv;
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: history_window DB\n");
+        return 2;
+    }
+    HistoryStore store(QString::fromLocal8Bit(argv[1]));
+    if (!store.initCoreData())
+        return 1;
+    NotificationCenter center;
+    HistoryActionServices services;
+    services.copy = [](const QString&) {};
+    services.copyThenShorten = [](const QString&, LinkCopyOptions) {};
+    services.notify = [](const QString&) {};
+
+    QElapsedTimer timer;
+    timer.start();
+    auto* window = new HistoryWindow(new HistoryWindowModel(
+        std::make_unique<HistoryViewModel>(store, [] { return Dict(); }, center), services,
+        std::make_shared<HeadlessAlertService>()));
+    window->show();
+    QCoreApplication::processEvents();
+    (void)window->grab();
+    std::printf("open-to-paint %.3f\n", double(timer.nsecsElapsed()) / 1e6);
+
+    HistoryListView* list = window->list();
+    QScrollBar* bar = list->verticalScrollBar();
+    double worst = 0;
+    int steps = 0;
+    // The list lays itself out in slices; the scroll goes on while there is more below.
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (bar->value() >= bar->maximum()) {
+            const int maximum = bar->maximum();
+            for (int i = 0; i < 200 && bar->maximum() == maximum; ++i)
+                QCoreApplication::processEvents();
+            if (bar->maximum() == maximum)
+                break;
+        }
+        const int before = bar->value();
+        timer.restart();
+        bar->setValue(before + list->viewport()->height());
+        list->viewport()->repaint();
+        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
+        ++steps;
+    }
+    std::printf("scroll-worst %.3f\nscroll-steps %d\n", worst, steps);
+    delete window;
+    return 0;
+}
