@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidgetItem>
 
 using namespace sv;
 using namespace sv::test;

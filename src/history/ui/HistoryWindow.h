@@ -5,6 +5,7 @@
 // the search field and the count. Ctrl+W closes it. Each time it is shown the whole history is
 // fetched again.
 
+#include "history/ui/TagSheets.h"
 #include "platform/ui/ClosingWindow.h"
 
 #include <QPointer>
@@ -20,7 +21,6 @@ namespace sv {
 class HistoryListView;
 class HistorySidebar;
 class HistoryWindowModel;
-class SymbolPickerSheet;
 
 class HistoryWindow : public ClosingWindow {
     Q_OBJECT

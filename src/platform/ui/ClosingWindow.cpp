@@ -1,6 +1,7 @@
 #include "platform/ui/ClosingWindow.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QKeySequence>
 
 namespace sv {
@@ -13,6 +14,15 @@ ClosingWindow::ClosingWindow(WindowModel* model, QWidget* parent)
     m_close->setShortcutContext(Qt::WindowShortcut);
     connect(m_close, &QAction::triggered, this, &QWidget::close);
     addAction(m_close);
+}
+
+void ClosingWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Close)) {
+        event->accept();
+        close();
+        return;
+    }
+    DocumentWindow::keyPressEvent(event);
 }
 
 } // namespace sv

@@ -16,6 +16,10 @@ public:
 
     QAction* closeAction() const { return m_close; }
 
+protected:
+    // The key reaches the window when no shortcut took it (the window not yet active).
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QAction* m_close;
 };
