@@ -99,9 +99,7 @@ void HistoryWindow::buildToolBar() {
     connect(sidebar, &QToolButton::clicked, m_model, &HistoryWindowModel::toggleSidebarRequested);
     bar->addWidget(sidebar);
 
-    auto* stretch = new QWidget(bar);
-    stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bar->addWidget(stretch);
+    bar->addSeparator();
 
     m_preview = toolButton(bar, QStringLiteral("previewToggle"), historytexts::previewToggleHelp());
     bindProperty(m_preview, m_model, &HistoryWindowModel::hideImagesChanged,
@@ -135,8 +133,8 @@ void HistoryWindow::buildToolBar() {
     m_search->setPlaceholderText(m_model->searchPrompt());
     m_search->setAccessibleName(m_model->searchPrompt());
     m_search->setClearButtonEnabled(true);
-    m_search->setMinimumWidth(220);
-    m_search->setMaximumWidth(320);
+    m_search->setMinimumWidth(180);
+    m_search->setMaximumWidth(260);
     bindLineEdit(m_search, m_model, &HistoryWindowModel::searchText, &HistoryWindowModel::setSearchText,
                  &HistoryWindowModel::searchTextChanged);
     connect(m_search, &QLineEdit::returnPressed, m_model, &HistoryWindowModel::submitSearch);
@@ -158,7 +156,9 @@ void HistoryWindow::buildToolBar() {
     small.setPixelSize(12);
     m_count->setFont(small);
     makeSecondary(m_count);
-    bindText(m_count, m_model, &HistoryWindowModel::countText, &HistoryWindowModel::countChanged);
+    // Room for a large count from the start: the tool bar does not widen an item later.
+    m_count->setMinimumWidth(QFontMetrics(small).horizontalAdvance(QStringLiteral("0000000")));
+        bindText(m_count, m_model, &HistoryWindowModel::countText, &HistoryWindowModel::countChanged);
     row->addWidget(m_count);
     count->setEnabled(false);
     bar->addWidget(count);
