@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
 
@@ -58,7 +59,11 @@ HistoryWindow::HistoryWindow(HistoryWindowModel* model, QWidget* parent)
     if (!m_model->parent())
         m_model->setParent(this);
     setObjectName(HistoryWindowModel::windowName());
-    setMinimumSize(m_model->minimumSize());
+    // At least the model's minimum, as far as the screen has room for it.
+    QSize minimum = m_model->minimumSize();
+    if (const QScreen* screen = this->screen())
+        minimum = minimum.boundedTo(screen->availableSize() * 0.9);
+    setMinimumSize(minimum);
 
     m_split = new QSplitter(Qt::Horizontal, this);
     m_split->setObjectName(QStringLiteral("split"));
