@@ -36,12 +36,18 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    auto* window = new HistoryWindow(new HistoryWindowModel(
-        std::make_unique<HistoryViewModel>(store, [] { return Dict(); }, center), services,
-        std::make_shared<HeadlessAlertService>()));
+    auto* model = new HistoryWindowModel(std::make_unique<HistoryViewModel>(store, [] { return Dict(); }, center),
+                                         services, std::make_shared<HeadlessAlertService>());
+    const double made = double(timer.nsecsElapsed()) / 1e6;
+    auto* window = new HistoryWindow(model);
+    const double built = double(timer.nsecsElapsed()) / 1e6;
     window->show();
+    const double shown = double(timer.nsecsElapsed()) / 1e6;
     QCoreApplication::processEvents();
+    const double processed = double(timer.nsecsElapsed()) / 1e6;
     (void)window->grab();
+    // Where the time went, cumulative: the model, the widgets, the first appearance (its fetch).
+    std::printf("phases model %.1f window %.1f show %.1f events %.1f\n", made, built, shown, processed);
     std::printf("open-to-paint %.3f\n", double(timer.nsecsElapsed()) / 1e6);
 
     HistoryListView* list = window->list();

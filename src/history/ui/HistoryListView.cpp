@@ -20,15 +20,15 @@ HistoryListView::HistoryListView(HistoryWindowModel* model, QWidget* parent)
     , m_model(model)
     , m_delegate(new HistoryRowDelegate(model->uploads(), this)) {
     setObjectName(QStringLiteral("uploads"));
+    // A long history is laid out in slices, so that the first rows show at once.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(200);
     setModel(model->uploads());
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
-    // A long history is laid out in slices, so that the first rows show at once.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(200);
     m_delegate->setHideImages(model->hideImages());
     connect(model, &HistoryWindowModel::hideImagesChanged, this, [this] {
         m_delegate->setHideImages(m_model->hideImages());
