@@ -54,16 +54,16 @@ int main(int argc, char** argv) {
     QScrollBar* bar = list->verticalScrollBar();
     double worst = 0;
     int steps = 0;
-    // The list lays itself out in slices; the scroll goes on while there is more below.
-    for (;;) {
+    // The list lays itself out in slices on the event loop and sets its range once all rows
+    // are placed (each at least 50 high); the scroll starts then (untimed wait, 5 minutes at most).
+    const qint64 least = qint64(list->model()->rowCount()) * 50 - list->viewport()->height();
+    QElapsedTimer wait;
+    wait.start();
+    while (bar->maximum() < least && wait.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::printf("layout %.1f\n", double(wait.nsecsElapsed()) / 1e6);
+    while (bar->value() < bar->maximum()) {
         QCoreApplication::processEvents();
-        if (bar->value() >= bar->maximum()) {
-            const int maximum = bar->maximum();
-            for (int i = 0; i < 200 && bar->maximum() == maximum; ++i)
-                QCoreApplication::processEvents();
-            if (bar->maximum() == maximum)
-                break;
-        }
         const int before = bar->value();
         timer.restart();
         bar->setValue(before + list->viewport()->height());
@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
         worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
         ++steps;
     }
+    std::printf("scroll-range %d viewport %d rows %d\n", bar->maximum(), list->viewport()->height(), list->model()->rowCount());
     std::printf("scroll-worst %.3f\nscroll-steps %d\n", worst, steps);
     delete window;
     return 0;
