@@ -12,9 +12,6 @@ namespace {
 
 const QList<QPair<QString, StandInText>>& table() {
     static const QList<QPair<QString, StandInText>> texts = {
-        {windows::history,
-         {QStringLiteral("Upload History"),
-          QStringLiteral("The history window comes with a later release; until then \"svtool history list\" shows it.")}},
         {windows::scheduledDeletions,
          {QStringLiteral("Scheduled Automatic File Deletions"),
           QStringLiteral("This window comes with a later release; \"svtool history list --json\" shows each deletion date.")}},

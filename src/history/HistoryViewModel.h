@@ -50,6 +50,9 @@ public:
                      NotificationCenter& center = NotificationCenter::defaultCenter());
     ~HistoryViewModel() override;
 
+    HistoryStore& store() const { return m_store; }
+    NotificationCenter& center() const { return m_center; }
+
     // Published state.
     const HistoryFilterItems& fileTypes() const { return m_fileTypes; }
     void setFileTypes(const HistoryFilterItems& items);

@@ -7,7 +7,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -228,4 +230,45 @@ TEST_F(SshDelete, AutomaticPassesWaitOfflineThenDeleteAndAConnectionsDeletionKee
               QStringLiteral("1"));
     EXPECT_EQ(sql(QStringLiteral("select autodeleteDate from Upload order by autodeleteDate")),
               before);
+}
+
+TEST_F(SshDelete, ABulkDeletionKeepsTheRecordWhoseFileStaysAndTellsTheOthersOnce) {
+    const QString connection = add(QStringLiteral("sftp"), QStringLiteral("Files"));
+    QStringList ids;
+    QStringList files;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        const QStringList before = entries();
+        ids << uploadOne(connection, QString::fromLatin1(name));
+        for (const QString& entry : entries())
+            if (!before.contains(entry))
+                files << entry;
+    }
+    ASSERT_EQ(files.size(), 3) << entries().join(',').toStdString();
+    // The last file becomes a folder with something in it: the server cannot remove it.
+    const QString stuck = m_folder + QLatin1Char('/') + files.last();
+    ASSERT_TRUE(QFile::remove(stuck));
+    ASSERT_TRUE(QDir().mkpath(stuck));
+    ASSERT_TRUE(QFile::copy(writeFile(QStringLiteral("inside"), "x"), stuck + QStringLiteral("/inside")));
+
+    const QString notifications = home() + QStringLiteral("/bulk-notifications.jsonl");
+    const QString alerts = home() + QStringLiteral("/bulk-alerts.jsonl");
+    qputenv("SV_NOTIFICATION_LOG", notifications.toUtf8());
+    qputenv("SV_ALERT_LOG", alerts.toUtf8());
+    ToolRun run = svtool(QStringList{"history", "delete-server"} + ids);
+    qunsetenv("SV_NOTIFICATION_LOG");
+    qunsetenv("SV_ALERT_LOG");
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString() << m_peer.logTail().toStdString();
+    EXPECT_EQ(run.text(), QStringLiteral("%1 deleted\n%2 deleted\n%3 kept").arg(ids[0], ids[1], ids[2]));
+    EXPECT_EQ(entries(), QStringList{files.last()});
+    EXPECT_EQ(sql(QStringLiteral("select identifier from Upload")), ids[2]);
+    const QStringList events = activity();
+    EXPECT_TRUE(events.contains(QStringLiteral("3 a.png has been deleted from history"))) << events.join('\n').toStdString();
+    EXPECT_TRUE(std::any_of(events.cbegin(), events.cend(), [](const QString& e) {
+        return e.contains(QStringLiteral("Failed to delete")) && e.contains(QStringLiteral("c.png"));
+    })) << events.join('\n').toStdString();
+    EXPECT_TRUE(jsonLines(alerts).isEmpty());
+    int ends = 0;
+    for (const QJsonObject& line : jsonLines(notifications))
+        ends += line.value(QStringLiteral("name")).toString() == QLatin1String("uploadEndDone") ? 1 : 0;
+    EXPECT_EQ(ends, 1);
 }

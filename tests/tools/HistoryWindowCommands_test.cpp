@@ -193,3 +193,40 @@ TEST(SvtoolHistoryWindow, AnExportThatCannotBeWrittenAlertsAndLeavesNothing) {
 }
 
 } // namespace
+
+TEST(HistoryWindowScript, DrivesTheSearchTheSidebarTheMenusAndClearing) {
+    QList<Record> records;
+    for (int i = 0; i < 13; ++i)
+        records.append({QStringLiteral("file%1.%2").arg(i).arg(i % 3 ? "png" : "txt"),
+                        QStringLiteral("https://d.test/%1").arg(i), 1700000000000 + i * 1000});
+    makeHistory(records);
+    ToolRun run = svtool({"history-window", "script", "sections; type png; count; return; count; clear; count"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.text(), QStringLiteral("TAGS\nFILE TYPES\nCONNECTIONS\n13\n8\n13"));
+
+    run = svtool({"history-window", "script", "sidebar txt; count; sidebar txt; count; menu 0"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    QStringList lines = run.text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.mid(0, 2), QStringList({"5", "13"}));
+    EXPECT_EQ(lines.value(2), QStringLiteral("file12.txt (disabled)"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Delete from Server"))) << run.out.constData();
+
+    QStringList ids;
+    for (int i = 1; i <= 13; ++i)
+        ids << QStringLiteral("ID%1").arg(i, 4, 10, QLatin1Char('0'));
+    run = svtool(QStringList{"history", "menu"} + ids);
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    lines = run.text().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 16) << run.out.constData();
+    EXPECT_EQ(lines.at(10), QStringLiteral("3 more\u2026 (disabled)"));
+    EXPECT_EQ(lines.mid(11), QStringList({"---", "Copy URLs", "Tags", "  No tags found. (disabled)", "---",
+                                          "Delete 13 uploads\u2026"}));
+
+    run = svtool({"history-window", "script", "select 2; selection; clear-history; count; selection"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    lines = run.text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << run.out.constData();
+    EXPECT_EQ(lines.at(0), QStringLiteral("ID0012 ID0013"));
+    EXPECT_EQ(lines.mid(1), QStringList({"0", "(none)"}));
+    EXPECT_NE(svtool({"history-window", "script", "frobnicate"}).exitCode, 0);
+}

@@ -40,3 +40,24 @@ TEST(ShortenCommand, PrintsTheShortLinkAndThenServesItFromTheCache) {
     EXPECT_NE(svtool({"shorten", link, "--shortener", "11"}).exitCode, 0);
     EXPECT_EQ(fake.server().requestCount(), 1);
 }
+
+TEST(ShortenCommand, AHistoryCopyPutsTheLongLinkThenTheShortOneAndALongCopyStaysLong) {
+    FakeTezloShortener fake(QStringLiteral("A9D81AB4-4FAD-4760-937C-28E1F0C13AE6"));
+    ASSERT_TRUE(fake.start());
+    ASSERT_EQ(svtool({"defaults", "write", "tezloShortenerEndpoint", fake.server().baseUrl()}).exitCode, 0);
+    ASSERT_EQ(svtool({"defaults", "write", "shortener_5", "1", "--type", "int"}).exitCode, 0);
+    ASSERT_EQ(svtool({"history", "generate", "--rows", "1", "--seed", "3"}).exitCode, 0);
+    const QStringList record = svtool({"history", "list"}).text().split(QLatin1Char('\t'));
+    ASSERT_EQ(record.size(), 4);
+
+    const ToolRun copied = svtool({"history", "copy", record.at(0)});
+    EXPECT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    EXPECT_EQ(copied.text(), record.at(3) + QStringLiteral("\nhttps://tezlo.link/abc123"));
+    EXPECT_EQ(fake.receivedLinks(), QStringList{record.at(3)});
+
+    const ToolRun kept = svtool({"history", "copy", record.at(0), "--long"});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    EXPECT_EQ(kept.text(), record.at(3));
+    EXPECT_EQ(fake.server().requestCount(), 1);
+    EXPECT_NE(svtool({"history", "copy", "no-such-record"}).exitCode, 0);
+}

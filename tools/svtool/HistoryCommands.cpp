@@ -15,7 +15,8 @@ const QString kUsage = QStringLiteral(
     "usage: history list [--json] | payload --last | query [--search T] [--ext E]... "
     "[--connection K]... [--tag ID]... [--static NAME]... [--device NAME]... [--json] | popup "
     "[--json] | expired [--json] | scheduled [--json] | generate --rows N --seed S | rules list "
-    "[--json] | rules add TAG_ID [conditions] | rules delete RULE_ID | rules apply [--timing]");
+    "[--json] | rules add TAG_ID [conditions] | rules delete RULE_ID | rules apply [--timing] | menu "
+    "ID... [--json] | copy ID [--direct] [--long] | delete-server ID... | clear");
 
 void printUploads(const QList<HistoryStore::UploadPtr>& uploads, bool json) {
     if (json) {
@@ -111,9 +112,11 @@ SV_TOOL_COMMAND(
     QStringLiteral("history"),
     QStringLiteral("history list [--json] | payload --last | query [filters] | popup | "
                    "expired | scheduled | sidebar | vm --post NAME[=OBJECT] | tag … | rules … | "
-                   "export --out DIR [filters] | generate --rows N --seed S: the upload "
+                   "export --out DIR [filters] | generate --rows N --seed S | menu ID... | "
+                   "copy ID [--direct] [--long] | delete-server ID... | clear: the upload "
                    "history, newest first (payload writes the newest record's "
                    "archived payload to stdout)"),
-    {QStringLiteral("last"), QStringLiteral("timing")}, history);
+    {QStringLiteral("last"), QStringLiteral("timing"), QStringLiteral("direct"), QStringLiteral("long")},
+    history);
 
 } // namespace sv::tool

@@ -347,6 +347,10 @@ int historyWindowCommand(const Args& args, const QString& usage) {
         return rules(args);
     if (verb == QLatin1String("export") && args.positional.size() == 1)
         return exportHistory(args);
+    if (QStringList{QStringLiteral("menu"), QStringLiteral("copy"), QStringLiteral("delete-server"),
+                    QStringLiteral("clear")}
+            .contains(verb))
+        return historyActionCommand(args, usage);
     return fail(usage);
 }
 

@@ -78,6 +78,8 @@
 #include "links/ui/CreateSafeWindow.h"
 #include "history/HistoryHelper.h"
 #include "history/ManageTagsViewModel.h"
+#include "history/HistoryWindowModel.h"
+#include "history/ui/HistoryWindow.h"
 #include "history/ui/ManageTagsWindow.h"
 #include "platform/ui/WindowActivation.h"
 #include "platform/ui/WindowFrame.h"
@@ -285,6 +287,26 @@ private:
     QPointer<ManageTagsWindow> m_window;
 };
 
+// A history window of its own, for callers that keep one (the delegate opens the one by name).
+class HistoryController : public HistoryWindowController {
+public:
+    HistoryController() : m_window(new HistoryWindow(new HistoryWindowModel)) {}
+    ~HistoryController() override { delete m_window.data(); }
+
+    void showWindow() override {
+        if (!m_window)
+            return;
+        WindowFrame::prepareWindow(m_window);
+        windowactivation::prepare(m_window);
+        m_window->show();
+        m_window->raise();
+        windowactivation::activate(m_window);
+    }
+
+private:
+    QPointer<HistoryWindow> m_window;
+};
+
 } // namespace
 
 void registerApplicationWindows(WidgetWindowHost& host, const std::function<ShellServices()>& services) {
@@ -451,6 +473,12 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
                             return window;
                         }));
     HistoryHelper::setManageTagsWindowMaker([] { return std::make_unique<ManageTagsController>(); });
+    host.registerWindow(windows::history, [] { return new HistoryWindow(new HistoryWindowModel); });
+    HistoryHelper::setHistoryWindowMaker([] { return std::make_unique<HistoryController>(); });
+    HistoryHelper::setRestrictedUrlWindowOpener([](const HistoryStore::UploadPtr& upload) {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared(); delegate && upload)
+            delegate->windows().open(windows::createSafe, {windows::recordOption, upload->identifier});
+    });
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
 }

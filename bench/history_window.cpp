@@ -1,0 +1,78 @@
+// The history window on a large history, for bench/history, offscreen: the time from making the
+// window to its first complete paint, and the slowest step of a scroll through the whole list,
+// one viewport at a time (each step the scroll and its repaint; the event loop runs between
+// steps, untimed, as it would between frames). Prints milliseconds.
+//
+//   history_window DB      open-to-paint MS, then scroll-worst MS and scroll-steps N
+#include "history/HistoryWindowModel.h"
+#include "history/ui/HistoryListView.h"
+#include "history/ui/HistoryWindow.h"
+#include "links/LinkCopy.h"
+#include "platform/HeadlessAlertService.h"
+#include "store/HistoryStore.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <cstdio>
+
+using namespace sv;
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: history_window DB\n");
+        return 2;
+    }
+    HistoryStore store(QString::fromLocal8Bit(argv[1]));
+    if (!store.initCoreData())
+        return 1;
+    NotificationCenter center;
+    HistoryActionServices services;
+    services.copy = [](const QString&) {};
+    services.copyThenShorten = [](const QString&, LinkCopyOptions) {};
+    services.notify = [](const QString&) {};
+
+    QElapsedTimer timer;
+    timer.start();
+    auto* model = new HistoryWindowModel(std::make_unique<HistoryViewModel>(store, [] { return Dict(); }, center),
+                                         services, std::make_shared<HeadlessAlertService>());
+    const double made = double(timer.nsecsElapsed()) / 1e6;
+    auto* window = new HistoryWindow(model);
+    const double built = double(timer.nsecsElapsed()) / 1e6;
+    window->show();
+    const double shown = double(timer.nsecsElapsed()) / 1e6;
+    QCoreApplication::processEvents();
+    const double processed = double(timer.nsecsElapsed()) / 1e6;
+    (void)window->grab();
+    // Where the time went, cumulative: the model, the widgets, the first appearance (its fetch).
+    std::printf("phases model %.1f window %.1f show %.1f events %.1f\n", made, built, shown, processed);
+    std::printf("open-to-paint %.3f\n", double(timer.nsecsElapsed()) / 1e6);
+
+    HistoryListView* list = window->list();
+    QScrollBar* bar = list->verticalScrollBar();
+    double worst = 0;
+    int steps = 0;
+    // The list lays itself out in slices on the event loop and sets its range once all rows
+    // are placed (each at least 50 high); the scroll starts then (untimed wait, 5 minutes at most).
+    const qint64 least = qint64(list->model()->rowCount()) * 50 - list->viewport()->height();
+    QElapsedTimer wait;
+    wait.start();
+    while (bar->maximum() < least && wait.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::printf("layout %.1f\n", double(wait.nsecsElapsed()) / 1e6);
+    while (bar->value() < bar->maximum()) {
+        QCoreApplication::processEvents();
+        const int before = bar->value();
+        timer.restart();
+        bar->setValue(before + list->viewport()->height());
+        list->viewport()->repaint();
+        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
+        ++steps;
+    }
+    std::printf("scroll-range %d viewport %d rows %d\n", bar->maximum(), list->viewport()->height(), list->model()->rowCount());
+    std::printf("scroll-worst %.3f\nscroll-steps %d\n", worst, steps);
+    delete window;
+    return 0;
+}

@@ -1,0 +1,105 @@
+#include "history/HistoryUploadListModel.h"
+
+#include "history/HistoryDateFormat.h"
+#include "history/HistoryTexts.h"
+
+namespace sv {
+
+HistoryUploadListModel::HistoryUploadListModel(HistoryRecordActions& actions, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_actions(actions)
+    , m_model(actions.model()) {
+    // Every fetch (a filter, a search, a save of the store) gives new rows.
+    connect(&m_model, &HistoryViewModel::countChanged, this, &HistoryUploadListModel::reload);
+    m_model.list().didChange = [this] { reload(); };
+    connect(&m_actions, &HistoryRecordActions::thumbnailReady, this, [this](qint64 key) {
+        const int row = rowOfKey(key);
+        if (row >= 0)
+            Q_EMIT dataChanged(index(row), index(row));
+    });
+}
+
+void HistoryUploadListModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+int HistoryUploadListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_model.list().count());
+}
+
+QVariant HistoryUploadListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    switch (role) {
+    case KeyRole:
+        return keyAt(index.row());
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: {
+        const HistoryStore::UploadPtr upload = uploadAt(index.row());
+        return upload && !upload->originalFilename.isNull() ? upload->originalFilename
+                                                             : historytexts::missingName();
+    }
+    case Qt::SizeHintRole: {
+        const HistoryStore::UploadPtr upload = uploadAt(index.row());
+        return QSize(0, upload && !upload->tags.isEmpty() ? kTaggedRowHeight : kRowHeight);
+    }
+    default:
+        return {};
+    }
+}
+
+qint64 HistoryUploadListModel::keyAt(int row) const {
+    const QList<qint64>& keys = m_model.list().keys();
+    return row >= 0 && row < keys.size() ? keys.at(row) : 0;
+}
+
+int HistoryUploadListModel::rowOfKey(qint64 key) const {
+    return int(m_model.list().keys().indexOf(key));
+}
+
+HistoryStore::UploadPtr HistoryUploadListModel::uploadAt(int row) const {
+    return m_model.list().at(row);
+}
+
+QStringList HistoryUploadListModel::buttonSymbols() {
+    return {QStringLiteral("link"), QStringLiteral("globe"), QStringLiteral("trash")};
+}
+
+QStringList HistoryUploadListModel::buttonHelps() {
+    return {historytexts::copyHelp(), historytexts::openHelp(), historytexts::deleteHelp()};
+}
+
+HistoryRowLook HistoryUploadListModel::look(int row) const {
+    HistoryRowLook look;
+    const HistoryStore::UploadPtr upload = uploadAt(row);
+    if (!upload)
+        return look;
+    look.key = upload->rowId;
+    look.name = upload->originalFilename.isNull() ? historytexts::missingName() : upload->originalFilename;
+    look.age = HistoryViewModel::relativeDate(upload);
+    if (const std::optional<Connection> connection = m_model.connectionOf(upload)) {
+        look.connectionName = connection->name;
+        look.connectionIcon = connection->icon;
+    }
+    const UploadDevice device = HistoryRecordActions::uploadDevice(upload);
+    if (device.name) {
+        look.deviceName = *device.name;
+        look.deviceSymbol = device.type == UploadDeviceType::macos ? QStringLiteral("macbook")
+                                                                    : QStringLiteral("iphone");
+        look.deviceHelp = historytexts::deviceHelp();
+    }
+    if (upload->autodeleteDate.isValid()) {
+        static const HistoryDateFormat format(HistoryDateFormat::Style::Short,
+                                              HistoryDateFormat::Style::Short);
+        look.scheduledDate = format.format(upload->autodeleteDate);
+        look.scheduledHelp = historytexts::scheduledHelp(upload->autodeleteType == 2);
+    }
+    for (const HistoryStore::TagPtr& tag : m_model.tagsOfUpload(upload))
+        look.tags.append({tag->color.isEmpty() ? QStringLiteral("tag") : tag->color, tag->name});
+    look.height = upload->tags.isEmpty() ? kRowHeight : kTaggedRowHeight;
+    look.preview = m_actions.thumbnailImage(upload);
+    return look;
+}
+
+} // namespace sv

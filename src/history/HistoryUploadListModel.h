@@ -1,0 +1,68 @@
+#pragma once
+
+// The rows of the history list over the view model's live list: one row per upload, newest
+// first, each with the look its delegate paints (HistoryRowLook). Rows are read from the list's
+// page cache as they are shown; previews arrive from the record actions and repaint their row.
+
+#include "history/HistoryRecordActions.h"
+
+#include <QAbstractListModel>
+#include <QImage>
+#include <optional>
+
+namespace sv {
+
+struct HistoryTagChip {
+    QString symbol; // "tag" when the tag names none
+    QString name;
+};
+
+struct HistoryRowLook {
+    qint64 key = 0;
+    QString name;        // "-" without one
+    QString age;
+    QString connectionName; // empty: no connection part
+    QString connectionIcon; // bundled image name
+    QString deviceSymbol;   // empty: no device part
+    QString deviceName;
+    QString deviceHelp;
+    QString scheduledDate;  // empty: no scheduled deletion
+    QString scheduledHelp;
+    QList<HistoryTagChip> tags;
+    std::optional<QImage> preview; // none while it is being decoded
+    int height = 50;
+    // The three buttons: symbol and help text.
+    static constexpr int kButtons = 3;
+};
+
+class HistoryUploadListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { KeyRole = Qt::UserRole + 1 };
+    static constexpr int kRowHeight = 50;
+    static constexpr int kTaggedRowHeight = 75;
+    static constexpr int kPreviewSize = 48;
+
+    HistoryUploadListModel(HistoryRecordActions& actions, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    HistoryRowLook look(int row) const;
+    qint64 keyAt(int row) const;
+    int rowOfKey(qint64 key) const;
+    HistoryStore::UploadPtr uploadAt(int row) const;
+
+    // The symbols and help texts of the row's buttons, in order: copy, open, delete.
+    static QStringList buttonSymbols();
+    static QStringList buttonHelps();
+
+    // The list was refetched.
+    void reload();
+
+private:
+    HistoryRecordActions& m_actions;
+    HistoryViewModel& m_model;
+};
+
+} // namespace sv

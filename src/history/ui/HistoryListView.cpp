@@ -1,0 +1,141 @@
+#include "history/ui/HistoryListView.h"
+
+#include "history/HistoryWindowModel.h"
+#include "history/ui/HistoryRowDelegate.h"
+#include "platform/ui/MenuBuilder.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace sv {
+
+HistoryListView::HistoryListView(HistoryWindowModel* model, QWidget* parent)
+    : QListView(parent)
+    , m_model(model)
+    , m_delegate(new HistoryRowDelegate(model->uploads(), this)) {
+    setObjectName(QStringLiteral("uploads"));
+    // A long history is laid out in slices, so that the first rows show at once.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(200);
+    setModel(model->uploads());
+    setItemDelegate(m_delegate);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    m_delegate->setHideImages(model->hideImages());
+    connect(model, &HistoryWindowModel::hideImagesChanged, this, [this] {
+        m_delegate->setHideImages(m_model->hideImages());
+        viewport()->update();
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &HistoryListView::selectionToModel);
+    connect(&model->history(), &HistoryViewModel::selectedUploadsChanged, this, &HistoryListView::showSelection);
+    connect(model->uploads(), &QAbstractItemModel::modelReset, this, &HistoryListView::showSelection);
+}
+
+void HistoryListView::selectionToModel() {
+    if (m_syncing)
+        return;
+    QSet<qint64> keys;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        keys.insert(m_model->uploads()->keyAt(index.row()));
+    m_syncing = true;
+    m_model->history().setSelectedUploads(keys);
+    m_syncing = false;
+}
+
+void HistoryListView::showSelection() {
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    QItemSelection selection;
+    for (const qint64 key : m_model->history().selectedUploads()) {
+        const int row = m_model->uploads()->rowOfKey(key);
+        if (row >= 0)
+            selection.select(model()->index(row, 0), model()->index(row, 0));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+}
+
+void HistoryListView::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    m_pressAt = pos;
+    m_pressKey = index.isValid() ? m_model->uploads()->keyAt(index.row()) : 0;
+    const QRect rect = visualRect(index);
+    m_pressOnPreview = index.isValid() && !m_model->hideImages() &&
+                       HistoryRowDelegate::previewRect(rect).contains(pos);
+    m_pressButton = index.isValid() && event->button() == Qt::LeftButton ? HistoryRowDelegate::buttonAt(rect, pos) : -1;
+    // A button acts alone; it does not change the selection.
+    if (m_pressButton >= 0)
+        return;
+    QListView::mousePressEvent(event);
+}
+
+void HistoryListView::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const int button = m_pressButton;
+    m_pressButton = -1;
+    if (button >= 0) {
+        const QModelIndex index = indexAt(pos);
+        if (index.isValid() && m_model->uploads()->keyAt(index.row()) == m_pressKey &&
+            HistoryRowDelegate::buttonAt(visualRect(index), pos) == button) {
+            if (button == 0)
+                m_model->copyRow(m_pressKey);
+            else if (button == 1)
+                m_model->openRow(m_pressKey);
+            else
+                m_model->deleteRowFromServer(m_pressKey);
+        }
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
+}
+
+void HistoryListView::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton) || !m_pressOnPreview || m_pressKey == 0) {
+        if (m_pressButton < 0)
+            QListView::mouseMoveEvent(event);
+        return;
+    }
+    if ((event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    // One upload, its link as plain text and nothing else; without a link the drag is empty.
+    auto* data = new QMimeData;
+    if (const std::optional<QString> link = m_model->dragText(m_pressKey))
+        data->setText(*link);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    m_pressOnPreview = false;
+    drag->exec(Qt::CopyAction);
+}
+
+QMenu* HistoryListView::menuForRow(int row, QWidget* parent) {
+    const qint64 key = m_model->uploads()->keyAt(row);
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("uploadMenu"));
+    const QPointer<HistoryWindowModel> model(m_model);
+    menus::build(*menu, m_model->uploadMenu(key), [model, key](const QString& name) {
+        if (model)
+            model->performUploadMenu(key, name);
+    });
+    return menu;
+}
+
+void HistoryListView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
+        return;
+    QMenu* menu = menuForRow(index.row(), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+} // namespace sv

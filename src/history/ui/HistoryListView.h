@@ -1,0 +1,46 @@
+#pragma once
+
+// The history's list of uploads: multiple selection mirrored into the view model's selected
+// uploads, the row buttons, the upload menu on a secondary click, and a drag from a row's
+// preview that carries the link as plain text only.
+
+#include <QListView>
+#include <QPoint>
+
+class QMenu;
+
+namespace sv {
+
+class HistoryRowDelegate;
+class HistoryWindowModel;
+
+class HistoryListView : public QListView {
+    Q_OBJECT
+public:
+    HistoryListView(HistoryWindowModel* model, QWidget* parent = nullptr);
+
+    HistoryRowDelegate* rowDelegate() const { return m_delegate; }
+    // Builds the upload menu of a row, as a secondary click on it would (tests, svtool).
+    QMenu* menuForRow(int row, QWidget* parent);
+    // The model's selection shown again (after a refetch or a change from elsewhere).
+    void showSelection();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void selectionToModel();
+
+    HistoryWindowModel* m_model;
+    HistoryRowDelegate* m_delegate;
+    QPoint m_pressAt;
+    qint64 m_pressKey = 0;
+    bool m_pressOnPreview = false;
+    int m_pressButton = -1;
+    bool m_syncing = false;
+};
+
+} // namespace sv

@@ -1,0 +1,131 @@
+#include "history/ui/HistorySidebar.h"
+
+#include "history/HistoryWindowModel.h"
+#include "platform/ui/MenuBuilder.h"
+#include "platform/ui/SymbolIcons.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPointer>
+
+namespace sv {
+
+HistorySidebar::HistorySidebar(HistoryWindowModel* model, QWidget* parent)
+    : QTreeWidget(parent)
+    , m_model(model) {
+    setObjectName(QStringLiteral("sidebar"));
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(0);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setIconSize(QSize(16, 16));
+    setMinimumWidth(HistoryWindowModel::kSidebarMinimum);
+    setMaximumWidth(HistoryWindowModel::kSidebarMaximum);
+    setFrameShape(QFrame::NoFrame);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &HistorySidebar::selectionToModel);
+    // Later, never inside the selection change that caused a refetch.
+    connect(model, &HistoryWindowModel::sidebarChanged, this, &HistorySidebar::rebuild, Qt::QueuedConnection);
+    connect(model, &HistoryWindowModel::selectedFileTypesChanged, this, &HistorySidebar::rebuild,
+            Qt::QueuedConnection);
+    rebuild();
+}
+
+QSize HistorySidebar::sizeHint() const {
+    return QSize(HistoryWindowModel::kSidebarIdeal, QTreeWidget::sizeHint().height());
+}
+
+QStringList HistorySidebar::sectionTitles() const {
+    QStringList titles;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        titles << topLevelItem(i)->text(0);
+    return titles;
+}
+
+QTreeWidgetItem* HistorySidebar::rowOf(const HistoryFilterItemPtr& item) const {
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+        if (it.value() == item)
+            return const_cast<QTreeWidgetItem*>(it.key());
+    return nullptr;
+}
+
+void HistorySidebar::rebuild() {
+    const std::vector<HistorySidebarSection> sections = m_model->sidebarSections();
+    QList<const void*> shown;
+    for (const HistorySidebarSection& section : sections) {
+        shown.append(nullptr);
+        for (const HistoryFilterItemPtr& item : section.items)
+            shown.append(item.get());
+    }
+    const HistoryFilterSelection& selected = m_model->selectedFileTypes();
+    m_rebuilding = true;
+    if (shown == m_shown) {
+        // The same rows: only the selection may differ.
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+            const_cast<QTreeWidgetItem*>(it.key())->setSelected(selected.contains(it.value()));
+        m_rebuilding = false;
+        return;
+    }
+    m_shown = shown;
+    clear();
+    m_items.clear();
+    const QColor ink = palette().color(QPalette::WindowText);
+    for (const HistorySidebarSection& section : sections) {
+        auto* header = new QTreeWidgetItem(this, {section.title});
+        header->setFlags(Qt::ItemIsEnabled);
+        QFont font = header->font(0);
+        font.setBold(true);
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        header->setFont(0, font);
+        header->setForeground(0, palette().color(QPalette::PlaceholderText));
+        for (const HistoryFilterItemPtr& item : section.items) {
+            // Rows of the TAGS section sit 4 points in, the others 6.
+            const QString inset = section.kind == HistorySidebarSection::Tags ? QStringLiteral(" ") : QStringLiteral("  ");
+            auto* row = new QTreeWidgetItem(header, {inset + item->title});
+            row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            row->setToolTip(0, item->title);
+            if (section.kind == HistorySidebarSection::Tags || section.kind == HistorySidebarSection::Devices)
+                row->setIcon(0, symbolicons::templateIcon(item->icon, ink));
+            else
+                row->setIcon(0, item->getIcon());
+            m_items.insert(row, item);
+            if (selected.contains(item))
+                row->setSelected(true);
+        }
+        header->setExpanded(true);
+    }
+    m_rebuilding = false;
+}
+
+void HistorySidebar::selectionToModel() {
+    if (m_rebuilding)
+        return;
+    HistoryFilterSelection items;
+    // The order chosen is kept for the rows still selected; new ones follow.
+    const QList<QTreeWidgetItem*> rows = selectedItems();
+    for (const HistoryFilterItemPtr& item : m_model->selectedFileTypes())
+        if (QTreeWidgetItem* row = rowOf(item); row && rows.contains(row))
+            items.append(item);
+    for (QTreeWidgetItem* row : rows)
+        if (const HistoryFilterItemPtr item = m_items.value(row); item && !items.contains(item))
+            items.append(item);
+    m_model->setSelectedFileTypes(items);
+}
+
+void HistorySidebar::contextMenuEvent(QContextMenuEvent* event) {
+    const HistoryFilterItemPtr item = m_items.value(itemAt(event->pos()));
+    const std::vector<MenuRow> rows = m_model->tagRowMenu(item);
+    if (rows.empty())
+        return;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("tagRowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<HistoryWindowModel> model(m_model);
+    menus::build(*menu, rows, [model, item](const QString& name) {
+        if (model)
+            model->performTagRowMenu(item, name);
+    });
+    menu->popup(event->globalPos());
+}
+
+} // namespace sv

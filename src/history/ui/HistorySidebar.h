@@ -1,0 +1,41 @@
+#pragma once
+
+// The history window's sidebar: its sections (TAGS, DEVICES when there are any, FILE TYPES,
+// CONNECTIONS) with their rows, multiple selection across sections, and the menu of tag rows.
+
+#include "history/HistoryFilterItem.h"
+
+#include <QHash>
+#include <QTreeWidget>
+
+namespace sv {
+
+class HistoryWindowModel;
+
+class HistorySidebar : public QTreeWidget {
+    Q_OBJECT
+public:
+    HistorySidebar(HistoryWindowModel* model, QWidget* parent = nullptr);
+
+    // The section titles in their order, as shown.
+    QStringList sectionTitles() const;
+    // The row of an item, null when it is not shown.
+    QTreeWidgetItem* rowOf(const HistoryFilterItemPtr& item) const;
+    HistoryFilterItemPtr itemOf(const QTreeWidgetItem* row) const { return m_items.value(row); }
+
+    QSize sizeHint() const override;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void rebuild();
+    void selectionToModel();
+
+    HistoryWindowModel* m_model;
+    QHash<const QTreeWidgetItem*, HistoryFilterItemPtr> m_items;
+    QList<const void*> m_shown; // the items shown, a null before each section
+    bool m_rebuilding = false;
+};
+
+} // namespace sv

@@ -1,0 +1,62 @@
+#pragma once
+
+// The "Upload History" window, bound to HistoryWindowModel: the sidebar beside the list (or its
+// empty notice), and the tool bar with the sidebar and preview toggles, the tags and more menus,
+// the search field and the count. Ctrl+W closes it. Each time it is shown the whole history is
+// fetched again.
+
+#include "history/ui/TagSheets.h"
+#include "platform/ui/ClosingWindow.h"
+
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QStackedWidget;
+class QToolButton;
+
+namespace sv {
+
+class HistoryListView;
+class HistorySidebar;
+class HistoryWindowModel;
+
+class HistoryWindow : public ClosingWindow {
+    Q_OBJECT
+public:
+    // Takes the model.
+    explicit HistoryWindow(HistoryWindowModel* model, QWidget* parent = nullptr);
+
+    HistoryWindowModel* model() const { return m_model; }
+    HistorySidebar* sidebar() const { return m_sidebar; }
+    HistoryListView* list() const { return m_list; }
+    QLineEdit* searchField() const { return m_search; }
+    QToolButton* tagsButton() const { return m_tags; }
+    QToolButton* moreButton() const { return m_more; }
+    QToolButton* previewButton() const { return m_preview; }
+    QLabel* countLabel() const { return m_count; }
+    SymbolPickerSheet* iconSheet() const { return m_iconSheet; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildToolBar();
+    void followIconSheet();
+    void showListOrNotice();
+
+    HistoryWindowModel* m_model;
+    QSplitter* m_split;
+    HistorySidebar* m_sidebar;
+    QStackedWidget* m_pane;
+    HistoryListView* m_list;
+    QLineEdit* m_search = nullptr;
+    QToolButton* m_tags = nullptr;
+    QToolButton* m_more = nullptr;
+    QToolButton* m_preview = nullptr;
+    QLabel* m_count = nullptr;
+    QPointer<SymbolPickerSheet> m_iconSheet;
+};
+
+} // namespace sv

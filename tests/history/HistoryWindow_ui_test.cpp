@@ -1,0 +1,144 @@
+#include "HistoryFixture.h"
+#include "RecordingAlerts.h"
+#include "history/HistoryWindowModel.h"
+#include "history/ui/HistoryListView.h"
+#include "history/ui/HistoryRowDelegate.h"
+#include "history/ui/HistorySidebar.h"
+#include "history/ui/HistoryWindow.h"
+#include "links/LinkCopy.h"
+#include "platform/Clipboard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+
+using namespace sv;
+using namespace sv::test;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+class HistoryWindowTest : public HistoryFixture {
+protected:
+    void SetUp() override {
+        HistoryFixture::SetUp();
+        add({{QStringLiteral("a.png")}, {QStringLiteral("b.txt")}, {QStringLiteral("c.png")}});
+    }
+    void TearDown() override {
+        delete m_window.data();
+        HistoryFixture::TearDown();
+    }
+    HistoryWindow* open(HistoryActionServices services = {}) {
+        if (!services.copy) {
+            services.copy = [this](const QString& text) { m_copied << text; };
+            services.copyThenShorten = [this](const QString& text, LinkCopyOptions) { m_copied << text; };
+            services.notify = [](const QString&) {};
+        }
+        m_window = new HistoryWindow(new HistoryWindowModel(model(), services, m_alerts));
+        m_window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window));
+        return m_window;
+    }
+    QRect rowRect(int row) { return m_window->list()->visualRect(m_window->list()->model()->index(row, 0)); }
+
+    std::shared_ptr<RecordingAlerts> m_alerts = std::make_shared<RecordingAlerts>();
+    QPointer<HistoryWindow> m_window;
+    QStringList m_copied;
+};
+
+TEST_F(HistoryWindowTest, TheWindowShowsTheHistoryAndCtrlWClosesIt) {
+    HistoryWindow* w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Upload History"));
+    EXPECT_GE(w->width(), 830);
+    EXPECT_GE(w->height(), 600);
+    EXPECT_EQ(w->sidebar()->sectionTitles(), QStringList({"TAGS", "FILE TYPES", "CONNECTIONS"}));
+    EXPECT_GE(w->sidebar()->width(), 150);
+    EXPECT_LE(w->sidebar()->width(), 300);
+    EXPECT_EQ(w->countLabel()->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->searchField()->placeholderText(), QStringLiteral("Search for file name or URL"));
+
+    // Typing alone filters nothing; Return does; emptying the field shows everything again.
+    QTest::keyClicks(w->searchField(), QStringLiteral("png"));
+    EXPECT_EQ(w->countLabel()->text(), QStringLiteral("3"));
+    QTest::keyClick(w->searchField(), Qt::Key_Return);
+    EXPECT_EQ(w->countLabel()->text(), QStringLiteral("2"));
+    w->searchField()->clear();
+    EXPECT_EQ(w->countLabel()->text(), QStringLiteral("3"));
+
+    // A file type chosen in the sidebar filters the list; nothing matching shows the notice.
+    QTreeWidgetItem* txt = nullptr;
+    for (QTreeWidgetItem* row : w->sidebar()->findItems(QStringLiteral("txt"), Qt::MatchContains | Qt::MatchRecursive))
+        txt = row;
+    ASSERT_TRUE(txt);
+    txt->setSelected(true);
+    EXPECT_EQ(w->countLabel()->text(), QStringLiteral("1"));
+    QTest::keyClicks(w->searchField(), QStringLiteral("png"));
+    QTest::keyClick(w->searchField(), Qt::Key_Return);
+    auto* pane = w->findChild<QStackedWidget*>();
+    EXPECT_EQ(pane->currentWidget()->objectName(), QStringLiteral("emptyNotice"));
+    w->searchField()->clear();
+    EXPECT_EQ(pane->currentWidget()->objectName(), QStringLiteral("uploads"));
+
+    // Ctrl+W closes the window from the search field as from the list.
+    w->searchField()->setFocus();
+    w->activateWindow();
+    QTest::keySequence(w, QKeySequence::Close);
+    EXPECT_TRUE(waitFor([&] { return !w->isVisible(); }));
+}
+
+TEST_F(HistoryWindowTest, RowsFollowTheSelectionAndTheirButtonsAndMenu) {
+    HistoryWindow* w = open();
+    HistoryListView* list = w->list();
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 3 && rowRect(0).height() > 0; }));
+    EXPECT_EQ(rowRect(0).height(), 50);
+
+    // Selecting rows selects uploads; the menu then acts on them all.
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select);
+    list->selectionModel()->select(list->model()->index(2, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(w->model()->history().selectedUploads().size(), 2);
+    std::unique_ptr<QMenu> menu(list->menuForRow(1, w));
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            titles << action->text();
+    ASSERT_EQ(titles.size(), 5);
+    EXPECT_EQ(QSet<QString>(titles.begin(), titles.begin() + 2), QSet<QString>({"c.png", "a.png"}));
+    EXPECT_EQ(titles.mid(2), QStringList({"Copy URLs", "Tags", "Delete 2 uploads\u2026"}));
+
+    // The copy button copies the row's link, whatever is selected.
+    const QRect copy = HistoryRowDelegate::buttonRect(rowRect(1), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, copy.center());
+    EXPECT_EQ(m_copied, QStringList{QStringLiteral("https://x.test/b.txt")});
+    EXPECT_EQ(w->model()->history().selectedUploads().size(), 2);
+
+    // A tag makes its row taller.
+    w->model()->history().createTag(QStringLiteral("Work"));
+    w->model()->history().addTag(m_store->tags().first(), {m_store->uploadById(QStringLiteral("id-b.txt"))});
+    ASSERT_TRUE(waitFor([&] { return rowRect(1).height() == 75; }));
+    EXPECT_EQ(rowRect(0).height(), 50);
+    // The selection survives the refetch.
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 2);
+
+    // The preview toggle hides the previews of every row at once.
+    const bool hidden = w->model()->hideImages();
+    w->previewButton()->click();
+    EXPECT_EQ(list->rowDelegate()->hideImages(), !hidden);
+    w->previewButton()->click();
+    EXPECT_EQ(list->rowDelegate()->hideImages(), hidden);
+}
+
+} // namespace
