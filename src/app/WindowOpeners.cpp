@@ -32,6 +32,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::annotationIntro, false, {}, false, true, {}},
         {windows::annotationRuleSheet, false, {}, false, true, {}},
         {windows::exportPassphrase, false, {}, false, true, {}},
+        {windows::editConnection, false, {}, true, true, {}, {}, true, QStringLiteral("KEY")},
         {windows::recordingStopHelp, false, {}, true, true, {}},
         {windows::recordingScreenChooser, false, {}, true, true, {}},
         {windows::webcamPreview, false, {}, false, false, {}},

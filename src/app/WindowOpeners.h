@@ -93,6 +93,9 @@ inline const QString manageTags = QStringLiteral("manage-tags");
 // The passphrase sheet of the connection and preferences exports, on its own (the passphrase is
 // only logged).
 inline const QString exportPassphrase = QStringLiteral("export-passphrase");
+// The edit page of a stored connection (`--show edit-connection:KEY`), as the connection list
+// opens it.
+inline const QString editConnection = QStringLiteral("edit-connection");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 // The popover's list alone, for `skyvessel --grab popover-list OUT.png`.
