@@ -216,7 +216,8 @@ public:
             m_removedOn = std::this_thread::get_id();
             if (m_whileRemoving)
                 m_whileRemoving();
-            m_open.wait(lock, [this] { return m_released; });
+            // Not for ever: a delete that waited for its keyring would stop here.
+            m_open.wait_for(lock, std::chrono::seconds(30), [this] { return m_released; });
         }
         return m_items.remove(service, account);
     }
