@@ -121,6 +121,9 @@ inline QString optInQuestion() {
 inline QString help() {
     return QStringLiteral("Help");
 }
+inline QString helpMark() {
+    return QStringLiteral("?");
+}
 inline QString restart() {
     return QStringLiteral("Restart");
 }

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <mutex>
@@ -32,14 +31,14 @@ QPushButton* button(const QString& name, const QString& title, QWidget* parent) 
     return b;
 }
 
-// A small round help button: the help text is its tool tip.
+// A small help button: the help text is its tool tip.
 QToolButton* helpButton(const QString& name, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setIcon(parent->style()->standardIcon(QStyle::SP_DialogHelpButton));
+    b->setText(texts::helpMark());
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setToolTip(texts::help());
     b->setAccessibleName(texts::help());
-    b->setAutoRaise(true);
     return b;
 }
 

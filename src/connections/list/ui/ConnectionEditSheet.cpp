@@ -9,6 +9,8 @@
 #include "store/VXCoreDataService.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace sv::connectioneditsheet {
@@ -32,6 +34,11 @@ QDialog* create(const QString& pageIdentifier, const QVariantMap& record, QWidge
     layout->addWidget(content);
     QObject::connect(pageModel, &WizardManageConnectionViewController::closeRequested, sheet,
                      &QDialog::accept);
+    // The form scrolls inside the page: room for its usual fields, within the screen.
+    QSize size(560, 600);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    sheet->resize(size);
     return sheet;
 }
 
