@@ -155,8 +155,11 @@ protected:
 
             // Escape: a dialog closes (the agreement asks whether to quit and stays).
             QPointer<QWidget> alive(window);
-            const bool closesOnEscape = qobject_cast<QDialog*>(window) || name == windows::largeType ||
-                                        name == windows::connectionChooser;
+            // A connection page's Escape goes back to the wizard's chooser, also on an editing
+            // sheet, which stays.
+            const bool closesOnEscape =
+                (qobject_cast<QDialog*>(window) && name != windows::editConnection) ||
+                name == windows::largeType || name == windows::connectionChooser;
             const qsizetype asked = m_alerts->ids.size();
             window->activateWindow();
             QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
