@@ -118,6 +118,12 @@ inline QString optOutConfirm() {
 inline QString optInQuestion() {
     return QStringLiteral("Skyvessel needs to restart to set up iCloud synchronization.");
 }
+inline QString help() {
+    return QStringLiteral("Help");
+}
+inline QString helpMark() {
+    return QStringLiteral("?");
+}
 inline QString restart() {
     return QStringLiteral("Restart");
 }

@@ -34,6 +34,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::annotationRuleSheet, false, {}, false, true, {}},
         {windows::exportPassphrase, false, {}, false, true, {}},
         {windows::legacyConnections, true, {}, true, false, {}, {windows::pageOption}},
+        {windows::editConnection, false, {}, true, true, {}, {}, true, QStringLiteral("KEY")},
         {windows::recordingStopHelp, false, {}, true, true, {}},
         {windows::recordingScreenChooser, false, {}, true, true, {}},
         {windows::webcamPreview, false, {}, false, false, {}},

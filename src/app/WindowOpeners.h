@@ -98,6 +98,9 @@ inline const QString exportPassphrase = QStringLiteral("export-passphrase");
 // The older connection pane in a window of its own (`legacy-connections:SHEET` also opens one of
 // its sheets on the selected connection: edit, rename, shortcut, export, import, test).
 inline const QString legacyConnections = QStringLiteral("legacy-connections");
+// The edit page of a stored connection (`--show edit-connection:KEY`), as the connection list
+// opens it.
+inline const QString editConnection = QStringLiteral("edit-connection");
 // The popover by the tray icon (opened by the icon's model, not by a window host).
 inline const QString popover = QStringLiteral("popover");
 // The popover's list alone, for `skyvessel --grab popover-list OUT.png`.

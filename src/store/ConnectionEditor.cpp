@@ -82,14 +82,21 @@ Result<ConnectionRemoval> ConnectionEditor::remove(const QString& key) {
     // longer names. The history belongs to the main thread.
     if (dispatch::isMainThread())
         VXCoreDataService::clearAutodeletionForConnection(key);
+    // Each keyring item is a round trip to the keyring (and the search for every item of the
+    // connection one more), which the caller does not wait for.
     Dict withKey = record;
     withKey.insert(connkeys::key, key);
-    if (Status s = ConnectionSecrets(m_keyring).removeAll(withKey); !s) {
-        removal.secretRemovalError = s.error().message;
-        SV_LOG_WARNING(
-            QStringLiteral("Could not remove the keyring items of a deleted connection: %1")
-                .arg(s.error().message));
-    }
+    auto done = std::make_shared<std::promise<Status>>();
+    removal.secretsRemoved = done->get_future().share();
+    Keyring* keyring = &m_keyring;
+    dispatch::global(dispatch::QoS::Default, [keyring, withKey, done] {
+        Status s = ConnectionSecrets(*keyring).removeAll(withKey);
+        if (!s)
+            SV_LOG_WARNING(
+                QStringLiteral("Could not remove the keyring items of a deleted connection: %1")
+                    .arg(s.error().message));
+        done->set_value(std::move(s));
+    });
     return removal;
 }
 

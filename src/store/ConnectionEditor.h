@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 
 #include <QString>
+#include <future>
 
 namespace sv {
 
@@ -21,9 +22,11 @@ struct NewConnection {
 };
 
 struct ConnectionRemoval {
-    bool wasActive = false;     // the deleted connection was the default one
-    QString newActiveKey;       // the connection that became the default, if any
-    QString secretRemovalError; // a keyring item that could not be removed (logged)
+    bool wasActive = false; // the deleted connection was the default one
+    QString newActiveKey;   // the connection that became the default, if any
+    // Ready once the connection's keyring items are gone (they go on a global queue, after the
+    // record); the first item that could not be removed is its Error, also logged.
+    std::shared_future<Status> secretsRemoved;
 };
 
 class ConnectionEditor {
@@ -34,6 +37,9 @@ public:
     // The new connection's key. The secret is stored first: when the keyring refuses it, no
     // connection is created.
     Result<QString> create(const NewConnection& connection);
+    // Removes the record, then every keyring item of the connection on a global queue: the
+    // keyring must outlive that work (the shared one does; with another, wait for
+    // `secretsRemoved`).
     Result<ConnectionRemoval> remove(const QString& key);
 
 private:

@@ -1,5 +1,6 @@
 #include "RecordingAlerts.h"
 #include "TestEnvironment.h"
+#include "support/RecordingUrlOpener.h"
 #include "app/settings/SettingsSyncNewViewController.h"
 #include "connections/transfer/ConnectionSharing.h"
 #include "platform/SyncFolder.h"
@@ -192,6 +193,32 @@ TEST_F(SyncPage, DeleteAllAsksFirstAndRemovesOnlyWhatItNames) {
     EXPECT_EQ(page.sharedCount(), 0);
     EXPECT_FALSE(m_folder->hasDocument(id + ".svconn"));
     EXPECT_EQ(m_alerts->ids, (QStringList{"sync.deleteConnections", "sync.deleteConnections"}));
+}
+
+TEST_F(SyncPage, HelpButtonsOpenTheirPagesBelowTheKnowledgeBase) {
+    auto urls = std::make_shared<test::RecordingUrlOpener>();
+    SyncPageServices s = services();
+    s.urls = urls;
+    SettingsSyncNewViewController page(s);
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setString("knowledgeBaseUrl", "https://kb.example.test/");
+    defaults.remove("syncServiceHelpURL");
+    page.syncSettingsHelp();
+    page.connectionSyncHelp();
+    page.learnMoreAction();
+    // An address of its own replaces the default one.
+    defaults.setString("syncServiceHelpURL", "https://sync.example.test/how");
+    page.learnMoreAction();
+    defaults.remove("knowledgeBaseUrl");
+    defaults.remove("syncServiceHelpURL");
+    ASSERT_EQ(urls->opened.size(), 4);
+    EXPECT_EQ(urls->opened[0].toString(),
+              "https://kb.example.test/how-to/"
+              "how-to-synchronize-the-app-preferences-and-custom-landing-page-to-another-mac.html");
+    EXPECT_EQ(urls->opened[1].toString(),
+              "https://kb.example.test/how-to/how-to-synchronize-connections-to-different-devices.html");
+    EXPECT_EQ(urls->opened[2].toString(), "https://kb.example.test/icloud/");
+    EXPECT_EQ(urls->opened[3].toString(), "https://sync.example.test/how");
 }
 
 } // namespace

@@ -14,6 +14,9 @@
 #include "platform/MemoryClipboard.h"
 #include "platform/ui/DarkPalette.h"
 #include "platform/ui/ElidedLabel.h"
+#include "platform/ApplicationSecret.h"
+#include "platform/SecureDefaults.h"
+#include "store/ConnectionEditor.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
 
@@ -36,6 +39,16 @@ QStringList inputsFor(const QString& name) {
         return {QStringLiteral("https://files.example/a-link-in-large-type")};
     if (name == windows::createSafe)
         return {windows::recordOption, QStringLiteral("NAMES-1")};
+    if (name == windows::editConnection) {
+        if (!SecureDefaults::standard().hasSecret())
+            SecureDefaults::standard().setSecret(makeApplicationSecret());
+        static const QString key =
+            ConnectionEditor::standard()
+                .create({QStringLiteral("sftp"), QStringLiteral("Work server"),
+                         {{QStringLiteral("hostname"), QStringLiteral("files.example")}}, {}})
+                .valueOr(QString());
+        return {key};
+    }
     if (name == windows::videoEditor) {
         // A short movie of ffmpeg's test picture, made once.
         static const QString movie = [] {
@@ -142,8 +155,11 @@ protected:
 
             // Escape: a dialog closes (the agreement asks whether to quit and stays).
             QPointer<QWidget> alive(window);
-            const bool closesOnEscape = qobject_cast<QDialog*>(window) || name == windows::largeType ||
-                                        name == windows::connectionChooser;
+            // A connection page's Escape goes back to the wizard's chooser, also on an editing
+            // sheet, which stays.
+            const bool closesOnEscape =
+                (qobject_cast<QDialog*>(window) && name != windows::editConnection) ||
+                name == windows::largeType || name == windows::connectionChooser;
             const qsizetype asked = m_alerts->ids.size();
             window->activateWindow();
             QWidget* focus = window->focusWidget() ? window->focusWidget() : window;

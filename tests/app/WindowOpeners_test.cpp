@@ -106,6 +106,8 @@ TEST(WindowOpeners, ShowReadsTheNameAndTheWindowsInputsAndRefusesAnUnknownName) 
         {{"--show", "large-type", "--action", "quit"}, "large-type", {}, 2},
         {{"--show", "large-type:https://x.example/b"}, "large-type", {"https://x.example/b"}, 2},
         {{"--show", "video-editor"}, {}, {}, 0},
+        {{"--show", "edit-connection:6F1C-A2"}, "edit-connection", {"6F1C-A2"}, 2},
+        {{"--show", "edit-connection"}, {}, {}, 0},
         {{"--show", "nosuch"}, {}, {}, 0},
         {{"--show"}, {}, {}, 0},
         {{"--show", "--action", "quit"}, {}, {}, 0},

@@ -1,6 +1,7 @@
 #include "connections/list/ConnectionUploadPreferences.h"
 #include "connections/list/SettingsConnectionsViewController.h"
 #include "platform/AlertService.h"
+#include "platform/Dispatch.h"
 #include "store/ConnectionDefaults.h"
 #include "store/ConnectionEditor.h"
 #include "store/ConnectionKeys.h"
@@ -199,6 +200,8 @@ TEST_F(ConnectionListTest, DeletingTheDefaultPromotesTheFirstOtherRowAndCleansUp
     EXPECT_EQ(m_alerts->shown.at(2).title,
               QStringLiteral("You deleted the current default connection."));
     EXPECT_EQ(page().selectedRow(), -1);
+    // Its keyring items go on a global queue once the record is gone.
+    dispatch::waitForGlobalQueues();
     auto secret = keyring().read(kKeyringService, QStringLiteral("connection-%1-sftp").arg(a));
     ASSERT_TRUE(secret);
     EXPECT_FALSE(secret->has_value());

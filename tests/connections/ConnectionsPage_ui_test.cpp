@@ -3,10 +3,13 @@
 // and the rename sheet renames only through Save.
 #include "TestEnvironment.h"
 #include "connections/list/SettingsConnectionsViewController.h"
+#include "connections/list/ui/ConnectionEditSheet.h"
 #include "connections/list/ui/ConnectionsPage.h"
+#include "connections/wizard/WizardManageConnectionViewController.h"
 #include "platform/AlertService.h"
 #include "platform/ApplicationSecret.h"
 #include "platform/Keyring.h"
+#include "platform/ProcessRunner.h"
 #include "platform/SecureDefaults.h"
 #include "platform/ShortcutRecorderModel.h"
 #include "platform/UserDefaults.h"
@@ -20,9 +23,11 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -193,6 +198,85 @@ TEST_F(ConnectionsPageTest, ShortcutSheetShowsTheRecordsShortcutAndStoresOnlyOnS
     model->shortcut(0);
     EXPECT_FALSE(page->sheet()->findChild<ShortcutRecorder*>()->model()->hasShortcut());
     page->sheet()->reject();
+}
+
+// The pointer and buttons of the display, moved by xdotool as a person would move them.
+class ConnectionsPageWithAMouse : public ConnectionsPageTest {
+protected:
+    void SetUp() override {
+        if (ProcessRunner::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "no X display";
+        ConnectionsPageTest::SetUp();
+        page->raise();
+        page->activateWindow();
+    }
+    static QStringList at(const QPoint& global) {
+        return {QStringLiteral("mousemove"), QString::number(global.x()),
+                QString::number(global.y())};
+    }
+    // Runs one xdotool command line while this process goes on handling its events (a drag
+    // runs an event loop of its own until the button is released).
+    bool xdotool(const QStringList& arguments) {
+        QProcess run;
+        run.start(QStringLiteral("xdotool"), arguments);
+        if (!run.waitForStarted(10000))
+            return false;
+        const bool ended = test::waitUntil([&] { return run.state() == QProcess::NotRunning; }, 30000);
+        return ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+    }
+    QPoint centreOf(QWidget* w) const { return w->mapToGlobal(w->rect().center()); }
+};
+
+TEST_F(ConnectionsPageWithAMouse, HoverRightClickAndADragBelowTheLastRow) {
+    ASSERT_TRUE(row(2));
+    // Hovering a row brings its controls up; leaving it dims them again.
+    ASSERT_TRUE(xdotool(at(centreOf(row(1)))));
+    EXPECT_TRUE(test::waitUntil([&] { return row(1)->controlsOpacityPercent() == 100; }));
+    EXPECT_EQ(row(0)->controlsOpacityPercent(), 50);
+    ASSERT_TRUE(xdotool(at(centreOf(row(2)))));
+    EXPECT_TRUE(test::waitUntil([&] { return row(2)->controlsOpacityPercent() == 100; }));
+    EXPECT_TRUE(test::waitUntil([&] { return row(1)->controlsOpacityPercent() == 50; }));
+
+    // A right click selects the row under the pointer and opens the row menu there.
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+    ASSERT_TRUE(test::waitUntil([&] { return page->rowMenu()->isVisible(); }));
+    EXPECT_EQ(model->selectedRow(), 2);
+    page->rowMenu()->hide();
+    QApplication::processEvents();
+
+    // Pressed on the first row's name, dragged down in steps and let go below the third.
+    const QPoint start = row(0)->name->mapToGlobal(row(0)->name->rect().center());
+    const QRect third = page->table()->visualRect(page->table()->model()->index(2, 0));
+    const QPoint end =
+        page->table()->viewport()->mapToGlobal(QPoint(third.center().x(), third.bottom() + 12));
+    QStringList drag = at(start);
+    drag << QStringLiteral("mousedown") << QStringLiteral("1");
+    for (int step = 1; step <= 6; ++step) {
+        const QPoint p = start + (end - start) * step / 6;
+        drag << QStringLiteral("sleep") << QStringLiteral("0.15") << at(p);
+    }
+    drag << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
+         << QStringLiteral("1");
+    ASSERT_TRUE(xdotool(drag));
+    EXPECT_TRUE(test::waitUntil([&] {
+        return names() == QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")};
+    })) << names().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(ConnectionsPageTest, TheEditSheetOfAKeyIsItsPageWithTheRecord) {
+    const QString key = model->row(1).value(QStringLiteral("key")).toString();
+    std::unique_ptr<QDialog> sheet(connectioneditsheet::forKey(key));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("B"));
+    auto* pageModel = sheet->findChild<WizardManageConnectionViewController*>();
+    ASSERT_TRUE(pageModel);
+    EXPECT_EQ(dict::getString(pageModel->connection(), connkeys::key), key);
+    EXPECT_TRUE(pageModel->dismiss()) << "an editing sheet, not a wizard page";
+
+    EXPECT_FALSE(connectioneditsheet::forKey(QStringLiteral("no-such-key")));
+    EXPECT_FALSE(connectioneditsheet::forKey(QString()));
 }
 
 } // namespace

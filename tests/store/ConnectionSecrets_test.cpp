@@ -4,7 +4,12 @@
 #include "store/ConnectionKeys.h"
 #include "store/ConnectionSecrets.h"
 
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <string>
 
 using namespace sv;
@@ -104,6 +109,7 @@ TEST_F(ConnectionEditing, DeletingTheDefaultHandsItOnAndRemovesTheSecrets) {
     EXPECT_EQ(removal->newActiveKey, *b);
     EXPECT_EQ(store().activeConnectionKey(), *b);
     EXPECT_FALSE(store().hasConnectionWithKey(*a));
+    EXPECT_TRUE(removal->secretsRemoved.get());
     for (const QString& account : ConnectionSecrets::allAccounts(*a, QStringLiteral("onedrive"))) {
         auto s = keyring().read(kKeyringService, account);
         ASSERT_TRUE(s);
@@ -126,7 +132,9 @@ TEST_F(ConnectionEditing, DeletingRemovesItemsOfEveryTypeWordAndRenumbersTheRest
     const QString other = QStringLiteral("connection-%1-s3").arg(*c);
     keyring().write(QStringLiteral("Elsewhere"), leftovers.first(), QStringLiteral("y"));
 
-    ASSERT_TRUE(editor().remove(*b));
+    auto removal = editor().remove(*b);
+    ASSERT_TRUE(removal);
+    EXPECT_TRUE(removal->secretsRemoved.get());
     auto listed = keyring().accounts(kKeyringService);
     ASSERT_TRUE(listed);
     for (const QString& account : leftovers)
@@ -192,7 +200,80 @@ public:
     MemoryKeyring m_items;
 };
 
+// Holds every removal until the test lets it go, and notes where it ran and what the store
+// held then.
+class GatedKeyring final : public Keyring {
+public:
+    Result<std::optional<QString>> read(const QString& service, const QString& account) override {
+        return m_items.read(service, account);
+    }
+    Status write(const QString& service, const QString& account, const QString& secret) override {
+        return m_items.write(service, account, secret);
+    }
+    Status remove(const QString& service, const QString& account) override {
+        {
+            std::unique_lock lock(m_mutex);
+            m_removedOn = std::this_thread::get_id();
+            if (m_whileRemoving)
+                m_whileRemoving();
+            // Not for ever: a delete that waited for its keyring would stop here.
+            m_open.wait_for(lock, std::chrono::seconds(30), [this] { return m_released; });
+        }
+        return m_items.remove(service, account);
+    }
+    Result<QStringList> accounts(const QString& service) override {
+        return m_items.accounts(service);
+    }
+    void release() {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_open.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_open;
+    bool m_released = false;
+    std::optional<std::thread::id> m_removedOn;
+    std::function<void()> m_whileRemoving;
+    MemoryKeyring m_items;
+};
+
 } // namespace
+
+TEST_F(ConnectionEditing, TheKeyringItemsGoOnAQueueAfterTheRecord) {
+    GatedKeyring gated;
+    ConnectionEditor editor(store(), gated);
+    auto key = editor.create({QStringLiteral("sftp"), QStringLiteral("slow"), {},
+                              QStringLiteral("pw")});
+    ASSERT_TRUE(key);
+    std::atomic<bool> recordWasThere{true};
+    gated.m_whileRemoving = [&] { recordWasThere = store().hasConnectionWithKey(*key); };
+
+    // The keyring holds every removal, yet the delete is done for its caller.
+    auto removal = editor.remove(*key);
+    ASSERT_TRUE(removal);
+    EXPECT_FALSE(store().hasConnectionWithKey(*key));
+    EXPECT_EQ(removal->secretsRemoved.wait_for(std::chrono::seconds(0)),
+              std::future_status::timeout);
+    gated.release();
+    EXPECT_TRUE(removal->secretsRemoved.get());
+    ASSERT_TRUE(gated.m_removedOn.has_value());
+    EXPECT_NE(*gated.m_removedOn, std::this_thread::get_id());
+    EXPECT_FALSE(recordWasThere);
+    auto left = gated.read(kKeyringService, QStringLiteral("connection-%1-sftp").arg(*key));
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(left->has_value());
+
+    // A keyring that refuses is the removal's error, the record stays deleted.
+    auto other = editor.create({QStringLiteral("ftp"), QStringLiteral("refused"), {}, {}});
+    ASSERT_TRUE(other);
+    keyring().setFailing(true);
+    auto refused = ConnectionEditor(store(), keyring()).remove(*other);
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->secretsRemoved.get());
+    EXPECT_FALSE(store().hasConnectionWithKey(*other));
+    keyring().setFailing(false);
+}
 
 TEST(ConnectionEditingFailures, AConnectionThatCannotBeSavedLeavesNoSecret) {
     // The settings folder cannot be made while a file stands in its place.

@@ -5,6 +5,7 @@
 
 #include "TestEnvironment.h"
 #include "platform/ApplicationSecret.h"
+#include "platform/Dispatch.h"
 #include "platform/Keyring.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
@@ -17,6 +18,9 @@ namespace sv::test {
 
 class StoreFixture : public ::testing::Test {
 protected:
+    // Work still queued on the memory keyring (a deleted connection's items) ends before it goes.
+    ~StoreFixture() override { dispatch::waitForGlobalQueues(); }
+
     void SetUp() override {
         m_defaultsPath = home() + QStringLiteral("/defaults-") +
                          QString::number(++s_counter) + QStringLiteral(".plist");

@@ -149,6 +149,8 @@ int remove(const Args& args) {
     auto removal = ConnectionEditor::standard().remove(args.positional.at(1));
     if (!removal)
         return fail(removal.error().message);
+    // The keyring items go before the tool does.
+    removal->secretsRemoved.wait();
     if (args.json) {
         QJsonObject out;
         out.insert(QStringLiteral("deleted"), args.positional.at(1));

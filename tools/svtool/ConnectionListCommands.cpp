@@ -6,6 +6,7 @@
 #include "connections/list/ConnectionUploadPreferences.h"
 #include "connections/list/SettingsConnectionsViewController.h"
 #include "platform/AlertService.h"
+#include "platform/Dispatch.h"
 #include "store/ConnectionKeys.h"
 #include "store/VXCoreDataService.h"
 
@@ -132,6 +133,8 @@ int connectionList(const Args& args) {
         return fail(usage);
     }
     settleAlerts();
+    // A deleted connection's keyring items go on a global queue, before the tool does.
+    dispatch::waitForGlobalQueues();
     return 0;
 }
 

@@ -80,6 +80,21 @@ QString permissionsGuide() {
                    QStringLiteral("/general/required-permissions.html"));
 }
 
+QString syncSettingsHelp() {
+    return address(QStringLiteral("syncSettingsHelpURL"),
+                   QStringLiteral("/how-to/how-to-synchronize-the-app-preferences-and-custom-"
+                                  "landing-page-to-another-mac.html"));
+}
+QString connectionSyncHelp() {
+    return address(QStringLiteral("connectionSyncHelpURL"),
+                   QStringLiteral("/how-to/how-to-synchronize-connections-to-different-devices.html"));
+}
+QString syncServiceHelp() {
+    // There is no vendor's sync service on this platform: the page lives beside the articles,
+    // and the setting points it elsewhere.
+    return address(QStringLiteral("syncServiceHelpURL"), QStringLiteral("/icloud/"));
+}
+
 } // namespace settingsaddresses
 
 } // namespace sv

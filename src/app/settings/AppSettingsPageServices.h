@@ -41,6 +41,10 @@ QString ffmpegHelp();
 QString trackingHelp();
 QString integrationsHelp();
 QString permissionsGuide();
+// The Sync page's help: preferences and landing page, shared connections, the sync service.
+QString syncSettingsHelp();
+QString connectionSyncHelp();
+QString syncServiceHelp();
 } // namespace settingsaddresses
 
 } // namespace sv

@@ -7,6 +7,8 @@
 #include "app/VXAppDelegate.h"
 #include "app/entry/ImportFlows.h"
 #include "app/entry/PreferencesExport.h"
+#include "app/ShellServices.h"
+#include "app/settings/AppSettingsPageServices.h"
 #include "connections/transfer/ConnectionSharing.h"
 #include "platform/AlertService.h"
 #include "platform/FilePanel.h"
@@ -14,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/SecureDefaults.h"
 #include "platform/SyncFolder.h"
+#include "platform/UrlOpener.h"
 #include "store/HistoryStore.h"
 #include "store/services/AppLogging.h"
 
@@ -96,6 +99,7 @@ SyncPageServices SyncPageServices::standard() {
         return ids.isEmpty() ? QString() : ids.last();
     };
     s.importPreferences = [] { ImportFlows::importPreferencesWithFile(QString()); };
+    s.urls = ShellServices::standard().urls;
     return s;
 }
 
@@ -279,6 +283,23 @@ void SettingsSyncNewViewController::exportSettings() {
 void SettingsSyncNewViewController::importPrefs() {
     if (m_services.importPreferences)
         m_services.importPreferences();
+}
+
+void SettingsSyncNewViewController::openHelp(const QString& url) const {
+    if (m_services.urls)
+        m_services.urls->open(url);
+}
+
+void SettingsSyncNewViewController::syncSettingsHelp() {
+    openHelp(settingsaddresses::syncSettingsHelp());
+}
+
+void SettingsSyncNewViewController::connectionSyncHelp() {
+    openHelp(settingsaddresses::connectionSyncHelp());
+}
+
+void SettingsSyncNewViewController::learnMoreAction() {
+    openHelp(settingsaddresses::syncServiceHelp());
 }
 
 } // namespace sv

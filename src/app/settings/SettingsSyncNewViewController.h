@@ -12,11 +12,13 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace sv {
 
 class SecureDefaults;
 class SyncFolder;
+class UrlOpener;
 
 struct SyncPageServices {
     using Done = std::function<void()>;
@@ -35,6 +37,8 @@ struct SyncPageServices {
     std::function<void(const QString& event, const QString& type)> track;
     std::function<QString()> modelVersion;
     std::function<void()> importPreferences;
+    // Opens the help pages.
+    std::shared_ptr<UrlOpener> urls;
 
     // Over the running application (its delegate, the shared sync folder and settings).
     static SyncPageServices standard();
@@ -89,12 +93,18 @@ public:
     Q_INVOKABLE void deleteConnections();
     Q_INVOKABLE void exportSettings();
     Q_INVOKABLE void importPrefs();
+    // The help buttons: the article on synchronising the preferences and the custom landing
+    // page, the one on synchronising connections, and the page on the sync service itself.
+    Q_INVOKABLE void syncSettingsHelp();
+    Q_INVOKABLE void connectionSyncHelp();
+    Q_INVOKABLE void learnMoreAction();
 
 Q_SIGNALS:
     void reloaded();
     void syncDateChanged();
 
 private:
+    void openHelp(const QString& url) const;
     void runRow(const std::function<void(SyncPageServices::Done)>& operation, bool settingsRow,
                 const QString& event, const QString& type, bool push);
 

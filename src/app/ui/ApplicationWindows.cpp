@@ -42,6 +42,7 @@
 #include "platform/FileReveal.h"
 #include "upload/VXSSHUpload.h"
 #include "app/ui/WidgetWindowHost.h"
+#include "connections/list/ui/ConnectionEditSheet.h"
 #include "connections/wizard/WizardWindowController.h"
 #include "connections/wizard/ui/WizardWindow.h"
 #include "settings/SettingsSplitViewController.h"
@@ -405,6 +406,11 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
         window->setAttribute(Qt::WA_DeleteOnClose);
         return window;
     });
+    host.registerWindow(windows::editConnection,
+                        WidgetWindowHost::InputFactory([](const QStringList& arguments) -> QWidget* {
+                            return arguments.isEmpty() ? nullptr
+                                                       : connectioneditsheet::forKey(arguments.first());
+                        }));
     host.registerWindow(windows::screenRecording, screenRecordingWindow);
     host.registerWindow(windows::recordingStopHelp, [] {
         auto* model = new StopHelpModel(

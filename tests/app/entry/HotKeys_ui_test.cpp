@@ -1,7 +1,10 @@
+#include "RecordingAlerts.h"
 #include "TestEnvironment.h"
 #include "app/ShellTestSupport.h"
 #include "app/entry/HotKeys.h"
+#include "connections/list/SettingsConnectionsViewController.h"
 #include "platform/ApplicationSecret.h"
+#include "platform/Dispatch.h"
 #include "platform/GlobalHotKeyMonitor.h"
 #include "platform/Keyring.h"
 #include "platform/NotificationCenter.h"
@@ -139,6 +142,48 @@ TEST_F(HotKeysOnX11, AConnectionsShortcutMakesItTheDefaultOnce) {
     HotKeys::unregisterShortcutForConnection(second);
     EXPECT_FALSE(m_monitor->isRegistered(ctrlAlt('2')));
     UserNotificationCenter::setCurrent(nullptr);
+    Keyring::setShared(nullptr);
+}
+
+TEST_F(HotKeysOnX11, ADeletedConnectionsShortcutDoesNothing) {
+    auto keyring = std::make_shared<MemoryKeyring>();
+    Keyring::setShared(keyring);
+    if (!SecureDefaults::standard().hasSecret())
+        SecureDefaults::standard().setSecret(makeApplicationSecret());
+    auto notifications = std::make_shared<test::PlaybackNotifications>();
+    UserNotificationCenter::setCurrent(notifications);
+    auto alerts = std::make_shared<test::RecordingAlerts>();
+    AlertService::setShared(alerts);
+    // The hooks the application installs for the list.
+    connectionlisthooks::install({[](const QString& key) { HotKeys::unregisterShortcutForConnection(key); },
+                                  [] { HotKeys::registerConnectionShortcuts(); },
+                                  {},
+                                  {},
+                                  {},
+                                  {}});
+    VXCoreDataService& store = VXCoreDataService::sharedInstance();
+    store.saveConnections({});
+    const QString first = *ConnectionEditor::standard().create({"sftp", "Kept", {}, {}});
+    const QString second = *ConnectionEditor::standard().create({"ftp", "Deleted", {}, {}});
+    store.setActiveConnection(first);
+    {
+        SettingsConnectionsViewController page;
+        ASSERT_TRUE(page.storeShortcut(second, ctrlAlt('3')));
+        ASSERT_TRUE(m_monitor->isRegistered(ctrlAlt('3')));
+        alerts->answers = {1}; // "Delete"
+        page.deleteConnection(1);
+        ASSERT_TRUE(test::waitUntil([&] { return !store.hasConnectionWithKey(second); }));
+    }
+    EXPECT_FALSE(m_monitor->isRegistered(ctrlAlt('3')));
+    ASSERT_TRUE(press("ctrl+alt+3"));
+    test::waitUntil([] { return false; }, 400);
+    EXPECT_EQ(store.activeConnectionKey(), first);
+    EXPECT_TRUE(notifications->requests.isEmpty());
+
+    connectionlisthooks::install({});
+    AlertService::setShared(nullptr);
+    UserNotificationCenter::setCurrent(nullptr);
+    dispatch::waitForGlobalQueues();
     Keyring::setShared(nullptr);
 }
 

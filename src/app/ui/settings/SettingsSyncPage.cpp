@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <mutex>
 
@@ -27,6 +28,17 @@ QPushButton* button(const QString& name, const QString& title, QWidget* parent) 
     auto* b = new QPushButton(title, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
+    return b;
+}
+
+// A small help button: the help text is its tool tip.
+QToolButton* helpButton(const QString& name, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(texts::helpMark());
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setToolTip(texts::help());
+    b->setAccessibleName(texts::help());
     return b;
 }
 
@@ -68,6 +80,7 @@ QWidget* syncPage(SettingsSyncNewViewController* model, QWidget* parent) {
 
     auto* history = new QGroupBox(page);
     auto* historyColumn = new QVBoxLayout(history);
+    auto* optOutRow = new QHBoxLayout;
     auto* optOut = new QCheckBox(texts::optOutTitle(), history);
     optOut->setObjectName(QStringLiteral("optOutButton"));
     bindProperty(optOut, model, &M::reloaded, [optOut, model] {
@@ -75,7 +88,11 @@ QWidget* syncPage(SettingsSyncNewViewController* model, QWidget* parent) {
         optOut->setEnabled(model->optOutEnabled());
     });
     QObject::connect(optOut, &QCheckBox::clicked, model, &M::buttonAction);
-    historyColumn->addWidget(optOut);
+    optOutRow->addWidget(optOut, 1);
+    QToolButton* learnMore = helpButton(QStringLiteral("learnMoreButton"), history);
+    QObject::connect(learnMore, &QToolButton::clicked, model, &M::learnMoreAction);
+    optOutRow->addWidget(learnMore);
+    historyColumn->addLayout(optOutRow);
     QLabel* subtitle = label(QStringLiteral("subtitleLabel"), history);
     makeSecondary(subtitle);
     bindText(subtitle, model, &M::subtitleLabel, &M::reloaded);
@@ -93,7 +110,7 @@ QWidget* syncPage(SettingsSyncNewViewController* model, QWidget* parent) {
         QLabel* when = label(labelName, rows);
         makeSecondary(when);
         bindText(when, model, text, &M::syncDateChanged);
-        grid->addWidget(when, 2 * row + 1, 0, 1, 4);
+        grid->addWidget(when, 2 * row + 1, 0, 1, 5);
         QPushButton* pushButton = button(pushName, texts::push(), rows);
         QPushButton* loadButton = button(loadName, texts::load(), rows);
         bindEnabled(pushButton, model, enabled, &M::syncDateChanged);
@@ -103,6 +120,9 @@ QWidget* syncPage(SettingsSyncNewViewController* model, QWidget* parent) {
         grid->addWidget(pushButton, 2 * row, 2);
         grid->addWidget(loadButton, 2 * row, 3);
     };
+    QToolButton* settingsHelp = helpButton(QStringLiteral("syncSettingsHelpButton"), rows);
+    QObject::connect(settingsHelp, &QToolButton::clicked, model, &M::syncSettingsHelp);
+    grid->addWidget(settingsHelp, 0, 4);
     syncRow(0, texts::settingsRow(), QStringLiteral("syncLabel"), &M::syncLabel,
             QStringLiteral("syncSettingsButton"), QStringLiteral("loadSettingsButton"),
             &M::settingsButtonsEnabled, &M::syncSettings, &M::loadSettings);
@@ -113,12 +133,15 @@ QWidget* syncPage(SettingsSyncNewViewController* model, QWidget* parent) {
     QLabel* shared = label(QStringLiteral("syncConnectionsLabel"), rows);
     makeSecondary(shared);
     bindText(shared, model, &M::syncConnectionsLabel, &M::syncDateChanged);
-    grid->addWidget(shared, 5, 0, 1, 4);
+    grid->addWidget(shared, 5, 0, 1, 5);
     QPushButton* remove =
         button(QStringLiteral("deleteConnectionsButton"), texts::deleteConnections(), rows);
     bindEnabled(remove, model, &M::deleteConnectionsEnabled, &M::syncDateChanged);
     QObject::connect(remove, &QPushButton::clicked, model, &M::deleteConnections);
     grid->addWidget(remove, 4, 2, 1, 2);
+    QToolButton* connectionsHelp = helpButton(QStringLiteral("connectionSyncHelpButton"), rows);
+    QObject::connect(connectionsHelp, &QToolButton::clicked, model, &M::connectionSyncHelp);
+    grid->addWidget(connectionsHelp, 4, 4);
     column->addWidget(rows);
 
     auto* files = new QHBoxLayout;

@@ -3,9 +3,7 @@
 #include "connections/list/ConnectionListTexts.h"
 #include "connections/list/ConnectionUploadPreferences.h"
 #include "connections/list/SettingsConnectionsViewController.h"
-#include "connections/wizard/WizardManageConnectionViewController.h"
-#include "connections/wizard/WizardPageFactory.h"
-#include "connections/wizard/ui/WizardPageWidgets.h"
+#include "connections/list/ui/ConnectionEditSheet.h"
 #include "platform/ShortcutRecorderModel.h"
 #include "platform/ui/ShortcutRecorder.h"
 #include "platform/ui/SymbolIcons.h"
@@ -442,25 +440,11 @@ void ConnectionsPage::openRename(const QString& key, const QString& name) {
 
 void ConnectionsPage::openEdit(const QString& pageIdentifier, const QVariantMap& record) {
     endSheet();
-    auto* sheet = new QDialog(window());
-    sheet->setObjectName(QStringLiteral("editConnectionSheet"));
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    WizardManageConnectionViewController* pageModel =
-        WizardPageFactory::create(pageIdentifier, sheet);
-    QWidget* content =
-        pageModel ? WizardPageWidgets::create(pageIdentifier, pageModel, sheet) : nullptr;
-    if (!content) {
-        // A type whose page is not there yet opens nothing.
-        delete sheet;
+    QDialog* sheet = connectioneditsheet::create(pageIdentifier, record, window());
+    // A type whose page is not there yet opens nothing.
+    if (!sheet)
         return;
-    }
-    pageModel->initWithConnection(record);
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    connect(pageModel, &WizardManageConnectionViewController::closeRequested, sheet,
-            &QDialog::accept);
+    sheet->setWindowModality(Qt::WindowModal);
     connect(sheet, &QDialog::finished, m_model, [model = m_model] { model->reloadData(); });
     m_sheet = sheet;
     sheet->open();
