@@ -394,6 +394,10 @@ ScreenRecordingWindow::ScreenRecordingWindow(VXScreenCapture* controller, QWidge
     // The microphone a recording would use (micInputDevice).
     auto* microphone = new ElidedLabel(this);
     microphone->setObjectName(QStringLiteral("micInputDevice"));
+    // Its line is kept while it is hidden, so the window keeps its size and place.
+    QSizePolicy keep = microphone->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    microphone->setSizePolicy(keep);
     bindText(microphone, controller, &VXScreenCapture::microphoneLabel,
              &VXScreenCapture::microphoneChanged);
     bindVisible(microphone, controller, &VXScreenCapture::microphoneLabelVisible,
