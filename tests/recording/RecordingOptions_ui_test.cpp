@@ -15,6 +15,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -54,7 +55,7 @@ template <typename W> QList<W*> visibleWindows() {
 }
 
 struct Session {
-    explicit Session(RecordingOptionDevices devices) {
+    explicit Session(RecordingOptionDevices devices, RecordingMicrophone microphone = {}) {
         UserDefaults::standard().setBool(kHasSeenScreenRecordingStopHelpKey, true);
         AlertService::setShared(alerts);
         VXScreenCapture::Services services;
@@ -66,6 +67,8 @@ struct Session {
         };
         auto self = std::make_shared<QPointer<VXScreenCapture>>();
         recordingoptions::install(services, self, std::move(devices));
+        if (microphone.choose)
+            services.microphone = std::move(microphone);
         controller = new VXScreenCapture(services);
         *self = controller;
         window = new ScreenRecordingWindow(controller);
@@ -200,4 +203,26 @@ TEST(RecordingOptionWindows, ThePixelateButtonShowsTheHelpFirstAndItsContinueOne
     // Closing the recording window closes them all.
     s.window->close();
     EXPECT_TRUE(test::waitUntil([] { return visibleWindows<RecordingPixelateWindow>().isEmpty(); }));
+}
+
+TEST(RecordingOptionWindows, TheMicrophoneLabelNamesTheDeviceWhileTheMicrophoneIsOn) {
+    RecordingMicrophone microphone;
+    microphone.choose = [](const QString&) -> Result<RecordingMicrophone::Device> {
+        return RecordingMicrophone::Device{QStringLiteral("desk"), QStringLiteral("Desk Microphone")};
+    };
+    microphone.open = [](const QString&) { return Status(); };
+    Session s({}, microphone);
+    s.controller->chooseArea(0, QRectF(100, 100, 500, 400));
+    auto* label = s.window->findChild<QLabel*>(QStringLiteral("micInputDevice"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isHidden());
+    const QSize before = s.window->size();
+    s.controller->setRecordMicrophone(true);
+    ASSERT_TRUE(test::waitUntil([&] { return label->isVisible() && s.controller->toggleEnabled(); }));
+    EXPECT_EQ(label->text(), QStringLiteral("Desk Microphone"));
+    EXPECT_EQ(label->toolTip(), QStringLiteral("Desk Microphone"));
+    EXPECT_EQ(s.window->size(), before); // its line was kept
+    s.controller->setRecordMicrophone(false);
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_TRUE(label->text().isEmpty());
 }

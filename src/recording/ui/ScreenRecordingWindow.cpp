@@ -394,6 +394,7 @@ ScreenRecordingWindow::ScreenRecordingWindow(VXScreenCapture* controller, QWidge
     // The microphone a recording would use (micInputDevice).
     auto* microphone = new ElidedLabel(this);
     microphone->setObjectName(QStringLiteral("micInputDevice"));
+    microphone->setToolTipAlways(true);
     // Its line is kept while it is hidden, so the window keeps its size and place.
     QSizePolicy keep = microphone->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
