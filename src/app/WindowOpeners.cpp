@@ -40,6 +40,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::webcamPreview, false, {}, false, false, {}},
         {windows::keystrokeOverlay, false, {}, false, false, {}},
         {windows::pixelation, false, {}, false, false, {}},
+        {windows::pixelationHelp, false, {}, true, true, {}},
         {windows::privacyCapture, false, {}, true, true, {}},
         {windows::patternEditor, false, {}, true, true, {}},
         {windows::uploadsSheet, false, {}, true, true, {}, {windows::pageOption}},

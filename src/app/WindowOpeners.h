@@ -82,6 +82,8 @@ inline const QString webcamPreview = QStringLiteral("webcam-preview");
 inline const QString keystrokeOverlay = QStringLiteral("keystroke-overlay");
 // One pixelation window of recordings, centred on the primary screen.
 inline const QString pixelation = QStringLiteral("pixelation");
+// The help shown before the first pixelation window.
+inline const QString pixelationHelp = QStringLiteral("pixelation-help");
 // What the screen permission is about, shown when the desktop refused it.
 inline const QString privacyCapture = QStringLiteral("privacy-capture");
 // The file-name pattern editor for the global patterns, on its own.

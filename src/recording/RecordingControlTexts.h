@@ -3,6 +3,7 @@
 // What the recording control window, its status item, the selection overlays, the screen
 // chooser, the windows menu and the stop help say.
 
+#include <QMap>
 #include <QString>
 
 namespace sv::recordingControlTexts {
@@ -73,5 +74,33 @@ inline const QString keysPermissionText = QStringLiteral(
 inline const QString microphonePermissionText = QStringLiteral(
     "Please grant Skyvessel access to your microphone in order to record your microphone "
     "audio.\n\n%1");
+inline const QString cameraPermissionText = QStringLiteral(
+    "Please grant Skyvessel access to your Camera in order to record your camera image.\n\n%1");
+inline const QString noCamera = QStringLiteral("No camera is connected.");
+inline const QString cameraNotFound = QStringLiteral("The camera could not be found.");
+
+// The option controls' tool tips, by control.
+inline QMap<QString, QString> optionToolTips() {
+    return {{QStringLiteral("clicks"), QStringLiteral("Capture mouse clicks")},
+            {QStringLiteral("gif"), QStringLiteral("Capture GIF")},
+            {QStringLiteral("hd"), QStringLiteral("Capture high quality video")},
+            {QStringLiteral("hq"), QStringLiteral("60 FPS high quality video")},
+            {QStringLiteral("keys"), QStringLiteral("Capture keyboard shortcuts")},
+            {QStringLiteral("mic"), QStringLiteral("Capture microphone audio")},
+            {QStringLiteral("pixelate"), QStringLiteral("Add pixelation overlay to screen")},
+            {QStringLiteral("selection"), QStringLiteral("Select an area from your screen to record")},
+            {QStringLiteral("sound"), QStringLiteral("Capture system audio")},
+            {QStringLiteral("webcam"), QStringLiteral("Capture webcam video")},
+            {QStringLiteral("window"), QStringLiteral("Select a window to record")}};
+}
+
+// The pixelation help, shown before the first pixelation window.
+inline const QString pixelationHelpTitle = QStringLiteral("Pixelate Parts of Your Recording");
+inline const QString pixelationHelpText = QStringLiteral(
+    "A pixelation window hides whatever lies under it in your recording. Move it over anything "
+    "private, resize it from its lower-right corner and choose how strong it is with Low, Med "
+    "and High.\n\nWhile you record, clicks go through it to the windows below; pause the "
+    "recording to move it again. Close it with its × button.");
+inline const QString pixelationHelpContinue = QStringLiteral("Continue");
 
 } // namespace sv::recordingControlTexts

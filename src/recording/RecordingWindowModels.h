@@ -104,16 +104,25 @@ private:
 };
 
 // The webcam preview: a small window above the control window, moved by its background, between
-// 80 × 60 and 800 × 600; the camera feed is drawn into it by the recording options.
+// 80 × 60 and 800 × 600. It spins until the camera's first picture arrives, then shows the
+// camera's pictures (mirrored when asked to).
 class WebcamPreviewModel : public WindowModel {
     Q_OBJECT
+    Q_PROPERTY(QPoint position READ position WRITE setPosition NOTIFY positionChanged)
+    Q_PROPERTY(QImage frame READ frame NOTIFY frameChanged)
+    Q_PROPERTY(bool spinning READ spinning NOTIFY frameChanged)
+    Q_PROPERTY(bool mirrored READ mirrored CONSTANT)
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 public:
-    explicit WebcamPreviewModel(QObject* parent = nullptr)
-        : WindowModel(recordingControlTexts::webcamTitle, QSize(320, 240), parent) {
+    explicit WebcamPreviewModel(bool mirrored = false, QObject* parent = nullptr)
+        : WindowModel(recordingControlTexts::webcamTitle, QSize(320, 240), parent)
+        , m_mirrored(mirrored) {
         setKeepsGeometry(false);
     }
     static QSize minimumSize() { return {80, 60}; }
     static QSize maximumSize() { return {800, 600}; }
+    // The spinner's place in the 320 × 240 preview.
+    static QRect spinnerRect() { return {144, 88, 32, 32}; }
     // Where the preview goes for a choice (top-left of the window).
     QPoint position() const { return m_position; }
     void setPosition(const QPoint& position) {
@@ -122,12 +131,53 @@ public:
             Q_EMIT positionChanged();
         }
     }
+    // The newest camera picture as shown (already mirrored); null until the first.
+    QImage frame() const { return m_frame; }
+    void setCameraFrame(const QImage& picture) {
+        m_frame = m_mirrored ? picture.mirrored(true, false) : picture;
+        Q_EMIT frameChanged();
+    }
+    bool spinning() const { return m_frame.isNull(); }
+    bool mirrored() const { return m_mirrored; }
+    // The window is on screen (set by the window).
+    bool shown() const { return m_shown; }
+    void setShown(bool shown) {
+        if (shown != m_shown) {
+            m_shown = shown;
+            Q_EMIT shownChanged();
+        }
+    }
 
 Q_SIGNALS:
     void positionChanged();
+    void frameChanged();
+    void shownChanged();
 
 private:
     QPoint m_position;
+    QImage m_frame;
+    bool m_mirrored = false;
+    bool m_shown = false;
+};
+
+// The help shown before the first pixelation window; Continue asks for the window.
+class PixelationHelpModel : public WindowModel {
+    Q_OBJECT
+public:
+    explicit PixelationHelpModel(QObject* parent = nullptr)
+        : WindowModel(recordingControlTexts::pixelationHelpTitle, QSize(460, 200), parent) {
+        setKeepsGeometry(false);
+    }
+    QString text() const { return recordingControlTexts::pixelationHelpText; }
+    QString continueTitle() const { return recordingControlTexts::pixelationHelpContinue; }
+    // cont:
+    Q_INVOKABLE void continueToWindow() {
+        Q_EMIT continued();
+        close();
+    }
+
+Q_SIGNALS:
+    void continued();
 };
 
 } // namespace sv

@@ -200,8 +200,6 @@ void VXScreenCapture::setBusy(bool busy) {
         }                                                                                          \
     }
 SV_OPTION_SETTER(setRecordHQ, m_hq)
-SV_OPTION_SETTER(setRecordMicrophone, m_mic)
-SV_OPTION_SETTER(setRecordAudio, m_audio)
 SV_OPTION_SETTER(setRecordClicks, m_clicks)
 #undef SV_OPTION_SETTER
 
@@ -215,13 +213,28 @@ void VXScreenCapture::setRecordKeys(bool on) {
         RecordingOptionHooks::run(m_services.hooks.captureKeysProbe);
 }
 
+void VXScreenCapture::setRecordMicrophone(bool on) {
+    if (m_mic == on)
+        return;
+    m_mic = on;
+    Q_EMIT optionsChanged();
+    updateStates(Option::Microphone);
+}
+
 void VXScreenCapture::setRecordWebcam(bool on) {
     if (m_webcam == on)
         return;
     m_webcam = on;
-    if (!on)
-        RecordingOptionHooks::run(m_services.hooks.endWebcamPreview);
     Q_EMIT optionsChanged();
+    updateStates(Option::Webcam);
+}
+
+void VXScreenCapture::setRecordAudio(bool on) {
+    if (m_audio == on)
+        return;
+    m_audio = on;
+    Q_EMIT optionsChanged();
+    updateStates(Option::Audio);
 }
 
 void VXScreenCapture::setConvertToGIF(bool on) {
@@ -229,9 +242,175 @@ void VXScreenCapture::setConvertToGIF(bool on) {
         return;
     m_gif = on;
     Q_EMIT optionsChanged();
+    if (!on)
+        return;
+    // A GIF has no sound and no webcam.
+    switchOff(Option::Audio);
+    switchOff(Option::Microphone);
+    switchOff(Option::Webcam);
+    endWebcamPreview();
     // The GIF road needs ffmpeg: the check runs when the box is switched on.
-    if (on && m_services.validateFfmpeg)
+    if (m_services.validateFfmpeg)
         m_services.validateFfmpeg(false);
+}
+
+void VXScreenCapture::updateStates(Option sender) {
+    if (sender == Option::Webcam && m_webcam && m_selectedWindow != 0) {
+        // A window recording cannot include the webcam.
+        m_selectedWindow = 0;
+        Q_EMIT controlsChanged();
+    }
+    if (m_mic)
+        setConvertToGIF(false);
+    addMicrophoneInputAndOutputToCaptureSession(false);
+    if (m_webcam) {
+        setConvertToGIF(false);
+        if (!m_webcamPreviewPoint.isNull())
+            startWebCamPreviewAtPosition(m_webcamPreviewPoint);
+    } else {
+        endWebcamPreview();
+    }
+    if (m_audio)
+        setConvertToGIF(false);
+}
+
+void VXScreenCapture::switchOff(Option option) {
+    bool& field = option == Option::Microphone ? m_mic : option == Option::Webcam ? m_webcam : m_audio;
+    if (!field)
+        return;
+    field = false;
+    Q_EMIT optionsChanged();
+    if (option == Option::Microphone)
+        addMicrophoneInputAndOutputToCaptureSession(false); // hides the label
+}
+
+QMap<QString, QString> VXScreenCapture::tooltips() {
+    return texts::optionToolTips();
+}
+
+// --- Microphone and webcam ---------------------------------------------------------------------
+
+void VXScreenCapture::setMicrophoneLabel(bool visible, const QString& text) {
+    if (visible == m_micLabelVisible && text == m_micLabel)
+        return;
+    m_micLabelVisible = visible;
+    m_micLabel = text;
+    Q_EMIT microphoneChanged();
+}
+
+void VXScreenCapture::addMicrophoneInputAndOutputToCaptureSession(bool starting) {
+    const quint64 check = ++m_micCheck;
+    if (!m_mic || !m_services.microphone.choose || !m_services.microphone.open) {
+        setMicrophoneLabel(false, QString());
+        if (m_micHolding) {
+            // The check that held the start button will not answer any more.
+            m_micHolding = false;
+            if (!m_starting && !isRecording()) {
+                m_toggleEnabled = true;
+                Q_EMIT controlsChanged();
+            }
+        }
+        return;
+    }
+    m_toggleEnabled = false;
+    m_micHolding = !starting;
+    Q_EMIT controlsChanged();
+    const QString stored = UserDefaults::standard().stringForKey(kSelectedMicrophoneUniqueIdKey);
+    const RecordingMicrophone microphone = m_services.microphone;
+    QPointer<VXScreenCapture> self(this);
+    dispatch::global(dispatch::QoS::Default, [self, check, starting, stored, microphone] {
+        const Result<RecordingMicrophone::Device> device = microphone.choose(stored);
+        const QString description = device ? device.value().description : QString();
+        dispatch::main([self, check, description] {
+            if (self && check == self->m_micCheck)
+                self->setMicrophoneLabel(true, description);
+        });
+        const Status opened = device ? microphone.open(device.value().name) : Status(device.error());
+        dispatch::main([self, check, starting, opened] {
+            if (!self || check != self->m_micCheck)
+                return;
+            if (!opened) {
+                SV_LOG_ERROR(QStringLiteral("Failed to add microphone: %1").arg(opened.error().message));
+                self->microphoneFailed(opened.error());
+                return;
+            }
+            if (self->m_micHolding && !starting) {
+                self->m_micHolding = false;
+                self->m_toggleEnabled = true;
+                Q_EMIT self->controlsChanged();
+            }
+        });
+    });
+}
+
+void VXScreenCapture::microphoneFailed(const Error& error) {
+    m_micHolding = false;
+    m_toggleEnabled = true;
+    cancelSelection();
+    cancelRecording();
+    switchOff(Option::Microphone);
+    Q_EMIT controlsChanged();
+    AlertService::shared()->show(Alert{texts::permissionsTitle,
+                                       texts::microphonePermissionText.arg(error.message),
+                                       {texts::permissionsClose},
+                                       AlertStyle::Critical,
+                                       {},
+                                       QStringLiteral("recordingMicrophonePermission")});
+}
+
+void VXScreenCapture::startWebCamPreviewAtPosition(const QPoint& point) {
+    if (m_webcam)
+        RecordingOptionHooks::run(m_services.hooks.startWebcamPreview, point);
+    else
+        endWebcamPreview();
+}
+
+void VXScreenCapture::endWebcamPreview() {
+    RecordingOptionHooks::run(m_services.hooks.endWebcamPreview);
+}
+
+void VXScreenCapture::cameraFailed(const Error& error) {
+    switchOff(Option::Webcam);
+    endWebcamPreview();
+    cancelSelection();
+    cancelRecording();
+    AlertService::shared()->show(Alert{texts::permissionsTitle,
+                                       texts::cameraPermissionText.arg(error.message),
+                                       {texts::permissionsClose},
+                                       AlertStyle::Critical,
+                                       {},
+                                       QStringLiteral("recordingCameraPermission")});
+}
+
+// --- Pixelation --------------------------------------------------------------------------------
+
+void VXScreenCapture::addPixelationWindow() {
+    UserDefaults& defaults = UserDefaults::standard();
+    if (!defaults.boolForKey(kScreenRecordingPixelationHelpKey)) {
+        defaults.setBool(kScreenRecordingPixelationHelpKey, true);
+        Q_EMIT pixelationHelpRequested();
+        return;
+    }
+    const QList<RecordingScreen> all = screens();
+    std::optional<QRect> windowFrame;
+    if (m_selectedWindow != 0 && m_recorder)
+        for (const RecordingWindow& w : m_recorder->availableWindows())
+            if (w.id == m_selectedWindow)
+                windowFrame = w.frame;
+    const int target = targetRecordingScreen(all, windowFrame, m_areaScreen,
+                                             m_cropRect.isNull() ? QRectF() : m_cropRect, m_displayId);
+    const QRect screen = target < 0 ? QRect() : all[target].geometry;
+    SV_LOG_INFO(QStringLiteral("[RecordingPixelate] addPixelationWindow: recorder.displayId=%1 "
+                               "targetScreen=%2 (%3)")
+                    .arg(m_recorder ? m_recorder->displayId : 0)
+                    .arg(target < 0 ? QStringLiteral("nil") : all[target].name,
+                         target < 0 ? QStringLiteral("n/a")
+                                    : QStringLiteral("%1,%2 %3x%4")
+                                          .arg(screen.x())
+                                          .arg(screen.y())
+                                          .arg(screen.width())
+                                          .arg(screen.height())));
+    RecordingOptionHooks::run(m_services.hooks.addPixelationWindow, screen);
 }
 
 void VXScreenCapture::loadPresets() {
@@ -349,7 +528,7 @@ void VXScreenCapture::initCapture() {
 // --- Selection ---------------------------------------------------------------------------------
 
 void VXScreenCapture::setDisplayAndCropRect() {
-    RecordingOptionHooks::run(m_services.hooks.endWebcamPreview);
+    endWebcamPreview();
     if (m_realOriginalWindowPosition)
         moveWindowTo(*m_realOriginalWindowPosition);
     setWindowVisible(false);
@@ -381,7 +560,7 @@ bool VXScreenCapture::selectionKey(int key) {
         cancelSelection();
         if (m_realOriginalWindowPosition)
             moveWindowTo(*m_realOriginalWindowPosition);
-        RecordingOptionHooks::run(m_services.hooks.endWebcamPreview);
+        endWebcamPreview();
         close();
         Q_EMIT cancelAndCloseRequested();
         return true;
@@ -452,7 +631,7 @@ void VXScreenCapture::applyChoice(int screenIndex, const QRectF& area, bool have
         m_areaScreen = -1;
         RecordingOptionHooks::run(m_services.hooks.moveVisualizer, m_visualizerPoint);
         m_webcamPreviewPoint = QPoint(f.x() + 10, f.y() + 70);
-        RecordingOptionHooks::run(m_services.hooks.startWebcamPreview, m_webcamPreviewPoint);
+        startWebCamPreviewAtPosition(m_webcamPreviewPoint);
         if (m_displayId == 0xFFFFFFFFu && screen.displayId != 0)
             m_displayId = screen.displayId;
     } else {
@@ -461,7 +640,7 @@ void VXScreenCapture::applyChoice(int screenIndex, const QRectF& area, bool have
         m_visualizerPoint = QPoint(q.x() + 10, q.bottom() - 10);
         RecordingOptionHooks::run(m_services.hooks.moveVisualizer, m_visualizerPoint);
         m_webcamPreviewPoint = QPoint(q.x() + 10, q.y() + 10);
-        RecordingOptionHooks::run(m_services.hooks.startWebcamPreview, m_webcamPreviewPoint);
+        startWebCamPreviewAtPosition(m_webcamPreviewPoint);
         const bool small = wantsSmallVisualiser(area.size());
         SV_LOG_INFO(small ? QStringLiteral("Setting small visualiser…")
                           : QStringLiteral("Setting regular visualiser…"));
@@ -478,7 +657,7 @@ void VXScreenCapture::applyChoice(int screenIndex, const QRectF& area, bool have
             m_recorder->refreshAvailableContent();
         }
     }
-    RecordingOptionHooks::run(m_services.hooks.microphoneProbe, false);
+    addMicrophoneInputAndOutputToCaptureSession(false);
     if (wholeDisplay) {
         m_placementCandidate = 0;
         moveWindowToTopRight(target);
@@ -542,8 +721,8 @@ void VXScreenCapture::selectWindow(quint32 id) {
         m_selectedWindow = 0;
     } else {
         m_selectedWindow = id;
-        setRecordWebcam(false);
-        RecordingOptionHooks::run(m_services.hooks.endWebcamPreview);
+        switchOff(Option::Webcam);
+        endWebcamPreview();
         m_cropRect = QRectF();
         m_cropScreenSize = QSizeF(0, 0);
     }
@@ -623,7 +802,7 @@ void VXScreenCapture::startRecording() {
     Q_EMIT windowChanged();
 
     if (m_mic)
-        RecordingOptionHooks::run(m_services.hooks.microphoneProbe, true);
+        addMicrophoneInputAndOutputToCaptureSession(true);
     RecordingOptionHooks::run(m_services.hooks.startCaptureKeys);
 
     m_turnOffDND = false;
@@ -804,7 +983,7 @@ void VXScreenCapture::forceStop() {
 }
 
 void VXScreenCapture::resetEverything() {
-    RecordingOptionHooks::run(m_services.hooks.endWebcamPreview);
+    endWebcamPreview();
 }
 
 void VXScreenCapture::stopRecording(bool restart) {
@@ -951,7 +1130,7 @@ void VXScreenCapture::presentError(const QString& identifier, const Error& error
 
 void VXScreenCapture::close() {
     RecordingOptionHooks::run(m_services.hooks.closePixelationWindows);
-    RecordingOptionHooks::run(m_services.hooks.endWebcamPreview);
+    endWebcamPreview();
     if (m_recorder && !m_recorder->isRunning())
         m_recorder.reset();
     if (m_services.indicators)

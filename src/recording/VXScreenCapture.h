@@ -11,9 +11,11 @@
 #include "recording/RecordingControlRules.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -33,22 +35,25 @@ inline const QString kScreenRecordingDefaultsKey = QStringLiteral("screenRecordi
 inline const QString kEnableDNDForRecordingKey = QStringLiteral("enableDNDForRecording");
 inline const QString kHideFromScreenCaptureKey = QStringLiteral("hideSkyvesselFromScreenCapture");
 inline const QString kScreenRecordingShortcutKey = QStringLiteral("screenRecordingShortcut");
+inline const QString kScreenRecordingPixelationHelpKey =
+    QStringLiteral("screen_recording_pixelation_help");
+inline const QString kSelectedWebcamUniqueIdKey = QStringLiteral("selectedWebcamUniqueId");
+inline const QString kMirrorWebcamVideoKey = QStringLiteral("mirrorWebcamVideo");
 
-// The recording options' own work (microphone probe, webcam preview, keystroke capture and
-// overlay, pixelation windows). Every call does nothing until they are filled in.
+// The recording options' own work (webcam preview, keystroke capture and overlay, pixelation
+// windows). Every call does nothing until they are filled in.
 struct RecordingOptionHooks {
-    std::function<void(bool forStart)>
-        microphoneProbe;                    // addMicrophoneInputAndOutputToCaptureSession
     std::function<void()> captureKeysProbe; // captureKeysAction:
     std::function<void()> startCaptureKeys;
     std::function<void()> stopCaptureKeys;
+    // startWebCamPreviewAtPosition: with the webcam on; nothing while a preview shows.
     std::function<void(QPoint)> startWebcamPreview;
     std::function<void()> endWebcamPreview;
     std::function<void(QPoint)> moveVisualizer;
+    // A new pixelation window centred on the given screen (global points).
+    std::function<void(QRect)> addPixelationWindow;
     std::function<void(bool)> pixelationClickThrough;
     std::function<void()> closePixelationWindows;
-    // The option check boxes' tool tips.
-    std::function<QMap<QString, QString>()> tooltips;
 
     static void run(const std::function<void()>& f) {
         if (f)
@@ -58,6 +63,18 @@ struct RecordingOptionHooks {
         if (f)
             f(a);
     }
+};
+
+// The microphone check: the source a recording would use (the stored one when the sound server
+// still has it, else its default) and the opening of it. Both block briefly; they run on a
+// global queue.
+struct RecordingMicrophone {
+    struct Device {
+        QString name;
+        QString description;
+    };
+    std::function<Result<Device>(const QString& storedId)> choose;
+    std::function<Status(const QString& name)> open;
 };
 
 // The keystroke overlay's size, shared with the overlay: set by the area choice.
@@ -100,6 +117,9 @@ class VXScreenCapture : public QObject {
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
     Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY clockChanged)
     Q_PROPERTY(bool selecting READ selecting NOTIFY selectionChanged)
+    // The microphone's label (micInputDevice): the device's description as text and tool tip.
+    Q_PROPERTY(QString microphoneLabel READ microphoneLabel NOTIFY microphoneChanged)
+    Q_PROPERTY(bool microphoneLabelVisible READ microphoneLabelVisible NOTIFY microphoneChanged)
 
 public:
     // Derived from the window's visibility, the recorder and the road's own flags; for tests
@@ -136,6 +156,8 @@ public:
         // The usage event.
         std::function<void(const QString&, const QMap<QString, QString>&)> track;
         RecordingOptionHooks hooks;
+        // Without it the microphone is not checked.
+        RecordingMicrophone microphone;
         // The time the clock counts from; tests give their own.
         std::function<QDateTime()> now;
         int clockIntervalMs = 250;
@@ -247,6 +269,23 @@ public:
     // saveButtonPresets:.
     void saveButtonPresets(bool gifOff);
 
+    // The option check boxes' tool tips by control ("clicks", "gif", "hd", "hq", "keys", "mic",
+    // "pixelate", "selection", "sound", "webcam", "window").
+    static QMap<QString, QString> tooltips();
+    QString microphoneLabel() const { return m_micLabel; }
+    bool microphoneLabelVisible() const { return m_micLabelVisible; }
+    // addMicrophoneInputAndOutputToCaptureSession: (with the starting flag at a start).
+    void addMicrophoneInputAndOutputToCaptureSession(bool starting = false);
+    void startWebCamPreviewAtPosition(const QPoint& point);
+    void endWebcamPreview();
+    // The pixelate button and the help's Continue: the help the first time ever, else a new
+    // pixelation window on the target screen.
+    Q_INVOKABLE void addPixelationWindow();
+    // The option could not be used: it goes off, the selection ends, the recording is cancelled
+    // and the alert says why.
+    void microphoneFailed(const Error& error);
+    void cameraFailed(const Error& error);
+
 Q_SIGNALS:
     void stateChanged();
     void windowChanged();
@@ -274,8 +313,17 @@ Q_SIGNALS:
     // the engine already removed its working files.
     void discarded(const QString& file);
     void startFailed(const QString& message);
+    void microphoneChanged();
+    // The first pixelate press: the help panel, whose Continue calls addPixelationWindow().
+    void pixelationHelpRequested();
 
 private:
+    enum class Option { Microphone, Webcam, Audio };
+    // updateStates: the rules that keep the options apart, after `sender` changed.
+    void updateStates(Option sender);
+    // Programmatic: the option goes off without the rules (a microphone check stops waiting).
+    void switchOff(Option option);
+    void setMicrophoneLabel(bool visible, const QString& text);
     struct Road;
     void emitState();
     void setWindowVisible(bool visible);
@@ -345,6 +393,10 @@ private:
     int m_placementCandidate = 0;
     QString m_url;
     QList<quint64> m_observers;
+    QString m_micLabel;
+    bool m_micLabelVisible = false;
+    quint64 m_micCheck = 0;      // bumps with each check, so an older answer does nothing
+    bool m_micHolding = false;   // a check holds the start button
 };
 
 } // namespace sv

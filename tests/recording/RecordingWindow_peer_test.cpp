@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -136,4 +137,48 @@ TEST_F(RecordingWindow, EscapeDuringTheSelectionLeavesNoOverlayFileOrAlert) {
         << after.toStdString();
     EXPECT_TRUE(recordings().isEmpty());
     EXPECT_FALSE(QFile::exists(m_alertLog) && QFile(m_alertLog).size() > 0);
+}
+
+TEST_F(RecordingWindow, WithoutCameraOrSoundServerAnAreaChoiceAlertsAndCancels) {
+    if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System).isEmpty())
+        GTEST_SKIP() << "this machine has a camera";
+    // The presets have the webcam and the microphone on; nothing answers for either.
+    tool({"defaults", "write", "screenRecordingDefaults", R"({"webcamVideo": 1, "microphoneAudio": 1})",
+          "--type", "json"});
+    m_app.terminate();
+    ASSERT_TRUE(m_app.waitForFinished(10000));
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    m_env.insert("PULSE_SERVER", QStringLiteral("tcp:127.0.0.1:%1").arg(closed.serverPort()));
+    closed.close();
+    m_app.setProcessEnvironment(m_env);
+    m_app.start(programPath("skyvessel"), {});
+    ASSERT_TRUE(m_app.waitForStarted());
+    QThread::msleep(2500);
+
+    ASSERT_EQ(runProcess(programPath("skyvessel"), {"--show", "screen-recording"}, {}, false, m_env)
+                  .exitCode,
+              0);
+    QThread::msleep(1500);
+    x("xdotool", {"mousemove", "100", "100", "mousedown", "1", "mousemove", "300", "250",
+                  "mousemove", "500", "400", "mouseup", "1"});
+    QStringList ids;
+    const auto alerts = [&] {
+        ids.clear();
+        QFile log(m_alertLog);
+        if (log.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : log.readAll().split('\n'))
+                if (!line.isEmpty())
+                    ids << QJsonDocument::fromJson(line).object().value("id").toString();
+        ids.sort();
+        return ids;
+    };
+    EXPECT_TRUE(waitUntil([&] { return alerts().size() >= 2; }, 30000));
+    EXPECT_EQ(ids, (QStringList{"recordingCameraPermission", "recordingMicrophonePermission"}));
+    // Cancelled: the control window is back at its first place at the top (not below the area),
+    // no preview is left and no file made.
+    EXPECT_TRUE(waitUntil([&] { return controlWindowPlace().y() >= 0 && controlWindowPlace().y() <= 10; }, 10000))
+        << controlWindowPlace().y();
+    EXPECT_TRUE(x("xdotool", {"search", "--onlyvisible", "--name", "^Webcam$"}).text().isEmpty());
+    EXPECT_TRUE(recordings().isEmpty());
 }

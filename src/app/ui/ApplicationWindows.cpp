@@ -75,7 +75,10 @@
 #include "recording/RecordingPixelation.h"
 #include "recording/MicrophoneProbe.h"
 #include "recording/VXScreenRecorder.h"
+#include "recording/ui/PixelationHelpWindow.h"
+#include "recording/ui/RecordingOptionWindows.h"
 #include "recording/ui/ScreenRecordingWindow.h"
+#include "recording/ui/WebcamPreviewWindow.h"
 #include "links/ui/CreateSafeWindow.h"
 #include "history/HistoryHelper.h"
 #include "history/ManageTagsViewModel.h"
@@ -150,91 +153,8 @@ QWidget* screenRecordingWindow() {
         return *gate && (*gate)->validateFfmpegStatic(selectAfterwards);
     };
     services.ffmpegPath = [gate] { return *gate ? (*gate)->ffmpegPath() : QString(); };
-    // The keystroke overlay: the tap lives only for the probe and while a recording with keys
-    // runs; its visualizer is drawn by an overlay window of its own.
     auto self = std::make_shared<QPointer<VXScreenCapture>>();
-    RecordingKeystrokes::Hooks keyHooks;
-    keyHooks.openWindow = [](KCDefaultVisualizer* visualizer) {
-        new KeystrokeOverlayWindow(visualizer);
-    };
-    keyHooks.forwarding = [self] {
-        return *self && (*self)->recordKeys() && (*self)->isRecording();
-    };
-    auto keystrokes = std::make_shared<RecordingKeystrokes>(keyHooks);
-    services.hooks.captureKeysProbe = [self, keystrokes] {
-        const Status probed = keystrokes->probe();
-        if (probed || !*self)
-            return;
-        VXScreenCapture* controller = *self;
-        controller->cancelSelection();
-        controller->cancelRecording();
-        controller->setRecordKeys(false);
-        controller->saveButtonPresets(false);
-        namespace texts = recordingControlTexts;
-        AlertService::shared()->show(Alert{texts::permissionsTitle,
-                                           texts::keysPermissionText.arg(probed.error().message),
-                                           {texts::permissionsClose},
-                                           AlertStyle::Critical,
-                                           {},
-                                           QStringLiteral("recordingKeysPermission")});
-    };
-    services.hooks.startCaptureKeys = [self, keystrokes] {
-        if (*self && (*self)->recordKeys())
-            keystrokes->start((*self)->visualizerPoint());
-    };
-    services.hooks.stopCaptureKeys = [keystrokes] { keystrokes->stop(); };
-    services.hooks.moveVisualizer = [keystrokes](QPoint point) { keystrokes->move(point); };
-    // The pixelation windows: click-through while recording, their rectangles pixelated by the
-    // recorder in every frame.
-    RecordingPixelation::Hooks pixelationHooks;
-    pixelationHooks.openWindow = [](RecordingPixelateModel* model) {
-        (new RecordingPixelateWindow(model))->show();
-    };
-    auto pixelation = std::make_shared<RecordingPixelation>(pixelationHooks);
-    services.hooks.pixelationClickThrough = [self, pixelation](bool on) {
-        if (on && *self) {
-            if (const auto recorder = (*self)->recorder()) {
-                const RecordingPlan& plan = recorder->plan();
-                pixelation->setRecording(recorder->captureEngine(), plan.grabRect,
-                                         int(plan.outputWidth), int(plan.outputHeight),
-                                         recorder->scaleFactor);
-            }
-        }
-        pixelation->setClickThrough(on);
-    };
-    services.hooks.closePixelationWindows = [pixelation] { pixelation->closeAll(); };
-    // The microphone check, when the microphone is to be recorded: the stored source, else the
-    // default, opened on a worker; a source that cannot be opened switches the microphone off and
-    // cancels the recording.
-    services.hooks.microphoneProbe = [self](bool) {
-        if (!*self || !(*self)->recordMicrophone())
-            return;
-        const QString stored =
-            UserDefaults::standard().stringForKey(kSelectedMicrophoneUniqueIdKey);
-        dispatch::global(dispatch::QoS::Default, [self, stored] {
-            const auto probed = probeMicrophone(stored);
-            dispatch::main([self, probed] {
-                if (probed) {
-                    SV_LOG_INFO(QStringLiteral("Microphone: %1").arg(probed.value().description));
-                    return;
-                }
-                if (!*self)
-                    return;
-                VXScreenCapture* controller = *self;
-                controller->cancelSelection();
-                controller->cancelRecording();
-                controller->setRecordMicrophone(false);
-                namespace texts = recordingControlTexts;
-                AlertService::shared()->show(
-                    Alert{texts::permissionsTitle,
-                          texts::microphonePermissionText.arg(probed.error().message),
-                          {texts::permissionsClose},
-                          AlertStyle::Critical,
-                          {},
-                          QStringLiteral("recordingMicrophonePermission")});
-            });
-        });
-    };
+    recordingoptions::install(services, self);
     auto* controller = new VXScreenCapture(std::move(services));
     *self = controller;
     FfmpegGate::Hooks hooks;
@@ -431,7 +351,13 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     host.registerWindow(windows::privacyCapture, [services] {
         return new PrivacyCaptureWindow(new PrivacyCaptureViewModel(services()));
     });
-    host.registerWindow(windows::webcamPreview, [] { return new WebcamPreviewWindow(new WebcamPreviewModel); });
+    host.registerWindow(windows::webcamPreview, [] {
+        auto* window = new WebcamPreviewWindow(new WebcamPreviewModel);
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            window->model()->setPosition(screen->availableGeometry().topLeft() + QPoint(10, 70));
+        return window;
+    });
+    host.registerWindow(windows::pixelationHelp, [] { return new PixelationHelpWindow(new PixelationHelpModel); });
     host.registerWindow(windows::pixelation, [] {
         QScreen* screen = QGuiApplication::primaryScreen();
         return new RecordingPixelateWindow(

@@ -66,8 +66,13 @@ void ElidedLabel::changeEvent(QEvent* event) {
         refreshToolTip();
 }
 
+void ElidedLabel::setToolTipAlways(bool always) {
+    m_toolTipAlways = always;
+    refreshToolTip();
+}
+
 void ElidedLabel::refreshToolTip() {
-    setToolTip(isElided() ? text() : QString());
+    setToolTip(m_toolTipAlways || isElided() ? text() : QString());
 }
 
 } // namespace sv

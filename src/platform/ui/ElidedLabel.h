@@ -19,6 +19,8 @@ public:
     void setText(const QString& text);
     void setElideMode(Qt::TextElideMode mode);
     Qt::TextElideMode elideMode() const { return m_mode; }
+    // The whole text is the tool tip even when it fits.
+    void setToolTipAlways(bool always);
     // The text as drawn at the current width.
     QString shownText() const;
     bool isElided() const { return shownText() != text(); }
@@ -35,6 +37,7 @@ private:
     void refreshToolTip();
 
     Qt::TextElideMode m_mode = Qt::ElideRight;
+    bool m_toolTipAlways = false;
 };
 
 } // namespace sv

@@ -4,12 +4,14 @@
 #include "platform/Modules.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Bindings.h"
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/ShortcutRecorder.h"
 #include "recording/MouseBoxSelection.h"
 #include "recording/RecordingControlTexts.h"
 #include "recording/RecordingWindowModels.h"
 #include "recording/VXScreenCapture.h"
+#include "recording/ui/PixelationHelpWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -265,34 +267,6 @@ StopHelpWindow::StopHelpWindow(StopHelpModel* model, QWidget* parent)
     connect(buttonBox(), &QDialogButtonBox::accepted, model, &StopHelpModel::continueRecording);
 }
 
-// --- Webcam preview ----------------------------------------------------------------------------
-
-WebcamPreviewWindow::WebcamPreviewWindow(WebcamPreviewModel* model, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::Tool)
-    , m_model(model) {
-    setObjectName(QStringLiteral("webcam-preview"));
-    model->setParent(this);
-    setWindowTitle(model->windowTitle());
-    setMinimumSize(WebcamPreviewModel::minimumSize());
-    setMaximumSize(WebcamPreviewModel::maximumSize());
-    resize(model->initialSize());
-    setAutoFillBackground(true);
-    bindProperty(this, model, &WebcamPreviewModel::positionChanged, [this] {
-        if (!m_model->position().isNull())
-            move(m_model->position());
-    });
-}
-
-void WebcamPreviewWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_dragOffset = event->globalPosition().toPoint() - pos();
-}
-
-void WebcamPreviewWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton)
-        m_model->setPosition(event->globalPosition().toPoint() - m_dragOffset);
-}
-
 // --- Control window ----------------------------------------------------------------------------
 
 QList<RecordingScreen> ScreenRecordingWindow::currentScreens() {
@@ -345,10 +319,20 @@ ScreenRecordingWindow::ScreenRecordingWindow(VXScreenCapture* controller, QWidge
         m_windowButton->setEnabled(m_controller->optionsEnabled());
     });
     connect(m_windowButton, &QPushButton::clicked, controller, &VXScreenCapture::setWindowToRecord);
+    auto* pixelate = new QPushButton(texts::pixelate, this);
+    pixelate->setObjectName(QStringLiteral("recordPixelate"));
+    bindEnabled(pixelate, controller, &VXScreenCapture::optionsEnabled,
+                &VXScreenCapture::controlsChanged);
+    connect(pixelate, &QPushButton::clicked, controller, &VXScreenCapture::addPixelationWindow);
     top->addWidget(toggle, 1);
     top->addWidget(select);
     top->addWidget(m_windowButton);
+    top->addWidget(pixelate);
     column->addLayout(top);
+    const QMap<QString, QString> tips = VXScreenCapture::tooltips();
+    select->setToolTip(tips.value(QStringLiteral("selection")));
+    m_windowButton->setToolTip(tips.value(QStringLiteral("window")));
+    pixelate->setToolTip(tips.value(QStringLiteral("pixelate")));
 
     auto* controls = new QHBoxLayout;
     const auto button = [&](const QString& name, const QString& title, auto enabled, auto action) {
@@ -368,9 +352,11 @@ ScreenRecordingWindow::ScreenRecordingWindow(VXScreenCapture* controller, QWidge
 
     auto* options = new QGridLayout;
     int at = 0;
-    const auto option = [&](const QString& name, const QString& title, auto get, auto set) {
+    const auto option = [&](const QString& name, const QString& title, auto get, auto set,
+                            const QString& tip) {
         auto* box = new QCheckBox(title, this);
         box->setObjectName(name);
+        box->setToolTip(tips.value(tip));
         bindChecked(box, controller, get, set, &VXScreenCapture::optionsChanged);
         bindEnabled(box, controller, &VXScreenCapture::optionsEnabled,
                     &VXScreenCapture::controlsChanged);
@@ -379,22 +365,45 @@ ScreenRecordingWindow::ScreenRecordingWindow(VXScreenCapture* controller, QWidge
         return box;
     };
     option(QStringLiteral("recordHQ"), texts::hq, &VXScreenCapture::recordHQ,
-           &VXScreenCapture::setRecordHQ);
+           &VXScreenCapture::setRecordHQ,
+           QStringLiteral("hq"));
     option(QStringLiteral("convertToGIF"), texts::gif, &VXScreenCapture::convertToGIF,
-           &VXScreenCapture::setConvertToGIF);
+           &VXScreenCapture::setConvertToGIF,
+           QStringLiteral("gif"));
     option(QStringLiteral("recordMicrophone"), texts::microphone,
-           &VXScreenCapture::recordMicrophone, &VXScreenCapture::setRecordMicrophone);
+           &VXScreenCapture::recordMicrophone, &VXScreenCapture::setRecordMicrophone,
+           QStringLiteral("mic"));
     option(QStringLiteral("recordWebcam"), texts::webcam, &VXScreenCapture::recordWebcam,
-           &VXScreenCapture::setRecordWebcam);
+           &VXScreenCapture::setRecordWebcam,
+           QStringLiteral("webcam"));
     option(QStringLiteral("recordAudio"), texts::systemAudio, &VXScreenCapture::recordAudio,
-           &VXScreenCapture::setRecordAudio);
+           &VXScreenCapture::setRecordAudio,
+           QStringLiteral("sound"));
     option(QStringLiteral("recordClicks"), texts::clicks, &VXScreenCapture::recordClicks,
-           &VXScreenCapture::setRecordClicks);
+           &VXScreenCapture::setRecordClicks,
+           QStringLiteral("clicks"));
     QCheckBox* keys = option(QStringLiteral("recordKeys"), texts::keys,
-                             &VXScreenCapture::recordKeys, &VXScreenCapture::setRecordKeys);
+                             &VXScreenCapture::recordKeys, &VXScreenCapture::setRecordKeys, QStringLiteral("keys"));
     bindEnabled(keys, controller, &VXScreenCapture::keysEnabled, &VXScreenCapture::controlsChanged);
-    bindToolTip(keys, controller, &VXScreenCapture::keysToolTip, &VXScreenCapture::controlsChanged);
+    // The reason keys cannot be used, else the option's own tip.
+    bindProperty(keys, controller, &VXScreenCapture::controlsChanged, [keys, controller, tips] {
+        const QString reason = controller->keysToolTip();
+        keys->setToolTip(reason.isEmpty() ? tips.value(QStringLiteral("keys")) : reason);
+    });
     column->addLayout(options);
+    // The microphone a recording would use (micInputDevice).
+    auto* microphone = new ElidedLabel(this);
+    microphone->setObjectName(QStringLiteral("micInputDevice"));
+    microphone->setToolTipAlways(true);
+    // Its line is kept while it is hidden, so the window keeps its size and place.
+    QSizePolicy keep = microphone->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    microphone->setSizePolicy(keep);
+    bindText(microphone, controller, &VXScreenCapture::microphoneLabel,
+             &VXScreenCapture::microphoneChanged);
+    bindVisible(microphone, controller, &VXScreenCapture::microphoneLabelVisible,
+                &VXScreenCapture::microphoneChanged);
+    column->addWidget(microphone);
 
     adjustSize();
     controller->setWindowSize(size());
@@ -417,6 +426,8 @@ ScreenRecordingWindow::ScreenRecordingWindow(VXScreenCapture* controller, QWidge
     connect(controller, &VXScreenCapture::stopHelpRequested, this,
             &ScreenRecordingWindow::openStopHelp);
     connect(controller, &VXScreenCapture::closeWindowRequested, this, [this] { hide(); });
+    connect(controller, &VXScreenCapture::pixelationHelpRequested, this,
+            &ScreenRecordingWindow::openPixelationHelp);
     connect(controller, &VXScreenCapture::cancelAndCloseRequested, this, [this] { close(); });
 }
 
@@ -538,6 +549,21 @@ void ScreenRecordingWindow::openWindowsMenu() {
                           ? m_windowButton->mapToGlobal(QPoint(0, m_windowButton->height()))
                           : QCursor::pos();
     menu->popup(at);
+}
+
+void ScreenRecordingWindow::openPixelationHelp() {
+    if (m_pixelationHelp) {
+        m_pixelationHelp->raise();
+        return;
+    }
+    auto* model = new PixelationHelpModel;
+    auto* window = new PixelationHelpWindow(model);
+    connect(model, &PixelationHelpModel::continued, m_controller,
+            &VXScreenCapture::addPixelationWindow);
+    m_pixelationHelp = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void ScreenRecordingWindow::openStopHelp() {

@@ -61,23 +61,6 @@ public:
     explicit StopHelpWindow(StopHelpModel* model, QWidget* parent = nullptr);
 };
 
-class WebcamPreviewModel;
-
-// The webcam preview's frame: stays on top, moved by dragging its background.
-class WebcamPreviewWindow : public QWidget {
-    Q_OBJECT
-public:
-    explicit WebcamPreviewWindow(WebcamPreviewModel* model, QWidget* parent = nullptr);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
-private:
-    WebcamPreviewModel* m_model;
-    QPoint m_dragOffset;
-};
-
 class ScreenRecordingWindow : public QWidget {
     Q_OBJECT
 public:
@@ -101,11 +84,13 @@ private:
     void openChooser(int preselected);
     void openWindowsMenu();
     void openStopHelp();
+    void openPixelationHelp();
     void applyWindowState();
 
     VXScreenCapture* m_controller;
     std::vector<QPointer<RecordingSelectionOverlay>> m_overlays;
     QPointer<QWidget> m_stopHelp;
+    QPointer<QWidget> m_pixelationHelp;
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_preparing = false;
