@@ -155,7 +155,8 @@ Q_SIGNALS:
 private:
     // What a pass of applyTagRules carries from one slice to the next.
     struct ApplyPass {
-        explicit ApplyPass(HistoryStore& store) : store(store) {
+        explicit ApplyPass(HistoryStore& store)
+            : store(store) {
             store.holdSaveObservers();
             store.holdCheckpoints();
         }

@@ -189,8 +189,8 @@ public:
     // matching rules (read beforehand) as applyTagsForUpload gives them. A record handed out is
     // matched as it is in memory and left for save() to write; the others are matched on the
     // few attributes the rules look at and their new links written at once, in one transaction
-    // (links already there stay as they are). Takes keys while `deadline` has time, yet at least
-    // a first few; answers how many it took.
+    // (links already there stay as they are). Takes keys while `deadline` has time and the links
+    // to write are not too many, yet at least a first few; answers how many it took.
     qsizetype applyTagsForUploads(const QList<qint64>& keys, const QList<TagRulePtr>& rules,
                                   QDeadlineTimer deadline);
     // Lets go of the uploads with these keys that nobody else holds and that are unchanged, so

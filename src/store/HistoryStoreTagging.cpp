@@ -1,13 +1,14 @@
 // The store's side of a pass of the tag rules over the whole history: matching on the few
 // attributes the rules look at and writing the new links straight away, and the journal written
 // back off the main thread once the pass is over.
-#include "store/HistoryStore.h"
-
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "store/HistoryStore.h"
 #include "store/SqliteStatement.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <algorithm>
 #include <atomic>
 #include <sqlite3.h>
 #include <vector>
@@ -18,6 +19,9 @@ namespace {
 
 // Keys taken between two looks at the deadline (and so at least, while there are as many).
 constexpr qsizetype kKeysPerLook = 64;
+// Links written in one transaction at most (and a few more): writing them takes about as long
+// as matching a few thousand uploads.
+constexpr qsizetype kLinksPerTransaction = 4000;
 // While checkpoints are held, a journal this long (16 MB in pages of 4 KB) is written back
 // before the pass ends.
 constexpr int kWriteBackPages = 4096;
@@ -47,15 +51,23 @@ qsizetype HistoryStore::applyTagsForUploads(const QList<qint64>& keys,
     if (!m_tags.inserted.isEmpty())
         save();
 
+    // The new links go in a statement a tag, its uploads as one array. The constraints of the
+    // links hold by themselves here: each upload was read in this transaction and each tag is
+    // looked up as the links are written (a tag deleted in the file meanwhile is given to no
+    // one). So the transaction checks no foreign keys, a good part of the cost of a link.
+    sqliteExec(m_db, "PRAGMA foreign_keys = OFF");
     if (Status s = sqliteExec(m_db, "BEGIN IMMEDIATE"); !s) {
+        sqliteExec(m_db, "PRAGMA foreign_keys = ON");
         SV_LOG_ERROR(QStringLiteral("Failed to save database: %1").arg(s.error().toString()));
         return keys.size();
     }
-    qsizetype taken = 0, added = 0;
+    qsizetype taken = 0, pending = 0;
     Status status;
+    QHash<QString, std::vector<qint64>> uploadsOfTag;
     QSet<QString> toApply;
     while (taken < keys.size() && status) {
-        if (taken > 0 && taken % kKeysPerLook == 0 && deadline.hasExpired())
+        if (taken > 0 && taken % kKeysPerLook == 0 &&
+            (deadline.hasExpired() || pending >= kLinksPerTransaction))
             break;
         const qint64 key = keys.at(taken++);
         if (!m_uploads.deleted.isEmpty() && m_uploads.deleted.contains(key))
@@ -83,22 +95,32 @@ qsizetype HistoryStore::applyTagsForUploads(const QList<qint64>& keys,
             if (m_tracker)
                 m_tracker(QStringLiteral("tag_applied"));
         }
-        // A tag deleted in the file meanwhile is given to no one.
-        for (const QString& tag : std::as_const(toApply)) {
-            SqliteStatement& link =
-                cachedStatement("INSERT OR IGNORE INTO UploadTag (upload, tag) SELECT ?, "
-                                "identifier FROM Tag WHERE identifier = ?");
-            link.bind(1, key);
-            link.bind(2, tag);
-            if (status = link.run(); !status)
-                break;
+        for (const QString& tag : std::as_const(toApply))
+            uploadsOfTag[tag].push_back(key);
+        pending += toApply.size();
+    }
+    qsizetype added = 0;
+    for (auto it = uploadsOfTag.begin(); it != uploadsOfTag.end() && status; ++it) {
+        std::vector<qint64>& uploads = it.value();
+        std::sort(uploads.begin(), uploads.end()); // in the order of the links' key
+        QByteArray array = "[";
+        for (const qint64 upload : uploads)
+            array += QByteArray::number(upload) + ',';
+        array.back() = ']';
+        SqliteStatement& link = cachedStatement(
+            "INSERT OR IGNORE INTO UploadTag (upload, tag) SELECT value, ?2 FROM json_each(?1) "
+            "WHERE EXISTS (SELECT 1 FROM Tag WHERE identifier = ?2)");
+        link.bind(1, QString::fromLatin1(array));
+        link.bind(2, it.key());
+        if (status = link.run(); status)
             added += sqlite3_changes(m_db);
-        }
     }
     if (status && !sqliteExec(m_db, "COMMIT"))
         status = sqliteError(m_db, QStringLiteral("commit"));
-    if (!status) {
+    if (!status)
         sqliteExec(m_db, "ROLLBACK");
+    sqliteExec(m_db, "PRAGMA foreign_keys = ON");
+    if (!status) {
         SV_LOG_ERROR(QStringLiteral("Failed to save database: %1").arg(status.error().toString()));
         return taken;
     }
@@ -160,8 +182,8 @@ void HistoryStore::writeBackLater(WriteBack when) {
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
-            rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                           nullptr);
+            rc =
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         if (rc != SQLITE_OK && rc != SQLITE_BUSY)
             SV_LOG_WARNING(QStringLiteral("The history's journal could not be written back: %1")
                                .arg(QString::fromUtf8(db ? sqlite3_errmsg(db) : "no memory")));

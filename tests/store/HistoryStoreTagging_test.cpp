@@ -105,7 +105,8 @@ protected:
     }
 
     QList<qint64> keys() {
-        return m_store->fetchKeys({HistoryStore::uploadHistoryPredicate()}).value_or(QList<qint64>());
+        return m_store->fetchKeys({HistoryStore::uploadHistoryPredicate()})
+            .value_or(QList<qint64>());
     }
 
     // What the pass must leave: each upload's links and those of its matching rules, matched as
@@ -202,10 +203,11 @@ TEST_F(HistoryStoreTagging, ATagGoneFromTheFileMidwayIsGivenToNoOneAndThePassGoe
     open(QStringLiteral("tagging-gone.sqlite"), 1500);
     const QString gone = m_ruleTags.at(8); // not an image: about half of the uploads
     pass({}, [&] {
-        exec(m_path, QStringLiteral("PRAGMA foreign_keys = ON; DELETE FROM Tag WHERE identifier = '%1'")
-                         .arg(gone)
-                         .toUtf8()
-                         .constData());
+        exec(m_path,
+             QStringLiteral("PRAGMA foreign_keys = ON; DELETE FROM Tag WHERE identifier = '%1'")
+                 .arg(gone)
+                 .toUtf8()
+                 .constData());
     });
     const Links now = stored();
     EXPECT_EQ(now, expected().first) << "every other rule's links are all there";

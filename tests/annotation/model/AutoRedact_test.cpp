@@ -11,8 +11,8 @@
 
 #include <QRandomGenerator>
 #include <cmath>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace sv;
 using namespace sv::autoredact;
@@ -272,16 +272,21 @@ TEST(AutoRedactDetection, TheMergeEqualsTheRestartingScanOnCrowdedAndOddLayouts)
                 }
                 if (int(random.bounded(100)) < layout.oddPercent) {
                     switch (random.bounded(3)) {
-                    case 0: w = 0; break;
-                    case 1: h = 0; break;
-                    default: w = -w; break;
+                    case 0:
+                        w = 0;
+                        break;
+                    case 1:
+                        h = 0;
+                        break;
+                    default:
+                        w = -w;
+                        break;
                     }
                 }
                 const QRectF r(x, y, w, h);
                 boxes.append({r, {{QString::number(i), {}, r}}});
             }
-            const std::string where =
-                std::string(layout.name) + ", round " + std::to_string(round);
+            const std::string where = std::string(layout.name) + ", round " + std::to_string(round);
             const QList<SensitiveBox> fast = merge(boxes);
             expectSameMerge(fast, mergeNaive(boxes), where);
             for (qsizetype i = 0; i < fast.size(); ++i)
