@@ -96,13 +96,25 @@ public:
         m_cellWidth = m_cols > 1 ? (right - left) / m_cols : 1;
         m_cellHeight = m_rows > 1 ? (bottom - top) / m_rows : 1;
         m_cells.resize(size_t(m_cols) * size_t(m_rows));
+        m_largeCells = std::max<size_t>(16, m_cells.size() / 16);
     }
 
+    // A slot merged away: slot order skips it from now on.
+    void merged(size_t slot) { m_next[slot] = slot + 1; }
+
     void insert(uint32_t slot) {
+        if (m_next.size() <= slot)
+            m_next.resize(slot + 1);
+        m_next[slot] = slot;
         const Edges& e = m_edges[slot];
         if (e.anyNaN())
             return; // meets nothing
         const Span s = span(e);
+        // A box over many cells is kept aside instead, and every query of the cells looks at it.
+        if (size_t(s.right - s.left + 1) * size_t(s.bottom - s.top + 1) > m_largeCells) {
+            m_large.push_back(slot);
+            return;
+        }
         for (int y = s.top; y <= s.bottom; ++y)
             for (int x = s.left; x <= s.right; ++x)
                 m_cells[cell(x, y)].push_back(slot);
@@ -114,9 +126,21 @@ public:
             return std::nullopt;
         size_t best = to;
         const Span s = span(e);
-        for (int y = s.top; y <= s.bottom; ++y)
+        // A rectangle over many cells (a union grown large) meets most of what lies there: the
+        // boxes in slot order find the first of them sooner.
+        const size_t cells = size_t(s.right - s.left + 1) * size_t(s.bottom - s.top + 1);
+        if (cells * kCellsPerSlot > to - from) {
+            for (size_t k = firstAlive(from); k < to; k = firstAlive(k + 1))
+                if (e.meets(m_edges[k]))
+                    return k;
+            return std::nullopt;
+        }
+        for (int y = s.top; y <= s.bottom + 1; ++y)
             for (int x = s.left; x <= s.right; ++x) {
-                std::vector<uint32_t>& list = m_cells[cell(x, y)];
+                // One more row: the boxes kept aside.
+                if (y > s.bottom && x > s.left)
+                    break;
+                std::vector<uint32_t>& list = y > s.bottom ? m_large : m_cells[cell(x, y)];
                 int merged = 0;
                 for (auto it = std::lower_bound(list.begin(), list.end(), from);
                      it != list.end() && *it < best; ++it) {
@@ -138,6 +162,19 @@ public:
 private:
     static constexpr int kMaxCellsPerSide = 4096;
     static constexpr int kMergedBeforeSweep = 8;
+    static constexpr size_t kCellsPerSlot = 4;
+
+    // The first slot from `slot` on that is not merged (the end when there is none).
+    size_t firstAlive(size_t slot) {
+        size_t k = slot;
+        while (k < m_next.size() && m_next[k] != k) {
+            const size_t next = m_next[k];
+            if (next < m_next.size())
+                m_next[k] = m_next[next]; // halves the path the next look takes
+            k = next;
+        }
+        return k;
+    }
 
     struct Span {
         int left, top, right, bottom;
@@ -167,6 +204,9 @@ private:
     double m_left = 0, m_top = 0, m_cellWidth = 1, m_cellHeight = 1;
     int m_cols = 1, m_rows = 1;
     std::vector<std::vector<uint32_t>> m_cells;
+    std::vector<size_t> m_next;    // towards the next slot not merged
+    std::vector<uint32_t> m_large; // the boxes over more than m_largeCells cells, by slot
+    size_t m_largeCells = 16;
 };
 
 } // namespace
@@ -234,6 +274,8 @@ QList<SensitiveBox> merge(QList<SensitiveBox> boxes) {
         edges[i] = edges[j] = Edges::gap();
         merged[i] = merged[j] = true;
         merged.push_back(false);
+        grid.merged(i);
+        grid.merged(j);
         edges.push_back(Edges::of(u.rect));
         slots.push_back(std::move(u));
         grid.insert(uint32_t(edges.size() - 1));
