@@ -158,9 +158,17 @@ Q_SIGNALS:
 private:
     // What a pass of applyTagRules carries from one slice to the next.
     struct ApplyPass {
-        explicit ApplyPass(HistoryStore& store) : store(store) { store.holdSaveObservers(); }
-        // The lists refetch once, after the last slice's save.
-        ~ApplyPass() { store.releaseSaveObservers(); }
+        explicit ApplyPass(HistoryStore& store)
+            : store(store) {
+            store.holdSaveObservers();
+            store.holdCheckpoints();
+        }
+        // The lists refetch once, after the last slice's save; the journal the slices wrote
+        // goes back into the file off the main thread.
+        ~ApplyPass() {
+            store.releaseCheckpoints();
+            store.releaseSaveObservers();
+        }
         ApplyPass(const ApplyPass&) = delete;
         ApplyPass& operator=(const ApplyPass&) = delete;
 

@@ -4,7 +4,7 @@
 #include "store/services/AppLogging.h"
 #include "store/services/RandomString.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 namespace sv {
@@ -90,33 +90,13 @@ void HistoryViewModel::applyNextSlice() {
         for (const TagRulePtr& rule : std::as_const(pass.rules))
             if (tags.contains(rule->tag))
                 rules.append(rule);
-        // A slice of up to m_applySliceSize uploads, read and matched a few hundred at a time;
-        // one that takes long or adds many links (which its save writes) ends early, so that no
-        // turn holds the windows for long.
-        constexpr int kChunk = 200;
+        // A slice of up to m_applySliceSize uploads, in one transaction; one that takes long
+        // ends early, so that no turn holds the windows for long. Records in memory are written
+        // by the save, with any other change waiting there, as one save of the pass would.
         constexpr qint64 kTurnBudgetMs = 20;
-        constexpr qsizetype kLinkBudget = 1000;
-        QElapsedTimer turn;
-        turn.start();
-        const qsizetype end = std::min(pass.keys.size(), pass.next + m_applySliceSize);
-        const qsizetype first = pass.next;
-        qsizetype added = 0;
-        while (pass.next < end &&
-               (pass.next == first || (turn.elapsed() < kTurnBudgetMs && added < kLinkBudget))) {
-            const QList<qint64> chunk =
-                pass.keys.mid(pass.next, std::min<qsizetype>(kChunk, end - pass.next));
-            pass.next += chunk.size();
-            const QList<UploadPtr> uploads = m_store.uploadsWithKeys(chunk);
-            for (const UploadPtr& upload : uploads) {
-                const qsizetype before = upload->tags.size();
-                m_store.applyTagsForUpload(upload, rules, false);
-                added += upload->tags.size() - before;
-            }
-        }
-        // Each slice writes what it added in its own turn: one save of a whole large history
-        // would hold the windows as long as the pass in one turn did.
+        const QList<qint64> slice = pass.keys.mid(pass.next, m_applySliceSize);
+        pass.next += m_store.applyTagsForUploads(slice, rules, QDeadlineTimer(kTurnBudgetMs));
         m_store.save();
-        m_store.forgetUnchanged(pass.keys.mid(first, pass.next - first));
     }
     if (pass.next < pass.keys.size() && !pass.rules.isEmpty()) {
         QTimer::singleShot(0, this, [this] { applyNextSlice(); });

@@ -1,5 +1,6 @@
 #include "store/HistoryStore.h"
 
+#include "platform/Dispatch.h"
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -250,6 +251,8 @@ HistoryStore::~HistoryStore() {
 }
 
 void HistoryStore::close() {
+    if (m_writeBack)
+        m_writeBack->sync([] {}); // a write-back still running ends first
     if (!m_db)
         return;
     m_statements.clear(); // finalized before their connection closes

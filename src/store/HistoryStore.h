@@ -16,10 +16,12 @@
 #include "store/TagRule.h"
 #include "store/Upload.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +33,9 @@ class QThread;
 
 namespace sv {
 
+namespace dispatch {
+class SerialQueue;
+}
 class SqliteStatement;
 
 class HistoryStore {
@@ -154,6 +159,11 @@ public:
     // wrote something meanwhile (a pass saving in many steps refetches the lists once).
     void holdSaveObservers();
     void releaseSaveObservers();
+    // While held, commits leave SQLite's journal to grow instead of writing it back into the
+    // file in the committing call (which takes the disk's time on this thread now and then);
+    // the last release has it written back on a thread of its own. For a pass of many saves.
+    void holdCheckpoints();
+    void releaseCheckpoints();
 
     // Another connection (the history synchronisation) changed the file: the records handed out
     // and not changed in memory are read again in place, and those no longer in the file are
@@ -175,6 +185,14 @@ public:
     void applyTagsForUpload(const UploadPtr& upload, bool andSave);
     // The same against rules read beforehand (tagRulesInEffect), for a pass over many uploads.
     void applyTagsForUpload(const UploadPtr& upload, const QList<TagRulePtr>& rules, bool andSave);
+    // A pass over many uploads: the uploads with these keys, in turn, gain the tags of the
+    // matching rules (read beforehand) as applyTagsForUpload gives them. A record handed out is
+    // matched as it is in memory and left for save() to write; the others are matched on the
+    // few attributes the rules look at and their new links written at once, in one transaction
+    // (links already there stay as they are). Takes keys while `deadline` has time and the links
+    // to write are not too many, yet at least a first few; answers how many it took.
+    qsizetype applyTagsForUploads(const QList<qint64>& keys, const QList<TagRulePtr>& rules,
+                                  QDeadlineTimer deadline);
     // Lets go of the uploads with these keys that nobody else holds and that are unchanged, so
     // that a pass over the whole history keeps (and the next save looks at) only what it changed.
     void forgetUnchanged(const QList<qint64>& keys);
@@ -220,6 +238,12 @@ private:
     // must be a string literal (its address is the key).
     SqliteStatement& cachedStatement(const char* sql);
     void tellSaveObservers();
+    // A write that did not go through save() wrote something.
+    void savedElsewhere();
+    // Writes the journal back into the file on m_writeBack, through a connection of its own;
+    // unless one is running already, when asked so.
+    enum class WriteBack { Always, UnlessRunning };
+    void writeBackLater(WriteBack when);
 
     QString m_path;
     sqlite3* m_db = nullptr;
@@ -233,6 +257,11 @@ private:
     int m_observerHolds = 0;
     bool m_savedWhileHeld = false;
     quint64 m_nextObserver = 1;
+    int m_checkpointHolds = 0;
+    int m_autoCheckpointPages = 0; // SQLite's setting, while held
+    int m_journalPages = 0;        // in the journal after the last commit, while held
+    std::unique_ptr<dispatch::SerialQueue> m_writeBack;
+    std::shared_ptr<std::atomic<bool>> m_writingBack; // one queued or running
 };
 
 } // namespace sv

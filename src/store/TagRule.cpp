@@ -14,35 +14,61 @@ QString pathExtension(const QString& name) {
 
 } // namespace
 
-bool TagRule::matches(const Upload& upload) const {
+TagRuleSubject::TagRuleSubject(const QString& originalFilename, bool image, bool screenshot,
+                               bool landingPage)
+    : hasFilename(!originalFilename.isEmpty())
+    , lowerFilename(originalFilename.toLower())
+    , lowerExtension(pathExtension(originalFilename).toLower())
+    , isImage(image)
+    , isScreenshot(screenshot)
+    , hasLandingPage(landingPage) {}
+
+TagRuleSubject::TagRuleSubject(const Upload& upload)
+    : TagRuleSubject(upload.originalFilename, upload.isImage, upload.isScreenshot,
+                     !upload.landingPageFolder.isEmpty()) {}
+
+TagRuleMatcher::TagRuleMatcher(const TagRule& rule)
+    : m_extension(rule.extension.toLower())
+    , m_filename(rule.filename.toLower())
+    , m_isImage(rule.isImage)
+    , m_isScreenshot(rule.isScreenshot)
+    , m_isLandingPage(rule.isLandingPage)
+    , m_ignoreIsImage(rule.ignoreIsImage)
+    , m_ignoreIsScreenshot(rule.ignoreIsScreenshot)
+    , m_ignoreIsLandingPage(rule.ignoreIsLandingPage) {}
+
+bool TagRuleMatcher::matches(const TagRuleSubject& subject) const {
     bool anyActive = false;
-    if (!extension.isEmpty()) {
+    if (!m_extension.isEmpty()) {
         anyActive = true;
-        if (upload.originalFilename.isEmpty() ||
-            pathExtension(upload.originalFilename).toLower() != extension.toLower())
+        if (!subject.hasFilename || subject.lowerExtension != m_extension)
             return false;
     }
-    if (!filename.isEmpty()) {
+    if (!m_filename.isEmpty()) {
         anyActive = true;
-        if (!upload.originalFilename.toLower().contains(filename.toLower()))
+        if (!subject.lowerFilename.contains(m_filename))
             return false;
     }
-    if (!ignoreIsImage) {
+    if (!m_ignoreIsImage) {
         anyActive = true;
-        if (upload.isImage != isImage)
+        if (subject.isImage != m_isImage)
             return false;
     }
-    if (!ignoreIsScreenshot) {
+    if (!m_ignoreIsScreenshot) {
         anyActive = true;
-        if (upload.isScreenshot != isScreenshot)
+        if (subject.isScreenshot != m_isScreenshot)
             return false;
     }
-    if (!ignoreIsLandingPage) {
+    if (!m_ignoreIsLandingPage) {
         anyActive = true;
-        if (upload.landingPageFolder.isEmpty() == isLandingPage)
+        if (subject.hasLandingPage != m_isLandingPage)
             return false;
     }
     return anyActive;
+}
+
+bool TagRule::matches(const Upload& upload) const {
+    return TagRuleMatcher(*this).matches(TagRuleSubject(upload));
 }
 
 } // namespace sv

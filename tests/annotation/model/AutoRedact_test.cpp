@@ -10,7 +10,9 @@
 #include "platform/UserDefaults.h"
 
 #include <QRandomGenerator>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace sv;
 using namespace sv::autoredact;
@@ -209,6 +211,107 @@ TEST(AutoRedactDetection, TheMergeEqualsTheRestartingScanOnRandomBoxes) {
     EXPECT_TRUE(intersects(QRectF(0, 0, 10, 10), QRectF(10, 0, 5, 5)));
     EXPECT_TRUE(intersects(QRectF(0, 0, 10, 10), QRectF(10, 10, 5, 5)));
     EXPECT_FALSE(intersects(QRectF(0, 0, 10, 10), QRectF(10.5, 0, 5, 5)));
+}
+
+namespace {
+
+// The merged lists are the same box for box: the very same edges (NaN where both have NaN) and
+// the hits in the same order.
+void expectSameMerge(const QList<SensitiveBox>& fast, const QList<SensitiveBox>& naive,
+                     const std::string& where) {
+    ASSERT_EQ(fast.size(), naive.size()) << where;
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (qsizetype i = 0; i < fast.size(); ++i) {
+        const QRectF& a = fast.at(i).rect;
+        const QRectF& b = naive.at(i).rect;
+        EXPECT_TRUE(same(a.x(), b.x()) && same(a.y(), b.y()) && same(a.width(), b.width()) &&
+                    same(a.height(), b.height()))
+            << where << ", box " << i;
+        QStringList ha, hb;
+        for (const auto& h : fast.at(i).hits)
+            ha << h.id;
+        for (const auto& h : naive.at(i).hits)
+            hb << h.id;
+        EXPECT_EQ(ha, hb) << where << ", box " << i;
+    }
+}
+
+} // namespace
+
+TEST(AutoRedactDetection, TheMergeEqualsTheRestartingScanOnCrowdedAndOddLayouts) {
+    // Whole-number edges on a coarse lattice, so that many boxes share an edge or a corner;
+    // layouts from scattered lines to columns that merge in long chains, a few boxes much larger
+    // than the rest, and boxes of no width or height or with their edges given the wrong way
+    // round.
+    QRandomGenerator random(44068);
+    struct Layout {
+        const char* name;
+        int width, height; // of the screen
+        int maxWidth, maxHeight;
+        int bigPercent, oddPercent;
+    };
+    const Layout layouts[] = {
+        {"scattered lines", 5000, 2800, 300, 36, 0, 0},
+        {"crowded", 600, 400, 80, 30, 0, 0},
+        {"columns", 200, 3000, 60, 40, 0, 0},
+        {"a few large", 2000, 2000, 60, 30, 3, 0},
+        {"odd", 500, 500, 60, 60, 2, 15},
+    };
+    for (const Layout& layout : layouts)
+        for (int round = 0; round < 40; ++round) {
+            QList<SensitiveBox> boxes;
+            const int n = random.bounded(1, 400);
+            for (int i = 0; i < n; ++i) {
+                const double x = 4 * random.bounded(0, layout.width / 4);
+                const double y = 4 * random.bounded(0, layout.height / 4);
+                double w = 4 * random.bounded(1, layout.maxWidth / 4 + 1);
+                double h = 4 * random.bounded(1, layout.maxHeight / 4 + 1);
+                if (int(random.bounded(100)) < layout.bigPercent) {
+                    w *= 10;
+                    h *= 10;
+                }
+                if (int(random.bounded(100)) < layout.oddPercent) {
+                    switch (random.bounded(3)) {
+                    case 0:
+                        w = 0;
+                        break;
+                    case 1:
+                        h = 0;
+                        break;
+                    default:
+                        w = -w;
+                        break;
+                    }
+                }
+                const QRectF r(x, y, w, h);
+                boxes.append({r, {{QString::number(i), {}, r}}});
+            }
+            const std::string where = std::string(layout.name) + ", round " + std::to_string(round);
+            const QList<SensitiveBox> fast = merge(boxes);
+            expectSameMerge(fast, mergeNaive(boxes), where);
+            for (qsizetype i = 0; i < fast.size(); ++i)
+                for (qsizetype j = i + 1; j < fast.size(); ++j)
+                    ASSERT_FALSE(intersects(fast.at(i).rect, fast.at(j).rect)) << where;
+        }
+}
+
+TEST(AutoRedactDetection, TheMergeTakesBoxesWithoutFiniteEdgesLikeTheRestartingScan) {
+    // Such boxes never come from a picture, but a merge of them must neither fail nor differ.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QList<QList<QRectF>> cases = {
+        {QRectF(0, 0, 10, 10), QRectF(nan, 0, 10, 10), QRectF(5, 5, 10, 10)},
+        {QRectF(0, 0, inf, 10), QRectF(100, 5, 10, 10), QRectF(-inf, 50, inf, 10)},
+        {QRectF(-inf, 0, inf, 10), QRectF(0, 0, inf, 10), QRectF(1e300, 1e300, 1, 1),
+         QRectF(-1e300, -1e300, 1, 1), QRectF(0, 5, 1, 1)},
+        {QRectF(0, 0, 1e308, 1e308), QRectF(-1e308, -1e308, 1e308, 1e308), QRectF(3, 3, 1, 1)},
+    };
+    for (qsizetype c = 0; c < cases.size(); ++c) {
+        QList<SensitiveBox> boxes;
+        for (const QRectF& r : cases.at(c))
+            boxes.append({r, {{QString::number(boxes.size()), {}, r}}});
+        expectSameMerge(merge(boxes), mergeNaive(boxes), "case " + std::to_string(c));
+    }
 }
 
 TEST(AutoRedactDetection, BoxesArePaddedClippedDroppedMergedAndOrdered) {

@@ -3,10 +3,7 @@
 #include "annotation/model/redaction/AutoRedactStore.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <optional>
-#include <vector>
 
 namespace sv::autoredact {
 
@@ -18,26 +15,6 @@ struct Hit {
     QString id;
     bool requiresLuhn = false;
 };
-
-// Removes j, then i, and appends their union.
-// The hits move into the longer list (the union that grew over many merges), so a chain of n
-// merges moves each hit once instead of copying the growing list n times.
-void mergePair(QList<SensitiveBox>& boxes, qsizetype i, qsizetype j) {
-    SensitiveBox& a = boxes[i];
-    SensitiveBox& b = boxes[j];
-    SensitiveBox u{a.rect.united(b.rect), {}};
-    if (b.hits.size() > a.hits.size()) {
-        u.hits = std::move(b.hits);
-        for (qsizetype k = a.hits.size() - 1; k >= 0; --k)
-            u.hits.prepend(std::move(a.hits[k]));
-    } else {
-        u.hits = std::move(a.hits);
-        u.hits.append(std::move(b.hits));
-    }
-    boxes.removeAt(j);
-    boxes.removeAt(i);
-    boxes.append(std::move(u));
-}
 
 } // namespace
 
@@ -107,101 +84,6 @@ bool passesLuhn(const QString& text) {
         sum += k % 2 == 1 ? (d >= 5 ? 2 * d - 9 : 2 * d) : d;
     }
     return sum % 10 == 0;
-}
-
-bool intersects(const QRectF& a, const QRectF& b) {
-    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
-           b.top() <= a.bottom();
-}
-
-QList<SensitiveBox> mergeNaive(QList<SensitiveBox> boxes) {
-    bool merged = true;
-    while (merged && boxes.size() >= 2) {
-        merged = false;
-        for (qsizetype i = 0; i < boxes.size() && !merged; ++i)
-            for (qsizetype j = i + 1; j < boxes.size() && !merged; ++j)
-                if (intersects(boxes.at(i).rect, boxes.at(j).rect)) {
-                    mergePair(boxes, i, j);
-                    merged = true;
-                }
-    }
-    return boxes;
-}
-
-QList<SensitiveBox> merge(QList<SensitiveBox> boxes) {
-    // After a merge at (i, j) the boxes before i meet none of the others but perhaps the new
-    // union at the end: a restart would first test those against the union, then scan on from i.
-    // The scans run over the edges alone, kept side by side. Merged boxes stay in their places as
-    // gaps (edges of NaN, which meet nothing) instead of being erased, so a merge moves nothing;
-    // the list is gathered once at the end.
-    struct Edges {
-        double left, top, right, bottom;
-        bool meets(const Edges& o) const {
-            return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
-        }
-        bool gap() const { return std::isnan(left); }
-    };
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    const auto edgesOf = [](const QRectF& r) {
-        return Edges{r.left(), r.top(), r.right(), r.bottom()};
-    };
-    std::vector<SensitiveBox> slots;
-    std::vector<Edges> edges;
-    slots.reserve(static_cast<size_t>(boxes.size()) * 2);
-    edges.reserve(static_cast<size_t>(boxes.size()) * 2);
-    for (SensitiveBox& b : boxes) {
-        edges.push_back(edgesOf(b.rect));
-        slots.push_back(std::move(b));
-    }
-    size_t alive = slots.size();
-    size_t clean = 0;
-    bool mergedLast = false;
-    while (alive >= 2) {
-        std::optional<std::pair<size_t, size_t>> pair;
-        if (mergedLast) {
-            const Edges last = edges.back();
-            for (size_t i = 0; i < clean && !pair; ++i)
-                if (edges[i].meets(last))
-                    pair = {{i, edges.size() - 1}};
-        }
-        for (size_t i = clean; i < edges.size() && !pair; ++i) {
-            const Edges e = edges[i];
-            if (e.gap())
-                continue;
-            for (size_t j = i + 1; j < edges.size(); ++j)
-                if (e.meets(edges[j])) {
-                    pair = {{i, j}};
-                    break;
-                }
-        }
-        if (!pair)
-            break;
-        const auto [i, j] = *pair;
-        SensitiveBox& a = slots[i];
-        SensitiveBox& b = slots[j];
-        // The hits move into the longer list, so a chain of merges moves each hit once.
-        SensitiveBox u{a.rect.united(b.rect), {}};
-        if (b.hits.size() > a.hits.size()) {
-            u.hits = std::move(b.hits);
-            for (qsizetype k = a.hits.size() - 1; k >= 0; --k)
-                u.hits.prepend(std::move(a.hits[k]));
-        } else {
-            u.hits = std::move(a.hits);
-            u.hits.append(std::move(b.hits));
-        }
-        edges[i] = edges[j] = Edges{nan, nan, nan, nan};
-        edges.push_back(edgesOf(u.rect));
-        slots.push_back(std::move(u));
-        --alive;
-        clean = i;
-        mergedLast = true;
-    }
-    QList<SensitiveBox> out;
-    out.reserve(static_cast<qsizetype>(alive));
-    for (size_t k = 0; k < slots.size(); ++k)
-        if (!edges[k].gap())
-            out.append(std::move(slots[k]));
-    return out;
 }
 
 Result<SensitiveTextResult> detectSensitiveRects(const QImage& image, QSizeF canvasSize,

@@ -63,8 +63,9 @@ bool passesLuhn(const QString& text);
 
 // Merges until no two boxes intersect (closed intervals: boxes that share an edge merge): the
 // first intersecting pair (i, j) in scan order becomes its union, appended at the end, and the
-// scan restarts. `mergeNaive` is that restarting scan as written; `merge` gives the same list in
-// O(n²) by resuming where a restart would first find a pair again.
+// scan restarts. `mergeNaive` is that restarting scan as written; `merge` gives the same list,
+// resuming where a restart would first find a pair again and asking a grid of the boxes which
+// pair that is, in about linear time for boxes spread over a picture.
 QList<SensitiveBox> merge(QList<SensitiveBox> boxes);
 QList<SensitiveBox> mergeNaive(QList<SensitiveBox> boxes);
 bool intersects(const QRectF& a, const QRectF& b);
