@@ -16,6 +16,9 @@ inline const QString chevronUpSquare = QStringLiteral("chevron.up.square");
 inline const QString chevronDownSquare = QStringLiteral("chevron.down.square");
 inline const QString squareAndArrowUp = QStringLiteral("square.and.arrow.up");
 inline const QString photo = QStringLiteral("photo");
+inline const QString sidebarLeft = QStringLiteral("sidebar.left");
+inline const QString ellipsisCircle = QStringLiteral("ellipsis.circle");
+inline const QString listBullet = QStringLiteral("list.bullet");
 
 // The stamp a new stamp item shows.
 inline const QString faceSmiling = QStringLiteral("face.smiling");
@@ -68,9 +71,9 @@ inline const QHash<QString, QString>& themeNames() {
         {QStringLiteral("link"), QStringLiteral("insert-link-symbolic")},
         {QStringLiteral("globe"), QStringLiteral("web-browser-symbolic")},
         {QStringLiteral("photo.fill"), QStringLiteral("image-x-generic-symbolic")},
-        {QStringLiteral("sidebar.left"), QStringLiteral("sidebar-show-symbolic")},
-        {QStringLiteral("ellipsis.circle"), QStringLiteral("view-more-symbolic")},
-        {QStringLiteral("list.bullet"), QStringLiteral("view-list-bullet-symbolic")},
+        {sidebarLeft, QStringLiteral("sidebar-show-symbolic")},
+        {ellipsisCircle, QStringLiteral("view-more-symbolic")},
+        {listBullet, QStringLiteral("view-list-bullet-symbolic")},
         {QStringLiteral("macbook"), QStringLiteral("computer-symbolic")},
         {QStringLiteral("iphone"), QStringLiteral("phone-symbolic")},
         {QStringLiteral("menubar.dock.rectangle"), QStringLiteral("video-display-symbolic")},

@@ -19,6 +19,9 @@ namespace sv {
 
 class WebcamPreviewModel;
 
+// The domain of a camera that cannot be found (code 3) or whose feed failed (code 4).
+inline const QString kCameraErrorDomain = QStringLiteral("net.lumeno.Skyvessel.Camera");
+
 class WebcamPreview : public QObject {
     Q_OBJECT
 public:

@@ -40,6 +40,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include "platform/SecureDefaults.h"
+#include "platform/ApplicationSecret.h"
+#include "store/ConnectionEditor.h"
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -178,6 +181,15 @@ TEST(ShellWindows, EveryWindowOpensByNameAndAStandInSaysWhatToUseMeanwhile) {
         SCOPED_TRACE(name.toStdString());
         QStringList inputs = name == windows::largeType ? QStringList{QStringLiteral("https://x.example/a")}
                                                         : QStringList{};
+        if (name == windows::editConnection) {
+            // The edit window of a stored connection.
+            if (!SecureDefaults::standard().hasSecret())
+                SecureDefaults::standard().setSecret(makeApplicationSecret());
+            inputs = {ConnectionEditor::standard()
+                          .create({QStringLiteral("sftp"), QStringLiteral("Work server"),
+                                   {{QStringLiteral("hostname"), QStringLiteral("files.example")}}, {}})
+                          .valueOr(QString())};
+        }
         if (name == windows::videoEditor) {
             // The trim editor needs a movie.
             inputs = {sv::test::home() + QStringLiteral("/shell-windows.mp4")};

@@ -186,6 +186,13 @@ void HotKeys::unregisterShortcutForConnection(const QString& key) {
 
 void HotKeys::connectionShortcutPressed(const QString& key, const QString& name) {
     VXCoreDataService& store = VXCoreDataService::sharedInstance();
+    // svtool or a second instance may have deleted the connection since its shortcut was
+    // registered: read the stored connections afresh, and never make a deleted one the default.
+    store.invalidateCache();
+    if (!store.hasConnectionWithKey(key)) {
+        SV_LOG_INFO(QStringLiteral("The shortcut of the deleted connection %1 is ignored").arg(name));
+        return;
+    }
     if (store.activeConnectionKey() == key)
         return;
     if (Status set = store.setActiveConnection(key); !set) {

@@ -1,5 +1,7 @@
 #include "history/ui/HistoryWindow.h"
 
+#include "platform/SymbolNames.h"
+
 #include "history/HistoryTexts.h"
 #include "history/HistoryWindowModel.h"
 #include "history/TagRuleSheetModel.h"
@@ -100,7 +102,7 @@ void HistoryWindow::buildToolBar() {
     bar->toggleViewAction()->setVisible(false);
 
     QToolButton* sidebar = toolButton(bar, QStringLiteral("sidebarToggle"), historytexts::sidebarToggleHelp());
-    sidebar->setIcon(symbol(this, QStringLiteral("sidebar.left")));
+    sidebar->setIcon(symbol(this, symbols::sidebarLeft));
     connect(sidebar, &QToolButton::clicked, m_model, &HistoryWindowModel::toggleSidebarRequested);
     bar->addWidget(sidebar);
 
@@ -124,7 +126,7 @@ void HistoryWindow::buildToolBar() {
     bar->addWidget(m_tags);
 
     m_more = toolButton(bar, QStringLiteral("moreMenu"), historytexts::moreMenuHelp());
-    m_more->setIcon(symbol(this, QStringLiteral("ellipsis.circle")));
+    m_more->setIcon(symbol(this, symbols::ellipsisCircle));
     menuFrom(
         m_more, [model] { return model ? model->moreMenu() : std::vector<MenuRow>(); },
         [model](const QString& name) {
@@ -145,7 +147,7 @@ void HistoryWindow::buildToolBar() {
     connect(m_search, &QLineEdit::returnPressed, m_model, &HistoryWindowModel::submitSearch);
     bar->addWidget(m_search);
 
-    // The count: shown dimmed, not a control.
+    // The count: shown in the secondary colour; a label, never a control.
     auto* count = new QWidget(bar);
     count->setObjectName(QStringLiteral("count"));
     count->setToolTip(historytexts::countHelp());
@@ -153,7 +155,7 @@ void HistoryWindow::buildToolBar() {
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(4);
     auto* icon = new QLabel(count);
-    icon->setPixmap(symbol(this, QStringLiteral("list.bullet")).pixmap(QSize(16, 16), devicePixelRatioF()));
+    icon->setPixmap(symbol(this, symbols::listBullet).pixmap(QSize(16, 16), devicePixelRatioF()));
     row->addWidget(icon);
     m_count = new QLabel(count);
     m_count->setObjectName(QStringLiteral("countLabel"));
@@ -165,7 +167,6 @@ void HistoryWindow::buildToolBar() {
     m_count->setMinimumWidth(QFontMetrics(small).horizontalAdvance(QStringLiteral("0000000")));
         bindText(m_count, m_model, &HistoryWindowModel::countText, &HistoryWindowModel::countChanged);
     row->addWidget(m_count);
-    count->setEnabled(false);
     bar->addWidget(count);
 }
 

@@ -9,6 +9,7 @@
 #include "recording/RecordingPixelateModel.h"
 #include "recording/RecordingPixelation.h"
 #include "recording/RecordingWindowModels.h"
+#include "recording/WebcamPreview.h"
 #include "recording/VXScreenRecorder.h"
 #include "recording/ui/KeystrokeOverlayWindow.h"
 #include "recording/ui/RecordingPixelateWindow.h"
@@ -27,13 +28,13 @@ WebcamPreview::OpenFeed moduleFeed() {
         const auto* module = modules::load<WebcamFeedModule>("webcam");
         if (!module) {
             QTimer::singleShot(0, parent, [failed] {
-                failed(makeError(QStringLiteral("net.lumeno.Skyvessel.Camera"), 3,
+                failed(makeError(kCameraErrorDomain, 3,
                                  texts::cameraNotFound));
             });
             return nullptr;
         }
         return module->open(id, parent, std::move(frame), [failed](const QString& reason) {
-            failed(makeError(QStringLiteral("net.lumeno.Skyvessel.Camera"), 4,
+            failed(makeError(kCameraErrorDomain, 4,
                              reason.isEmpty() ? texts::cameraNotFound : reason));
         });
     };

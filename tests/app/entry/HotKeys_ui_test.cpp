@@ -13,6 +13,7 @@
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "store/ConnectionEditor.h"
+#include "store/ConnectionKeys.h"
 #include "store/VXCoreDataService.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,42 @@ TEST_F(HotKeysOnX11, AConnectionsShortcutMakesItTheDefaultOnce) {
     HotKeys::unregisterShortcutForConnection(second);
     EXPECT_FALSE(m_monitor->isRegistered(ctrlAlt('2')));
     UserNotificationCenter::setCurrent(nullptr);
+    Keyring::setShared(nullptr);
+}
+
+// Another process (svtool) deletes the connection while this one still holds its shortcut and
+// its cached list of connections: the key press must not make the deleted record the default.
+TEST_F(HotKeysOnX11, AShortcutOfAConnectionDeletedElsewhereChangesNothing) {
+    auto keyring = std::make_shared<MemoryKeyring>();
+    Keyring::setShared(keyring);
+    if (!SecureDefaults::standard().hasSecret())
+        SecureDefaults::standard().setSecret(makeApplicationSecret());
+    auto notifications = std::make_shared<test::PlaybackNotifications>();
+    UserNotificationCenter::setCurrent(notifications);
+    VXCoreDataService& store = VXCoreDataService::sharedInstance();
+    store.saveConnections({});
+    const QString kept = *ConnectionEditor::standard().create({"sftp", "Kept", {}, {}});
+    const QString gone = *ConnectionEditor::standard().create({"ftp", "Gone", {}, {}});
+    store.setActiveConnection(kept);
+    ASSERT_TRUE(store.hasConnectionWithKey(gone)); // now in the cache
+
+    // What the other process leaves in the stored file: the list without that record.
+    Dict stored = SecureDefaults::standard().object(connkeys::connections).toMap();
+    stored.remove(gone);
+    ASSERT_TRUE(SecureDefaults::standard().setObject(connkeys::connections, stored).ok());
+
+    HotKeys::connectionShortcutPressed(gone, QStringLiteral("Gone"));
+    EXPECT_EQ(store.activeConnectionKey(), kept);
+    EXPECT_TRUE(notifications->requests.isEmpty());
+    EXPECT_FALSE(store.hasConnectionWithKey(gone));
+
+    // A connection that still exists is still made the default.
+    const QString other = *ConnectionEditor::standard().create({"sftp", "Other", {}, {}});
+    HotKeys::connectionShortcutPressed(other, QStringLiteral("Other"));
+    EXPECT_EQ(store.activeConnectionKey(), other);
+
+    UserNotificationCenter::setCurrent(nullptr);
+    dispatch::waitForGlobalQueues();
     Keyring::setShared(nullptr);
 }
 

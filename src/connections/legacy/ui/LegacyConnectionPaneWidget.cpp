@@ -104,13 +104,17 @@ LegacyConnectionPaneWidget::LegacyConnectionPaneWidget(M* model, QWidget* parent
 
     // What the selected connection offers.
     auto* actions = new QHBoxLayout;
-    const std::pair<const char*, void (M::*)(int)> rowActions[] = {{"edit", &M::editConnection},
-                                                                   {"rename", &M::renameConnection},
-                                                                   {"makeDefault", &M::makeDefault},
-                                                                   {"shortcut", &M::editShortcut}};
-    for (const auto& [id, action] : rowActions) {
-        QPushButton* b =
-            button(QLatin1String(id) + QStringLiteral("Button"), label(model, id), this);
+    struct RowAction {
+        const char* id;
+        const char* objectName;
+        void (M::*action)(int);
+    };
+    const RowAction rowActions[] = {{"edit", "editButton", &M::editConnection},
+                                    {"rename", "renameButton", &M::renameConnection},
+                                    {"makeDefault", "makeDefaultButton", &M::makeDefault},
+                                    {"shortcut", "shortcutButton", &M::editShortcut}};
+    for (const auto& [id, objectName, action] : rowActions) {
+        QPushButton* b = button(QLatin1String(objectName), label(model, id), this);
         connect(b, &QPushButton::clicked, model,
                 [model, action = action] { (model->*action)(-1); });
         bindEnabled(b, model, &M::hasSelection, &M::formChanged);
