@@ -178,11 +178,11 @@ private:
 
         HistoryStore& store;
         HistoryStore::HistoryKeyCursor cursor; // the walk over the history, newest first
-        QList<qint64> keys;                    // its last page
+        QList<qint64> keys;                    // the keys read and not yet dropped
         QList<TagRulePtr> rules;
-        qsizetype next = 0; // the first key of the page not yet taken
+        qsizetype next = 0; // the first of them not yet taken
     };
-    // The next page of the walk, into the pass.
+    // The next page of the walk, after the keys of the pass not yet taken.
     void fetchNextKeys();
     void applyNextSlice();
     // Runs `call` on the main thread: now when already there, else later unless released.

@@ -77,16 +77,16 @@ void HistoryViewModel::applyTagRules() {
 
 void HistoryViewModel::fetchNextKeys() {
     ApplyPass& pass = *m_applyPass;
-    Error error;
-    const std::optional<QList<qint64>> keys =
-        m_store.fetchHistoryKeys(pass.cursor, m_applySliceSize, &error);
+    // The keys not yet taken stay, the new page after them: each slice can be a whole one.
+    pass.keys.remove(0, pass.next);
     pass.next = 0;
-    if (keys) {
-        pass.keys = *keys;
+    Error error;
+    if (const std::optional<QList<qint64>> keys =
+            m_store.fetchHistoryKeys(pass.cursor, m_applySliceSize, &error)) {
+        pass.keys += *keys;
         return;
     }
     SV_LOG_ERROR(QStringLiteral("Failed to fetch history: %1").arg(error.message));
-    pass.keys.clear();
     pass.cursor.done = true;
 }
 
@@ -99,7 +99,7 @@ void HistoryViewModel::applyNextSlice() {
     // One turn's share: the page of keys it needs, if any, and the slice of them it applies.
     constexpr qint64 kTurnBudgetMs = 20;
     const QDeadlineTimer deadline(kTurnBudgetMs);
-    if (pass.hasWork() && pass.next >= pass.keys.size())
+    if (pass.hasWork() && !pass.cursor.done && pass.keys.size() - pass.next < m_applySliceSize)
         fetchNextKeys();
     if (pass.hasWork() && pass.next < pass.keys.size()) {
         // The window stays live between slices: a tag deleted meanwhile is no longer given.
