@@ -123,8 +123,9 @@ public:
                        std::optional<bool> isLandingPage);
     // Adds the tags of the matching rules to every upload of the history, newest first, the
     // rules read once; tags are only ever added. The uploads go in slices, one per turn of the
-    // main loop and saved with it (never per upload), so that the windows stay live; `applying`
-    // holds meanwhile and a call then does nothing. tagRulesApplied() follows the last save.
+    // main loop and saved with it (never per upload), their keys read a page per slice, so that
+    // the windows stay live; `applying` holds meanwhile and a call then does nothing. An upload
+    // deleted meanwhile is passed over. tagRulesApplied() follows the last save.
     void applyTagRules();
     static constexpr int kApplySliceSize = 2000;
     void setApplySliceSize(int size) { m_applySliceSize = size > 0 ? size : kApplySliceSize; }
@@ -172,11 +173,17 @@ private:
         ApplyPass(const ApplyPass&) = delete;
         ApplyPass& operator=(const ApplyPass&) = delete;
 
+        // Rules to apply, and keys met and not yet taken, or more to fetch.
+        bool hasWork() const;
+
         HistoryStore& store;
-        QList<qint64> keys; // the uploads with an identifier, newest first
+        HistoryStore::HistoryKeyCursor cursor; // the walk over the history, newest first
+        QList<qint64> keys;                    // the keys read and not yet dropped
         QList<TagRulePtr> rules;
-        qsizetype next = 0;
+        qsizetype next = 0; // the first of them not yet taken
     };
+    // The next page of the walk, after the keys of the pass not yet taken.
+    void fetchNextKeys();
     void applyNextSlice();
     // Runs `call` on the main thread: now when already there, else later unless released.
     template <typename Call> bool onMainThread(Call call);

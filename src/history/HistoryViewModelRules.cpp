@@ -63,25 +63,45 @@ void HistoryViewModel::applyTagRules() {
         return;
     setApplying(true);
     auto pass = std::make_unique<ApplyPass>(m_store);
-    HistoryFetchRequest request{HistoryStore::uploadHistoryPredicate()};
-    Error error;
-    if (const std::optional<QList<qint64>> keys = m_store.fetchKeys(request, &error))
-        pass->keys = *keys;
-    else
-        SV_LOG_ERROR(QStringLiteral("Failed to fetch history: %1").arg(error.message));
     pass->rules = m_store.tagRulesInEffect();
-    const bool work = !pass->keys.isEmpty() && !pass->rules.isEmpty();
     m_applyPass = std::move(pass);
-    // The fetch has had this turn; the first slice takes the next one.
-    if (work)
+    // The keys come a page at a time, each with the slice that takes it, so that no turn
+    // reads the whole history; the first page comes now, telling whether there is work.
+    if (!m_applyPass->rules.isEmpty())
+        fetchNextKeys();
+    if (m_applyPass->next < m_applyPass->keys.size())
         QTimer::singleShot(0, this, [this] { applyNextSlice(); });
     else
         applyNextSlice();
 }
 
+void HistoryViewModel::fetchNextKeys() {
+    ApplyPass& pass = *m_applyPass;
+    // The keys not yet taken stay, the new page after them: each slice can be a whole one.
+    pass.keys.remove(0, pass.next);
+    pass.next = 0;
+    Error error;
+    if (const std::optional<QList<qint64>> keys =
+            m_store.fetchHistoryKeys(pass.cursor, m_applySliceSize, &error)) {
+        pass.keys += *keys;
+        return;
+    }
+    SV_LOG_ERROR(QStringLiteral("Failed to fetch history: %1").arg(error.message));
+    pass.cursor.done = true;
+}
+
+bool HistoryViewModel::ApplyPass::hasWork() const {
+    return !rules.isEmpty() && (next < keys.size() || !cursor.done);
+}
+
 void HistoryViewModel::applyNextSlice() {
     ApplyPass& pass = *m_applyPass;
-    if (pass.next < pass.keys.size() && !pass.rules.isEmpty()) {
+    // One turn's share: the page of keys it needs, if any, and the slice of them it applies.
+    constexpr qint64 kTurnBudgetMs = 20;
+    const QDeadlineTimer deadline(kTurnBudgetMs);
+    if (pass.hasWork() && !pass.cursor.done && pass.keys.size() - pass.next < m_applySliceSize)
+        fetchNextKeys();
+    if (pass.hasWork() && pass.next < pass.keys.size()) {
         // The window stays live between slices: a tag deleted meanwhile is no longer given.
         QSet<QString> tags;
         for (const TagPtr& tag : m_store.tags())
@@ -93,12 +113,11 @@ void HistoryViewModel::applyNextSlice() {
         // A slice of up to m_applySliceSize uploads, in one transaction; one that takes long
         // ends early, so that no turn holds the windows for long. Records in memory are written
         // by the save, with any other change waiting there, as one save of the pass would.
-        constexpr qint64 kTurnBudgetMs = 20;
         const QList<qint64> slice = pass.keys.mid(pass.next, m_applySliceSize);
-        pass.next += m_store.applyTagsForUploads(slice, rules, QDeadlineTimer(kTurnBudgetMs));
+        pass.next += m_store.applyTagsForUploads(slice, rules, deadline);
         m_store.save();
     }
-    if (pass.next < pass.keys.size() && !pass.rules.isEmpty()) {
+    if (pass.hasWork()) {
         QTimer::singleShot(0, this, [this] { applyNextSlice(); });
         return;
     }

@@ -137,6 +137,22 @@ public:
                                            Error* error = nullptr);
     // The uploads with these keys, in the order given; keys of deleted uploads are left out.
     QList<UploadPtr> uploadsWithKeys(const QList<qint64>& keys);
+    // Where a walk over the saved uploads with an identifier, newest first, has got to: the
+    // date and key of the last one read, once past the dated ones among those without a date.
+    struct HistoryKeyCursor {
+        bool started = false;
+        bool undated = false;
+        bool done = false;
+        double date = 0;
+        qint64 key = 0;
+    };
+    // The keys of the next `limit` uploads of that walk, in the order of uploadHistoryPredicate
+    // newest first, and the cursor moved past them (done once the walk is over). Each page reads
+    // only its own rows, through the date index; an upload added or deleted meanwhile is met or
+    // missed as its place is ahead of the cursor or behind. Deleted uploads are left out. None
+    // on failure, with the reason in `error` when given.
+    std::optional<QList<qint64>> fetchHistoryKeys(HistoryKeyCursor& cursor, int limit,
+                                                  Error* error = nullptr);
 
     // The few attributes of an upload that lists of every record need (the history's file types
     // and devices, its export), read without the rest of the record.

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <sqlite3.h>
 #include <vector>
 
@@ -129,6 +130,67 @@ qsizetype HistoryStore::applyTagsForUploads(const QList<qint64>& keys,
     if (m_checkpointHolds > 0 && m_journalPages >= kWriteBackPages)
         writeBackLater(WriteBack::UnlessRunning);
     return taken;
+}
+
+std::optional<QList<qint64>> HistoryStore::fetchHistoryKeys(HistoryKeyCursor& cursor, int limit,
+                                                            Error* error) {
+    assertMainThread();
+    if (!m_db) {
+        if (error)
+            *error = makeError(QStringLiteral("History"), 3,
+                               QStringLiteral("The upload history is not available."));
+        return std::nullopt;
+    }
+    QList<qint64> keys;
+    // The dated uploads come first, newest first; then, as the date's NULL sorts last, those
+    // without one, by key. Each page picks up after the last row the cursor saw.
+    while (!cursor.done && keys.size() < limit) {
+        const char* sql =
+            cursor.undated
+                ? "SELECT id, date FROM Upload WHERE length(identifier) > 0 AND date IS NULL "
+                  "AND id < ?2 ORDER BY id DESC LIMIT ?3"
+            : cursor.started ? "SELECT id, date FROM Upload WHERE length(identifier) > 0 "
+                               "AND (date, id) < (?1, ?2) ORDER BY date DESC, id DESC LIMIT ?3"
+                             : "SELECT id, date FROM Upload WHERE length(identifier) > 0 "
+                               "AND date IS NOT NULL ORDER BY date DESC, id DESC LIMIT ?3";
+        SqliteStatement& page = cachedStatement(sql);
+        if (cursor.started && !cursor.undated)
+            page.bind(1, QVariant(cursor.date));
+        if (cursor.undated)
+            page.bind(2, cursor.started ? cursor.key : std::numeric_limits<qint64>::max());
+        else if (cursor.started)
+            page.bind(2, cursor.key);
+        const qint64 wanted = limit - keys.size();
+        page.bind(3, wanted);
+        qint64 rows = 0;
+        while (page.step()) {
+            ++rows;
+            cursor.key = page.integer(0);
+            if (!cursor.undated)
+                cursor.date = page.real(1);
+            cursor.started = true;
+            if (m_uploads.deleted.isEmpty() || !m_uploads.deleted.contains(cursor.key))
+                keys.append(cursor.key);
+        }
+        const bool failed = page.failed();
+        const Error reason = failed ? page.error() : Error{};
+        page.reset();
+        if (failed) {
+            if (error)
+                *error = reason;
+            return std::nullopt;
+        }
+        if (rows < wanted) {
+            // This part of the walk is over.
+            if (cursor.undated) {
+                cursor.done = true;
+            } else {
+                cursor.undated = true;
+                cursor.started = false;
+            }
+        }
+    }
+    return keys;
 }
 
 void HistoryStore::savedElsewhere() {

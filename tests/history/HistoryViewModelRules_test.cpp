@@ -177,7 +177,8 @@ TEST_F(HistoryRulesTest, ASecondApplyWhileApplyingReturnsAndWindowsStayLive) {
         return n;
     };
     vm->applyTagRules();
-    // The call fetched the keys; each later turn takes one slice.
+    // The call read the first page of keys and gave nothing yet; each later turn takes one
+    // slice, reading the next page when it needs one.
     EXPECT_EQ(given(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(given(), 3);
@@ -194,6 +195,43 @@ TEST_F(HistoryRulesTest, ASecondApplyWhileApplyingReturnsAndWindowsStayLive) {
     EXPECT_EQ(applied.count(), 1);
     EXPECT_EQ(applying.count(), 2);
     EXPECT_EQ(tagged(tag).size(), 10);
+}
+
+TEST_F(HistoryRulesTest, RecordsDeletedOrAddedDuringThePassAreHandledAsTheyAreThen) {
+    QList<Kind> kinds;
+    for (int i = 0; i < 10; ++i)
+        kinds.append({QStringLiteral("f%1.png").arg(i)});
+    addKinds(kinds);
+    auto vm = model();
+    vm->setApplySliceSize(3);
+    const auto tag = makeTag(*vm, QStringLiteral("T"));
+    vm->createTagRule(tag, QStringLiteral("png"), {}, {}, {}, {});
+    vm->applyTagRules();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(vm->applying());
+
+    // The oldest, not reached yet, goes; one older still comes, from another device's history.
+    const auto uploads = m_store->historyFetchRequest();
+    HistoryStore::UploadPtr oldest;
+    for (const auto& u : uploads)
+        if (u->originalFilename == QLatin1String("f0.png"))
+            oldest = u;
+    ASSERT_TRUE(oldest);
+    m_store->deleteUpload(oldest);
+    auto older = m_store->newUpload();
+    older->originalFilename = QStringLiteral("older.png");
+    older->identifier = QStringLiteral("id-older");
+    older->date = QDateTime::fromMSecsSinceEpoch(1, Qt::UTC);
+    ASSERT_TRUE(m_store->save());
+
+    finish(*vm);
+    EXPECT_FALSE(m_store->hasChanges()) << "the final save went through";
+    QStringList expected;
+    for (int i = 1; i < 10; ++i)
+        expected << QStringLiteral("f%1.png").arg(i);
+    expected << QStringLiteral("older.png");
+    expected.sort();
+    EXPECT_EQ(tagged(tag), expected);
 }
 
 TEST_F(HistoryRulesTest, ATagDeletedDuringThePassIsNotGivenAndTheSaveHolds) {

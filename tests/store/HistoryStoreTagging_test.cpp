@@ -199,6 +199,74 @@ TEST_F(HistoryStoreTagging, APassLinksWhatEachUploadMatchedAloneWouldGet) {
     m_store->removeSaveObserver(token);
 }
 
+// The pass reads the keys a page at a time: every page size walks the same uploads in the
+// same order as the one fetch of the whole history, dates shared by many records, records
+// without a date and records without an identifier included.
+TEST_F(HistoryStoreTagging, TheKeysComeInPagesInTheOrderOfTheWholeHistory) {
+    open(QStringLiteral("tagging-pages.sqlite"), 400);
+    exec(m_path, "UPDATE Upload SET date = NULL WHERE id % 9 = 0;"
+                 "UPDATE Upload SET date = (SELECT max(date) FROM Upload) WHERE id % 7 = 0;"
+                 "UPDATE Upload SET date = 1000 WHERE id % 11 = 0;"
+                 "UPDATE Upload SET identifier = '' WHERE id % 13 = 0;"
+                 "UPDATE Upload SET identifier = NULL WHERE id % 17 = 0;");
+    m_store->close();
+    ASSERT_TRUE(m_store->initCoreData());
+    // One deleted in memory and not saved is left out, as by the whole fetch.
+    m_store->deleteUpload(m_store->uploadsWithKeys({keys().at(3)}).value(0));
+    const QList<qint64> all = keys();
+    ASSERT_GT(all.size(), 300);
+    for (const int limit : {1, 2, 7, 64, int(all.size()), int(all.size()) + 1}) {
+        HistoryStore::HistoryKeyCursor cursor;
+        QList<qint64> walked;
+        for (int pages = 0; !cursor.done && pages <= all.size() + 2; ++pages) {
+            const auto page = m_store->fetchHistoryKeys(cursor, limit);
+            ASSERT_TRUE(page.has_value());
+            ASSERT_LE(page->size(), limit);
+            walked += *page;
+        }
+        EXPECT_TRUE(cursor.done);
+        EXPECT_EQ(walked, all) << "pages of " << limit;
+    }
+}
+
+// Records added or deleted while the walk is under way are met as their place is ahead of the
+// cursor or behind, never twice, and a pass over such a history writes no link to a record
+// that is gone.
+TEST_F(HistoryStoreTagging, RecordsAddedOrDeletedMidwayAreMetByTheirPlaceAndNoLinkDangles) {
+    open(QStringLiteral("tagging-midway.sqlite"), 300);
+    const QList<qint64> all = keys();
+    HistoryStore::HistoryKeyCursor cursor;
+    QList<qint64> walked = m_store->fetchHistoryKeys(cursor, 100).value_or(QList<qint64>());
+    ASSERT_EQ(walked.size(), 100);
+    const qint64 aheadGone = all.at(200), behindGone = all.at(10);
+    exec(m_path, QStringLiteral("PRAGMA foreign_keys = ON; DELETE FROM Upload WHERE id IN (%1, %2);"
+                                "INSERT INTO Upload (id, identifier, date, originalFilename) "
+                                "VALUES (100001, 'new-old', 1, 'old.png'), "
+                                "(100002, 'new-new', 9e12, 'new.png'), "
+                                "(100003, 'new-undated', NULL, 'undated.png')")
+                     .arg(aheadGone)
+                     .arg(behindGone)
+                     .toUtf8()
+                     .constData());
+    while (!cursor.done)
+        walked += m_store->fetchHistoryKeys(cursor, 100).value_or(QList<qint64>());
+    EXPECT_FALSE(walked.mid(100).contains(aheadGone));
+    EXPECT_TRUE(walked.contains(behindGone)) << "read before it went";
+    EXPECT_TRUE(walked.contains(100001));
+    EXPECT_TRUE(walked.contains(100003));
+    EXPECT_FALSE(walked.contains(100002)) << "its place was already passed";
+    EXPECT_EQ(QSet<qint64>(walked.begin(), walked.end()).size(), walked.size());
+
+    // The keys already read, the deleted one among them, go through a pass as they are.
+    pass(walked);
+    EXPECT_EQ(count(m_path, "SELECT count(*) FROM UploadTag WHERE upload NOT IN "
+                            "(SELECT id FROM Upload)"),
+              0);
+    EXPECT_EQ(count(m_path, "SELECT count(*) FROM pragma_foreign_key_check('UploadTag')"), 0);
+    EXPECT_GT(count(m_path, "SELECT count(*) FROM UploadTag WHERE upload = 100001"), 0)
+        << "a record added midway is tagged like any other";
+}
+
 TEST_F(HistoryStoreTagging, ATagGoneFromTheFileMidwayIsGivenToNoOneAndThePassGoesOn) {
     open(QStringLiteral("tagging-gone.sqlite"), 1500);
     const QString gone = m_ruleTags.at(8); // not an image: about half of the uploads
