@@ -780,6 +780,63 @@ HistoryStore::fetchSummaries(const HistoryFetchRequest& request, Error* error) {
     return summaries;
 }
 
+std::optional<HistoryStore::DistinctValues>
+HistoryStore::fetchDistinctValues(const HistoryFetchRequest& request, Error* error) {
+    assertMainThread();
+    if (!m_db || hasChanges()) {
+        if (error)
+            *error = makeError(QStringLiteral("History"), 3,
+                               QStringLiteral("The upload history is not available."));
+        return std::nullopt;
+    }
+    // Each value's place is the first row that has it in the request's order; the limit, our
+    // own number, applies to the rows before they are grouped.
+    const auto run = [&](const char* value, const char* kind, auto&& take) {
+        QByteArray rows = QByteArray("SELECT ") + value + " AS value, " + kind +
+                          " AS kind, ROW_NUMBER() OVER (" + orderClause(request.sort).trimmed() +
+                          ") AS pos FROM Upload WHERE " + request.predicate.sql();
+        if (request.limit > 0)
+            rows += " LIMIT " + QByteArray::number(request.limit);
+        const QByteArray sql = "SELECT value, kind, MIN(pos) FROM (" + rows +
+                               ") WHERE value <> '' GROUP BY value ORDER BY MIN(pos)";
+        SqliteStatement query(m_db, sql.constData());
+        const QVariantList& arguments = request.predicate.arguments();
+        for (int i = 0; i < arguments.size(); ++i)
+            query.bind(i + 1, arguments.at(i));
+        while (query.step())
+            take(query);
+        if (query.failed()) {
+            if (error)
+                *error = query.error();
+            return false;
+        }
+        return true;
+    };
+    DistinctValues values;
+    if (!run("sv_lower_extension(originalFilename)", "0",
+             [&](SqliteStatement& q) { values.extensions.append(q.text(0)); }) ||
+        !run("upload_device_name", "upload_device_type", [&](SqliteStatement& q) {
+            values.devices.append({q.text(0), qint16(q.integer(1))});
+        }))
+        return std::nullopt;
+    return values;
+}
+
+std::optional<bool> HistoryStore::anyTagged(const HistoryFetchRequest& request) {
+    assertMainThread();
+    if (!m_db || hasChanges())
+        return std::nullopt;
+    const QByteArray sql = "SELECT EXISTS (SELECT 1 FROM Upload WHERE (" + request.predicate.sql() +
+                           ") AND id IN (SELECT upload FROM UploadTag))";
+    SqliteStatement query(m_db, sql.constData());
+    const QVariantList& arguments = request.predicate.arguments();
+    for (int i = 0; i < arguments.size(); ++i)
+        query.bind(i + 1, arguments.at(i));
+    if (!query.step() || query.failed())
+        return std::nullopt;
+    return query.integer(0) != 0;
+}
+
 QList<HistoryStore::UploadPtr> HistoryStore::uploadsWithKeys(const QList<qint64>& keys) {
     QList<UploadPtr> result;
     if (keys.isEmpty())
