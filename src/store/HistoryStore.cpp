@@ -826,8 +826,8 @@ std::optional<bool> HistoryStore::anyTagged(const HistoryFetchRequest& request) 
     assertMainThread();
     if (!m_db || hasChanges())
         return std::nullopt;
-    const QByteArray sql = "SELECT EXISTS (SELECT 1 FROM Upload WHERE (" + request.predicate.sql() +
-                           ") AND id IN (SELECT upload FROM UploadTag))";
+    const QByteArray sql = "SELECT EXISTS (SELECT 1 FROM UploadTag WHERE upload IN (SELECT id "
+                           "FROM Upload " + requestTail(request) + "))";
     SqliteStatement query(m_db, sql.constData());
     const QVariantList& arguments = request.predicate.arguments();
     for (int i = 0; i < arguments.size(); ++i)
