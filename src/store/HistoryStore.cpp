@@ -789,36 +789,34 @@ HistoryStore::fetchDistinctValues(const HistoryFetchRequest& request, Error* err
                                QStringLiteral("The upload history is not available."));
         return std::nullopt;
     }
-    // Each value's place is the first row that has it in the request's order; the limit, our
-    // own number, applies to the rows before they are grouped.
-    const auto run = [&](const char* value, const char* kind, auto&& take) {
-        QByteArray rows = QByteArray("SELECT ") + value + " AS value, " + kind +
-                          " AS kind, ROW_NUMBER() OVER (" + orderClause(request.sort).trimmed() +
-                          ") AS pos FROM Upload WHERE " + request.predicate.sql();
-        if (request.limit > 0)
-            rows += " LIMIT " + QByteArray::number(request.limit);
-        const QByteArray sql = "SELECT value, kind, MIN(pos) FROM (" + rows +
-                               ") WHERE value <> '' GROUP BY value ORDER BY MIN(pos)";
-        SqliteStatement query(m_db, sql.constData());
-        const QVariantList& arguments = request.predicate.arguments();
-        for (int i = 0; i < arguments.size(); ++i)
-            query.bind(i + 1, arguments.at(i));
-        while (query.step())
-            take(query);
-        if (query.failed()) {
-            if (error)
-                *error = query.error();
-            return false;
-        }
-        return true;
-    };
+    // One read of the matching rows, in the request's order; each value's place is the first
+    // row that has it. The limit, our own number, applies to the rows before they are grouped.
+    QByteArray rows = "SELECT sv_lower_extension(originalFilename) AS e, upload_device_name AS d, "
+                      "upload_device_type AS t, ROW_NUMBER() OVER (" +
+                      orderClause(request.sort).trimmed() + ") AS pos FROM Upload WHERE " +
+                      request.predicate.sql();
+    if (request.limit > 0)
+        rows += " LIMIT " + QByteArray::number(request.limit);
+    const QByteArray sql = "WITH r AS MATERIALIZED (" + rows +
+                           ") SELECT 0, e, 0, MIN(pos) FROM r WHERE e <> '' GROUP BY e "
+                           "UNION ALL SELECT 1, d, t, MIN(pos) FROM r WHERE d <> '' GROUP BY d "
+                           "ORDER BY 1, 4";
+    SqliteStatement query(m_db, sql.constData());
+    const QVariantList& arguments = request.predicate.arguments();
+    for (int i = 0; i < arguments.size(); ++i)
+        query.bind(i + 1, arguments.at(i));
     DistinctValues values;
-    if (!run("sv_lower_extension(originalFilename)", "0",
-             [&](SqliteStatement& q) { values.extensions.append(q.text(0)); }) ||
-        !run("upload_device_name", "upload_device_type", [&](SqliteStatement& q) {
-            values.devices.append({q.text(0), qint16(q.integer(1))});
-        }))
+    while (query.step()) {
+        if (query.integer(0) == 0)
+            values.extensions.append(query.text(1));
+        else
+            values.devices.append({query.text(1), qint16(query.integer(2))});
+    }
+    if (query.failed()) {
+        if (error)
+            *error = query.error();
         return std::nullopt;
+    }
     return values;
 }
 
