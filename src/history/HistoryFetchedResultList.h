@@ -33,6 +33,7 @@ public:
     // The file types, devices and dates of every matching upload, without loading rows.
     QList<HistoryStore::UploadSummary> summaries();
 
+    const HistoryFetchRequest& request() const { return m_request; }
     HistoryPredicate fetchPredicate() const { return m_request.predicate; }
     void setFetchPredicate(const std::optional<HistoryPredicate>& predicate);
     // None stands for no sort order.

@@ -12,6 +12,7 @@ HistoryUploadListModel::HistoryUploadListModel(HistoryRecordActions& actions, QO
     // Every fetch (a filter, a search, a save of the store) gives new rows.
     connect(&m_model, &HistoryViewModel::countChanged, this, &HistoryUploadListModel::reload);
     m_model.list().didChange = [this] { reload(); };
+    reload();
     connect(&m_actions, &HistoryRecordActions::thumbnailReady, this, [this](qint64 key) {
         const int row = rowOfKey(key);
         if (row >= 0)
@@ -21,6 +22,8 @@ HistoryUploadListModel::HistoryUploadListModel(HistoryRecordActions& actions, QO
 
 void HistoryUploadListModel::reload() {
     beginResetModel();
+    const std::optional<bool> tagged = m_model.store().anyTagged(m_model.list().request());
+    m_uniformRows = tagged.has_value() && !*tagged;
     endResetModel();
 }
 

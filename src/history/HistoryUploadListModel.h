@@ -59,10 +59,14 @@ public:
 
     // The list was refetched.
     void reload();
+    // Every row has the same height (no upload of the list has a tag), known without reading
+    // the rows; false when it cannot be told.
+    bool uniformRows() const { return m_uniformRows; }
 
 private:
     HistoryRecordActions& m_actions;
     HistoryViewModel& m_model;
+    bool m_uniformRows = false;
 };
 
 } // namespace sv

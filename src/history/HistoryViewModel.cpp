@@ -216,13 +216,24 @@ void HistoryViewModel::applyFilter(const HistoryFilterSelection& items, const QS
         // while they are empty.
         if (m_extensions.isEmpty() || m_uploadDevices.isEmpty()) {
             const bool wantExtensions = m_extensions.isEmpty();
-            for (const HistoryStore::UploadSummary& u : m_list->summaries()) {
-                addUploadDevice(u.upload_device_name, u.upload_device_type);
-                if (!wantExtensions || u.originalFilename.isNull())
-                    continue;
-                const QString extension = history::pathExtension(u.originalFilename).toLower();
-                if (!extension.isEmpty() && !m_extensions.contains(extension))
-                    m_extensions.append(extension);
+            // Saved: SQLite lists the distinct values; with unsaved changes, every record's.
+            if (const auto distinct = m_store.fetchDistinctValues(m_list->request())) {
+                for (const auto& [name, type] : distinct->devices)
+                    addUploadDevice(name, type);
+                if (wantExtensions)
+                    for (const QString& extension : distinct->extensions)
+                        if (!m_extensions.contains(extension))
+                            m_extensions.append(extension);
+            } else {
+                for (const HistoryStore::UploadSummary& u : m_list->summaries()) {
+                    addUploadDevice(u.upload_device_name, u.upload_device_type);
+                    if (!wantExtensions || u.originalFilename.isNull())
+                        continue;
+                    const QString extension =
+                        history::pathExtension(u.originalFilename).toLower();
+                    if (!extension.isEmpty() && !m_extensions.contains(extension))
+                        m_extensions.append(extension);
+                }
             }
             if (wantExtensions)
                 loadFileTypes();

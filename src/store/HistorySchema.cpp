@@ -135,6 +135,10 @@ QString foldedExtension(const QString& name) {
     return foldForSearch(pathExtension(name));
 }
 
+QString lowerExtension(const QString& name) {
+    return pathExtension(name).toLower();
+}
+
 Status registerFunctions(sqlite3* db) {
     const auto fold = [](sqlite3_context* c, int, sqlite3_value** v) {
         textFunction(c, v[0], &foldForSearch);
@@ -142,10 +146,15 @@ Status registerFunctions(sqlite3* db) {
     const auto extension = [](sqlite3_context* c, int, sqlite3_value** v) {
         textFunction(c, v[0], &foldedExtension);
     };
+    const auto lower = [](sqlite3_context* c, int, sqlite3_value** v) {
+        textFunction(c, v[0], &lowerExtension);
+    };
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     if (sqlite3_create_function(db, "sv_fold", 1, flags, nullptr, fold, nullptr, nullptr) !=
             SQLITE_OK ||
         sqlite3_create_function(db, "sv_extension", 1, flags, nullptr, extension, nullptr,
+                                nullptr) != SQLITE_OK ||
+        sqlite3_create_function(db, "sv_lower_extension", 1, flags, nullptr, lower, nullptr,
                                 nullptr) != SQLITE_OK)
         return sqliteError(db, QStringLiteral("functions"));
     return {};

@@ -780,6 +780,61 @@ HistoryStore::fetchSummaries(const HistoryFetchRequest& request, Error* error) {
     return summaries;
 }
 
+std::optional<HistoryStore::DistinctValues>
+HistoryStore::fetchDistinctValues(const HistoryFetchRequest& request, Error* error) {
+    assertMainThread();
+    if (!m_db || hasChanges()) {
+        if (error)
+            *error = makeError(QStringLiteral("History"), 3,
+                               QStringLiteral("The upload history is not available."));
+        return std::nullopt;
+    }
+    // One read of the matching rows, in the request's order; each value's place is the first
+    // row that has it. The limit, our own number, applies to the rows before they are grouped.
+    QByteArray rows = "SELECT sv_lower_extension(originalFilename) AS e, upload_device_name AS d, "
+                      "upload_device_type AS t, ROW_NUMBER() OVER (" +
+                      orderClause(request.sort).trimmed() + ") AS pos FROM Upload WHERE " +
+                      request.predicate.sql();
+    if (request.limit > 0)
+        rows += " LIMIT " + QByteArray::number(request.limit);
+    const QByteArray sql = "WITH r AS MATERIALIZED (" + rows +
+                           ") SELECT 0, e, 0, MIN(pos) FROM r WHERE e <> '' GROUP BY e "
+                           "UNION ALL SELECT 1, d, t, MIN(pos) FROM r WHERE d <> '' GROUP BY d "
+                           "ORDER BY 1, 4";
+    SqliteStatement query(m_db, sql.constData());
+    const QVariantList& arguments = request.predicate.arguments();
+    for (int i = 0; i < arguments.size(); ++i)
+        query.bind(i + 1, arguments.at(i));
+    DistinctValues values;
+    while (query.step()) {
+        if (query.integer(0) == 0)
+            values.extensions.append(query.text(1));
+        else
+            values.devices.append({query.text(1), qint16(query.integer(2))});
+    }
+    if (query.failed()) {
+        if (error)
+            *error = query.error();
+        return std::nullopt;
+    }
+    return values;
+}
+
+std::optional<bool> HistoryStore::anyTagged(const HistoryFetchRequest& request) {
+    assertMainThread();
+    if (!m_db || hasChanges())
+        return std::nullopt;
+    const QByteArray sql = "SELECT EXISTS (SELECT 1 FROM UploadTag WHERE upload IN (SELECT id "
+                           "FROM Upload " + requestTail(request) + "))";
+    SqliteStatement query(m_db, sql.constData());
+    const QVariantList& arguments = request.predicate.arguments();
+    for (int i = 0; i < arguments.size(); ++i)
+        query.bind(i + 1, arguments.at(i));
+    if (!query.step() || query.failed())
+        return std::nullopt;
+    return query.integer(0) != 0;
+}
+
 QList<HistoryStore::UploadPtr> HistoryStore::uploadsWithKeys(const QList<qint64>& keys) {
     QList<UploadPtr> result;
     if (keys.isEmpty())

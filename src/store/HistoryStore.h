@@ -167,6 +167,21 @@ public:
     std::optional<QList<UploadSummary>> fetchSummaries(const HistoryFetchRequest& request,
                                                        Error* error = nullptr);
 
+    // The distinct lower-case file extensions and device names among the uploads a request
+    // matches, each once, in the order of the first upload that has it. Read by SQLite without
+    // making a record; none while unsaved changes could make the file differ from memory (or
+    // on failure, with the reason in `error` when given).
+    struct DistinctValues {
+        QStringList extensions;
+        QList<std::pair<QString, qint16>> devices; // name and type of its first upload
+    };
+    std::optional<DistinctValues> fetchDistinctValues(const HistoryFetchRequest& request,
+                                                      Error* error = nullptr);
+
+    // Whether an upload the request matches has a tag; none while unsaved changes could make
+    // the file differ from memory, or on failure.
+    std::optional<bool> anyTagged(const HistoryFetchRequest& request);
+
     // Called after every save that wrote something (main thread). The token removes it.
     using SaveObserver = std::function<void()>;
     quint64 addSaveObserver(SaveObserver observer);

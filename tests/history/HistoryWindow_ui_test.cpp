@@ -142,3 +142,16 @@ TEST_F(HistoryWindowTest, RowsFollowTheSelectionAndTheirButtonsAndMenu) {
 }
 
 } // namespace
+
+TEST_F(HistoryWindowTest, RowsOfOneHeightArePlacedAtOnceAndATagMixesThem) {
+    HistoryWindow* w = open();
+    HistoryListView* list = w->list();
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 3 && rowRect(2).height() > 0; }));
+    EXPECT_TRUE(list->uniformItemSizes());
+    EXPECT_EQ(rowRect(2).top(), 100);
+    w->model()->history().createTag(QStringLiteral("Work"));
+    w->model()->history().addTag(m_store->tags().first(), {m_store->uploadById(QStringLiteral("id-a.png"))});
+    ASSERT_TRUE(waitFor([&] { return !list->uniformItemSizes() && rowRect(2).height() == 75; }));
+    EXPECT_EQ(rowRect(0).height(), 50);
+    EXPECT_EQ(rowRect(2).top(), 100);
+}

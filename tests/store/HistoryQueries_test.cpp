@@ -462,3 +462,46 @@ TEST(HistoryMigrationTo7Test, AVersion6FileGainsTheSearchColumns) {
 }
 
 } // namespace
+
+TEST_F(HistoryQueriesTest, DistinctValuesAndTagsMatchAWalkOverTheRecords) {
+    const QList<HistoryFetchRequest> requests = {
+        {HistoryPredicate::base()},
+        {HistoryPredicate::connection(QStringLiteral("A"))},
+        {HistoryPredicate::connection(QStringLiteral("C"))},
+        {HistoryPredicate::base(), HistorySort::NewestFirst, 3},
+        {HistoryPredicate::connection(QStringLiteral("B")), HistorySort::AutodeleteSoonest},
+    };
+    for (const HistoryFetchRequest& request : requests) {
+        SCOPED_TRACE(request.predicate.sql().toStdString());
+        // The reference: every record in the request's order, each value where it first shows.
+        QStringList extensions;
+        QList<std::pair<QString, qint16>> devices;
+        const auto summaries = m_store->fetchSummaries(request);
+        ASSERT_TRUE(summaries);
+        for (const auto& u : *summaries) {
+            const bool known = std::any_of(devices.cbegin(), devices.cend(),
+                                           [&](const auto& d) { return d.first == u.upload_device_name; });
+            if (!u.upload_device_name.isEmpty() && !known)
+                devices.append({u.upload_device_name, u.upload_device_type});
+            const QString extension = history::pathExtension(u.originalFilename).toLower();
+            if (!u.originalFilename.isNull() && !extension.isEmpty() && !extensions.contains(extension))
+                extensions.append(extension);
+        }
+        bool tagged = false;
+        const auto keys = m_store->fetchKeys(request);
+        ASSERT_TRUE(keys);
+        const QList<HistoryStore::UploadPtr> uploads = m_store->uploadsWithKeys(*keys);
+        for (const auto& u : uploads)
+            tagged = tagged || !u->tags.isEmpty();
+
+        const auto distinct = m_store->fetchDistinctValues(request);
+        ASSERT_TRUE(distinct);
+        EXPECT_EQ(distinct->extensions, extensions);
+        EXPECT_EQ(distinct->devices, devices);
+        EXPECT_EQ(m_store->anyTagged(request), std::optional<bool>(tagged));
+    }
+    // An unsaved change leaves the answer to the records in memory.
+    m_store->uploadById(QStringLiteral("id-02"))->originalFilename = QStringLiteral("new.webp");
+    EXPECT_FALSE(m_store->fetchDistinctValues({HistoryPredicate::base()}));
+    EXPECT_FALSE(m_store->anyTagged({HistoryPredicate::base()}));
+}

@@ -20,10 +20,8 @@ HistoryListView::HistoryListView(HistoryWindowModel* model, QWidget* parent)
     , m_model(model)
     , m_delegate(new HistoryRowDelegate(model->uploads(), this)) {
     setObjectName(QStringLiteral("uploads"));
-    // A long history is laid out in slices, so that the first rows show at once.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(200);
     setModel(model->uploads());
+    followRowHeights();
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -36,7 +34,19 @@ HistoryListView::HistoryListView(HistoryWindowModel* model, QWidget* parent)
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &HistoryListView::selectionToModel);
     connect(&model->history(), &HistoryViewModel::selectedUploadsChanged, this, &HistoryListView::showSelection);
-    connect(model->uploads(), &QAbstractItemModel::modelReset, this, &HistoryListView::showSelection);
+    connect(model->uploads(), &QAbstractItemModel::modelReset, this, [this] {
+        followRowHeights();
+        showSelection();
+    });
+}
+
+void HistoryListView::followRowHeights() {
+    // Rows of one height are placed by arithmetic, the whole list at once; rows of mixed heights
+    // are laid out in slices, so that the first rows show at once.
+    const bool uniform = m_model->uploads()->uniformRows();
+    setUniformItemSizes(uniform);
+    setLayoutMode(uniform ? QListView::SinglePass : QListView::Batched);
+    setBatchSize(200);
 }
 
 void HistoryListView::selectionToModel() {

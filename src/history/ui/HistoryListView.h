@@ -33,6 +33,7 @@ protected:
 
 private:
     void selectionToModel();
+    void followRowHeights();
 
     HistoryWindowModel* m_model;
     HistoryRowDelegate* m_delegate;
