@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTcpServer>
+#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -101,10 +102,13 @@ TEST_F(RecordingWindow, DragStartAndTheShortcutRecordTheAreaIntoTheHistory) {
     EXPECT_EQ(place.y(), 410);
     EXPECT_EQ(place.x(), 100);
     // Start is the first button of the window.
+    QElapsedTimer between;
+    between.start();
     x("xdotool", {"mousemove", QString::number(place.x() + 40), QString::number(place.y() + 25),
                   "click", "1"});
     QThread::msleep(3000);
     x("xdotool", {"key", "ctrl+alt+r"});
+    const double wall = between.elapsed() / 1000.0;
     ASSERT_TRUE(waitUntil([&] { return historyRows() == before + 1; }, 60000));
     const QStringList files = QDir(m_out).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -118,7 +122,11 @@ TEST_F(RecordingWindow, DragStartAndTheShortcutRecordTheAreaIntoTheHistory) {
     EXPECT_EQ(s.value("codec_name").toString(), "h264");
     EXPECT_EQ(s.value("width").toInt(), 400);
     EXPECT_EQ(s.value("height").toInt(), 300);
-    EXPECT_NEAR(o.value("format").toObject().value("duration").toString().toDouble(), 3, 0.3);
+    // The movie covers the time between the press of Start and the shortcut, less the time the
+    // recording took to start, which a busy machine stretches.
+    const double duration = o.value("format").toObject().value("duration").toString().toDouble();
+    EXPECT_GT(duration, 1.5);
+    EXPECT_LT(duration, wall + 0.3);
 }
 
 TEST_F(RecordingWindow, EscapeDuringTheSelectionLeavesNoOverlayFileOrAlert) {

@@ -132,13 +132,24 @@ TEST(SvtoolCrypto, EncryptFilePrintsAKeyThatDecryptsIt) {
               plain.size());
     EXPECT_TRUE(readFile(out) == plain);
 
-    QString wrongKey = key;
-    wrongKey[0] = key[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
-    const ToolRun wrong = svtool(
-        {QStringLiteral("decrypt-file"), enc, home() + QStringLiteral("/e/wrong.bin"), wrongKey});
-    EXPECT_NE(wrong.exitCode, 0);
-    EXPECT_TRUE(wrong.err.contains("wrong key or damaged file")) << wrong.err.constData();
-    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/e/wrong.bin")));
+    // The format has no check of its own beyond the padding: about one wrong key in 256 ends in
+    // a valid padding and decrypts to noise. Every key the padding refuses must say so and leave
+    // nothing behind; four wrong keys in a row all passing would be one chance in 2^32.
+    int refused = 0;
+    for (const char c : {'0', '1', '2', '3'}) {
+        QString wrongKey = key;
+        wrongKey[0] = key[0] == QLatin1Char(c) ? QLatin1Char('4') : QLatin1Char(c);
+        const QString target = home() + QStringLiteral("/e/wrong-%1.bin").arg(QLatin1Char(c));
+        const ToolRun wrong = svtool({QStringLiteral("decrypt-file"), enc, target, wrongKey});
+        if (wrong.exitCode == 0) {
+            EXPECT_FALSE(readFile(target) == plain);
+            continue;
+        }
+        ++refused;
+        EXPECT_TRUE(wrong.err.contains("wrong key or damaged file")) << wrong.err.constData();
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST(SvtoolCrypto, EncryptFileJsonRecordHoldsTheKey) {
