@@ -1,7 +1,7 @@
 #include "history/ListHistoryActions.h"
 
 #include "history/HistoryHelper.h"
-#include "history/ListHistoryTexts.h"
+#include "history/ListHistoryMenuTexts.h"
 #include "links/LinkCopy.h"
 #include "links/VXSVCloudManager.h"
 #include "platform/Log.h"
@@ -12,10 +12,10 @@
 
 namespace sv {
 
-namespace t = listhistorytexts;
+namespace t = listhistorymenutexts;
 
-ListHistoryServices ListHistoryServices::standard() {
-    ListHistoryServices s;
+ListHistoryMenuServices ListHistoryMenuServices::standard() {
+    ListHistoryMenuServices s;
     s.row = RowActionServices::standard();
     s.row.createAccessRestricted = [](const Upload& upload, const QString&) {
         HistoryHelper::openRestrictedUrlWindow(std::make_shared<Upload>(upload));
@@ -38,7 +38,7 @@ ListHistoryServices ListHistoryServices::standard() {
     return s;
 }
 
-ListHistoryActions::ListHistoryActions(HistoryStore& store, ListHistoryServices services)
+ListHistoryActions::ListHistoryActions(HistoryStore& store, ListHistoryMenuServices services)
     : m_store(store)
     , m_services(std::move(services)) {}
 
@@ -233,7 +233,7 @@ bool ListHistoryActions::deleteFromServerAction(const UploadPtr& upload,
         return false;
     // The answer may come after this object is gone: it holds what it needs itself.
     HistoryStore* store = &m_store;
-    const ListHistoryServices services = m_services;
+    const ListHistoryMenuServices services = m_services;
     m_services.row.deleteRemote(*upload, [store, services, upload, done](bool remove) {
         if (remove) {
             ListHistoryActions(*store, services).deleteFromHistory(upload);

@@ -21,7 +21,7 @@
 
 namespace sv {
 
-struct ListHistoryServices {
+struct ListHistoryMenuServices {
     // Clipboard, alerts, user notifications, the image copy, the annotation editor, presigned
     // links, the remote deletion, the browser, sharing and the access-restricted-link window,
     // reached as the popover's rows reach them.
@@ -39,7 +39,7 @@ struct ListHistoryServices {
     // Reloads the window's list once a record has left the history (may be unset).
     std::function<void()> reload;
 
-    static ListHistoryServices standard();
+    static ListHistoryMenuServices standard();
 };
 
 class ListHistoryActions {
@@ -49,10 +49,10 @@ public:
     using Copied = std::function<void(const QString& onClipboard)>;
 
     explicit ListHistoryActions(HistoryStore& store,
-                                ListHistoryServices services = ListHistoryServices::standard());
+                                ListHistoryMenuServices services = ListHistoryMenuServices::standard());
 
     HistoryStore& store() const { return m_store; }
-    const ListHistoryServices& services() const { return m_services; }
+    const ListHistoryMenuServices& services() const { return m_services; }
 
     // "Copy URL": the direct link, or a freshly presigned one where the record needs it;
     // shortened afterwards only when the record was uploaded with the shortener. A record with
@@ -96,7 +96,7 @@ private:
     void info(const QString& identifier, const QString& message);
 
     HistoryStore& m_store;
-    ListHistoryServices m_services;
+    ListHistoryMenuServices m_services;
 };
 
 } // namespace sv

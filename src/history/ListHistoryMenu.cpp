@@ -1,6 +1,6 @@
 #include "history/ListHistoryMenu.h"
 
-#include "history/ListHistoryTexts.h"
+#include "history/ListHistoryMenuTexts.h"
 #include "platform/Dispatch.h"
 #include "popover/RowMenu.h"
 #include "upload/LandingPageFiller.h"
@@ -11,7 +11,7 @@
 namespace sv {
 namespace {
 
-namespace t = listhistorytexts;
+namespace t = listhistorymenutexts;
 
 MenuRow entry(const QString& name, const QString& title, bool enabled = true) {
     MenuRow row{name, title};
@@ -42,7 +42,7 @@ const MenuRow* find(const std::vector<MenuRow>& rows, const QString& name) {
 
 } // namespace
 
-ListHistoryMenu::ListHistoryMenu(HistoryStore& store, UploadPtr upload, ListHistoryServices services,
+ListHistoryMenu::ListHistoryMenu(HistoryStore& store, UploadPtr upload, ListHistoryMenuServices services,
                                  QObject* parent)
     : QObject(parent)
     , m_upload(std::move(upload))
@@ -52,7 +52,7 @@ ListHistoryMenu::ListHistoryMenu(HistoryStore& store, UploadPtr upload, ListHist
 }
 
 std::unique_ptr<ListHistoryMenu> ListHistoryMenu::forKey(HistoryStore& store, qint64 key,
-                                                         ListHistoryServices services) {
+                                                         ListHistoryMenuServices services) {
     const QList<UploadPtr> found = store.uploadsWithKeys({key});
     if (found.isEmpty() || !found.first())
         return nullptr;
@@ -188,13 +188,22 @@ std::vector<MenuRow> ListHistoryMenu::rows() const {
 }
 
 bool ListHistoryMenu::perform(const QString& name, std::function<void()> finished) {
-    const MenuRow* row = find(rows(), name);
-    if (!row || !row->enabled)
-        return false;
     const auto end = [finished] {
         if (finished)
             finished();
     };
+    // A share entry runs for any record with a link, also from a menu made afresh whose share
+    // services have not arrived yet.
+    if (name.startsWith(QLatin1String("shareFromService:"))) {
+        if (!m_upload || RowActions::shareLink(m_upload->url).isEmpty())
+            return false;
+        m_actions.shareFromService(m_upload, name.section(QLatin1Char(':'), 1));
+        end();
+        return true;
+    }
+    const MenuRow* row = find(rows(), name);
+    if (!row || !row->enabled)
+        return false;
     ListHistoryActions& a = m_actions;
     const UploadPtr& u = m_upload;
     bool later = false; // `end` is left to what the entry started
@@ -218,8 +227,6 @@ bool ListHistoryMenu::perform(const QString& name, std::function<void()> finishe
         a.deleteFromHistory(u);
     else if (name == QLatin1String("deleteFromServer"))
         later = a.deleteFromServerAction(u, [end](bool) { end(); });
-    else if (name.startsWith(QLatin1String("shareFromService:")))
-        a.shareFromService(u, name.section(QLatin1Char(':'), 1));
     else
         return false;
     if (!later)

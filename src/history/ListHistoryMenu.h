@@ -24,13 +24,13 @@ public:
     enum class Stats { None, Loading, Loaded, Failed };
 
     ListHistoryMenu(HistoryStore& store, UploadPtr upload,
-                    ListHistoryServices services = ListHistoryServices::standard(),
+                    ListHistoryMenuServices services = ListHistoryMenuServices::standard(),
                     QObject* parent = nullptr);
 
     // The menu of the record with that store key, its submenus already being filled; none when
     // the history holds no such record.
     static std::unique_ptr<ListHistoryMenu> forKey(HistoryStore& store, qint64 key,
-                                                   ListHistoryServices services = ListHistoryServices::standard());
+                                                   ListHistoryMenuServices services = ListHistoryMenuServices::standard());
 
     // Starts filling the submenus (once; later calls do nothing).
     void start();
@@ -42,7 +42,8 @@ public:
     Stats stats() const { return m_stats; }
 
     std::vector<MenuRow> rows() const;
-    // Runs the entry of that name; false for a name that is no enabled entry of the menu.
+    // Runs the entry of that name; false for a name that is no enabled entry of the menu. A
+    // share entry ("shareFromService:<service>") runs for every record with a link.
     // `finished` (main thread) follows once what the entry started has ended: the shortening
     // of a copy, a server deletion; at once for the others.
     bool perform(const QString& name, std::function<void()> finished = {});

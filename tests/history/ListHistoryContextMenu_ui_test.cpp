@@ -53,8 +53,8 @@ protected:
         ASSERT_TRUE(m_store->save());
     }
 
-    ListHistoryServices services() {
-        ListHistoryServices s;
+    ListHistoryMenuServices services() {
+        ListHistoryMenuServices s;
         s.row.post = [](const QString&, const Dict&) {};
         s.shareServicesFor = [](const QUrl&) {
             return QList<ShareService>{{QStringLiteral("email"), QStringLiteral("Email Link…")}};
@@ -62,7 +62,7 @@ protected:
         s.connectionWithKey = [](const QString&) {
             return Dict{{QStringLiteral("uploadMethod"), QStringLiteral("svcloud")}};
         };
-        s.stats = [this](const Dict&, const QString&, ListHistoryServices::StatsDone done) {
+        s.stats = [this](const Dict&, const QString&, ListHistoryMenuServices::StatsDone done) {
             m_statsDone = std::move(done);
             return true;
         };
@@ -70,7 +70,7 @@ protected:
     }
 
     HistoryStore::UploadPtr m_upload;
-    ListHistoryServices::StatsDone m_statsDone;
+    ListHistoryMenuServices::StatsDone m_statsDone;
 };
 
 } // namespace

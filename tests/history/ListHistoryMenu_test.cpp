@@ -26,7 +26,7 @@ struct Copy {
 struct StatsCall {
     Dict connection;
     QString path;
-    ListHistoryServices::StatsDone done;
+    ListHistoryMenuServices::StatsDone done;
 };
 
 // What the entries handed to the rest of the application.
@@ -43,8 +43,8 @@ struct Recorder {
     Dict connections; // key → record
     int reloads = 0;
 
-    ListHistoryServices services() {
-        ListHistoryServices s;
+    ListHistoryMenuServices services() {
+        ListHistoryMenuServices s;
         RowActionServices& r = s.row;
         r.copy = [this](const QString& text) { copies.append({text}); };
         r.copyThenShorten = [this](const QString& text, const LinkCopyOptions& o) {
@@ -77,7 +77,7 @@ struct Recorder {
         s.shareServicesFor = [services = shareServices](const QUrl&) { return services; };
         s.connectionWithKey = [this](const QString& key) { return connections.value(key).toMap(); };
         s.connections = [this] { return connections; };
-        s.stats = [this](const Dict& connection, const QString& path, ListHistoryServices::StatsDone done) {
+        s.stats = [this](const Dict& connection, const QString& path, ListHistoryMenuServices::StatsDone done) {
             if (connection.value(QStringLiteral("uploadMethod")) != QLatin1String("svcloud"))
                 return false;
             stats.append({connection, path, std::move(done)});
@@ -272,7 +272,10 @@ TEST_F(ListHistoryMenuTest, ShareServicesArriveLaterAndGetTheLink) {
     EXPECT_EQ(titles({*rowNamed(shown->rows(), QStringLiteral("shareUrl"))}),
               (QStringList{QStringLiteral("Share URL"), QStringLiteral("> Email Link…")}));
     EXPECT_TRUE(shown->perform(ListHistoryMenu::shareEntryName(QStringLiteral("email"))));
-    EXPECT_EQ(m_rec.opened, QStringList{QStringLiteral("email:https://x.test/a%20b.txt")});
+    // A menu made afresh, its services not yet known, shares as well.
+    ListHistoryMenu fresh(*m_store, shown->upload(), m_rec.services());
+    EXPECT_TRUE(fresh.perform(ListHistoryMenu::shareEntryName(QStringLiteral("email"))));
+    EXPECT_EQ(m_rec.opened, QStringList(2, QStringLiteral("email:https://x.test/a%20b.txt")));
 
     // No link, no services asked: the entry stays disabled and cannot run.
     auto bare = settled(record(QStringLiteral("bare.txt"), [](Upload& u) { u.url.clear(); }));
@@ -358,7 +361,7 @@ TEST_F(ListHistoryMenuTest, DirectUrlAndMarkdownNeedADirectLink) {
 TEST_F(ListHistoryMenuTest, DropboxDirectLinkServesTheFileUnshortened) {
     // Through the real copy: the clipboard ends with the rewritten link.
     auto clipboard = Clipboard::shared();
-    ListHistoryServices services = m_rec.services();
+    ListHistoryMenuServices services = m_rec.services();
     services.row.copyThenShorten = [](const QString& text, const LinkCopyOptions& options) {
         LinkCopyOptions o = options;
         o.shorten = [](const QString&) -> Result<QString> { return QStringLiteral("https://short.test/x"); };

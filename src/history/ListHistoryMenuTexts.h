@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace sv::listhistorytexts {
+namespace sv::listhistorymenutexts {
 
 // The menu.
 inline QString copyUrl() { return QStringLiteral("Copy URL"); }
@@ -48,4 +48,4 @@ inline QString restrictedUrlUnavailable() {
 }
 inline QString ok() { return QStringLiteral("OK"); }
 
-} // namespace sv::listhistorytexts
+} // namespace sv::listhistorymenutexts
