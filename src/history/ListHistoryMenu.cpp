@@ -1,5 +1,6 @@
 #include "history/ListHistoryMenu.h"
 
+#include "history/HistoryMenuRows.h"
 #include "history/ListHistoryMenuTexts.h"
 #include "platform/Dispatch.h"
 #include "popover/RowMenu.h"
@@ -13,32 +14,10 @@ namespace {
 
 namespace t = listhistorymenutexts;
 
-MenuRow entry(const QString& name, const QString& title, bool enabled = true) {
-    MenuRow row{name, title};
-    row.enabled = enabled;
-    return row;
-}
-
-// An entry that only informs: never enabled, named so that it is no separator.
-MenuRow info(const QString& name, const QString& title) {
-    return entry(QStringLiteral("info:") + name, title, false);
-}
-
-MenuRow submenu(const QString& name, const QString& title, std::vector<MenuRow> rows) {
-    MenuRow row{name, title};
-    row.rows = std::move(rows);
-    return row;
-}
-
-const MenuRow* find(const std::vector<MenuRow>& rows, const QString& name) {
-    for (const MenuRow& row : rows) {
-        if (row.name == name && row.rows.empty())
-            return &row;
-        if (const MenuRow* inner = find(row.rows, name))
-            return inner;
-    }
-    return nullptr;
-}
+using menurows::entry;
+using menurows::find;
+using menurows::info;
+using menurows::submenu;
 
 } // namespace
 
@@ -169,7 +148,7 @@ std::vector<MenuRow> ListHistoryMenu::rows() const {
         return rows;
     const Upload& u = *m_upload;
     rows.push_back(info(QStringLiteral("name"), u.originalFilename));
-    rows.push_back(MenuRow{});
+    rows.push_back(menurows::separator());
     rows.push_back(entry(QStringLiteral("pbCopy"), t::copyUrl()));
     rows.push_back(entry(QStringLiteral("pbCopyDirect"), t::copyDirectUrl()));
     rows.push_back(entry(QStringLiteral("copyMarkdown"), t::copyMarkdown()));
@@ -181,7 +160,7 @@ std::vector<MenuRow> ListHistoryMenu::rows() const {
     if (m_stats != Stats::None)
         rows.push_back(statsRow());
     rows.push_back(shareRow());
-    rows.push_back(MenuRow{});
+    rows.push_back(menurows::separator());
     rows.push_back(entry(QStringLiteral("deleteFromHistory"), t::deleteFromHistory()));
     rows.push_back(entry(QStringLiteral("deleteFromServer"), deleteTitle(u.uploadType)));
     return rows;
