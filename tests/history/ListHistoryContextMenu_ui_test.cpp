@@ -98,8 +98,9 @@ TEST_F(ListHistoryContextMenuTest, SubmenusFillWhileTheMenuIsOpenAndTheMenuGoesW
     }));
     const QStringList shown = texts(menu);
     EXPECT_EQ(shown.indexOf(QStringLiteral("Share URL")), shown.indexOf(QStringLiteral("Stats")) + 1);
-    EXPECT_EQ(texts(actionNamed(menu, QStringLiteral("shareUrl"))->menu()),
-              QStringList{QStringLiteral("Email Link…")});
+    QMenu* share = actionNamed(menu, QStringLiteral("shareUrl"))->menu();
+    EXPECT_EQ(texts(share), QStringList{QStringLiteral("Email Link…")});
+    const QPointer<QAction> email = share->actions().first();
 
     // The statistics fill the same submenu object: an open submenu stays open.
     ASSERT_TRUE(m_statsDone);
@@ -107,6 +108,8 @@ TEST_F(ListHistoryContextMenuTest, SubmenusFillWhileTheMenuIsOpenAndTheMenuGoesW
     ASSERT_TRUE(stats);
     EXPECT_EQ(actionNamed(menu, QStringLiteral("stats"))->menu(), stats.data());
     EXPECT_EQ(texts(stats), (QStringList{QStringLiteral("Downloads: 5"), QStringLiteral("Traffic: 2 KB")}));
+    // A submenu whose entries did not change keeps them.
+    EXPECT_TRUE(email);
 
     actionNamed(menu, QStringLiteral("deleteFromHistory"))->trigger();
     EXPECT_FALSE(m_store->uploadById(QStringLiteral("id-rd")));

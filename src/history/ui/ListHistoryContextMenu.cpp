@@ -26,6 +26,21 @@ bool sameEntries(const QList<QAction*>& actions, const std::vector<MenuRow>& row
     return true;
 }
 
+// The submenu already shows these rows: left alone, so that the entry under the mouse stays.
+bool shows(const QMenu& menu, const std::vector<MenuRow>& rows) {
+    const QList<QAction*> actions = menu.actions();
+    if (!sameEntries(actions, rows))
+        return false;
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const MenuRow& row = rows[size_t(i)];
+        if (!row.rows.empty() || (actions[i]->menu() != nullptr) ||
+            actions[i]->text() != menus::actionText(row.title, row.mnemonic) ||
+            actions[i]->isEnabled() != row.enabled)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void refresh(QMenu& menu, const std::vector<MenuRow>& rows,
@@ -45,7 +60,8 @@ void refresh(QMenu& menu, const std::vector<MenuRow>& rows,
         if (row.rows.empty())
             continue;
         if (QMenu* sub = action->menu()) {
-            menus::rebuild(*sub, row.rows, trigger);
+            if (!shows(*sub, row.rows))
+                menus::rebuild(*sub, row.rows, trigger);
             continue;
         }
         // A plain entry that now has entries of its own: its submenu takes its place.
