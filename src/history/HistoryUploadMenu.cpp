@@ -1,6 +1,7 @@
 #include "history/HistoryUploadMenu.h"
 
 #include "history/HistoryDateFormat.h"
+#include "history/HistoryMenuRows.h"
 #include "history/HistoryTexts.h"
 
 namespace sv {
@@ -8,26 +9,10 @@ namespace {
 
 namespace t = historytexts;
 
-MenuRow entry(const QString& name, const QString& title, bool enabled = true) {
-    MenuRow row{name, title};
-    row.enabled = enabled;
-    return row;
-}
-
-// An entry that only informs: never enabled, named so that it is no separator.
-MenuRow info(const QString& name, const QString& title) {
-    return entry(QStringLiteral("info:") + name, title, false);
-}
-
-MenuRow separator() {
-    return MenuRow{};
-}
-
-MenuRow submenu(const QString& name, const QString& title, std::vector<MenuRow> rows) {
-    MenuRow row{name, title};
-    row.rows = std::move(rows);
-    return row;
-}
+using menurows::entry;
+using menurows::info;
+using menurows::separator;
+using menurows::submenu;
 
 } // namespace
 
@@ -147,13 +132,7 @@ std::vector<MenuRow> HistoryUploadMenu::selectionRows() const {
 }
 
 const MenuRow* HistoryUploadMenu::find(const std::vector<MenuRow>& rows, const QString& name) {
-    for (const MenuRow& row : rows) {
-        if (row.name == name && row.rows.empty())
-            return &row;
-        if (const MenuRow* inner = find(row.rows, name))
-            return inner;
-    }
-    return nullptr;
+    return menurows::find(rows, name);
 }
 
 bool HistoryUploadMenu::perform(const QString& name) {

@@ -45,6 +45,12 @@ void FakeCloudService::setSubscription(const QJsonObject& answer) {
     m_subscription = answer;
 }
 
+void FakeCloudService::setFileStats(int status, const QJsonObject& answer) {
+    std::lock_guard lock(m_mutex);
+    m_statsStatus = status;
+    m_stats = answer;
+}
+
 bool FakeCloudService::start() {
     const auto refused = [] {
         return json(401, {{QStringLiteral("message"), QStringLiteral("Not signed in.")}});
@@ -97,7 +103,8 @@ bool FakeCloudService::start() {
             return refused();
         if (!hasFile(fileOf(r)))
             return FakeHttpResponse::text(404, "Not Found");
-        return json(200, {{QStringLiteral("requests"), 7}, {QStringLiteral("bytes"), 2048}});
+        std::lock_guard l(m_mutex);
+        return json(m_statsStatus, m_stats);
     });
     m_server.route("GET", "/api/v1/file_stats_multi", [this, refused](const FakeHttpRequest& r) {
         if (!authorised(r, true))

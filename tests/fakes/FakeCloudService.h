@@ -29,6 +29,9 @@ public:
     void setValidity(QByteArray seconds);
     // The subscription-status answer (inactive, plan "ended", unless set).
     void setSubscription(const QJsonObject& answer);
+    // The file-statistics answer for a known file (200 with 7 requests and 2,048 bytes, unless
+    // set).
+    void setFileStats(int status, const QJsonObject& answer);
 
     QStringList problems() const;
     FakeHttpServer& server() { return m_server; }
@@ -45,6 +48,8 @@ private:
     QByteArray m_validity = "3600";
     QJsonObject m_subscription{{QStringLiteral("active"), false},
                                {QStringLiteral("plan"), QStringLiteral("ended")}};
+    int m_statsStatus = 200;
+    QJsonObject m_stats{{QStringLiteral("requests"), 7}, {QStringLiteral("bytes"), 2048}};
     QStringList m_problems;
 };
 
