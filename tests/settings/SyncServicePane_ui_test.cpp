@@ -7,7 +7,9 @@
 #include "settings/legacy/VXSettingsViewController.h"
 #include "settings/legacy/VXSettings_SyncViewController.h"
 #include "settings/pages/SettingsSyncViewController.h"
+#include "settings/SettingsSplitViewController.h"
 #include "settings/ui/OlderSettingsWindow.h"
+#include "settings/ui/SettingsWindow.h"
 #include "settings/ui/SyncServicePaneView.h"
 
 #include <QAction>
@@ -117,4 +119,19 @@ TEST_F(SyncServicePaneViewTest, TheMenuAndTheSwitchesStoreWhatIsChosen) {
     QTest::mouseClick(pages, Qt::LeftButton, {}, pages->rect().center());
     EXPECT_TRUE(f.plain.boolForKey(QStringLiteral("isLandingPageSynced")));
     EXPECT_FALSE(f.plain.boolForKey(QStringLiteral("isPreviewImagesSynced")));
+}
+
+TEST_F(SyncServicePaneViewTest, TheSettingsWindowOpensOnTheSceneByName) {
+    auto* model = new SettingsSplitViewController;
+    SettingsWindow window(model, SettingsSyncViewController::kIdentifier);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(model->pageIdentifier(), SettingsSyncViewController::kIdentifier);
+    EXPECT_NE(window.findChild<SyncServicePaneView*>(), nullptr);
+    EXPECT_EQ(model->menu()->selectedRow(), -1) << "the sidebar has no row for it";
+    // The window coming to the front gives the sidebar the focus: the scene stays.
+    window.activateWindow();
+    if (QTest::qWaitForWindowActive(&window))
+        QTest::qWait(50);
+    EXPECT_EQ(model->pageIdentifier(), SettingsSyncViewController::kIdentifier);
 }
