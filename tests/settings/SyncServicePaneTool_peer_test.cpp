@@ -46,7 +46,7 @@ TEST_F(SyncServicePaneTool, ASignInEndsAtOnceAndLeavesNothingInTheKeyring) {
     };
     const Case cases[] = {
         {{}, QStringLiteral("Unable to log in: Invalid credentials or service temporarily unavailable.")},
-        {{QStringLiteral("--settings-window")}, QStringLiteral("Invalid credentials or service temporarily unavailable.")},
+        {{QStringLiteral("--window"), QStringLiteral("settings")}, QStringLiteral("Invalid credentials or service temporarily unavailable.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -92,7 +92,7 @@ TEST_F(SyncServicePaneTool, TheIntervalMenuStoresSecondsAndRefusesAnItemItDoesNo
     EXPECT_EQ(svtool({QStringLiteral("secure"), QStringLiteral("read"), QStringLiteral("sync_interval")}).text(),
               QStringLiteral("1800"));
     // The settings window's menu shows the same half hour as its last item.
-    EXPECT_EQ(pane({QStringLiteral("--settings-window")}).value(QStringLiteral("syncInterval")).toInt(), 3);
+    EXPECT_EQ(pane({QStringLiteral("--window"), QStringLiteral("settings")}).value(QStringLiteral("syncInterval")).toInt(), 3);
 
     const ProcessRun refused = svtool({QStringLiteral("older-pane"), QStringLiteral("sync"), QStringLiteral("--set"),
                                        QStringLiteral("syncInterval=5")});

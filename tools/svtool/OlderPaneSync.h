@@ -4,7 +4,7 @@
 
 namespace sv::tool {
 
-// svtool older-pane sync [--settings-window] [--set CONTROL=VALUE]… [--invoke ACTION]… [--json]
+// svtool older-pane sync [--window older-settings|settings] [--set CONTROL=VALUE]… [--invoke ACTION]… [--json]
 // (OlderPaneSyncCommands.cpp): the sync-service account pane headless.
 int olderPaneSync(const Args& args);
 

@@ -1,9 +1,12 @@
 // svtool older-pane sync: the older window's sync-service account pane without its window (with
-// --settings-window the settings window's scene of the same form). Controls are set by name
+// --window settings the settings window's scene of the same form). Controls are set by name
 // (emailAddress, password, syncInterval as a menu index, syncLandingPage, syncPreviewImages) and
 // actions invoked (signInBtn, signOutBtn, reloadUserData, ...) in the order given; then every
 // value the pane shows is printed, the typed password left out.
 #include "OlderPaneSync.h"
+#if __has_include("OlderPaneCommands.h")
+#include "OlderPaneCommands.h"
+#endif
 #include "platform/Dispatch.h"
 #include "settings/legacy/VXSettings_SyncViewController.h"
 #include "settings/pages/SettingsSyncViewController.h"
@@ -21,7 +24,8 @@ namespace sv::tool {
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "usage: older-pane sync [--settings-window] [--set CONTROL=VALUE]… [--invoke ACTION]… [--json]");
+    "usage: older-pane sync [--window older-settings|settings] [--set CONTROL=VALUE]… [--invoke ACTION]… "
+    "[--json]");
 
 void settle() {
     for (int round = 0; round < 3; ++round) {
@@ -83,13 +87,16 @@ QJsonObject describe(QObject* pane) {
 } // namespace
 
 int olderPaneSync(const Args& args) {
-    if (args.positional != QStringList{QStringLiteral("sync")})
+    const QString window = args.has(QStringLiteral("window")) ? args.value(QStringLiteral("window"))
+                                                              : QStringLiteral("older-settings");
+    if (args.positional != QStringList{QStringLiteral("sync")} ||
+        (window != QLatin1String("older-settings") && window != QLatin1String("settings")))
         return fail(kUsage);
     if (!openSecureStore())
         return 1;
     std::unique_ptr<SyncServicePane> pane;
     QString identifier;
-    if (args.flag(QStringLiteral("settings-window"))) {
+    if (window == QLatin1String("settings")) {
         pane = std::make_unique<SettingsSyncViewController>();
         identifier = SettingsSyncViewController::kIdentifier;
     } else {
@@ -104,6 +111,8 @@ int olderPaneSync(const Args& args) {
                 return fail(QStringLiteral("--set takes CONTROL=VALUE"));
             if (const QString refusal = setControl(pane.get(), value.left(eq), value.mid(eq + 1)); !refusal.isEmpty())
                 return fail(refusal);
+        } else if (option == QLatin1String("window")) {
+            continue;
         } else if (option == QLatin1String("invoke")) {
             if (!QMetaObject::invokeMethod(pane.get(), value.toUtf8().constData(), Qt::DirectConnection))
                 return fail(QStringLiteral("the pane has no action \"%1\"").arg(value));
@@ -121,10 +130,14 @@ int olderPaneSync(const Args& args) {
     return 0;
 }
 
-// Until the older panes' command takes its sub-verbs from the panes, this one is "older-pane".
+#if __has_include("OlderPaneCommands.h")
+SV_OLDER_PANE(QStringLiteral("sync"), VXSettings_SyncViewController::kIdentifier, olderPaneSync);
+#else
+// Without the older panes' dispatcher the pane has the verb to itself.
 SV_TOOL_COMMAND(QStringLiteral("older-pane"),
-                QStringLiteral("older-pane sync [--settings-window] [--set CONTROL=VALUE]… [--invoke ACTION]… "
-                               "[--json]: the sync-service account pane after the steps"),
-                {QStringLiteral("settings-window")}, olderPaneSync);
+                QStringLiteral("older-pane sync [--window older-settings|settings] [--set CONTROL=VALUE]… "
+                               "[--invoke ACTION]… [--json]: the sync-service account pane after the steps"),
+                {}, olderPaneSync);
+#endif
 
 } // namespace sv::tool
