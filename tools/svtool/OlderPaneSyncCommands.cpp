@@ -4,9 +4,6 @@
 // actions invoked (signInBtn, signOutBtn, reloadUserData, ...) in the order given; then every
 // value the pane shows is printed, the typed password left out.
 #include "OlderPaneSync.h"
-#if __has_include("OlderPaneCommands.h")
-#include "OlderPaneCommands.h"
-#endif
 #include "platform/Dispatch.h"
 #include "settings/legacy/VXSettings_SyncViewController.h"
 #include "settings/pages/SettingsSyncViewController.h"
@@ -130,14 +127,10 @@ int olderPaneSync(const Args& args) {
     return 0;
 }
 
-#if __has_include("OlderPaneCommands.h")
-SV_OLDER_PANE(QStringLiteral("sync"), VXSettings_SyncViewController::kIdentifier, olderPaneSync);
-#else
-// Without the older panes' dispatcher the pane has the verb to itself.
+// Until the older panes' command takes panes by name, this pane has the verb to itself.
 SV_TOOL_COMMAND(QStringLiteral("older-pane"),
                 QStringLiteral("older-pane sync [--window older-settings|settings] [--set CONTROL=VALUE]… "
                                "[--invoke ACTION]… [--json]: the sync-service account pane after the steps"),
                 {}, olderPaneSync);
-#endif
 
 } // namespace sv::tool
