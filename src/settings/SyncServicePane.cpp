@@ -40,9 +40,8 @@ SyncServicePaneServices SyncServicePaneServices::standard() {
     SyncServicePaneServices s;
     const std::shared_ptr<UrlOpener> pages = SettingsPageServices::standard().urls;
     s.urls = pages ? pages : UrlOpener::shared();
-    // The service's client has no instance (VXSync::sharedInstance() is none): no client here.
-    if (VXSync::sharedInstance())
-        SV_LOG_ERROR(QStringLiteral("The sync service's client is not supported by the account panes"));
+    // The service's client has no instance (VXSync::sharedInstance() is none), so the panes
+    // have no client: `client` stays empty.
     // The delegate keeps no status and its sync hooks do nothing in this system.
     s.syncStatus = [] { return Dict(); };
     s.sendInitialData = [] {};
