@@ -1,5 +1,6 @@
 // The pages of the settings window, registered with the page factory on its first use.
 #include "settings/SettingsSplitViewController.h"
+#include "settings/SyncServicePane.h"
 #include "settings/UploadsPage.h"
 #include "settings/legacy/OlderSettingsPanes.h"
 #include "settings/pages/SettingsScreenshotsViewController.h"
@@ -12,6 +13,7 @@ void registerSettingsPages() {
         [](QObject* parent) { return new SettingsScreenshotsViewController(parent); });
     registerUploadsPage();
     registerOlderSettingsPanes();
+    registerSyncServicePanes();
 }
 
 } // namespace sv

@@ -1,6 +1,7 @@
 #include "settings/ui/SettingsScreenshotsPage.h"
 #include "settings/ui/OlderGeneralPane.h"
 #include "settings/ui/SettingsUploadsPage.h"
+#include "settings/ui/SyncServicePaneView.h"
 
 #include "platform/WindowModel.h"
 #include "platform/ui/DialogWindow.h"
@@ -608,6 +609,7 @@ void registerSettingsPageWidgets() {
         });
     registerUploadsPageWidget();
     registerOlderGeneralPaneWidget();
+    registerSyncServicePaneWidgets();
 }
 
 } // namespace sv

@@ -109,6 +109,10 @@ void SettingsWindow::fillMenu() {
         item->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     }
     m_menu->setCurrentRow(menu->selectedRow());
+    // A page without a row (one opened by name) keeps the sidebar without a current row, or
+    // the sidebar's first focus would pick row 0 and replace the page.
+    if (menu->selectedRow() < 0)
+        m_menu->setCurrentIndex(QModelIndex());
 }
 
 void SettingsWindow::showPage() {
