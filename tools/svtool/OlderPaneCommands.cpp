@@ -37,14 +37,17 @@ bool registerOlderPane(OlderPane pane) {
     return true;
 }
 
-SV_TOOL_COMMAND(QStringLiteral("older-pane"),
-                QStringLiteral("older-pane PANE [--set CONTROL=VALUE]… [--invoke ACTION]… [--json]: a pane of "
-                               "the older settings window driven headless (uploads, screenshots, devices, …)"),
-                {}, olderPane);
+SV_TOOL_COMMAND(
+    QStringLiteral("older-pane"),
+    QStringLiteral("older-pane PANE [--set CONTROL=VALUE]… [--invoke ACTION]… [--json]: a pane of "
+                   "the older settings window driven headless (uploads, screenshots, devices, …)"),
+    {}, olderPane);
 
 // The older window's panes by their short names.
 SV_OLDER_PANE(QStringLiteral("uploads"), QStringLiteral("VXSettings_UploadsViewController"));
-SV_OLDER_PANE(QStringLiteral("screenshots"), QStringLiteral("VXSettings_ScreenshotsViewController"));
-SV_OLDER_PANE(QStringLiteral("devices"), QStringLiteral("VXSettings_AndroidScreenshotViewController"));
+SV_OLDER_PANE(QStringLiteral("screenshots"),
+              QStringLiteral("VXSettings_ScreenshotsViewController"));
+SV_OLDER_PANE(QStringLiteral("devices"),
+              QStringLiteral("VXSettings_AndroidScreenshotViewController"));
 
 } // namespace sv::tool

@@ -1,5 +1,6 @@
 #include "settings/ui/SettingsScreenshotsPage.h"
 #include "settings/ui/OlderGeneralPane.h"
+#include "settings/ui/OlderDevicePane.h"
 #include "settings/ui/SettingsUploadsPage.h"
 
 #include "platform/WindowModel.h"
@@ -608,6 +609,7 @@ void registerSettingsPageWidgets() {
         });
     registerUploadsPageWidget();
     registerOlderGeneralPaneWidget();
+    registerOlderMediaPaneWidgets();
 }
 
 } // namespace sv
