@@ -52,7 +52,9 @@ void ScreenshotFolderWatch::setSettleInterval(int ms) {
 
 void ScreenshotFolderWatch::watch(const QString& folder) {
     const QString canonical = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
-    if (!canonical.isEmpty() && canonical == m_folder)
+    // The same folder keeps what it knows, unless it went and came back (its watch went with it).
+    if (!canonical.isEmpty() && canonical == m_folder && m_watcher &&
+        m_watcher->directories().contains(m_folder))
         return;
     stop();
     if (canonical.isEmpty() || !QFileInfo(canonical).isDir()) {

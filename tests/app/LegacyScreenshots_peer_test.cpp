@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,10 +49,10 @@ protected:
     // A picture written under a temporary name (a picture's name too) and renamed into place.
     QString drop(const QString& name) const {
         const QString temporary = m_folder + "/incoming-" + name;
-        QFile file(temporary);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(2048, 'p'));
-        file.close();
+        // A real picture: the pipeline removes a screenshot once its previews are made from it.
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        EXPECT_TRUE(picture.save(temporary, "PNG"));
         const QString final = m_folder + "/" + name;
         EXPECT_TRUE(QFile::rename(temporary, final));
         return final;

@@ -16,7 +16,7 @@ using namespace sv::test;
 
 namespace {
 
-struct WatchFixture : ::testing::Test {
+struct LegacyFolderWatch : ::testing::Test {
     void SetUp() override {
         folder = QFileInfo(makeFolder(QStringLiteral("shots-") +
                                       QUuid::createUuid().toString(QUuid::Id128)))
@@ -44,7 +44,7 @@ struct WatchFixture : ::testing::Test {
     ScreenshotFolderWatch watch{[this](const QString& path) { uploaded << path; }};
 };
 
-TEST_F(WatchFixture, OnlyNewPicturesInTheFolderItselfAreHandedOver) {
+TEST_F(LegacyFolderWatch, OnlyNewPicturesInTheFolderItselfAreHandedOver) {
     put(QStringLiteral("before.png"));
     watch.watch(folder);
     ASSERT_EQ(watch.folder(), folder);
@@ -64,7 +64,7 @@ TEST_F(WatchFixture, OnlyNewPicturesInTheFolderItselfAreHandedOver) {
     EXPECT_EQ(uploaded.size(), 1) << "a picture goes once";
 }
 
-TEST_F(WatchFixture, AFileStillBeingWrittenWaitsUntilItsSizeSettles) {
+TEST_F(LegacyFolderWatch, AFileStillBeingWrittenWaitsUntilItsSizeSettles) {
     watch.watch(folder);
     put(QStringLiteral("growing.png"), "");
     watch.scan();
@@ -82,7 +82,7 @@ TEST_F(WatchFixture, AFileStillBeingWrittenWaitsUntilItsSizeSettles) {
     EXPECT_EQ(watch.pendingCount(), 0);
 }
 
-TEST_F(WatchFixture, AWriteUnderATemporaryNameAndARenameMakeOneUpload) {
+TEST_F(LegacyFolderWatch, AWriteUnderATemporaryNameAndARenameMakeOneUpload) {
     watch.watch(folder);
     struct Case {
         const char* temporary;
@@ -109,7 +109,7 @@ TEST_F(WatchFixture, AWriteUnderATemporaryNameAndARenameMakeOneUpload) {
     }
 }
 
-TEST_F(WatchFixture, APictureRemovedAfterItsUploadFreesItsPlaceForTheNextOne) {
+TEST_F(LegacyFolderWatch, APictureRemovedAfterItsUploadFreesItsPlaceForTheNextOne) {
     watch.watch(folder);
     const QString first = put(QStringLiteral("a.png"));
     look();
@@ -122,7 +122,7 @@ TEST_F(WatchFixture, APictureRemovedAfterItsUploadFreesItsPlaceForTheNextOne) {
     EXPECT_EQ(uploaded.size(), 2);
 }
 
-TEST_F(WatchFixture, StoppingOrAMissingFolderWatchesNothing) {
+TEST_F(LegacyFolderWatch, StoppingOrAMissingFolderWatchesNothing) {
     watch.watch(folder + QStringLiteral("/missing"));
     EXPECT_FALSE(watch.isWatching());
     watch.watch(folder);
@@ -136,7 +136,7 @@ TEST_F(WatchFixture, StoppingOrAMissingFolderWatchesNothing) {
     EXPECT_FALSE(watch.isWatching());
 }
 
-TEST_F(WatchFixture, TheFileSystemWatcherDrivesTheWatchInTheEventLoop) {
+TEST_F(LegacyFolderWatch, TheFileSystemWatcherDrivesTheWatchInTheEventLoop) {
     watch.setSettleInterval(200);
     watch.watch(folder);
     put(QStringLiteral(".incoming"));

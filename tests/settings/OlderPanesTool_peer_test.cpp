@@ -1,6 +1,7 @@
 // The older window's uploads and screenshots panes driven through `svtool older-pane` with the
 // session's keyring, read back with `svtool secure read` as a user would check them: the legacy
-// shortener flags, a stored zone position the pane has no item for, and an unknown pane refused.
+// shortener flags, a stored zone position the pane has no item for, the device shortcuts shared
+// with the Mirror page, and an unknown pane refused.
 #include "TestEnvironment.h"
 #include "support/ProcessRun.h"
 
@@ -57,6 +58,28 @@ TEST(OlderPanesTool, AStoredCentrePositionShowsTheFirstItem) {
     EXPECT_EQ(out.value(QStringLiteral("zonePositionSelect")).toInt(), 0);
     EXPECT_EQ(out.value(QStringLiteral("zonePositionSelectItems")).toArray().first().toString(),
               QStringLiteral("left-top"));
+}
+
+TEST(OlderPanesTool, AShortcutRecordedOnTheMirrorPageShowsInTheDevicePane) {
+    const ProcessRun mirror = svtool(
+        {QStringLiteral("settings-page"), QStringLiteral("VC_Mirror"), QStringLiteral("--set"),
+         QStringLiteral("shortcut_android=ctrl+alt+a"), QStringLiteral("--json")});
+    ASSERT_EQ(mirror.exitCode, 0) << mirror.err.toStdString();
+    const QJsonObject device = pane({QStringLiteral("devices")});
+    const QJsonObject android = device.value(QStringLiteral("recorders"))
+                                    .toObject()
+                                    .value(QStringLiteral("captureAndroid"))
+                                    .toObject();
+    EXPECT_EQ(android.value(QStringLiteral("key")).toString(),
+              QStringLiteral("captureAndroidShortcut"));
+    EXPECT_FALSE(android.value(QStringLiteral("shortcut")).toString().isEmpty());
+    EXPECT_TRUE(device.value(QStringLiteral("recorders"))
+                    .toObject()
+                    .value(QStringLiteral("captureiOS"))
+                    .toObject()
+                    .value(QStringLiteral("shortcut"))
+                    .toString()
+                    .isEmpty());
 }
 
 TEST(OlderPanesTool, AnUnknownPaneOrControlIsRefusedWithTheNames) {
