@@ -89,7 +89,7 @@ OlderScreenshotsPane::~OlderScreenshotsPane() {
 
 QDialog* OlderScreenshotsPane::legacyModePanel() {
     Model* model = m_model;
-    auto* windowModel = new WindowModel(texts::legacyPanelTitle(), QSize(500, 210));
+    auto* windowModel = new WindowModel(texts::legacyPanelTitle(), QSize(500, 160));
     auto* dialog = new DialogWindow(windowModel, window());
     windowModel->setParent(dialog);
     dialog->setObjectName(Model::kLegacyModePanel);

@@ -136,7 +136,7 @@ OlderUploadsPane::~OlderUploadsPane() {
 
 QDialog* OlderUploadsPane::randomPanel() {
     Model* model = m_model;
-    auto* windowModel = new WindowModel(texts::randomPanelTitle(), QSize(420, 150));
+    auto* windowModel = new WindowModel(texts::randomPanelTitle(), QSize(420, 110));
     auto* dialog = new DialogWindow(windowModel, window());
     windowModel->setParent(dialog);
     dialog->setObjectName(Model::kRandomizePanel);
@@ -167,7 +167,7 @@ QDialog* OlderUploadsPane::randomPanel() {
 
 QDialog* OlderUploadsPane::shortenerPanel() {
     Model* model = m_model;
-    auto* windowModel = new WindowModel(texts::shortenerPanelTitle(), QSize(460, 220));
+    auto* windowModel = new WindowModel(texts::shortenerPanelTitle(), QSize(460, 180));
     auto* dialog = new DialogWindow(windowModel, window());
     windowModel->setParent(dialog);
     dialog->setObjectName(Model::kShortenerPanel);
