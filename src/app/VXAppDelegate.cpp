@@ -114,6 +114,7 @@ const std::vector<VXAppDelegate::StartupStep>& VXAppDelegate::startupSteps() {
         SV_STEP(registerConnectionShortcuts),
         SV_STEP(setUpZone),
         SV_STEP(setUpWiggle),
+        SV_STEP(reloadObserverStatus),
         SV_STEP(setUpWebserver),
         SV_STEP(setUpEula),
         SV_STEP(updateDockIconState),

@@ -35,6 +35,7 @@ namespace sv {
 
 class HistorySync;
 class PersistentStoreEnsemble;
+class ScreenshotFolderWatch;
 class SyncFolderFileSystem;
 class Keyring;
 class UrlOpener;
@@ -280,6 +281,11 @@ public:
     void invalidateDraggingWindow();
     // The drop zone's model, once setUpZone found an X display to watch drags on.
     DropZoneController* zoneController() const { return m_zone; }
+    // Watches the legacy screenshot folder while `legacyScreenshot_enabled` is on (each new
+    // picture there is uploaded once), follows a changed folder, and stops when it is off.
+    void reloadObserverStatus();
+    // The watch, once legacy mode was on (null before).
+    ScreenshotFolderWatch* screenshotWatch() const { return m_screenshotWatch; }
     void setUpWebserver();
     void updateDockIconState();
     void clearVideoUploads();
@@ -307,6 +313,7 @@ Q_SIGNALS:
 private:
     Keyring& m_keyring;
     DropZoneController* m_zone = nullptr;
+    ScreenshotFolderWatch* m_screenshotWatch = nullptr;
     QStringList m_arguments;
     Status m_startError;
     std::shared_future<Result<QString>> m_applicationSecret;

@@ -75,6 +75,7 @@ void VXAppDelegate::sync_reset() {
 
 void VXAppDelegate::applicationDidBecomeActive() {
     sync_synchronize();
+    reloadObserverStatus();
 }
 
 // The history part of the start-up step that opens the store.

@@ -39,6 +39,8 @@ SettingsPageServices SettingsPageServices::standard() {
         services.setUpWiggle = [] {};
     if (!services.invalidateDraggingWindow)
         services.invalidateDraggingWindow = [] {};
+    if (!services.reloadObserverStatus)
+        services.reloadObserverStatus = [] {};
     if (!services.isCommandAvailable)
         services.isCommandAvailable = [](const QString& command) {
             return conversions::isCommandAvailable(command);

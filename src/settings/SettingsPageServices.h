@@ -29,6 +29,8 @@ struct SettingsPageServices {
     // Whether a command is found on the login shell's search path; blocks (run it off the
     // main thread).
     std::function<bool(const QString& command)> isCommandAvailable;
+    // Starts, moves or stops the watch of the legacy screenshot folder after its settings changed.
+    std::function<void()> reloadObserverStatus;
 
     // The application's (the shared opener and alert service, the installed actions).
     static SettingsPageServices standard();

@@ -37,6 +37,7 @@ struct SettingsFixture {
                     lookedUp << command;
                     return commandFound;
                 },
+            .reloadObserverStatus = [this] { ++observerReloads; },
         };
     }
 
@@ -48,6 +49,7 @@ struct SettingsFixture {
     QStringList lookedUp;
     int wiggleSetUps = 0;
     int zoneInvalidations = 0;
+    int observerReloads = 0;
     bool commandFound = false;
 };
 

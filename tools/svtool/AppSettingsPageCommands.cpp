@@ -127,7 +127,8 @@ int appSettingsPage(const Args& args) {
         return 1;
     registerApplicationSettingsPages();
     const QString id = args.positional.first();
-    if (!applicationSettingsPages().contains(id) && !isOlderSettingsPane(id))
+    if (!applicationSettingsPages().contains(id) && !isOlderSettingsPane(id) &&
+        id != QLatin1String("VC_Mirror"))
         return fail(usage);
     // What the page posts while it runs.
     QJsonArray posted;

@@ -3,6 +3,7 @@
 // (emailAddress, password, syncInterval as a menu index, syncLandingPage, syncPreviewImages) and
 // actions invoked (signInBtn, signOutBtn, reloadUserData, ...) in the order given; then every
 // value the pane shows is printed, the typed password left out.
+#include "OlderPaneCommands.h"
 #include "OlderPaneSync.h"
 #include "platform/Dispatch.h"
 #include "settings/legacy/VXSettings_SyncViewController.h"
@@ -127,10 +128,7 @@ int olderPaneSync(const Args& args) {
     return 0;
 }
 
-// Until the older panes' command takes panes by name, this pane has the verb to itself.
-SV_TOOL_COMMAND(QStringLiteral("older-pane"),
-                QStringLiteral("older-pane sync [--window older-settings|settings] [--set CONTROL=VALUE]… "
-                               "[--invoke ACTION]… [--json]: the sync-service account pane after the steps"),
-                {}, olderPaneSync);
+// The sync-service pane runs its own way: it can be shown in either settings window.
+SV_OLDER_PANE(QStringLiteral("sync"), QStringLiteral("VXSettings_SyncViewController"), olderPaneSync);
 
 } // namespace sv::tool

@@ -144,6 +144,8 @@ int settingsPageState(const Args& args) {
     const QString id = args.positional.value(0);
     if (id == SettingsUploadsViewController::kIdentifier)
         return uploadsPageState(args);
+    if (id == QLatin1String("VC_Mirror"))
+        return appSettingsPage(args);
     if (args.positional.size() != 1)
         return fail(kUsage);
     AlertService::setShared(std::make_shared<ToolAlertService>());

@@ -184,6 +184,10 @@ void installSettingsPageServices(const std::function<ShellServices()>& services)
         if (VXAppDelegate* delegate = VXAppDelegate::shared())
             delegate->invalidateDraggingWindow();
     };
+    pages.reloadObserverStatus = [] {
+        if (VXAppDelegate* delegate = VXAppDelegate::shared())
+            delegate->reloadObserverStatus();
+    };
     SettingsPageServices::setStandard(pages);
 }
 // The tag manager a history view model opens and keeps: its window, shown and raised on demand.

@@ -4,6 +4,7 @@
 
 #include "settings/SettingsSplitViewController.h"
 #include "settings/legacy/VXSettings_SettingsViewController.h"
+#include "settings/legacy/OlderMediaPanes.h"
 
 namespace sv {
 
@@ -11,6 +12,7 @@ void registerOlderSettingsPanes() {
     SettingsPageFactory::registerPage(VXSettings_SettingsViewController::kIdentifier, [](QObject* parent) {
         return new VXSettings_SettingsViewController(OlderGeneralPaneServices::standard(), parent);
     });
+    registerOlderMediaPanes();
 }
 
 } // namespace sv

@@ -53,7 +53,7 @@ OlderGeneralPaneServices OlderGeneralPaneServices::standard() {
         LaunchAtLoginController controller(VXSettings_SettingsViewController::kLoginItemIdentifier);
         controller.setStartAtLogin(on);
     };
-    s.reloadObserverStatus = [] {};
+    s.reloadObserverStatus = [] { SettingsPageServices::standard().reloadObserverStatus(); };
     s.cliSource = &CliToolInstaller::programPath;
     std::function<void(OlderGeneralPaneServices&)> hook;
     {

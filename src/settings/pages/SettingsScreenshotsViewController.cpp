@@ -16,6 +16,7 @@
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "recording/FfmpegInstaller.h"
+#include "settings/SettingsPageServices.h"
 #include "settings/pages/ScreenshotsPageKeys.h"
 #include "settings/pages/ScreenshotsTexts.h"
 #include "store/services/ColorString.h"
@@ -142,7 +143,7 @@ ScreenshotsPageServices ScreenshotsPageServices::standard() {
     s.videoInputs = listVideoInputs;
     s.ffmpegStatus = FfmpegLocator::validateFFmpegStatus;
     s.installFfmpeg = [] { FfmpegInstaller::shared().installStaticFfmpeg(); };
-    s.reloadObserverStatus = [] {};
+    s.reloadObserverStatus = [] { SettingsPageServices::standard().reloadObserverStatus(); };
     s.renderPreview = [](QSizeF size) {
         pretty::Environment environment;
         if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -1,5 +1,6 @@
 #include "settings/ui/SettingsScreenshotsPage.h"
 #include "settings/ui/OlderGeneralPane.h"
+#include "settings/ui/OlderDevicePane.h"
 #include "settings/ui/SettingsUploadsPage.h"
 #include "settings/ui/SyncServicePaneView.h"
 
@@ -610,6 +611,7 @@ void registerSettingsPageWidgets() {
     registerUploadsPageWidget();
     registerOlderGeneralPaneWidget();
     registerSyncServicePaneWidgets();
+    registerOlderMediaPaneWidgets();
 }
 
 } // namespace sv
