@@ -299,7 +299,8 @@ TEST(ShellWindows, TheActivityLogShowsEventsNewestFirstSearchesOnReturnAndEmptie
     QTest::mouseClick(window->clearButton(), Qt::LeftButton);
     EXPECT_EQ(events->model()->rowCount(), 0);
     EXPECT_TRUE(window->emptyState()->isVisible());
-    EXPECT_FALSE(search->isVisible());
+    // The tool bar lays itself out again on the event loop.
+    EXPECT_TRUE(sv::test::waitUntil([search] { return !search->isVisible(); }, 20000));
     EXPECT_TRUE(window->clearButton()->isVisible());
     EXPECT_EQ(window->emptyState()->titleLabel()->text(), QStringLiteral("No Results"));
     EXPECT_TRUE(log.getCurrentEventsFromPlist().isEmpty());
