@@ -26,10 +26,11 @@ void ActivityLogEventsModel::setEvents(QList<ActivityLogEvent> events) {
 QList<TableColumn> ActivityLogEventsModel::columns() {
     using S = TableColumn::Sizing;
     return {
-        {shelltexts::activityDate(), 150, 110, S::Resizable},
+        {shelltexts::activityDate(), 150, 110, S::Resizable, false, HistoryDateFormat::widestSample()},
         {shelltexts::activityType(), 125, 125, S::Resizable},
         {shelltexts::activityMessage(), 300, 200, S::Stretch},
-        {QString(), 34, 0, S::Fixed, true},
+        // Room for both buttons and the gaps around the second at our symbol size.
+        {QString(), 40, 0, S::Fixed, true},
     };
 }
 

@@ -21,7 +21,7 @@ void ScheduledDeletionsTableModel::setUploads(QList<UploadPtr> uploads) {
 QList<TableColumn> ScheduledDeletionsTableModel::columns() {
     using S = TableColumn::Sizing;
     return {
-        {t::dateColumn(), 110, 0, S::Fixed},
+        {t::dateColumn(), 110, 0, S::Fixed, false, HistoryDateFormat::widestSample()},
         {t::typeColumn(), 110, 0, S::Fixed},
         {t::connectionColumn(), 75, 0, S::Fixed},
         {t::fileColumn(), 200, 0, S::Stretch},

@@ -20,6 +20,9 @@ struct TableColumn {
     int minimum = 0;   // the least a user may narrow a resizable column to
     Sizing sizing = Sizing::Fixed;
     bool rowActions = false; // the row's buttons (rowActionsRole), not text
+    // Text the column must show whole (a long date in the user's format); it widens the column
+    // beyond `width` where the font needs it.
+    QString fitText = {};
 };
 
 struct TableRowAction {

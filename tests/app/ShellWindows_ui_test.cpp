@@ -271,7 +271,7 @@ TEST(ShellWindows, TheActivityLogShowsEventsNewestFirstSearchesOnReturnAndEmptie
     EXPECT_EQ(cell(0, 1), QStringLiteral("Deleted (History)"));
     EXPECT_TRUE(cell(1, 2).contains(QStringLiteral("holiday.png")));
     EXPECT_FALSE(window->emptyState()->isVisible());
-    EXPECT_EQ(events->header()->sectionSize(3), 34);
+    EXPECT_EQ(events->header()->sectionSize(3), 40);
 
     // The row's buttons: the upload in the history window, the link through the opener.
     QStringList posted;

@@ -118,10 +118,9 @@ void ActionTableView::setColumns(const QList<TableColumn>& columns) {
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const TableColumn& column = columns[i];
         const int section = static_cast<int>(i);
-        least = std::min(least, column.sizing == TableColumn::Sizing::Fixed ? column.width
-                                : column.minimum > 0                        ? column.minimum
-                                                                            : kButtonSize);
-        head->resizeSection(section, column.width);
+        // The cell's text margins on either side (as the style draws them) and a little room.
+        const int fit = column.fitText.isEmpty() ? 0 : fontMetrics().horizontalAdvance(column.fitText) + 16;
+        head->resizeSection(section, std::max(column.width, fit));
         switch (column.sizing) {
         case TableColumn::Sizing::Fixed:
             head->setSectionResizeMode(section, QHeaderView::Fixed);
@@ -134,6 +133,9 @@ void ActionTableView::setColumns(const QList<TableColumn>& columns) {
             break;
         }
         setItemDelegateForColumn(section, column.rowActions ? m_delegate : nullptr);
+        least = std::min(least, column.sizing == TableColumn::Sizing::Fixed ? head->sectionSize(section)
+                                : column.minimum > 0                        ? column.minimum
+                                                                            : kButtonSize);
     }
     if (!columns.isEmpty())
         head->setMinimumSectionSize(least);

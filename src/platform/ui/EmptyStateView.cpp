@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace sv {
@@ -33,7 +34,9 @@ EmptyStateView::EmptyStateView(QWidget* parent)
     m_text->setObjectName(QStringLiteral("emptyText"));
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
-    m_text->setMaximumWidth(kTextWidth);
+    // A wrapped label takes the height its width needs only when the width is settled: 400
+    // points, or what a narrower view has (resizeEvent).
+    m_text->setFixedWidth(kTextWidth);
     m_text->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(m_text, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -50,6 +53,12 @@ void EmptyStateView::setTitle(const QString& title) {
 
 void EmptyStateView::setText(const QString& text) {
     m_text->setText(text);
+}
+
+void EmptyStateView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QMargins margins = layout()->contentsMargins();
+    m_text->setFixedWidth(std::max(1, std::min(kTextWidth, width() - margins.left() - margins.right())));
 }
 
 void EmptyStateView::changeEvent(QEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // What a list window shows when it has nothing to list: a symbol 32 points square in the
-// secondary colour, a bold title and a centred explanation at most 400 points wide, between
+// secondary colour, a bold title and a centred explanation wrapped at 400 points, between
 // flexible space above and below.
 
 #include <QWidget>
@@ -27,6 +27,7 @@ public:
     static constexpr int kTextWidth = 400;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
