@@ -80,13 +80,22 @@ inline QString supportSubject() { return QStringLiteral("Skyvessel Support Reque
 
 // Activity log.
 inline QString activityLogTitle() { return QStringLiteral("Activity Log"); }
-inline QString search() { return QStringLiteral("Search"); }
+inline QString activitySearchPrompt() { return QStringLiteral("Search for message or URL"); }
 inline QString activityDate() { return QStringLiteral("Date"); }
-inline QString activityEvent() { return QStringLiteral("Event"); }
+inline QString activityType() { return QStringLiteral("Type"); }
 inline QString activityMessage() { return QStringLiteral("Message"); }
-inline QString activityLink() { return QStringLiteral("Link"); }
-inline QString activityEmpty() { return QStringLiteral("No uploads or deletions yet."); }
-inline QString activityNoMatch() { return QStringLiteral("No event matches the search."); }
+inline QString activityShowInHistory() { return QStringLiteral("Show Upload in History"); }
+inline QString activityOpenUrl() { return QStringLiteral("Open URL in Browser"); }
+inline QString activityClearHelp() { return QStringLiteral("Delete all entries from Activity Log"); }
+inline const QString activityClearSymbol = QStringLiteral("trash");
+inline const QString activityShowInHistorySymbol = QStringLiteral("magnifyingglass");
+inline const QString activityOpenUrlSymbol = QStringLiteral("globe");
+inline const QString activityEmptySymbol = QStringLiteral("flag");
+inline QString activityEmptyTitle() { return QStringLiteral("No Results"); }
+inline QString activityEmptyText() {
+    return QStringLiteral("No activity has been logged yet. When you start using Skyvessel, actions like uploading "
+                          "or deleting files will be logged here.");
+}
 
 // Large type.
 inline QString largeTypeTitle() { return QStringLiteral("Skyvessel Large Type"); }

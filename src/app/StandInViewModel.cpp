@@ -11,11 +11,8 @@ namespace sv {
 namespace {
 
 const QList<QPair<QString, StandInText>>& table() {
-    static const QList<QPair<QString, StandInText>> texts = {
-        {windows::scheduledDeletions,
-         {QStringLiteral("Scheduled Automatic File Deletions"),
-          QStringLiteral("This window comes with a later release; \"svtool history list --json\" shows each deletion date.")}},
-    };
+    // Windows still to come, each with what to use meanwhile; none at present.
+    static const QList<QPair<QString, StandInText>> texts = {};
     return texts;
 }
 

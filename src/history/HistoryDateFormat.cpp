@@ -81,6 +81,18 @@ QString HistoryDateFormat::format(const QDateTime& date) const {
     return QString(reinterpret_cast<const QChar*>(buffer.data()), n);
 }
 
+QString HistoryDateFormat::widestSample(Style date, Style time) {
+    const HistoryDateFormat formatter(date, time);
+    QString widest;
+    // Two-digit day, month, hours and minutes, before and after noon.
+    for (const QTime& at : {QTime(10, 58), QTime(22, 58)}) {
+        const QString text = formatter.format(QDateTime(QDate(2026, 12, 28), at));
+        if (text.size() > widest.size())
+            widest = text;
+    }
+    return widest;
+}
+
 QString HistoryDateFormat::relative(const QDateTime& date, const QDateTime& now,
                                     qint64 limitSeconds) {
     if (!date.isValid())

@@ -20,6 +20,9 @@ public:
     HistoryDateFormat& operator=(const HistoryDateFormat&) = delete;
 
     QString format(const QDateTime& date) const;
+    // A date and time among the widest this formatter writes (late December, two-digit hours
+    // and minutes), for sizing a column of the numeric date with the short time.
+    static QString widestSample(Style date = Style::Short, Style time = Style::Short);
 
     // "-" without a date; a phrase ("5 minutes ago", "in 2 hours") within `limitSeconds` of
     // `now` in either direction; else the medium date with the short time.

@@ -46,7 +46,8 @@ void HistoryHelper::setManageTagsWindowMaker(Maker maker) {
 
 void HistoryHelper::openWindowAndShowUploadWithId(const QString& identifier) {
     NotificationCenter::defaultCenter().post(notes::ShowHistoryWindow);
-    QTimer::singleShot(kShowUploadDelayMs, QCoreApplication::instance(), [identifier] {
+    // A precise timer: a coarse one may fire a few milliseconds before the 0.1 s are up.
+    QTimer::singleShot(kShowUploadDelayMs, Qt::PreciseTimer, QCoreApplication::instance(), [identifier] {
         NotificationCenter::defaultCenter().post(
             notes::HistoryUploadWithId, Dict{{notes::HistoryUploadWithIdKey, identifier}});
     });

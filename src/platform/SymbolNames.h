@@ -90,6 +90,11 @@ inline const QHash<QString, QString>& themeNames() {
         {QStringLiteral("photo.artframe"), QStringLiteral("preferences-desktop-wallpaper-symbolic")},
         {QStringLiteral("squareshape.controlhandles.on.squareshape.controlhandles"),
          QStringLiteral("zoom-fit-best-symbolic")},
+        // The scheduled-deletions and activity-log windows: row buttons and empty states.
+        {QStringLiteral("magnifyingglass"), QStringLiteral("system-search-symbolic")},
+        {QStringLiteral("ellipsis"), QStringLiteral("view-more-horizontal-symbolic")},
+        {QStringLiteral("alarm"), QStringLiteral("alarm-symbolic")},
+        {QStringLiteral("flag"), QStringLiteral("emoji-flags-symbolic")},
     };
     return table;
 }

@@ -25,6 +25,7 @@ public:
     ActivityLogViewModel(const ActivityLogViewModel&) = delete;
     ActivityLogViewModel& operator=(const ActivityLogViewModel&) = delete;
 
+    ActivityLog& log() const { return m_log; }
     const QList<ActivityLogEvent>& events() const { return m_events; }
     const QString& searchText() const { return m_searchText; }
     // Clearing the search reloads at once; a new search term applies at the next reload.

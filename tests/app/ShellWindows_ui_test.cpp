@@ -13,6 +13,10 @@
 #include "app/WelcomeViewModel.h"
 #include "app/WhatsNewHelper.h"
 #include "app/ui/AboutWindow.h"
+#include "app/ui/ActivityLogWindow.h"
+#include "history/ui/ScheduledDeletionsWindow.h"
+#include "platform/ui/ActionTableView.h"
+#include "platform/ui/EmptyStateView.h"
 #include "app/ui/EulaWindow.h"
 #include "app/ui/WhatsNewWindow.h"
 #include "app/ui/LargeTypeWindow.h"
@@ -40,6 +44,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QHeaderView>
+#include <QImage>
+#include <QToolButton>
 #include "platform/SecureDefaults.h"
 #include "platform/ApplicationSecret.h"
 #include "store/ConnectionEditor.h"
@@ -237,7 +244,7 @@ TEST(ShellWindows, DiagnosticsCopiesItsSummaryAndListsTheLogFiles) {
     EXPECT_EQ(services.logFolders, 1);
 }
 
-TEST(ShellWindows, TheActivityLogShowsEventsNewestFirstAndFiltersBySearch) {
+TEST(ShellWindows, TheActivityLogShowsEventsNewestFirstSearchesOnReturnAndEmptiesWithTheTrash) {
     ActivityLog& log = ActivityLog::sharedInstance();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     ASSERT_TRUE(log.saveEventsToPlist({
@@ -246,34 +253,85 @@ TEST(ShellWindows, TheActivityLogShowsEventsNewestFirstAndFiltersBySearch) {
         ActivityLogEvent(QUuid::createUuid(), now, ActivityLogEvent::DeletedHistory,
                          QStringLiteral("Deleted report.pdf from history"), QStringLiteral("b"), std::nullopt),
     }));
+    Services services;
     WidgetWindowHost host;
-    registerApplicationWindows(host);
+    registerApplicationWindows(host, [&services] { return services.make(); });
     ASSERT_TRUE(host.createWindow(windows::activityLog));
-    QWidget* window = host.window(windows::activityLog);
+    auto* window = qobject_cast<ActivityLogWindow*>(host.window(windows::activityLog));
+    ASSERT_TRUE(window);
     window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Activity Log"));
-    auto* events = window->findChild<QTreeView*>(QStringLiteral("events"));
-    ASSERT_TRUE(events);
+    ActionTableView* events = window->events();
     const auto cell = [events](int row, int column) {
         return events->model()->index(row, column).data().toString();
     };
     ASSERT_EQ(events->model()->rowCount(), 2);
-    EXPECT_EQ(events->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Link"));
-    EXPECT_TRUE(cell(0, 2).contains(QStringLiteral("report.pdf")));
-    EXPECT_EQ(cell(1, 3), QStringLiteral("https://x.example/holiday.png"));
-    auto* empty = window->findChild<QLabel*>(QStringLiteral("emptyState"));
-    ASSERT_TRUE(empty);
-    EXPECT_FALSE(empty->isVisible());
-    // Typed: each key filters at once.
-    QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("search")), QStringLiteral("HOLIDAY"));
+    EXPECT_EQ(events->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Type"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("Deleted (History)"));
+    EXPECT_TRUE(cell(1, 2).contains(QStringLiteral("holiday.png")));
+    EXPECT_FALSE(window->emptyState()->isVisible());
+    EXPECT_EQ(events->header()->sectionSize(3), 40);
+
+    // The row's buttons: the upload in the history window, the link through the opener.
+    QStringList posted;
+    ScopedObserver shown(notes::ShowHistoryWindow, [&posted](const Notification& n) { posted << n.name; });
+    EXPECT_TRUE(events->actionRect(0, QStringLiteral("openUrl")).isEmpty()) << "no link, no globe";
+    QTest::mouseClick(events->viewport(), Qt::LeftButton, {},
+                      events->actionRect(1, QStringLiteral("openUrl")).center());
+    ASSERT_EQ(services.urls->opened.size(), 1);
+    EXPECT_EQ(services.urls->opened.first().toString(), QStringLiteral("https://x.example/holiday.png"));
+    QTest::mouseClick(events->viewport(), Qt::LeftButton, {},
+                      events->actionRect(0, QStringLiteral("showInHistory")).center());
+    EXPECT_EQ(posted, QStringList{notes::ShowHistoryWindow});
+
+    // Typed, the search waits for Return.
+    QLineEdit* search = window->searchField();
+    QTest::keyClicks(search, QStringLiteral("HOLIDAY"));
+    EXPECT_EQ(events->model()->rowCount(), 2);
+    QTest::keyClick(search, Qt::Key_Return);
     ASSERT_EQ(events->model()->rowCount(), 1);
     EXPECT_TRUE(cell(0, 2).contains(QStringLiteral("holiday.png")));
-    QTest::keyClicks(window->findChild<QLineEdit*>(QStringLiteral("search")), QStringLiteral("xyz"));
+    search->clear();
+    EXPECT_EQ(events->model()->rowCount(), 2);
+
+    // The trash empties the log without asking; the empty state shows, the search goes with the table.
+    QTest::mouseClick(window->clearButton(), Qt::LeftButton);
     EXPECT_EQ(events->model()->rowCount(), 0);
-    EXPECT_TRUE(empty->isVisible());
-    EXPECT_EQ(empty->text(), QStringLiteral("No event matches the search."));
+    EXPECT_TRUE(window->emptyState()->isVisible());
+    // The tool bar lays itself out again on the event loop.
+    EXPECT_TRUE(sv::test::waitUntil([search] { return !search->isVisible(); }, 20000));
+    EXPECT_TRUE(window->clearButton()->isVisible());
+    EXPECT_EQ(window->emptyState()->titleLabel()->text(), QStringLiteral("No Results"));
+    EXPECT_TRUE(log.getCurrentEventsFromPlist().isEmpty());
+    window->close();
+    window->show();
+    EXPECT_TRUE(window->emptyState()->isVisible()) << "reopened, the log is still empty";
     host.releaseWindow(windows::activityLog);
-    ASSERT_TRUE(log.clearEventsFromDatabase());
+}
+
+TEST(ShellWindows, TheScheduledDeletionsWindowOpensByNameOnItsEmptyState) {
+    WidgetWindowHost host;
+    registerApplicationWindows(host);
+    ASSERT_TRUE(host.createWindow(windows::scheduledDeletions));
+    auto* window = qobject_cast<ScheduledDeletionsWindow*>(host.window(windows::scheduledDeletions));
+    ASSERT_TRUE(window);
+    host.showWindow(windows::scheduledDeletions, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Scheduled Automatic File Deletions"));
+    EXPECT_TRUE(window->emptyState()->isVisible());
+    EXPECT_EQ(window->emptyState()->titleLabel()->text(), QStringLiteral("No Results"));
+    host.releaseWindow(windows::scheduledDeletions);
+
+    // The picture of it, drawn by the program without a running instance.
+    const QString out = sv::test::home() + QStringLiteral("/scheduled-deletions.png");
+    const sv::test::ProcessRun grab =
+        sv::test::runProcess(sv::test::programPath(QStringLiteral("skyvessel")),
+                             {QStringLiteral("--grab"), windows::scheduledDeletions, out});
+    EXPECT_EQ(grab.exitCode, 0) << grab.err.toStdString();
+    const QImage picture(out);
+    EXPECT_GE(picture.width(), 660);
+    EXPECT_GE(picture.height(), 480);
 }
 
 TEST(ShellWindows, ALinkInLargeTypeShowsCentredIsReusedAndGoesAwayOnAClick) {

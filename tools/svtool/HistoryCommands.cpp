@@ -1,6 +1,7 @@
 // svtool history: the upload history as the application stores it, for checking from a shell.
 #include "Command.h"
 #include "HistoryJson.h"
+#include "history/ScheduledDeletionsViewModel.h"
 #include "store/HistoryGenerator.h"
 #include "store/HistoryStore.h"
 
@@ -14,7 +15,7 @@ namespace {
 const QString kUsage = QStringLiteral(
     "usage: history list [--json] | payload --last | query [--search T] [--ext E]... "
     "[--connection K]... [--tag ID]... [--static NAME]... [--device NAME]... [--json] | popup "
-    "[--json] | expired [--json] | scheduled [--json] | generate --rows N --seed S | rules list "
+    "[--json] | expired [--json] | scheduled [--search T] [--json] | generate --rows N --seed S | rules list "
     "[--json] | rules add TAG_ID [conditions] | rules delete RULE_ID | rules apply [--timing] | menu "
     "ID... [--json] | copy ID [--direct] [--long] | delete-server ID... | clear");
 
@@ -76,7 +77,11 @@ int history(const Args& args) {
         return 0;
     }
     if (verb == QLatin1String("scheduled")) {
-        printUploads(store.uploadHistoryWithAutoDeletionUploads(), args.json);
+        // As the scheduled-deletions window lists them, its search applied.
+        ScheduledDeletionsViewModel scheduled(ScheduledDeletionsServices::standard(store));
+        scheduled.setSearchText(args.value(QStringLiteral("search")));
+        scheduled.reloadWithNotification();
+        printUploads(scheduled.uploads(), args.json);
         return 0;
     }
     if (verb == QLatin1String("generate"))
@@ -111,7 +116,7 @@ int history(const Args& args) {
 SV_TOOL_COMMAND(
     QStringLiteral("history"),
     QStringLiteral("history list [--json] | payload --last | query [filters] | popup | "
-                   "expired | scheduled | sidebar | vm --post NAME[=OBJECT] | tag … | rules … | "
+                   "expired | scheduled [--search T] | sidebar | vm --post NAME[=OBJECT] | tag … | rules … | "
                    "export --out DIR [filters] | generate --rows N --seed S | menu ID... | "
                    "copy ID [--direct] [--long] | delete-server ID... | clear: the upload "
                    "history, newest first (payload writes the newest record's "

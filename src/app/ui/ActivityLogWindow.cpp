@@ -1,50 +1,94 @@
 #include "app/ui/ActivityLogWindow.h"
 
 #include "app/ActivityLogWindowModel.h"
+#include "platform/ui/ActionTableView.h"
 #include "platform/ui/Bindings.h"
-#include "platform/ui/TextStyle.h"
+#include "platform/ui/EmptyStateView.h"
+#include "platform/ui/SymbolIcons.h"
 
-#include <QHeaderView>
-#include <QLabel>
+#include <QAction>
 #include <QLineEdit>
-#include <QTreeView>
-#include <QVBoxLayout>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace sv {
 
 ActivityLogWindow::ActivityLogWindow(ActivityLogWindowModel* model, QWidget* parent)
-    : DocumentWindow(model, parent), m_model(model) {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    auto* search = new QLineEdit(central);
-    search->setObjectName(QStringLiteral("search"));
-    search->setPlaceholderText(m_model->searchPlaceholder());
-    search->setClearButtonEnabled(true);
-    bindLineEdit(search, m_model, &ActivityLogWindowModel::searchText, &ActivityLogWindowModel::setSearchText,
+    : DocumentWindow(model, parent)
+    , m_model(model) {
+    QSize minimum = m_model->minimumSize();
+    if (const QScreen* screen = this->screen())
+        minimum = minimum.boundedTo(screen->availableSize() * 0.9);
+    setMinimumSize(minimum);
+
+    m_bar = addToolBar(m_model->windowTitle());
+    m_bar->setObjectName(QStringLiteral("toolbar"));
+    m_bar->setMovable(false);
+    m_bar->setFloatable(false);
+    m_bar->toggleViewAction()->setVisible(false);
+    auto* room = new QWidget(m_bar);
+    room->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_bar->addWidget(room);
+    m_clear = new QToolButton(m_bar);
+    m_clear->setObjectName(QStringLiteral("clearLog"));
+    m_clear->setToolTip(m_model->clearHelp());
+    m_clear->setAccessibleName(m_model->clearHelp());
+    m_clear->setAutoRaise(true);
+    m_clear->setIcon(symbolicons::templateIcon(m_model->clearSymbol(), palette().color(QPalette::WindowText)));
+    connect(m_clear, &QToolButton::clicked, m_model, &ActivityLogWindowModel::clearLog);
+    m_bar->addWidget(m_clear);
+    m_search = new QLineEdit(m_bar);
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setPlaceholderText(m_model->searchPrompt());
+    m_search->setAccessibleName(m_model->searchPrompt());
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumWidth(180);
+    m_search->setMaximumWidth(260);
+    bindLineEdit(m_search, m_model, &ActivityLogWindowModel::searchText, &ActivityLogWindowModel::setSearchText,
                  &ActivityLogWindowModel::searchTextChanged);
-    layout->addWidget(search);
-    m_list = new QTreeView(central);
+    connect(m_search, &QLineEdit::returnPressed, m_model, &ActivityLogWindowModel::submitSearch);
+    m_searchItem = m_bar->addWidget(m_search);
+
+    m_pane = new QStackedWidget(this);
+    m_list = new ActionTableView(m_pane);
     m_list->setObjectName(QStringLiteral("events"));
-    m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
     m_list->setModel(m_model->events());
-    m_list->header()->setStretchLastSection(true);
-    layout->addWidget(m_list, 1);
-    auto* empty = new QLabel(central);
-    empty->setObjectName(QStringLiteral("emptyState"));
-    empty->setAlignment(Qt::AlignCenter);
-    makeSecondary(empty);
-    bindText(empty, m_model, &ActivityLogWindowModel::emptyText, &ActivityLogWindowModel::emptyTextChanged);
-    bindProperty(empty, m_model, &ActivityLogWindowModel::emptyTextChanged,
-                 [empty, this] { empty->setVisible(!m_model->emptyText().isEmpty()); });
-    layout->addWidget(empty);
-    setCentralWidget(central);
-    const auto fit = [this] {
-        for (int column = 0; column < 3; ++column)
-            m_list->resizeColumnToContents(column);
-    };
-    connect(m_model->events(), &QAbstractItemModel::modelReset, this, fit);
-    fit();
+    m_list->setColumns(ActivityLogEventsModel::columns());
+    m_pane->addWidget(m_list);
+    m_empty = new EmptyStateView(m_pane);
+    m_empty->setObjectName(QStringLiteral("emptyState"));
+    m_empty->setSymbol(m_model->emptySymbol());
+    m_empty->setTitle(m_model->emptyTitle());
+    m_empty->setText(m_model->emptyText());
+    m_pane->addWidget(m_empty);
+    setCentralWidget(m_pane);
+
+    connect(m_list, &ActionTableView::actionTriggered, m_model, &ActivityLogWindowModel::performRowAction);
+    connect(m_model, &ActivityLogWindowModel::showsEmptyStateChanged, this,
+            &ActivityLogWindow::showTableOrEmptyState);
+    showTableOrEmptyState();
+}
+
+void ActivityLogWindow::showTableOrEmptyState() {
+    const bool empty = m_model->showsEmptyState();
+    m_pane->setCurrentWidget(empty ? static_cast<QWidget*>(m_empty) : m_list);
+    // The search belongs to the table; the trash button stays.
+    m_searchItem->setVisible(!empty);
+}
+
+void ActivityLogWindow::showEvent(QShowEvent* event) {
+    DocumentWindow::showEvent(event);
+    if (!event->spontaneous())
+        m_model->startObserving();
+}
+
+void ActivityLogWindow::hideEvent(QHideEvent* event) {
+    DocumentWindow::hideEvent(event);
+    if (!event->spontaneous())
+        m_model->stopObserving();
 }
 
 } // namespace sv

@@ -93,6 +93,9 @@
 #include "store/VXCoreDataService.h"
 #include "upload/ComposeNoteViewModel.h"
 #include "upload/ui/ComposeNoteWindow.h"
+#include "history/ScheduledDeletionsViewModel.h"
+#include "history/ui/ScheduledDeletionsWindow.h"
+#include "platform/UrlOpener.h"
 
 namespace sv {
 
@@ -239,7 +242,10 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     host.registerWindow(windows::whatsNew, [] { return new WhatsNewWindow(new WhatsNewViewModel); });
     host.registerWindow(windows::eula, [services] { return new EulaWindow(new EulaViewModel(false, services())); });
     host.registerWindow(windows::welcome, [services] { return new WelcomeWindow(new WelcomeViewModel(services())); });
-    host.registerWindow(windows::activityLog, [] { return new ActivityLogWindow(new ActivityLogWindowModel); });
+    host.registerWindow(windows::activityLog, [services] {
+        return new ActivityLogWindow(new ActivityLogWindowModel(std::make_unique<ActivityLogViewModel>(),
+                                                                ActivityLogWindowServices::standard(services().urls)));
+    });
     host.registerWindow(windows::diagnostics,
                         [services] { return new DiagnosticsWindow(new DiagnosticsViewModel(services())); });
     host.registerWindow(windows::composeNote, [] { return new ComposeNoteWindow(new ComposeNoteViewModel); });
@@ -414,6 +420,13 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     HistoryHelper::setRestrictedUrlWindowOpener([](const HistoryStore::UploadPtr& upload) {
         if (VXAppDelegate* delegate = VXAppDelegate::shared(); delegate && upload)
             delegate->windows().open(windows::createSafe, {windows::recordOption, upload->identifier});
+    });
+    host.registerWindow(windows::scheduledDeletions, [services] {
+        ScheduledDeletionsServices scheduled = ScheduledDeletionsServices::standard();
+        scheduled.openUrl = [urls = services().urls](const QUrl& url) {
+            (urls ? urls : UrlOpener::shared())->openLink(url.toString());
+        };
+        return new ScheduledDeletionsWindow(new ScheduledDeletionsViewModel(std::move(scheduled)));
     });
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
