@@ -58,7 +58,7 @@ ListHistoryServices ListHistoryServices::standard() {
         return VXCoreDataService::sharedInstance().getConnectionWithKey(key);
     };
     s.isUploading = [] { return UserDefaults::standard().boolForKey(QStringLiteral("isUploading")); };
-    s.openUrl = [](const QUrl& url) { UrlOpener::shared()->openLink(url.toString()); };
+    s.openUrl = [](const QUrl& url) { UrlOpener::shared()->openLink(QString::fromUtf8(url.toEncoded())); };
     s.exportHistory = [](const QList<HistoryStore::UploadSummary>& uploads) {
         VXHistoryViewController::exportHistoryWithHistory(uploads);
     };

@@ -150,6 +150,9 @@ public:
     UploadPtr uploadObj() const { return m_uploadObj; }
     std::vector<MenuRow> menuWithItem() const;
     bool performMenuEntry(const QString& name);
+    // The record's menu has rows that filled in later (a submenu answered from the network): an
+    // open menu is made again from menuWithItem().
+    Q_INVOKABLE void menuRowsChanged() { Q_EMIT contextMenuChanged(); }
 
     // Tool bar.
     Q_INVOKABLE void exportHistory();
@@ -189,6 +192,7 @@ Q_SIGNALS:
     void predicateEditorRequested();
     // The record's context menu opens there (uploadObj is set).
     void contextMenuRequested(QPoint globalPosition);
+    void contextMenuChanged();
 
 private:
     void updateFilter() override { Q_EMIT outlineReloadRequested(); }

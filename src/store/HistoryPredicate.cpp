@@ -126,10 +126,12 @@ std::optional<HistoryPredicate> HistoryPredicate::compare(const QString& attribu
         return std::nullopt;
     // Every test is wrapped so that an absent value gives a plain false (or true for "not
     // equal"), and NOT of it stays meaningful.
+    // An empty text is bound as a text, never as NULL.
+    const QVariant bound = value.typeId() == QMetaType::QString ? QVariant(orEmpty(value.toString())) : value;
     const auto test = [&](const QByteArray& expression, int values, bool absent = false) {
         QVariantList arguments;
         for (int i = 0; i < values; ++i)
-            arguments << value;
+            arguments << bound;
         return HistoryPredicate("coalesce(" + expression + ", " + (absent ? "1" : "0") + ')',
                                 arguments);
     };

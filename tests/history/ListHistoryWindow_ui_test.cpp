@@ -52,7 +52,7 @@ protected:
         s.alerts = m_alerts;
         s.connectionWithKey = [this](const QString& key) { return dict::toDict(m_connections.value(key)); };
         s.isUploading = [] { return false; };
-        s.openUrl = [this](const QUrl& url) { m_opened << url.toString(); };
+        s.openUrl = [this](const QUrl& url) { m_opened << QString::fromUtf8(url.toEncoded()); };
         s.menu.rows = [](const HistoryStore::UploadPtr& u) {
             return std::vector<MenuRow>{{QStringLiteral("name"), u->originalFilename, {}, {}, false},
                                         {QStringLiteral("copy"), QStringLiteral("Copy URL")}};
@@ -88,7 +88,7 @@ TEST_F(ListHistoryWindowTest, ShowsTheCountTheOutlineAndTheRows) {
     EXPECT_EQ(subtitle->text(), QStringLiteral("3 uploads"));
     EXPECT_FALSE(w->findChild<QLabel*>(QStringLiteral("countLabel"))->isVisible());
     EXPECT_EQ(w->list()->model()->rowCount(), 3);
-    ASSERT_EQ(w->outline()->topLevelItemCount(), 2);
+    ASSERT_TRUE(waitFor([w] { return w->outline()->topLevelItemCount() == 2; }));
     EXPECT_EQ(w->outline()->topLevelItem(0)->text(0), QStringLiteral("File Type"));
     EXPECT_EQ(w->outline()->topLevelItem(1)->text(0), QStringLiteral("Connection"));
     EXPECT_TRUE(w->outline()->topLevelItem(0)->isExpanded());
@@ -100,6 +100,7 @@ TEST_F(ListHistoryWindowTest, ShowsTheCountTheOutlineAndTheRows) {
 
 TEST_F(ListHistoryWindowTest, OutlineAndSearchFieldNarrowTheList) {
     ListHistoryWindow* w = open();
+    ASSERT_TRUE(waitFor([w] { return w->outline()->topLevelItemCount() == 2; }));
     w->outline()->topLevelItem(1)->child(1)->setSelected(true); // Bucket B
     EXPECT_EQ(w->list()->model()->rowCount(), 1);
     EXPECT_EQ(w->model()->recordAt(0)->originalFilename, QStringLiteral("b.txt"));

@@ -46,7 +46,7 @@ protected:
             return dict::toDict(m_connections.value(key));
         };
         s.isUploading = [this] { return m_uploading; };
-        s.openUrl = [this](const QUrl& url) { m_opened << url.toString(); };
+        s.openUrl = [this](const QUrl& url) { m_opened << QString::fromUtf8(url.toEncoded()); };
         s.exportHistory = [this](const QList<HistoryStore::UploadSummary>& uploads) {
             for (const auto& u : uploads)
                 m_exported << u.originalFilename;

@@ -90,11 +90,24 @@ ListHistoryWindow::ListHistoryWindow(VXHistoryViewController* model, QWidget* pa
     setCentralWidget(split);
 
     buildToolBar();
-    connect(m_model, &VXHistoryViewController::outlineReloadRequested, this, &ListHistoryWindow::reloadOutline);
-    connect(m_model, &VXHistoryViewController::outlineExpandRequested, m_outline, &QTreeWidget::expandAll);
+    // The outline is made again on a later turn: the request can come from its own selection
+    // change, while the tree is still telling of it.
+    connect(m_model, &VXHistoryViewController::outlineReloadRequested, this, &ListHistoryWindow::reloadOutline,
+            Qt::QueuedConnection);
+    connect(m_model, &VXHistoryViewController::outlineExpandRequested, m_outline, &QTreeWidget::expandAll,
+            Qt::QueuedConnection);
     connect(m_model, &VXHistoryViewController::predicateEditorRequested, this, &ListHistoryWindow::openEditor);
     connect(m_model, &VXHistoryViewController::contextMenuRequested, this,
             [this](QPoint at) { showContextMenu(at); });
+    connect(m_model, &VXHistoryViewController::contextMenuChanged, this, [this] {
+        if (!m_menu)
+            return;
+        const QPointer<VXHistoryViewController> model(m_model);
+        menus::rebuild(*m_menu, m_model->menuWithItem(), [model](const QString& name) {
+            if (model)
+                model->performMenuEntry(name);
+        });
+    });
     m_model->windowDidLoad();
 }
 
