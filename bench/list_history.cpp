@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("records %d (made in %.1f s)\n", rows, double(timer.elapsed()) / 1000.0);
+    // As a history the window opens over: written back into its file and opened afresh.
+    store.close();
+    if (!store.initCoreData())
+        return 1;
     NotificationCenter center;
 
     std::vector<double> loads;
@@ -71,6 +75,18 @@ int main(int argc, char** argv) {
         model.windowDidLoad();
         loads.push_back(double(timer.nsecsElapsed()) / 1e6);
         listed = model.count();
+    }
+    // Where the time of a load goes: the list's keys and the outline's values, each alone.
+    {
+        HistoryFetchRequest request{HistoryPredicate::allOf({HistoryStore::uploadHistoryPredicate()}),
+                                    HistorySort::NewestFirst};
+        timer.restart();
+        (void)store.fetchKeys(request);
+        const double keys = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        (void)store.fetchOutlineValues(request);
+        const double outline = double(timer.nsecsElapsed()) / 1e6;
+        std::printf("phases keys %.1f outline %.1f\n", keys, outline);
     }
     std::vector<double> paints;
     for (int i = 0; i < rounds; ++i) {
