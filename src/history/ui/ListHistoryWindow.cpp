@@ -180,6 +180,8 @@ void ListHistoryWindow::reloadOutline() {
             entry->setIcon(0, item->getIcon());
         }
     }
+    // No row is current until the user picks one.
+    m_outline->setCurrentItem(nullptr);
     m_rebuilding = false;
 }
 
