@@ -37,7 +37,8 @@ ListHistoryServices services(HistoryStore& store, NotificationCenter& center) {
     s.alerts = std::make_shared<HeadlessAlertService>();
     // Every connection key is a known connection: the cache is filled on the first load.
     s.connectionWithKey = [](const QString& key) {
-        return Dict{{QStringLiteral("name"), key}, {QStringLiteral("uploadMethod"), QStringLiteral("s3")}};
+        return Dict{{QStringLiteral("name"), key},
+                    {QStringLiteral("uploadMethod"), QStringLiteral("s3")}};
     };
     s.isUploading = [] { return false; };
     return s;
@@ -78,8 +79,9 @@ int main(int argc, char** argv) {
     }
     // Where the time of a load goes: the list's keys and the outline's values, each alone.
     {
-        HistoryFetchRequest request{HistoryPredicate::allOf({HistoryStore::uploadHistoryPredicate()}),
-                                    HistorySort::NewestFirst};
+        HistoryFetchRequest request{
+            HistoryPredicate::allOf({HistoryStore::uploadHistoryPredicate()}),
+            HistorySort::NewestFirst};
         timer.restart();
         (void)store.fetchKeys(request);
         const double keys = double(timer.nsecsElapsed()) / 1e6;
@@ -102,7 +104,9 @@ int main(int argc, char** argv) {
     const double load = median(loads);
     const double paint = median(paints);
     std::printf("listed %lld\n", qint64(listed));
-    std::printf("model-load %.1f ms   budget %.0f ms   ratio %.2f\n", load, kBudgetMs, load / kBudgetMs);
-    std::printf("open-to-paint %.1f ms   budget %.0f ms   ratio %.2f\n", paint, kBudgetMs, paint / kBudgetMs);
+    std::printf("model-load %.1f ms   budget %.0f ms   ratio %.2f\n", load, kBudgetMs,
+                load / kBudgetMs);
+    std::printf("open-to-paint %.1f ms   budget %.0f ms   ratio %.2f\n", paint, kBudgetMs,
+                paint / kBudgetMs);
     return 0;
 }

@@ -29,7 +29,8 @@ void HistoryFilterViewController::update() {
 void HistoryFilterViewController::updateKnownFileTypes() {
     HistoryFilterItems children;
     for (const QString& extension : m_delegate->listOfKnownFileTypes())
-        children << HistoryFilterItem::make(HistoryFilterItem::FileType, extension, extension, extension);
+        children << HistoryFilterItem::make(HistoryFilterItem::FileType, extension, extension,
+                                            extension);
     fileTypes()->children = children;
 }
 
@@ -43,7 +44,8 @@ void HistoryFilterViewController::updateConnections() {
     connections()->children = children;
 }
 
-void HistoryFilterViewController::outlineViewSelectionDidChange(const HistoryFilterItems& selected) {
+void HistoryFilterViewController::outlineViewSelectionDidChange(
+    const HistoryFilterItems& selected) {
     QStringList extensions;
     QStringList connectionKeys;
     for (const HistoryFilterItemPtr& item : selected) {

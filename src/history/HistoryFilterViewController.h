@@ -41,7 +41,9 @@ public:
     void updateConnections();
 
     // Section headers cannot be selected.
-    static bool shouldSelectItem(const HistoryFilterItemPtr& item) { return item && !item->primary; }
+    static bool shouldSelectItem(const HistoryFilterItemPtr& item) {
+        return item && !item->primary;
+    }
     // The items selected, in the outline's row order.
     void outlineViewSelectionDidChange(const HistoryFilterItems& selected);
 

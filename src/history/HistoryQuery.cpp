@@ -27,7 +27,8 @@ struct Token {
 
 class Lexer {
 public:
-    explicit Lexer(const QString& text) : m_text(text) {}
+    explicit Lexer(const QString& text)
+        : m_text(text) {}
 
     Result<std::vector<Token>> tokens() {
         std::vector<Token> out;
@@ -70,7 +71,8 @@ public:
                     }
                 }
                 if (!found)
-                    return queryError(QStringLiteral("The query cannot contain %1.").arg(quoted(c)));
+                    return queryError(
+                        QStringLiteral("The query cannot contain %1.").arg(quoted(c)));
             }
         }
         out.push_back({Token::End, {}});
@@ -87,7 +89,7 @@ private:
                 return value;
             if (c == QLatin1Char('\\') && m_at < m_text.size()) {
                 const QChar e = m_text.at(m_at++);
-                value += e == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
+                value += e == QLatin1Char('n')   ? QChar(QLatin1Char('\n'))
                          : e == QLatin1Char('t') ? QChar(QLatin1Char('\t'))
                                                  : e;
                 continue;
@@ -162,7 +164,8 @@ std::optional<int> flagValue(const Token& t) {
 
 class Parser {
 public:
-    explicit Parser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) {}
+    explicit Parser(std::vector<Token> tokens)
+        : m_tokens(std::move(tokens)) {}
 
     Result<HistoryQueryNodePtr> query() {
         if (peek().type == Token::End)
@@ -182,7 +185,8 @@ private:
     Error unexpected() const {
         if (peek().type == Token::End)
             return queryError(QStringLiteral("The query ends too early."));
-        return queryError(QStringLiteral("The query cannot go on with %1 here.").arg(quoted(peek().text)));
+        return queryError(
+            QStringLiteral("The query cannot go on with %1 here.").arg(quoted(peek().text)));
     }
 
     Result<HistoryQueryNodePtr> group(Kind kind, int depth) {
@@ -286,14 +290,16 @@ private:
                                                  "\"2030-01-01 12:30\".")
                                       .arg(quoted(value.text)));
             node->value = *seconds;
-            node->valueText = value.type == Token::Text ? quotedHistoryQueryValue(value.text.trimmed())
-                                                        : value.text;
+            node->valueText = value.type == Token::Text
+                                  ? quotedHistoryQueryValue(value.text.trimmed())
+                                  : value.text;
             break;
         }
         case HistoryQueryAttribute::Kind::Flag: {
             const std::optional<int> flag = flagValue(value);
             if (!flag)
-                return queryError(QStringLiteral("%1 takes 1 or 0.").arg(quoted(attribute->keyPath)));
+                return queryError(
+                    QStringLiteral("%1 takes 1 or 0.").arg(quoted(attribute->keyPath)));
             node->value = *flag;
             node->valueText = QString::number(*flag);
             break;
@@ -388,7 +394,8 @@ QString historyQueryText(const HistoryQueryNode& node) {
     case Kind::Rule:
         return node.keyPath + QLatin1Char(' ') + node.op + QLatin1Char(' ') + node.valueText;
     case Kind::Not:
-        return QStringLiteral("NOT (") + historyQueryText(*node.children.front()) + QLatin1Char(')');
+        return QStringLiteral("NOT (") + historyQueryText(*node.children.front()) +
+               QLatin1Char(')');
     case Kind::And:
     case Kind::Or: {
         QStringList parts;
@@ -399,7 +406,8 @@ QString historyQueryText(const HistoryQueryNode& node) {
                           ? QLatin1Char('(') + part + QLatin1Char(')')
                           : part);
         }
-        return parts.join(node.kind == Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
+        return parts.join(node.kind == Kind::And ? QStringLiteral(" AND ")
+                                                 : QStringLiteral(" OR "));
     }
     }
     return {};

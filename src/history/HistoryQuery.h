@@ -41,7 +41,7 @@ struct HistoryQueryNode {
     // A rule.
     QString keyPath;
     QString op;
-    QVariant value; // QString, double (date, seconds since 1970) or int (flag)
+    QVariant value;    // QString, double (date, seconds since 1970) or int (flag)
     QString valueText; // the value as the canonical form prints it
     // Not: one child; And, Or: two or more.
     std::vector<std::shared_ptr<HistoryQueryNode>> children;

@@ -154,12 +154,12 @@ QString HistoryQueryEditorModel::textOfRows(const QList<HistoryQueryEditorRow>& 
     const auto& attributes = historyQueryAttributes();
     for (const HistoryQueryEditorRow& row : rows) {
         const HistoryQueryAttribute& a = attributes.at(row.attribute);
-        const QString value = a.kind == HistoryQueryAttribute::Kind::Flag
-                                  ? (row.value.trimmed().isEmpty() ? QStringLiteral("1")
-                                                                   : row.value.trimmed())
-                                  : quotedHistoryQueryValue(row.value);
-        const QString rule = a.keyPath + QLatin1Char(' ') + a.operators.at(row.op) +
-                             QLatin1Char(' ') + value;
+        const QString value =
+            a.kind == HistoryQueryAttribute::Kind::Flag
+                ? (row.value.trimmed().isEmpty() ? QStringLiteral("1") : row.value.trimmed())
+                : quotedHistoryQueryValue(row.value);
+        const QString rule =
+            a.keyPath + QLatin1Char(' ') + a.operators.at(row.op) + QLatin1Char(' ') + value;
         parts << (row.negated ? QStringLiteral("NOT (") + rule + QLatin1Char(')') : rule);
     }
     return parts.join(matchAll ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
@@ -207,14 +207,32 @@ QStringList HistoryQueryEditorModel::operatorTitles(int attribute) {
     return titles;
 }
 
-QString HistoryQueryEditorModel::matchAllTitle() const { return t::matchAll(); }
-QString HistoryQueryEditorModel::matchAnyTitle() const { return t::matchAny(); }
-QString HistoryQueryEditorModel::notTitle() const { return t::notTitle(); }
-QString HistoryQueryEditorModel::addRowTitle() const { return t::addRule(); }
-QString HistoryQueryEditorModel::removeRowTitle() const { return t::removeRule(); }
-QString HistoryQueryEditorModel::queryLabel() const { return t::queryLabel(); }
-QString HistoryQueryEditorModel::valuePrompt() const { return t::valuePrompt(); }
-QString HistoryQueryEditorModel::searchTitle() const { return t::searchButton(); }
-QString HistoryQueryEditorModel::cancelTitle() const { return t::cancelButton(); }
+QString HistoryQueryEditorModel::matchAllTitle() const {
+    return t::matchAll();
+}
+QString HistoryQueryEditorModel::matchAnyTitle() const {
+    return t::matchAny();
+}
+QString HistoryQueryEditorModel::notTitle() const {
+    return t::notTitle();
+}
+QString HistoryQueryEditorModel::addRowTitle() const {
+    return t::addRule();
+}
+QString HistoryQueryEditorModel::removeRowTitle() const {
+    return t::removeRule();
+}
+QString HistoryQueryEditorModel::queryLabel() const {
+    return t::queryLabel();
+}
+QString HistoryQueryEditorModel::valuePrompt() const {
+    return t::valuePrompt();
+}
+QString HistoryQueryEditorModel::searchTitle() const {
+    return t::searchButton();
+}
+QString HistoryQueryEditorModel::cancelTitle() const {
+    return t::cancelButton();
+}
 
 } // namespace sv

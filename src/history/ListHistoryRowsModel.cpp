@@ -97,7 +97,8 @@ QImage ListHistoryRowsModel::preview(int row) const {
     if (cached == m_previews.constEnd()) {
         if (m_previews.size() >= kPreviewCache)
             m_previews.clear();
-        cached = m_previews.insert(upload->rowId, previewFor(*upload, m_previewFolder, kPreviewSize * 2));
+        cached = m_previews.insert(upload->rowId,
+                                   previewFor(*upload, m_previewFolder, kPreviewSize * 2));
     }
     return *cached;
 }

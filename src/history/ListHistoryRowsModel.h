@@ -20,10 +20,10 @@ namespace sv {
 struct ListHistoryRowLook {
     int rowId = -1;
     qint64 key = 0;
-    QString filename;       // empty without one
-    QString date;           // relative within two days, "-" without a date
-    QString connectionName; // "-" when the connection is not known
-    QString connectionIcon; // bundled image name: the connection's, else "failedUpload"
+    QString filename;           // empty without one
+    QString date;               // relative within two days, "-" without a date
+    QString connectionName;     // "-" when the connection is not known
+    QString connectionIcon;     // bundled image name: the connection's, else "failedUpload"
     bool deleteVisible = false; // the record has a remote path
     QString directUrl;          // image and screenshot records only
     QString localUrl;

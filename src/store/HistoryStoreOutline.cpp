@@ -40,8 +40,9 @@ HistoryStore::fetchOutlineValues(const HistoryFetchRequest& request, Error* erro
     // front of each row; each value is placed here by its newest upload (date, then key), as a
     // walk newest first would meet it. Sorting every row to group them in SQLite would cost
     // several times as much.
-    QByteArray sql = "SELECT localUrl, originalFilename, connectionKey, date, id FROM Upload WHERE " +
-                     request.predicate.sql();
+    QByteArray sql =
+        "SELECT localUrl, originalFilename, connectionKey, date, id FROM Upload WHERE " +
+        request.predicate.sql();
     if (request.limit > 0)
         sql += " ORDER BY date DESC, id DESC LIMIT " + QByteArray::number(request.limit);
     SqliteStatement query(m_db, sql.constData());
@@ -51,7 +52,9 @@ HistoryStore::fetchOutlineValues(const HistoryFetchRequest& request, Error* erro
     struct Newest {
         double date;
         qint64 key;
-        bool operator<(const Newest& o) const { return date < o.date || (date == o.date && key < o.key); }
+        bool operator<(const Newest& o) const {
+            return date < o.date || (date == o.date && key < o.key);
+        }
     };
     QHash<QByteArray, Newest> extensions;
     QHash<QByteArray, Newest> connections;
@@ -83,7 +86,8 @@ HistoryStore::fetchOutlineValues(const HistoryFetchRequest& request, Error* erro
         std::vector<std::pair<Newest, QByteArray>> list;
         for (auto it = seen.begin(); it != seen.end(); ++it)
             list.push_back({it.value(), it.key()});
-        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+        std::sort(list.begin(), list.end(),
+                  [](const auto& a, const auto& b) { return b.first < a.first; });
         QStringList out;
         for (const auto& entry : list)
             out << QString::fromUtf8(entry.second);

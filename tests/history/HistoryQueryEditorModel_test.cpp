@@ -17,7 +17,8 @@ TEST(HistoryQueryEditorModel, OpensOnTheDefaultRuleOrTheQueryInForce) {
     EXPECT_FALSE(editor.matchAll());
     ASSERT_EQ(editor.rows().size(), 2);
     EXPECT_EQ(editor.rows().at(0), (HistoryQueryEditorRow{true, 2, 0, QStringLiteral("1")}));
-    EXPECT_EQ(editor.rows().at(1), (HistoryQueryEditorRow{false, 1, 4, QStringLiteral("2030-01-01")}));
+    EXPECT_EQ(editor.rows().at(1),
+              (HistoryQueryEditorRow{false, 1, 4, QStringLiteral("2030-01-01")}));
     EXPECT_TRUE(editor.rowsEditable());
 }
 
@@ -28,12 +29,14 @@ TEST(HistoryQueryEditorModel, EveryRowEditWritesTheText) {
     editor.addRow();
     editor.setRowAttribute(1, 3); // isDirectory: its first comparison, value 1 when left empty
     editor.setRowNegated(1, true);
-    EXPECT_EQ(editor.text(),
-              QStringLiteral("originalFilename CONTAINS \"say \\\"hi\\\"\" AND NOT (isDirectory == 1)"));
+    EXPECT_EQ(
+        editor.text(),
+        QStringLiteral("originalFilename CONTAINS \"say \\\"hi\\\"\" AND NOT (isDirectory == 1)"));
     editor.setMatchAll(false);
     editor.setRowOperator(1, 1);
-    EXPECT_EQ(editor.text(),
-              QStringLiteral("originalFilename CONTAINS \"say \\\"hi\\\"\" OR NOT (isDirectory != 1)"));
+    EXPECT_EQ(
+        editor.text(),
+        QStringLiteral("originalFilename CONTAINS \"say \\\"hi\\\"\" OR NOT (isDirectory != 1)"));
     // Out-of-range edits change nothing.
     editor.setRowOperator(1, 9);
     editor.setRowAttribute(7, 0);

@@ -29,11 +29,14 @@ TEST(HistoryQueryText, SpellingsReadBackInOneCanonicalForm) {
         EXPECT_EQ(query.value().text, QString::fromUtf8(c.canonical)) << c.text;
     }
     const auto grouped = compileHistoryQuery(
-        QStringLiteral("(originalFilename == \"a\" OR originalFilename == \"b\") AND (isDirectory == 1 AND isScreenshot == 0) OR date < 5"));
+        QStringLiteral("(originalFilename == \"a\" OR originalFilename == \"b\") AND (isDirectory "
+                       "== 1 AND isScreenshot == 0) OR date < 5"));
     ASSERT_TRUE(grouped);
-    EXPECT_EQ(grouped.value().text,
-              QStringLiteral("(originalFilename == \"a\" OR originalFilename == \"b\") AND isDirectory == 1 AND "
-                             "isScreenshot == 0 OR date < 5"));
+    EXPECT_EQ(
+        grouped.value().text,
+        QStringLiteral(
+            "(originalFilename == \"a\" OR originalFilename == \"b\") AND isDirectory == 1 AND "
+            "isScreenshot == 0 OR date < 5"));
 }
 
 TEST(HistoryQueryText, WhatDoesNotReadSaysWhy) {
@@ -65,7 +68,8 @@ TEST(HistoryQueryText, WhatDoesNotReadSaysWhy) {
             << c.text << ": " << query.error().message.toStdString();
     }
     // Nesting without end is refused, not followed until the stack runs out.
-    const auto deep = compileHistoryQuery(QStringLiteral("NOT ").repeated(5000) + QStringLiteral("isDirectory == 1"));
+    const auto deep = compileHistoryQuery(QStringLiteral("NOT ").repeated(5000) +
+                                          QStringLiteral("isDirectory == 1"));
     ASSERT_FALSE(deep);
     EXPECT_TRUE(deep.error().message.contains(QStringLiteral("nested too deeply")));
 }
@@ -93,9 +97,11 @@ protected:
     void SetUp() override {
         HistoryFixture::SetUp();
         const Row rows[] = {
-            {QStringLiteral("shot.png"), true, false, "2031-05-01T10:00:00Z", QStringLiteral("https://x.test/shot.png")},
+            {QStringLiteral("shot.png"), true, false, "2031-05-01T10:00:00Z",
+             QStringLiteral("https://x.test/shot.png")},
             {QStringLiteral("report.pdf"), false, false, "2031-01-01T00:00:00Z", QString()},
-            {QStringLiteral("old.png"), false, false, "2020-01-01T00:00:00Z", QStringLiteral("https://x.test/old.png")},
+            {QStringLiteral("old.png"), false, false, "2020-01-01T00:00:00Z",
+             QStringLiteral("https://x.test/old.png")},
             {QStringLiteral("folder"), false, true, "2030-06-01T00:00:00Z", QString()},
             {QStringLiteral("100%_done.txt"), false, false, "2030-01-01T00:00:00Z", QString()},
             {QString(), false, false, nullptr, QString()},
@@ -115,7 +121,8 @@ protected:
     }
     QStringList run(const QString& text) {
         const auto query = compileHistoryQuery(text);
-        EXPECT_TRUE(query) << text.toStdString() << ": " << (query ? "" : query.error().message.toStdString());
+        EXPECT_TRUE(query) << text.toStdString() << ": "
+                           << (query ? "" : query.error().message.toStdString());
         if (!query)
             return {};
         const auto uploads = m_store->uploadHistoryWithPredicate(query.value().predicate);
@@ -128,14 +135,19 @@ protected:
     // The same question asked of SQLite directly, on the file.
     QStringList sqlite(const char* where) {
         sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open_v2(m_store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        const QByteArray sql = QByteArray("SELECT coalesce(originalFilename, '<none>') FROM Upload WHERE ") + where +
-                               " ORDER BY date DESC, id DESC";
+        EXPECT_EQ(sqlite3_open_v2(m_store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                                  nullptr),
+                  SQLITE_OK);
+        const QByteArray sql =
+            QByteArray("SELECT coalesce(originalFilename, '<none>') FROM Upload WHERE ") + where +
+            " ORDER BY date DESC, id DESC";
         sqlite3_stmt* statement = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
         QStringList out;
         while (statement && sqlite3_step(statement) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            out << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
         sqlite3_finalize(statement);
         sqlite3_close(db);
         return out;
@@ -144,10 +156,12 @@ protected:
         sqlite3* db = nullptr;
         sqlite3_open_v2(m_store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr);
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1,
+                           &statement, nullptr);
         QStringList out;
         while (statement && sqlite3_step(statement) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            out << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
         sqlite3_finalize(statement);
         sqlite3_close(db);
         return out;
@@ -171,9 +185,11 @@ TEST_F(HistoryQueryStoreTest, RulesSelectWhatTheyReadAsNewestFirst) {
 }
 
 TEST_F(HistoryQueryStoreTest, LikeWildcardsAreOrdinaryCharacters) {
-    EXPECT_EQ(run(QStringLiteral("originalFilename CONTAINS \"%\"")), QStringList({"100%_done.txt"}));
+    EXPECT_EQ(run(QStringLiteral("originalFilename CONTAINS \"%\"")),
+              QStringList({"100%_done.txt"}));
     EXPECT_EQ(run(QStringLiteral("originalFilename BEGINSWITH \"1_\"")), QStringList());
-    EXPECT_EQ(run(QStringLiteral("originalFilename ENDSWITH \"_done.txt\"")), QStringList({"100%_done.txt"}));
+    EXPECT_EQ(run(QStringLiteral("originalFilename ENDSWITH \"_done.txt\"")),
+              QStringList({"100%_done.txt"}));
     // An empty end or beginning matches every record that has the attribute at all.
     EXPECT_EQ(run(QStringLiteral("originalFilename ENDSWITH \"\"")).size(), 5);
 }
@@ -181,16 +197,19 @@ TEST_F(HistoryQueryStoreTest, LikeWildcardsAreOrdinaryCharacters) {
 TEST_F(HistoryQueryStoreTest, AbsentValuesMatchOnlyNotEqualAndTheirNegation) {
     // The records without a direct link (or a name, or a date) are neither equal nor contained;
     // NOT of such a rule therefore lists them.
-    EXPECT_EQ(run(QStringLiteral("directUrl CONTAINS \"x.test\"")), QStringList({"shot.png", "old.png"}));
+    EXPECT_EQ(run(QStringLiteral("directUrl CONTAINS \"x.test\"")),
+              QStringList({"shot.png", "old.png"}));
     EXPECT_EQ(run(QStringLiteral("NOT (directUrl CONTAINS \"x.test\")")),
               QStringList({"report.pdf", "folder", "100%_done.txt", "<none>"}));
     EXPECT_EQ(run(QStringLiteral("originalFilename != \"old.png\"")).size(), 5);
     EXPECT_FALSE(run(QStringLiteral("date < \"2100-01-01\"")).contains(QStringLiteral("<none>")));
-    EXPECT_TRUE(run(QStringLiteral("NOT (date < \"2100-01-01\")")).contains(QStringLiteral("<none>")));
+    EXPECT_TRUE(
+        run(QStringLiteral("NOT (date < \"2100-01-01\")")).contains(QStringLiteral("<none>")));
 }
 
 TEST_F(HistoryQueryStoreTest, ValuesAreBoundNeverPartOfTheStatement) {
-    const QString injection = QStringLiteral("originalFilename CONTAINS \"x'); DROP TABLE Upload;--\"");
+    const QString injection =
+        QStringLiteral("originalFilename CONTAINS \"x'); DROP TABLE Upload;--\"");
     const auto query = compileHistoryQuery(injection);
     ASSERT_TRUE(query);
     EXPECT_FALSE(query.value().predicate.sql().contains("DROP"));
@@ -198,7 +217,8 @@ TEST_F(HistoryQueryStoreTest, ValuesAreBoundNeverPartOfTheStatement) {
     EXPECT_TRUE(tables().contains(QStringLiteral("Upload")));
     EXPECT_EQ(run(QStringLiteral("date > 0")).size(), 5);
     // The attribute names reach SQL only through the predicate's own list.
-    EXPECT_FALSE(HistoryPredicate::compare(QStringLiteral("1=1) OR (1"), HistoryPredicate::Comparison::Equal, 1));
+    EXPECT_FALSE(HistoryPredicate::compare(QStringLiteral("1=1) OR (1"),
+                                           HistoryPredicate::Comparison::Equal, 1));
 }
 
 } // namespace

@@ -37,9 +37,12 @@ class ListHistoryWindowTest : public HistoryFixture {
 protected:
     void SetUp() override {
         HistoryFixture::SetUp();
-        add({{QStringLiteral("a.png")}, {QStringLiteral("b.txt"), QStringLiteral("B")}, {QStringLiteral("c.png")}});
-        m_connections = Dict{{QStringLiteral("A"), Dict{{QStringLiteral("name"), QStringLiteral("Server A")}}},
-                             {QStringLiteral("B"), Dict{{QStringLiteral("name"), QStringLiteral("Bucket B")}}}};
+        add({{QStringLiteral("a.png")},
+             {QStringLiteral("b.txt"), QStringLiteral("B")},
+             {QStringLiteral("c.png")}});
+        m_connections =
+            Dict{{QStringLiteral("A"), Dict{{QStringLiteral("name"), QStringLiteral("Server A")}}},
+                 {QStringLiteral("B"), Dict{{QStringLiteral("name"), QStringLiteral("Bucket B")}}}};
     }
     void TearDown() override {
         delete m_window.data();
@@ -50,12 +53,15 @@ protected:
         s.store = m_store.get();
         s.center = &m_center;
         s.alerts = m_alerts;
-        s.connectionWithKey = [this](const QString& key) { return dict::toDict(m_connections.value(key)); };
+        s.connectionWithKey = [this](const QString& key) {
+            return dict::toDict(m_connections.value(key));
+        };
         s.isUploading = [] { return false; };
         s.openUrl = [this](const QUrl& url) { m_opened << QString::fromUtf8(url.toEncoded()); };
         s.menu.rows = [](const HistoryStore::UploadPtr& u) {
-            return std::vector<MenuRow>{{QStringLiteral("name"), u->originalFilename, {}, {}, false},
-                                        {QStringLiteral("copy"), QStringLiteral("Copy URL")}};
+            return std::vector<MenuRow>{
+                {QStringLiteral("name"), u->originalFilename, {}, {}, false},
+                {QStringLiteral("copy"), QStringLiteral("Copy URL")}};
         };
         s.menu.perform = [this](const HistoryStore::UploadPtr& u, const QString& name) {
             m_performed << name + QLatin1Char(':') + u->originalFilename;
@@ -66,7 +72,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window));
         return m_window;
     }
-    QRect rowRect(int row) { return m_window->list()->visualRect(m_window->list()->model()->index(row, 0)); }
+    QRect rowRect(int row) {
+        return m_window->list()->visualRect(m_window->list()->model()->index(row, 0));
+    }
     QStringList outlineEntries(int section) {
         QStringList out;
         QTreeWidgetItem* header = m_window->outline()->topLevelItem(section);
@@ -112,7 +120,8 @@ TEST_F(ListHistoryWindowTest, OutlineAndSearchFieldNarrowTheList) {
     QTest::keyClicks(w->searchField(), QStringLiteral("c."));
     QTest::keyClick(w->searchField(), Qt::Key_Return);
     EXPECT_EQ(w->list()->model()->rowCount(), 1);
-    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("subtitle"))->text(), QStringLiteral("1 upload"));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("subtitle"))->text(),
+              QStringLiteral("1 upload"));
     w->searchField()->clear();
     EXPECT_EQ(w->list()->model()->rowCount(), 3);
 }
@@ -136,10 +145,12 @@ TEST_F(ListHistoryWindowTest, TheQueryEditorSearchesAndTheUntouchedDefaultIsNoQu
     auto* negated = sheet->rowsBox()->findChild<QCheckBox*>(QStringLiteral("not"));
     ASSERT_TRUE(negated);
     negated->click();
-    EXPECT_EQ(sheet->queryField()->text(), QStringLiteral("NOT (originalFilename CONTAINS \".txt\")"));
+    EXPECT_EQ(sheet->queryField()->text(),
+              QStringLiteral("NOT (originalFilename CONTAINS \".txt\")"));
     sheet->searchButton()->click();
     ASSERT_TRUE(waitFor([w] { return !w->editorSheet(); }));
-    EXPECT_EQ(w->filterButton()->property("image").toString(), QStringLiteral("ic-filter-active-new"));
+    EXPECT_EQ(w->filterButton()->property("image").toString(),
+              QStringLiteral("ic-filter-active-new"));
     EXPECT_EQ(w->list()->model()->rowCount(), 2);
 
     // A text that does not read keeps the sheet open with its reason.

@@ -31,10 +31,11 @@ class VXHistoryViewControllerTest : public HistoryFixture {
 protected:
     void SetUp() override {
         HistoryFixture::SetUp();
-        m_connections = Dict{{QStringLiteral("A"), Dict{{QStringLiteral("name"), QStringLiteral("Server A")},
-                                                        {QStringLiteral("uploadMethod"), QStringLiteral("scp")}}},
-                             {QStringLiteral("B"), Dict{{QStringLiteral("name"), QStringLiteral("Bucket B")},
-                                                        {QStringLiteral("uploadMethod"), QStringLiteral("s3")}}}};
+        m_connections = Dict{
+            {QStringLiteral("A"), Dict{{QStringLiteral("name"), QStringLiteral("Server A")},
+                                       {QStringLiteral("uploadMethod"), QStringLiteral("scp")}}},
+            {QStringLiteral("B"), Dict{{QStringLiteral("name"), QStringLiteral("Bucket B")},
+                                       {QStringLiteral("uploadMethod"), QStringLiteral("s3")}}}};
     }
     std::unique_ptr<VXHistoryViewController> controller(bool load = true) {
         ListHistoryServices s;
@@ -51,7 +52,8 @@ protected:
             for (const auto& u : uploads)
                 m_exported << u.originalFilename;
         };
-        s.previewFolder = home() + QStringLiteral("/previews-") + QString::number(++s_counter) + QLatin1Char('/');
+        s.previewFolder =
+            home() + QStringLiteral("/previews-") + QString::number(++s_counter) + QLatin1Char('/');
         s.menu.rows = [this](const HistoryStore::UploadPtr& u) {
             m_menuFor << u->originalFilename;
             return std::vector<MenuRow>{{QStringLiteral("copy"), u->originalFilename}};
@@ -60,7 +62,9 @@ protected:
             m_performed << name + QLatin1Char(':') + u->originalFilename;
             return name == QLatin1String("copy");
         };
-        s.menu.deleteAction = [this](const HistoryStore::UploadPtr& u) { m_performed << QStringLiteral("delete:") + u->originalFilename; };
+        s.menu.deleteAction = [this](const HistoryStore::UploadPtr& u) {
+            m_performed << QStringLiteral("delete:") + u->originalFilename;
+        };
         auto c = std::make_unique<VXHistoryViewController>(s);
         if (load)
             c->windowDidLoad();
@@ -107,8 +111,11 @@ TEST_F(VXHistoryViewControllerTest, CountsInTheSubtitleAndLoadsOnlyOnceTheWindow
 }
 
 TEST_F(VXHistoryViewControllerTest, TheOutlineOffersTypesAndKnownConnectionsOfTheUnfilteredList) {
-    add({{QStringLiteral("a.PNG")}, {QStringLiteral("b.txt"), QStringLiteral("B")}, {QStringLiteral("noext")},
-         {QStringLiteral("c.png"), QStringLiteral("gone")}, {QStringLiteral("d.jpg"), QStringLiteral("B")}});
+    add({{QStringLiteral("a.PNG")},
+         {QStringLiteral("b.txt"), QStringLiteral("B")},
+         {QStringLiteral("noext")},
+         {QStringLiteral("c.png"), QStringLiteral("gone")},
+         {QStringLiteral("d.jpg"), QStringLiteral("B")}});
     // The local file's name wins over the record's.
     auto u = m_store->uploadById(QStringLiteral("id-noext"));
     u->localUrl = QStringLiteral("/tmp/somewhere/Original.GIF");
@@ -147,7 +154,9 @@ TEST_F(VXHistoryViewControllerTest, TheOutlineOffersTypesAndKnownConnectionsOfTh
 }
 
 TEST_F(VXHistoryViewControllerTest, SearchesWhenStartedAndOnReturnAndShowsAllWhenCleared) {
-    add({{QStringLiteral("alpha.png")}, {QStringLiteral("beta.png")}, {QStringLiteral("alphabet.txt")}});
+    add({{QStringLiteral("alpha.png")},
+         {QStringLiteral("beta.png")},
+         {QStringLiteral("alphabet.txt")}});
     auto c = controller();
     c->setSearchText(QStringLiteral("a"));
     EXPECT_EQ(c->searchNeedle(), QStringLiteral("a")); // the first character starts the search
@@ -196,7 +205,8 @@ TEST_F(VXHistoryViewControllerTest, TheDefaultRuleIsNoQueryAndARealOneNarrowsEve
     EXPECT_GE(changed.count(), 3);
 }
 
-TEST_F(VXHistoryViewControllerTest, ClearingIsRefusedDuringAnUploadAndOtherwiseAsksClearsAndCloses) {
+TEST_F(VXHistoryViewControllerTest,
+       ClearingIsRefusedDuringAnUploadAndOtherwiseAsksClearsAndCloses) {
     add({{QStringLiteral("a.png")}, {QStringLiteral("b.txt")}});
     auto c = controller();
     QSignalSpy closed(c.get(), &WindowModel::closeRequested);
@@ -205,7 +215,8 @@ TEST_F(VXHistoryViewControllerTest, ClearingIsRefusedDuringAnUploadAndOtherwiseA
     ASSERT_EQ(m_alerts->shown.size(), 1);
     EXPECT_EQ(m_alerts->shown.at(0).title, QStringLiteral("A file upload is in progress"));
     EXPECT_EQ(m_alerts->shown.at(0).text,
-              QStringLiteral("Please wait until all files have been successfully uploaded before you clear the history."));
+              QStringLiteral("Please wait until all files have been successfully uploaded before "
+                             "you clear the history."));
     EXPECT_EQ(m_alerts->shown.at(0).style, AlertStyle::Warning);
     m_alerts->answer(0);
     EXPECT_EQ(c->count(), 2);
@@ -227,7 +238,8 @@ TEST_F(VXHistoryViewControllerTest, ClearingIsRefusedDuringAnUploadAndOtherwiseA
     EXPECT_EQ(c->subtitle(), QStringLiteral("0 uploads"));
     EXPECT_TRUE(m_store->historyFetchRequest().isEmpty());
     ASSERT_EQ(m_alerts->shown.size(), 4);
-    EXPECT_EQ(m_alerts->shown.at(3).title, QStringLiteral("The upload history has been successfully cleared."));
+    EXPECT_EQ(m_alerts->shown.at(3).title,
+              QStringLiteral("The upload history has been successfully cleared."));
     EXPECT_EQ(m_alerts->shown.at(3).buttons, QStringList({"Close"}));
     EXPECT_EQ(closed.count(), 0);
     m_alerts->answer(0);
@@ -239,12 +251,14 @@ TEST_F(VXHistoryViewControllerTest, ARightClickIsPostedAndOpensTheRecordsMenu) {
     auto c = controller();
     QSignalSpy menu(c.get(), &VXHistoryViewController::contextMenuRequested);
     Dict posted;
-    const auto token = m_center.addObserver(notes::SkyvesselHistoryItemRightClick,
-                                            [&posted](const Notification& n) { posted = n.userInfo; });
+    const auto token =
+        m_center.addObserver(notes::SkyvesselHistoryItemRightClick,
+                             [&posted](const Notification& n) { posted = n.userInfo; });
     c->rowRightClicked(1, QPoint(30, 40));
     m_center.removeObserver(token);
     EXPECT_EQ(dict::getInt(posted, QStringLiteral("rowId")), 1);
-    EXPECT_EQ(dict::getInt(dict::getDict(posted, QStringLiteral("event")), QStringLiteral("x")), 30);
+    EXPECT_EQ(dict::getInt(dict::getDict(posted, QStringLiteral("event")), QStringLiteral("x")),
+              30);
     ASSERT_EQ(menu.count(), 1);
     EXPECT_EQ(menu.at(0).at(0).toPoint(), QPoint(30, 40));
     ASSERT_TRUE(c->uploadObj());

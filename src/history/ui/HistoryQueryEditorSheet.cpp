@@ -25,7 +25,8 @@ HistoryQueryEditorSheet::HistoryQueryEditorSheet(HistoryQueryEditorModel* model,
     m_match->setObjectName(QStringLiteral("match"));
     m_match->addItems({m_model->matchAllTitle(), m_model->matchAnyTitle()});
     m_match->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    connect(m_match, &QComboBox::activated, m_model, [this](int index) { m_model->setMatchAll(index == 0); });
+    connect(m_match, &QComboBox::activated, m_model,
+            [this](int index) { m_model->setMatchAll(index == 0); });
     contentLayout()->addWidget(m_match, 0, Qt::AlignLeft);
 
     m_rowsBox = new QWidget(this);
@@ -62,7 +63,8 @@ HistoryQueryEditorSheet::HistoryQueryEditorSheet(HistoryQueryEditorModel* model,
     contentLayout()->addWidget(m_error);
     contentLayout()->addStretch(1);
 
-    QPushButton* cancel = buttonBox()->addButton(m_model->cancelTitle(), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttonBox()->addButton(m_model->cancelTitle(), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancel"));
     connect(cancel, &QPushButton::clicked, m_model, &WindowModel::close);
     m_search = buttonBox()->addButton(m_model->searchTitle(), QDialogButtonBox::AcceptRole);
@@ -95,27 +97,32 @@ void HistoryQueryEditorSheet::rebuildRows() {
         auto* negated = new QCheckBox(m_model->notTitle(), line);
         negated->setObjectName(QStringLiteral("not"));
         negated->setChecked(rule.negated);
-        connect(negated, &QCheckBox::toggled, m_model, [this, i](bool on) { m_model->setRowNegated(i, on); });
+        connect(negated, &QCheckBox::toggled, m_model,
+                [this, i](bool on) { m_model->setRowNegated(i, on); });
         auto* attribute = new QComboBox(line);
         attribute->setObjectName(QStringLiteral("attribute"));
         attribute->addItems(attributes);
         attribute->setCurrentIndex(rule.attribute);
-        connect(attribute, &QComboBox::activated, m_model, [this, i](int a) { m_model->setRowAttribute(i, a); });
+        connect(attribute, &QComboBox::activated, m_model,
+                [this, i](int a) { m_model->setRowAttribute(i, a); });
         auto* op = new QComboBox(line);
         op->setObjectName(QStringLiteral("operator"));
         op->addItems(HistoryQueryEditorModel::operatorTitles(rule.attribute));
         op->setCurrentIndex(rule.op);
-        connect(op, &QComboBox::activated, m_model, [this, i](int o) { m_model->setRowOperator(i, o); });
+        connect(op, &QComboBox::activated, m_model,
+                [this, i](int o) { m_model->setRowOperator(i, o); });
         auto* value = new QLineEdit(rule.value, line);
         value->setObjectName(QStringLiteral("value"));
         value->setPlaceholderText(m_model->valuePrompt());
-        connect(value, &QLineEdit::textEdited, m_model, [this, i](const QString& v) { m_model->setRowValue(i, v); });
+        connect(value, &QLineEdit::textEdited, m_model,
+                [this, i](const QString& v) { m_model->setRowValue(i, v); });
         auto* remove = new QToolButton(line);
         remove->setObjectName(QStringLiteral("remove"));
         remove->setAutoRaise(true);
         remove->setToolTip(m_model->removeRowTitle());
         remove->setAccessibleName(m_model->removeRowTitle());
-        remove->setIcon(symbolicons::templateIcon(QStringLiteral("xmark.circle"), palette().color(QPalette::ButtonText)));
+        remove->setIcon(symbolicons::templateIcon(QStringLiteral("xmark.circle"),
+                                                  palette().color(QPalette::ButtonText)));
         connect(remove, &QToolButton::clicked, m_model, [this, i] { m_model->removeRow(i); });
         layout->addWidget(negated);
         layout->addWidget(attribute);

@@ -25,7 +25,8 @@ ListHistoryListView::ListHistoryListView(VXHistoryViewController* model, QWidget
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->hide();
-    m_preview->setThumbnailPath([model](const QString& identifier) { return model->previewFile(identifier); });
+    m_preview->setThumbnailPath(
+        [model](const QString& identifier) { return model->previewFile(identifier); });
     m_preview->setOpenUrl([model](const QString& link) { model->openLink(link); });
     m_dragTimer.setSingleShot(true);
     m_dragTimer.setInterval(200);
@@ -60,7 +61,8 @@ void ListHistoryListView::placePreview(int row) {
 
 void ListHistoryListView::mouseMoveEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && VXHistoryTableImageCellView::previewRect(visualRect(index)).contains(event->position().toPoint()))
+    if (index.isValid() && VXHistoryTableImageCellView::previewRect(visualRect(index))
+                               .contains(event->position().toPoint()))
         placePreview(index.row());
     else if (m_previewRow >= 0 && !m_preview->geometry().contains(event->position().toPoint())) {
         m_preview->closePopover();
@@ -109,7 +111,8 @@ void ListHistoryListView::mousePressEvent(QMouseEvent* event) {
         // The menu hangs below the button, as from a press 40 points right of its left edge
         // and 25 below its top.
         const QRect button = VXHistoryTableImageCellView::menuRect(rect);
-        m_model->menuForUpload(index.row(), viewport()->mapToGlobal(button.topLeft() + QPoint(0, 25)));
+        m_model->menuForUpload(index.row(),
+                               viewport()->mapToGlobal(button.topLeft() + QPoint(0, 25)));
         return;
     }
     case VXHistoryTableImageCellView::Part::Delete:
@@ -131,7 +134,8 @@ void ListHistoryListView::mouseReleaseEvent(QMouseEvent* event) {
     const int row = m_pressRow;
     m_pressRow = -1;
     QListView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && row >= 0 && indexAt(event->position().toPoint()).row() == row)
+    if (event->button() == Qt::LeftButton && row >= 0 &&
+        indexAt(event->position().toPoint()).row() == row)
         m_model->rowClicked(row);
 }
 

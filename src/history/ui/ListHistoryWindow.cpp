@@ -22,7 +22,6 @@
 namespace sv {
 namespace {
 
-
 QIcon symbol(const QWidget* widget, const QString& name) {
     return symbolicons::templateIcon(name, widget->palette().color(QPalette::WindowText));
 }
@@ -32,7 +31,8 @@ QIcon filterIcon(const QWidget* widget, const QString& image, bool active) {
     const QString bundled = QStringLiteral(":/history/%1.png").arg(image);
     if (QFile::exists(bundled))
         return QIcon(bundled);
-    return symbol(widget, active ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("list.bullet"));
+    return symbol(widget,
+                  active ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("list.bullet"));
 }
 
 QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& help) {
@@ -63,7 +63,8 @@ ListHistoryWindow::ListHistoryWindow(VXHistoryViewController* model, QWidget* pa
     m_outline->setRootIsDecorated(true);
     m_outline->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_outline->setMinimumWidth(140);
-    connect(m_outline, &QTreeWidget::itemSelectionChanged, this, &ListHistoryWindow::outlineSelectionChanged);
+    connect(m_outline, &QTreeWidget::itemSelectionChanged, this,
+            &ListHistoryWindow::outlineSelectionChanged);
 
     auto* pane = new QWidget(split);
     auto* column = new QVBoxLayout(pane);
@@ -76,7 +77,8 @@ ListHistoryWindow::ListHistoryWindow(VXHistoryViewController* model, QWidget* pa
     small.setPixelSize(11);
     m_countLabel->setFont(small);
     makeSecondary(m_countLabel);
-    bindText(m_countLabel, m_model, &VXHistoryViewController::countLabelText, &VXHistoryViewController::listChanged);
+    bindText(m_countLabel, m_model, &VXHistoryViewController::countLabelText,
+             &VXHistoryViewController::listChanged);
     bindVisible(m_countLabel, m_model, &VXHistoryViewController::countLabelVisible,
                 &VXHistoryViewController::listChanged);
     column->addWidget(m_countLabel);
@@ -92,11 +94,12 @@ ListHistoryWindow::ListHistoryWindow(VXHistoryViewController* model, QWidget* pa
     buildToolBar();
     // The outline is made again on a later turn: the request can come from its own selection
     // change, while the tree is still telling of it.
-    connect(m_model, &VXHistoryViewController::outlineReloadRequested, this, &ListHistoryWindow::reloadOutline,
-            Qt::QueuedConnection);
-    connect(m_model, &VXHistoryViewController::outlineExpandRequested, m_outline, &QTreeWidget::expandAll,
-            Qt::QueuedConnection);
-    connect(m_model, &VXHistoryViewController::predicateEditorRequested, this, &ListHistoryWindow::openEditor);
+    connect(m_model, &VXHistoryViewController::outlineReloadRequested, this,
+            &ListHistoryWindow::reloadOutline, Qt::QueuedConnection);
+    connect(m_model, &VXHistoryViewController::outlineExpandRequested, m_outline,
+            &QTreeWidget::expandAll, Qt::QueuedConnection);
+    connect(m_model, &VXHistoryViewController::predicateEditorRequested, this,
+            &ListHistoryWindow::openEditor);
     connect(m_model, &VXHistoryViewController::contextMenuRequested, this,
             [this](QPoint at) { showContextMenu(at); });
     connect(m_model, &VXHistoryViewController::contextMenuChanged, this, [this] {
@@ -124,7 +127,8 @@ void ListHistoryWindow::buildToolBar() {
         m_filter->setIcon(filterIcon(this, m_model->filterImage(), active));
         m_filter->setProperty("image", m_model->filterImage());
     });
-    connect(m_filter, &QToolButton::clicked, m_model, &VXHistoryViewController::showPredicateEditor);
+    connect(m_filter, &QToolButton::clicked, m_model,
+            &VXHistoryViewController::showPredicateEditor);
     QToolButton* reset = toolButton(bar, QStringLiteral("resetFilter"), m_model->resetQueryHelp());
     reset->setIcon(symbol(this, QStringLiteral("xmark.circle")));
     bindProperty(reset, m_model, &VXHistoryViewController::queryChanged,
@@ -147,7 +151,8 @@ void ListHistoryWindow::buildToolBar() {
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
     m_subtitle->setContentsMargins(12, 0, 12, 0);
     makeSecondary(m_subtitle);
-    bindText(m_subtitle, m_model, &VXHistoryViewController::subtitle, &VXHistoryViewController::listChanged);
+    bindText(m_subtitle, m_model, &VXHistoryViewController::subtitle,
+             &VXHistoryViewController::listChanged);
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
@@ -160,7 +165,8 @@ void ListHistoryWindow::buildToolBar() {
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumWidth(160);
     m_search->setMaximumWidth(240);
-    bindLineEdit(m_search, m_model, &VXHistoryViewController::searchText, &VXHistoryViewController::setSearchText,
+    bindLineEdit(m_search, m_model, &VXHistoryViewController::searchText,
+                 &VXHistoryViewController::setSearchText,
                  &VXHistoryViewController::searchTextChanged);
     connect(m_search, &QLineEdit::returnPressed, m_model, &VXHistoryViewController::submitSearch);
     bar->addWidget(m_search);
@@ -197,7 +203,8 @@ void ListHistoryWindow::outlineSelectionChanged() {
         if (!header)
             continue;
         for (int i = 0; i < header->childCount() && i < section->children.size(); ++i)
-            if (header->child(i)->isSelected() && HistoryFilterViewController::shouldSelectItem(section->children.at(i)))
+            if (header->child(i)->isSelected() &&
+                HistoryFilterViewController::shouldSelectItem(section->children.at(i)))
                 selected << section->children.at(i);
     }
     m_model->filterOutline().outlineViewSelectionDidChange(selected);

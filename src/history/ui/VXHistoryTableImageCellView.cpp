@@ -24,8 +24,10 @@ QFont sized(const QFont& base, int pixels, bool bold) {
 
 } // namespace
 
-VXHistoryTableImageCellView::VXHistoryTableImageCellView(ListHistoryRowsModel* model, QObject* parent)
-    : QStyledItemDelegate(parent), m_model(model) {}
+VXHistoryTableImageCellView::VXHistoryTableImageCellView(ListHistoryRowsModel* model,
+                                                         QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_model(model) {}
 
 QRect VXHistoryTableImageCellView::previewRect(const QRect& row) {
     const int side = ListHistoryRowsModel::kPreviewSize;
@@ -33,15 +35,16 @@ QRect VXHistoryTableImageCellView::previewRect(const QRect& row) {
 }
 
 QRect VXHistoryTableImageCellView::menuRect(const QRect& row) {
-    return {row.right() - kMargin - kButton, row.top() + (row.height() - kButton) / 2, kButton, kButton};
+    return {row.right() - kMargin - kButton, row.top() + (row.height() - kButton) / 2, kButton,
+            kButton};
 }
 
 QRect VXHistoryTableImageCellView::deleteRect(const QRect& row) {
     return menuRect(row).translated(-kButtonStep, 0);
 }
 
-VXHistoryTableImageCellView::Part VXHistoryTableImageCellView::partAt(const QRect& row, const QPoint& point,
-                                                                      bool deleteVisible) {
+VXHistoryTableImageCellView::Part
+VXHistoryTableImageCellView::partAt(const QRect& row, const QPoint& point, bool deleteVisible) {
     if (menuRect(row).adjusted(-4, -4, 4, 4).contains(point))
         return Part::Menu;
     if (deleteVisible && deleteRect(row).adjusted(-4, -4, 4, 4).contains(point))
@@ -84,10 +87,12 @@ void VXHistoryTableImageCellView::paint(QPainter* painter, const QStyleOptionVie
         painter->setClipPath(clip);
         if (!picture.isNull()) {
             const QSizeF scaled =
-                QSizeF(picture.size()).scaled(QSizeF(preview.size()), Qt::KeepAspectRatioByExpanding);
-            painter->drawImage(QRectF(QPointF(preview.center()) - QPointF(scaled.width() / 2, scaled.height() / 2),
-                                      scaled),
-                               picture);
+                QSizeF(picture.size())
+                    .scaled(QSizeF(preview.size()), Qt::KeepAspectRatioByExpanding);
+            painter->drawImage(
+                QRectF(QPointF(preview.center()) - QPointF(scaled.width() / 2, scaled.height() / 2),
+                       scaled),
+                picture);
         } else {
             painter->fillRect(preview, palette.color(QPalette::AlternateBase));
         }
@@ -104,7 +109,8 @@ void VXHistoryTableImageCellView::paint(QPainter* painter, const QStyleOptionVie
     int y = rect.top() + (rect.height() - block) / 2;
     painter->setFont(nameFont);
     painter->setPen(text);
-    painter->drawText(QRect(left, y, right - left, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(left, y, right - left, nameMetrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter,
                       nameMetrics.elidedText(look.filename, Qt::ElideMiddle, right - left));
     y += nameMetrics.height() + 4;
 
@@ -116,23 +122,32 @@ void VXHistoryTableImageCellView::paint(QPainter* painter, const QStyleOptionVie
     painter->drawText(QRect(left, y, dateWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                       detailMetrics.elidedText(look.date, Qt::ElideRight, dateWidth));
     int x = left + dateWidth + 12;
-    const QIcon icon = HistoryFilterItem::make(HistoryFilterItem::Connection, {}, {}, look.connectionIcon)->getIcon();
+    const QIcon icon =
+        HistoryFilterItem::make(HistoryFilterItem::Connection, {}, {}, look.connectionIcon)
+            ->getIcon();
     if (x + 16 < right) {
         icon.paint(painter, QRect(x, y + (lineHeight - 16) / 2, 16, 16));
         x += 20;
-        painter->drawText(QRect(x, y, std::max(0, right - x), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                          detailMetrics.elidedText(look.connectionName, Qt::ElideRight, std::max(0, right - x)));
+        painter->drawText(
+            QRect(x, y, std::max(0, right - x), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+            detailMetrics.elidedText(look.connectionName, Qt::ElideRight, std::max(0, right - x)));
     }
 
     if (look.deleteVisible)
-        symbolicons::templateIcon(QStringLiteral("trash"), secondary, kButton).paint(painter, deleteRect(rect));
-    symbolicons::templateIcon(QStringLiteral("ellipsis.circle"), secondary, kButton).paint(painter, menuRect(rect));
+        symbolicons::templateIcon(QStringLiteral("trash"), secondary, kButton)
+            .paint(painter, deleteRect(rect));
+    symbolicons::templateIcon(QStringLiteral("ellipsis.circle"), secondary, kButton)
+        .paint(painter, menuRect(rect));
 
     // The separator: one device pixel.
-    const qreal pixel = 1.0 / std::max<qreal>(1.0, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
+    const qreal pixel =
+        1.0 /
+        std::max<qreal>(1.0, painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
     QColor line = palette.color(QPalette::Text);
     line.setAlphaF(0.12f);
-    painter->fillRect(QRectF(rect.left() + kMargin, rect.bottom() + 1 - pixel, rect.width() - 2 * kMargin, pixel), line);
+    painter->fillRect(
+        QRectF(rect.left() + kMargin, rect.bottom() + 1 - pixel, rect.width() - 2 * kMargin, pixel),
+        line);
     painter->restore();
 }
 
