@@ -47,6 +47,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::manageTags, false, QStringLiteral("tag_management"), false, false, {}, {windows::pageOption}},
         {windows::dropZone, false, {}, false, false, {}},
         {windows::radialPanel, false, {}, false, false, {}},
+        {windows::listHistory, false, {}, false, true, {}},
     };
     return table;
 }

@@ -107,6 +107,8 @@ inline const QString editConnection = QStringLiteral("edit-connection");
 inline const QString popover = QStringLiteral("popover");
 // The popover's list alone, for `skyvessel --grab popover-list OUT.png`.
 inline const QString popoverList = QStringLiteral("popover-list");
+// The list-style history window, a second front end over the history.
+inline const QString listHistory = QStringLiteral("list-history");
 } // namespace windows
 
 struct WindowOpenerRule {

@@ -93,4 +93,8 @@ inline const QString SettingsSplitViewControllerReset = QStringLiteral("Settings
 // Asks the popover to open the settings window.
 inline const QString openSettingsWindow = QStringLiteral("openSettingsWindow");
 
+// A right click on a row of the list-style history window: "rowId" (the row) and "event" (the
+// press, its global "x" and "y").
+inline const QString SkyvesselHistoryItemRightClick = QStringLiteral("SkyvesselHistoryItemRightClick");
+
 } // namespace sv::notes

@@ -99,4 +99,66 @@ HistoryPredicate HistoryPredicate::allOf(const QList<HistoryPredicate>& members)
     return join(members, " AND ");
 }
 
+HistoryPredicate HistoryPredicate::negation(const HistoryPredicate& predicate) {
+    if (predicate.matchesEverything())
+        return {"0", {}};
+    return {"NOT (" + predicate.m_sql + ')', predicate.m_arguments};
+}
+
+QStringList HistoryPredicate::comparableAttributes() {
+    return {QStringLiteral("originalFilename"), QStringLiteral("date"), QStringLiteral("isScreenshot"),
+            QStringLiteral("isDirectory"), QStringLiteral("directUrl")};
+}
+
+std::optional<HistoryPredicate> HistoryPredicate::compare(const QString& attribute,
+                                                          Comparison comparison,
+                                                          const QVariant& value) {
+    // The column comes from this fixed list, never from the caller's text.
+    static const std::pair<const char*, const char*> kColumns[] = {
+        {"originalFilename", "originalFilename"}, {"date", "date"},
+        {"isScreenshot", "isScreenshot"},         {"isDirectory", "isDirectory"},
+        {"directUrl", "directUrl"}};
+    QByteArray column;
+    for (const auto& [name, sql] : kColumns)
+        if (attribute == QLatin1String(name))
+            column = sql;
+    if (column.isEmpty())
+        return std::nullopt;
+    // Every test is wrapped so that an absent value gives a plain false (or true for "not
+    // equal"), and NOT of it stays meaningful.
+    // An empty text is bound as a text, never as NULL.
+    const QVariant bound = value.typeId() == QMetaType::QString ? QVariant(orEmpty(value.toString())) : value;
+    const auto test = [&](const QByteArray& expression, int values, bool absent = false) {
+        QVariantList arguments;
+        for (int i = 0; i < values; ++i)
+            arguments << bound;
+        return HistoryPredicate("coalesce(" + expression + ", " + (absent ? "1" : "0") + ')',
+                                arguments);
+    };
+    switch (comparison) {
+    case Comparison::Equal:
+        return test(column + " = ?", 1);
+    case Comparison::NotEqual:
+        return test(column + " <> ?", 1, true);
+    case Comparison::Less:
+        return test(column + " < ?", 1);
+    case Comparison::LessOrEqual:
+        return test(column + " <= ?", 1);
+    case Comparison::Greater:
+        return test(column + " > ?", 1);
+    case Comparison::GreaterOrEqual:
+        return test(column + " >= ?", 1);
+    case Comparison::Contains:
+        return test("instr(" + column + ", ?) > 0", 1);
+    case Comparison::BeginsWith:
+        return test("substr(" + column + ", 1, length(?)) = ?", 2);
+    case Comparison::EndsWith:
+        // substr(x, -0) would be the whole text: an empty end is checked apart.
+        return test("(" + column + " IS NOT NULL AND (length(?) = 0 OR substr(" + column +
+                        ", -length(?)) = ?))",
+                    3);
+    }
+    return std::nullopt;
+}
+
 } // namespace sv

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <optional>
 
@@ -38,6 +39,27 @@ public:
     // OR and AND of the members; no member: matches everything.
     static HistoryPredicate anyOf(const QList<HistoryPredicate>& members);
     static HistoryPredicate allOf(const QList<HistoryPredicate>& members);
+    // NOT of the predicate: the uploads it does not match (nothing for one matching everything).
+    static HistoryPredicate negation(const HistoryPredicate& predicate);
+
+    // One attribute compared with one value, in two-valued logic: an absent attribute matches
+    // only "not equal". Text is compared as written (case and diacritics count), dates as
+    // seconds since 1970, flags as 0 or 1. Only the attributes below are known; any other name
+    // gives none, so no caller's text ever becomes part of the statement.
+    enum class Comparison {
+        Equal,
+        NotEqual,
+        Less,
+        LessOrEqual,
+        Greater,
+        GreaterOrEqual,
+        Contains,
+        BeginsWith,
+        EndsWith
+    };
+    static QStringList comparableAttributes(); // originalFilename, date, isScreenshot, isDirectory, directUrl
+    static std::optional<HistoryPredicate> compare(const QString& attribute, Comparison comparison,
+                                                   const QVariant& value);
 
     bool matchesEverything() const { return m_sql.isEmpty(); }
     // An SQL expression (with ? for each argument), or "1" for everything.

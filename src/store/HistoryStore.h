@@ -178,6 +178,17 @@ public:
     std::optional<DistinctValues> fetchDistinctValues(const HistoryFetchRequest& request,
                                                       Error* error = nullptr);
 
+    // The list-style history window's outline: the distinct lower-case extensions (of localUrl,
+    // of originalFilename when localUrl is empty) and connection keys among the uploads a request
+    // matches, each once, in the order of the first upload that has it. Read by SQLite; none
+    // while unsaved changes could make the file differ from memory, or on failure.
+    struct OutlineValues {
+        QStringList extensions;
+        QStringList connectionKeys;
+    };
+    std::optional<OutlineValues> fetchOutlineValues(const HistoryFetchRequest& request,
+                                                    Error* error = nullptr);
+
     // Whether an upload the request matches has a tag; none while unsaved changes could make
     // the file differ from memory, or on failure.
     std::optional<bool> anyTagged(const HistoryFetchRequest& request);

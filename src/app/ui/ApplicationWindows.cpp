@@ -85,6 +85,8 @@
 #include "history/HistoryWindowModel.h"
 #include "history/ui/HistoryWindow.h"
 #include "history/ui/ManageTagsWindow.h"
+#include "history/VXHistoryViewController.h"
+#include "history/ui/ListHistoryWindow.h"
 #include "platform/ui/WindowActivation.h"
 #include "platform/ui/WindowFrame.h"
 #include <QPointer>
@@ -430,6 +432,7 @@ void registerApplicationWindows(WidgetWindowHost& host, const std::function<Shel
     });
     for (const QString& name : standInWindowNames())
         host.registerWindow(name, [name] { return new StandInWindow(new StandInViewModel(name)); });
+    host.registerWindow(windows::listHistory, [] { return new ListHistoryWindow(new VXHistoryViewController); });
 }
 
 } // namespace sv
