@@ -2,6 +2,7 @@
 #include "settings/SettingsSplitViewController.h"
 #include "settings/UploadsPage.h"
 #include "settings/legacy/OlderSettingsPanes.h"
+#include "settings/landing/LandingPagePanes.h"
 #include "settings/pages/SettingsScreenshotsViewController.h"
 
 namespace sv {
@@ -12,6 +13,7 @@ void registerSettingsPages() {
         [](QObject* parent) { return new SettingsScreenshotsViewController(parent); });
     registerUploadsPage();
     registerOlderSettingsPanes();
+    registerLandingPagePanes();
 }
 
 } // namespace sv

@@ -1,4 +1,5 @@
 #include "settings/ui/SettingsScreenshotsPage.h"
+#include "settings/ui/LandingPageWidgets.h"
 #include "settings/ui/OlderGeneralPane.h"
 #include "settings/ui/SettingsUploadsPage.h"
 
@@ -608,6 +609,7 @@ void registerSettingsPageWidgets() {
         });
     registerUploadsPageWidget();
     registerOlderGeneralPaneWidget();
+    registerLandingPageWidgets();
 }
 
 } // namespace sv
