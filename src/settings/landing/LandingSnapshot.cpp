@@ -32,6 +32,8 @@ Result<QImage> renderPicture(const QString& html, QSize viewport, int timeoutMs)
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    // The hidden view goes now, before its profile can go at the end of the program.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!picture)
         return snapshotError(QStringLiteral("the design was not drawn in time"));
     if (picture->isNull())
