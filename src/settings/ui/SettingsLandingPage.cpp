@@ -101,6 +101,12 @@ SettingsLandingPage::SettingsLandingPage(Model* model, QWidget* parent)
     bindProperty(tabs, model, &Model::segmentChanged, [tabs, stack, model] {
         tabs->setCurrentIndex(model->segment());
         stack->setCurrentIndex(model->segment());
+        // The scroll view is as tall as the tab shown, not as the taller of the two.
+        for (int i = 0; i < stack->count(); ++i)
+            stack->widget(i)->setSizePolicy(QSizePolicy::Preferred, i == model->segment()
+                                                                        ? QSizePolicy::Preferred
+                                                                        : QSizePolicy::Ignored);
+        stack->adjustSize();
     });
     connect(tabs, &QTabBar::currentChanged, model, [model](int index) {
         if (index != model->segment())
