@@ -292,6 +292,19 @@ void SettingsLandingPageViewController::syncAction(int index) {
     Q_EMIT syncMenuRequested(index);
 }
 
+void SettingsLandingPageViewController::openSheet(const QString& name) {
+    bool ok = false;
+    const int n = name.section(QLatin1Char('-'), 1).toInt(&ok);
+    if (!ok)
+        return;
+    if (name.startsWith(QLatin1String("editor-")))
+        customize(n);
+    else if (name.startsWith(QLatin1String("preview-")))
+        preview(n);
+    else if (name.startsWith(QLatin1String("tab-")))
+        selectedTypeChanged(n);
+}
+
 void SettingsLandingPageViewController::loadFromSync() {
     if (!m_services.loadDesign)
         return;

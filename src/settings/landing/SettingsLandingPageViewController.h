@@ -134,6 +134,10 @@ public:
     QString window() const { return m_window; }
     void setWindow(const QString& window) { m_window = window; }
 
+    // `--show settings:VC_LandingPage:NAME`: "editor-N" opens the editor on custom design N,
+    // "preview-N" the preview of template N, "tab-T" the tab T.
+    Q_INVOKABLE void openSheet(const QString& name);
+
     // updateStatus: names, pictures and radios from the stored values.
     Q_INVOKABLE void updateStatus();
 

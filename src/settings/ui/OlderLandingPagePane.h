@@ -4,12 +4,13 @@
 // the switch, the two-cell design choice in a grey box that fades with the switch, the editor of
 // custom design 0 and the buttons to the design file and the maker's pages.
 
+#include "settings/ui/LandingPageEditorSheet.h"
+
 #include <QPointer>
 #include <QWidget>
 
 namespace sv {
 
-class LandingPageEditorSheet;
 class VXSettings_LandingPageViewController;
 
 class OlderLandingPagePane : public QWidget {

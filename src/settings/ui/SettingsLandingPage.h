@@ -5,6 +5,9 @@
 // sheet and the sync menu. While the page is shown, Escape closes an open preview (and goes no
 // further).
 
+#include "settings/ui/LandingPageEditorSheet.h"
+#include "settings/ui/LandingPreviewPopover.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -13,8 +16,6 @@ class QMenu;
 
 namespace sv {
 
-class LandingPageEditorSheet;
-class LandingPreviewPopover;
 class SettingsLandingPageViewController;
 
 class SettingsLandingPage : public QWidget {
