@@ -77,10 +77,15 @@ TEST_F(LandingPageSettings, PreviewsFillTheSamplesAndLeaveTheLocationPlaceholder
     for (const char* gone : {"__FILENAME__", "__FILESIZE__", "__PREVIEWURL__", "__PREVIEW__",
                              "__FILETYPE__", "__SHAREDATE__", "__UNIXSHAREDATE__"})
         EXPECT_FALSE(page.contains(QLatin1String(gone))) << gone;
-    // The sample picture is a real file the page can show.
+    // The sample picture travels in the page, which is shown without a base address.
     ASSERT_FALSE(landingpreview::sampleImagePath().isEmpty());
-    EXPECT_TRUE(page.contains(QStringLiteral("file://") + landingpreview::sampleImagePath()));
-    EXPECT_FALSE(QImage(landingpreview::sampleImagePath()).isNull());
+    const QString prefix = QStringLiteral("<img src=\"data:image/png;base64,");
+    const qsizetype at = page.indexOf(prefix);
+    ASSERT_GE(at, 0);
+    const qsizetype end = page.indexOf(QLatin1Char('"'), at + prefix.size());
+    const QByteArray png =
+        QByteArray::fromBase64(page.mid(at + prefix.size(), end - at - prefix.size()).toLatin1());
+    EXPECT_EQ(QImage::fromData(png, "PNG").size(), QSize(128, 128));
 
     // The older pane keeps the preview address too, and names its sample otherwise.
     const QString older = landingpreview::prepareOlderPreviewHTML(

@@ -42,10 +42,14 @@ QString writtenOnce(const QString& name, QColor tint) {
     return file;
 }
 
+// The picture goes into the page itself: a page shown without a base address may not load a
+// file of the computer (the web view refuses file addresses to it).
 QString previewFragment(const QString& imagePath) {
-    return QStringLiteral("<div class=\"imagePreview\"><img src=\"file://%1\" alt=\"Preview\" "
-                          "class=\"img-thumbnail\" /></div>")
-        .arg(imagePath);
+    QFile file(imagePath);
+    const QByteArray png = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return QStringLiteral("<div class=\"imagePreview\"><img src=\"data:image/png;base64,%1\" "
+                          "alt=\"Preview\" class=\"img-thumbnail\" /></div>")
+        .arg(QString::fromLatin1(png.toBase64()));
 }
 
 QString shareDate() {

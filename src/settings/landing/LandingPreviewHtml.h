@@ -26,7 +26,7 @@ QString preparePreviewHTML(const QString& html);
 QString prepareOlderPreviewHTML(const QString& html);
 
 // The sample pictures' files (written to the private temporary folder on first use; empty when
-// that folder cannot be made).
+// that folder cannot be made). The previews carry them inline, as data addresses.
 QString sampleImagePath();
 QString olderSampleImagePath();
 

@@ -31,8 +31,10 @@ QWebEngineProfile* profile() {
         // only the user's own designs and the application's templates.
         if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        // No storage name: off the record, nothing is written to disk.
-        shared = new QWebEngineProfile(qApp);
+        // No storage name: off the record, nothing is written to disk. Kept for the life of
+        // the process: a profile must outlive every page on it, and windows may still hold
+        // previews when the application object goes.
+        shared = new QWebEngineProfile;
         shared->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         shared->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     }
