@@ -1,7 +1,8 @@
 // The Landing Page settings page's template previews: each of the 15 built-in templates opened
 // with its preview button and closed again, timed from the press to the preview drawn (the
 // page loaded and painted twice), beside one plain QWebEngineView loading the same sample-filled
-// pages in turn, each to its loadFinished, in the same run. Prints the medians over the 15 templates in seconds:
+// pages in turn, each to its loadFinished, in the same run. Prints the medians over the 15
+// templates in seconds:
 //
 //   landing_preview
 //   preview 0.080000
@@ -62,7 +63,9 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         button->click();
-        if (!waitFor([&] { return page.popover() && page.popover()->preview()->renderedCount() > before; })) {
+        if (!waitFor([&] {
+                return page.popover() && page.popover()->preview()->renderedCount() > before;
+            })) {
             std::fprintf(stderr, "template %d was not drawn\n", n);
             return 1;
         }

@@ -139,7 +139,8 @@ QImage VXLandingPageService::previewImageForCustomLandingPage(qint64 index) {
 
 Status VXLandingPageService::savePreviewImage(const QImage& image, qint64 index) {
     if (image.isNull())
-        return makeError(kAppErrorDomain, 0, QStringLiteral("There is no preview picture to store."));
+        return makeError(kAppErrorDomain, 0,
+                         QStringLiteral("There is no preview picture to store."));
     const auto folder = paths::applicationFolder();
     if (!folder)
         return folder.error();
@@ -147,7 +148,8 @@ Status VXLandingPageService::savePreviewImage(const QImage& image, qint64 index)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
-        return makeError(kAppErrorDomain, 0, QStringLiteral("The preview picture could not be encoded."));
+        return makeError(kAppErrorDomain, 0,
+                         QStringLiteral("The preview picture could not be encoded."));
     return writeFileAtomically(previewImagePathForCustomLandingPage(index), png, 0644);
 }
 

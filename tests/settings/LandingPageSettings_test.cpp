@@ -33,7 +33,8 @@ protected:
                                 "landingPageSelectedSegment", "isLandingPageSynced"})
             UserDefaults::standard().remove(QLatin1String(key));
         for (int i = 0; i < 5; ++i) {
-            UserDefaults::standard().remove(QStringLiteral("NameForCustomLandingPageType%1").arg(i));
+            UserDefaults::standard().remove(
+                QStringLiteral("NameForCustomLandingPageType%1").arg(i));
             QFile::remove(VXLandingPageService::pathWithType(i));
             QFile::remove(VXLandingPageService::previewImagePathForCustomLandingPage(i));
         }
@@ -132,7 +133,7 @@ TEST_F(LandingPageSettings, TheRadioFollowsTheStoredDesign) {
         qint64 type, custom;
         int builtIn, customRadio;
     };
-    const Case cases[] = {{0, 7, 0, 0}, {0, 3, 0, 3}, {0, 0, 0, 0}, {0, -2, 0, 0},
+    const Case cases[] = {{0, 7, 0, 0},  {0, 3, 0, 3},    {0, 0, 0, 0},   {0, -2, 0, 0},
                           {5, 2, 5, -1}, {15, 0, 15, -1}, {16, 0, 0, -1}, {-1, 0, 0, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.type).arg(c.custom).toStdString());
@@ -177,7 +178,8 @@ TEST_F(LandingPageSettings, TabHeightsAreCappedToMostOfTheScreen) {
     EXPECT_TRUE(page.scrollViewElastic());
     page.selectedTypeChanged(1);
     EXPECT_EQ(page.scrollViewHeight(), 765);
-    EXPECT_EQ(UserDefaults::standard().integerForKey(QStringLiteral("landingPageSelectedSegment")), 1);
+    EXPECT_EQ(UserDefaults::standard().integerForKey(QStringLiteral("landingPageSelectedSegment")),
+              1);
     page.setAvailableScreenHeight(1600);
     EXPECT_EQ(page.scrollViewHeight(), 830);
     EXPECT_FALSE(page.scrollViewElastic());
@@ -251,7 +253,8 @@ TEST_F(LandingPageSettings, EditorShowsTheDesignAsWrittenThenRefreshesAfterTheLa
     page.customize(3);
     EXPECT_TRUE(editor->isOpen());
     EXPECT_EQ(page.editingCustomType(), 3);
-    EXPECT_EQ(editor->text(), VXLandingPageService::blankTemplate()) << "never saved: the blank template";
+    EXPECT_EQ(editor->text(), VXLandingPageService::blankTemplate())
+        << "never saved: the blank template";
     EXPECT_EQ(editor->previewHtml(), editor->text()) << "first view: placeholders unreplaced";
 
     editor->setText(QStringLiteral("<p>__FILENAME__ a</p>"));
@@ -381,7 +384,8 @@ TEST_F(LandingPageSettings, OlderPaneSwitchAndChoiceDriveTheButtons) {
     // The editor is design 0's, with the older samples.
     pane.openEditPanel();
     EXPECT_EQ(pane.editor()->editingCustomType(), 0);
-    EXPECT_TRUE(pane.editor()->preparePreviewHTML(QStringLiteral("__PREVIEWURL__"))
+    EXPECT_TRUE(pane.editor()
+                    ->preparePreviewHTML(QStringLiteral("__PREVIEWURL__"))
                     .contains(QStringLiteral("__PREVIEWURL__")));
     pane.editor()->setText(QStringLiteral("<p>zero</p>"));
     ASSERT_TRUE(pane.editor()->save(QImage())) << "the older pane keeps no picture";
@@ -405,7 +409,8 @@ TEST_F(LandingPageSettings, LegacyDesignFileIsMadeFromTheBlankTemplateOnlyWhenMi
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(mine);
     out.close();
-    const QByteArray before = QCryptographicHash::hash(test::readFile(file), QCryptographicHash::Sha256);
+    const QByteArray before =
+        QCryptographicHash::hash(test::readFile(file), QCryptographicHash::Sha256);
     pane.editHTMLfile();
     EXPECT_EQ(QCryptographicHash::hash(test::readFile(file), QCryptographicHash::Sha256), before);
     EXPECT_EQ(revealed.size(), 2);

@@ -60,7 +60,8 @@ TEST(LandingPageSettingsWidget, TemplatePreviewOpensOnItsButtonAndEscapeClosesIt
     struct Watch : QObject {
         bool* saw;
         bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+            if (e->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
                 *saw = true;
             return false;
         }
@@ -101,8 +102,10 @@ TEST(LandingPageSettingsWidget, TypingRedrawsThePreviewAndSaveKeepsItsPicture) {
 
     sheet->editor()->selectAll();
     QTest::keyClicks(sheet->editor(), QStringLiteral("<body style='background:#00f'>__FILENAME__"));
-    EXPECT_EQ(model->editor()->text(), QStringLiteral("<body style='background:#00f'>__FILENAME__"));
-    ASSERT_TRUE(test::waitUntil([&] { return preview->renderedCount() > before; }, kRenderDeadlineMs));
+    EXPECT_EQ(model->editor()->text(),
+              QStringLiteral("<body style='background:#00f'>__FILENAME__"));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return preview->renderedCount() > before; }, kRenderDeadlineMs));
     EXPECT_EQ(model->editor()->previewRefreshes(), 1) << "one redraw after the last key";
     EXPECT_TRUE(model->editor()->previewHtml().contains(QStringLiteral("Sample File.png")));
     const QImage drawn = preview->picture();

@@ -49,8 +49,9 @@ TEST(LandingPageCommand, PreviewFillsTheSamplesButNotTheLocation) {
 // landing-page save-custom N --html FILE and rename N NAME: the editor's Save and the rename
 // dialog, headless.
 TEST(LandingPageCommand, SaveCustomWritesTheDesignAndItsPictureAndRenameCutsTheName) {
-    const QString html = writeFile(QStringLiteral("d.html"),
-                                   "<html><body style=\"background:#0a0\"><h1>__FILENAME__</h1></body></html>");
+    const QString html =
+        writeFile(QStringLiteral("d.html"),
+                  "<html><body style=\"background:#0a0\"><h1>__FILENAME__</h1></body></html>");
     const ToolRun run = svtool({"landing-page", "save-custom", "3", "--html", html, "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString support = QDir::homePath() + QStringLiteral("/.local/share/Skyvessel 5/");

@@ -5,10 +5,10 @@
 // Save (cut to 50 characters; empty brings back the default name).
 #include "Command.h"
 #include "links/VXLandingPageService.h"
+#include "platform/MimeTypes.h"
 #include "settings/landing/LandingPageEditorModel.h"
 #include "settings/landing/LandingPreviewHtml.h"
 #include "settings/landing/SettingsLandingPageViewController.h"
-#include "platform/MimeTypes.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/UploadFileFacts.h"
 
@@ -27,7 +27,6 @@ std::optional<qint64> number(const Args& args, const QString& option) {
     return n;
 }
 
-
 std::optional<qint64> positionalNumber(const Args& args, int at, qint64 low, qint64 high) {
     bool ok = false;
     const qint64 n = args.positional.value(at).toLongLong(&ok);
@@ -45,11 +44,13 @@ int preview(const Args& args) {
 }
 
 int saveCustom(const Args& args) {
-    const auto n = args.positional.size() == 2
-                       ? positionalNumber(args, 1, 0, SettingsLandingPageViewController::kCustomCount - 1)
-                       : std::nullopt;
+    const auto n =
+        args.positional.size() == 2
+            ? positionalNumber(args, 1, 0, SettingsLandingPageViewController::kCustomCount - 1)
+            : std::nullopt;
     if (!n || !args.has(QStringLiteral("html")))
-        return fail(QStringLiteral("usage: landing-page save-custom INDEX --html FILE (INDEX 0 to 4)"));
+        return fail(
+            QStringLiteral("usage: landing-page save-custom INDEX --html FILE (INDEX 0 to 4)"));
     QFile in(args.value(QStringLiteral("html")));
     if (!in.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1: %2").arg(in.fileName(), in.errorString()));
@@ -70,9 +71,10 @@ int saveCustom(const Args& args) {
 }
 
 int rename(const Args& args) {
-    const auto n = args.positional.size() == 3
-                       ? positionalNumber(args, 1, 0, SettingsLandingPageViewController::kCustomCount - 1)
-                       : std::nullopt;
+    const auto n =
+        args.positional.size() == 3
+            ? positionalNumber(args, 1, 0, SettingsLandingPageViewController::kCustomCount - 1)
+            : std::nullopt;
     if (!n)
         return fail(QStringLiteral("usage: landing-page rename INDEX NAME (INDEX 0 to 4)"));
     SettingsLandingPageViewController page;

@@ -19,7 +19,8 @@ QString help() {
 }
 
 QString community() {
-    return setting(QStringLiteral("landingPageCommunityURL"), kSite + QStringLiteral("/landing-pages/"));
+    return setting(QStringLiteral("landingPageCommunityURL"),
+                   kSite + QStringLiteral("/landing-pages/"));
 }
 
 QString templateSource(int n) {
@@ -31,7 +32,8 @@ QString templateSource(int n) {
 }
 
 QString themes() {
-    return setting(QStringLiteral("landingPageThemesURL"), kSite + QStringLiteral("/landing-pages/"));
+    return setting(QStringLiteral("landingPageThemesURL"),
+                   kSite + QStringLiteral("/landing-pages/"));
 }
 
 QString generator() {

@@ -7,10 +7,10 @@
 
 namespace sv::landingpageaddresses {
 
-QString help();                  // "landingPageHelpURL": the article on setting up landing pages
-QString community();             // "landingPageCommunityURL": the shared designs
-QString templateSource(int n);   // "landingPageSourceURL" + "template-N.html"
-QString themes();                // "landingPageThemesURL": the downloadable designs
-QString generator();             // "landingPageGeneratorURL": the online generator
+QString help();                // "landingPageHelpURL": the article on setting up landing pages
+QString community();           // "landingPageCommunityURL": the shared designs
+QString templateSource(int n); // "landingPageSourceURL" + "template-N.html"
+QString themes();              // "landingPageThemesURL": the downloadable designs
+QString generator();           // "landingPageGeneratorURL": the online generator
 
 } // namespace sv::landingpageaddresses

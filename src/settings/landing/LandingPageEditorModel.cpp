@@ -51,9 +51,10 @@ void LandingPageEditorModel::open(qint64 index) {
     m_previewHtml = m_text;
     m_syncLabelVisible = VXSync::isLandingPageSynced();
     m_open = true;
-    setWindowTitle(m_kind == Kind::Current
-                       ? texts::editorTitle(VXLandingPageService::nameForCustomLandingPageType(index))
-                       : texts::olderEditorTitle());
+    setWindowTitle(
+        m_kind == Kind::Current
+            ? texts::editorTitle(VXLandingPageService::nameForCustomLandingPageType(index))
+            : texts::olderEditorTitle());
     setError(QString());
     Q_EMIT textChanged();
     Q_EMIT previewHtmlChanged();
@@ -106,8 +107,8 @@ bool LandingPageEditorModel::save(const QImage& rendered) {
 bool LandingPageEditorModel::saveRendered() {
     QImage picture;
     if (m_kind == Kind::Current) {
-        const Result<QImage> drawn =
-            landingpreview::renderPicture(preparePreviewHTML(m_text), landingpreview::kSnapshotViewport);
+        const Result<QImage> drawn = landingpreview::renderPicture(
+            preparePreviewHTML(m_text), landingpreview::kSnapshotViewport);
         if (!drawn) {
             setError(texts::pictureNotSaved(drawn.error().message));
             return false;

@@ -6,10 +6,10 @@
 namespace sv {
 
 void registerLandingPagePanes() {
-    SettingsPageFactory::registerPage(VXSettings_LandingPageViewController::kIdentifier,
-                                      [](QObject* parent) -> QObject* {
-                                          return new VXSettings_LandingPageViewController({}, {}, parent);
-                                      });
+    SettingsPageFactory::registerPage(
+        VXSettings_LandingPageViewController::kIdentifier, [](QObject* parent) -> QObject* {
+            return new VXSettings_LandingPageViewController({}, {}, parent);
+        });
 }
 
 } // namespace sv

@@ -30,7 +30,8 @@ constexpr int kNameLimit = 50;
 constexpr int kEscape = 0x01000000; // Qt::Key_Escape
 
 QString syncTimeKey(qint64 index) {
-    return index == 0 ? QStringLiteral("sv_sync_lp_ts") : QStringLiteral("sv_sync_lp_ts%1").arg(index);
+    return index == 0 ? QStringLiteral("sv_sync_lp_ts")
+                      : QStringLiteral("sv_sync_lp_ts%1").arg(index);
 }
 
 } // namespace
@@ -56,8 +57,8 @@ SettingsLandingPageViewController::SettingsLandingPageViewController(LandingPage
     : WindowModel(texts::pageTitle(), QSize(640, 560), parent)
     , m_services(std::move(services))
     , m_editor(new LandingPageEditorModel(LandingPageEditorModel::Kind::Current, this)) {
-    m_editorObserver = std::make_unique<ScopedObserver>(
-        notes::showLandingPageEditor, [this](const Notification&) {
+    m_editorObserver =
+        std::make_unique<ScopedObserver>(notes::showLandingPageEditor, [this](const Notification&) {
             // The design in use when it is a custom one, else the first.
             const qint64 chosen = VXLandingPageService::getCustomLandingPageType();
             customize(VXLandingPageService::getLandingPageType() == 0 && chosen >= 0 &&
@@ -65,7 +66,8 @@ SettingsLandingPageViewController::SettingsLandingPageViewController(LandingPage
                           ? int(chosen)
                           : 0);
         });
-    connect(m_editor, &LandingPageEditorModel::saved, this, &SettingsLandingPageViewController::updateStatus);
+    connect(m_editor, &LandingPageEditorModel::saved, this,
+            &SettingsLandingPageViewController::updateStatus);
     const qint64 stored = UserDefaults::standard().integerForKey(kSegment);
     m_segment = stored == 1 ? 1 : 0;
     updateStatus();
@@ -284,7 +286,8 @@ void SettingsLandingPageViewController::syncAction(int index) {
         m_services.lastSynced ? m_services.lastSynced(index) : std::nullopt;
     if (when) {
         m_syncLoadEnabled = true;
-        m_syncStatus = texts::lastSynced(QLocale().toString(when->toLocalTime(), QLocale::ShortFormat));
+        m_syncStatus =
+            texts::lastSynced(QLocale().toString(when->toLocalTime(), QLocale::ShortFormat));
     } else {
         m_syncStatus = texts::lastSyncedNever();
     }

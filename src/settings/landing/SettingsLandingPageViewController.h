@@ -62,8 +62,8 @@ public:
     static constexpr int kBuiltInHeight = 1314;
     static constexpr int kCustomHeight = 830;
 
-    explicit SettingsLandingPageViewController(LandingPageServices services = LandingPageServices::standard(),
-                                               QObject* parent = nullptr);
+    explicit SettingsLandingPageViewController(
+        LandingPageServices services = LandingPageServices::standard(), QObject* parent = nullptr);
     ~SettingsLandingPageViewController() override;
 
     bool landingPage() const;

@@ -112,8 +112,8 @@ void VXSettings_LandingPageViewController::editHTMLfile() {
         QDir().mkpath(QFileInfo(file).absolutePath());
         QFile made(file);
         const QByteArray blank = VXLandingPageService::blankTemplate().toUtf8();
-        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly) || made.write(blank) != blank.size() ||
-            !made.flush()) {
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            made.write(blank) != blank.size() || !made.flush()) {
             SV_LOG_WARNING(QStringLiteral("The landing page file %1 could not be made: %2")
                                .arg(file, made.errorString()));
             if (made.isOpen() && made.size() != blank.size())

@@ -20,9 +20,11 @@ class UrlOpener;
 
 class VXSettings_LandingPageViewController : public WindowModel {
     Q_OBJECT
-    Q_PROPERTY(bool landingPageSwitch READ landingPageSwitch WRITE setLandingPageSwitch NOTIFY stateChanged)
+    Q_PROPERTY(bool landingPageSwitch READ landingPageSwitch WRITE setLandingPageSwitch NOTIFY
+                   stateChanged)
     Q_PROPERTY(QString landingPageSwitchLabel READ switchLabel CONSTANT)
-    Q_PROPERTY(int landingPageDesign READ landingPageDesign WRITE setLandingPageDesign NOTIFY stateChanged)
+    Q_PROPERTY(
+        int landingPageDesign READ landingPageDesign WRITE setLandingPageDesign NOTIFY stateChanged)
     Q_PROPERTY(QString landingPageDesignLabel READ designLabel CONSTANT)
     Q_PROPERTY(bool landingPageDesignEnabled READ matrixEnabled NOTIFY stateChanged)
     Q_PROPERTY(bool previewBtnEnabled READ previewEnabled NOTIFY stateChanged)
@@ -30,7 +32,8 @@ class VXSettings_LandingPageViewController : public WindowModel {
     Q_PROPERTY(double optionsOpacity READ optionsOpacity NOTIFY stateChanged)
     Q_PROPERTY(QPointF optionsOrigin READ optionsOrigin NOTIFY stateChanged)
 public:
-    static inline const QString kIdentifier = QStringLiteral("VXSettings_LandingPageViewController");
+    static inline const QString kIdentifier =
+        QStringLiteral("VXSettings_LandingPageViewController");
 
     // `legacyFolder`: where the legacy design file lives (the Documents folder when empty).
     explicit VXSettings_LandingPageViewController(std::shared_ptr<UrlOpener> urls = {},
@@ -64,7 +67,9 @@ public:
     Q_INVOKABLE void openLandingPageGeneratorAction();
 
     // Shows the file selected in the file manager (a test puts its own).
-    void setRevealer(std::function<void(const QString& path)> reveal) { m_reveal = std::move(reveal); }
+    void setRevealer(std::function<void(const QString& path)> reveal) {
+        m_reveal = std::move(reveal);
+    }
 
 Q_SIGNALS:
     void stateChanged();

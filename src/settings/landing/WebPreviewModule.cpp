@@ -12,7 +12,8 @@ const WebPreviewModule* webPreviewModule() {
     // before its application object was made (it would end the program).
     if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
         static const bool logged = [] {
-            SV_LOG_WARNING(QStringLiteral("The web previews need shared drawing contexts; none shown"));
+            SV_LOG_WARNING(
+                QStringLiteral("The web previews need shared drawing contexts; none shown"));
             return true;
         }();
         Q_UNUSED(logged);

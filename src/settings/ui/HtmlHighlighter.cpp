@@ -28,7 +28,8 @@ HtmlHighlighter::HtmlHighlighter(QTextDocument* document, bool dark)
 
 void HtmlHighlighter::highlightBlock(const QString& text) {
     static const QRegularExpression tag(QStringLiteral("</?[A-Za-z][A-Za-z0-9:-]*|/?>"));
-    static const QRegularExpression attribute(QStringLiteral("\\s([A-Za-z_:][-A-Za-z0-9_:.]*)\\s*="));
+    static const QRegularExpression attribute(
+        QStringLiteral("\\s([A-Za-z_:][-A-Za-z0-9_:.]*)\\s*="));
     static const QRegularExpression value(QStringLiteral("\"[^\"]*\"|'[^']*'"));
     static const QRegularExpression entity(QStringLiteral("&[A-Za-z0-9#]+;"));
     static const QRegularExpression placeholder(QStringLiteral("__[A-Z]+__"));

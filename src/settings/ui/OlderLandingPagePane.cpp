@@ -101,7 +101,8 @@ OlderLandingPagePane::OlderLandingPagePane(Model* model, QWidget* parent)
     auto* links = new QHBoxLayout;
     QPushButton* help = button(QStringLiteral("helpAction"), texts::help(), this);
     QPushButton* themes = button(QStringLiteral("themesWebsite"), texts::themes(), this);
-    QPushButton* generator = button(QStringLiteral("openLandingPageGenerator"), texts::generator(), this);
+    QPushButton* generator =
+        button(QStringLiteral("openLandingPageGenerator"), texts::generator(), this);
     connect(help, &QPushButton::clicked, model, &Model::helpAction);
     connect(themes, &QPushButton::clicked, model, &Model::themesWebsite);
     connect(generator, &QPushButton::clicked, model, &Model::openLandingPageGeneratorAction);
@@ -112,7 +113,8 @@ OlderLandingPagePane::OlderLandingPagePane(Model* model, QWidget* parent)
     column->addLayout(links);
     column->addStretch();
 
-    connect(model->editor(), &LandingPageEditorModel::openRequested, this, &OlderLandingPagePane::openSheet);
+    connect(model->editor(), &LandingPageEditorModel::openRequested, this,
+            &OlderLandingPagePane::openSheet);
 }
 
 void OlderLandingPagePane::openSheet() {
@@ -126,10 +128,11 @@ void OlderLandingPagePane::openSheet() {
 }
 
 void registerOlderLandingPagePaneWidget() {
-    SettingsPageWidgets::registerWidget(Model::kIdentifier, [](QObject* model, QWidget* parent) -> QWidget* {
-        auto* pane = qobject_cast<Model*>(model);
-        return pane ? new OlderLandingPagePane(pane, parent) : nullptr;
-    });
+    SettingsPageWidgets::registerWidget(
+        Model::kIdentifier, [](QObject* model, QWidget* parent) -> QWidget* {
+            auto* pane = qobject_cast<Model*>(model);
+            return pane ? new OlderLandingPagePane(pane, parent) : nullptr;
+        });
 }
 
 } // namespace sv

@@ -16,7 +16,8 @@ class VXSettings_LandingPageViewController;
 class OlderLandingPagePane : public QWidget {
     Q_OBJECT
 public:
-    explicit OlderLandingPagePane(VXSettings_LandingPageViewController* model, QWidget* parent = nullptr);
+    explicit OlderLandingPagePane(VXSettings_LandingPageViewController* model,
+                                  QWidget* parent = nullptr);
 
     LandingPageEditorSheet* sheet() const { return m_sheet; }
 

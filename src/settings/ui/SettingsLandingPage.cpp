@@ -116,7 +116,8 @@ SettingsLandingPage::SettingsLandingPage(Model* model, QWidget* parent)
     auto* bottom = new QHBoxLayout;
     QPushButton* help = smallButton(QStringLiteral("button_help"), texts::help(), this);
     connect(help, &QPushButton::clicked, model, &Model::helpAction);
-    QPushButton* community = smallButton(QStringLiteral("button_community"), texts::community(), this);
+    QPushButton* community =
+        smallButton(QStringLiteral("button_community"), texts::community(), this);
     connect(community, &QPushButton::clicked, model, &Model::communityAction);
     bottom->addWidget(help);
     bottom->addStretch();
@@ -131,7 +132,8 @@ SettingsLandingPage::SettingsLandingPage(Model* model, QWidget* parent)
     });
     bindProperty(this, model, &Model::statusChanged, [this] { applyRadios(); });
     connect(model, &Model::popoverChanged, this, &SettingsLandingPage::applyPopover);
-    connect(model->editor(), &LandingPageEditorModel::openRequested, this, &SettingsLandingPage::openSheet);
+    connect(model->editor(), &LandingPageEditorModel::openRequested, this,
+            &SettingsLandingPage::openSheet);
 
     m_syncMenu = new QMenu(this);
     m_syncMenu->setObjectName(QStringLiteral("icloudMenu"));
@@ -214,15 +216,15 @@ QWidget* SettingsLandingPage::customTab() {
             picture->setIcon(QPixmap::fromImage(m_model->customPicture(i)));
             radio->setText(m_model->customNames().value(i));
         });
-        QPushButton* edit =
-            smallButton(QStringLiteral("button_customize%1").arg(i + 1), texts::customizeButton(), row);
+        QPushButton* edit = smallButton(QStringLiteral("button_customize%1").arg(i + 1),
+                                        texts::customizeButton(), row);
         connect(edit, &QPushButton::clicked, m_model, [this, i] { m_model->customize(i); });
-        QPushButton* rename =
-            smallButton(QStringLiteral("customDesignRenameBtn%1").arg(i + 1), texts::renameButton(), row);
+        QPushButton* rename = smallButton(QStringLiteral("customDesignRenameBtn%1").arg(i + 1),
+                                          texts::renameButton(), row);
         rename->setToolTip(texts::renameToolTip());
         connect(rename, &QPushButton::clicked, m_model, [this, i] { m_model->renameCustom(i); });
-        QPushButton* sync =
-            smallButton(QStringLiteral("customDesignSyncBtn%1").arg(i + 1), texts::syncButton(), row);
+        QPushButton* sync = smallButton(QStringLiteral("customDesignSyncBtn%1").arg(i + 1),
+                                        texts::syncButton(), row);
         sync->setToolTip(texts::syncToolTip());
         connect(sync, &QPushButton::clicked, m_model, [this, i] { m_model->syncAction(i); });
         m_syncButtons << sync;
@@ -313,11 +315,11 @@ bool SettingsLandingPage::eventFilter(QObject* watched, QEvent* event) {
 void registerLandingPageWidgets() {
     static std::once_flag once;
     std::call_once(once, [] {
-        SettingsPageWidgets::registerWidget(Model::kIdentifier,
-                                            [](QObject* model, QWidget* parent) -> QWidget* {
-                                                auto* page = qobject_cast<Model*>(model);
-                                                return page ? new SettingsLandingPage(page, parent) : nullptr;
-                                            });
+        SettingsPageWidgets::registerWidget(
+            Model::kIdentifier, [](QObject* model, QWidget* parent) -> QWidget* {
+                auto* page = qobject_cast<Model*>(model);
+                return page ? new SettingsLandingPage(page, parent) : nullptr;
+            });
         registerOlderLandingPagePaneWidget();
     });
 }

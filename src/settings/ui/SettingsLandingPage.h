@@ -21,7 +21,8 @@ class SettingsLandingPageViewController;
 class SettingsLandingPage : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsLandingPage(SettingsLandingPageViewController* model, QWidget* parent = nullptr);
+    explicit SettingsLandingPage(SettingsLandingPageViewController* model,
+                                 QWidget* parent = nullptr);
     ~SettingsLandingPage() override;
 
     LandingPreviewPopover* popover() const { return m_popover; }
