@@ -22,6 +22,9 @@ inline QString codePreview() {
 inline QString templateLabel() {
     return QStringLiteral("Choose between default and custom landing page template");
 }
+inline QString templatePopupLabel() {
+    return QStringLiteral("Landing page template:");
+}
 inline QString defaultItem() {
     return QStringLiteral("Default");
 }

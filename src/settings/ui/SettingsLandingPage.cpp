@@ -77,6 +77,23 @@ SettingsLandingPage::SettingsLandingPage(Model* model, QWidget* parent)
     bindChecked(code, model, &Model::codePreview, &Model::setCodePreview, &Model::statusChanged);
     column->addWidget(code);
 
+    auto* templateRow = new QHBoxLayout;
+    auto* templateLabel = new QLabel(texts::templatePopupLabel(), this);
+    templateLabel->setWordWrap(true);
+    auto* popup = new QComboBox(this);
+    popup->setObjectName(QStringLiteral("popup_template"));
+    popup->setAccessibleName(texts::templateLabel());
+    popup->addItems(model->popupTemplateItems());
+    templateLabel->setBuddy(popup);
+    bindProperty(popup, model, &Model::statusChanged, [popup, model] {
+        popup->setCurrentIndex(model->popupTemplate());
+        popup->setEnabled(model->popupTemplateEnabled());
+    });
+    connect(popup, &QComboBox::activated, model, &Model::setPopupTemplate);
+    templateRow->addWidget(templateLabel, 1);
+    templateRow->addWidget(popup);
+    column->addLayout(templateRow);
+
     auto* tabs = new QTabBar(this);
     tabs->setObjectName(QStringLiteral("segmented_type"));
     tabs->addTab(texts::builtInTab());
@@ -219,6 +236,7 @@ QWidget* SettingsLandingPage::customTab() {
         QPushButton* edit = smallButton(QStringLiteral("button_customize%1").arg(i + 1),
                                         texts::customizeButton(), row);
         connect(edit, &QPushButton::clicked, m_model, [this, i] { m_model->customize(i); });
+        bindEnabled(edit, m_model, &Model::customizeEnabled, &Model::statusChanged);
         QPushButton* rename = smallButton(QStringLiteral("customDesignRenameBtn%1").arg(i + 1),
                                           texts::renameButton(), row);
         rename->setToolTip(texts::renameToolTip());
