@@ -6,7 +6,9 @@
 #include "platform/UserDefaults.h"
 #include "store/ConnectionDefaults.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPainter>
 
 namespace sv {
 
@@ -111,6 +113,10 @@ QString VXLandingPageService::customLandingPageWithType(qint64 index) {
     return QString::fromUtf8(file.readAll());
 }
 
+QString VXLandingPageService::blankTemplate() {
+    return resource(QStringLiteral("blank_template.html"));
+}
+
 QString VXLandingPageService::htmlForTemplate(qint64 type) {
     if (type < 1 || type > 15)
         return {};
@@ -119,6 +125,52 @@ QString VXLandingPageService::htmlForTemplate(qint64 type) {
 
 QString VXLandingPageService::previewImagePathForCustomLandingPage(qint64 index) {
     return supportFolder() + QStringLiteral("CustomLandingPage-%1-preview.png").arg(index);
+}
+
+QImage VXLandingPageService::previewImageForCustomLandingPage(qint64 index) {
+    const QString file = previewImagePathForCustomLandingPage(index);
+    if (QFile::exists(file)) {
+        QImage image(file);
+        if (!image.isNull())
+            return image;
+    }
+    return templateCustomImage();
+}
+
+Status VXLandingPageService::savePreviewImage(const QImage& image, qint64 index) {
+    if (image.isNull())
+        return makeError(kAppErrorDomain, 0,
+                         QStringLiteral("There is no preview picture to store."));
+    const auto folder = paths::applicationFolder();
+    if (!folder)
+        return folder.error();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return makeError(kAppErrorDomain, 0,
+                         QStringLiteral("The preview picture could not be encoded."));
+    return writeFileAtomically(previewImagePathForCustomLandingPage(index), png, 0644);
+}
+
+QImage VXLandingPageService::templateCustomImage() {
+    // A page outline on a light card: drawn, so it needs no file and no display.
+    static const QImage picture = [] {
+        QImage image(400, 252, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0xf2, 0xf3, 0xf5));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xd9, 0xdc, 0xe1));
+        painter.drawRoundedRect(QRectF(150, 40, 100, 130), 8, 8);
+        painter.setBrush(QColor(0xf2, 0xf3, 0xf5));
+        for (int line = 0; line < 4; ++line)
+            painter.drawRoundedRect(QRectF(165, 62 + line * 22, line == 3 ? 40 : 70, 8), 4, 4);
+        painter.setBrush(QColor(0x3d, 0x7e, 0xf0));
+        painter.drawRoundedRect(QRectF(160, 190, 80, 22), 11, 11);
+        return image;
+    }();
+    return picture;
 }
 
 QString VXLandingPageService::decryptionScript() {

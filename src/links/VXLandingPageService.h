@@ -6,6 +6,7 @@
 
 #include "platform/Error.h"
 
+#include <QImage>
 #include <QString>
 
 namespace sv {
@@ -35,9 +36,19 @@ public:
     static Status storeCustomLandingPage(const QString& html, qint64 index);
     static QString customLandingPage();
     static QString customLandingPageWithType(qint64 index);
+    // The starting point of a custom design.
+    static QString blankTemplate();
     // The built-in template 1 to 15; empty for any other number or a missing resource.
     static QString htmlForTemplate(qint64 type);
     static QString previewImagePathForCustomLandingPage(qint64 index);
+    // The saved preview picture of a custom design; the "template-custom" picture when there is
+    // none (or it cannot be read).
+    static QImage previewImageForCustomLandingPage(qint64 index);
+    // Stores the picture as PNG at the preview path, replacing the file as one step; a failure
+    // leaves the picture that was there.
+    static Status savePreviewImage(const QImage& image, qint64 index);
+    // The picture shown for a custom design without a saved preview.
+    static QImage templateCustomImage();
 
     // The script appended to the page of an encrypted upload ("" when it cannot be read).
     static QString decryptionScript();

@@ -35,6 +35,8 @@ struct Command {
     // Options without a value for one sub-verb only, where another sub-verb gives the same name
     // a value (given after the sub-verb).
     QHash<QString, QStringList> verbFlagNames{};
+    // Sub-verbs that draw with widgets (a web view): a QApplication on the offscreen platform.
+    QStringList widgetVerbs{};
 };
 
 bool registerCommand(Command command);

@@ -10,6 +10,7 @@
 #include "store/VXCoreDataService.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,11 +118,17 @@ int main(int argc, char** argv) {
         drawing != registry().end() &&
         (drawing->second.gui ||
          (argc > 2 && drawing->second.guiVerbs.contains(QString::fromLocal8Bit(argv[2]))));
-    if (gui)
+    const bool widgets = drawing != registry().end() && argc > 2 &&
+                         drawing->second.widgetVerbs.contains(QString::fromLocal8Bit(argv[2]));
+    if (gui || widgets)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A web view shares its drawing contexts, which is chosen before the application exists.
+    if (widgets)
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     std::unique_ptr<QCoreApplication> application =
-        gui ? std::make_unique<QGuiApplication>(argc, argv)
-            : std::make_unique<QCoreApplication>(argc, argv);
+        widgets ? std::make_unique<QApplication>(argc, argv)
+        : gui   ? std::make_unique<QGuiApplication>(argc, argv)
+                : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("svtool"));
     // stderr carries the one-line errors of the verbs; the log speaks there only when asked.

@@ -5,6 +5,8 @@
 #include "app/settings/SettingsGeneralViewController.h"
 #include "app/settings/SettingsPermissionsViewController.h"
 #include "app/settings/SettingsPopupViewController.h"
+#include "app/settings/LandingPageSettingsPages.h"
+#include "settings/landing/SettingsLandingPageViewController.h"
 #include "app/settings/SettingsShortcutsViewController.h"
 #include "app/settings/SettingsSyncNewViewController.h"
 #include "connections/legacy/LegacyConnectionPane.h"
@@ -23,7 +25,8 @@ const QStringList& applicationSettingsPages() {
                                     SettingsExtrasViewController::kIdentifier,
                                     settingspages::extras,
                                     SettingsDebugViewController::kIdentifier,
-                                    SettingsSyncNewViewController::kIdentifier};
+                                    SettingsSyncNewViewController::kIdentifier,
+                                    SettingsLandingPageViewController::kIdentifier};
     return ids;
 }
 
@@ -62,6 +65,7 @@ void registerApplicationSettingsPages() {
         SettingsPageFactory::registerPage(
             SettingsSyncNewViewController::kIdentifier,
             [](QObject* parent) -> QObject* { return new SettingsSyncNewViewController(parent); });
+        registerLandingPageSettingsPage();
     });
 }
 

@@ -3,6 +3,7 @@
 #include "settings/SyncServicePane.h"
 #include "settings/UploadsPage.h"
 #include "settings/legacy/OlderSettingsPanes.h"
+#include "settings/landing/LandingPagePanes.h"
 #include "settings/pages/SettingsScreenshotsViewController.h"
 
 namespace sv {
@@ -14,6 +15,7 @@ void registerSettingsPages() {
     registerUploadsPage();
     registerOlderSettingsPanes();
     registerSyncServicePanes();
+    registerLandingPagePanes();
 }
 
 } // namespace sv

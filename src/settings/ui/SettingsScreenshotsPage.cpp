@@ -1,4 +1,5 @@
 #include "settings/ui/SettingsScreenshotsPage.h"
+#include "settings/ui/LandingPageWidgets.h"
 #include "settings/ui/OlderGeneralPane.h"
 #include "settings/ui/OlderDevicePane.h"
 #include "settings/ui/SettingsUploadsPage.h"
@@ -612,6 +613,7 @@ void registerSettingsPageWidgets() {
     registerOlderGeneralPaneWidget();
     registerSyncServicePaneWidgets();
     registerOlderMediaPaneWidgets();
+    registerLandingPageWidgets();
 }
 
 } // namespace sv
