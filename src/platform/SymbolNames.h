@@ -19,6 +19,7 @@ inline const QString photo = QStringLiteral("photo");
 inline const QString sidebarLeft = QStringLiteral("sidebar.left");
 inline const QString ellipsisCircle = QStringLiteral("ellipsis.circle");
 inline const QString listBullet = QStringLiteral("list.bullet");
+inline const QString checkmarkCircleFill = QStringLiteral("checkmark.circle.fill");
 
 // The stamp a new stamp item shows.
 inline const QString faceSmiling = QStringLiteral("face.smiling");
@@ -43,7 +44,7 @@ inline const QHash<QString, QString>& themeNames() {
         {QStringLiteral("face.surprised"), QStringLiteral("face-surprise-symbolic")},
         {QStringLiteral("heart.fill"), QStringLiteral("emote-love-symbolic")},
         {QStringLiteral("star.fill"), QStringLiteral("starred-symbolic")},
-        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok-symbolic")},
+        {checkmarkCircleFill, QStringLiteral("emblem-ok-symbolic")},
         {QStringLiteral("exclamationmark.triangle.fill"),
          QStringLiteral("dialog-warning-symbolic")},
         {QStringLiteral("questionmark.circle.fill"), QStringLiteral("dialog-question-symbolic")},

@@ -4,6 +4,7 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
+#include "platform/SymbolNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,7 +122,7 @@ void HistoryQueryEditorSheet::rebuildRows() {
         remove->setAutoRaise(true);
         remove->setToolTip(m_model->removeRowTitle());
         remove->setAccessibleName(m_model->removeRowTitle());
-        remove->setIcon(symbolicons::templateIcon(QStringLiteral("xmark.circle"),
+        remove->setIcon(symbolicons::templateIcon(symbols::xmarkCircle,
                                                   palette().color(QPalette::ButtonText)));
         connect(remove, &QToolButton::clicked, m_model, [this, i] { m_model->removeRow(i); });
         layout->addWidget(negated);

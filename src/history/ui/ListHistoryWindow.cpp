@@ -7,6 +7,7 @@
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
+#include "platform/SymbolNames.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -32,7 +33,7 @@ QIcon filterIcon(const QWidget* widget, const QString& image, bool active) {
     if (QFile::exists(bundled))
         return QIcon(bundled);
     return symbol(widget,
-                  active ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("list.bullet"));
+                  active ? symbols::checkmarkCircleFill : symbols::listBullet);
 }
 
 QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& help) {
@@ -130,13 +131,13 @@ void ListHistoryWindow::buildToolBar() {
     connect(m_filter, &QToolButton::clicked, m_model,
             &VXHistoryViewController::showPredicateEditor);
     QToolButton* reset = toolButton(bar, QStringLiteral("resetFilter"), m_model->resetQueryHelp());
-    reset->setIcon(symbol(this, QStringLiteral("xmark.circle")));
+    reset->setIcon(symbol(this, symbols::xmarkCircle));
     bindProperty(reset, m_model, &VXHistoryViewController::queryChanged,
                  [reset, this] { reset->setEnabled(m_model->searchPredicate().has_value()); });
     connect(reset, &QToolButton::clicked, m_model, &VXHistoryViewController::resetFilterAction);
     bar->addSeparator();
     QToolButton* exportButton = toolButton(bar, QStringLiteral("export"), m_model->exportHelp());
-    exportButton->setIcon(symbol(this, QStringLiteral("square.and.arrow.up")));
+    exportButton->setIcon(symbol(this, symbols::squareAndArrowUp));
     exportButton->setText(m_model->exportTitle());
     exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(exportButton, &QToolButton::clicked, m_model, &VXHistoryViewController::exportHistory);

@@ -2,6 +2,7 @@
 
 #include "history/HistoryFilterItem.h"
 #include "platform/ui/SymbolIcons.h"
+#include "platform/SymbolNames.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -136,7 +137,7 @@ void VXHistoryTableImageCellView::paint(QPainter* painter, const QStyleOptionVie
     if (look.deleteVisible)
         symbolicons::templateIcon(QStringLiteral("trash"), secondary, kButton)
             .paint(painter, deleteRect(rect));
-    symbolicons::templateIcon(QStringLiteral("ellipsis.circle"), secondary, kButton)
+    symbolicons::templateIcon(symbols::ellipsisCircle, secondary, kButton)
         .paint(painter, menuRect(rect));
 
     // The separator: one device pixel.

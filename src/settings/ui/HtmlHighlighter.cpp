@@ -1,5 +1,7 @@
 #include "settings/ui/HtmlHighlighter.h"
 
+#include "settings/landing/HtmlSyntax.h"
+
 #include <QRegularExpression>
 
 namespace sv {
@@ -27,12 +29,11 @@ HtmlHighlighter::HtmlHighlighter(QTextDocument* document, bool dark)
 }
 
 void HtmlHighlighter::highlightBlock(const QString& text) {
-    static const QRegularExpression tag(QStringLiteral("</?[A-Za-z][A-Za-z0-9:-]*|/?>"));
-    static const QRegularExpression attribute(
-        QStringLiteral("\\s([A-Za-z_:][-A-Za-z0-9_:.]*)\\s*="));
-    static const QRegularExpression value(QStringLiteral("\"[^\"]*\"|'[^']*'"));
-    static const QRegularExpression entity(QStringLiteral("&[A-Za-z0-9#]+;"));
-    static const QRegularExpression placeholder(QStringLiteral("__[A-Z]+__"));
+    const QRegularExpression& tag = htmlsyntax::tag();
+    const QRegularExpression& attribute = htmlsyntax::attribute();
+    const QRegularExpression& value = htmlsyntax::value();
+    const QRegularExpression& entity = htmlsyntax::entity();
+    const QRegularExpression& placeholder = htmlsyntax::placeholder();
 
     const auto apply = [&](const QRegularExpression& pattern, const QTextCharFormat& f, int group) {
         for (auto it = pattern.globalMatch(text); it.hasNext();) {

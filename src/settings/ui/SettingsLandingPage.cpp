@@ -38,9 +38,8 @@ namespace texts = landingpagetexts;
 using Model = SettingsLandingPageViewController;
 constexpr int kCustomRadio = 100; // the radio ids of the custom designs start here
 
-QPushButton* smallButton(const QString& name, const QString& title, QWidget* parent) {
+QPushButton* smallButton(const QString& title, QWidget* parent) {
     auto* b = new QPushButton(title, parent);
-    b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
 }
@@ -131,10 +130,11 @@ SettingsLandingPage::SettingsLandingPage(Model* model, QWidget* parent)
     });
 
     auto* bottom = new QHBoxLayout;
-    QPushButton* help = smallButton(QStringLiteral("button_help"), texts::help(), this);
+    QPushButton* help = smallButton(texts::help(), this);
+    help->setObjectName(QStringLiteral("button_help"));
     connect(help, &QPushButton::clicked, model, &Model::helpAction);
-    QPushButton* community =
-        smallButton(QStringLiteral("button_community"), texts::community(), this);
+    QPushButton* community = smallButton(texts::community(), this);
+    community->setObjectName(QStringLiteral("button_community"));
     connect(community, &QPushButton::clicked, model, &Model::communityAction);
     bottom->addWidget(help);
     bottom->addStretch();
@@ -192,14 +192,14 @@ QWidget* SettingsLandingPage::builtInTab() {
         radio->setObjectName(QStringLiteral("template%1Radio").arg(n));
         m_radios->addButton(radio, n);
         auto* buttons = new QHBoxLayout;
-        QPushButton* preview =
-            smallButton(QStringLiteral("template%1Preview").arg(n), texts::previewButton(), cell);
+        QPushButton* preview = smallButton(texts::previewButton(), cell);
+        preview->setObjectName(QStringLiteral("template%1Preview").arg(n));
         preview->setCheckable(true);
         connect(preview, &QPushButton::clicked, m_model, [this, n] { m_model->preview(n); });
         bindProperty(preview, m_model, &Model::popoverChanged,
                      [preview, this, n] { preview->setChecked(m_model->previewTemplate() == n); });
-        QPushButton* source =
-            smallButton(QStringLiteral("template%1Source").arg(n), texts::sourceButton(), cell);
+        QPushButton* source = smallButton(texts::sourceButton(), cell);
+        source->setObjectName(QStringLiteral("template%1Source").arg(n));
         connect(source, &QPushButton::clicked, m_model, [this, n] { m_model->viewSource(n); });
         buttons->addWidget(preview);
         buttons->addWidget(source);
@@ -233,16 +233,16 @@ QWidget* SettingsLandingPage::customTab() {
             picture->setIcon(QPixmap::fromImage(m_model->customPicture(i)));
             radio->setText(m_model->customNames().value(i));
         });
-        QPushButton* edit = smallButton(QStringLiteral("button_customize%1").arg(i + 1),
-                                        texts::customizeButton(), row);
+        QPushButton* edit = smallButton(texts::customizeButton(), row);
+        edit->setObjectName(QStringLiteral("button_customize%1").arg(i + 1));
         connect(edit, &QPushButton::clicked, m_model, [this, i] { m_model->customize(i); });
         bindEnabled(edit, m_model, &Model::customizeEnabled, &Model::statusChanged);
-        QPushButton* rename = smallButton(QStringLiteral("customDesignRenameBtn%1").arg(i + 1),
-                                          texts::renameButton(), row);
+        QPushButton* rename = smallButton(texts::renameButton(), row);
+        rename->setObjectName(QStringLiteral("customDesignRenameBtn%1").arg(i + 1));
         rename->setToolTip(texts::renameToolTip());
         connect(rename, &QPushButton::clicked, m_model, [this, i] { m_model->renameCustom(i); });
-        QPushButton* sync = smallButton(QStringLiteral("customDesignSyncBtn%1").arg(i + 1),
-                                        texts::syncButton(), row);
+        QPushButton* sync = smallButton(texts::syncButton(), row);
+        sync->setObjectName(QStringLiteral("customDesignSyncBtn%1").arg(i + 1));
         sync->setToolTip(texts::syncToolTip());
         connect(sync, &QPushButton::clicked, m_model, [this, i] { m_model->syncAction(i); });
         m_syncButtons << sync;
