@@ -1,7 +1,7 @@
 // The history window on a large history, for bench/history, offscreen: the time from making the
 // window to its first complete paint, and the slowest step of a scroll through the whole list,
-// one viewport at a time (each step the scroll and its repaint; the event loop runs between
-// steps, untimed, as it would between frames). Prints milliseconds.
+// one viewport at a time from the top to the far end (each step the scroll and its repaint; the
+// event loop runs between steps, untimed, as it would between frames). Prints milliseconds.
 //
 //   history_window DB      open-to-paint MS, then scroll-worst MS and scroll-steps N
 #include "history/HistoryWindowModel.h"
@@ -41,21 +41,35 @@ int main(int argc, char** argv) {
     const double made = double(timer.nsecsElapsed()) / 1e6;
     auto* window = new HistoryWindow(model);
     const double built = double(timer.nsecsElapsed()) / 1e6;
+    // The first paint ends where the window reads its sidebar lists (a long history's wait for
+    // it); a window that read them at once is drawn by grabbing it.
+    double drawn = -1;
+    QObject::connect(window, &HistoryWindow::drawnBeforeLists, window,
+                     [&] { drawn = double(timer.nsecsElapsed()) / 1e6; });
     window->show();
     const double shown = double(timer.nsecsElapsed()) / 1e6;
+    QElapsedTimer patience;
+    patience.start();
+    while (drawn < 0 && patience.elapsed() < 10000 && window->isVisible())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (drawn < 0) {
+        (void)window->grab();
+        drawn = double(timer.nsecsElapsed()) / 1e6;
+    }
     QCoreApplication::processEvents();
-    const double processed = double(timer.nsecsElapsed()) / 1e6;
-    (void)window->grab();
-    // Where the time went, cumulative: the model, the widgets, the first appearance (its fetch).
-    std::printf("phases model %.1f window %.1f show %.1f events %.1f\n", made, built, shown, processed);
-    std::printf("open-to-paint %.3f\n", double(timer.nsecsElapsed()) / 1e6);
+    const double lists = double(timer.nsecsElapsed()) / 1e6;
+    // Where the time went, cumulative: the model, the widgets, the first appearance (its fetch),
+    // the first paint; then the sidebar's lists, read after it.
+    std::printf("phases model %.1f window %.1f show %.1f paint %.1f lists %.1f\n", made, built, shown,
+                drawn, lists);
+    std::printf("open-to-paint %.3f\n", drawn);
 
     HistoryListView* list = window->list();
     QScrollBar* bar = list->verticalScrollBar();
     double worst = 0;
     int steps = 0;
-    // The list lays itself out in slices on the event loop and sets its range once all rows
-    // are placed (each at least 50 high); the scroll starts then (untimed wait, 5 minutes at most).
+    // Every row is placed from its height in the model, so the range is whole from the start:
+    // at least 50 for every row (the check that the scroll reaches the far end).
     const qint64 least = qint64(list->model()->rowCount()) * 50 - list->viewport()->height();
     QElapsedTimer wait;
     wait.start();

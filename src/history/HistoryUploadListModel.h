@@ -7,6 +7,7 @@
 #include "history/HistoryRecordActions.h"
 
 #include <QAbstractListModel>
+#include <QBitArray>
 #include <QImage>
 #include <optional>
 
@@ -49,6 +50,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     HistoryRowLook look(int row) const;
+    // 75 for an upload with a tag, else 50; known without reading the row.
+    int rowHeight(int row) const;
     qint64 keyAt(int row) const;
     int rowOfKey(qint64 key) const;
     HistoryStore::UploadPtr uploadAt(int row) const;
@@ -67,6 +70,8 @@ private:
     HistoryRecordActions& m_actions;
     HistoryViewModel& m_model;
     bool m_uniformRows = false;
+    bool m_heightsKnown = false; // m_tall holds every row
+    QBitArray m_tall;            // the rows of uploads with a tag
 };
 
 } // namespace sv

@@ -41,12 +41,11 @@ HistoryListView::HistoryListView(HistoryWindowModel* model, QWidget* parent)
 }
 
 void HistoryListView::followRowHeights() {
-    // Rows of one height are placed by arithmetic, the whole list at once; rows of mixed heights
-    // are laid out in slices, so that the first rows show at once.
-    const bool uniform = m_model->uploads()->uniformRows();
-    setUniformItemSizes(uniform);
-    setLayoutMode(uniform ? QListView::SinglePass : QListView::Batched);
-    setBatchSize(200);
+    // The whole list is placed at once, so that its scroll range is whole from the start: rows of
+    // one height by arithmetic, rows of mixed heights each from the height the model tells from
+    // the upload's tags without reading the upload.
+    setUniformItemSizes(m_model->uploads()->uniformRows());
+    setLayoutMode(QListView::SinglePass);
 }
 
 void HistoryListView::selectionToModel() {
