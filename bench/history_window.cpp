@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace sv;
 
@@ -66,8 +68,7 @@ int main(int argc, char** argv) {
 
     HistoryListView* list = window->list();
     QScrollBar* bar = list->verticalScrollBar();
-    double worst = 0;
-    int steps = 0;
+    std::vector<double> times;
     // Every row is placed from its height in the model, so the range is whole from the start:
     // at least 50 for every row (the check that the scroll reaches the far end).
     const qint64 least = qint64(list->model()->rowCount()) * 50 - list->viewport()->height();
@@ -82,11 +83,18 @@ int main(int argc, char** argv) {
         timer.restart();
         bar->setValue(before + list->viewport()->height());
         list->viewport()->repaint();
-        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
-        ++steps;
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("scroll-range %d viewport %d rows %d\n", bar->maximum(), list->viewport()->height(), list->model()->rowCount());
-    std::printf("scroll-worst %.3f\nscroll-steps %d\n", worst, steps);
+    // The worst step, and how the others went: on a busy machine one step now and then waits for
+    // a processor, so the 99th percentile and the steps over a frame (16 ms) are told as well.
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    const double worst = sorted.empty() ? 0 : sorted.back();
+    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    const auto over = std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 16; });
+    std::printf("scroll-worst %.3f\nscroll-p99 %.3f\nscroll-over-frame %lld\nscroll-steps %zu\n", worst, p99,
+                qint64(over), times.size());
     delete window;
     return 0;
 }
