@@ -15,8 +15,10 @@ HistoryUploadListModel::HistoryUploadListModel(HistoryRecordActions& actions, QO
     reload();
     connect(&m_actions, &HistoryRecordActions::thumbnailReady, this, [this](qint64 key) {
         const int row = rowOfKey(key);
+        // Not dataChanged: a list view places all its rows again on any change of data, and a
+        // preview leaves the row's height as it is.
         if (row >= 0)
-            Q_EMIT dataChanged(index(row), index(row));
+            Q_EMIT previewChanged(row);
     });
 }
 

@@ -2,7 +2,8 @@
 
 // The rows of the history list over the view model's live list: one row per upload, newest
 // first, each with the look its delegate paints (HistoryRowLook). Rows are read from the list's
-// page cache as they are shown; previews arrive from the record actions and repaint their row.
+// page cache as they are shown; previews arrive from the record actions and repaint their row
+// (previewChanged).
 
 #include "history/HistoryRecordActions.h"
 
@@ -62,6 +63,12 @@ public:
 
     // The list was refetched.
     void reload();
+
+Q_SIGNALS:
+    // The row's preview has been decoded: its look changed, its height did not.
+    void previewChanged(int row);
+
+public:
     // Every row has the same height (no upload of the list has a tag), known without reading
     // the rows; false when it cannot be told.
     bool uniformRows() const { return m_uniformRows; }

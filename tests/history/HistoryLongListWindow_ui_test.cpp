@@ -107,3 +107,22 @@ TEST_F(HistoryLongListWindowTest, MixedHeightsAreAllPlacedWithTheirWholeScrollRa
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HistoryLongListWindowTest, APreviewRepaintsItsRowWithoutChangingTheModelsData) {
+    add({{QStringLiteral("a.png")}, {QStringLiteral("b.txt")}, {QStringLiteral("c.png")}});
+    HistoryWindow* w = open(0);
+    // A list view places every row again on any dataChanged; a decoded preview changes no
+    // height, so it only repaints its row.
+    QSignalSpy data(w->list()->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy previews(w->model()->uploads(), &HistoryUploadListModel::previewChanged);
+    w->list()->viewport()->repaint();
+    ASSERT_TRUE(waitFor([&] { return previews.count() >= 3; }));
+    EXPECT_EQ(data.count(), 0);
+    for (const auto& call : previews)
+        EXPECT_TRUE(w->list()->viewport()->rect().intersects(
+            w->list()->visualRect(w->list()->model()->index(call.at(0).toInt(), 0))));
+}
+
+} // namespace

@@ -34,6 +34,8 @@ HistoryListView::HistoryListView(HistoryWindowModel* model, QWidget* parent)
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &HistoryListView::selectionToModel);
     connect(&model->history(), &HistoryViewModel::selectedUploadsChanged, this, &HistoryListView::showSelection);
+    connect(model->uploads(), &HistoryUploadListModel::previewChanged, this,
+            [this](int row) { viewport()->update(visualRect(this->model()->index(row, 0))); });
     connect(model->uploads(), &QAbstractItemModel::modelReset, this, [this] {
         followRowHeights();
         showSelection();
