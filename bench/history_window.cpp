@@ -3,7 +3,8 @@
 // one viewport at a time from the top to the far end (each step the scroll and its repaint; the
 // event loop runs between steps, untimed, as it would between frames). Prints milliseconds.
 //
-//   history_window DB      open-to-paint MS, then scroll-worst MS and scroll-steps N
+//   history_window DB [--open]   open-to-paint MS, then (without --open) scroll-worst MS and
+//                                scroll-steps N
 #include "history/HistoryWindowModel.h"
 #include "history/ui/HistoryListView.h"
 #include "history/ui/HistoryWindow.h"
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 using namespace sv;
@@ -23,8 +25,9 @@ using namespace sv;
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: history_window DB\n");
+    const bool openOnly = argc == 3 && std::strcmp(argv[2], "--open") == 0;
+    if (argc != 2 && !openOnly) {
+        std::fprintf(stderr, "usage: history_window DB [--open]\n");
         return 2;
     }
     HistoryStore store(QString::fromLocal8Bit(argv[1]));
@@ -65,6 +68,10 @@ int main(int argc, char** argv) {
     std::printf("phases model %.1f window %.1f show %.1f paint %.1f lists %.1f\n", made, built, shown,
                 drawn, lists);
     std::printf("open-to-paint %.3f\n", drawn);
+    if (openOnly) {
+        delete window;
+        return 0;
+    }
 
     HistoryListView* list = window->list();
     QScrollBar* bar = list->verticalScrollBar();
