@@ -1,9 +1,10 @@
 // The history window on a large history, for bench/history, offscreen: the time from making the
 // window to its first complete paint, and the slowest step of a scroll through the whole list,
-// one viewport at a time (each step the scroll and its repaint; the event loop runs between
-// steps, untimed, as it would between frames). Prints milliseconds.
+// one viewport at a time from the top to the far end (each step the scroll and its repaint; the
+// event loop runs between steps, untimed, as it would between frames). Prints milliseconds.
 //
-//   history_window DB      open-to-paint MS, then scroll-worst MS and scroll-steps N
+//   history_window DB [--open]   open-to-paint MS, then (without --open) scroll-worst MS and
+//                                scroll-steps N
 #include "history/HistoryWindowModel.h"
 #include "history/ui/HistoryListView.h"
 #include "history/ui/HistoryWindow.h"
@@ -14,15 +15,19 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 using namespace sv;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: history_window DB\n");
+    const bool openOnly = argc == 3 && std::strcmp(argv[2], "--open") == 0;
+    if (argc != 2 && !openOnly) {
+        std::fprintf(stderr, "usage: history_window DB [--open]\n");
         return 2;
     }
     HistoryStore store(QString::fromLocal8Bit(argv[1]));
@@ -41,21 +46,38 @@ int main(int argc, char** argv) {
     const double made = double(timer.nsecsElapsed()) / 1e6;
     auto* window = new HistoryWindow(model);
     const double built = double(timer.nsecsElapsed()) / 1e6;
+    // The first paint ends where the window reads its sidebar lists (a long history's wait for
+    // it); a window that read them at once is drawn by grabbing it.
+    double drawn = -1;
+    QObject::connect(window, &HistoryWindow::drawnBeforeLists, window,
+                     [&] { drawn = double(timer.nsecsElapsed()) / 1e6; });
     window->show();
     const double shown = double(timer.nsecsElapsed()) / 1e6;
+    QElapsedTimer patience;
+    patience.start();
+    while (drawn < 0 && patience.elapsed() < 10000 && window->isVisible())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (drawn < 0) {
+        (void)window->grab();
+        drawn = double(timer.nsecsElapsed()) / 1e6;
+    }
     QCoreApplication::processEvents();
-    const double processed = double(timer.nsecsElapsed()) / 1e6;
-    (void)window->grab();
-    // Where the time went, cumulative: the model, the widgets, the first appearance (its fetch).
-    std::printf("phases model %.1f window %.1f show %.1f events %.1f\n", made, built, shown, processed);
-    std::printf("open-to-paint %.3f\n", double(timer.nsecsElapsed()) / 1e6);
+    const double lists = double(timer.nsecsElapsed()) / 1e6;
+    // Where the time went, cumulative: the model, the widgets, the first appearance (its fetch),
+    // the first paint; then the sidebar's lists, read after it.
+    std::printf("phases model %.1f window %.1f show %.1f paint %.1f lists %.1f\n", made, built, shown,
+                drawn, lists);
+    std::printf("open-to-paint %.3f\n", drawn);
+    if (openOnly) {
+        delete window;
+        return 0;
+    }
 
     HistoryListView* list = window->list();
     QScrollBar* bar = list->verticalScrollBar();
-    double worst = 0;
-    int steps = 0;
-    // The list lays itself out in slices on the event loop and sets its range once all rows
-    // are placed (each at least 50 high); the scroll starts then (untimed wait, 5 minutes at most).
+    std::vector<double> times;
+    // Every row is placed from its height in the model, so the range is whole from the start:
+    // at least 50 for every row (the check that the scroll reaches the far end).
     const qint64 least = qint64(list->model()->rowCount()) * 50 - list->viewport()->height();
     QElapsedTimer wait;
     wait.start();
@@ -68,11 +90,18 @@ int main(int argc, char** argv) {
         timer.restart();
         bar->setValue(before + list->viewport()->height());
         list->viewport()->repaint();
-        worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
-        ++steps;
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("scroll-range %d viewport %d rows %d\n", bar->maximum(), list->viewport()->height(), list->model()->rowCount());
-    std::printf("scroll-worst %.3f\nscroll-steps %d\n", worst, steps);
+    // The worst step, and how the others went: on a busy machine one step now and then waits for
+    // a processor, so the 99th percentile and the steps over a frame (16 ms) are told as well.
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    const double worst = sorted.empty() ? 0 : sorted.back();
+    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    const auto over = std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 16; });
+    std::printf("scroll-worst %.3f\nscroll-p99 %.3f\nscroll-over-frame %lld\nscroll-steps %zu\n", worst, p99,
+                qint64(over), times.size());
     delete window;
     return 0;
 }

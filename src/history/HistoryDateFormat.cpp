@@ -99,8 +99,12 @@ QString HistoryDateFormat::relative(const QDateTime& date, const QDateTime& now,
         return QStringLiteral("-");
     const qint64 seconds = date.secsTo(now); // positive: in the past
     const qint64 distance = seconds < 0 ? -seconds : seconds;
-    if (distance > limitSeconds)
-        return HistoryDateFormat(Style::Medium, Style::Short).format(date);
+    if (distance > limitSeconds) {
+        // Made once per thread: opening a formatter reads the locale's data, which took longer
+        // than the rest of a list row (every row of a long list asks for its date).
+        thread_local const HistoryDateFormat absolute(Style::Medium, Style::Short);
+        return absolute.format(date);
+    }
     if (distance < 60)
         return QStringLiteral("now");
     QString amount;

@@ -15,15 +15,33 @@ HistoryUploadListModel::HistoryUploadListModel(HistoryRecordActions& actions, QO
     reload();
     connect(&m_actions, &HistoryRecordActions::thumbnailReady, this, [this](qint64 key) {
         const int row = rowOfKey(key);
+        // Not dataChanged: a list view places all its rows again on any change of data, and a
+        // preview leaves the row's height as it is.
         if (row >= 0)
-            Q_EMIT dataChanged(index(row), index(row));
+            Q_EMIT previewChanged(row);
     });
 }
 
 void HistoryUploadListModel::reload() {
     beginResetModel();
-    const std::optional<bool> tagged = m_model.store().anyTagged(m_model.list().request());
-    m_uniformRows = tagged.has_value() && !*tagged;
+    // Each row's height from the tag links alone, so that the list can be placed (and its length
+    // known) without reading the rows; when the links cannot be read, from the rows themselves.
+    const QList<qint64>& keys = m_model.list().keys();
+    m_tall.clear();
+    m_heightsKnown = false;
+    m_uniformRows = false;
+    if (const std::optional<QSet<qint64>> tagged = m_model.store().taggedKeys()) {
+        m_tall.resize(keys.size());
+        bool any = false;
+        if (!tagged->isEmpty())
+            for (qsizetype row = 0; row < keys.size(); ++row)
+                if (tagged->contains(keys.at(row))) {
+                    m_tall.setBit(row);
+                    any = true;
+                }
+        m_heightsKnown = true;
+        m_uniformRows = !any;
+    }
     endResetModel();
 }
 
@@ -43,13 +61,18 @@ QVariant HistoryUploadListModel::data(const QModelIndex& index, int role) const 
         return upload && !upload->originalFilename.isNull() ? upload->originalFilename
                                                              : historytexts::missingName();
     }
-    case Qt::SizeHintRole: {
-        const HistoryStore::UploadPtr upload = uploadAt(index.row());
-        return QSize(0, upload && !upload->tags.isEmpty() ? kTaggedRowHeight : kRowHeight);
-    }
+    case Qt::SizeHintRole:
+        return QSize(0, rowHeight(index.row()));
     default:
         return {};
     }
+}
+
+int HistoryUploadListModel::rowHeight(int row) const {
+    if (m_heightsKnown)
+        return row >= 0 && row < m_tall.size() && m_tall.testBit(row) ? kTaggedRowHeight : kRowHeight;
+    const HistoryStore::UploadPtr upload = uploadAt(row);
+    return upload && !upload->tags.isEmpty() ? kTaggedRowHeight : kRowHeight;
 }
 
 qint64 HistoryUploadListModel::keyAt(int row) const {

@@ -2,11 +2,13 @@
 
 // The rows of the history list over the view model's live list: one row per upload, newest
 // first, each with the look its delegate paints (HistoryRowLook). Rows are read from the list's
-// page cache as they are shown; previews arrive from the record actions and repaint their row.
+// page cache as they are shown; previews arrive from the record actions and repaint their row
+// (previewChanged).
 
 #include "history/HistoryRecordActions.h"
 
 #include <QAbstractListModel>
+#include <QBitArray>
 #include <QImage>
 #include <optional>
 
@@ -49,6 +51,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     HistoryRowLook look(int row) const;
+    // 75 for an upload with a tag, else 50; known without reading the row.
+    int rowHeight(int row) const;
     qint64 keyAt(int row) const;
     int rowOfKey(qint64 key) const;
     HistoryStore::UploadPtr uploadAt(int row) const;
@@ -59,6 +63,12 @@ public:
 
     // The list was refetched.
     void reload();
+
+Q_SIGNALS:
+    // The row's preview has been decoded: its look changed, its height did not.
+    void previewChanged(int row);
+
+public:
     // Every row has the same height (no upload of the list has a tag), known without reading
     // the rows; false when it cannot be told.
     bool uniformRows() const { return m_uniformRows; }
@@ -67,6 +77,8 @@ private:
     HistoryRecordActions& m_actions;
     HistoryViewModel& m_model;
     bool m_uniformRows = false;
+    bool m_heightsKnown = false; // m_tall holds every row
+    QBitArray m_tall;            // the rows of uploads with a tag
 };
 
 } // namespace sv

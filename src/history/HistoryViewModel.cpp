@@ -206,38 +206,50 @@ void HistoryViewModel::loadFileTypes() {
 }
 
 void HistoryViewModel::applyFilter(const HistoryFilterSelection& items, const QString& searchText) {
-    if (!onMainThread(
-            [items, searchText](HistoryViewModel* m) { m->applyFilter(items, searchText); }))
+    applyFilter(items, searchText, SidebarLists::Now);
+}
+
+void HistoryViewModel::gatherSidebarLists() {
+    if (!m_list->fetchPredicate().matchesEverything())
+        return;
+    // FILE TYPES and DEVICES come from one walk over the list, newest first, and only while
+    // they are empty.
+    if (!m_extensions.isEmpty() && !m_uploadDevices.isEmpty())
+        return;
+    const bool wantExtensions = m_extensions.isEmpty();
+    // Saved: SQLite lists the distinct values; with unsaved changes, every record's.
+    if (const auto distinct = m_store.fetchDistinctValues(m_list->request())) {
+        for (const auto& [name, type] : distinct->devices)
+            addUploadDevice(name, type);
+        if (wantExtensions)
+            for (const QString& extension : distinct->extensions)
+                if (!m_extensions.contains(extension))
+                    m_extensions.append(extension);
+    } else {
+        for (const HistoryStore::UploadSummary& u : m_list->summaries()) {
+            addUploadDevice(u.upload_device_name, u.upload_device_type);
+            if (!wantExtensions || u.originalFilename.isNull())
+                continue;
+            const QString extension = history::pathExtension(u.originalFilename).toLower();
+            if (!extension.isEmpty() && !m_extensions.contains(extension))
+                m_extensions.append(extension);
+        }
+    }
+    if (wantExtensions)
+        loadFileTypes();
+}
+
+void HistoryViewModel::applyFilter(const HistoryFilterSelection& items, const QString& searchText,
+                                   SidebarLists lists) {
+    if (!onMainThread([items, searchText, lists](HistoryViewModel* m) {
+            m->applyFilter(items, searchText, lists);
+        }))
         return;
     if (items.isEmpty() && searchText.isEmpty()) {
         m_list->setFetchPredicate(
             HistoryStore::predicateWithSearchTerm(QString(), {}, {}, std::nullopt, {}, {}, {}));
-        // FILE TYPES and DEVICES come from one walk over the list, newest first, and only
-        // while they are empty.
-        if (m_extensions.isEmpty() || m_uploadDevices.isEmpty()) {
-            const bool wantExtensions = m_extensions.isEmpty();
-            // Saved: SQLite lists the distinct values; with unsaved changes, every record's.
-            if (const auto distinct = m_store.fetchDistinctValues(m_list->request())) {
-                for (const auto& [name, type] : distinct->devices)
-                    addUploadDevice(name, type);
-                if (wantExtensions)
-                    for (const QString& extension : distinct->extensions)
-                        if (!m_extensions.contains(extension))
-                            m_extensions.append(extension);
-            } else {
-                for (const HistoryStore::UploadSummary& u : m_list->summaries()) {
-                    addUploadDevice(u.upload_device_name, u.upload_device_type);
-                    if (!wantExtensions || u.originalFilename.isNull())
-                        continue;
-                    const QString extension =
-                        history::pathExtension(u.originalFilename).toLower();
-                    if (!extension.isEmpty() && !m_extensions.contains(extension))
-                        m_extensions.append(extension);
-                }
-            }
-            if (wantExtensions)
-                loadFileTypes();
-        }
+        if (lists == SidebarLists::Now)
+            gatherSidebarLists();
     } else {
         QStringList lists[5];
         for (const HistoryFilterItemPtr& item : items)

@@ -94,6 +94,14 @@ public:
     void addUploadDevice(const QString& name, qint16 type);
     void loadFileTypes();
     void applyFilter(const HistoryFilterSelection& items, const QString& searchText);
+    // As applyFilter, except that with no filter the FILE TYPES and DEVICES lists are left to
+    // gatherSidebarLists() when `lists` is Later (a window drawn first, its lists then).
+    enum class SidebarLists { Now, Later };
+    void applyFilter(const HistoryFilterSelection& items, const QString& searchText,
+                     SidebarLists lists);
+    // Fills FILE TYPES and DEVICES from the whole history, newest first, where they are empty;
+    // only while the list is unfiltered (a filtered fetch leaves them to the next unfiltered one).
+    void gatherSidebarLists();
     HistoryFilterItems staticFilterItems();
     HistoryFilterItems tagFilterItems();
     std::optional<QList<TagPtr>> allTags();

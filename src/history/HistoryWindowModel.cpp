@@ -81,6 +81,20 @@ void HistoryWindowModel::appeared() {
     m_history->applyFilter({}, QString());
 }
 
+bool HistoryWindowModel::appearedDrawingFirst() {
+    m_history->extensions().clear();
+    m_history->setUploadDevices({});
+    m_history->applyFilter({}, QString(), HistoryViewModel::SidebarLists::Later);
+    if (m_history->count() > m_listsAtOnceLimit)
+        return true;
+    m_history->gatherSidebarLists();
+    return false;
+}
+
+void HistoryWindowModel::gatherSidebarLists() {
+    m_history->gatherSidebarLists();
+}
+
 // The sidebar.
 
 std::vector<HistorySidebarSection> HistoryWindowModel::sidebarSections() {

@@ -59,6 +59,14 @@ public:
     // Each time the window appears: the file types and devices are gathered again and the whole
     // history is fetched, without filter or search.
     Q_INVOKABLE void appeared();
+    // The same for a window about to be drawn: the list is fetched at once, but in a history of
+    // more than listsAtOnceLimit() uploads the file types and devices (a read of every upload)
+    // wait for gatherSidebarLists(), which the window calls once it has been drawn. Answers
+    // whether they wait.
+    bool appearedDrawingFirst();
+    void gatherSidebarLists();
+    qsizetype listsAtOnceLimit() const { return m_listsAtOnceLimit; }
+    void setListsAtOnceLimit(qsizetype uploads) { m_listsAtOnceLimit = uploads; }
 
     // The sidebar: TAGS (fixed filters, then tags), DEVICES only when there are any, FILE TYPES,
     // CONNECTIONS.
@@ -154,6 +162,7 @@ private:
     QString m_tagName;
     QString m_tagIcon;
     QString m_selectedTagIcon;
+    qsizetype m_listsAtOnceLimit = 2000;
     bool m_hideImages = false;
     bool m_bulkAlertShown = false;
 };

@@ -333,7 +333,9 @@ Status registerQueryFunctions(sqlite3* db) {
                                 SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                 contains, nullptr, nullptr) != SQLITE_OK)
         return sqliteError(db, QStringLiteral("functions"));
-    return {};
+    // The folding and extension functions too: the distinct values of the sidebar read them on
+    // a file opened again, not only on the one that made or migrated it.
+    return registerFunctions(db);
 }
 
 Status prepareSchema(sqlite3* db) {

@@ -19,7 +19,8 @@ inline constexpr int kCurrentVersion = 8;
 
 // The SQL functions the history's queries call, registered on every connection:
 // sv_contains(term, text…) is 1 when the term occurs in one of the texts (NULL texts never hold
-// it; a NULL term gives NULL), byte for byte, with no wildcard of any kind.
+// it; a NULL term gives NULL), byte for byte, with no wildcard of any kind; sv_fold(text),
+// sv_extension(name) (folded) and sv_lower_extension(name) (lower case), as the store keeps them.
 Status registerQueryFunctions(sqlite3* db);
 
 // Brings the file to the current version: creates the tables in a new file, migrates a

@@ -192,6 +192,9 @@ public:
     // Whether an upload the request matches has a tag; none while unsaved changes could make
     // the file differ from memory, or on failure.
     std::optional<bool> anyTagged(const HistoryFetchRequest& request);
+    // The keys of the uploads with at least one tag, read from the links without reading any
+    // upload; a record handed out counts as it is in memory. None on failure.
+    std::optional<QSet<qint64>> taggedKeys();
 
     // Called after every save that wrote something (main thread). The token removes it.
     using SaveObserver = std::function<void()>;

@@ -34,6 +34,8 @@ HistoryListView::HistoryListView(HistoryWindowModel* model, QWidget* parent)
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &HistoryListView::selectionToModel);
     connect(&model->history(), &HistoryViewModel::selectedUploadsChanged, this, &HistoryListView::showSelection);
+    connect(model->uploads(), &HistoryUploadListModel::previewChanged, this,
+            [this](int row) { viewport()->update(visualRect(this->model()->index(row, 0))); });
     connect(model->uploads(), &QAbstractItemModel::modelReset, this, [this] {
         followRowHeights();
         showSelection();
@@ -41,12 +43,11 @@ HistoryListView::HistoryListView(HistoryWindowModel* model, QWidget* parent)
 }
 
 void HistoryListView::followRowHeights() {
-    // Rows of one height are placed by arithmetic, the whole list at once; rows of mixed heights
-    // are laid out in slices, so that the first rows show at once.
-    const bool uniform = m_model->uploads()->uniformRows();
-    setUniformItemSizes(uniform);
-    setLayoutMode(uniform ? QListView::SinglePass : QListView::Batched);
-    setBatchSize(200);
+    // The whole list is placed at once, so that its scroll range is whole from the start: rows of
+    // one height by arithmetic, rows of mixed heights each from the height the model tells from
+    // the upload's tags without reading the upload.
+    setUniformItemSizes(m_model->uploads()->uniformRows());
+    setLayoutMode(QListView::SinglePass);
 }
 
 void HistoryListView::selectionToModel() {

@@ -85,6 +85,10 @@ int HistoryRowDelegate::buttonAt(const QRect& rect, const QPoint& point) {
 }
 
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    // Asked once for every row when the list is placed: straight from the model, which knows it
+    // without reading the row.
+    if (index.model() == m_model)
+        return QSize(option.rect.width(), m_model->rowHeight(index.row()));
     const QSize hint = index.data(Qt::SizeHintRole).toSize();
     return QSize(option.rect.width(), hint.height() > 0 ? hint.height() : HistoryUploadListModel::kRowHeight);
 }

@@ -74,11 +74,13 @@ HistoryWindow::HistoryWindow(HistoryWindowModel* model, QWidget* parent)
     m_pane = new QStackedWidget(m_split);
     m_list = new HistoryListView(m_model, m_pane);
     m_pane->addWidget(m_list);
-    auto* empty = new QLabel(m_model->emptyText(), m_pane);
-    empty->setObjectName(QStringLiteral("emptyNotice"));
-    empty->setAlignment(Qt::AlignCenter);
-    makeSecondary(empty);
-    m_pane->addWidget(empty);
+    m_empty = new QLabel(m_model->emptyText(), m_pane);
+    m_empty->setObjectName(QStringLiteral("emptyNotice"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    makeSecondary(m_empty);
+    m_pane->addWidget(m_empty);
+    m_list->viewport()->installEventFilter(this);
+    m_empty->installEventFilter(this);
     m_split->addWidget(m_sidebar);
     m_split->addWidget(m_pane);
     m_split->setStretchFactor(0, 0);
@@ -177,7 +179,23 @@ void HistoryWindow::showListOrNotice() {
 void HistoryWindow::showEvent(QShowEvent* event) {
     ClosingWindow::showEvent(event);
     if (!event->spontaneous())
-        m_model->appeared();
+        m_listsWaiting = m_model->appearedDrawingFirst();
+}
+
+bool HistoryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (m_listsWaiting && event->type() == QEvent::Paint &&
+        (watched == m_list->viewport() || watched == m_empty)) {
+        m_listsWaiting = false;
+        // Queued: the lists are read once this paint (and the rest of the window's) is done.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Q_EMIT drawnBeforeLists();
+                m_model->gatherSidebarLists();
+            },
+            Qt::QueuedConnection);
+    }
+    return ClosingWindow::eventFilter(watched, event);
 }
 
 void HistoryWindow::followIconSheet() {

@@ -3,7 +3,8 @@
 // The "Upload History" window, bound to HistoryWindowModel: the sidebar beside the list (or its
 // empty notice), and the tool bar with the sidebar and preview toggles, the tags and more menus,
 // the search field and the count. Ctrl+W closes it. Each time it is shown the whole history is
-// fetched again.
+// fetched again; in a long history the sidebar's file types and devices follow once the window
+// has been drawn.
 
 #include "history/ui/TagSheets.h"
 #include "platform/ui/ClosingWindow.h"
@@ -38,8 +39,14 @@ public:
     QLabel* countLabel() const { return m_count; }
     SymbolPickerSheet* iconSheet() const { return m_iconSheet; }
 
+Q_SIGNALS:
+    // The window has been drawn after an appearance whose sidebar lists waited; they are
+    // gathered right after this.
+    void drawnBeforeLists();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolBar();
@@ -57,6 +64,8 @@ private:
     QToolButton* m_preview = nullptr;
     QLabel* m_count = nullptr;
     QPointer<SymbolPickerSheet> m_iconSheet;
+    QLabel* m_empty = nullptr;
+    bool m_listsWaiting = false; // for the next paint of the list or its notice
 };
 
 } // namespace sv
