@@ -127,9 +127,6 @@ int main(int argc, char** argv) {
     sv::Keyring& keyring = sv::Keyring::shared();
     const std::shared_future<sv::Result<QString>> applicationSecret =
         sv::AppStartup::lookUpApplicationSecret(keyring);
-    // The landing-page previews' web engine, loaded with the first preview, shares its drawing
-    // contexts with the window system; that is chosen before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));

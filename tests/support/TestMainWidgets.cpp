@@ -31,8 +31,5 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         waitForDisplay();
-    // As the application does: a web view (the landing-page previews) shares its drawing
-    // contexts, which is chosen before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return sv::test::runAllTests<QApplication>(argc, argv);
 }

@@ -122,9 +122,6 @@ int main(int argc, char** argv) {
                          drawing->second.widgetVerbs.contains(QString::fromLocal8Bit(argv[2]));
     if (gui || widgets)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A web view shares its drawing contexts, which is chosen before the application exists.
-    if (widgets)
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     std::unique_ptr<QCoreApplication> application =
         widgets ? std::make_unique<QApplication>(argc, argv)
         : gui   ? std::make_unique<QGuiApplication>(argc, argv)
