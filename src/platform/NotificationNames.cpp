@@ -70,4 +70,6 @@ const QString SettingsSplitViewControllerChangeKey = QStringLiteral("SettingsSpl
 const QString SettingsSplitViewControllerReset = QStringLiteral("SettingsSplitViewControllerReset");
 const QString openSettingsWindow = QStringLiteral("openSettingsWindow");
 
+const QString SkyvesselHistoryItemRightClick = QStringLiteral("SkyvesselHistoryItemRightClick");
+
 } // namespace sv::notes

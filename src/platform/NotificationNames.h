@@ -91,6 +91,6 @@ extern const QString openSettingsWindow;
 
 // A right click on a row of the list-style history window: "rowId" (the row) and "event" (the
 // press, its global "x" and "y").
-inline const QString SkyvesselHistoryItemRightClick = QStringLiteral("SkyvesselHistoryItemRightClick");
+extern const QString SkyvesselHistoryItemRightClick;
 
 } // namespace sv::notes
