@@ -1,100 +1,96 @@
 #pragma once
 
-// Every named notification of the application, in one place.
+// Every named notification of the application, in one place. They are defined once, in
+// NotificationNames.cpp, so that a file including this one does not construct each of them at
+// start-up again; they are not to be read by another object's constructor at start-up.
 
 #include <QString>
 
 namespace sv::notes {
 
-inline const QString ConnectionsChanged = QStringLiteral("ConnectionsChanged");
-inline const QString ReloadConnectionsTable = QStringLiteral("ReloadConnectionsTable");
-inline const QString ScrollConnectionsTableToBottom = QStringLiteral("ScrollConnectionsTableToBottom");
+extern const QString ConnectionsChanged;
+extern const QString ReloadConnectionsTable;
+extern const QString ScrollConnectionsTableToBottom;
 // Sign-in redirects that reached the application (the object holds the redirect's values).
-inline const QString DropboxStatusUpdate = QStringLiteral("DropboxStatusUpdate");
-inline const QString FlickrStatusUpdate = QStringLiteral("FlickrStatusUpdate");
-inline const QString ImgurStatusUpdate = QStringLiteral("ImgurStatusUpdate");
-inline const QString PcloudStatusUpdate = QStringLiteral("PcloudStatusUpdate");
-inline const QString DUB_REGISTER_OAUTH = QStringLiteral("DUB_REGISTER_OAUTH");
-inline const QString ZohoSignInResult = QStringLiteral("ZohoSignInResult");
-inline const QString SettingsSplitViewControllerSetIndex = QStringLiteral("SettingsSplitViewControllerSetIndex");
-inline const QString uploadStart = QStringLiteral("uploadStart");
-inline const QString abortUpload = QStringLiteral("abortUpload");
-inline const QString updateQueue = QStringLiteral("updateQueue");
-inline const QString resetUploadPercentage = QStringLiteral("resetUploadPercentage");
-inline const QString uploadQueue = QStringLiteral("uploadQueue");
-inline const QString uploadEnd = QStringLiteral("uploadEnd");
-inline const QString uploadEndDone = QStringLiteral("uploadEndDone");
-inline const QString reloadHistory = QStringLiteral("reloadHistory");
-inline const QString reloadPopover = QStringLiteral("reloadPopover");
-inline const QString setStatus = QStringLiteral("setStatus");
-inline const QString setStatusMenubarIcon = QStringLiteral("setStatusMenubarIcon");
-inline const QString setUploadPercentage = QStringLiteral("setUploadPercentage");
-inline const QString updateMenuBarIcon = QStringLiteral("updateMenuBarIcon");
-inline const QString updateMenuBarIconWithPercentage =
-    QStringLiteral("updateMenuBarIconWithPercentage");
-inline const QString updateS3RegionForCurrentConnection =
-    QStringLiteral("updateS3RegionForCurrentConnection");
-inline const QString doSync = QStringLiteral("doSync");
+extern const QString DropboxStatusUpdate;
+extern const QString FlickrStatusUpdate;
+extern const QString ImgurStatusUpdate;
+extern const QString PcloudStatusUpdate;
+extern const QString DUB_REGISTER_OAUTH;
+extern const QString ZohoSignInResult;
+extern const QString SettingsSplitViewControllerSetIndex;
+extern const QString uploadStart;
+extern const QString abortUpload;
+extern const QString updateQueue;
+extern const QString resetUploadPercentage;
+extern const QString uploadQueue;
+extern const QString uploadEnd;
+extern const QString uploadEndDone;
+extern const QString reloadHistory;
+extern const QString reloadPopover;
+extern const QString setStatus;
+extern const QString setStatusMenubarIcon;
+extern const QString setUploadPercentage;
+extern const QString updateMenuBarIcon;
+extern const QString updateMenuBarIconWithPercentage;
+extern const QString updateS3RegionForCurrentConnection;
+extern const QString doSync;
 // A history record changed outside an upload (its restricted link, say).
-inline const QString syncDone = QStringLiteral("syncDone");
-inline const QString ShowHistoryWindow = QStringLiteral("ShowHistoryWindow");
-inline const QString CloseConnectionChooser = QStringLiteral("CloseConnectionChooser");
-inline const QString dismissWhatsNew = QStringLiteral("dismissWhatsNew");
-inline const QString dismissActivityLog = QStringLiteral("dismissActivityLog");
-inline const QString stopiOSCaptureSession = QStringLiteral("stopiOSCaptureSession");
-inline const QString updateMenuBarIconWithCachedPercentage =
-    QStringLiteral("updateMenuBarIconWithCachedPercentage");
-inline const QString ShowPopover = QStringLiteral("ShowPopover");
-inline const QString TogglePopover = QStringLiteral("TogglePopover");
-inline const QString closePopover = QStringLiteral("closePopover");
-inline const QString popoverWillBeShown = QStringLiteral("popoverWillBeShown");
-inline const QString reloadSettings = QStringLiteral("reloadSettings");
-inline const QString showLandingPageEditor = QStringLiteral("showLandingPageEditor");
-inline const QString createNewCloudConnection = QStringLiteral("createNewCloudConnection");
-inline const QString openChangelog = QStringLiteral("openChangelog");
-inline const QString uploadClipboard = QStringLiteral("uploadClipboard");
-inline const QString uploadFinderSelection = QStringLiteral("uploadFinderSelection");
-inline const QString testProgressNotification = QStringLiteral("testProgressNotification");
+extern const QString syncDone;
+extern const QString ShowHistoryWindow;
+extern const QString CloseConnectionChooser;
+extern const QString dismissWhatsNew;
+extern const QString dismissActivityLog;
+extern const QString stopiOSCaptureSession;
+extern const QString updateMenuBarIconWithCachedPercentage;
+extern const QString ShowPopover;
+extern const QString TogglePopover;
+extern const QString closePopover;
+extern const QString popoverWillBeShown;
+extern const QString reloadSettings;
+extern const QString showLandingPageEditor;
+extern const QString createNewCloudConnection;
+extern const QString openChangelog;
+extern const QString uploadClipboard;
+extern const QString uploadFinderSelection;
+extern const QString testProgressNotification;
 // Posted by the user defaults after a value changed; the user info holds "key".
-inline const QString UserDefaultsDidChange = QStringLiteral("UserDefaultsDidChange");
+extern const QString UserDefaultsDidChange;
 // The history views: a tag changed, a synchronisation pass ended, one upload to show (its
 // identifier under "object" in the user info).
-inline const QString historyReload = QStringLiteral("historyReload");
-inline const QString HistoryUploadWithId = QStringLiteral("HistoryUploadWithId");
-inline const QString HistoryUploadWithIdKey = QStringLiteral("object");
+extern const QString historyReload;
+extern const QString HistoryUploadWithId;
+extern const QString HistoryUploadWithIdKey;
 // Screen recording: the popover empties and hides its recording timer and stop button;
 // ffmpeg was installed.
-inline const QString popupHideRecording = QStringLiteral("popupHideRecording");
-inline const QString FfmpegInstallationStatusUpdate = QStringLiteral("FfmpegInstallationStatusUpdate");
+extern const QString popupHideRecording;
+extern const QString FfmpegInstallationStatusUpdate;
 // The recording clock (user info "text"), and the popover's cancel, stop and restart.
-inline const QString popupUpdateRecording = QStringLiteral("popupUpdateRecording");
-inline const QString screenRecordingNotificationCancel =
-    QStringLiteral("screenRecordingNotificationCancel");
-inline const QString screenRecordingNotificationEnd = QStringLiteral("screenRecordingNotificationEnd");
-inline const QString screenRecordingNotificationRestart =
-    QStringLiteral("screenRecordingNotificationRestart");
+extern const QString popupUpdateRecording;
+extern const QString screenRecordingNotificationCancel;
+extern const QString screenRecordingNotificationEnd;
+extern const QString screenRecordingNotificationRestart;
 
 // The connection wizard's navigation (the provider tag of ...Perform under "tag" in the user
 // info, the page identifier of CreateConnection under "id"), and the debug-menu switch.
-inline const QString kWizardSegueCloudLogin = QStringLiteral("kWizardSegueCloudLogin");
-inline const QString kWizardSegueCustomCloudSelection = QStringLiteral("kWizardSegueCustomCloudSelection");
-inline const QString kWizardSegueIntro = QStringLiteral("kWizardSegueIntro");
-inline const QString kWizardSegueSuccess = QStringLiteral("kWizardSegueSuccess");
-inline const QString kWizardClose = QStringLiteral("kWizardClose");
-inline const QString kWizardSegueCustomCloudSelectionPerform =
-    QStringLiteral("kWizardSegueCustomCloudSelectionPerform");
-inline const QString kWizardSegueCreateConnection = QStringLiteral("kWizardSegueCreateConnection");
-inline const QString DebugMenuToggled = QStringLiteral("DebugMenuToggled");
+extern const QString kWizardSegueCloudLogin;
+extern const QString kWizardSegueCustomCloudSelection;
+extern const QString kWizardSegueIntro;
+extern const QString kWizardSegueSuccess;
+extern const QString kWizardClose;
+extern const QString kWizardSegueCustomCloudSelectionPerform;
+extern const QString kWizardSegueCreateConnection;
+extern const QString DebugMenuToggled;
 // The settings window's page switch: the page identifier under the change key; the row under
 // "selectionIndex" for SetIndex.
-inline const QString SettingsSplitViewControllerChange = QStringLiteral("SettingsSplitViewControllerChange");
-inline const QString SettingsSplitViewControllerChangeKey = QStringLiteral("SettingsSplitViewControllerChangeKey");
-inline const QString SettingsSplitViewControllerReset = QStringLiteral("SettingsSplitViewControllerReset");
+extern const QString SettingsSplitViewControllerChange;
+extern const QString SettingsSplitViewControllerChangeKey;
+extern const QString SettingsSplitViewControllerReset;
 // Asks the popover to open the settings window.
-inline const QString openSettingsWindow = QStringLiteral("openSettingsWindow");
+extern const QString openSettingsWindow;
 
 // A right click on a row of the list-style history window: "rowId" (the row) and "event" (the
 // press, its global "x" and "y").
-inline const QString SkyvesselHistoryItemRightClick = QStringLiteral("SkyvesselHistoryItemRightClick");
+extern const QString SkyvesselHistoryItemRightClick;
 
 } // namespace sv::notes

@@ -74,7 +74,8 @@ public:
     static constexpr qint64 kMaximumPartCount = 10'000;
 
     // Posted when Amazon S3 answers a single request with 301 and names the bucket's endpoint.
-    static inline const QString kUpdateS3RegionNotification = notes::updateS3RegionForCurrentConnection;
+    // (The name itself, not a copy made while the program starts, before the name may be set.)
+    static inline const QString& kUpdateS3RegionNotification = notes::updateS3RegionForCurrentConnection;
     static inline const QString kRegionKey = QStringLiteral("region");
     static inline const QString kConnectionKeyKey = QStringLiteral("connectionKey");
     static inline const QString kS3ErrorDomain = QStringLiteral("s3error");
