@@ -54,6 +54,9 @@ protected:
             done();
         };
         s.pushDesign = [this](qint64 index, std::function<void()>) { pushed << index; };
+        s.track = [this](const QString& event, const QMap<QString, QString>& properties) {
+            tracked << event + QLatin1Char(':') + properties.value(QStringLiteral("type"));
+        };
         return s;
     }
 
@@ -62,6 +65,7 @@ protected:
     QMap<qint64, std::optional<QDateTime>> synced;
     QList<qint64> loaded;
     QList<qint64> pushed;
+    QStringList tracked;
 };
 
 } // namespace
@@ -245,6 +249,8 @@ TEST_F(LandingPageSettings, SyncMenuNeedsTheSyncFolderAndShowsTheLastSync) {
     page.saveToSync();
     EXPECT_EQ(loaded, QList<qint64>{4});
     EXPECT_EQ(pushed, QList<qint64>{4});
+    EXPECT_EQ(tracked, (QStringList{QStringLiteral("sync_landingpage:receive"),
+                                    QStringLiteral("sync_landingpage:send")}));
 }
 
 TEST_F(LandingPageSettings, EditorShowsTheDesignAsWrittenThenRefreshesAfterTheLastEdit) {

@@ -8,6 +8,7 @@
 #include "platform/SyncFolder.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
+#include "store/services/AppLogging.h"
 #include "settings/landing/LandingPageAddresses.h"
 #include "settings/landing/LandingPageEditorModel.h"
 #include "settings/landing/LandingPageTexts.h"
@@ -39,6 +40,9 @@ QString syncTimeKey(qint64 index) {
 LandingPageServices LandingPageServices::standard() {
     LandingPageServices services;
     services.urls = UrlOpener::shared();
+    services.track = [](const QString& event, const QMap<QString, QString>& properties) {
+        AppLogging::shared().track(event, properties);
+    };
     services.syncAvailable = [] { return SyncFolder::shared().isSignedIn(); };
     services.lastSynced = [](qint64 index) -> std::optional<QDateTime> {
         const Result<Dict> values = SyncFolder::shared().values();
@@ -316,11 +320,19 @@ void SettingsLandingPageViewController::loadFromSync() {
         if (self)
             self->updateStatus();
     });
+    trackSync(QStringLiteral("receive"));
 }
 
 void SettingsLandingPageViewController::saveToSync() {
-    if (m_services.pushDesign)
-        m_services.pushDesign(m_editingCustomType, {});
+    if (!m_services.pushDesign)
+        return;
+    m_services.pushDesign(m_editingCustomType, {});
+    trackSync(QStringLiteral("send"));
+}
+
+void SettingsLandingPageViewController::trackSync(const QString& type) {
+    if (m_services.track)
+        m_services.track(QStringLiteral("sync_landingpage"), {{QStringLiteral("type"), type}});
 }
 
 } // namespace sv

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QMap>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -29,6 +30,8 @@ struct LandingPageServices {
     // Load design n from the sync folder, put it there; `done` runs when that has ended.
     std::function<void(qint64 index, std::function<void()> done)> loadDesign;
     std::function<void(qint64 index, std::function<void()> done)> pushDesign;
+    // The opt-in usage log.
+    std::function<void(const QString& event, const QMap<QString, QString>& properties)> track;
 
     // The sync folder of this computer's settings, without the delegate's load and push.
     static LandingPageServices standard();
@@ -151,6 +154,7 @@ Q_SIGNALS:
     void syncMenuRequested(int index);
 
 private:
+    void trackSync(const QString& type);
     void updateSegment();
 
     LandingPageServices m_services;

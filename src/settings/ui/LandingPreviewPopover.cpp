@@ -3,6 +3,7 @@
 #include "settings/landing/LandingPreviewHtml.h"
 #include "settings/ui/LandingWebPreview.h"
 
+#include <QCursor>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -43,6 +44,12 @@ void LandingPreviewPopover::showHtml(const QString& html) {
     }
     move(at);
     show();
+}
+
+void LandingPreviewPopover::leaveEvent(QEvent* event) {
+    QFrame::leaveEvent(event);
+    if (isVisible() && !rect().contains(mapFromGlobal(QCursor::pos())))
+        Q_EMIT mouseExited();
 }
 
 } // namespace sv

@@ -19,6 +19,13 @@ public:
     // Shows `html` beside the anchor's window (to its right, centred on it).
     void showHtml(const QString& html);
 
+Q_SIGNALS:
+    // The pointer left the preview after it had been over it.
+    void mouseExited();
+
+protected:
+    void leaveEvent(QEvent* event) override;
+
 private:
     QWidget* m_anchor;
     LandingWebPreview* m_preview;

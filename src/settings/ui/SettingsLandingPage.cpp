@@ -280,8 +280,10 @@ void SettingsLandingPage::applyPopover() {
             m_popover->hide();
         return;
     }
-    if (!m_popover)
+    if (!m_popover) {
         m_popover = new LandingPreviewPopover(this);
+        connect(m_popover, &LandingPreviewPopover::mouseExited, m_model, &Model::hidePopover);
+    }
     m_popover->showHtml(m_model->popoverHtml());
 }
 
