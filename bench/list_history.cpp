@@ -54,18 +54,23 @@ int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
     QTemporaryDir folder;
-    HistoryStore store(folder.filePath(QStringLiteral("History.sqlite")));
-    if (!folder.isValid() || !store.initCoreData())
-        return 1;
+    const QString file = folder.filePath(QStringLiteral("History.sqlite"));
     QElapsedTimer timer;
-    timer.start();
-    if (!generateHistory(store, {rows, 7})) {
-        std::fprintf(stderr, "list_history: the history could not be made\n");
-        return 1;
+    {
+        HistoryStore maker(file);
+        if (!folder.isValid() || !maker.initCoreData())
+            return 1;
+        timer.start();
+        if (!generateHistory(maker, {rows, 7})) {
+            std::fprintf(stderr, "list_history: the history could not be made\n");
+            return 1;
+        }
+        std::printf("records %d (made in %.1f s)\n", rows, double(timer.elapsed()) / 1000.0);
     }
-    std::printf("records %d (made in %.1f s)\n", rows, double(timer.elapsed()) / 1000.0);
-    // As a history the window opens over: written back into its file and opened afresh.
-    store.close();
+    // As a history the window opens over: written back into its file and opened afresh by a
+    // store of its own, which holds none of the records the maker handed out (the check for
+    // unsaved changes would otherwise look at every one of them).
+    HistoryStore store(file);
     if (!store.initCoreData())
         return 1;
     NotificationCenter center;
