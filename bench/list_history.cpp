@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
                 load / kBudgetMs);
     std::printf("open-to-paint %.1f ms   budget %.0f ms   ratio %.2f\n", paint, kBudgetMs,
                 paint / kBudgetMs);
-    std::printf("outline filled after the load %.1f ms, painted after the open %.1f ms (no budget)\n",
-                median(loadOutlines), median(paintOutlines));
+    std::printf(
+        "outline filled after the load %.1f ms, painted after the open %.1f ms (no budget)\n",
+        median(loadOutlines), median(paintOutlines));
     return 0;
 }

@@ -154,8 +154,8 @@ void VXHistoryViewController::listed() {
         outlineRead(load, std::nullopt);
 }
 
-void VXHistoryViewController::outlineRead(quint64 load,
-                                          const std::optional<HistoryStore::OutlineValues>& values) {
+void VXHistoryViewController::outlineRead(
+    quint64 load, const std::optional<HistoryStore::OutlineValues>& values) {
     // A later unfiltered load reads an outline of its own; a filtered one keeps this one.
     if (load != m_outlineLoad)
         return;

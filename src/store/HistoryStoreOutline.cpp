@@ -32,9 +32,8 @@ QByteArray lowerExtension(QUtf8StringView path) {
 // One pass over the matching rows in the file's order, reading only the columns at the front of
 // each row; each value is placed here by its newest upload (date, then key), as a walk newest
 // first would meet it. Sorting every row to group them in SQLite would cost several times as much.
-std::optional<HistoryStore::OutlineValues> readOutlineValues(sqlite3* db,
-                                                             const HistoryFetchRequest& request,
-                                                             Error* error) {
+std::optional<HistoryStore::OutlineValues>
+readOutlineValues(sqlite3* db, const HistoryFetchRequest& request, Error* error) {
     QByteArray sql =
         "SELECT localUrl, originalFilename, connectionKey, date, id FROM Upload WHERE " +
         request.predicate.sql();

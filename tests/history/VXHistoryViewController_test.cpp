@@ -161,7 +161,8 @@ TEST_F(VXHistoryViewControllerTest, TheOutlineOffersTypesAndKnownConnectionsOfTh
 }
 
 TEST_F(VXHistoryViewControllerTest, TheOutlineComesAfterTheListAndOnlyForTheLatestUnfilteredLoad) {
-    add({{QStringLiteral("a.png")}, {QStringLiteral("b.txt"), QStringLiteral("B")},
+    add({{QStringLiteral("a.png")},
+         {QStringLiteral("b.txt"), QStringLiteral("B")},
          {QStringLiteral("c.jpg")}});
     auto c = controller();
     // The list is there at once; its outline is still being read.
