@@ -133,14 +133,42 @@ void VXHistoryViewController::reloadHistory() {
 }
 
 void VXHistoryViewController::listed() {
-    // The connections and file types of the listed records, from one read of the matching rows.
-    const HistoryFetchRequest& request = m_rows->list().request();
+    ++m_loads;
+    m_unknownConnections.clear();
+    m_subtitle = t::uploadCount(count());
+    Q_EMIT listChanged();
+    // The outline offers what the structured query alone leaves; choosing filters never narrows
+    // it. Its values take a read of every matching row: read off this thread, once the list shows.
+    if (isFiltered())
+        return;
+    const quint64 load = m_loads;
+    m_outlineLoad = load;
+    const QPointer<VXHistoryViewController> self(this);
+    const bool reading = m_services.store->fetchOutlineValuesLater(
+        m_rows->list().request(),
+        [self, load](std::optional<HistoryStore::OutlineValues> values, const Error&) {
+            if (self)
+                self->outlineRead(load, values);
+        });
+    if (!reading)
+        outlineRead(load, std::nullopt);
+}
+
+void VXHistoryViewController::outlineRead(
+    quint64 load, const std::optional<HistoryStore::OutlineValues>& values) {
+    // A later unfiltered load reads an outline of its own; a filtered one keeps this one.
+    if (load != m_outlineLoad)
+        return;
     QStringList keys;
     QStringList extensions;
-    if (const auto values = m_services.store->fetchOutlineValues(request)) {
+    if (values) {
         keys = values->connectionKeys;
         extensions = values->extensions;
     } else {
+        // Without the file's answer, from the list in memory, while it is still the list this
+        // outline is for.
+        if (load != m_loads)
+            return;
         for (const UploadPtr& u : historyCache()) {
             if (!keys.contains(u->connectionKey) && !u->connectionKey.isEmpty())
                 keys << u->connectionKey;
@@ -150,26 +178,25 @@ void VXHistoryViewController::listed() {
                 extensions << extension;
         }
     }
-    for (const QString& key : keys) {
-        if (m_connectionCache.contains(key))
-            continue;
-        const Dict record = m_services.connectionWithKey ? m_services.connectionWithKey(key) : Dict();
-        if (!record.isEmpty()) {
-            m_connectionCache.insert(key, record);
+    for (const QString& key : keys)
+        if (!m_connectionOrder.contains(key) && !connectionRecord(key).isEmpty())
             m_connectionOrder << key;
-        }
-    }
-    m_subtitle = t::uploadCount(count());
-    Q_EMIT listChanged();
-    // The outline offers what the structured query alone leaves; choosing filters never narrows it.
-    if (!isFiltered()) {
-        m_knownFileTypes = extensions;
-        m_outline.update();
-    }
+    m_knownFileTypes = extensions;
+    m_outline.update();
 }
 
 Dict VXHistoryViewController::connectionRecord(const QString& key) const {
-    return m_connectionCache.value(key);
+    // Each known connection is asked for once; a key of none, once in each load that lists it.
+    if (const auto it = m_connectionCache.constFind(key); it != m_connectionCache.cend())
+        return *it;
+    if (key.isEmpty() || m_unknownConnections.contains(key))
+        return {};
+    const Dict record = m_services.connectionWithKey ? m_services.connectionWithKey(key) : Dict();
+    if (record.isEmpty())
+        m_unknownConnections.insert(key);
+    else
+        m_connectionCache.insert(key, record);
+    return record;
 }
 
 QList<VXHistoryViewController::UploadPtr> VXHistoryViewController::historyCache() const {

@@ -202,6 +202,8 @@ private:
     void expandFilter() override { Q_EMIT outlineExpandRequested(); }
     bool isFiltered() const;
     void listed();
+    // The outline's values read for that load (none when they could not be read).
+    void outlineRead(quint64 load, const std::optional<HistoryStore::OutlineValues>& values);
     void rightClick(const Dict& info);
     void watchMenu();
     void answerClear(bool confirmed);
@@ -210,9 +212,14 @@ private:
 
     ListHistoryServices m_services;
     bool m_loaded = false;
-    // Connections of the listed records, looked up once per key, in the order first met.
+    // Connections of the listed records, looked up once per key; those the outline offers, in
+    // the order it first met them; the keys of no connection already asked for in this load.
     mutable QHash<QString, Dict> m_connectionCache;
     QStringList m_connectionOrder;
+    mutable QSet<QString> m_unknownConnections;
+    // Loads so far, and the unfiltered one whose outline is read or shown.
+    quint64 m_loads = 0;
+    quint64 m_outlineLoad = 0;
     QStringList m_knownFileTypes;
     int m_row = -1;
     std::optional<HistoryQuery> m_searchPredicate;

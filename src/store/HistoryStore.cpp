@@ -253,6 +253,8 @@ HistoryStore::~HistoryStore() {
 void HistoryStore::close() {
     if (m_writeBack)
         m_writeBack->sync([] {}); // a write-back still running ends first
+    if (m_outlineReads)
+        m_outlineReads->sync([] {}); // so does a read through a connection of its own
     if (!m_db)
         return;
     m_statements.clear(); // finalized before their connection closes

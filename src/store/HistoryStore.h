@@ -188,6 +188,12 @@ public:
     };
     std::optional<OutlineValues> fetchOutlineValues(const HistoryFetchRequest& request,
                                                     Error* error = nullptr);
+    // The same read on a thread of its own, through a connection of its own, so that this one
+    // goes on meanwhile; `done` runs on the main thread afterwards, with the values or the
+    // failure. False, and `done` never runs, while unsaved changes could make the file differ
+    // from memory or without a file.
+    using OutlineDone = std::function<void(std::optional<OutlineValues> values, Error error)>;
+    bool fetchOutlineValuesLater(const HistoryFetchRequest& request, OutlineDone done);
 
     // Whether an upload the request matches has a tag; none while unsaved changes could make
     // the file differ from memory, or on failure.
@@ -306,6 +312,7 @@ private:
     int m_autoCheckpointPages = 0; // SQLite's setting, while held
     int m_journalPages = 0;        // in the journal after the last commit, while held
     std::unique_ptr<dispatch::SerialQueue> m_writeBack;
+    std::unique_ptr<dispatch::SerialQueue> m_outlineReads; // fetchOutlineValuesLater
     std::shared_ptr<std::atomic<bool>> m_writingBack; // one queued or running
 };
 

@@ -1,9 +1,13 @@
+#include "platform/Dispatch.h"
 #include "store/HistoryStore.h"
 #include "store/SqliteStatement.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace sv {
@@ -25,27 +29,17 @@ QByteArray lowerExtension(QUtf8StringView path) {
     return extension.toByteArray().toLower();
 }
 
-} // namespace
-
+// One pass over the matching rows in the file's order, reading only the columns at the front of
+// each row; each value is placed here by its newest upload (date, then key), as a walk newest
+// first would meet it. Sorting every row to group them in SQLite would cost several times as much.
 std::optional<HistoryStore::OutlineValues>
-HistoryStore::fetchOutlineValues(const HistoryFetchRequest& request, Error* error) {
-    assertMainThread();
-    if (!m_db || hasChanges()) {
-        if (error)
-            *error = makeError(QStringLiteral("History"), 3,
-                               QStringLiteral("The upload history is not available."));
-        return std::nullopt;
-    }
-    // One pass over the matching rows in the file's order, reading only the columns at the
-    // front of each row; each value is placed here by its newest upload (date, then key), as a
-    // walk newest first would meet it. Sorting every row to group them in SQLite would cost
-    // several times as much.
+readOutlineValues(sqlite3* db, const HistoryFetchRequest& request, Error* error) {
     QByteArray sql =
         "SELECT localUrl, originalFilename, connectionKey, date, id FROM Upload WHERE " +
         request.predicate.sql();
     if (request.limit > 0)
         sql += " ORDER BY date DESC, id DESC LIMIT " + QByteArray::number(request.limit);
-    SqliteStatement query(m_db, sql.constData());
+    SqliteStatement query(db, sql.constData());
     const QVariantList& arguments = request.predicate.arguments();
     for (int i = 0; i < arguments.size(); ++i)
         query.bind(i + 1, arguments.at(i));
@@ -93,10 +87,50 @@ HistoryStore::fetchOutlineValues(const HistoryFetchRequest& request, Error* erro
             out << QString::fromUtf8(entry.second);
         return out;
     };
-    OutlineValues values;
+    HistoryStore::OutlineValues values;
     values.extensions = ordered(extensions);
     values.connectionKeys = ordered(connections);
     return values;
+}
+
+} // namespace
+
+std::optional<HistoryStore::OutlineValues>
+HistoryStore::fetchOutlineValues(const HistoryFetchRequest& request, Error* error) {
+    assertMainThread();
+    if (!m_db || hasChanges()) {
+        if (error)
+            *error = makeError(QStringLiteral("History"), 3,
+                               QStringLiteral("The upload history is not available."));
+        return std::nullopt;
+    }
+    return readOutlineValues(m_db, request, error);
+}
+
+bool HistoryStore::fetchOutlineValuesLater(const HistoryFetchRequest& request, OutlineDone done) {
+    assertMainThread();
+    if (!m_db || hasChanges())
+        return false;
+    if (!m_outlineReads)
+        m_outlineReads = std::make_unique<dispatch::SerialQueue>(QStringLiteral("History outline"));
+    const QByteArray file = QFileInfo(m_path).absoluteFilePath().toUtf8();
+    m_outlineReads->async([file, request, done = std::move(done)]() mutable {
+        auto values = std::make_shared<std::optional<OutlineValues>>();
+        auto error = std::make_shared<Error>();
+        sqlite3* db = nullptr;
+        // The file as the last save left it: the journal's readers see every commit made so far.
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 5000);
+            *values = readOutlineValues(db, request, error.get());
+        } else {
+            *error = makeError(QStringLiteral("History"), 3,
+                               QString::fromUtf8(db ? sqlite3_errmsg(db) : "no memory"));
+        }
+        sqlite3_close_v2(db);
+        dispatch::main([values, error, done = std::move(done)] { done(*values, *error); });
+    });
+    return true;
 }
 
 } // namespace sv

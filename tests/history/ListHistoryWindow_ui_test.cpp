@@ -97,6 +97,8 @@ TEST_F(ListHistoryWindowTest, ShowsTheCountTheOutlineAndTheRows) {
     EXPECT_FALSE(w->findChild<QLabel*>(QStringLiteral("countLabel"))->isVisible());
     EXPECT_EQ(w->list()->model()->rowCount(), 3);
     ASSERT_TRUE(waitFor([w] { return w->outline()->topLevelItemCount() == 2; }));
+    // The entries come once the outline's read is back, after the first paint.
+    ASSERT_TRUE(waitFor([this] { return !outlineEntries(1).isEmpty(); }));
     EXPECT_EQ(w->outline()->topLevelItem(0)->text(0), QStringLiteral("File Type"));
     EXPECT_EQ(w->outline()->topLevelItem(1)->text(0), QStringLiteral("Connection"));
     EXPECT_TRUE(w->outline()->topLevelItem(0)->isExpanded());
@@ -109,6 +111,7 @@ TEST_F(ListHistoryWindowTest, ShowsTheCountTheOutlineAndTheRows) {
 TEST_F(ListHistoryWindowTest, OutlineAndSearchFieldNarrowTheList) {
     ListHistoryWindow* w = open();
     ASSERT_TRUE(waitFor([w] { return w->outline()->topLevelItemCount() == 2; }));
+    ASSERT_TRUE(waitFor([this] { return !outlineEntries(1).isEmpty(); }));
     w->outline()->topLevelItem(1)->child(1)->setSelected(true); // Bucket B
     EXPECT_EQ(w->list()->model()->rowCount(), 1);
     EXPECT_EQ(w->model()->recordAt(0)->originalFilename, QStringLiteral("b.txt"));

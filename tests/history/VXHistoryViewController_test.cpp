@@ -71,6 +71,11 @@ protected:
         return c;
     }
     static QStringList listed(const VXHistoryViewController& c) { return names(c.historyCache()); }
+    // The outline is read off the main thread: filled a turn or more after an unfiltered load.
+    static bool waitForOutline(VXHistoryViewController& c) {
+        QSignalSpy filled(&c, &VXHistoryViewController::outlineExpandRequested);
+        return filled.wait(30000);
+    }
     static QStringList titles(const HistoryFilterItemPtr& section) {
         QStringList out;
         for (const auto& i : section->children)
@@ -121,6 +126,7 @@ TEST_F(VXHistoryViewControllerTest, TheOutlineOffersTypesAndKnownConnectionsOfTh
     u->localUrl = QStringLiteral("/tmp/somewhere/Original.GIF");
     ASSERT_TRUE(m_store->save());
     auto c = controller();
+    ASSERT_TRUE(waitForOutline(*c));
     QSignalSpy reloads(c.get(), &VXHistoryViewController::outlineReloadRequested);
     EXPECT_EQ(c->filterOutline().fileTypes()->title, QStringLiteral("File Type"));
     EXPECT_EQ(c->filterOutline().connections()->title, QStringLiteral("Connection"));
@@ -148,9 +154,43 @@ TEST_F(VXHistoryViewControllerTest, TheOutlineOffersTypesAndKnownConnectionsOfTh
     // asked for again whenever it is listed.
     c->filterOutline().outlineViewSelectionDidChange({});
     EXPECT_EQ(c->count(), 5);
+    ASSERT_TRUE(waitForOutline(*c));
     EXPECT_EQ(m_lookups, lookups + 1);
     EXPECT_EQ(reloads.count(), 1);
     EXPECT_NE(c->filterOutline().fileTypes()->children.at(0), types.at(0));
+}
+
+TEST_F(VXHistoryViewControllerTest, TheOutlineComesAfterTheListAndOnlyForTheLatestUnfilteredLoad) {
+    add({{QStringLiteral("a.png")},
+         {QStringLiteral("b.txt"), QStringLiteral("B")},
+         {QStringLiteral("c.jpg")}});
+    auto c = controller();
+    // The list is there at once; its outline is still being read.
+    EXPECT_EQ(c->count(), 3);
+    EXPECT_TRUE(c->filterOutline().fileTypes()->children.isEmpty());
+    // A row shows its connection before the outline has looked it up.
+    EXPECT_EQ(c->rows()->look(1).connectionName, QStringLiteral("Bucket B"));
+    // A query set while the first outline is read: that outline is never shown, only the
+    // query's, and a filtered load meanwhile keeps it.
+    QSignalSpy reloads(c.get(), &VXHistoryViewController::outlineReloadRequested);
+    ASSERT_TRUE(c->searchWithPredicate(QStringLiteral("originalFilename ENDSWITH \".txt\" OR "
+                                                      "originalFilename ENDSWITH \".png\"")));
+    c->setSearchText(QStringLiteral("a"));
+    ASSERT_TRUE(reloads.wait(30000));
+    EXPECT_EQ(titles(c->filterOutline().fileTypes()), QStringList({"txt", "png"}));
+    EXPECT_EQ(titles(c->filterOutline().connections()), QStringList({"Bucket B", "Server A"}));
+    EXPECT_EQ(listed(*c), QStringList({"a.png"}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reloads.count(), 1);
+
+    // With unsaved changes the file is not read: the outline comes from the list in memory, at
+    // once.
+    c->setSearchText(QString());
+    auto u = m_store->uploadById(QStringLiteral("id-a.png"));
+    u->localUrl = QStringLiteral("/tmp/somewhere/a.GIF");
+    ASSERT_TRUE(m_store->hasChanges());
+    c->reloadHistory();
+    EXPECT_EQ(titles(c->filterOutline().fileTypes()), QStringList({"txt", "gif"}));
 }
 
 TEST_F(VXHistoryViewControllerTest, SearchesWhenStartedAndOnReturnAndShowsAllWhenCleared) {
@@ -186,6 +226,7 @@ TEST_F(VXHistoryViewControllerTest, TheDefaultRuleIsNoQueryAndARealOneNarrowsEve
     EXPECT_EQ(c->filterImage(), QStringLiteral("ic-filter-active-new"));
     EXPECT_EQ(listed(*c), QStringList({"c.png", "a.png"}));
     // The outline follows what the query alone leaves.
+    ASSERT_TRUE(waitForOutline(*c));
     EXPECT_EQ(titles(c->filterOutline().fileTypes()), QStringList({"png"}));
     // The query holds under a search, and the editor opens on it.
     c->setSearchText(QStringLiteral("a"));

@@ -3,6 +3,8 @@
 #include "store/HistoryStore.h"
 #include "store/SearchFolding.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <memory>
@@ -504,4 +506,42 @@ TEST_F(HistoryQueriesTest, DistinctValuesAndTagsMatchAWalkOverTheRecords) {
     m_store->uploadById(QStringLiteral("id-02"))->originalFilename = QStringLiteral("new.webp");
     EXPECT_FALSE(m_store->fetchDistinctValues({HistoryPredicate::base()}));
     EXPECT_FALSE(m_store->anyTagged({HistoryPredicate::base()}));
+}
+
+TEST_F(HistoryQueriesTest, OutlineValuesReadOnAThreadOfTheirOwnMatchTheReadHere) {
+    const QList<HistoryFetchRequest> requests = {
+        {HistoryPredicate::base()},
+        {HistoryPredicate::connection(QStringLiteral("A"))},
+        {HistoryPredicate::connection(QStringLiteral("C"))},
+        {HistoryPredicate::base(), HistorySort::NewestFirst, 3},
+    };
+    for (const HistoryFetchRequest& request : requests) {
+        SCOPED_TRACE(request.predicate.sql().toStdString());
+        const auto now = m_store->fetchOutlineValues(request);
+        ASSERT_TRUE(now);
+        bool answered = false;
+        std::optional<HistoryStore::OutlineValues> later;
+        ASSERT_TRUE(m_store->fetchOutlineValuesLater(
+            request, [&](std::optional<HistoryStore::OutlineValues> values, const Error&) {
+                answered = true;
+                later = std::move(values);
+            }));
+        EXPECT_FALSE(answered); // on the main thread, after this turn
+        QElapsedTimer waited;
+        waited.start();
+        while (!answered && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(answered);
+        ASSERT_TRUE(later);
+        EXPECT_EQ(later->extensions, now->extensions);
+        EXPECT_EQ(later->connectionKeys, now->connectionKeys);
+    }
+    // A read of the file could miss an unsaved change: refused, and nothing is called back.
+    m_store->uploadById(QStringLiteral("id-02"))->originalFilename = QStringLiteral("new.webp");
+    bool called = false;
+    EXPECT_FALSE(m_store->fetchOutlineValuesLater(
+        {HistoryPredicate::base()},
+        [&](std::optional<HistoryStore::OutlineValues>, const Error&) { called = true; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
 }
