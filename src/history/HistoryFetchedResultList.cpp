@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 
+#include <algorithm>
+
 namespace sv {
 
 HistoryFetchedResultList::HistoryFetchedResultList(HistoryStore& store,
@@ -16,6 +18,7 @@ HistoryFetchedResultList::HistoryFetchedResultList(HistoryStore& store,
 
 HistoryFetchedResultList::~HistoryFetchedResultList() {
     m_store.removeSaveObserver(m_observer);
+    dropPages();
 }
 
 void HistoryFetchedResultList::performFetch() {
@@ -26,8 +29,19 @@ void HistoryFetchedResultList::performFetch() {
         SV_LOG_ERROR(QStringLiteral("History: Failed to load results (%1)").arg(error.toString()));
         return;
     }
+    dropPages();
     m_keys = std::move(*keys);
+}
+
+void HistoryFetchedResultList::dropPages() {
+    QList<qint64> held;
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it)
+        for (const auto& u : it.value())
+            if (u)
+                held.append(u->rowId);
     m_pages.clear();
+    m_recent.clear();
+    m_store.forgetUnchanged(held);
 }
 
 void HistoryFetchedResultList::storeSaved() {
@@ -51,23 +65,54 @@ void HistoryFetchedResultList::setSortDescriptors(HistorySort sort) {
 HistoryStore::UploadPtr HistoryFetchedResultList::at(qsizetype row) {
     if (row < 0 || row >= m_keys.size())
         return nullptr;
-    const qsizetype page = row / kPageSize;
+    return page(row / kPageSize).value(row % kPageSize);
+}
+
+void HistoryFetchedResultList::prefetch(qsizetype first, qsizetype last) {
+    first = std::max<qsizetype>(first, 0);
+    last = std::min(last, m_keys.size() - 1);
+    if (first > last)
+        return;
+    // Never more than the cache keeps, or the pages just read would push each other out.
+    const qsizetype lastPage = std::min(last / kPageSize, first / kPageSize + kKeptPages - 1);
+    for (qsizetype p = first / kPageSize; p <= lastPage; ++p)
+        (void)page(p);
+}
+
+QList<HistoryStore::UploadPtr>& HistoryFetchedResultList::page(qsizetype page) {
     auto it = m_pages.find(page);
-    if (it == m_pages.end()) {
-        const QList<qint64> keys = m_keys.mid(page * kPageSize, kPageSize);
-        QList<HistoryStore::UploadPtr> rows = m_store.uploadsWithKeys(keys);
-        // A row deleted meanwhile leaves a gap rather than shifting its neighbours.
-        if (rows.size() != keys.size()) {
-            QHash<qint64, HistoryStore::UploadPtr> byKey;
-            for (const auto& u : std::as_const(rows))
-                byKey.insert(u->rowId, u);
-            rows.clear();
-            for (const qint64 key : keys)
-                rows.append(byKey.value(key));
+    if (it != m_pages.end()) {
+        if (m_recent.constLast() != page) {
+            m_recent.removeOne(page);
+            m_recent.append(page);
         }
-        it = m_pages.insert(page, rows);
+        return *it;
     }
-    return it->value(row % kPageSize);
+    const QList<qint64> keys = m_keys.mid(page * kPageSize, kPageSize);
+    QList<HistoryStore::UploadPtr> rows = m_store.uploadsWithKeys(keys);
+    // A row deleted meanwhile leaves a gap rather than shifting its neighbours.
+    if (rows.size() != keys.size()) {
+        QHash<qint64, HistoryStore::UploadPtr> byKey;
+        for (const auto& u : std::as_const(rows))
+            byKey.insert(u->rowId, u);
+        rows.clear();
+        for (const qint64 key : keys)
+            rows.append(byKey.value(key));
+    }
+    // The page read longest ago makes room; its records stay with whoever still holds them.
+    while (m_recent.size() >= kKeptPages) {
+        const qsizetype oldest = m_recent.takeFirst();
+        QList<qint64> held;
+        {
+            const QList<HistoryStore::UploadPtr> dropped = m_pages.take(oldest);
+            for (const auto& u : dropped)
+                if (u)
+                    held.append(u->rowId);
+        }
+        m_store.forgetUnchanged(held);
+    }
+    m_recent.append(page);
+    return *m_pages.insert(page, std::move(rows));
 }
 
 QList<HistoryStore::UploadPtr> HistoryFetchedResultList::fetchedResults() {

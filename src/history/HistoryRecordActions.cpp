@@ -198,9 +198,8 @@ QImage HistoryRecordActions::fileTypeImage(const UploadPtr& upload, int size) {
 std::optional<QImage> HistoryRecordActions::thumbnailImage(const UploadPtr& upload) {
     if (!upload)
         return std::nullopt;
-    const auto it = m_thumbnails.constFind(upload->rowId);
-    if (it != m_thumbnails.constEnd())
-        return *it;
+    if (const QImage* cached = m_thumbnails.object(upload->rowId))
+        return *cached;
     decodeLater(upload);
     return std::nullopt;
 }
@@ -208,16 +207,23 @@ std::optional<QImage> HistoryRecordActions::thumbnailImage(const UploadPtr& uplo
 QImage HistoryRecordActions::thumbnailImageNow(const UploadPtr& upload) {
     if (!upload)
         return fileTypeImage(upload, 96);
-    if (const auto it = m_thumbnails.constFind(upload->rowId); it != m_thumbnails.constEnd())
-        return *it;
+    if (const QImage* cached = m_thumbnails.object(upload->rowId))
+        return *cached;
     const QString file = upload->identifier.isEmpty()
                              ? QString()
                              : m_services.previewFolder + upload->identifier + QStringLiteral("-medium.png");
     QImage image = decodePreview(upload->previewImage, file);
     if (image.isNull())
         image = fileTypeImage(upload, 96);
-    m_thumbnails.insert(upload->rowId, image);
+    cacheThumbnail(upload->rowId, image);
     return image;
+}
+
+void HistoryRecordActions::cacheThumbnail(qint64 key, const QImage& image) {
+    // At least 1: an empty image still stands for a decode that found nothing.
+    const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+    // One larger than the whole cache is not kept (the caller has its copy).
+    m_thumbnails.insert(key, new QImage(image), cost);
 }
 
 void HistoryRecordActions::decodeLater(const UploadPtr& upload) {
@@ -229,8 +235,11 @@ void HistoryRecordActions::decodeLater(const UploadPtr& upload) {
     const QString file = upload->identifier.isEmpty()
                              ? QString()
                              : m_services.previewFolder + upload->identifier + QStringLiteral("-medium.png");
-    // The icon of the file type comes from the theme, which is read on the main thread only.
-    const UploadPtr record = upload;
+    // The icon of the file type comes from the theme, which is read on the main thread only. It
+    // needs the name alone: the record itself is not held while the preview is decoded.
+    const auto record = std::make_shared<Upload>();
+    record->originalFilename = upload->originalFilename;
+    record->isDirectory = upload->isDirectory;
     const QPointer<HistoryRecordActions> weak(this);
     dispatch::global(dispatch::QoS::Low, [weak, key, bytes, file, record] {
         // Scaled once here, so that painting a row never scales a large picture.
@@ -241,7 +250,7 @@ void HistoryRecordActions::decodeLater(const UploadPtr& upload) {
             if (!weak)
                 return;
             weak->m_decoding.remove(key);
-            weak->m_thumbnails.insert(key, image.isNull() ? fileTypeImage(record, 96) : image);
+            weak->cacheThumbnail(key, image.isNull() ? fileTypeImage(record, 96) : image);
             Q_EMIT weak->thumbnailReady(key);
         });
     });

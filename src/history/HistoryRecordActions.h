@@ -8,6 +8,7 @@
 
 #include "history/HistoryViewModel.h"
 
+#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -73,7 +74,8 @@ public:
     void copyUrls(const QList<UploadPtr>& uploads);
 
     // The preview of a row: the cached image, or none while it is decoded off the main thread
-    // (thumbnailReady follows). The cache is keyed by record key.
+    // (thumbnailReady follows). The cache is keyed by record key and keeps the previews used
+    // last, up to kThumbnailCacheKiB; one pushed out is decoded again when next asked for.
     std::optional<QImage> thumbnailImage(const UploadPtr& upload);
     // The same, decoded now on the calling thread when not cached.
     QImage thumbnailImageNow(const UploadPtr& upload);
@@ -81,6 +83,9 @@ public:
     static QImage decodePreview(const QByteArray& previewImage, const QString& previewFile);
     // The file type's icon of the record ("zip" for a folder), else the blank image.
     static QImage fileTypeImage(const UploadPtr& upload, int size);
+    static constexpr qsizetype kThumbnailCacheKiB = 24 * 1024;
+    // How many previews are cached now (tests).
+    qsizetype cachedThumbnails() const { return m_thumbnails.size(); }
 
     bool uploadsHaveTag(const QList<UploadPtr>& uploads, const HistoryStore::TagPtr& tag) const;
 
@@ -111,10 +116,11 @@ Q_SIGNALS:
 
 private:
     void decodeLater(const UploadPtr& upload);
+    void cacheThumbnail(qint64 key, const QImage& image);
 
     HistoryViewModel& m_model;
     HistoryActionServices m_services;
-    QHash<qint64, QImage> m_thumbnails;
+    QCache<qint64, QImage> m_thumbnails;
     QSet<qint64> m_decoding;
     // Raised by each bulk deletion, so that outcomes of an older one are told apart.
     quint64 m_bulkRun = 0;

@@ -24,6 +24,7 @@ HistoryUploadListModel::HistoryUploadListModel(HistoryRecordActions& actions, QO
 
 void HistoryUploadListModel::reload() {
     beginResetModel();
+    m_lookedAt.clear();
     // Each row's height from the tag links alone, so that the list can be placed (and its length
     // known) without reading the rows; when the links cannot be read, from the rows themselves.
     const QList<qint64>& keys = m_model.list().keys();
@@ -81,7 +82,11 @@ qint64 HistoryUploadListModel::keyAt(int row) const {
 }
 
 int HistoryUploadListModel::rowOfKey(qint64 key) const {
-    return int(m_model.list().keys().indexOf(key));
+    const QList<qint64>& keys = m_model.list().keys();
+    if (const auto it = m_lookedAt.constFind(key);
+        it != m_lookedAt.constEnd() && *it < keys.size() && keys.at(*it) == key)
+        return *it;
+    return int(keys.indexOf(key));
 }
 
 HistoryStore::UploadPtr HistoryUploadListModel::uploadAt(int row) const {
@@ -125,6 +130,9 @@ HistoryRowLook HistoryUploadListModel::look(int row) const {
         look.tags.append({tag->color.isEmpty() ? QStringLiteral("tag") : tag->color, tag->name});
     look.height = upload->tags.isEmpty() ? kRowHeight : kTaggedRowHeight;
     look.preview = m_actions.thumbnailImage(upload);
+    if (m_lookedAt.size() >= 1024)
+        m_lookedAt.clear();
+    m_lookedAt.insert(look.key, row);
     return look;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QAbstractListModel>
 #include <QBitArray>
+#include <QHash>
 #include <QImage>
 #include <optional>
 
@@ -79,6 +80,9 @@ private:
     bool m_uniformRows = false;
     bool m_heightsKnown = false; // m_tall holds every row
     QBitArray m_tall;            // the rows of uploads with a tag
+    // The rows whose look was asked for last, by key: where a preview that arrives is looked up
+    // first, rather than through every key of a long list.
+    mutable QHash<qint64, int> m_lookedAt;
 };
 
 } // namespace sv

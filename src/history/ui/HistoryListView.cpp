@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace sv {
 
@@ -39,6 +41,23 @@ HistoryListView::HistoryListView(HistoryWindowModel* model, QWidget* parent)
     connect(model->uploads(), &QAbstractItemModel::modelReset, this, [this] {
         followRowHeights();
         showSelection();
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &HistoryListView::prefetchLater);
+}
+
+void HistoryListView::prefetchLater() {
+    if (m_prefetchPending)
+        return;
+    m_prefetchPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_prefetchPending = false;
+        const QModelIndex top = indexAt(QPoint(0, 0));
+        if (!top.isValid())
+            return;
+        const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+        const int last = bottom.isValid() ? bottom.row() : model()->rowCount() - 1;
+        const int shown = last - top.row() + 1;
+        m_model->history().list().prefetch(top.row() - shown, last + 2 * shown);
     });
 }
 

@@ -34,6 +34,9 @@ protected:
 private:
     void selectionToModel();
     void followRowHeights();
+    // Loads the rows a viewport either side of the one shown, once the event loop is idle, so
+    // that the next scroll step paints rows already read.
+    void prefetchLater();
 
     HistoryWindowModel* m_model;
     HistoryRowDelegate* m_delegate;
@@ -42,6 +45,7 @@ private:
     bool m_pressOnPreview = false;
     int m_pressButton = -1;
     bool m_syncing = false;
+    bool m_prefetchPending = false;
 };
 
 } // namespace sv

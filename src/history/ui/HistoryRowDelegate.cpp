@@ -29,7 +29,7 @@ QFont sized(const QFont& base, int pixels) {
 struct DetailPart {
     QRect rect;
     QString symbol; // theme symbol
-    QIcon image;    // a bundled image (the connection's)
+    QString image;  // a bundled image (the connection's)
     QString text;
     QString help;
 };
@@ -42,17 +42,16 @@ QList<DetailPart> detailParts(const HistoryRowLook& look, QPoint at, const QFont
     QList<DetailPart> parts;
     int x = at.x();
     const int h = std::max(fm.height(), 16);
-    const auto add = [&](const QString& symbol, const QIcon& image, const QString& text, const QString& help) {
+    const auto add = [&](const QString& symbol, const QString& image, const QString& text, const QString& help) {
         int width = fm.horizontalAdvance(text);
-        if (!symbol.isEmpty() || !image.isNull())
+        if (!symbol.isEmpty() || !image.isEmpty())
             width += 16 + 4;
         parts.append({QRect(x, at.y(), width, h), symbol, image, text, help});
         x += width + 8;
     };
     add({}, {}, look.age, {});
     if (!look.connectionName.isEmpty())
-        add({}, HistoryFilterItem::make(HistoryFilterItem::Connection, {}, {}, look.connectionIcon)->getIcon(),
-            look.connectionName, {});
+        add({}, look.connectionIcon.isEmpty() ? QStringLiteral("_blank") : look.connectionIcon, look.connectionName, {});
     if (!look.deviceName.isEmpty())
         add(look.deviceSymbol, {}, look.deviceName, look.deviceHelp);
     if (!look.scheduledDate.isEmpty())
@@ -60,7 +59,109 @@ QList<DetailPart> detailParts(const HistoryRowLook& look, QPoint at, const QFont
     return parts;
 }
 
+// Where QIcon::paint puts its pixmap: centred in the rectangle.
+void drawCentred(QPainter* painter, const QRect& rect, const QPixmap& pixmap) {
+    if (pixmap.isNull())
+        return;
+    const QSize size = pixmap.deviceIndependentSize().toSize();
+    painter->drawPixmap(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, rect).topLeft(), pixmap);
+}
+
+QPixmap transparentPixmap(QSize size, qreal dpr) {
+    QPixmap pixmap(size * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+QString colourKey(const QColor& colour) {
+    return QString::number(colour.rgba(), 16);
+}
+
 } // namespace
+
+QPixmap HistoryRowDelegate::symbolPixmap(const QString& symbol, const QColor& colour, int size, qreal dpr) const {
+    const QString key = QStringLiteral("s|%1|%2|%3|%4").arg(symbol, colourKey(colour)).arg(size).arg(dpr);
+    if (const QPixmap* cached = m_pixmaps.object(key))
+        return *cached;
+    QPixmap pixmap = symbolicons::templateIcon(symbol, colour, size).pixmap(QSize(size, size), dpr);
+    m_pixmaps.insert(key, new QPixmap(pixmap));
+    return pixmap;
+}
+
+QPixmap HistoryRowDelegate::connectionPixmap(const QString& icon, qreal dpr) const {
+    const QString key = QStringLiteral("c|%1|%2").arg(icon).arg(dpr);
+    if (const QPixmap* cached = m_pixmaps.object(key))
+        return *cached;
+    QPixmap pixmap =
+        HistoryFilterItem::make(HistoryFilterItem::Connection, {}, {}, icon)->getIcon().pixmap(QSize(16, 16), dpr);
+    m_pixmaps.insert(key, new QPixmap(pixmap));
+    return pixmap;
+}
+
+QPixmap HistoryRowDelegate::chipPixmap(const HistoryTagChip& chip, const QFont& font, int width, int height,
+                                       const QColor& fill, const QColor& text, qreal dpr) const {
+    const QString key = QStringLiteral("t|%1|%2|%3|%4|%5|%6|%7|%8")
+                            .arg(chip.symbol, chip.name, font.key(), colourKey(fill), colourKey(text))
+                            .arg(width)
+                            .arg(height)
+                            .arg(dpr);
+    if (const QPixmap* cached = m_pixmaps.object(key))
+        return *cached;
+    QPixmap pixmap = transparentPixmap(QSize(width, height), dpr);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setFont(font);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRect(0, 0, width, height), height / 2.0, height / 2.0);
+        drawCentred(&p, QRect(8, (height - 12) / 2, 12, 12), symbolPixmap(chip.symbol, text, 12, dpr));
+        p.setPen(text);
+        p.drawText(QRect(24, 0, width - 24, height), Qt::AlignLeft | Qt::AlignVCenter, chip.name);
+    }
+    m_pixmaps.insert(key, new QPixmap(pixmap));
+    return pixmap;
+}
+
+QPixmap HistoryRowDelegate::roundedPreview(qint64 key, const QImage* image, const QColor& fill, qreal dpr) const {
+    const qint64 imageKey = image ? image->cacheKey() : 0;
+    if (const Preview* cached = m_previews.object(key);
+        cached && cached->image == imageKey && cached->fill == fill.rgba() && cached->dpr == dpr)
+        return cached->pixmap;
+    const int size = HistoryUploadListModel::kPreviewSize;
+    const QRectF square(0, 0, size, size);
+    QPixmap pixmap = transparentPixmap(QSize(size, size), dpr);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(square, 4, 4);
+        p.setClipPath(clip);
+        if (image) {
+            // Filled: the picture's shorter side spans the square.
+            const QSizeF scaled = QSizeF(image->size()).scaled(square.size(), Qt::KeepAspectRatioByExpanding);
+            p.drawImage(QRectF(square.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), *image);
+        } else {
+            p.fillRect(square, fill);
+        }
+    }
+    m_previews.insert(key, new Preview{imageKey, fill.rgba(), dpr, pixmap});
+    return pixmap;
+}
+
+QString HistoryRowDelegate::elidedName(qint64 key, const QString& name, const QFontMetrics& metrics,
+                                       const QFont& font, int width) const {
+    const QString fontKey = font.key();
+    if (const Elided* cached = m_elided.object(key);
+        cached && cached->width == width && cached->name == name && cached->font == fontKey)
+        return cached->text;
+    QString text = metrics.elidedText(name, Qt::ElideMiddle, width);
+    m_elided.insert(key, new Elided{name, fontKey, width, text});
+    return text;
+}
 
 HistoryRowDelegate::HistoryRowDelegate(HistoryUploadListModel* model, QObject* parent)
     : QStyledItemDelegate(parent)
@@ -114,22 +215,11 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
 
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     if (!m_hideImages) {
-        const QRect preview = previewRect(rect);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(preview), 4, 4);
-        painter->save();
-        painter->setClipPath(clip);
-        if (look.preview && !look.preview->isNull()) {
-            // Filled: the picture's shorter side spans the square.
-            const QImage& image = *look.preview;
-            const QSizeF scaled = QSizeF(image.size()).scaled(QSizeF(preview.size()), Qt::KeepAspectRatioByExpanding);
-            const QRectF target(QPointF(preview.center()) - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
-            painter->drawImage(target, image);
-        } else {
-            painter->fillRect(preview, palette.color(QPalette::AlternateBase));
-        }
-        painter->restore();
+        const QImage* image = look.preview && !look.preview->isNull() ? &*look.preview : nullptr;
+        painter->drawPixmap(previewRect(rect).topLeft(),
+                            roundedPreview(look.key, image, palette.color(QPalette::AlternateBase), dpr));
     }
 
     const int left = textLeft(rect, m_hideImages);
@@ -140,7 +230,7 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setFont(nameFont);
     painter->setPen(text);
     painter->drawText(QRect(left, y, right - left, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(look.name, Qt::ElideMiddle, right - left));
+                      elidedName(look.key, look.name, nameMetrics, nameFont, right - left));
     y += nameMetrics.height() + 4;
 
     const QFont detailFont = sized(option.font, 11);
@@ -151,9 +241,10 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setClipRect(QRect(left, rect.top(), right - left, rect.height()));
     for (const DetailPart& part : detailParts(look, QPoint(left, y), detailMetrics)) {
         int x = part.rect.left();
-        if (!part.symbol.isEmpty() || !part.image.isNull()) {
-            const QIcon icon = part.image.isNull() ? symbolicons::templateIcon(part.symbol, secondary) : part.image;
-            icon.paint(painter, QRect(x, part.rect.top() + (part.rect.height() - 16) / 2, 16, 16));
+        if (!part.symbol.isEmpty() || !part.image.isEmpty()) {
+            const QPixmap icon = part.image.isEmpty() ? symbolPixmap(part.symbol, secondary, 16, dpr)
+                                                      : connectionPixmap(part.image, dpr);
+            drawCentred(painter, QRect(x, part.rect.top() + (part.rect.height() - 16) / 2, 16, 16), icon);
             x += 20;
         }
         painter->drawText(QRect(x, part.rect.top(), part.rect.right() - x + 1, part.rect.height()),
@@ -174,21 +265,14 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             const int width = 8 + 12 + 4 + chipMetrics.horizontalAdvance(chip.name) + 8;
             if (x + width > right)
                 break;
-            const QRect chipRect(x, y, width, chipHeight);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(chipFill);
-            painter->drawRoundedRect(chipRect, chipHeight / 2.0, chipHeight / 2.0);
-            symbolicons::templateIcon(chip.symbol, text, 12)
-                .paint(painter, QRect(x + 8, y + (chipHeight - 12) / 2, 12, 12));
-            painter->setPen(text);
-            painter->drawText(QRect(x + 24, y, width - 24, chipHeight), Qt::AlignLeft | Qt::AlignVCenter, chip.name);
+            painter->drawPixmap(QPoint(x, y), chipPixmap(chip, chipFont, width, chipHeight, chipFill, text, dpr));
             x += width + 6;
         }
     }
 
-    const QStringList symbols = HistoryUploadListModel::buttonSymbols();
+    static const QStringList symbols = HistoryUploadListModel::buttonSymbols();
     for (int b = 0; b < HistoryRowLook::kButtons; ++b)
-        symbolicons::templateIcon(symbols.at(b), text).paint(painter, buttonRect(rect, b));
+        drawCentred(painter, buttonRect(rect, b), symbolPixmap(symbols.at(b), text, 16, dpr));
     painter->restore();
 }
 

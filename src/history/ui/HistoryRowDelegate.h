@@ -7,6 +7,8 @@
 
 #include "history/HistoryUploadListModel.h"
 
+#include <QCache>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 namespace sv {
@@ -37,8 +39,35 @@ private:
     QString detailsHelpAt(const HistoryRowLook& look, const QRect& rect, const QPoint& point,
                           const QFont& font) const;
 
+    // What repeats from row to row and from paint to paint is drawn once and kept: the icons of
+    // a symbol in a colour, the connection images, the tag chips, each preview with its rounded
+    // corners, and each row's name elided to its width.
+    QPixmap symbolPixmap(const QString& symbol, const QColor& colour, int size, qreal dpr) const;
+    QPixmap connectionPixmap(const QString& icon, qreal dpr) const;
+    QPixmap chipPixmap(const HistoryTagChip& chip, const QFont& font, int width, int height, const QColor& fill,
+                       const QColor& text, qreal dpr) const;
+    QPixmap roundedPreview(qint64 key, const QImage* image, const QColor& fill, qreal dpr) const;
+    QString elidedName(qint64 key, const QString& name, const QFontMetrics& metrics, const QFont& font,
+                       int width) const;
+
+    struct Preview {
+        qint64 image = 0; // the picture's cache key; 0 for the placeholder
+        QRgb fill = 0;
+        qreal dpr = 1;
+        QPixmap pixmap;
+    };
+    struct Elided {
+        QString name;
+        QString font;
+        int width = 0;
+        QString text;
+    };
+
     HistoryUploadListModel* m_model;
     bool m_hideImages = false;
+    mutable QCache<QString, QPixmap> m_pixmaps{256};
+    mutable QCache<qint64, Preview> m_previews{128};
+    mutable QCache<qint64, Elided> m_elided{512};
 };
 
 } // namespace sv
