@@ -19,19 +19,8 @@ namespace sv {
 ActivityLogWindow::ActivityLogWindow(ActivityLogWindowModel* model, QWidget* parent)
     : DocumentWindow(model, parent)
     , m_model(model) {
-    QSize minimum = m_model->minimumSize();
-    if (const QScreen* screen = this->screen())
-        minimum = minimum.boundedTo(screen->availableSize() * 0.9);
-    setMinimumSize(minimum);
-
-    m_bar = addToolBar(m_model->windowTitle());
-    m_bar->setObjectName(QStringLiteral("toolbar"));
-    m_bar->setMovable(false);
-    m_bar->setFloatable(false);
-    m_bar->toggleViewAction()->setVisible(false);
-    auto* room = new QWidget(m_bar);
-    room->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_bar->addWidget(room);
+    applyMinimumSize(m_model->minimumSize());
+    m_bar = addTrailingToolBar();
     m_clear = new QToolButton(m_bar);
     m_clear->setObjectName(QStringLiteral("clearLog"));
     m_clear->setToolTip(m_model->clearHelp());

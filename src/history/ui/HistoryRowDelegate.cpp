@@ -1,5 +1,6 @@
 #include "history/ui/HistoryRowDelegate.h"
 
+#include "history/ListHistoryTexts.h"
 #include "platform/ui/SymbolIcons.h"
 
 #include <QAbstractItemView>
@@ -51,7 +52,7 @@ QList<DetailPart> detailParts(const HistoryRowLook& look, QPoint at, const QFont
     };
     add({}, {}, look.age, {});
     if (!look.connectionName.isEmpty())
-        add({}, look.connectionIcon.isEmpty() ? QStringLiteral("_blank") : look.connectionIcon, look.connectionName, {});
+        add({}, look.connectionIcon.isEmpty() ? listhistorytexts::blankImage() : look.connectionIcon, look.connectionName, {});
     if (!look.deviceName.isEmpty())
         add(look.deviceSymbol, {}, look.deviceName, look.deviceHelp);
     if (!look.scheduledDate.isEmpty())
@@ -78,10 +79,17 @@ QString colourKey(const QColor& colour) {
     return QString::number(colour.rgba(), 16);
 }
 
+// The pixmap cache's keys: the kind of picture, then what it is drawn from.
+enum class PixmapKind { Symbol, Connection, Chip };
+
+QString pixmapKey(PixmapKind kind, const QStringList& parts) {
+    return QString::number(int(kind)) + QLatin1Char('|') + parts.join(QLatin1Char('|'));
+}
+
 } // namespace
 
 QPixmap HistoryRowDelegate::symbolPixmap(const QString& symbol, const QColor& colour, int size, qreal dpr) const {
-    const QString key = QStringLiteral("s|%1|%2|%3|%4").arg(symbol, colourKey(colour)).arg(size).arg(dpr);
+    const QString key = pixmapKey(PixmapKind::Symbol, {symbol, colourKey(colour), QString::number(size), QString::number(dpr)});
     if (const QPixmap* cached = m_pixmaps.object(key))
         return *cached;
     QPixmap pixmap = symbolicons::templateIcon(symbol, colour, size).pixmap(QSize(size, size), dpr);
@@ -90,7 +98,7 @@ QPixmap HistoryRowDelegate::symbolPixmap(const QString& symbol, const QColor& co
 }
 
 QPixmap HistoryRowDelegate::connectionPixmap(const QString& icon, qreal dpr) const {
-    const QString key = QStringLiteral("c|%1|%2").arg(icon).arg(dpr);
+    const QString key = pixmapKey(PixmapKind::Connection, {icon, QString::number(dpr)});
     if (const QPixmap* cached = m_pixmaps.object(key))
         return *cached;
     QPixmap pixmap =
@@ -101,11 +109,9 @@ QPixmap HistoryRowDelegate::connectionPixmap(const QString& icon, qreal dpr) con
 
 QPixmap HistoryRowDelegate::chipPixmap(const HistoryTagChip& chip, const QFont& font, int width, int height,
                                        const QColor& fill, const QColor& text, qreal dpr) const {
-    const QString key = QStringLiteral("t|%1|%2|%3|%4|%5|%6|%7|%8")
-                            .arg(chip.symbol, chip.name, font.key(), colourKey(fill), colourKey(text))
-                            .arg(width)
-                            .arg(height)
-                            .arg(dpr);
+    const QString key = pixmapKey(PixmapKind::Chip, {chip.symbol, chip.name, font.key(), colourKey(fill), colourKey(text),
+                                                   QString::number(width), QString::number(height),
+                                                   QString::number(dpr)});
     if (const QPixmap* cached = m_pixmaps.object(key))
         return *cached;
     QPixmap pixmap = transparentPixmap(QSize(width, height), dpr);

@@ -2,7 +2,10 @@
 
 #include "platform/WindowModel.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QScreen>
+#include <QToolBar>
 
 namespace sv {
 
@@ -25,6 +28,24 @@ void DocumentWindow::setVisible(bool visible) {
 void DocumentWindow::closeEvent(QCloseEvent* event) {
     m_frame.remember();
     QMainWindow::closeEvent(event);
+}
+
+void DocumentWindow::applyMinimumSize(QSize minimum) {
+    if (const QScreen* screen = this->screen())
+        minimum = minimum.boundedTo(screen->availableSize() * 0.9);
+    setMinimumSize(minimum);
+}
+
+QToolBar* DocumentWindow::addTrailingToolBar() {
+    QToolBar* bar = addToolBar(m_model->windowTitle());
+    bar->setObjectName(QStringLiteral("toolbar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->toggleViewAction()->setVisible(false);
+    auto* room = new QWidget(bar);
+    room->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(room);
+    return bar;
 }
 
 } // namespace sv

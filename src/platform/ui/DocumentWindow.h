@@ -9,6 +9,8 @@
 
 #include <QMainWindow>
 
+class QToolBar;
+
 namespace sv {
 
 class WindowModel;
@@ -24,6 +26,11 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    // A minimum size kept within 90 % of the screen.
+    void applyMinimumSize(QSize minimum);
+    // A fixed tool bar named "toolbar" whose items after this call stand at its trailing end.
+    QToolBar* addTrailingToolBar();
+
     void closeEvent(QCloseEvent* event) override;
 
 private:
