@@ -176,6 +176,15 @@ QWidget* screenRecordingWindow() {
     return window;
 }
 
+// Shows a window of its own controller at its kept frame, in front and active.
+void presentWindow(QWidget* window) {
+    WindowFrame::prepareWindow(window);
+    windowactivation::prepare(window);
+    window->show();
+    window->raise();
+    windowactivation::activate(window);
+}
+
 // The delegate's actions the settings pages' models use.
 void installSettingsPageServices(const std::function<ShellServices()>& services) {
     SettingsPageServices pages;
@@ -195,6 +204,7 @@ void installSettingsPageServices(const std::function<ShellServices()>& services)
     };
     SettingsPageServices::setStandard(pages);
 }
+
 // The tag manager a history view model opens and keeps: its window, shown and raised on demand.
 class ManageTagsController : public HistoryWindowController {
 public:
@@ -204,13 +214,8 @@ public:
     ~ManageTagsController() override { delete m_window.data(); }
 
     void showWindow() override {
-        if (!m_window)
-            return;
-        WindowFrame::prepareWindow(m_window);
-        windowactivation::prepare(m_window);
-        m_window->show();
-        m_window->raise();
-        windowactivation::activate(m_window);
+        if (m_window)
+            presentWindow(m_window);
     }
 
 private:
@@ -224,13 +229,8 @@ public:
     ~HistoryController() override { delete m_window.data(); }
 
     void showWindow() override {
-        if (!m_window)
-            return;
-        WindowFrame::prepareWindow(m_window);
-        windowactivation::prepare(m_window);
-        m_window->show();
-        m_window->raise();
-        windowactivation::activate(m_window);
+        if (m_window)
+            presentWindow(m_window);
     }
 
 private:
