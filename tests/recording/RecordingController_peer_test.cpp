@@ -139,7 +139,12 @@ TEST_F(Controller, AreaRecordingWithPauseGatesTheButtonsAndSubtractsThePause) {
     EXPECT_EQ(p.codec, "h264");
     EXPECT_EQ(p.width, 400);
     EXPECT_EQ(p.height, 300);
-    EXPECT_NEAR(p.duration, 6, 0.5);
+    // Eight seconds less the two paused ones, counted from when the engine began: on a busy
+    // machine it begins a little after the session's clock, and the movie is that much shorter.
+    const double began = o.value("recordingAt").toDouble();
+    ASSERT_GE(began, 0);
+    EXPECT_LE(p.duration, 6.5);
+    EXPECT_GE(p.duration, 8.1 - began - 2 - 0.5) << "recording began at " << began << " s";
 }
 
 TEST_F(Controller, RestartDiscardsTheFirstFileUnlessRecordingsAreKept) {

@@ -181,6 +181,7 @@ int recordSession(const Args& args) {
         sample();
     });
     bool restartPending = false;
+    double recordingAt = -1; // when the engine first recorded, on the session's clock
     VXScreenCapture::State last = controller.state();
     QObject::connect(&controller, &VXScreenCapture::stateChanged, [&] {
         const VXScreenCapture::State now = controller.state();
@@ -190,6 +191,8 @@ int recordSession(const Args& args) {
         lines << QStringLiteral("%1 state %2")
                      .arg(at(), 0, 'f', 2)
                      .arg(VXScreenCapture::stateName(now));
+        if (now == VXScreenCapture::State::Recording && recordingAt < 0)
+            recordingAt = at();
         if (now == VXScreenCapture::State::Restarting)
             restartPending = true;
         if (now == VXScreenCapture::State::Starting) {
@@ -318,6 +321,7 @@ int recordSession(const Args& args) {
         printJson(QJsonObject{
             {QStringLiteral("clock"), clocks},
             {QStringLiteral("samples"), samples},
+            {QStringLiteral("recordingAt"), recordingAt},
             {QStringLiteral("saving"), saving},
             {QStringLiteral("discarded"), discarded},
             {QStringLiteral("link"), run.link},

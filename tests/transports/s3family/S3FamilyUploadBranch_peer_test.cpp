@@ -51,7 +51,8 @@ protected:
     // its file is complete, and it cuts long downloads short).
     QByteArray stored(const QString& key, qint64 size) const {
         const QString path = m_peer->storedObjectPath(key);
-        waitUntil([&] { return QFileInfo(path).size() >= size; }, 60000);
+        // Generous: on a busy machine the peer's file of a large object can be slow to fill.
+        waitUntil([&] { return QFileInfo(path).size() >= size; }, 180000);
         return readFile(path);
     }
 
