@@ -2,6 +2,7 @@
 // clearing, damaged files, and the view model's filtering.
 
 #include "TestEnvironment.h"
+#include "platform/FileLock.h"
 #include "platform/KeyedArchive.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -15,7 +16,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -217,6 +221,46 @@ TEST_F(ActivityLogTest, LogsOfTwoProcessesAppendingAtOnceLoseNoEvent) {
     EXPECT_EQ(m_log->getCurrentEventsFromPlist().size(), 2 * kEach);
     EXPECT_EQ(other.getCurrentEventsFromPlist().size(), 2 * kEach);
     EXPECT_EQ(readWithPython(m_path).value("events").toArray().size(), 2 * kEach);
+}
+
+// Whether a lock request on the file at `path` is waiting, as /proc/locks lists it ("->").
+bool lockWaitedFor(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = ':' + QByteArray::number(quint64(st.st_ino)) + ' ';
+    for (const QByteArray& line : locks.readAll().split('\n'))
+        if (line.contains("->") && line.contains(inode))
+            return true;
+    return false;
+}
+
+TEST_F(ActivityLogTest, ReadingDoesNotWaitForAWriteInProgress) {
+    record(ActivityLogEvent::Upload, QStringLiteral("stored"));
+    // Declared before the lock, so that a reader still waiting is let go before it is joined.
+    std::future<QList<ActivityLogEvent>> reading;
+    {
+        // Another process holds the file's lock: the next write waits for it on the log's queue,
+        // holding what a write holds.
+        FileLock held(m_path + QStringLiteral(".lock"));
+        m_log->addEventWithDate({}, ActivityLogEvent::Upload, QStringLiteral("waiting"));
+        for (int i = 0; i < 3000 && !lockWaitedFor(m_path + QStringLiteral(".lock")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(lockWaitedFor(m_path + QStringLiteral(".lock")));
+        reading = std::async(std::launch::async, [&] { return m_log->getCurrentEventsFromPlist(); });
+        ASSERT_EQ(reading.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+            << "the reader waited for the write";
+        const QList<ActivityLogEvent> read = reading.get();
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(read[0].message(), "stored");
+    }
+    m_log->waitForPendingEvents();
+    const QList<ActivityLogEvent> after = m_log->getCurrentEventsFromPlist();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[1].message(), "waiting");
 }
 
 TEST_F(ActivityLogTest, KeptEventsFollowEveryReplacementOfTheFile) {
