@@ -6,15 +6,16 @@
 //    returning user) to a local-folder connection, from sv's start until it prints the link:
 //    what a user waits for. The application lets the link out before it records the event, which
 //    it writes in the background; between rounds the benchmark waits, untimed, until that event
-//    is on disk, so no round pays for the previous round's write. The budget applies to this line.
+//    is on disk and the writer has let go of the log's lock, so no round pays for the previous
+//    round's write. The budget applies to this line.
 //  - `svtool upload` of the same file to the same connection as a whole program (start-up, the
 //    upload, its history record and its activity event written to disk before it exits).
 //
 // Every append changes the archive from its 47th byte on (the new events' references come right
 // after the stored ones, so everything behind them moves, and the references in it change), so
 // the file is written whole each time. Beside the ratios it prints that least cost: copying the
-// long log to a new file beside it, flushed to the disk and renamed (what replacing it safely
-// takes), and the ratio `svtool upload` would have if the append cost only that; and the
+// long log to a new file beside it, flushed to the disk, renamed and the folder flushed (what
+// replacing it safely takes), and the ratio `svtool upload` would have if the append cost only that; and the
 // appender's own processor time for one event added to the long log in memory (reading and
 // checking the stored archive and making the new one, no disk).
 //
@@ -23,6 +24,7 @@
 // scripts/test-session (the application secret lives in the keyring).
 // `activity_append --append-only` prints only the appender's own time, for profiling.
 #include "BenchProcess.h"
+#include "platform/FileLock.h"
 #include "platform/FileStamp.h"
 #include "store/ActivityLog.h"
 #include "store/ActivityLogAppender.h"
@@ -39,6 +41,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace sv::bench;
@@ -121,8 +125,9 @@ QList<sv::ActivityLogEvent> longLog(int count) {
     return events;
 }
 
-// Seconds to write a copy of `path` to a new file beside it, flushed and renamed as the log's
-// writer replaces the log (the copy is removed afterwards); negative on failure.
+// Seconds to write a copy of `path` to a new file beside it, flushed, renamed and the folder
+// flushed as the log's writer replaces the log (the copy is removed afterwards); negative on
+// failure.
 double copySeconds(const QString& path) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
@@ -139,6 +144,12 @@ double copySeconds(const QString& path) {
         ok = out.write(reinterpret_cast<const char*>(bytes) + at, n) == n;
     }
     ok = ok && out.commit();
+    // And the folder flushed, as the writer does to put the rename on disk.
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = ok && folder >= 0 && ::fsync(folder) == 0;
+    if (folder >= 0)
+        ::close(folder);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     QFile::remove(copy);
     return ok ? seconds : -1;
@@ -273,6 +284,8 @@ Run svUpload(const QString& sv, const Home& home, const QString& file) {
     run.ok = sv::stampOf(home.logPath()) != before;
     if (!run.ok)
         std::fprintf(stderr, "activity_append: the upload's event was not written\n");
+    // The writer holds the log's lock until it has let go of the version it replaced.
+    sv::FileLock finished(home.logPath() + QStringLiteral(".lock"));
     return run;
 }
 
@@ -377,7 +390,7 @@ int main(int argc, char** argv) {
         "budget applies here\n"
         "  svtool upload as a whole program (the event written before it exits):\n"
         "    empty log %8.1f ms   long log %8.1f ms   ratio %.2f (no budget: it waits for the write)\n"
-        "  least cost of rewriting the log (copy, flush, rename) %.1f ms: svtool's ratio %.2f at "
+        "  least cost of rewriting the log (copy, flush, rename, folder flush) %.1f ms: svtool's ratio %.2f at "
         "best\n"
         "  the appender's processor time for one event (in memory, no disk) %.1f ms\n"
         "  plistlib reads %d of %d events\n",

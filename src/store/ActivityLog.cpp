@@ -11,10 +11,12 @@
 #include "store/ActivityLogObjects.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QUuid>
 #include <algorithm>
+#include <fcntl.h>
 #include <limits>
 #include <mutex>
 #include <sys/stat.h>
@@ -233,6 +235,7 @@ Status ActivityLog::write(const QList<ActivityLogEvent>& events) {
         save([&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
     if (!saved)
         return saved;
+    syncFolder();
     // The file just written is the one on disk: the lock keeps other writers out.
     keep(stampOf(m_filePath), ReadState::Read, events);
     return {};
@@ -285,8 +288,13 @@ void ActivityLog::append(const QList<ActivityLogEvent>& added) {
                 [&](QIODevice& out) { return ActivityLogAppender::append(archive, added, out); },
                 &declined);
             if (!declined) {
-                if (saved)
+                // The version replaced goes now, while the lock is held, and with it the
+                // space it took, before the folder is flushed.
+                file.close();
+                if (saved) {
+                    syncFolder();
                     keepAppended(before, added);
+                }
                 return;
             }
         }
@@ -316,6 +324,17 @@ void ActivityLog::keepAppended(const FileStamp& before, const QList<ActivityLogE
         m_impl->events = std::move(events);
         m_impl->stamp = after;
     }
+}
+
+void ActivityLog::syncFolder() const {
+    // The rename itself reaches the disk here, in the background, rather than with the next
+    // file that anyone else flushes (an upload's history record).
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_filePath).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 void ActivityLog::setAsideDamagedFile() {

@@ -97,6 +97,8 @@ private:
     Status save(const std::function<bool(QIODevice&)>& fill, bool* declined = nullptr);
     // Writes the recordings waiting since the last clearing before `clearings`; on the queue.
     void writePending(quint64 clearings);
+    // Flushes the folder, so that a replacement of the file is on disk.
+    void syncFolder() const;
     // Renames a damaged file out of the way before it is overwritten.
     void setAsideDamagedFile();
 
