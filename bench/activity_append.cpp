@@ -169,8 +169,8 @@ double threadCpuSeconds() {
 }
 
 // The appender's processor time for one event, like an upload's, added to the archive at
-// `path` in memory: median of `rounds`; negative when it declines.
-double appenderSeconds(const QString& path, int rounds) {
+// `path` in memory: median of `rounds` (and the least in `least`); negative when it declines.
+double appenderSeconds(const QString& path, int rounds, double* least = nullptr) {
     QFile in(path);
     const uchar* bytes = in.open(QIODevice::ReadOnly) ? in.map(0, in.size()) : nullptr;
     if (!bytes)
@@ -190,6 +190,8 @@ double appenderSeconds(const QString& path, int rounds) {
             return -1;
         times.push_back(threadCpuSeconds() - started);
     }
+    if (least)
+        *least = *std::min_element(times.begin(), times.end());
     return median(times);
 }
 
@@ -294,10 +296,11 @@ int appendOnly(int count, int rounds) {
     const QString path = dir.filePath(QStringLiteral("activitylog.data"));
     if (!sv::ActivityLog(path).saveEventsToPlist(longLog(count)).ok())
         return 2;
-    const double seconds = appenderSeconds(path, rounds);
+    double least = 0;
+    const double seconds = appenderSeconds(path, rounds, &least);
     std::printf("activity-append: the appender alone, one event added to %d in memory, median of "
-                "%d: %.1f ms of processor time (load %s)\n",
-                count, rounds, seconds * 1000, qPrintable(loadAverage()));
+                "%d: %.1f ms of processor time (least %.1f ms; load %s)\n",
+                count, rounds, seconds * 1000, least * 1000, qPrintable(loadAverage()));
     return seconds >= 0 ? 0 : 1;
 }
 
