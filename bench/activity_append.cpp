@@ -15,9 +15,9 @@
 // after the stored ones, so everything behind them moves, and the references in it change), so
 // the file is written whole each time. Beside the ratios it prints that least cost: copying the
 // long log to a new file beside it, flushed to the disk, renamed and the folder flushed (what
-// replacing it safely takes), and the ratio `svtool upload` would have if the append cost only that; and the
-// appender's own processor time for one event added to the long log in memory (reading and
-// checking the stored archive and making the new one, no disk).
+// replacing it safely takes), and the ratio `svtool upload` would have if the append cost only
+// that; and the appender's own processor time for one event added to the long log in memory
+// (reading and checking the stored archive and making the new one, no disk).
 //
 // After the run the applications are quit (which waits for their writes) and Python's plistlib
 // must find every event in the long log: the stored ones and one for each upload. Run it inside
@@ -244,8 +244,8 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return false;
         m_process.terminate();
-        return m_process.waitForFinished(120000) && m_process.exitStatus() == QProcess::NormalExit &&
-               m_process.exitCode() == 0;
+        return m_process.waitForFinished(120000) &&
+               m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
     ~RunningApp() {
         if (m_process.state() != QProcess::NotRunning) {
@@ -392,15 +392,17 @@ int main(int argc, char** argv) {
         "    empty log %8.1f ms   long log %8.1f ms   ratio %.2f (budget %.2f: %s)   <- the "
         "budget applies here\n"
         "  svtool upload as a whole program (the event written before it exits):\n"
-        "    empty log %8.1f ms   long log %8.1f ms   ratio %.2f (no budget: it waits for the write)\n"
-        "  least cost of rewriting the log (copy, flush, rename, folder flush) %.1f ms: svtool's ratio %.2f at "
+        "    empty log %8.1f ms   long log %8.1f ms   ratio %.2f (no budget: it waits for the "
+        "write)\n"
+        "  least cost of rewriting the log (copy, flush, rename, folder flush) %.1f ms: svtool's "
+        "ratio %.2f at "
         "best\n"
         "  the appender's processor time for one event (in memory, no disk) %.1f ms\n"
         "  plistlib reads %d of %d events\n",
         count, double(QFileInfo(full.logPath()).size()) / 1048576.0, rounds,
-        qPrintable(loadAverage()), running.reference * 1000, running.ours * 1000,
-        running.ratio(), kBudget, running.ratio() <= kBudget ? "within" : "OVER", whole.reference * 1000, whole.ours * 1000,
-        whole.ratio(), copy * 1000,
-        (whole.reference + copy) / whole.reference, appender * 1000, read, expected);
+        qPrintable(loadAverage()), running.reference * 1000, running.ours * 1000, running.ratio(),
+        kBudget, running.ratio() <= kBudget ? "within" : "OVER", whole.reference * 1000,
+        whole.ours * 1000, whole.ratio(), copy * 1000, (whole.reference + copy) / whole.reference,
+        appender * 1000, read, expected);
     return read == expected && running.ratio() <= kBudget ? 0 : 1;
 }

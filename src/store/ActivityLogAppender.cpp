@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -229,13 +230,8 @@ private:
     static constexpr int kSlotBits = 14;
     // The first (up to) 8 bytes of an object as a number, from 8 bytes that can be read.
     [[gnu::always_inline]] static quint64 headOf(const uchar* at, quint64 size) {
-        uchar bytes[8];
-        std::memcpy(bytes, at, 8);
-        if (size < 8)
-            std::memset(bytes + size, 0, 8 - size_t(size));
-        quint64 head;
-        std::memcpy(&head, bytes, 8);
-        return head;
+        const quint64 head = qFromLittleEndian<quint64>(at);
+        return size < 8 ? head & ((quint64(1) << (8 * size)) - 1) : head;
     }
     static quint64 slotOf(const uchar* at, quint64 size) {
         uchar bytes[8] = {};
@@ -683,6 +679,16 @@ private:
             m_used += size;
         }
         void put(const QByteArray& bytes) { put(bytes.constData(), quint64(bytes.size())); }
+        static constexpr quint64 kSize = 256 * 1024;
+        // Room for `size` (less than kSize) bytes in the buffer, counted as written: the caller
+        // fills it before anything else is put.
+        uchar* claim(quint64 size) {
+            if (m_used + size > kSize)
+                flush();
+            uchar* at = m_buffer.get() + m_used;
+            m_used += size;
+            return at;
+        }
         [[gnu::always_inline]] void putBig(quint64 value, int width) {
             if (m_used + quint64(width) > kSize)
                 flush();
@@ -702,10 +708,18 @@ private:
                         writeBig(at, value(i), fixed());
                 };
                 switch (width) {
-                case 1: fill([] { return 1; }); break;
-                case 2: fill([] { return 2; }); break;
-                case 4: fill([] { return 4; }); break;
-                default: fill([] { return 8; }); break;
+                case 1:
+                    fill([] { return 1; });
+                    break;
+                case 2:
+                    fill([] { return 2; });
+                    break;
+                case 4:
+                    fill([] { return 4; });
+                    break;
+                default:
+                    fill([] { return 8; });
+                    break;
                 }
                 m_used += n * quint64(width);
             }
@@ -719,7 +733,6 @@ private:
         }
 
     private:
-        static constexpr quint64 kSize = 256 * 1024;
         QIODevice& m_out;
         std::unique_ptr<uchar[]> m_buffer;
         quint64 m_used = 0;
@@ -801,6 +814,46 @@ private:
         return true;
     }
 
+    // The stored events' objects from `start` to the end of the region, with their references
+    // moved; offsets of `OffsetWidth` and references of `RefWidth` bytes (0: as the archive has).
+    template <int OffsetWidth, int RefWidth> bool copyRegion(Sink& out, quint64 start) {
+        const int ow = OffsetWidth ? OffsetWidth : m_offsetWidth;
+        const int rw = RefWidth ? RefWidth : m_refWidth;
+        const quint64 firstMoved = 5 + m_n;
+        Object o;
+        quint64 at = start, run = start;
+        const uchar* table = d + m_table;
+        for (quint64 index = 8 + m_n; index < m_regionEnd; ++index) {
+            if (readBig(table + index * quint64(ow), ow) != at || !parseAt(at, o))
+                return false;
+            at += o.size;
+            const uchar type = o.type();
+            if (type != 0xA && type != 0xD) {
+                if (type == 0x8 && readBig(d + o.at + 1, int(o.size) - 1) >= m_rootClass)
+                    return false;
+                keep(index, o);
+                continue;
+            }
+            out.put(d + run, o.at - run);
+            run = at;
+            if (o.size >= Sink::kSize)
+                return false; // no event's object is as large
+            uchar* patched = out.claim(o.size);
+            std::memcpy(patched, d + o.at, o.size);
+            const quint64 refs = type == 0xD ? 2 * o.length : o.length;
+            uchar* r = patched + o.header;
+            for (quint64 i = 0; i < refs; ++i, r += rw) {
+                const quint64 to = readBig(r, rw);
+                if (to >= index || to == 3 || to == firstMoved || to == 7 + m_n)
+                    return false;
+                if (to >= firstMoved)
+                    writeBig(r, to + m_k, rw);
+            }
+        }
+        out.put(d + run, at - run);
+        return true;
+    }
+
     bool write(QIODevice& device) {
         Sink out(device);
         // 0 … 4+n: the stored ones, with the root's class at 3 (whose size may change).
@@ -847,33 +900,13 @@ private:
             return false;
         const quint64 regionStart = o.at;
         const qint64 regionShift = qint64(out.position()) - qint64(regionStart);
-        quint64 at = regionStart, run = regionStart;
-        std::vector<uchar> patched;
-        for (quint64 index = 8 + m_n; index < m_regionEnd; ++index) {
-            if (offset(index) != at || !parseAt(at, o))
-                return false;
-            at += o.size;
-            if (o.type() != 0xA && o.type() != 0xD) {
-                if (o.type() == 0x8 && readBig(d + o.at + 1, int(o.size) - 1) >= m_rootClass)
-                    return false;
-                keep(index, o);
-                continue;
-            }
-            out.put(d + run, o.at - run);
-            run = at;
-            patched.assign(d + o.at, d + at);
-            const quint64 refs = o.type() == 0xD ? 2 * o.length : o.length;
-            uchar* r = patched.data() + o.header;
-            for (quint64 i = 0; i < refs; ++i, r += m_refWidth) {
-                const quint64 to = readBig(r, m_refWidth);
-                if (to >= index || to == 3 || to == 5 + m_n || to == 7 + m_n)
-                    return false;
-                if (to >= 5 + m_n)
-                    writeBig(r, to + m_k, m_refWidth);
-            }
-            out.put(patched.data(), patched.size());
-        }
-        out.put(d + run, at - run);
+        // The widths the writer gives a long log, fixed so that the loop reads them inline.
+        const bool copied =
+            m_offsetWidth == 4 && m_refWidth == 4   ? copyRegion<4, 4>(out, regionStart)
+            : m_offsetWidth == 4 && m_refWidth == 2 ? copyRegion<4, 2>(out, regionStart)
+                                                    : copyRegion<0, 0>(out, regionStart);
+        if (!copied)
+            return false;
 
         // The new events' objects, the root's class, the $objects list and the top.
         m_nextIndex = m_regionEnd + m_k;
@@ -911,9 +944,8 @@ private:
         out.putEach(1 + m_n, width,
                     [&](quint64 i) { return quint64(qint64(offset(4 + i)) + headShift); });
         out.putEach(headNew, width, [&](quint64 i) { return m_newOffsets[i]; });
-        out.putEach(m_regionEnd - 8 - m_n, width, [&](quint64 i) {
-            return quint64(qint64(offset(8 + m_n + i)) + regionShift);
-        });
+        out.putEach(m_regionEnd - 8 - m_n, width,
+                    [&](quint64 i) { return quint64(qint64(offset(8 + m_n + i)) + regionShift); });
         out.putEach(m_newOffsets.size() - headNew, width,
                     [&](quint64 i) { return m_newOffsets[headNew + i]; });
         uchar trailer[32] = {};

@@ -250,7 +250,8 @@ TEST_F(ActivityLogTest, ReadingDoesNotWaitForAWriteInProgress) {
         for (int i = 0; i < 3000 && !lockWaitedFor(m_path + QStringLiteral(".lock")); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(lockWaitedFor(m_path + QStringLiteral(".lock")));
-        reading = std::async(std::launch::async, [&] { return m_log->getCurrentEventsFromPlist(); });
+        reading =
+            std::async(std::launch::async, [&] { return m_log->getCurrentEventsFromPlist(); });
         ASSERT_EQ(reading.wait_for(std::chrono::seconds(30)), std::future_status::ready)
             << "the reader waited for the write";
         const QList<ActivityLogEvent> read = reading.get();
