@@ -10,7 +10,9 @@
 // decoding the stored ones (store/ActivityLogAppender). The events are kept in memory for the
 // process and the file is read again only when it changed on disk (another process wrote it).
 // Reading them never waits for a write in progress: a reader gets the version on disk until the
-// write has replaced it.
+// write has replaced it. A write ends with the folder flushed, while it still holds the lock, so
+// that the replacement is on disk and the next file anyone flushes (an upload's history record)
+// does not carry it.
 //
 // A file that cannot be read counts as an empty log (and is logged); before the next write
 // replaces it, it is renamed to "activitylog.data.damaged-<UTC time>", so nothing is lost
