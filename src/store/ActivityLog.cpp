@@ -407,4 +407,8 @@ void ActivityLog::waitForPendingEvents() {
     m_impl->queue.sync([] {});
 }
 
+void ActivityLog::whenWritten(std::function<void()> done) {
+    m_impl->queue.async(std::move(done));
+}
+
 } // namespace sv

@@ -70,6 +70,8 @@ public:
     Status clearEventsFromDatabase();
     // Blocks until every recording queued so far has been written (tests, shut-down).
     void waitForPendingEvents();
+    // Runs `done` on the log's queue once every recording queued so far has been written.
+    void whenWritten(std::function<void()> done);
 
     // The archive bytes of a list of events, and the events of archive bytes.
     static QByteArray encodeEvents(const QList<ActivityLogEvent>& events);

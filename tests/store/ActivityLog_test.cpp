@@ -10,6 +10,7 @@
 #include "store/ActivityLog.h"
 #include "store/ActivityLogViewModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -346,6 +347,33 @@ TEST_F(ActivityLogViewModelTest, NewestFirstAndSearchByMessageOrLink) {
 
     m_model->setSearchText(QString());
     EXPECT_EQ(messages(), QStringList({"C", "B", "A"})) << "clearing the search reloads";
+}
+
+TEST_F(ActivityLogViewModelTest, AnEventWrittenAfterTheNotificationIsShownOnceItIsOnDisk) {
+    m_model->startObserving();
+    {
+        // The upload's event is still waiting to be written when its end is announced.
+        FileLock held(m_path + QStringLiteral(".lock"));
+        m_log->addEventWithDate({}, ActivityLogEvent::Upload, QStringLiteral("D uploaded"));
+        NotificationCenter::defaultCenter().post(notes::uploadEndDone);
+        EXPECT_EQ(messages().first(), "C");
+    }
+    for (int i = 0; i < 3000 && messages().value(0) != "D"; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(messages(), (QStringList{"D", "C", "B", "A"}));
+
+    // Once it is no longer shown, a late write does not fill the list again.
+    {
+        FileLock held(m_path + QStringLiteral(".lock"));
+        m_log->addEventWithDate({}, ActivityLogEvent::Upload, QStringLiteral("E uploaded"));
+        NotificationCenter::defaultCenter().post(notes::uploadEndDone);
+        m_model->stopObserving();
+    }
+    m_log->waitForPendingEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_model->events().isEmpty());
 }
 
 TEST_F(ActivityLogViewModelTest, ObservesReloadNotificationsUntilStopped) {
