@@ -361,11 +361,11 @@ private:
         return readBig(d + o.at + o.header + i * quint64(m_refWidth), m_refWidth);
     }
 
-    bool isKind(quint64 index, uchar type, Object& o) const {
+    [[gnu::always_inline]] bool isKind(quint64 index, uchar type, Object& o) const {
         return object(index, o) && o.type() == type;
     }
 
-    std::optional<quint64> uidAt(quint64 index) const {
+    [[gnu::always_inline]] std::optional<quint64> uidAt(quint64 index) const {
         Object o;
         if (!isKind(index, 0x8, o))
             return std::nullopt;
@@ -396,7 +396,9 @@ private:
     }
 
     // The object of $objects entry `item`.
-    quint64 itemAt(quint64 item) const { return item < m_items ? ref(m_objects, item) : ~0ULL; }
+    [[gnu::always_inline]] quint64 itemAt(quint64 item) const {
+        return item < m_items ? ref(m_objects, item) : ~0ULL;
+    }
 
     bool readLayout() {
         Object top, version, topDict;
