@@ -1,6 +1,6 @@
 // One upload's cost when the activity log is long, in two homes, one whose log is empty and one
 // whose log holds SV_BENCH_EVENTS events (default 50,000), in alternating rounds
-// (SV_BENCH_ROUNDS, default 9), medians, each ratio printed against the budget of 1.1:
+// (SV_BENCH_ROUNDS, default 15), medians, each ratio printed against the budget of 1.1:
 //
 //  - `sv FILE` through the running application (one started in each home, headless, as a
 //    returning user) to a local-folder connection, from sv's start until it prints the link:
@@ -309,7 +309,7 @@ int appendOnly(int count, int rounds) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int count = int(setting("SV_BENCH_EVENTS", 50000));
-    const int rounds = int(setting("SV_BENCH_ROUNDS", 9));
+    const int rounds = int(setting("SV_BENCH_ROUNDS", 15));
     if (app.arguments().contains(QStringLiteral("--append-only")))
         return appendOnly(count, std::max(rounds, 30));
     const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
