@@ -11,10 +11,12 @@
 #include "store/ActivityLogObjects.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QUuid>
 #include <algorithm>
+#include <fcntl.h>
 #include <limits>
 #include <mutex>
 #include <sys/stat.h>
@@ -41,14 +43,17 @@ struct ActivityLog::Impl {
                 ::close(fd);
         }
     };
-    // The events of the version of the file in `stamp`, as last read or written. The mutex
-    // guards them and is held by a change across its read, append and write.
+    // Held by a change across its read, append and write (and the file lock with it).
     std::mutex mutex;
+    LockFile lock;
+    // The events of the version of the file in `stamp`, as last read or written. Their own
+    // mutex is held only to look at them or replace them, never across reading or writing the
+    // file, so that a reader does not wait for a change.
+    std::mutex keptMutex;
     bool cached = false;
     FileStamp stamp;
     ReadState state = ReadState::Missing;
     QList<ActivityLogEvent> events;
-    LockFile lock;
     // Recordings not written yet, oldest first, each with the number of clearings asked for
     // before it: a write takes those recorded since the last clearing, so several recordings in
     // quick succession are written at once while none crosses a clearing.
@@ -128,15 +133,20 @@ Result<QList<ActivityLogEvent>> ActivityLog::decodeEvents(const QByteArray& byte
     return events;
 }
 
-ActivityLog::ReadState ActivityLog::read(QList<ActivityLogEvent>& events, QString* reason) const {
+ActivityLog::ReadState ActivityLog::read(QList<ActivityLogEvent>& events, QString* reason,
+                                         FileStamp* stamp) const {
     events.clear();
     QFile file(m_filePath);
+    if (stamp)
+        *stamp = {};
     if (!file.open(QIODevice::ReadOnly)) {
         SV_LOG_ERROR(QStringLiteral("Error reading activity log plist: Stream not open"));
         if (reason)
             *reason = file.errorString();
         return file.exists() ? ReadState::Damaged : ReadState::Missing;
     }
+    if (stamp)
+        *stamp = stampOf(file.handle()); // of what is read, even if it is replaced meanwhile
     QByteArray bytes;
     char chunk[1024];
     for (;;) {
@@ -164,14 +174,29 @@ ActivityLog::ReadState ActivityLog::read(QList<ActivityLogEvent>& events, QStrin
     return ReadState::Read;
 }
 
-ActivityLog::ReadState ActivityLog::cachedRead() const {
+ActivityLog::ReadState ActivityLog::cachedRead(QList<ActivityLogEvent>& events) const {
     const FileStamp now = stampOf(m_filePath);
-    if (!m_impl->cached || now != m_impl->stamp) {
-        m_impl->state = read(m_impl->events);
-        m_impl->stamp = now;
-        m_impl->cached = true;
+    {
+        std::lock_guard lock(m_impl->keptMutex);
+        if (m_impl->cached && now == m_impl->stamp) {
+            events = m_impl->events;
+            return m_impl->state;
+        }
     }
-    return m_impl->state;
+    FileStamp stamp;
+    const ReadState state = read(events, nullptr, &stamp);
+    keep(stamp, state, events);
+    return state;
+}
+
+void ActivityLog::keep(const FileStamp& stamp, ReadState state,
+                       QList<ActivityLogEvent> events) const {
+    std::lock_guard lock(m_impl->keptMutex);
+    m_impl->events = std::move(events);
+    m_impl->state = state;
+    m_impl->stamp = stamp;
+    // A file that vanished while it was read has no version to keep.
+    m_impl->cached = stamp.exists || state == ReadState::Missing;
 }
 
 int ActivityLog::lockDescriptor() const {
@@ -181,9 +206,9 @@ int ActivityLog::lockDescriptor() const {
 }
 
 QList<ActivityLogEvent> ActivityLog::getCurrentEventsFromPlist() const {
-    std::lock_guard lock(m_impl->mutex);
-    cachedRead();
-    return m_impl->events;
+    QList<ActivityLogEvent> events;
+    cachedRead(events);
+    return events;
 }
 
 Result<QList<ActivityLogEvent>> ActivityLog::readEvents() const {
@@ -205,17 +230,14 @@ Status ActivityLog::saveEventsToPlist(const QList<ActivityLogEvent>& events) {
 }
 
 Status ActivityLog::write(const QList<ActivityLogEvent>& events) {
-    m_impl->cached = false;
     const QByteArray bytes = encodeEvents(events);
     const Status saved =
         save([&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
     if (!saved)
         return saved;
+    syncFolder();
     // The file just written is the one on disk: the lock keeps other writers out.
-    m_impl->events = events;
-    m_impl->state = ReadState::Read;
-    m_impl->stamp = stampOf(m_filePath);
-    m_impl->cached = m_impl->stamp.exists;
+    keep(stampOf(m_filePath), ReadState::Read, events);
     return {};
 }
 
@@ -260,30 +282,59 @@ void ActivityLog::append(const QList<ActivityLogEvent>& added) {
                                   ? file.map(0, before.size)
                                   : nullptr;
         if (mapped) {
-            const bool keptUpToDate =
-                m_impl->cached && m_impl->stamp == before && m_impl->state == ReadState::Read;
             bool declined = false;
             const QByteArrayView archive(mapped, qsizetype(before.size));
             const Status saved = save(
                 [&](QIODevice& out) { return ActivityLogAppender::append(archive, added, out); },
                 &declined);
             if (!declined) {
-                m_impl->cached = false;
-                if (saved && keptUpToDate) {
-                    m_impl->events.append(added);
-                    m_impl->stamp = stampOf(m_filePath);
-                    m_impl->cached = m_impl->stamp.exists;
+                // The version replaced goes now, while the lock is held, and with it the
+                // space it took, before the folder is flushed.
+                file.close();
+                if (saved) {
+                    syncFolder();
+                    keepAppended(before, added);
                 }
                 return;
             }
         }
     }
     // A new log, or one in another layout or damaged: read, add and write the whole list.
-    if (cachedRead() == ReadState::Damaged)
+    QList<ActivityLogEvent> events; // empty unless the file was read
+    if (cachedRead(events) == ReadState::Damaged)
         setAsideDamagedFile();
-    QList<ActivityLogEvent> events = m_impl->events; // empty unless the file was read
     events.append(added);
     write(events);
+}
+
+void ActivityLog::keepAppended(const FileStamp& before, const QList<ActivityLogEvent>& added) {
+    // Kept events of the version appended to grow by the new ones; any others are of an older
+    // version than the file and are read again when asked for.
+    QList<ActivityLogEvent> events;
+    {
+        std::lock_guard lock(m_impl->keptMutex);
+        if (!m_impl->cached || m_impl->stamp != before || m_impl->state != ReadState::Read)
+            return;
+        events = m_impl->events;
+    }
+    events.append(added); // the copy, outside the lock
+    const FileStamp after = stampOf(m_filePath);
+    std::lock_guard lock(m_impl->keptMutex);
+    if (m_impl->cached && m_impl->stamp == before && after.exists) {
+        m_impl->events = std::move(events);
+        m_impl->stamp = after;
+    }
+}
+
+void ActivityLog::syncFolder() const {
+    // The rename itself reaches the disk here, in the background, rather than with the next
+    // file that anyone else flushes (an upload's history record).
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_filePath).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 void ActivityLog::setAsideDamagedFile() {
@@ -344,7 +395,8 @@ Status ActivityLog::clearEventsFromDatabase() {
     m_impl->queue.sync([&] {
         std::lock_guard lock(m_impl->mutex);
         FileLock fileLock(lockDescriptor());
-        if (QFile::exists(m_filePath) && cachedRead() == ReadState::Damaged)
+        QList<ActivityLogEvent> events;
+        if (QFile::exists(m_filePath) && cachedRead(events) == ReadState::Damaged)
             setAsideDamagedFile();
         status = write({});
     });
@@ -353,6 +405,10 @@ Status ActivityLog::clearEventsFromDatabase() {
 
 void ActivityLog::waitForPendingEvents() {
     m_impl->queue.sync([] {});
+}
+
+void ActivityLog::whenWritten(std::function<void()> done) {
+    m_impl->queue.async(std::move(done));
 }
 
 } // namespace sv

@@ -9,6 +9,10 @@
 // the old or the new list; an append lets the new events into the stored archive without
 // decoding the stored ones (store/ActivityLogAppender). The events are kept in memory for the
 // process and the file is read again only when it changed on disk (another process wrote it).
+// Reading them never waits for a write in progress: a reader gets the version on disk until the
+// write has replaced it. A write ends with the folder flushed, while it still holds the lock, so
+// that the replacement is on disk and the next file anyone flushes (an upload's history record)
+// does not carry it.
 //
 // A file that cannot be read counts as an empty log (and is logged); before the next write
 // replaces it, it is renamed to "activitylog.data.damaged-<UTC time>", so nothing is lost
@@ -16,6 +20,7 @@
 
 #include "platform/Dict.h"
 #include "platform/Error.h"
+#include "platform/FileStamp.h"
 #include "store/ActivityLogEvent.h"
 
 #include <QDateTime>
@@ -52,7 +57,9 @@ public:
     void addEventWithDate(const QDateTime& date, qint64 type, const QString& message,
                           const Dict& payload = {},
                           const std::optional<ActivityLogUpload>& upload = std::nullopt);
-    // Every event in the file, oldest first; empty when there is none or it cannot be read.
+    // Every event in the file, oldest first; empty when there is none or it cannot be read. It
+    // takes none of the writers' locks: the events of the file as it is, a write in progress
+    // not included.
     QList<ActivityLogEvent> getCurrentEventsFromPlist() const;
     // The same, but a file that cannot be read is an Error naming the file and the reason (a
     // missing file is an empty log).
@@ -63,6 +70,8 @@ public:
     Status clearEventsFromDatabase();
     // Blocks until every recording queued so far has been written (tests, shut-down).
     void waitForPendingEvents();
+    // Runs `done` on the log's queue once every recording queued so far has been written.
+    void whenWritten(std::function<void()> done);
 
     // The archive bytes of a list of events, and the events of archive bytes.
     static QByteArray encodeEvents(const QList<ActivityLogEvent>& events);
@@ -70,22 +79,30 @@ public:
 
 private:
     enum class ReadState { Missing, Read, Damaged };
-    // Reads and decodes the file as it is now; `reason` receives why it could not be read.
-    ReadState read(QList<ActivityLogEvent>& events, QString* reason = nullptr) const;
-    // Brings the kept events up to date with the file, reading it only when it changed on disk;
-    // called with the mutex held.
-    ReadState cachedRead() const;
+    // Reads and decodes the file as it is now; `reason` receives why it could not be read and
+    // `stamp` the version read.
+    ReadState read(QList<ActivityLogEvent>& events, QString* reason = nullptr,
+                   FileStamp* stamp = nullptr) const;
+    // The events of the file, from those kept when they are of the version on disk, else read
+    // again (and kept).
+    ReadState cachedRead(QList<ActivityLogEvent>& events) const;
+    // Keeps `events` as those of the version `stamp`.
+    void keep(const FileStamp& stamp, ReadState state, QList<ActivityLogEvent> events) const;
     int lockDescriptor() const;
     // Writes the whole list and keeps it as the current events; called with the mutex and the
     // file lock held.
     Status write(const QList<ActivityLogEvent>& events);
     // Adds events to the file (and to the kept events when they are up to date); likewise.
     void append(const QList<ActivityLogEvent>& added);
+    // After an append to the version `before`: the kept events of that version grow by `added`.
+    void keepAppended(const FileStamp& before, const QList<ActivityLogEvent>& added);
     // Replaces the file atomically with what `fill` writes. A `fill` that returns false without
     // an error of the file leaves the file as it was and sets `declined`, where given.
     Status save(const std::function<bool(QIODevice&)>& fill, bool* declined = nullptr);
     // Writes the recordings waiting since the last clearing before `clearings`; on the queue.
     void writePending(quint64 clearings);
+    // Flushes the folder, so that a replacement of the file is on disk.
+    void syncFolder() const;
     // Renames a damaged file out of the way before it is overwritten.
     void setAsideDamagedFile();
 

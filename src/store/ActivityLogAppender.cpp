@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -70,9 +71,29 @@ int widthFor(quint64 value) {
     }
 }
 
-void writeBig(uchar* at, quint64 value, int width) {
-    for (int i = width - 1; i >= 0; --i, value >>= 8)
-        at[i] = uchar(value & 0xFF);
+[[gnu::always_inline]] inline void writeBig(uchar* at, quint64 value, int width) {
+    switch (width) {
+    case 1:
+        at[0] = uchar(value);
+        return;
+    case 2:
+        at[0] = uchar(value >> 8);
+        at[1] = uchar(value);
+        return;
+    case 4: {
+        const quint32 v = __builtin_bswap32(quint32(value));
+        std::memcpy(at, &v, 4);
+        return;
+    }
+    case 8: {
+        const quint64 v = __builtin_bswap64(value);
+        std::memcpy(at, &v, 8);
+        return;
+    }
+    default:
+        for (int i = width - 1; i >= 0; --i, value >>= 8)
+            at[i] = uchar(value & 0xFF);
+    }
 }
 
 void appendBig(QByteArray& out, quint64 value, int width) {
@@ -182,47 +203,47 @@ quint64 nodesOf(const QVariant& value) {
 }
 
 // Values written once and shared: whether a stored object is one of those wanted, by its bytes.
-// Small scalars (integers, reals, references) go by marker and value, texts and data by their
-// length first.
+// Every stored object that is not a container is asked about, and almost none is wanted: a
+// filter on the size and the first bytes turns those away before any hashing.
 class Wanted {
 public:
     void add(const QByteArray& image) {
         if (m_images.contains(image))
             return;
         m_images.insert(image, m_images.size());
-        const uchar marker = uchar(image.at(0));
-        const uchar type = marker >> 4;
-        if (type == 0x1 || type == 0x2 || type == 0x8) {
-            m_scalars.push_back(
-                {marker, readBig(reinterpret_cast<const uchar*>(image.constData()) + 1,
-                                 int(image.size()) - 1)});
-            std::sort(m_scalars.begin(), m_scalars.end());
-        } else {
-            m_sizes[type] |= quint64(1) << (quint64(image.size()) & 63);
-        }
+        const quint64 slot =
+            slotOf(reinterpret_cast<const uchar*>(image.constData()), quint64(image.size()));
+        m_filter[slot >> 6] |= quint64(1) << (slot & 63);
     }
-    // The wanted image the stored object of `size` bytes at `at` equals, if any.
-    const QByteArray* find(const uchar* at, quint64 size) const {
-        const uchar type = at[0] >> 4;
-        if (type == 0x1 || type == 0x2 || type == 0x8) {
-            if (size > 9)
-                return nullptr;
-            const Scalar key{at[0], readBig(at + 1, int(size) - 1)};
-            if (!std::binary_search(m_scalars.begin(), m_scalars.end(), key))
-                return nullptr;
-        } else if (!(m_sizes[type] & (quint64(1) << (size & 63)))) {
+    // The wanted image the stored object of `size` bytes at `at` equals, if any; at least 8
+    // bytes can be read at `at` (an object is followed by at least the archive's trailer).
+    [[gnu::always_inline]] const QByteArray* find(const uchar* at, quint64 size) const {
+        const quint64 slot = slotOfHead(headOf(at, size), size);
+        if (!(m_filter[slot >> 6] & (quint64(1) << (slot & 63))))
             return nullptr;
-        }
         const auto it = m_images.constFind(
             QByteArray::fromRawData(reinterpret_cast<const char*>(at), qsizetype(size)));
         return it == m_images.constEnd() ? nullptr : &it.key();
     }
 
 private:
-    using Scalar = std::pair<uchar, quint64>;
+    static constexpr int kSlotBits = 14;
+    // The first (up to) 8 bytes of an object as a number, from 8 bytes that can be read.
+    [[gnu::always_inline]] static quint64 headOf(const uchar* at, quint64 size) {
+        const quint64 head = qFromLittleEndian<quint64>(at);
+        return size < 8 ? head & ((quint64(1) << (8 * size)) - 1) : head;
+    }
+    static quint64 slotOf(const uchar* at, quint64 size) {
+        uchar bytes[8] = {};
+        std::memcpy(bytes, at, size < 8 ? size_t(size) : 8);
+        return slotOfHead(headOf(bytes, size), size);
+    }
+    [[gnu::always_inline]] static quint64 slotOfHead(quint64 head, quint64 size) {
+        const quint64 mixed = (head ^ (size * 0x9E3779B97F4A7C15ULL)) * 0xFF51AFD7ED558CCDULL;
+        return mixed >> (64 - kSlotBits);
+    }
     QHash<QByteArray, qsizetype> m_images;
-    std::vector<Scalar> m_scalars;
-    std::array<quint64, 16> m_sizes{};
+    std::array<quint64, (1 << kSlotBits) / 64> m_filter{};
 };
 
 class Appender {
@@ -266,6 +287,13 @@ private:
         if (m_count < 24 || m_top != m_count - 1 || m_table < 8 || m_table > m_size - 32 ||
             m_count > (m_size - 32 - m_table) / quint64(m_offsetWidth))
             return false;
+        // The bytes of one unit of each kind with a length: data, ASCII and UTF-16 texts,
+        // arrays and dictionaries (a key and a value each).
+        m_units[0x4] = 1;
+        m_units[0x5] = 1;
+        m_units[0x6] = 2;
+        m_units[0xA] = quint64(m_refWidth);
+        m_units[0xD] = 2 * quint64(m_refWidth);
         return true;
     }
 
@@ -277,63 +305,53 @@ private:
         return index < m_count && parseAt(offset(index), o);
     }
 
-    bool parseAt(quint64 at, Object& o) const {
+    [[gnu::always_inline]] bool parseAt(quint64 at, Object& o) const {
         o.at = at;
-        if (o.at < 8 || o.at >= m_table)
+        if (at < 8 || at >= m_table)
             return false;
-        o.marker = d[o.at];
+        const uchar marker = d[at];
+        o.marker = marker;
         o.header = 1;
         o.length = 0;
-        const uchar low = o.marker & 0x0F;
+        const uchar type = marker >> 4;
+        const uchar low = marker & 0x0F;
         quint64 payload = 0;
-        switch (o.type()) {
-        case 0x1:
-            if (low > 3)
+        if (type == 0x8) {
+            if (low == 2 || low > 3)
                 return false;
+            payload = low + 1u;
+        } else if (type == 0x1) {
+            if (low > 3)
+                return false; // booleans, dates and the rest are not in a log
             payload = quint64(1) << low;
-            break;
-        case 0x2:
+        } else if (type == 0x2) {
             if (low != 3)
                 return false;
             payload = 8;
-            break;
-        case 0x4:
-        case 0x5:
-        case 0x6:
-        case 0xA:
-        case 0xD: {
+        } else {
+            // Data, texts, arrays and dictionaries: a length, then units of it.
+            const quint64 unit = m_units[type];
+            if (unit == 0)
+                return false;
             if (low != 0x0F) {
                 o.length = low;
             } else {
-                if (m_table - o.at < 2)
+                if (m_table - at < 2)
                     return false;
-                const uchar m = d[o.at + 1];
+                const uchar m = d[at + 1];
                 if ((m >> 4) != 0x1 || (m & 0x0F) > 3)
                     return false;
                 const int width = 1 << (m & 0x0F);
-                if (m_table - o.at < quint64(2 + width))
+                if (m_table - at < quint64(2 + width))
                     return false;
-                o.length = readBig(d + o.at + 2, width);
+                o.length = readBig(d + at + 2, width);
                 o.header = 2 + quint64(width);
                 if (o.length < 15 || o.length > m_size || widthFor(o.length) != width)
                     return false; // the writer puts short lengths in the marker
             }
-            const quint64 unit = o.type() == 0x6   ? 2
-                                 : o.type() == 0xA ? quint64(m_refWidth)
-                                 : o.type() == 0xD ? 2 * quint64(m_refWidth)
-                                                   : 1;
             payload = o.length * unit;
-            break;
         }
-        case 0x8:
-            if (low != 0 && low != 1 && low != 3)
-                return false;
-            payload = low + 1u;
-            break;
-        default:
-            return false; // booleans, dates and the rest are not in a log
-        }
-        if (payload > m_table - o.at - o.header)
+        if (payload > m_table - at - o.header)
             return false;
         o.size = o.header + payload;
         return true;
@@ -343,11 +361,11 @@ private:
         return readBig(d + o.at + o.header + i * quint64(m_refWidth), m_refWidth);
     }
 
-    bool isKind(quint64 index, uchar type, Object& o) const {
+    [[gnu::always_inline]] bool isKind(quint64 index, uchar type, Object& o) const {
         return object(index, o) && o.type() == type;
     }
 
-    std::optional<quint64> uidAt(quint64 index) const {
+    [[gnu::always_inline]] std::optional<quint64> uidAt(quint64 index) const {
         Object o;
         if (!isKind(index, 0x8, o))
             return std::nullopt;
@@ -378,7 +396,9 @@ private:
     }
 
     // The object of $objects entry `item`.
-    quint64 itemAt(quint64 item) const { return item < m_items ? ref(m_objects, item) : ~0ULL; }
+    [[gnu::always_inline]] quint64 itemAt(quint64 item) const {
+        return item < m_items ? ref(m_objects, item) : ~0ULL;
+    }
 
     bool readLayout() {
         Object top, version, topDict;
@@ -661,11 +681,50 @@ private:
             m_used += size;
         }
         void put(const QByteArray& bytes) { put(bytes.constData(), quint64(bytes.size())); }
-        void putBig(quint64 value, int width) {
+        static constexpr quint64 kSize = 256 * 1024;
+        // Room for `size` (less than kSize) bytes in the buffer, counted as written: the caller
+        // fills it before anything else is put.
+        uchar* claim(quint64 size) {
+            if (m_used + size > kSize)
+                flush();
+            uchar* at = m_buffer.get() + m_used;
+            m_used += size;
+            return at;
+        }
+        [[gnu::always_inline]] void putBig(quint64 value, int width) {
             if (m_used + quint64(width) > kSize)
                 flush();
             writeBig(m_buffer.get() + m_used, value, width);
             m_used += quint64(width);
+        }
+        // `count` numbers of `width` bytes, the i-th being `value(i)`, straight into the buffer.
+        template <typename Value> void putEach(quint64 count, int width, Value value) {
+            quint64 i = 0;
+            while (i < count) {
+                if (m_used + quint64(width) > kSize)
+                    flush();
+                const quint64 n = std::min(count - i, (kSize - m_used) / quint64(width));
+                uchar* at = m_buffer.get() + m_used;
+                const auto fill = [&](auto fixed) {
+                    for (quint64 end = i + n; i < end; ++i, at += fixed())
+                        writeBig(at, value(i), fixed());
+                };
+                switch (width) {
+                case 1:
+                    fill([] { return 1; });
+                    break;
+                case 2:
+                    fill([] { return 2; });
+                    break;
+                case 4:
+                    fill([] { return 4; });
+                    break;
+                default:
+                    fill([] { return 8; });
+                    break;
+                }
+                m_used += n * quint64(width);
+            }
         }
         bool flush() {
             m_ok = m_ok && m_out.write(reinterpret_cast<const char*>(m_buffer.get()),
@@ -676,7 +735,6 @@ private:
         }
 
     private:
-        static constexpr quint64 kSize = 256 * 1024;
         QIODevice& m_out;
         std::unique_ptr<uchar[]> m_buffer;
         quint64 m_used = 0;
@@ -687,7 +745,7 @@ private:
     quint64 moved(quint64 index) const { return index < 5 + m_n ? index : index + m_k; }
 
     // A stored object kept as it is, where it can be shared by what comes after.
-    void keep(quint64 index, const Object& o) {
+    [[gnu::always_inline]] void keep(quint64 index, const Object& o) {
         if (const QByteArray* image = m_wanted.find(d + o.at, o.size))
             m_seen.insert(*image, moved(index));
     }
@@ -758,6 +816,46 @@ private:
         return true;
     }
 
+    // The stored events' objects from `start` to the end of the region, with their references
+    // moved; offsets of `OffsetWidth` and references of `RefWidth` bytes (0: as the archive has).
+    template <int OffsetWidth, int RefWidth> bool copyRegion(Sink& out, quint64 start) {
+        const int ow = OffsetWidth ? OffsetWidth : m_offsetWidth;
+        const int rw = RefWidth ? RefWidth : m_refWidth;
+        const quint64 firstMoved = 5 + m_n;
+        Object o;
+        quint64 at = start, run = start;
+        const uchar* table = d + m_table;
+        for (quint64 index = 8 + m_n; index < m_regionEnd; ++index) {
+            if (readBig(table + index * quint64(ow), ow) != at || !parseAt(at, o))
+                return false;
+            at += o.size;
+            const uchar type = o.type();
+            if (type != 0xA && type != 0xD) {
+                if (type == 0x8 && readBig(d + o.at + 1, int(o.size) - 1) >= m_rootClass)
+                    return false;
+                keep(index, o);
+                continue;
+            }
+            out.put(d + run, o.at - run);
+            run = at;
+            if (o.size >= Sink::kSize)
+                return false; // no event's object is as large
+            uchar* patched = out.claim(o.size);
+            std::memcpy(patched, d + o.at, o.size);
+            const quint64 refs = type == 0xD ? 2 * o.length : o.length;
+            uchar* r = patched + o.header;
+            for (quint64 i = 0; i < refs; ++i, r += rw) {
+                const quint64 to = readBig(r, rw);
+                if (to >= index || to == 3 || to == firstMoved || to == 7 + m_n)
+                    return false;
+                if (to >= firstMoved)
+                    writeBig(r, to + m_k, rw);
+            }
+        }
+        out.put(d + run, at - run);
+        return true;
+    }
+
     bool write(QIODevice& device) {
         Sink out(device);
         // 0 … 4+n: the stored ones, with the root's class at 3 (whose size may change).
@@ -788,8 +886,7 @@ private:
         QByteArray marker;
         appendMarker(marker, 0xA, m_n + m_k);
         out.put(marker);
-        for (quint64 i = 0; i < m_n + m_k; ++i)
-            out.putBig(5 + i, m_refWidth);
+        out.putEach(m_n + m_k, m_refWidth, [](quint64 i) { return 5 + i; });
         begin(out);
         if (!copy(out, 6 + m_n))
             return false;
@@ -805,33 +902,13 @@ private:
             return false;
         const quint64 regionStart = o.at;
         const qint64 regionShift = qint64(out.position()) - qint64(regionStart);
-        quint64 at = regionStart, run = regionStart;
-        std::vector<uchar> patched;
-        for (quint64 index = 8 + m_n; index < m_regionEnd; ++index) {
-            if (offset(index) != at || !parseAt(at, o))
-                return false;
-            at += o.size;
-            if (o.type() != 0xA && o.type() != 0xD) {
-                if (o.type() == 0x8 && readBig(d + o.at + 1, int(o.size) - 1) >= m_rootClass)
-                    return false;
-                keep(index, o);
-                continue;
-            }
-            out.put(d + run, o.at - run);
-            run = at;
-            patched.assign(d + o.at, d + at);
-            const quint64 refs = o.type() == 0xD ? 2 * o.length : o.length;
-            uchar* r = patched.data() + o.header;
-            for (quint64 i = 0; i < refs; ++i, r += m_refWidth) {
-                const quint64 to = readBig(r, m_refWidth);
-                if (to >= index || to == 3 || to == 5 + m_n || to == 7 + m_n)
-                    return false;
-                if (to >= 5 + m_n)
-                    writeBig(r, to + m_k, m_refWidth);
-            }
-            out.put(patched.data(), patched.size());
-        }
-        out.put(d + run, at - run);
+        // The widths the writer gives a long log, fixed so that the loop reads them inline.
+        const bool copied =
+            m_offsetWidth == 4 && m_refWidth == 4   ? copyRegion<4, 4>(out, regionStart)
+            : m_offsetWidth == 4 && m_refWidth == 2 ? copyRegion<4, 2>(out, regionStart)
+                                                    : copyRegion<0, 0>(out, regionStart);
+        if (!copied)
+            return false;
 
         // The new events' objects, the root's class, the $objects list and the top.
         m_nextIndex = m_regionEnd + m_k;
@@ -842,8 +919,9 @@ private:
         marker.clear();
         appendMarker(marker, 0xA, m_rootClass + quint64(m_newItems.size()));
         out.put(marker);
-        for (quint64 item = 0; item < m_rootClass; ++item)
-            out.putBig(item == 1 ? 7 + m_n + m_k : moved(itemAt(item)), m_refWidth);
+        out.putEach(m_rootClass, m_refWidth, [&](quint64 item) {
+            return item == 1 ? 7 + m_n + m_k : moved(ref(m_objects, item));
+        });
         for (const quint64 index : itemIndices)
             out.putBig(index, m_refWidth);
         const quint64 objectsKey = add(out, QStringLiteral("$objects"));
@@ -864,16 +942,14 @@ private:
         if (m_failed ||
             count != 8 + m_n + m_k + (m_regionEnd - 8 - m_n) + (m_newOffsets.size() - headNew))
             return false;
-        for (quint64 i = 0; i < 4; ++i)
-            out.putBig(offset(i), width);
-        for (quint64 i = 4; i < 5 + m_n; ++i)
-            out.putBig(quint64(qint64(offset(i)) + headShift), width);
-        for (size_t i = 0; i < headNew; ++i)
-            out.putBig(m_newOffsets[i], width);
-        for (quint64 index = 8 + m_n; index < m_regionEnd; ++index)
-            out.putBig(quint64(qint64(offset(index)) + regionShift), width);
-        for (size_t i = headNew; i < m_newOffsets.size(); ++i)
-            out.putBig(m_newOffsets[i], width);
+        out.putEach(4, width, [&](quint64 i) { return offset(i); });
+        out.putEach(1 + m_n, width,
+                    [&](quint64 i) { return quint64(qint64(offset(4 + i)) + headShift); });
+        out.putEach(headNew, width, [&](quint64 i) { return m_newOffsets[i]; });
+        out.putEach(m_regionEnd - 8 - m_n, width,
+                    [&](quint64 i) { return quint64(qint64(offset(8 + m_n + i)) + regionShift); });
+        out.putEach(m_newOffsets.size() - headNew, width,
+                    [&](quint64 i) { return m_newOffsets[headNew + i]; });
         uchar trailer[32] = {};
         trailer[6] = uchar(width);
         trailer[7] = uchar(m_refWidth);
@@ -889,6 +965,7 @@ private:
     const QList<ActivityLogEvent>& m_events;
     int m_offsetWidth = 0;
     int m_refWidth = 0;
+    std::array<quint64, 16> m_units{};
     quint64 m_count = 0;
     quint64 m_top = 0;
     quint64 m_table = 0;

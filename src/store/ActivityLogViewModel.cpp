@@ -32,10 +32,18 @@ void ActivityLogViewModel::setEventsChangedHandler(std::function<void()> handler
 
 void ActivityLogViewModel::startObserving() {
     // Notifications arrive on the posting thread; the list belongs to the main thread.
-    const auto observer = [this, alive = m_alive](const Notification& note) {
+    const auto observer = [this, alive = m_alive, log = &m_log](const Notification& note) {
         dispatch::mainOrNow([this, alive, note] {
             if (*alive)
                 reload(note);
+        });
+        // The event of what just ended is written in the background, without keeping anyone
+        // waiting: the list shows it again once it is on disk, if it is still shown.
+        log->whenWritten([this, alive] {
+            dispatch::main([this, alive] {
+                if (*alive && m_uploadEndDone)
+                    reload();
+            });
         });
     };
     m_reloadHistory = std::make_unique<ScopedObserver>(notes::reloadHistory, observer);

@@ -34,7 +34,8 @@ public:
     // Called whenever `events` changes.
     void setEventsChangedHandler(std::function<void()> handler);
 
-    // Reloads on "reloadHistory" and "uploadEndDone", and once now.
+    // Reloads on "reloadHistory" and "uploadEndDone", and once now; after such a notification
+    // again once the log has written what was recorded before it.
     void startObserving();
     // Stops observing and empties the list.
     void stopObserving();

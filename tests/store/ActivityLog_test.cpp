@@ -2,6 +2,7 @@
 // clearing, damaged files, and the view model's filtering.
 
 #include "TestEnvironment.h"
+#include "platform/FileLock.h"
 #include "platform/KeyedArchive.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -9,13 +10,17 @@
 #include "store/ActivityLog.h"
 #include "store/ActivityLogViewModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -219,6 +224,47 @@ TEST_F(ActivityLogTest, LogsOfTwoProcessesAppendingAtOnceLoseNoEvent) {
     EXPECT_EQ(readWithPython(m_path).value("events").toArray().size(), 2 * kEach);
 }
 
+// Whether a lock request on the file at `path` is waiting, as /proc/locks lists it ("->").
+bool lockWaitedFor(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = ':' + QByteArray::number(quint64(st.st_ino)) + ' ';
+    for (const QByteArray& line : locks.readAll().split('\n'))
+        if (line.contains("->") && line.contains(inode))
+            return true;
+    return false;
+}
+
+TEST_F(ActivityLogTest, ReadingDoesNotWaitForAWriteInProgress) {
+    record(ActivityLogEvent::Upload, QStringLiteral("stored"));
+    // Declared before the lock, so that a reader still waiting is let go before it is joined.
+    std::future<QList<ActivityLogEvent>> reading;
+    {
+        // Another process holds the file's lock: the next write waits for it on the log's queue,
+        // holding what a write holds.
+        FileLock held(m_path + QStringLiteral(".lock"));
+        m_log->addEventWithDate({}, ActivityLogEvent::Upload, QStringLiteral("waiting"));
+        for (int i = 0; i < 3000 && !lockWaitedFor(m_path + QStringLiteral(".lock")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(lockWaitedFor(m_path + QStringLiteral(".lock")));
+        reading =
+            std::async(std::launch::async, [&] { return m_log->getCurrentEventsFromPlist(); });
+        ASSERT_EQ(reading.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+            << "the reader waited for the write";
+        const QList<ActivityLogEvent> read = reading.get();
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(read[0].message(), "stored");
+    }
+    m_log->waitForPendingEvents();
+    const QList<ActivityLogEvent> after = m_log->getCurrentEventsFromPlist();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[1].message(), "waiting");
+}
+
 TEST_F(ActivityLogTest, KeptEventsFollowEveryReplacementOfTheFile) {
     ActivityLog other(m_path);
     const auto only = [](const QString& message) {
@@ -301,6 +347,33 @@ TEST_F(ActivityLogViewModelTest, NewestFirstAndSearchByMessageOrLink) {
 
     m_model->setSearchText(QString());
     EXPECT_EQ(messages(), QStringList({"C", "B", "A"})) << "clearing the search reloads";
+}
+
+TEST_F(ActivityLogViewModelTest, AnEventWrittenAfterTheNotificationIsShownOnceItIsOnDisk) {
+    m_model->startObserving();
+    {
+        // The upload's event is still waiting to be written when its end is announced.
+        FileLock held(m_path + QStringLiteral(".lock"));
+        m_log->addEventWithDate({}, ActivityLogEvent::Upload, QStringLiteral("D uploaded"));
+        NotificationCenter::defaultCenter().post(notes::uploadEndDone);
+        EXPECT_EQ(messages().first(), "C");
+    }
+    for (int i = 0; i < 3000 && messages().value(0) != "D"; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(messages(), (QStringList{"D", "C", "B", "A"}));
+
+    // Once it is no longer shown, a late write does not fill the list again.
+    {
+        FileLock held(m_path + QStringLiteral(".lock"));
+        m_log->addEventWithDate({}, ActivityLogEvent::Upload, QStringLiteral("E uploaded"));
+        NotificationCenter::defaultCenter().post(notes::uploadEndDone);
+        m_model->stopObserving();
+    }
+    m_log->waitForPendingEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_model->events().isEmpty());
 }
 
 TEST_F(ActivityLogViewModelTest, ObservesReloadNotificationsUntilStopped) {
