@@ -8,6 +8,7 @@
 #include "app/ui/CaptureWindows.h"
 #include "app/MenuBarIcons.h"
 #include "app/SingleInstance.h"
+#include "app/StartupTimes.h"
 #include "app/StatusItemModel.h"
 #include "app/VXAppDelegate.h"
 #include "app/PopoverAppMenu.h"
@@ -40,6 +41,7 @@
 #include "platform/Keyring.h"
 #include "platform/Log.h"
 #include "platform/ProcessLimits.h"
+#include "platform/SystemTrayHosts.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/DarkPalette.h"
 #include "platform/ui/WidgetAlertService.h"
@@ -58,6 +60,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <atomic>
+#include <future>
 #include <QUrl>
 #include <csignal>
 #include <memory>
@@ -90,6 +93,7 @@ const char* kUsage =
 } // namespace
 
 int main(int argc, char** argv) {
+    sv::startuptimes::mark("main");
     // The screenshot tool: a child process of the running application, never forwarded to it.
     if (argc > 1 && std::strcmp(argv[1], "--screencapture") == 0)
         return sv::runScreenCaptureTool(argc - 1, argv + 1);
@@ -127,20 +131,29 @@ int main(int argc, char** argv) {
     sv::Keyring& keyring = sv::Keyring::shared();
     const std::shared_future<sv::Result<QString>> applicationSecret =
         sv::AppStartup::lookUpApplicationSecret(keyring);
+    sv::startuptimes::mark("application");
     QApplication app(argc, argv);
+    sv::startuptimes::mark("application made");
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // What the tray icon will ask of the session bus, and the application's icon, come on
+    // threads of their own while the start goes on; both are waited for before the first
+    // window, the tray icon, is made.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        sv::systemtray::lookForStatusNotifierWatcher();
+    std::future<QImage> appIconDrawing = std::async(
+        std::launch::async, [] { return sv::menubaricons::image(QStringLiteral("menu-alt"), 256); });
     sv::applyPaletteFromEnvironment();
-    const QImage appIcon = sv::menubaricons::image(QStringLiteral("menu-alt"), 256);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(appIcon)));
     // Alerts become message boxes unless the environment is headless.
     sv::WidgetAlertService::install();
     // Folders are asked for with a folder dialog, likewise.
     sv::WidgetFilePanel::install();
 
+    sv::startuptimes::mark("single instance");
     sv::SingleInstance instance;
     sv::VXAppDelegate delegate(keyring, arguments);
+    sv::startuptimes::mark("delegate made");
     delegate.setApplicationSecret(applicationSecret);
     if (sv::Status listening = instance.listen([&delegate](const QStringList& args, const QString& cwd) {
             // The window this request opens is raised with the starter's token.
@@ -189,8 +202,15 @@ int main(int argc, char** argv) {
         delegate.setTrace([](const QString& step) {
             std::fprintf(stderr, "startup: %s\n", step.toUtf8().constData());
             std::fflush(stderr);
+            sv::startuptimes::mark(step.toUtf8().constData());
         });
+    else if (sv::startuptimes::enabled())
+        delegate.setTrace([](const QString& step) { sv::startuptimes::mark(step.toUtf8().constData()); });
+    sv::startuptimes::mark("windows registered");
 
+    const QImage appIcon = appIconDrawing.get();
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(appIcon)));
+    sv::startuptimes::mark("window icon");
     sv::StatusItemModel statusItem({
         [&delegate] { return delegate.darkMode(); },
         [] { return sv::UserDefaults::standard().boolForKey(QStringLiteral("isUploading")); },
@@ -203,7 +223,9 @@ int main(int argc, char** argv) {
                          const QImage icon = progress > 0 ? sv::VXDockProgress::draw(appIcon, progress) : appIcon;
                          QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
                      });
+    sv::startuptimes::mark("tray icon");
     sv::TrayIcon tray(statusItem, delegate.statusMenu(), &sv::AppDropSink::shared());
+    sv::startuptimes::mark("tray icon made");
     // A notification no server takes is shown by the tray itself (when there is one).
     {
         auto trayShown = std::make_shared<std::atomic<bool>>(tray.isShown());
@@ -304,6 +326,7 @@ int main(int argc, char** argv) {
     sv::RecordingIndicatorsView recordingIndicators(delegate.recordingIndicators());
     sv::FfmpegInstaller::shared().setProgressPresenter(std::make_shared<sv::FfmpegProgressDialog>());
 
+    sv::startuptimes::mark("launch steps");
     if (sv::Status started = delegate.applicationDidFinishLaunching(); !started) {
         std::fprintf(stderr, "Skyvessel cannot start: %s\n", started.error().message.toUtf8().constData());
         return 1;
@@ -354,6 +377,7 @@ int main(int argc, char** argv) {
                 radialPanel->setHoveringValidDrop(hovering);
         });
     }
+    sv::startuptimes::mark("launched");
     auto report = sv::AppStartup::report();
     if (!report) {
         std::fprintf(stderr, "Skyvessel cannot start: %s\n", report.error().message.toUtf8().constData());
@@ -385,8 +409,13 @@ int main(int argc, char** argv) {
     });
     // The start-up benchmark: ends once the first turn of the event loop has drawn the tray icon.
     if (arguments.contains(QStringLiteral("--quit-when-ready")))
-        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+        QTimer::singleShot(0, &app, [] {
+            sv::startuptimes::mark("ready");
+            QCoreApplication::exit(0);
+        });
+    sv::startuptimes::mark("event loop");
     const int rc = app.exec();
+    sv::startuptimes::mark("event loop left");
     SV_LOG_INFO(QStringLiteral("Skyvessel quits"));
     delegate.applicationWillTerminate();
     sv::UploadEnvironment::setShared(nullptr);
