@@ -60,7 +60,6 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <atomic>
-#include <future>
 #include <QUrl>
 #include <csignal>
 #include <memory>
@@ -137,14 +136,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // What the tray icon will ask of the session bus, and the application's icon, come on
-    // threads of their own while the start goes on; both are waited for before the first
-    // window, the tray icon, is made.
+    // What the tray icon will ask of the session bus is asked now, on a thread of its own,
+    // while the start goes on.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         sv::systemtray::lookForStatusNotifierWatcher();
-    std::future<QImage> appIconDrawing = std::async(
-        std::launch::async, [] { return sv::menubaricons::image(QStringLiteral("menu-alt"), 256); });
     sv::applyPaletteFromEnvironment();
+    const QImage appIcon = sv::menubaricons::image(QStringLiteral("menu-alt"), 256);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(appIcon)));
+    sv::startuptimes::mark("window icon");
     // Alerts become message boxes unless the environment is headless.
     sv::WidgetAlertService::install();
     // Folders are asked for with a folder dialog, likewise.
@@ -208,9 +207,6 @@ int main(int argc, char** argv) {
         delegate.setTrace([](const QString& step) { sv::startuptimes::mark(step.toUtf8().constData()); });
     sv::startuptimes::mark("windows registered");
 
-    const QImage appIcon = appIconDrawing.get();
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(appIcon)));
-    sv::startuptimes::mark("window icon");
     sv::StatusItemModel statusItem({
         [&delegate] { return delegate.darkMode(); },
         [] { return sv::UserDefaults::standard().boolForKey(QStringLiteral("isUploading")); },
@@ -421,5 +417,6 @@ int main(int argc, char** argv) {
     sv::UploadEnvironment::setShared(nullptr);
     sv::VXCoreDataService::closeHistoryStore();
     sv::log::flush();
+    sv::startuptimes::mark("main returns");
     return rc;
 }
