@@ -41,7 +41,6 @@
 #include "platform/Keyring.h"
 #include "platform/Log.h"
 #include "platform/ProcessLimits.h"
-#include "platform/SystemTrayHosts.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/DarkPalette.h"
 #include "platform/ui/WidgetAlertService.h"
@@ -136,10 +135,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // What the tray icon will ask of the session bus is asked now, on a thread of its own,
-    // while the start goes on.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        sv::systemtray::lookForStatusNotifierWatcher();
     sv::applyPaletteFromEnvironment();
     const QImage appIcon = sv::menubaricons::image(QStringLiteral("menu-alt"), 256);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(appIcon)));

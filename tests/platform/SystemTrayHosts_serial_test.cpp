@@ -29,24 +29,12 @@ protected:
     QDBusConnection m_connection{QString()};
 };
 
-TEST_F(StatusNotifierWatcher, IsSeenWhileItHoldsItsNameAskedAheadOrNot) {
+TEST_F(StatusNotifierWatcher, IsSeenWhileItHoldsItsNameAndNoLongerOnceItGivesItUp) {
     EXPECT_FALSE(systemtray::statusNotifierWatcherPresent());
     ASSERT_TRUE(m_connection.registerService(kWatcher));
     EXPECT_TRUE(systemtray::statusNotifierWatcherPresent());
-    systemtray::lookForStatusNotifierWatcher();
-    EXPECT_TRUE(systemtray::statusNotifierWatcherPresent());
-
-    // Gone: the next question, asked ahead or not, is answered afresh, not from the last answer.
     ASSERT_TRUE(m_connection.unregisterService(kWatcher));
     EXPECT_FALSE(systemtray::statusNotifierWatcherPresent());
-    systemtray::lookForStatusNotifierWatcher();
-    EXPECT_FALSE(systemtray::statusNotifierWatcherPresent());
-    // Asking ahead twice asks once; the one answer is taken by the first call after.
-    ASSERT_TRUE(m_connection.registerService(kWatcher));
-    systemtray::lookForStatusNotifierWatcher();
-    systemtray::lookForStatusNotifierWatcher();
-    EXPECT_TRUE(systemtray::statusNotifierWatcherPresent());
-    EXPECT_TRUE(systemtray::statusNotifierWatcherPresent());
 }
 
 } // namespace
