@@ -8,6 +8,7 @@
 #include "app/ui/CaptureWindows.h"
 #include "app/MenuBarIcons.h"
 #include "app/SingleInstance.h"
+#include "app/StartupTimes.h"
 #include "app/StatusItemModel.h"
 #include "app/VXAppDelegate.h"
 #include "app/PopoverAppMenu.h"
@@ -90,6 +91,7 @@ const char* kUsage =
 } // namespace
 
 int main(int argc, char** argv) {
+    sv::startuptimes::mark("main");
     // The screenshot tool: a child process of the running application, never forwarded to it.
     if (argc > 1 && std::strcmp(argv[1], "--screencapture") == 0)
         return sv::runScreenCaptureTool(argc - 1, argv + 1);
@@ -127,20 +129,25 @@ int main(int argc, char** argv) {
     sv::Keyring& keyring = sv::Keyring::shared();
     const std::shared_future<sv::Result<QString>> applicationSecret =
         sv::AppStartup::lookUpApplicationSecret(keyring);
+    sv::startuptimes::mark("application");
     QApplication app(argc, argv);
+    sv::startuptimes::mark("application made");
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);
     sv::applyPaletteFromEnvironment();
     const QImage appIcon = sv::menubaricons::image(QStringLiteral("menu-alt"), 256);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(appIcon)));
+    sv::startuptimes::mark("window icon");
     // Alerts become message boxes unless the environment is headless.
     sv::WidgetAlertService::install();
     // Folders are asked for with a folder dialog, likewise.
     sv::WidgetFilePanel::install();
 
+    sv::startuptimes::mark("single instance");
     sv::SingleInstance instance;
     sv::VXAppDelegate delegate(keyring, arguments);
+    sv::startuptimes::mark("delegate made");
     delegate.setApplicationSecret(applicationSecret);
     if (sv::Status listening = instance.listen([&delegate](const QStringList& args, const QString& cwd) {
             // The window this request opens is raised with the starter's token.
@@ -189,7 +196,11 @@ int main(int argc, char** argv) {
         delegate.setTrace([](const QString& step) {
             std::fprintf(stderr, "startup: %s\n", step.toUtf8().constData());
             std::fflush(stderr);
+            sv::startuptimes::mark(step.toUtf8().constData());
         });
+    else if (sv::startuptimes::enabled())
+        delegate.setTrace([](const QString& step) { sv::startuptimes::mark(step.toUtf8().constData()); });
+    sv::startuptimes::mark("windows registered");
 
     sv::StatusItemModel statusItem({
         [&delegate] { return delegate.darkMode(); },
@@ -203,7 +214,9 @@ int main(int argc, char** argv) {
                          const QImage icon = progress > 0 ? sv::VXDockProgress::draw(appIcon, progress) : appIcon;
                          QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
                      });
+    sv::startuptimes::mark("tray icon");
     sv::TrayIcon tray(statusItem, delegate.statusMenu(), &sv::AppDropSink::shared());
+    sv::startuptimes::mark("tray icon made");
     // A notification no server takes is shown by the tray itself (when there is one).
     {
         auto trayShown = std::make_shared<std::atomic<bool>>(tray.isShown());
@@ -304,6 +317,7 @@ int main(int argc, char** argv) {
     sv::RecordingIndicatorsView recordingIndicators(delegate.recordingIndicators());
     sv::FfmpegInstaller::shared().setProgressPresenter(std::make_shared<sv::FfmpegProgressDialog>());
 
+    sv::startuptimes::mark("launch steps");
     if (sv::Status started = delegate.applicationDidFinishLaunching(); !started) {
         std::fprintf(stderr, "Skyvessel cannot start: %s\n", started.error().message.toUtf8().constData());
         return 1;
@@ -354,6 +368,7 @@ int main(int argc, char** argv) {
                 radialPanel->setHoveringValidDrop(hovering);
         });
     }
+    sv::startuptimes::mark("launched");
     auto report = sv::AppStartup::report();
     if (!report) {
         std::fprintf(stderr, "Skyvessel cannot start: %s\n", report.error().message.toUtf8().constData());
@@ -385,12 +400,18 @@ int main(int argc, char** argv) {
     });
     // The start-up benchmark: ends once the first turn of the event loop has drawn the tray icon.
     if (arguments.contains(QStringLiteral("--quit-when-ready")))
-        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+        QTimer::singleShot(0, &app, [] {
+            sv::startuptimes::mark("ready");
+            QCoreApplication::exit(0);
+        });
+    sv::startuptimes::mark("event loop");
     const int rc = app.exec();
+    sv::startuptimes::mark("event loop left");
     SV_LOG_INFO(QStringLiteral("Skyvessel quits"));
     delegate.applicationWillTerminate();
     sv::UploadEnvironment::setShared(nullptr);
     sv::VXCoreDataService::closeHistoryStore();
     sv::log::flush();
+    sv::startuptimes::mark("main returns");
     return rc;
 }

@@ -306,8 +306,7 @@ Status EndpointConnections::serve() {
     m_stopping = false;
     // httplib takes the server for shutting down while this names no socket.
     svr_sock_ = m_listener;
-    for (int i = 0; i < m_limits.workers; ++i)
-        m_workers.emplace_back([this] { work(); });
+    // The workers start with the connections that need them (admit).
     m_acceptor = std::thread([this] { acceptLoop(); });
     return {};
 }
@@ -376,6 +375,10 @@ void EndpointConnections::admit(int fd, std::optional<uid_t> peer) {
     }
     if (!stranger && !busy) {
         m_waiting.push_back(fd);
+        // More connections waiting than idle workers to take them: one more worker, up to the
+        // limit (a worker that was woken but has not taken its connection yet is still idle).
+        if (int(m_waiting.size()) > m_idle && int(m_workers.size()) < m_limits.workers)
+            m_workers.emplace_back([this] { work(); });
         lock.unlock();
         m_waitingChanged.notify_one();
         return;
@@ -401,7 +404,9 @@ void EndpointConnections::work() {
         std::list<Connection>::iterator serving;
         {
             std::unique_lock lock(m_mutex);
+            ++m_idle;
             m_waitingChanged.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+            --m_idle;
             if (m_stopping)
                 return;
             serving = m_serving.insert(m_serving.end(), Connection{m_waiting.front(), false});

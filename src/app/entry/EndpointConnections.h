@@ -26,7 +26,7 @@ namespace sv {
 
 struct EndpointConnectionLimits {
     int maximumConnections = 32; // open at once, those waiting for a worker included
-    int workers = 8;
+    int workers = 8; // at most; each is started when a connection finds no idle one
     double headSeconds = 5;
     int ioSeconds = 5;
     int requestsPerConnection = 5;
@@ -78,12 +78,14 @@ private:
     int m_listener = -1;
     int m_wake = -1;
     std::thread m_acceptor;
+    // Started by the acceptor under m_mutex; joined once the acceptor has stopped.
     std::vector<std::thread> m_workers;
 
     std::mutex m_mutex;
     std::condition_variable m_waitingChanged;
     std::deque<int> m_waiting;
     std::list<Connection> m_serving;
+    int m_idle = 0; // workers waiting for a connection
     bool m_stopping = false;
     long m_refusedOtherUsers = 0, m_refusedBusy = 0;
     std::chrono::steady_clock::time_point m_lastRefusalLog;
