@@ -221,6 +221,25 @@ Status SftpChannel::rename(const QString& from, const QString& to) {
     ssh::SftpState& state = *m_state;
     const QByteArray source = from.toUtf8();
     const QByteArray target = to.toUtf8();
+    const auto plainRename = [&] {
+        return libssh2_sftp_rename_ex(sftp, source.constData(),
+                                      static_cast<unsigned>(source.size()), target.constData(),
+                                      static_cast<unsigned>(target.size()),
+                                      LIBSSH2_SFTP_RENAME_OVERWRITE | LIBSSH2_SFTP_RENAME_ATOMIC |
+                                          LIBSSH2_SFTP_RENAME_NATIVE) == 0;
+    };
+    const auto renameError = [&] {
+        return sftpError(
+            state, SshErrorRemoteFile,
+            QStringLiteral("%1 could not be renamed to %2 on the server").arg(from, to), to);
+    };
+    // A new name takes the file in one step. Only a name in use needs more: the server's own
+    // replacing rename, which its extensions tell of on a channel of their own, opened then.
+    if (plainRename())
+        return {};
+    Error failed = renameError();
+    if (ssh::isConnectionGone(failed))
+        return failed;
     if (!state.sideTried) {
         state.sideTried = true;
         auto side = ssh::SftpSideChannel::open(*state.core);
@@ -240,25 +259,8 @@ Status SftpChannel::rename(const QString& from, const QString& to) {
                         .arg(to, statusText(*status)));
     }
 
-    const auto plainRename = [&] {
-        return libssh2_sftp_rename_ex(sftp, source.constData(),
-                                      static_cast<unsigned>(source.size()), target.constData(),
-                                      static_cast<unsigned>(target.size()),
-                                      LIBSSH2_SFTP_RENAME_OVERWRITE | LIBSSH2_SFTP_RENAME_ATOMIC |
-                                          LIBSSH2_SFTP_RENAME_NATIVE) == 0;
-    };
-    const auto renameError = [&] {
-        return sftpError(
-            state, SshErrorRemoteFile,
-            QStringLiteral("%1 could not be renamed to %2 on the server").arg(from, to), to);
-    };
-    if (plainRename())
-        return {};
-    Error failed = renameError();
     // Servers that keep an existing name refuse the rename: the file in the way goes first, but
     // only for a complete file of ours and only when the refusal was not a lost connection.
-    if (ssh::isConnectionGone(failed))
-        return failed;
     Result<SftpAttributes> incoming = stat(from);
     Result<SftpAttributes> existing = stat(to);
     if (!incoming || !incoming->isRegularFile || !existing || existing->isDirectory)
