@@ -64,6 +64,11 @@ Error sftpError(const ssh::SftpState& state, int code, const QString& lead, cons
                        {QStringLiteral("status"), static_cast<qulonglong>(status)}});
 }
 
+// What one write hands to libssh2: it sends the block as a train of requests and waits for their
+// answers before the next block goes. A few of them in flight keep the link busy; a whole large
+// file sent in one go makes the server answer more slowly than blocks of this size do.
+constexpr size_t kWriteBlock = 256 * 1024;
+
 constexpr char kPosixRename[] = "posix-rename@openssh.com";
 // Marks the error of a rename that removed the file in the way but could not take its place.
 const QString kOnlyCopy = QStringLiteral("onlyCopy");
@@ -296,8 +301,7 @@ Status SftpChannel::write(const QString& localPath, const QString& remotePath,
             QStringLiteral("The file %1 could not be created on the server").arg(shownPath),
             shownPath);
 
-    // Large blocks let libssh2 keep many write requests in flight.
-    std::vector<char> buffer(1024 * 1024);
+    std::vector<char> buffer(kWriteBlock);
     qint64 sent = 0;
     while (sent < size) {
         const ssize_t n = ::read(file.fd, buffer.data(),
