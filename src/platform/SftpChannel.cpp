@@ -64,6 +64,11 @@ Error sftpError(const ssh::SftpState& state, int code, const QString& lead, cons
                        {QStringLiteral("status"), static_cast<qulonglong>(status)}});
 }
 
+// What one write hands to libssh2: it sends the block as a train of requests and waits for their
+// answers before the next block goes. A few of them in flight keep the link busy; a whole large
+// file sent in one go makes the server answer more slowly than blocks of this size do.
+constexpr size_t kWriteBlock = 256 * 1024;
+
 constexpr char kPosixRename[] = "posix-rename@openssh.com";
 // Marks the error of a rename that removed the file in the way but could not take its place.
 const QString kOnlyCopy = QStringLiteral("onlyCopy");
@@ -221,6 +226,25 @@ Status SftpChannel::rename(const QString& from, const QString& to) {
     ssh::SftpState& state = *m_state;
     const QByteArray source = from.toUtf8();
     const QByteArray target = to.toUtf8();
+    const auto plainRename = [&] {
+        return libssh2_sftp_rename_ex(sftp, source.constData(),
+                                      static_cast<unsigned>(source.size()), target.constData(),
+                                      static_cast<unsigned>(target.size()),
+                                      LIBSSH2_SFTP_RENAME_OVERWRITE | LIBSSH2_SFTP_RENAME_ATOMIC |
+                                          LIBSSH2_SFTP_RENAME_NATIVE) == 0;
+    };
+    const auto renameError = [&] {
+        return sftpError(
+            state, SshErrorRemoteFile,
+            QStringLiteral("%1 could not be renamed to %2 on the server").arg(from, to), to);
+    };
+    // A new name takes the file in one step. Only a name in use needs more: the server's own
+    // replacing rename, which its extensions tell of on a channel of their own, opened then.
+    if (plainRename())
+        return {};
+    Error failed = renameError();
+    if (ssh::isConnectionGone(failed))
+        return failed;
     if (!state.sideTried) {
         state.sideTried = true;
         auto side = ssh::SftpSideChannel::open(*state.core);
@@ -240,25 +264,8 @@ Status SftpChannel::rename(const QString& from, const QString& to) {
                         .arg(to, statusText(*status)));
     }
 
-    const auto plainRename = [&] {
-        return libssh2_sftp_rename_ex(sftp, source.constData(),
-                                      static_cast<unsigned>(source.size()), target.constData(),
-                                      static_cast<unsigned>(target.size()),
-                                      LIBSSH2_SFTP_RENAME_OVERWRITE | LIBSSH2_SFTP_RENAME_ATOMIC |
-                                          LIBSSH2_SFTP_RENAME_NATIVE) == 0;
-    };
-    const auto renameError = [&] {
-        return sftpError(
-            state, SshErrorRemoteFile,
-            QStringLiteral("%1 could not be renamed to %2 on the server").arg(from, to), to);
-    };
-    if (plainRename())
-        return {};
-    Error failed = renameError();
     // Servers that keep an existing name refuse the rename: the file in the way goes first, but
     // only for a complete file of ours and only when the refusal was not a lost connection.
-    if (ssh::isConnectionGone(failed))
-        return failed;
     Result<SftpAttributes> incoming = stat(from);
     Result<SftpAttributes> existing = stat(to);
     if (!incoming || !incoming->isRegularFile || !existing || existing->isDirectory)
@@ -294,8 +301,7 @@ Status SftpChannel::write(const QString& localPath, const QString& remotePath,
             QStringLiteral("The file %1 could not be created on the server").arg(shownPath),
             shownPath);
 
-    // Large blocks let libssh2 keep many write requests in flight.
-    std::vector<char> buffer(1024 * 1024);
+    std::vector<char> buffer(kWriteBlock);
     qint64 sent = 0;
     while (sent < size) {
         const ssize_t n = ::read(file.fd, buffer.data(),

@@ -67,7 +67,11 @@ PopoverListModel::PopoverListModel(PopoverSources sources, PopoverHooks hooks,
         if (m_hooks.openHistoryWindow)
             m_hooks.openHistoryWindow();
     })
-    , m_rowServices(std::move(rowServices)) {
+    , m_rowServices(std::move(rowServices))
+    , m_progressRelay([self = QPointer<PopoverListModel>(this)](double fraction) {
+        if (self)
+            self->progress(fraction);
+    }) {
     m_imageTimer.setSingleShot(true);
     m_imageTimer.setInterval(kTickMs);
     connect(&m_imageTimer, &QTimer::timeout, this, [this] {
@@ -105,11 +109,7 @@ PopoverListModel::PopoverListModel(PopoverSources sources, PopoverHooks hooks,
             const double percent = dict::getDouble(note.userInfo, QStringLiteral("percentage"));
             const double fraction = std::isfinite(percent) ? percent / 100.0 : 0.0;
             m.m_uploadPercentage = fraction;
-            QPointer<PopoverListModel> self(&m);
-            dispatch::mainOrNow([self, fraction] {
-                if (self)
-                    self->progress(fraction);
-            });
+            m.m_progressRelay.post(fraction);
         },
         false);
     observe(

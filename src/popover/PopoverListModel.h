@@ -11,6 +11,7 @@
 // shown for 2 s after an upload, the status line, the queue count and the recording time.
 
 #include "platform/Dict.h"
+#include "platform/MainThreadRelay.h"
 #include "platform/NotificationCenter.h"
 #include "popover/MoreUploadsInHistoryModel.h"
 #include "popover/RecentUploadRowModel.h"
@@ -200,6 +201,8 @@ private:
     quint64 m_generation = 0;
 
     std::atomic<double> m_uploadPercentage{0};
+    // The ring follows a transfer's reports a few times a second.
+    MainThreadRelay m_progressRelay;
     bool m_ringVisible = false;
     double m_ringProgress = 0;
     bool m_tickVisible = false;

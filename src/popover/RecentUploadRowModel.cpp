@@ -2,6 +2,7 @@
 
 #include "platform/BrowserService.h"
 #include "platform/Dispatch.h"
+#include "platform/MainThreadRelay.h"
 #include "platform/NotificationNames.h"
 #include "popover/PopoverLook.h"
 #include "popover/PopoverTexts.h"
@@ -24,8 +25,14 @@ namespace sv {
 // The progress a row last heard, shared with its observer so that a notification on its way
 // while the row goes away finds no row and does nothing.
 struct RecentUploadRowModel::Shared {
+    explicit Shared(RecentUploadRowModel* owner)
+        : progress([row = QPointer<RecentUploadRowModel>(owner)](double percent) {
+            if (row)
+                row->applyProgress(percent);
+        }) {}
     std::atomic<double> percentage{0};
-    QPointer<RecentUploadRowModel> row; // read on the main thread only
+    // The bar follows a transfer's reports a few times a second.
+    MainThreadRelay progress;
 };
 
 namespace {
@@ -101,9 +108,8 @@ RecentUploadRowModel::RecentUploadRowModel(RecentUploadRowInput input,
         m_kind = Kind::Queued;
     else if (m_in.isAborted)
         m_kind = Kind::Aborted;
-    m_shared = std::make_shared<Shared>();
+    m_shared = std::make_shared<Shared>(this);
     m_shared->percentage = m_in.uploadPercentage;
-    m_shared->row = this;
     m_progressValue = std::clamp(m_in.uploadPercentage, 0.0, 100.0);
 
     switch (m_kind) {
@@ -128,10 +134,7 @@ RecentUploadRowModel::RecentUploadRowModel(RecentUploadRowInput input,
             if (!std::isfinite(percent) || percent - state->percentage.load() < 0.5)
                 return;
             state->percentage = percent;
-            dispatch::mainOrNow([state, percent] {
-                if (state->row)
-                    state->row->applyProgress(percent);
-            });
+            state->progress.post(percent);
         });
 }
 

@@ -108,10 +108,12 @@ void SftpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCon
     if (Status sent = sftp.upload(staged->localFile, layout.remoteFile, 0644, progress.callback());
         !sent)
         return endTransfer(upload, session, sent.error(), texts::fileTitle, texts::transferText);
-    sftp.close();
-    session.disconnect();
+    // The file is closed and in its place on the server: the link goes out while the session
+    // shuts down.
     SshUploadSteps::succeed(upload, context, layout, *staged,
                             QFileInfo(context.pathToUpload).fileName());
+    sftp.close();
+    session.disconnect();
 }
 
 } // namespace sv
