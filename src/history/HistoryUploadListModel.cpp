@@ -25,25 +25,34 @@ HistoryUploadListModel::HistoryUploadListModel(HistoryRecordActions& actions, QO
 void HistoryUploadListModel::reload() {
     beginResetModel();
     m_lookedAt.clear();
+    readRowHeights();
+    endResetModel();
+}
+
+void HistoryUploadListModel::readRowHeights() {
     // Each row's height from the tag links alone, so that the list can be placed (and its length
     // known) without reading the rows; when the links cannot be read, from the rows themselves.
+    // The same keys over the same saved history, with nothing changed in memory, have the
+    // heights they had.
+    HistoryStore& store = m_model.store();
+    const int fetch = m_model.list().fetchCount();
+    const HistoryStore::ChangeStamp stamp = store.changeStamp();
+    const bool unchanged = !store.hasChanges();
+    if (m_heightsKnown && m_heightsClean && unchanged && fetch == m_heightsFetch && stamp == m_heightsStamp)
+        return;
     const QList<qint64>& keys = m_model.list().keys();
     m_tall.clear();
     m_heightsKnown = false;
     m_uniformRows = false;
-    if (const std::optional<QSet<qint64>> tagged = m_model.store().taggedKeys()) {
-        m_tall.resize(keys.size());
-        bool any = false;
-        if (!tagged->isEmpty())
-            for (qsizetype row = 0; row < keys.size(); ++row)
-                if (tagged->contains(keys.at(row))) {
-                    m_tall.setBit(row);
-                    any = true;
-                }
+    m_heightsStamp = {};
+    if (std::optional<QBitArray> tall = store.taggedRows(keys)) {
+        m_tall = std::move(*tall);
         m_heightsKnown = true;
-        m_uniformRows = !any;
+        m_uniformRows = m_tall.count(true) == 0;
+        m_heightsFetch = fetch;
+        m_heightsStamp = stamp;
+        m_heightsClean = unchanged;
     }
-    endResetModel();
 }
 
 int HistoryUploadListModel::rowCount(const QModelIndex& parent) const {

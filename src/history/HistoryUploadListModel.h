@@ -75,11 +75,16 @@ public:
     bool uniformRows() const { return m_uniformRows; }
 
 private:
+    void readRowHeights();
+
     HistoryRecordActions& m_actions;
     HistoryViewModel& m_model;
     bool m_uniformRows = false;
     bool m_heightsKnown = false; // m_tall holds every row
     QBitArray m_tall;            // the rows of uploads with a tag
+    int m_heightsFetch = -1;     // the list's fetch and the store's state m_tall was read for
+    HistoryStore::ChangeStamp m_heightsStamp;
+    bool m_heightsClean = false; // nothing was changed in memory then
     // The rows whose look was asked for last, by key: where a preview that arrives is looked up
     // first, rather than through every key of a long list.
     mutable QHash<qint64, int> m_lookedAt;

@@ -22,12 +22,13 @@ HistoryListView::HistoryListView(HistoryWindowModel* model, QWidget* parent)
     , m_model(model)
     , m_delegate(new HistoryRowDelegate(model->uploads(), this)) {
     setObjectName(QStringLiteral("uploads"));
+    // Before the model: with one, changing the scroll mode places every row at once.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setModel(model->uploads());
     followRowHeights();
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
     m_delegate->setHideImages(model->hideImages());
     connect(model, &HistoryWindowModel::hideImagesChanged, this, [this] {
