@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace sv {
 namespace {
@@ -733,18 +734,19 @@ std::optional<QList<qint64>> HistoryStore::fetchKeys(const HistoryFetchRequest& 
     const QVariantList& arguments = request.predicate.arguments();
     for (int i = 0; i < arguments.size(); ++i)
         query.bind(i + 1, arguments.at(i));
-    QList<qint64> keys;
+    // Gathered where appending costs least, then copied once.
+    std::vector<qint64> keys;
     while (query.step()) {
         const qint64 key = query.integer(0);
         if (m_uploads.deleted.isEmpty() || !m_uploads.deleted.contains(key))
-            keys.append(key);
+            keys.push_back(key);
     }
     if (query.failed()) {
         if (error)
             *error = query.error();
         return std::nullopt;
     }
-    return keys;
+    return QList<qint64>(keys.cbegin(), keys.cend());
 }
 
 std::optional<QList<HistoryStore::UploadSummary>>
