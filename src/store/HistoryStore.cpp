@@ -256,6 +256,8 @@ void HistoryStore::close() {
         m_writeBack->sync([] {}); // a write-back still running ends first
     if (m_outlineReads)
         m_outlineReads->sync([] {}); // so does a read through a connection of its own
+    if (m_linkReads)
+        m_linkReads->sync([] {});
     if (!m_db)
         return;
     m_statements.clear(); // finalized before their connection closes

@@ -211,6 +211,14 @@ public:
     // The same for a list of keys: bit i is set when the upload with keys[i] has a tag. One read
     // of the links, in their key order, without a set of them. None on failure.
     std::optional<QBitArray> taggedRows(const QList<qint64>& keys);
+    // The same in two steps, so that the read of the links goes on beside other work: started
+    // on a thread and connection of its own (none without a file), then finished here, which
+    // waits for it. Finishing answers none when the file was written since the start (or the
+    // read failed): the caller then reads with taggedRows().
+    struct LinksRead;
+    std::shared_ptr<LinksRead> startTaggedRows();
+    std::optional<QBitArray> finishTaggedRows(const std::shared_ptr<LinksRead>& read,
+                                              const QList<qint64>& keys);
 
     // Changes whenever what fetchKeys() answers could have changed: a write through this
     // connection (saved or not), a commit of another connection to the file, an upload deleted
@@ -327,6 +335,11 @@ private:
     // main thread.
     using OwnConnectionRead = std::function<std::function<void()>(sqlite3* db, Error error)>;
     void readOnOwnConnection(OwnConnectionRead read);
+    // Opens a connection of its own to the file for a read on another thread (null, with the
+    // reason, when it cannot).
+    static sqlite3* openReader(const QByteArray& file, Error& error);
+    // The rows' bits from the keys that have links, ascending, and the records handed out.
+    std::optional<QBitArray> rowsOfLinked(std::vector<qint64> linked, const QList<qint64>& keys);
 
     QString m_path;
     sqlite3* m_db = nullptr;
@@ -345,6 +358,7 @@ private:
     int m_journalPages = 0;        // in the journal after the last commit, while held
     std::unique_ptr<dispatch::SerialQueue> m_writeBack;
     std::unique_ptr<dispatch::SerialQueue> m_outlineReads; // fetchOutlineValuesLater
+    std::unique_ptr<dispatch::SerialQueue> m_linkReads;    // startTaggedRows
     std::shared_ptr<std::atomic<bool>> m_writingBack; // one queued or running
     quint64 m_opened = 0;    // initCoreData and close, for changeStamp
     quint64 m_deletions = 0; // deleteUpload, for changeStamp

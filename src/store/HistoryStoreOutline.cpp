@@ -122,27 +122,33 @@ bool HistoryStore::fetchOutlineValuesLater(const HistoryFetchRequest& request, O
     return true;
 }
 
+sqlite3* HistoryStore::openReader(const QByteArray& file, Error& error) {
+    sqlite3* db = nullptr;
+    // The file as the last save left it: the journal's readers see every commit made so far.
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        error = makeError(QStringLiteral("History"), 3,
+                          QString::fromUtf8(db ? sqlite3_errmsg(db) : "no memory"));
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    if (Status registered = history::registerQueryFunctions(db); !registered) {
+        error = registered.error();
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
 void HistoryStore::readOnOwnConnection(OwnConnectionRead read) {
     if (!m_outlineReads)
         m_outlineReads = std::make_unique<dispatch::SerialQueue>(QStringLiteral("History outline"));
     const QByteArray file = QFileInfo(m_path).absoluteFilePath().toUtf8();
     m_outlineReads->async([file, read = std::move(read)]() mutable {
         Error error;
-        bool usable = false;
-        sqlite3* db = nullptr;
-        // The file as the last save left it: the journal's readers see every commit made so far.
-        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 5000);
-            if (Status registered = history::registerQueryFunctions(db); !registered)
-                error = registered.error();
-            else
-                usable = true;
-        } else {
-            error = makeError(QStringLiteral("History"), 3,
-                              QString::fromUtf8(db ? sqlite3_errmsg(db) : "no memory"));
-        }
-        std::function<void()> apply = read(usable ? db : nullptr, error);
+        sqlite3* db = openReader(file, error);
+        std::function<void()> apply = read(db, error);
         sqlite3_close_v2(db);
         dispatch::main(std::move(apply));
     });

@@ -43,6 +43,13 @@ protected:
         sqlite3_free(message);
         sqlite3_close(db);
     }
+    // The same file through a new store, with no record handed out (memory would count).
+    void reopen() {
+        const QString path = m_store->path();
+        m_store.reset();
+        m_store = std::make_unique<HistoryStore>(path);
+        ASSERT_TRUE(m_store->initCoreData());
+    }
     static QList<bool> bits(const std::optional<QBitArray>& a) {
         QList<bool> out;
         if (a)
@@ -147,6 +154,49 @@ TEST_F(HistoryOpeningReadsTest, TaggedRowsAgreeWithTheTaggedKeys) {
     writeElsewhere("INSERT INTO Upload (id, identifier, date, originalFilename) VALUES (5000000000, 'id-far', 1, 'far.png');"
                    "INSERT INTO UploadTag (upload, tag) VALUES (5000000000, 't')");
     EXPECT_EQ(bits(m_store->taggedRows({5000000000, a, c, 4999999999})), QList<bool>({true, true, false, false}));
+}
+
+TEST_F(HistoryOpeningReadsTest, LinksReadAheadAreUsedOnlyForTheFileTheyWereReadFrom) {
+    add({{QStringLiteral("a.png")}, {QStringLiteral("b.txt")}});
+    auto t = m_store->newTag();
+    t->identifier = QStringLiteral("t");
+    m_store->uploadById(QStringLiteral("id-b.txt"))->tags.insert(QStringLiteral("t"));
+    ASSERT_TRUE(m_store->save());
+    const qint64 a = m_store->uploadById(QStringLiteral("id-a.png"))->rowId;
+    const qint64 b = m_store->uploadById(QStringLiteral("id-b.txt"))->rowId;
+    reopen();
+
+    auto read = m_store->startTaggedRows();
+    ASSERT_TRUE(read);
+    // Memory counts as it is when the read is finished.
+    m_store->uploadById(QStringLiteral("id-a.png"))->tags.insert(QStringLiteral("t"));
+    EXPECT_EQ(bits(m_store->finishTaggedRows(read, {a, b})), QList<bool>({true, true}));
+    m_store->uploadById(QStringLiteral("id-a.png"))->tags.clear();
+    EXPECT_EQ(bits(m_store->finishTaggedRows(m_store->startTaggedRows(), {a, b})), QList<bool>({false, true}));
+
+    // Written elsewhere after the start: not used, whether the read saw the write or not.
+    read = m_store->startTaggedRows();
+    writeElsewhere("DELETE FROM UploadTag");
+    EXPECT_EQ(m_store->finishTaggedRows(read, {a, b}), std::nullopt);
+    EXPECT_EQ(bits(m_store->taggedRows({a, b})), QList<bool>({false, false}));
+    read = m_store->startTaggedRows();
+    add({{QStringLiteral("c.gif")}});
+    EXPECT_EQ(m_store->finishTaggedRows(read, {a, b}), std::nullopt) << "a save through the store";
+}
+
+TEST_F(HistoryOpeningReadsTest, RowHeightsReadAheadFollowAWriteBeforeTheyAreAskedFor) {
+    add({{QStringLiteral("a.png")}, {QStringLiteral("b.txt")}});
+    auto t = m_store->newTag();
+    t->identifier = QStringLiteral("t");
+    ASSERT_TRUE(m_store->save());
+    reopen();
+    auto w = window();
+    HistoryUploadListModel* rows = w->uploads();
+    // The model's read is under way; another process tags b before the heights are asked for.
+    writeElsewhere("INSERT INTO UploadTag (upload, tag) SELECT id, 't' FROM Upload WHERE originalFilename = 'b.txt'");
+    EXPECT_EQ(rows->rowHeight(0), 75);
+    EXPECT_EQ(rows->rowHeight(1), 50);
+    EXPECT_FALSE(rows->uniformRows());
 }
 
 TEST_F(HistoryOpeningReadsTest, RowHeightsFollowAChangeMadeInMemoryAndUndone) {
