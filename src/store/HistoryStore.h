@@ -220,10 +220,10 @@ public:
     std::optional<QBitArray> finishTaggedRows(const std::shared_ptr<LinksRead>& read,
                                               const QList<qint64>& keys);
 
-    // Changes whenever what fetchKeys() answers could have changed: a write through this
-    // connection (saved or not), a commit of another connection to the file, an upload deleted
-    // in memory, the file closed or opened. Equal stamps mean the same saved history.
-    // A stamp whose file version could not be read equals none.
+    // Changes whenever what fetchKeys() answers could have changed: a row written through this
+    // connection (committed or rolled back), a commit of another connection to the file, an
+    // upload deleted in memory, the file closed or opened. Equal stamps mean the same saved
+    // history; a stamp whose file version could not be read equals none.
     struct ChangeStamp {
         bool known = false;
         quint64 opened = 0;
