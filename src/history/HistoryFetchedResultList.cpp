@@ -23,6 +23,9 @@ HistoryFetchedResultList::~HistoryFetchedResultList() {
 
 void HistoryFetchedResultList::performFetch() {
     ++m_fetches;
+    // Before the read: a commit in between makes the next comparison fetch again.
+    const HistoryStore::ChangeStamp stamp = m_store.changeStamp();
+    m_fetchedAt = {};
     Error error;
     std::optional<QList<qint64>> keys = m_store.fetchKeys(m_request, &error);
     if (!keys) {
@@ -31,6 +34,7 @@ void HistoryFetchedResultList::performFetch() {
     }
     dropPages();
     m_keys = std::move(*keys);
+    m_fetchedAt = stamp;
 }
 
 void HistoryFetchedResultList::dropPages() {
@@ -55,6 +59,14 @@ void HistoryFetchedResultList::storeSaved() {
 void HistoryFetchedResultList::setFetchPredicate(const std::optional<HistoryPredicate>& predicate) {
     m_request.predicate = predicate.value_or(HistoryPredicate());
     performFetch();
+}
+
+bool HistoryFetchedResultList::refreshFetchPredicate(const std::optional<HistoryPredicate>& predicate) {
+    const HistoryPredicate wanted = predicate.value_or(HistoryPredicate());
+    if (wanted == m_request.predicate && m_fetchedAt == m_store.changeStamp())
+        return false;
+    setFetchPredicate(wanted);
+    return true;
 }
 
 void HistoryFetchedResultList::setSortDescriptors(HistorySort sort) {

@@ -45,6 +45,10 @@ public:
     const HistoryFetchRequest& request() const { return m_request; }
     HistoryPredicate fetchPredicate() const { return m_request.predicate; }
     void setFetchPredicate(const std::optional<HistoryPredicate>& predicate);
+    // As setFetchPredicate, except that the keys read last stay when they were read for this
+    // predicate and the store's history has not changed since (a read would give them again).
+    // Answers whether it fetched.
+    bool refreshFetchPredicate(const std::optional<HistoryPredicate>& predicate);
     // None stands for no sort order.
     HistorySort sortDescriptors() const { return m_request.sort; }
     void setSortDescriptors(HistorySort sort);
@@ -71,6 +75,7 @@ private:
     QList<qsizetype> m_recent; // the loaded pages, the one read last at the end
     quint64 m_observer = 0;
     int m_fetches = 0;
+    HistoryStore::ChangeStamp m_fetchedAt; // taken before the last read that succeeded
 };
 
 } // namespace sv

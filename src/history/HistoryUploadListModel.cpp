@@ -25,25 +25,57 @@ HistoryUploadListModel::HistoryUploadListModel(HistoryRecordActions& actions, QO
 void HistoryUploadListModel::reload() {
     beginResetModel();
     m_lookedAt.clear();
+    readRowHeights();
+    endResetModel();
+}
+
+void HistoryUploadListModel::readRowHeights() {
     // Each row's height from the tag links alone, so that the list can be placed (and its length
     // known) without reading the rows; when the links cannot be read, from the rows themselves.
-    const QList<qint64>& keys = m_model.list().keys();
+    // The same keys over the same saved history, with nothing changed in memory, have the
+    // heights they had (or will have).
+    HistoryStore& store = m_model.store();
+    const int fetch = m_model.list().fetchCount();
+    const HistoryStore::ChangeStamp stamp = store.changeStamp();
+    const bool unchanged = !store.hasChanges();
+    if ((m_heightsKnown || m_heightsRead) && m_heightsClean && unchanged && fetch == m_heightsFetch &&
+        stamp == m_heightsStamp)
+        return;
     m_tall.clear();
     m_heightsKnown = false;
     m_uniformRows = false;
-    if (const std::optional<QSet<qint64>> tagged = m_model.store().taggedKeys()) {
-        m_tall.resize(keys.size());
-        bool any = false;
-        if (!tagged->isEmpty())
-            for (qsizetype row = 0; row < keys.size(); ++row)
-                if (tagged->contains(keys.at(row))) {
-                    m_tall.setBit(row);
-                    any = true;
-                }
-        m_heightsKnown = true;
-        m_uniformRows = !any;
+    m_heightsFetch = fetch;
+    m_heightsStamp = stamp;
+    m_heightsClean = unchanged;
+    // Read beside whatever comes next (the window being built), and waited for when first needed.
+    m_heightsRead = store.startTaggedRows();
+    if (!m_heightsRead)
+        m_heightsStamp = {};
+}
+
+void HistoryUploadListModel::finishRowHeights() const {
+    if (!m_heightsRead)
+        return;
+    const std::shared_ptr<HistoryStore::LinksRead> read = std::move(m_heightsRead);
+    m_heightsRead.reset();
+    HistoryStore& store = m_model.store();
+    const QList<qint64>& keys = m_model.list().keys();
+    std::optional<QBitArray> tall = store.finishTaggedRows(read, keys);
+    // What memory holds now counts as well: the heights stay only while it is unchanged.
+    m_heightsClean = m_heightsClean && !store.hasChanges();
+    if (!tall) {
+        // Written meanwhile: read now, as of now.
+        m_heightsStamp = store.changeStamp();
+        m_heightsClean = !store.hasChanges();
+        tall = store.taggedRows(keys);
     }
-    endResetModel();
+    if (!tall) {
+        m_heightsStamp = {};
+        return;
+    }
+    m_tall = std::move(*tall);
+    m_heightsKnown = true;
+    m_uniformRows = m_tall.count(true) == 0;
 }
 
 int HistoryUploadListModel::rowCount(const QModelIndex& parent) const {
@@ -69,7 +101,13 @@ QVariant HistoryUploadListModel::data(const QModelIndex& index, int role) const 
     }
 }
 
+bool HistoryUploadListModel::uniformRows() const {
+    finishRowHeights();
+    return m_uniformRows;
+}
+
 int HistoryUploadListModel::rowHeight(int row) const {
+    finishRowHeights();
     if (m_heightsKnown)
         return row >= 0 && row < m_tall.size() && m_tall.testBit(row) ? kTaggedRowHeight : kRowHeight;
     const HistoryStore::UploadPtr upload = uploadAt(row);

@@ -72,14 +72,24 @@ Q_SIGNALS:
 public:
     // Every row has the same height (no upload of the list has a tag), known without reading
     // the rows; false when it cannot be told.
-    bool uniformRows() const { return m_uniformRows; }
+    bool uniformRows() const;
 
 private:
+    void readRowHeights();
+    // Waits for the read readRowHeights() started, if any.
+    void finishRowHeights() const;
+
     HistoryRecordActions& m_actions;
     HistoryViewModel& m_model;
-    bool m_uniformRows = false;
-    bool m_heightsKnown = false; // m_tall holds every row
-    QBitArray m_tall;            // the rows of uploads with a tag
+    // Filled in from m_heightsRead when first asked for.
+    mutable bool m_uniformRows = false;
+    mutable bool m_heightsKnown = false; // m_tall holds every row
+    mutable QBitArray m_tall;            // the rows of uploads with a tag
+    mutable std::shared_ptr<HistoryStore::LinksRead> m_heightsRead;
+    // The list's fetch and the store's state the heights were (or are being) read for.
+    int m_heightsFetch = -1;
+    mutable HistoryStore::ChangeStamp m_heightsStamp;
+    mutable bool m_heightsClean = false; // nothing was changed in memory then
     // The rows whose look was asked for last, by key: where a preview that arrives is looked up
     // first, rather than through every key of a long list.
     mutable QHash<qint64, int> m_lookedAt;

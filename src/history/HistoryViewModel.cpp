@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QUrl>
+#include <algorithm>
 
 namespace sv {
 namespace {
@@ -216,27 +217,75 @@ void HistoryViewModel::gatherSidebarLists() {
     // they are empty.
     if (!m_extensions.isEmpty() && !m_uploadDevices.isEmpty())
         return;
-    const bool wantExtensions = m_extensions.isEmpty();
     // Saved: SQLite lists the distinct values; with unsaved changes, every record's.
     if (const auto distinct = m_store.fetchDistinctValues(m_list->request())) {
-        for (const auto& [name, type] : distinct->devices)
-            addUploadDevice(name, type);
-        if (wantExtensions)
-            for (const QString& extension : distinct->extensions)
-                if (!m_extensions.contains(extension))
-                    m_extensions.append(extension);
-    } else {
-        for (const HistoryStore::UploadSummary& u : m_list->summaries()) {
-            addUploadDevice(u.upload_device_name, u.upload_device_type);
-            if (!wantExtensions || u.originalFilename.isNull())
-                continue;
-            const QString extension = history::pathExtension(u.originalFilename).toLower();
-            if (!extension.isEmpty() && !m_extensions.contains(extension))
-                m_extensions.append(extension);
-        }
+        addSidebarValues(*distinct);
+        return;
+    }
+    const bool wantExtensions = m_extensions.isEmpty();
+    for (const HistoryStore::UploadSummary& u : m_list->summaries()) {
+        addUploadDevice(u.upload_device_name, u.upload_device_type);
+        if (!wantExtensions || u.originalFilename.isNull())
+            continue;
+        const QString extension = history::pathExtension(u.originalFilename).toLower();
+        if (!extension.isEmpty() && !m_extensions.contains(extension))
+            m_extensions.append(extension);
     }
     if (wantExtensions)
         loadFileTypes();
+}
+
+void HistoryViewModel::addSidebarValues(const HistoryStore::DistinctValues& distinct) {
+    const bool wantExtensions = m_extensions.isEmpty();
+    for (const auto& [name, type] : distinct.devices)
+        addUploadDevice(name, type);
+    if (!wantExtensions)
+        return;
+    for (const QString& extension : distinct.extensions)
+        if (!m_extensions.contains(extension))
+            m_extensions.append(extension);
+    loadFileTypes();
+}
+
+void HistoryViewModel::gatherSidebarListsLater(std::function<void()> done) {
+    if (!m_list->fetchPredicate().matchesEverything() ||
+        (!m_extensions.isEmpty() && !m_uploadDevices.isEmpty())) {
+        if (done)
+            done();
+        return;
+    }
+    const int fetch = m_list->fetchCount();
+    const QPointer<HistoryViewModel> weak(this);
+    const bool reading = m_store.fetchDistinctValuesLater(
+        m_list->request(),
+        [weak, fetch, done](std::optional<HistoryStore::DistinctValues> values, const Error&) {
+            if (!weak)
+                return;
+            HistoryViewModel* model = weak.data();
+            --model->m_listReads;
+            if (model->m_list->fetchCount() != fetch) {
+                // Fetched again meanwhile: gathered for that fetch instead (or, filtered, left
+                // to the next unfiltered one).
+                model->gatherSidebarListsLater(done);
+                return;
+            }
+            // Unsaved changes made meanwhile, or no answer: read here as gatherSidebarLists() does.
+            if (values && !model->m_store.hasChanges() &&
+                model->m_list->fetchPredicate().matchesEverything() &&
+                (model->m_extensions.isEmpty() || model->m_uploadDevices.isEmpty()))
+                model->addSidebarValues(*values);
+            else
+                model->gatherSidebarLists();
+            if (done)
+                done();
+        });
+    if (reading) {
+        ++m_listReads;
+        return;
+    }
+    gatherSidebarLists();
+    if (done)
+        done();
 }
 
 void HistoryViewModel::applyFilter(const HistoryFilterSelection& items, const QString& searchText,
@@ -246,8 +295,13 @@ void HistoryViewModel::applyFilter(const HistoryFilterSelection& items, const QS
         }))
         return;
     if (items.isEmpty() && searchText.isEmpty()) {
-        m_list->setFetchPredicate(
-            HistoryStore::predicateWithSearchTerm(QString(), {}, {}, std::nullopt, {}, {}, {}));
+        const HistoryPredicate everything =
+            HistoryStore::predicateWithSearchTerm(QString(), {}, {}, std::nullopt, {}, {}, {});
+        // A window drawn first keeps the keys it has when a read would give them again.
+        if (lists == SidebarLists::Later)
+            m_list->refreshFetchPredicate(everything);
+        else
+            m_list->setFetchPredicate(everything);
         if (lists == SidebarLists::Now)
             gatherSidebarLists();
     } else {
@@ -318,6 +372,16 @@ QList<HistoryViewModel::TagPtr> HistoryViewModel::tagsOfUpload(const UploadPtr& 
     for (const QString& identifier : std::as_const(upload->tags))
         if (TagPtr tag = m_store.tagById(identifier))
             tags.append(std::move(tag));
+    // By name as the store lists tags (byte order of the text, none first), then identifier,
+    // so that a row's chips keep their order.
+    std::sort(tags.begin(), tags.end(), [](const TagPtr& a, const TagPtr& b) {
+        if (a->name.isNull() != b->name.isNull())
+            return a->name.isNull();
+        const QByteArray an = a->name.toUtf8(), bn = b->name.toUtf8();
+        if (an != bn)
+            return an < bn;
+        return a->identifier < b->identifier;
+    });
     return tags;
 }
 

@@ -102,6 +102,13 @@ public:
     // Fills FILE TYPES and DEVICES from the whole history, newest first, where they are empty;
     // only while the list is unfiltered (a filtered fetch leaves them to the next unfiltered one).
     void gatherSidebarLists();
+    // The same with SQLite's read of a saved history on a connection of its own: the lists are
+    // filled on the main thread once it is done, as gatherSidebarLists() fills them; when the
+    // list was fetched again meanwhile, for that fetch. With unsaved changes, at once. `done`
+    // (optional) runs after, also when there was nothing to gather.
+    void gatherSidebarListsLater(std::function<void()> done = {});
+    // A read of gatherSidebarListsLater() has not come back yet.
+    bool gatheringSidebarLists() const { return m_listReads > 0; }
     HistoryFilterItems staticFilterItems();
     HistoryFilterItems tagFilterItems();
     std::optional<QList<TagPtr>> allTags();
@@ -198,6 +205,7 @@ private:
     void observe(const QString& name, void (HistoryViewModel::*handler)(const Notification&));
     void tagsChanged();
     void announceTags();
+    void addSidebarValues(const HistoryStore::DistinctValues& distinct);
 
     HistoryStore& m_store;
     ConnectionSource m_connectionSource;
@@ -224,6 +232,7 @@ private:
     std::unique_ptr<HistoryWindowController> m_manageTagsWindow;
     std::unique_ptr<ApplyPass> m_applyPass;
     int m_applySliceSize = kApplySliceSize;
+    int m_listReads = 0; // gatherSidebarListsLater's, not yet back
 };
 
 } // namespace sv

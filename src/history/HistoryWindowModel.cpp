@@ -95,6 +95,10 @@ void HistoryWindowModel::gatherSidebarLists() {
     m_history->gatherSidebarLists();
 }
 
+void HistoryWindowModel::gatherSidebarListsLater(std::function<void()> done) {
+    m_history->gatherSidebarListsLater(std::move(done));
+}
+
 // The sidebar.
 
 std::vector<HistorySidebarSection> HistoryWindowModel::sidebarSections() {

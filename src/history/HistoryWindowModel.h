@@ -65,6 +65,9 @@ public:
     // whether they wait.
     bool appearedDrawingFirst();
     void gatherSidebarLists();
+    // The same with the read off the main thread (HistoryViewModel::gatherSidebarListsLater);
+    // `done` runs once the lists are there.
+    void gatherSidebarListsLater(std::function<void()> done = {});
     qsizetype listsAtOnceLimit() const { return m_listsAtOnceLimit; }
     void setListsAtOnceLimit(qsizetype uploads) { m_listsAtOnceLimit = uploads; }
 

@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace sv {
 namespace {
@@ -255,6 +256,8 @@ void HistoryStore::close() {
         m_writeBack->sync([] {}); // a write-back still running ends first
     if (m_outlineReads)
         m_outlineReads->sync([] {}); // so does a read through a connection of its own
+    if (m_linkReads)
+        m_linkReads->sync([] {});
     if (!m_db)
         return;
     m_statements.clear(); // finalized before their connection closes
@@ -265,6 +268,7 @@ void HistoryStore::close() {
                            .arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    ++m_opened;
 }
 
 QString HistoryStore::storeUrl() {
@@ -335,6 +339,7 @@ Status HistoryStore::initCoreData() {
         return status;
     }
     m_db = db;
+    ++m_opened;
     SV_LOG_INFO(QStringLiteral("Using database at %1").arg(m_path));
     return {};
 }
@@ -429,8 +434,10 @@ void HistoryStore::deleteUpload(const UploadPtr& upload) {
     if (!upload)
         return;
     if (!m_uploads.inserted.removeOne(upload) && upload->rowId != 0 &&
-        !m_uploads.deleted.contains(upload->rowId))
+        !m_uploads.deleted.contains(upload->rowId)) {
         m_uploads.deleted.append(upload->rowId);
+        ++m_deletions;
+    }
 }
 
 void HistoryStore::deleteTag(const TagPtr& tag) {
@@ -729,18 +736,19 @@ std::optional<QList<qint64>> HistoryStore::fetchKeys(const HistoryFetchRequest& 
     const QVariantList& arguments = request.predicate.arguments();
     for (int i = 0; i < arguments.size(); ++i)
         query.bind(i + 1, arguments.at(i));
-    QList<qint64> keys;
+    // Gathered where appending costs least, then copied once.
+    std::vector<qint64> keys;
     while (query.step()) {
         const qint64 key = query.integer(0);
         if (m_uploads.deleted.isEmpty() || !m_uploads.deleted.contains(key))
-            keys.append(key);
+            keys.push_back(key);
     }
     if (query.failed()) {
         if (error)
             *error = query.error();
         return std::nullopt;
     }
-    return keys;
+    return QList<qint64>(keys.cbegin(), keys.cend());
 }
 
 std::optional<QList<HistoryStore::UploadSummary>>
@@ -782,17 +790,12 @@ HistoryStore::fetchSummaries(const HistoryFetchRequest& request, Error* error) {
     return summaries;
 }
 
+namespace {
+
+// One read of the matching rows, in the request's order; each value's place is the first row
+// that has it. The limit, our own number, applies to the rows before they are grouped.
 std::optional<HistoryStore::DistinctValues>
-HistoryStore::fetchDistinctValues(const HistoryFetchRequest& request, Error* error) {
-    assertMainThread();
-    if (!m_db || hasChanges()) {
-        if (error)
-            *error = makeError(QStringLiteral("History"), 3,
-                               QStringLiteral("The upload history is not available."));
-        return std::nullopt;
-    }
-    // One read of the matching rows, in the request's order; each value's place is the first
-    // row that has it. The limit, our own number, applies to the rows before they are grouped.
+readDistinctValues(sqlite3* db, const HistoryFetchRequest& request, Error* error) {
     QByteArray rows = "SELECT sv_lower_extension(originalFilename) AS e, upload_device_name AS d, "
                       "upload_device_type AS t, ROW_NUMBER() OVER (" +
                       orderClause(request.sort).trimmed() + ") AS pos FROM Upload WHERE " +
@@ -803,11 +806,11 @@ HistoryStore::fetchDistinctValues(const HistoryFetchRequest& request, Error* err
                            ") SELECT 0, e, 0, MIN(pos) FROM r WHERE e <> '' GROUP BY e "
                            "UNION ALL SELECT 1, d, t, MIN(pos) FROM r WHERE d <> '' GROUP BY d "
                            "ORDER BY 1, 4";
-    SqliteStatement query(m_db, sql.constData());
+    SqliteStatement query(db, sql.constData());
     const QVariantList& arguments = request.predicate.arguments();
     for (int i = 0; i < arguments.size(); ++i)
         query.bind(i + 1, arguments.at(i));
-    DistinctValues values;
+    HistoryStore::DistinctValues values;
     while (query.step()) {
         if (query.integer(0) == 0)
             values.extensions.append(query.text(1));
@@ -820,6 +823,34 @@ HistoryStore::fetchDistinctValues(const HistoryFetchRequest& request, Error* err
         return std::nullopt;
     }
     return values;
+}
+
+} // namespace
+
+std::optional<HistoryStore::DistinctValues>
+HistoryStore::fetchDistinctValues(const HistoryFetchRequest& request, Error* error) {
+    assertMainThread();
+    if (!m_db || hasChanges()) {
+        if (error)
+            *error = makeError(QStringLiteral("History"), 3,
+                               QStringLiteral("The upload history is not available."));
+        return std::nullopt;
+    }
+    return readDistinctValues(m_db, request, error);
+}
+
+bool HistoryStore::fetchDistinctValuesLater(const HistoryFetchRequest& request, DistinctDone done) {
+    assertMainThread();
+    if (!m_db || hasChanges())
+        return false;
+    readOnOwnConnection([request, done = std::move(done)](sqlite3* db, Error error) mutable {
+        std::optional<DistinctValues> values;
+        if (db)
+            values = readDistinctValues(db, request, &error);
+        return std::function<void()>(
+            [values = std::move(values), error, done = std::move(done)] { done(values, error); });
+    });
+    return true;
 }
 
 std::optional<bool> HistoryStore::anyTagged(const HistoryFetchRequest& request) {
@@ -1164,6 +1195,8 @@ Status HistoryStore::save() {
         m_tags.loaded.remove(id);
     for (const qint64 id : std::as_const(m_rules.deleted))
         m_rules.loaded.remove(id);
+    if (!m_uploads.deleted.isEmpty())
+        ++m_deletions;
     m_uploads.deleted.clear();
     m_tags.deleted.clear();
     m_rules.deleted.clear();

@@ -16,6 +16,7 @@
 #include "store/TagRule.h"
 #include "store/Upload.h"
 
+#include <QBitArray>
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
@@ -177,6 +178,12 @@ public:
     };
     std::optional<DistinctValues> fetchDistinctValues(const HistoryFetchRequest& request,
                                                       Error* error = nullptr);
+    // The same read on a thread of its own, through a connection of its own, as
+    // fetchOutlineValuesLater reads; `done` runs on the main thread afterwards. False, and
+    // `done` never runs, while unsaved changes could make the file differ from memory or
+    // without a file.
+    using DistinctDone = std::function<void(std::optional<DistinctValues> values, Error error)>;
+    bool fetchDistinctValuesLater(const HistoryFetchRequest& request, DistinctDone done);
 
     // The list-style history window's outline: the distinct lower-case extensions (of localUrl,
     // of originalFilename when localUrl is empty) and connection keys among the uploads a request
@@ -201,6 +208,34 @@ public:
     // The keys of the uploads with at least one tag, read from the links without reading any
     // upload; a record handed out counts as it is in memory. None on failure.
     std::optional<QSet<qint64>> taggedKeys();
+    // The same for a list of keys: bit i is set when the upload with keys[i] has a tag. One read
+    // of the links, in their key order, without a set of them. None on failure.
+    std::optional<QBitArray> taggedRows(const QList<qint64>& keys);
+    // The same in two steps, so that the read of the links goes on beside other work: started
+    // on a thread and connection of its own (none without a file), then finished here, which
+    // waits for it. Finishing answers none when the file was written since the start (or the
+    // read failed): the caller then reads with taggedRows().
+    struct LinksRead;
+    std::shared_ptr<LinksRead> startTaggedRows();
+    std::optional<QBitArray> finishTaggedRows(const std::shared_ptr<LinksRead>& read,
+                                              const QList<qint64>& keys);
+
+    // Changes whenever what fetchKeys() answers could have changed: a row written through this
+    // connection (committed or rolled back), a commit of another connection to the file, an
+    // upload deleted in memory, the file closed or opened. Equal stamps mean the same saved
+    // history; a stamp whose file version could not be read equals none.
+    struct ChangeStamp {
+        bool known = false;
+        quint64 opened = 0;
+        qint64 written = 0;
+        qint64 fileVersion = 0;
+        quint64 deletions = 0;
+        bool operator==(const ChangeStamp& o) const {
+            return known && o.known && opened == o.opened && written == o.written &&
+                   fileVersion == o.fileVersion && deletions == o.deletions;
+        }
+    };
+    ChangeStamp changeStamp();
 
     // Called after every save that wrote something (main thread). The token removes it.
     using SaveObserver = std::function<void()>;
@@ -295,6 +330,16 @@ private:
     // unless one is running already, when asked so.
     enum class WriteBack { Always, UnlessRunning };
     void writeBackLater(WriteBack when);
+    // Runs `read` on m_outlineReads over a connection of its own to the file as the last save
+    // left it (null, with the reason, when it cannot be opened), then what it answers on the
+    // main thread.
+    using OwnConnectionRead = std::function<std::function<void()>(sqlite3* db, Error error)>;
+    void readOnOwnConnection(OwnConnectionRead read);
+    // Opens a connection of its own to the file for a read on another thread (null, with the
+    // reason, when it cannot).
+    static sqlite3* openReader(const QByteArray& file, Error& error);
+    // The rows' bits from the keys that have links, ascending, and the records handed out.
+    std::optional<QBitArray> rowsOfLinked(std::vector<qint64> linked, const QList<qint64>& keys);
 
     QString m_path;
     sqlite3* m_db = nullptr;
@@ -313,7 +358,10 @@ private:
     int m_journalPages = 0;        // in the journal after the last commit, while held
     std::unique_ptr<dispatch::SerialQueue> m_writeBack;
     std::unique_ptr<dispatch::SerialQueue> m_outlineReads; // fetchOutlineValuesLater
+    std::unique_ptr<dispatch::SerialQueue> m_linkReads;    // startTaggedRows
     std::shared_ptr<std::atomic<bool>> m_writingBack; // one queued or running
+    quint64 m_opened = 0;    // initCoreData and close, for changeStamp
+    quint64 m_deletions = 0; // deleteUpload, for changeStamp
 };
 
 } // namespace sv

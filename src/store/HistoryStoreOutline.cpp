@@ -1,4 +1,5 @@
 #include "platform/Dispatch.h"
+#include "store/HistorySchema.h"
 #include "store/HistoryStore.h"
 #include "store/SqliteStatement.h"
 
@@ -111,26 +112,46 @@ bool HistoryStore::fetchOutlineValuesLater(const HistoryFetchRequest& request, O
     assertMainThread();
     if (!m_db || hasChanges())
         return false;
+    readOnOwnConnection([request, done = std::move(done)](sqlite3* db, Error error) mutable {
+        std::optional<OutlineValues> values;
+        if (db)
+            values = readOutlineValues(db, request, &error);
+        return std::function<void()>(
+            [values = std::move(values), error, done = std::move(done)] { done(values, error); });
+    });
+    return true;
+}
+
+sqlite3* HistoryStore::openReader(const QByteArray& file, Error& error) {
+    sqlite3* db = nullptr;
+    // The file as the last save left it: the journal's readers see every commit made so far.
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        error = makeError(QStringLiteral("History"), 3,
+                          QString::fromUtf8(db ? sqlite3_errmsg(db) : "no memory"));
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    if (Status registered = history::registerQueryFunctions(db); !registered) {
+        error = registered.error();
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+void HistoryStore::readOnOwnConnection(OwnConnectionRead read) {
     if (!m_outlineReads)
         m_outlineReads = std::make_unique<dispatch::SerialQueue>(QStringLiteral("History outline"));
     const QByteArray file = QFileInfo(m_path).absoluteFilePath().toUtf8();
-    m_outlineReads->async([file, request, done = std::move(done)]() mutable {
-        auto values = std::make_shared<std::optional<OutlineValues>>();
-        auto error = std::make_shared<Error>();
-        sqlite3* db = nullptr;
-        // The file as the last save left it: the journal's readers see every commit made so far.
-        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 5000);
-            *values = readOutlineValues(db, request, error.get());
-        } else {
-            *error = makeError(QStringLiteral("History"), 3,
-                               QString::fromUtf8(db ? sqlite3_errmsg(db) : "no memory"));
-        }
+    m_outlineReads->async([file, read = std::move(read)]() mutable {
+        Error error;
+        sqlite3* db = openReader(file, error);
+        std::function<void()> apply = read(db, error);
         sqlite3_close_v2(db);
-        dispatch::main([values, error, done = std::move(done)] { done(*values, *error); });
+        dispatch::main(std::move(apply));
     });
-    return true;
 }
 
 } // namespace sv

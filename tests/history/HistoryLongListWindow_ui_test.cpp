@@ -126,3 +126,28 @@ TEST_F(HistoryLongListWindowTest, APreviewRepaintsItsRowWithoutChangingTheModels
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HistoryLongListWindowTest, AWindowSettlesOnceTheListsThatWaitedAreThere) {
+    add({{QStringLiteral("a.png"), QStringLiteral("A"), QStringLiteral("Studio")}, {QStringLiteral("b.txt")}});
+    HistoryWindow* w = open(1);
+    QSignalSpy settled(w, &HistoryWindow::settled);
+    // What a picture of the window waits for: the lists are there by the time it settles.
+    ASSERT_TRUE(waitFor([&] { return !w->property("settling").toBool(); }));
+    EXPECT_TRUE(sidebarShows(QStringLiteral("txt")));
+    EXPECT_TRUE(sidebarShows(QStringLiteral("Studio")));
+    EXPECT_EQ(settled.count(), 1);
+
+    // Each appearance that waits settles again; one that reads its lists at once is settled.
+    w->hide();
+    w->show();
+    EXPECT_TRUE(w->property("settling").toBool());
+    ASSERT_TRUE(waitFor([&] { return settled.count() == 2; }));
+    w->hide();
+    w->model()->setListsAtOnceLimit(100);
+    w->show();
+    EXPECT_FALSE(w->property("settling").toBool());
+}
+
+} // namespace

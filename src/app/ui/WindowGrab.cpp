@@ -15,6 +15,7 @@
 #include "popover/ui/StatusItemPopupWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImageWriter>
 #include <QPixmap>
 #include <QWidget>
@@ -24,6 +25,8 @@
 namespace sv {
 
 namespace {
+
+constexpr qint64 kSettlingPatienceMs = 15000;
 
 int fail(const QString& message, int code) {
     std::fprintf(stderr, "%s\n", shelltexts::commandLineError(message).toUtf8().constData());
@@ -100,6 +103,13 @@ int runWindowGrab(int argc, char** argv) {
         window = host.window(request->name);
     }
     window->show();
+    QCoreApplication::processEvents();
+    // A window still filling in what it reads after its first paint says so (`settling`); it is
+    // drawn once that is done, or after a while at the most.
+    QElapsedTimer patience;
+    patience.start();
+    while (window->property("settling").toBool() && patience.elapsed() < kSettlingPatienceMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
     const QPixmap picture = window->grab();
     QImageWriter writer(out, QByteArrayLiteral("png"));

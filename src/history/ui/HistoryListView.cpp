@@ -22,12 +22,12 @@ HistoryListView::HistoryListView(HistoryWindowModel* model, QWidget* parent)
     , m_model(model)
     , m_delegate(new HistoryRowDelegate(model->uploads(), this)) {
     setObjectName(QStringLiteral("uploads"));
-    setModel(model->uploads());
-    followRowHeights();
-    setItemDelegate(m_delegate);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Before the model: with one, changing the scroll mode places every row at once.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setModel(model->uploads());
+    setItemDelegate(m_delegate);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setMouseTracking(true);
     m_delegate->setHideImages(model->hideImages());
     connect(model, &HistoryWindowModel::hideImagesChanged, this, [this] {
@@ -38,10 +38,7 @@ HistoryListView::HistoryListView(HistoryWindowModel* model, QWidget* parent)
     connect(&model->history(), &HistoryViewModel::selectedUploadsChanged, this, &HistoryListView::showSelection);
     connect(model->uploads(), &HistoryUploadListModel::previewChanged, this,
             [this](int row) { viewport()->update(visualRect(this->model()->index(row, 0))); });
-    connect(model->uploads(), &QAbstractItemModel::modelReset, this, [this] {
-        followRowHeights();
-        showSelection();
-    });
+    connect(model->uploads(), &QAbstractItemModel::modelReset, this, &HistoryListView::showSelection);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &HistoryListView::prefetchLater);
 }
 
@@ -59,6 +56,14 @@ void HistoryListView::prefetchLater() {
         const int shown = last - top.row() + 1;
         m_model->history().list().prefetch(top.row() - shown, last + 2 * shown);
     });
+}
+
+void HistoryListView::doItemsLayout() {
+    // The heights are asked for here, when the rows are placed, and not before: the model reads
+    // them meanwhile.
+    if (model() == m_model->uploads())
+        followRowHeights();
+    QListView::doItemsLayout();
 }
 
 void HistoryListView::followRowHeights() {

@@ -24,6 +24,8 @@ public:
     QMenu* menuForRow(int row, QWidget* parent);
     // The model's selection shown again (after a refetch or a change from elsewhere).
     void showSelection();
+    // Places every row, with the model's heights.
+    void doItemsLayout() override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -178,8 +178,16 @@ void HistoryWindow::showListOrNotice() {
 
 void HistoryWindow::showEvent(QShowEvent* event) {
     ClosingWindow::showEvent(event);
-    if (!event->spontaneous())
-        m_listsWaiting = m_model->appearedDrawingFirst();
+    if (event->spontaneous())
+        return;
+    ++m_appearance;
+    m_listsWaiting = m_model->appearedDrawingFirst();
+    if (m_listsWaiting) {
+        m_settling = true;
+    } else if (m_settling) {
+        m_settling = false;
+        Q_EMIT settled();
+    }
 }
 
 bool HistoryWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -191,7 +199,14 @@ bool HistoryWindow::eventFilter(QObject* watched, QEvent* event) {
             this,
             [this] {
                 Q_EMIT drawnBeforeLists();
-                m_model->gatherSidebarLists();
+                const int appearance = m_appearance;
+                const QPointer<HistoryWindow> window(this);
+                m_model->gatherSidebarListsLater([window, appearance] {
+                    if (!window || window->m_appearance != appearance || !window->m_settling)
+                        return;
+                    window->m_settling = false;
+                    Q_EMIT window->settled();
+                });
             },
             Qt::QueuedConnection);
     }

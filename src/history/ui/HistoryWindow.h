@@ -4,7 +4,7 @@
 // empty notice), and the tool bar with the sidebar and preview toggles, the tags and more menus,
 // the search field and the count. Ctrl+W closes it. Each time it is shown the whole history is
 // fetched again; in a long history the sidebar's file types and devices follow once the window
-// has been drawn.
+// has been drawn, read off the main thread.
 
 #include "history/ui/TagSheets.h"
 #include "platform/ui/ClosingWindow.h"
@@ -25,6 +25,9 @@ class HistoryWindowModel;
 
 class HistoryWindow : public ClosingWindow {
     Q_OBJECT
+    // From an appearance whose sidebar lists wait until they are there (a picture of the window
+    // is taken once this is false).
+    Q_PROPERTY(bool settling READ settling NOTIFY settled)
 public:
     // Takes the model.
     explicit HistoryWindow(HistoryWindowModel* model, QWidget* parent = nullptr);
@@ -38,11 +41,14 @@ public:
     QToolButton* previewButton() const { return m_preview; }
     QLabel* countLabel() const { return m_count; }
     SymbolPickerSheet* iconSheet() const { return m_iconSheet; }
+    bool settling() const { return m_settling; }
 
 Q_SIGNALS:
     // The window has been drawn after an appearance whose sidebar lists waited; they are
     // gathered right after this.
     void drawnBeforeLists();
+    // The sidebar lists of the last appearance are there.
+    void settled();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,6 +72,8 @@ private:
     QPointer<SymbolPickerSheet> m_iconSheet;
     QLabel* m_empty = nullptr;
     bool m_listsWaiting = false; // for the next paint of the list or its notice
+    bool m_settling = false;     // until the lists that waited are there
+    int m_appearance = 0;        // which appearance a gathering of the lists belongs to
 };
 
 } // namespace sv

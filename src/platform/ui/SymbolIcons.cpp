@@ -49,6 +49,8 @@ void draw(QPainter& p, const QString& name) {
     }
 }
 
+QIcon tintedIcon(const QString& symbolName, const QColor& colour, int size);
+
 } // namespace
 
 QString themeName(const QString& symbolName) {
@@ -104,6 +106,24 @@ QIcon icon(const QString& symbolName, const QColor& colour) {
 }
 
 QIcon templateIcon(const QString& symbolName, const QColor& colour, int size) {
+    // Made once per symbol, colour and size: a window's rows share a few symbols, and drawing
+    // one reads and renders its vector file twice (for each scale).
+    // Kept to the end of the process, never destroyed after the application object is gone.
+    static auto* made = new QHash<QString, QIcon>;
+    const QString key = symbolName + QLatin1Char('|') + QString::number(colour.rgba(), 16) +
+                        QLatin1Char('|') + QString::number(size);
+    if (const auto it = made->constFind(key); it != made->constEnd())
+        return *it;
+    if (made->size() >= 512)
+        made->clear();
+    QIcon tinted = tintedIcon(symbolName, colour, size);
+    made->insert(key, tinted);
+    return tinted;
+}
+
+namespace {
+
+QIcon tintedIcon(const QString& symbolName, const QColor& colour, int size) {
     const QIcon source = icon(symbolName, colour);
     if (source.isNull())
         return {};
@@ -120,5 +140,7 @@ QIcon templateIcon(const QString& symbolName, const QColor& colour, int size) {
     }
     return tinted;
 }
+
+} // namespace
 
 } // namespace sv::symbolicons
