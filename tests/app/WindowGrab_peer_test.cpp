@@ -79,3 +79,18 @@ TEST(WindowGrab, ARunningInstanceIsNotAskedAndFailuresWriteNothing) {
 }
 
 } // namespace
+
+// The offscreen platform's own screen is smaller than the history window's least size: the grab
+// gives it a screen with room, so the picture has that size, drawn once a long history's
+// sidebar lists have come.
+TEST(WindowGrab, TheHistoryWindowIsDrawnAtLeastAtItsLeastSize) {
+    RunningApp app;
+    const ProcessRun generated = app.svtool({"history", "generate", "--rows", "2500", "--seed", "3"});
+    ASSERT_EQ(generated.exitCode, 0) << generated.err.toStdString();
+    const QString out = home() + QStringLiteral("/history.png");
+    const ProcessRun run = grab(app, {"history", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage picture(out);
+    EXPECT_GE(picture.width(), 830);
+    EXPECT_GE(picture.height(), 600);
+}

@@ -8,6 +8,7 @@
 #include "app/WindowOpeners.h"
 #include "app/ui/WidgetWindowHost.h"
 #include "platform/Keyring.h"
+#include "platform/OffscreenScreen.h"
 #include "platform/ui/DarkPalette.h"
 #include "popover/PopoverListModel.h"
 #include "popover/StatusItemPopup.h"
@@ -81,8 +82,7 @@ int runWindowGrab(int argc, char** argv) {
         return fail(shelltexts::grabUsage(), 2);
 
     // Drawn, never shown on a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QTemporaryFile> screen = useRoomyOffscreenScreen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(shelltexts::applicationName());
     applyPaletteFromEnvironment();
