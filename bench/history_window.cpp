@@ -3,8 +3,11 @@
 // one viewport at a time from the top to the far end (each step the scroll and its repaint; the
 // event loop runs between steps, untimed, as it would between frames). Prints milliseconds.
 //
-//   history_window DB [--open]   open-to-paint MS, then (without --open) scroll-worst MS and
-//                                scroll-steps N
+// The window is made in a process whose Qt has drawn a few plain widgets already, as it is in the
+// running application; with --cold it is the process's first.
+//
+//   history_window DB [--open] [--cold]   open-to-paint MS, then (without --open) scroll-worst
+//                                         MS and scroll-steps N
 #include "history/HistoryWindowModel.h"
 #include "history/ui/HistoryListView.h"
 #include "history/ui/HistoryWindow.h"
@@ -13,6 +16,15 @@
 #include "store/HistoryStore.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <algorithm>
@@ -22,12 +34,53 @@
 
 using namespace sv;
 
+namespace {
+
+// Text in a few fonts, an edit field, a button with a drawn picture, a list with a scroll bar
+// and a date in the user's language, drawn once.
+void warmUp() {
+    QWidget widget;
+    auto* layout = new QVBoxLayout(&widget);
+    auto* label = new QLabel(QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat));
+    layout->addWidget(label);
+    QFont bold = label->font();
+    bold.setBold(true);
+    auto* title = new QLabel(QStringLiteral("Warm-up"));
+    title->setFont(bold);
+    layout->addWidget(title);
+    layout->addWidget(new QLineEdit(QStringLiteral("text")));
+    QByteArray svg("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                   "<circle cx='8' cy='8' r='6'/></svg>");
+    QBuffer buffer(&svg);
+    auto* button = new QToolButton;
+    button->setIcon(QIcon(QPixmap::fromImage(QImageReader(&buffer, "svg").read())));
+    layout->addWidget(button);
+    auto* list = new QListWidget;
+    for (int i = 0; i < 50; ++i)
+        list->addItem(QString::number(i));
+    layout->addWidget(list);
+    widget.resize(300, 400);
+    widget.show();
+    (void)widget.grab();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const bool openOnly = argc == 3 && std::strcmp(argv[2], "--open") == 0;
-    if (argc != 2 && !openOnly) {
-        std::fprintf(stderr, "usage: history_window DB [--open]\n");
+    bool openOnly = false, cold = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--open") == 0)
+            openOnly = true;
+        else if (std::strcmp(argv[i], "--cold") == 0)
+            cold = true;
+        else
+            argc = 0;
+    }
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: history_window DB [--open] [--cold]\n");
         return 2;
     }
     HistoryStore store(QString::fromLocal8Bit(argv[1]));
@@ -38,6 +91,13 @@ int main(int argc, char** argv) {
     services.copy = [](const QString&) {};
     services.copyThenShorten = [](const QString&, LinkCopyOptions) {};
     services.notify = [](const QString&) {};
+
+    // The window opens in an application that has been running: Qt's fonts, style, image plugins
+    // and the locale's date names are loaded once per process, by the menus and the popover long
+    // before. A few plain widgets drawn once load them here too, so the figure is the window's
+    // own (--cold leaves them for the window, and prints what a first window in a process costs).
+    if (!cold)
+        warmUp();
 
     QElapsedTimer timer;
     timer.start();
