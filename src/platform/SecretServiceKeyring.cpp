@@ -1,7 +1,6 @@
 // The Secret Service keyring as a client of its D-Bus API (org.freedesktop.secrets on the
 // session bus), with blocking calls so that any thread can use it.
 #include "platform/Keyring.h"
-
 #include "platform/Log.h"
 #include "platform/SecretTransferCipher.h"
 
@@ -189,7 +188,8 @@ bool isUnreachable(const QString& name) {
         QStringLiteral("org.freedesktop.DBus.Error.TimedOut"),
         QStringLiteral("org.freedesktop.DBus.Error.Timeout"),
     };
-    return names.contains(name) || name.startsWith(QStringLiteral("org.freedesktop.DBus.Error.Spawn."));
+    return names.contains(name) ||
+           name.startsWith(QStringLiteral("org.freedesktop.DBus.Error.Spawn."));
 }
 
 QString reasonOf(const QDBusMessage& reply) {
@@ -200,8 +200,8 @@ QString reasonOf(const QDBusMessage& reply) {
 class SecretServiceClient {
 public:
     explicit SecretServiceClient(QString account)
-        : m_bus(keyringBus()),
-          m_account(std::move(account)) {
+        : m_bus(keyringBus())
+        , m_account(std::move(account)) {
         registerTypes();
     }
     SecretServiceClient(const SecretServiceClient&) = delete;
@@ -234,7 +234,8 @@ public:
 
     Result<QVariant> property(const QString& path, const QString& interface, const QString& name,
                               const QString& what) {
-        auto reply = call(path, kPropertiesInterface, QStringLiteral("Get"), {interface, name}, what);
+        auto reply =
+            call(path, kPropertiesInterface, QStringLiteral("Get"), {interface, name}, what);
         if (!reply)
             return reply.error();
         if (reply->isEmpty())
@@ -297,7 +298,8 @@ public:
                              SLOT(completed(QDBusMessage)));
             watch->deleteLater();
         };
-        auto shown = call(path.path(), kPromptInterface, QStringLiteral("Prompt"), {QString()}, what);
+        auto shown =
+            call(path.path(), kPromptInterface, QStringLiteral("Prompt"), {QString()}, what);
         if (!shown) {
             finish();
             return shown.error();
@@ -325,10 +327,11 @@ public:
         auto cipher = std::make_unique<SecretTransferCipher>();
         if (!cipher->isValid())
             return failed(what, QStringLiteral("no session key could be made"), m_account);
-        auto reply = call(kServicePath, kServiceInterface, QStringLiteral("OpenSession"),
-                          {kEncryptedAlgorithm, QVariant::fromValue(QDBusVariant(cipher->publicKey()))},
-                          what);
-        if (!reply && reply.error().code == KeyringErrorFailed && m_lastErrorName == QStringLiteral("org.freedesktop.DBus.Error.NotSupported")) {
+        auto reply = call(
+            kServicePath, kServiceInterface, QStringLiteral("OpenSession"),
+            {kEncryptedAlgorithm, QVariant::fromValue(QDBusVariant(cipher->publicKey()))}, what);
+        if (!reply && reply.error().code == KeyringErrorFailed &&
+            m_lastErrorName == QStringLiteral("org.freedesktop.DBus.Error.NotSupported")) {
             cipher.reset();
             reply = call(kServicePath, kServiceInterface, QStringLiteral("OpenSession"),
                          {kPlainAlgorithm, QVariant::fromValue(QDBusVariant(QString()))}, what);
@@ -401,10 +404,9 @@ public:
     // A new item in the collection (replacing one with the very same attributes).
     Status createItem(const QDBusObjectPath& collection, const QString& label,
                       const Attributes& attributes, const WireSecret& secret) {
-        const QVariantMap properties{
-            {QStringLiteral("org.freedesktop.Secret.Item.Label"), label},
-            {QStringLiteral("org.freedesktop.Secret.Item.Attributes"),
-             QVariant::fromValue(attributes)}};
+        const QVariantMap properties{{QStringLiteral("org.freedesktop.Secret.Item.Label"), label},
+                                     {QStringLiteral("org.freedesktop.Secret.Item.Attributes"),
+                                      QVariant::fromValue(attributes)}};
         const QVariantList arguments{properties, QVariant::fromValue(secret), true};
         auto created = call(collection.path(), kCollectionInterface, QStringLiteral("CreateItem"),
                             arguments, kSaveFailed);
@@ -576,7 +578,8 @@ Result<QStringList> SecretServiceKeyring::accounts(const QString& service) {
                                                   QStringLiteral("Attributes"), kSearchFailed);
                 if (!attributes)
                     return attributes.error();
-                const auto account = qdbus_cast<Attributes>(*attributes).value(QStringLiteral("account"));
+                const auto account =
+                    qdbus_cast<Attributes>(*attributes).value(QStringLiteral("account"));
                 if (!account.isNull())
                     found << account;
             }

@@ -49,9 +49,8 @@ QByteArray hkdfSha256(const QByteArray& inputKey, int length) {
     char digest[] = "SHA256";
     OSSL_PARAM params[] = {
         OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY,
-                                          const_cast<char*>(inputKey.constData()),
-                                          size_t(inputKey.size())),
+        OSSL_PARAM_construct_octet_string(
+            OSSL_KDF_PARAM_KEY, const_cast<char*>(inputKey.constData()), size_t(inputKey.size())),
         OSSL_PARAM_construct_end(),
     };
     QByteArray out(length, '\0');
@@ -167,9 +166,8 @@ std::optional<QByteArray> SecretTransferCipher::decrypt(const QByteArray& iv,
         cipherText.size() % kBlockBytes != 0)
         return std::nullopt;
     Owned<EVP_CIPHER_CTX> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx ||
-        EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, bytes(m_impl->key), bytes(iv)) !=
-            1)
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, bytes(m_impl->key),
+                                   bytes(iv)) != 1)
         return std::nullopt;
     QByteArray plain(cipherText.size(), '\0');
     int written = 0;

@@ -194,19 +194,18 @@ TEST_F(KeyringPeer, KeepsTheAttributesOfItemsStoredByEarlierVersions) {
 
     // An item exactly as an earlier version stored it is read, replaced in place and removed.
     const QString earlier = account(QStringLiteral("earlier"));
-    const ToolResult store = secretTool(
-        {QStringLiteral("store"), QStringLiteral("--label=Skyvessel: %1").arg(earlier),
-         QStringLiteral("xdg:schema"), QStringLiteral("net.lumeno.Skyvessel.Secret"),
-         QStringLiteral("service"), kKeyringService, QStringLiteral("account"), earlier},
-        "stored before");
+    const ToolResult store =
+        secretTool({QStringLiteral("store"), QStringLiteral("--label=Skyvessel: %1").arg(earlier),
+                    QStringLiteral("xdg:schema"), QStringLiteral("net.lumeno.Skyvessel.Secret"),
+                    QStringLiteral("service"), kKeyringService, QStringLiteral("account"), earlier},
+                   "stored before");
     ASSERT_EQ(store.exitCode, 0) << store.err.toStdString();
     EXPECT_EQ(m_keyring.read(kKeyringService, earlier)->value_or(QString()),
               QStringLiteral("stored before"));
     ASSERT_TRUE(m_keyring.write(kKeyringService, earlier, QStringLiteral("stored now")).ok());
     EXPECT_EQ(itemCount(kKeyringService, earlier), 1);
-    const ToolResult lookup =
-        secretTool({QStringLiteral("lookup"), QStringLiteral("service"), kKeyringService,
-                    QStringLiteral("account"), earlier});
+    const ToolResult lookup = secretTool({QStringLiteral("lookup"), QStringLiteral("service"),
+                                          kKeyringService, QStringLiteral("account"), earlier});
     EXPECT_EQ(lookup.out, QByteArray("stored now"));
     ASSERT_TRUE(m_keyring.remove(kKeyringService, earlier).ok());
     EXPECT_EQ(itemCount(kKeyringService, earlier), 0);

@@ -91,14 +91,8 @@ TEST(SecretTransferCipher, TwoSidesAgreeAndCarrySecretsOfEverySize) {
 
 TEST(SecretTransferCipher, RefusesPeerKeysThatGiveAGuessableSharedValue) {
     const QByteArray cases[] = {
-        QByteArray(),
-        QByteArray(1, '\0'),
-        QByteArray(1, '\1'),
-        QByteArray(128, '\0'),
-        primePlus(-1),
-        primePlus(0),
-        primePlus(1),
-        QByteArray(129, '\x01'),
+        QByteArray(),  QByteArray(1, '\0'), QByteArray(1, '\1'), QByteArray(128, '\0'),
+        primePlus(-1), primePlus(0),        primePlus(1),        QByteArray(129, '\x01'),
     };
     for (const QByteArray& key : cases) {
         SecretTransferCipher cipher;
