@@ -1,6 +1,8 @@
 #include "platform/DoNotDisturb.h"
 
+#include "platform/DoNotDisturbModule.h"
 #include "platform/Log.h"
+#include "platform/Modules.h"
 #include "platform/UserDefaults.h"
 
 #include <QDBusConnection>
@@ -8,7 +10,6 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QVariantMap>
-#include <gio/gio.h>
 #include <mutex>
 #include <optional>
 
@@ -16,30 +17,9 @@ namespace sv {
 
 namespace {
 
-const char* const kNotificationSchema = "org.gnome.desktop.notifications";
-const char* const kShowBanners = "show-banners";
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
-
-class GSettingsDoNotDisturb final : public DoNotDisturb {
-public:
-    explicit GSettingsDoNotDisturb(GSettings* settings)
-        : m_settings(settings) {}
-    ~GSettingsDoNotDisturb() override { g_object_unref(m_settings); }
-    QString mechanism() const override { return QStringLiteral("gsettings"); }
-    bool isEnabled() override { return !g_settings_get_boolean(m_settings, kShowBanners); }
-    void enable() override { set(false); }
-    void disable() override { set(true); }
-
-private:
-    void set(bool banners) {
-        if (!g_settings_set_boolean(m_settings, kShowBanners, banners))
-            SV_LOG_WARNING(QStringLiteral("Do Not Disturb: show-banners is not writable"));
-        g_settings_sync();
-    }
-    GSettings* m_settings;
-};
 
 class InhibitDoNotDisturb final : public DoNotDisturb {
 public:
@@ -98,15 +78,10 @@ std::shared_ptr<DoNotDisturb> g_shared;
 } // namespace
 
 std::unique_ptr<DoNotDisturb> DoNotDisturb::detect() {
-    if (GSettingsSchemaSource* source = g_settings_schema_source_get_default()) {
-        if (GSettingsSchema* schema =
-                g_settings_schema_source_lookup(source, kNotificationSchema, TRUE)) {
-            const bool hasKey = g_settings_schema_has_key(schema, kShowBanners);
-            g_settings_schema_unref(schema);
-            if (hasKey)
-                return std::make_unique<GSettingsDoNotDisturb>(g_settings_new(kNotificationSchema));
-        }
-    }
+    // GNOME's settings are read through gio, in a module loaded with the first question.
+    if (const auto* module = modules::load<DoNotDisturbModule>("gsettings"))
+        if (auto gsettings = module->gsettingsSwitch())
+            return gsettings;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService))
         return std::make_unique<InhibitDoNotDisturb>();

@@ -1,6 +1,6 @@
 #pragma once
 
-// Secrets in the user's keyring. The Linux form is the Secret Service (libsecret, synchronous
+// Secrets in the user's keyring. The Linux form is the Secret Service (its D-Bus API, blocking
 // calls, callable from any thread) with the item attributes "service" and "account", so
 // `secret-tool lookup service S account A` finds them. There is no plaintext fallback: without
 // a keyring every call fails with an Error the caller sees.
@@ -44,7 +44,8 @@ enum KeyringErrorCode {
 };
 
 // Items are labelled "<service>: <account>" and created in the default collection; writing an
-// existing item replaces its secret in place. Callable from any thread (calls are serialised).
+// existing item replaces its secret in place. Callable from any thread, with or without an event
+// loop (calls are serialised). Secrets travel encrypted where the service allows it.
 class SecretServiceKeyring final : public Keyring {
 public:
     Result<std::optional<QString>> read(const QString& service, const QString& account) override;

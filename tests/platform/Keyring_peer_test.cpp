@@ -180,6 +180,37 @@ TEST_F(KeyringPeer, SecretToolSeesOurItemsAndWeSeeItsItems) {
     EXPECT_EQ(itemCount(kKeyringService, other), 0);
 }
 
+TEST_F(KeyringPeer, KeepsTheAttributesOfItemsStoredByEarlierVersions) {
+    // Our items carry our schema name beside service and account, as they always did.
+    const QString ours = account(QStringLiteral("schema"));
+    ASSERT_TRUE(m_keyring.write(kKeyringService, ours, QStringLiteral("v1")).ok());
+    const ToolResult search =
+        secretTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"),
+                    kKeyringService, QStringLiteral("account"), ours});
+    EXPECT_TRUE(search.out.contains("schema = net.lumeno.Skyvessel.Secret\n"))
+        << search.out.toStdString();
+    EXPECT_TRUE(search.out.contains(QStringLiteral("label = Skyvessel: %1\n").arg(ours).toUtf8()))
+        << search.out.toStdString();
+
+    // An item exactly as an earlier version stored it is read, replaced in place and removed.
+    const QString earlier = account(QStringLiteral("earlier"));
+    const ToolResult store =
+        secretTool({QStringLiteral("store"), QStringLiteral("--label=Skyvessel: %1").arg(earlier),
+                    QStringLiteral("xdg:schema"), QStringLiteral("net.lumeno.Skyvessel.Secret"),
+                    QStringLiteral("service"), kKeyringService, QStringLiteral("account"), earlier},
+                   "stored before");
+    ASSERT_EQ(store.exitCode, 0) << store.err.toStdString();
+    EXPECT_EQ(m_keyring.read(kKeyringService, earlier)->value_or(QString()),
+              QStringLiteral("stored before"));
+    ASSERT_TRUE(m_keyring.write(kKeyringService, earlier, QStringLiteral("stored now")).ok());
+    EXPECT_EQ(itemCount(kKeyringService, earlier), 1);
+    const ToolResult lookup = secretTool({QStringLiteral("lookup"), QStringLiteral("service"),
+                                          kKeyringService, QStringLiteral("account"), earlier});
+    EXPECT_EQ(lookup.out, QByteArray("stored now"));
+    ASSERT_TRUE(m_keyring.remove(kKeyringService, earlier).ok());
+    EXPECT_EQ(itemCount(kKeyringService, earlier), 0);
+}
+
 TEST_F(KeyringPeer, CallsFromManyThreadsAtOnce) {
     constexpr int kThreads = 8;
     std::vector<QString> accounts;
