@@ -2,11 +2,12 @@
 
 // The connections of the local endpoint: accepted on a thread of their own and served by a few
 // workers, each request parsed, routed and answered by the endpoint module (EndpointModule.h,
-// loaded when the first of these is made) with the routes it is given. A connection is closed at once, before anything of it is
-// read, when its peer is not this process's user (the kernel's socket table tells,
-// platform/LoopbackPeer.h) or when `maximumConnections` are already open. A served connection has
-// `headSeconds` to send each request's head (the wait for it included), and each read or write of
-// it `ioSeconds`, so a slow client holds one worker for a short while at most.
+// loaded when the first of these is made) with the routes it is given. A connection is closed at
+// once, before anything of it is read, when its peer is not this process's user (the kernel's
+// socket table tells, platform/LoopbackPeer.h) or when `maximumConnections` are already open. A
+// served connection has `headSeconds` to send each request's head (the wait for it included), and
+// each read or write of it `ioSeconds`, so a slow client holds one worker for a short while at
+// most.
 
 #include "app/entry/EndpointModule.h"
 #include "platform/Error.h"

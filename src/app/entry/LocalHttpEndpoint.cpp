@@ -51,7 +51,8 @@ void refuse(EndpointResponse& response) {
 }
 
 std::optional<QString> header(const EndpointRequest& request, const QByteArray& name) {
-    const std::string* value = request.header(std::string_view(name.constData(), size_t(name.size())));
+    const std::string* value =
+        request.header(std::string_view(name.constData(), size_t(name.size())));
     if (!value)
         return std::nullopt;
     return QString::fromStdString(*value);
@@ -63,9 +64,7 @@ qint64 declaredLength(const EndpointRequest& request) {
     if (!value)
         return -1;
     bool ok = false;
-    const qint64 length = QByteArray::fromStdString(*value)
-                              .trimmed()
-                              .toLongLong(&ok);
+    const qint64 length = QByteArray::fromStdString(*value).trimmed().toLongLong(&ok);
     return ok && length >= 0 ? length : std::numeric_limits<qint64>::max();
 }
 
@@ -445,14 +444,12 @@ struct LocalHttpEndpoint::Impl {
                  SV_LOG_INFO(QStringLiteral("Share Extension: Received status request"));
                  answer(response, statusJson());
              }});
-        routing.routes.push_back({"GET", "/connections", false,
-                                  [impl](const EndpointRequest& request,
-                                         EndpointResponse& response, const EndpointBodyReader&) {
-                                      impl->connections(request, response);
-                                  }});
+        routing.routes.push_back(
+            {"GET", "/connections", false,
+             [impl](const EndpointRequest& request, EndpointResponse& response,
+                    const EndpointBodyReader&) { impl->connections(request, response); }});
         routing.routes.push_back({"POST", "/upload", true,
-                                  [impl](const EndpointRequest& request,
-                                         EndpointResponse& response,
+                                  [impl](const EndpointRequest& request, EndpointResponse& response,
                                          const EndpointBodyReader& reader) {
                                       impl->upload(request, response, reader);
                                   }});

@@ -67,15 +67,15 @@ struct EndpointModule::Server : public httplib::Server {
                     return status;
                 });
         if (routing.beforeRouting)
-            set_pre_routing_handler([before = routing.beforeRouting](
-                                        const httplib::Request& request,
-                                        httplib::Response& response) {
-                EndpointResponse plain;
-                if (!before(requestOf(request), plain))
-                    return HandlerResponse::Unhandled;
-                apply(plain, response);
-                return HandlerResponse::Handled;
-            });
+            set_pre_routing_handler(
+                [before = routing.beforeRouting](const httplib::Request& request,
+                                                 httplib::Response& response) {
+                    EndpointResponse plain;
+                    if (!before(requestOf(request), plain))
+                        return HandlerResponse::Unhandled;
+                    apply(plain, response);
+                    return HandlerResponse::Handled;
+                });
         for (const EndpointRoute& route : routing.routes)
             add(route);
     }
