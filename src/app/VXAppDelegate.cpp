@@ -416,7 +416,19 @@ void VXAppDelegate::setUpWiggle() {
 }
 
 void VXAppDelegate::setUpWebserver() {
-    entrypoints::setUpWebserver();
+    // The endpoint (and the HTTP library its module brings in) starts just after the tray icon
+    // shows: the inner call is posted while the first turn of the event loop handles its posted
+    // calls, so it waits for the next turn. A start that quits on its first turn starts none (the
+    // waits of quitting turn the loop again).
+    auto quitting = std::make_shared<bool>(false);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [quitting] { *quitting = true; });
+    QTimer::singleShot(0, this, [this, quitting] {
+        QTimer::singleShot(0, this, [quitting] {
+            if (!*quitting)
+                entrypoints::setUpWebserver();
+        });
+    });
 }
 
 void VXAppDelegate::updateDockIconState() {

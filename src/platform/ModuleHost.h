@@ -2,9 +2,10 @@
 
 // What the program hands one of its modules when it loads it, and what a module gives back: the
 // table of its functions. A module (libsv_<name>.so) carries what needs a large library of its
-// own (PDF pages, HEIC pictures, mail, markup, ZIP archives, movies, video playback), so that a
-// start that needs none of them loads none of them. Modules are built with this program and speak
-// plain C++ over Qt and standard types; they call nothing of the program but `log`.
+// own (PDF pages, HEIC pictures, mail, markup, ZIP archives, movies, video playback, the local
+// endpoint's HTTP), so that a start that needs none of them loads none of them. Modules are built
+// with this program and speak plain C++ over Qt and standard types; they call nothing of the
+// program but `log`.
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/LoopbackPeer.h"
+#include "platform/Modules.h"
 
 #include <QString>
 #include <algorithm>
@@ -46,10 +47,10 @@ void addressOf(const sockaddr_storage& address, std::string& ip, int& port) {
     ip = text;
 }
 
-// A served connection as httplib reads and writes it: buffered reads (its parser reads a head a
-// byte at a time), each read and write waiting `ioSeconds` at most, and while a request's head is
+// A served connection as the module reads and writes it: buffered reads (its parser reads a head
+// a byte at a time), each read and write waiting `ioSeconds` at most, and while a request's head is
 // awaited, no wait past the head's deadline.
-class ConnectionStream : public httplib::Stream {
+class ConnectionStream : public EndpointStream {
 public:
     ConnectionStream(int fd, int ioSeconds)
         : m_fd(fd)
@@ -70,12 +71,12 @@ public:
         return m_begin < m_end || wait(POLLIN, milliseconds);
     }
 
-    bool is_readable() const override { return m_begin < m_end || wait(POLLIN, m_ioMilliseconds); }
-    bool is_writable() const override { return wait(POLLOUT, m_ioMilliseconds); }
+    bool isReadable() const override { return m_begin < m_end || wait(POLLIN, m_ioMilliseconds); }
+    bool isWritable() const override { return wait(POLLOUT, m_ioMilliseconds); }
 
     ssize_t read(char* ptr, size_t size) override {
         if (m_begin == m_end) {
-            if (!is_readable())
+            if (!isReadable())
                 return -1;
             // Large reads of a body go straight to the caller.
             if (size >= sizeof m_buffer)
@@ -87,7 +88,7 @@ public:
             m_end = size_t(n);
         }
         size_t n = std::min(size, m_end - m_begin);
-        // A head longer than the bound ends where the bound lies, which httplib answers as a bad
+        // A head longer than the bound ends where the bound lies, which is answered as a bad
         // request.
         if (m_deadline) {
             n = std::min(n, size_t(EndpointConnections::kMaximumHeadBytes - m_headBytes));
@@ -101,7 +102,7 @@ public:
     }
 
     ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable())
+        if (!isWritable())
             return -1;
         ssize_t n;
         do
@@ -110,19 +111,19 @@ public:
         return n;
     }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    void remoteAddress(std::string& ip, int& port) const override {
         sockaddr_storage address{};
         socklen_t size = sizeof address;
         if (::getpeername(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
             addressOf(address, ip, port);
     }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
+    void localAddress(std::string& ip, int& port) const override {
         sockaddr_storage address{};
         socklen_t size = sizeof address;
         if (::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
             addressOf(address, ip, port);
     }
-    socket_t socket() const override { return m_fd; }
+    int socket() const override { return m_fd; }
 
 private:
     ssize_t receive(char* ptr, size_t size) {
@@ -164,7 +165,7 @@ private:
 
 // Requests given as bytes, answers collected as bytes: the same parsing and routing as a
 // connection's, without a socket. Each head is held to the same bound.
-class MemoryStream : public httplib::Stream {
+class MemoryStream : public EndpointStream {
 public:
     explicit MemoryStream(const std::string& input)
         : m_input(input) {}
@@ -177,8 +178,8 @@ public:
     bool atEnd() const { return m_position >= m_input.size(); }
     const std::string& output() const { return m_output; }
 
-    bool is_readable() const override { return !atEnd(); }
-    bool is_writable() const override { return true; }
+    bool isReadable() const override { return !atEnd(); }
+    bool isWritable() const override { return true; }
     ssize_t read(char* ptr, size_t size) override {
         size_t n = std::min(size, m_input.size() - m_position);
         if (m_inHead) {
@@ -197,15 +198,15 @@ public:
         m_output.append(ptr, size);
         return ssize_t(size);
     }
-    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    void remoteAddress(std::string& ip, int& port) const override {
         ip = "127.0.0.1";
         port = 1;
     }
-    void get_local_ip_and_port(std::string& ip, int& port) const override {
+    void localAddress(std::string& ip, int& port) const override {
         ip = "127.0.0.1";
         port = 2;
     }
-    socket_t socket() const override { return INVALID_SOCKET; }
+    int socket() const override { return -1; }
 
 private:
     const std::string& m_input;
@@ -236,22 +237,35 @@ void lingerAfterAnswer(int fd) {
 
 } // namespace
 
-EndpointConnections::EndpointConnections(EndpointConnectionLimits limits)
+EndpointConnections::EndpointConnections(EndpointRouting routing, EndpointConnectionLimits limits)
     : m_limits(limits)
+    , m_module(modules::load<EndpointModule>("endpoint"))
     , m_user(::getuid())
     , m_lastRefusalLog(Clock::now() - std::chrono::minutes(1)) {
     // What the answers' Keep-Alive header tells.
-    set_keep_alive_max_count(size_t(m_limits.requestsPerConnection));
-    set_keep_alive_timeout(time_t(m_limits.headSeconds / 2));
+    routing.requestsPerConnection = size_t(m_limits.requestsPerConnection);
+    routing.keepAliveSeconds = time_t(m_limits.headSeconds / 2);
+    if (m_module)
+        m_server = m_module->create(routing);
 }
 
 EndpointConnections::~EndpointConnections() {
     close();
     if (m_listener >= 0)
         ::close(m_listener);
+    if (m_server)
+        m_module->destroy(m_server);
+}
+
+Error EndpointConnections::moduleMissing() const {
+    return makeError(QStringLiteral("net.lumeno.Skyvessel.Endpoint"), 12,
+                     QStringLiteral("The endpoint cannot serve: its module libsv_endpoint.so "
+                                    "could not be loaded."));
 }
 
 Result<int> EndpointConnections::bind(const std::string& host, int port) {
+    if (!m_server)
+        return moduleMissing();
     const auto failed = [&](int code) {
         return makeError(
             QStringLiteral("net.lumeno.Skyvessel.Endpoint"), 10,
@@ -296,6 +310,8 @@ Result<int> EndpointConnections::bind(const std::string& host, int port) {
 Status EndpointConnections::serve() {
     if (m_acceptor.joinable())
         return {};
+    if (!m_server)
+        return moduleMissing();
     if (m_listener >= 0)
         m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_wake < 0)
@@ -304,8 +320,8 @@ Status EndpointConnections::serve() {
             QStringLiteral("The endpoint cannot serve: %1")
                 .arg(QString::fromLocal8Bit(std::strerror(m_listener < 0 ? EBADF : errno))));
     m_stopping = false;
-    // httplib takes the server for shutting down while this names no socket.
-    svr_sock_ = m_listener;
+    // The module takes the server for shutting down while it knows no listening socket.
+    m_module->setListener(m_server, m_listener);
     // The workers start with the connections that need them (admit).
     m_acceptor = std::thread([this] { acceptLoop(); });
     return {};
@@ -331,7 +347,7 @@ void EndpointConnections::close() {
     for (std::thread& worker : m_workers)
         worker.join();
     m_workers.clear();
-    svr_sock_ = INVALID_SOCKET;
+    m_module->setListener(m_server, -1);
     ::close(m_wake);
     m_wake = -1;
     ::close(m_listener);
@@ -435,8 +451,8 @@ void EndpointConnections::serveConnection(Connection& connection) {
         if (!stream.nextRequestComes(idle))
             break;
         bool closedByClient = false;
-        const bool answered = process_request(stream, left == 1, closedByClient,
-                                              [&stream](httplib::Request&) { stream.headRead(); });
+        const bool answered = m_module->serveRequest(m_server, stream, left == 1, closedByClient,
+                                                     [&stream] { stream.headRead(); });
         if (!answered || closedByClient || stream.late())
             break;
         if (connection.closeAfterAnswer) {
@@ -448,6 +464,8 @@ void EndpointConnections::serveConnection(Connection& connection) {
 }
 
 std::string EndpointConnections::serveBytes(const std::string& requests) {
+    if (!m_server)
+        return {};
     MemoryStream stream(requests);
     Connection connection;
     Connection* const outer = s_serving;
@@ -455,8 +473,8 @@ std::string EndpointConnections::serveBytes(const std::string& requests) {
     for (int left = m_limits.requestsPerConnection; left > 0 && !stream.atEnd(); --left) {
         stream.awaitHead();
         bool closedByClient = false;
-        const bool answered = process_request(stream, left == 1, closedByClient,
-                                              [&stream](httplib::Request&) { stream.headRead(); });
+        const bool answered = m_module->serveRequest(m_server, stream, left == 1, closedByClient,
+                                                     [&stream] { stream.headRead(); });
         if (!answered || closedByClient || connection.closeAfterAnswer)
             break;
     }

@@ -1,19 +1,20 @@
 #pragma once
 
 // The connections of the local endpoint: accepted on a thread of their own and served by a few
-// workers, each request through cpp-httplib's own parsing and routing (routes are registered on
-// this object as on any httplib::Server). A connection is closed at once, before anything of it is
-// read, when its peer is not this process's user (the kernel's socket table tells,
-// platform/LoopbackPeer.h) or when `maximumConnections` are already open. A served connection has
-// `headSeconds` to send each request's head (the wait for it included), and each read or write of
-// it `ioSeconds`, so a slow client holds one worker for a short while at most.
+// workers, each request parsed, routed and answered by the endpoint module (EndpointModule.h,
+// loaded when the first of these is made) with the routes it is given. A connection is closed at
+// once, before anything of it is read, when its peer is not this process's user (the kernel's
+// socket table tells, platform/LoopbackPeer.h) or when `maximumConnections` are already open. A
+// served connection has `headSeconds` to send each request's head (the wait for it included), and
+// each read or write of it `ioSeconds`, so a slow client holds one worker for a short while at
+// most.
 
+#include "app/entry/EndpointModule.h"
 #include "platform/Error.h"
 
 #include <QtGlobal>
 #include <condition_variable>
 #include <deque>
-#include <httplib.h>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -32,10 +33,11 @@ struct EndpointConnectionLimits {
     int requestsPerConnection = 5;
 };
 
-class EndpointConnections : public httplib::Server {
+class EndpointConnections {
 public:
-    explicit EndpointConnections(EndpointConnectionLimits limits = {});
-    ~EndpointConnections() override;
+    // Without the endpoint module, nothing can be bound or served (which is logged).
+    explicit EndpointConnections(EndpointRouting routing, EndpointConnectionLimits limits = {});
+    ~EndpointConnections();
     EndpointConnections(const EndpointConnections&) = delete;
     EndpointConnections& operator=(const EndpointConnections&) = delete;
 
@@ -69,11 +71,14 @@ private:
     void admit(int fd, std::optional<uid_t> peer);
     void work();
     void serveConnection(Connection& connection);
+    Error moduleMissing() const;
 
     // The connection the calling worker serves.
     static thread_local Connection* s_serving;
 
     EndpointConnectionLimits m_limits;
+    const EndpointModule* m_module = nullptr;
+    EndpointModule::Server* m_server = nullptr;
     uid_t m_user;
     int m_listener = -1;
     int m_wake = -1;

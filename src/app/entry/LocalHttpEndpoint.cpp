@@ -24,7 +24,6 @@
 #include <chrono>
 #include <cmath>
 #include <fcntl.h>
-#include <httplib.h>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -41,29 +40,31 @@ QByteArray json(const QJsonValue& value) {
                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
 }
 
-void answer(httplib::Response& response, const QByteArray& body) {
+void answer(EndpointResponse& response, const QByteArray& body) {
     response.status = 200;
-    response.set_content(body.constData(), size_t(body.size()), "application/json");
+    response.body.assign(body.constData(), size_t(body.size()));
+    response.contentType = "application/json";
 }
 
-void refuse(httplib::Response& response) {
+void refuse(EndpointResponse& response) {
     answer(response, json(QJsonObject{{QStringLiteral("success"), false}}));
 }
 
-std::optional<QString> header(const httplib::Request& request, const QByteArray& name) {
-    if (!request.has_header(name.constData()))
+std::optional<QString> header(const EndpointRequest& request, const QByteArray& name) {
+    const std::string* value =
+        request.header(std::string_view(name.constData(), size_t(name.size())));
+    if (!value)
         return std::nullopt;
-    return QString::fromStdString(request.get_header_value(name.constData()));
+    return QString::fromStdString(*value);
 }
 
 // The body's length as the request declares it; -1 when it does not (a chunked body).
-qint64 declaredLength(const httplib::Request& request) {
-    if (!request.has_header("Content-Length"))
+qint64 declaredLength(const EndpointRequest& request) {
+    const std::string* value = request.header("Content-Length");
+    if (!value)
         return -1;
     bool ok = false;
-    const qint64 length = QByteArray::fromStdString(request.get_header_value("Content-Length"))
-                              .trimmed()
-                              .toLongLong(&ok);
+    const qint64 length = QByteArray::fromStdString(*value).trimmed().toLongLong(&ok);
     return ok && length >= 0 ? length : std::numeric_limits<qint64>::max();
 }
 
@@ -193,7 +194,7 @@ struct LocalHttpEndpoint::Impl {
     Impl(QByteArray secretBytes, const LocalHttpEndpointOptions& endpointOptions)
         : secret(std::move(secretBytes))
         , options(endpointOptions)
-        , server(limitsOf(options))
+        , server(routingOf(this), limitsOf(options))
         , budget(options.bodyBudget)
         , lengthlessBudget(options.bodyBudget / 2) {}
 
@@ -234,7 +235,7 @@ struct LocalHttpEndpoint::Impl {
     }
 
     // Checks a request whose body was fed into `signature`.
-    bool authentic(const httplib::Request& request, VXSignature& signature) {
+    bool authentic(const EndpointRequest& request, VXSignature& signature) {
         const auto given = header(request, kSignatureHeader);
         const auto filename = header(request, kFilenameHeader);
         const auto connection = header(request, kConnectionHeader);
@@ -252,7 +253,7 @@ struct LocalHttpEndpoint::Impl {
         return fresh(timestamp, *given);
     }
 
-    void connections(const httplib::Request& request, httplib::Response& response) {
+    void connections(const EndpointRequest& request, EndpointResponse& response) {
         VXSignature signature(secret);
         if (!authentic(request, signature)) {
             SV_LOG_WARNING(QStringLiteral(
@@ -278,7 +279,7 @@ struct LocalHttpEndpoint::Impl {
 
     // Refuses an upload whose body was not read: the body is read and dropped first (up to the
     // limit of one body), or it would be taken for the next request on a kept-alive connection.
-    void refuseUnread(httplib::Response& response, const httplib::ContentReader& reader) {
+    void refuseUnread(EndpointResponse& response, const EndpointBodyReader& reader) {
         qint64 dropped = 0;
         const bool read = reader([&](const char*, size_t length) {
             dropped += qint64(length);
@@ -290,14 +291,14 @@ struct LocalHttpEndpoint::Impl {
     }
 
     // Refuses an upload whose body is not read at all; its connection ends with the answer.
-    void refuseAndClose(httplib::Response& response) {
+    void refuseAndClose(EndpointResponse& response) {
         EndpointConnections::closeAfterAnswer();
         refuse(response);
     }
 
     // Before a body is sent, for a client that waits for leave ("Expect: 100-continue"): a body
     // over the limit, or a request that can only be refused, is refused before it comes.
-    int expectBody(const httplib::Request& request, httplib::Response& response) {
+    int expectBody(const EndpointRequest& request, EndpointResponse& response) {
         const bool mayCome = request.method != "POST" || request.path != "/upload" ||
                              (declaredLength(request) <= options.maximumUpload &&
                               timely(header(request, kTimestampHeader)) &&
@@ -310,8 +311,8 @@ struct LocalHttpEndpoint::Impl {
         return response.status;
     }
 
-    void upload(const httplib::Request& request, httplib::Response& response,
-                const httplib::ContentReader& reader) {
+    void upload(const EndpointRequest& request, EndpointResponse& response,
+                const EndpointBodyReader& reader) {
         SV_LOG_INFO(QStringLiteral("Share Extension: Received upload request"));
         // A request that can only be refused is refused before anything of it is stored.
         const qint64 declared = declaredLength(request);
@@ -417,6 +418,43 @@ struct LocalHttpEndpoint::Impl {
         dispatch::main([start, path, preview] { start(path, preview); });
         answer(response, json(QJsonObject{{QStringLiteral("success"), true}}));
     }
+
+    // What the endpoint answers, and how.
+    static EndpointRouting routingOf(Impl* impl) {
+        EndpointRouting routing;
+        routing.defaultHeaders = {{"Server", "Skyvessel4-Interface"}};
+        routing.maximumBody = size_t(impl->options.maximumUpload);
+        routing.expectBody = [impl](const EndpointRequest& request, EndpointResponse& response) {
+            return impl->expectBody(request, response);
+        };
+        routing.beforeRouting = [](const EndpointRequest& request, EndpointResponse& response) {
+            if (request.headers.size() <= size_t(EndpointConnections::kMaximumHeaders))
+                return false;
+            SV_LOG_WARNING(QStringLiteral("Share Extension: Refused a request with %1 headers "
+                                          "(at most %2 are read)")
+                               .arg(request.headers.size())
+                               .arg(EndpointConnections::kMaximumHeaders));
+            refuse(response);
+            EndpointConnections::closeAfterAnswer();
+            return true;
+        };
+        routing.routes.push_back(
+            {"GET", "/status", false,
+             [](const EndpointRequest&, EndpointResponse& response, const EndpointBodyReader&) {
+                 SV_LOG_INFO(QStringLiteral("Share Extension: Received status request"));
+                 answer(response, statusJson());
+             }});
+        routing.routes.push_back(
+            {"GET", "/connections", false,
+             [impl](const EndpointRequest& request, EndpointResponse& response,
+                    const EndpointBodyReader&) { impl->connections(request, response); }});
+        routing.routes.push_back({"POST", "/upload", true,
+                                  [impl](const EndpointRequest& request, EndpointResponse& response,
+                                         const EndpointBodyReader& reader) {
+                                      impl->upload(request, response, reader);
+                                  }});
+        return routing;
+    }
 };
 
 LocalHttpEndpoint::LocalHttpEndpoint(QByteArray secret, LocalHttpEndpointOptions options)
@@ -428,37 +466,6 @@ LocalHttpEndpoint::LocalHttpEndpoint(QByteArray secret, LocalHttpEndpointOptions
         upload->setShareFolder(QFileInfo(path).absolutePath());
         upload->uploadAlwaysAsk(path, false);
     };
-    Impl* impl = m_impl.get();
-    impl->server.set_default_headers({{"Server", "Skyvessel4-Interface"}});
-    impl->server.set_payload_max_length(size_t(options.maximumUpload));
-    impl->server.set_expect_100_continue_handler(
-        [impl](const httplib::Request& request, httplib::Response& response) {
-            return impl->expectBody(request, response);
-        });
-    impl->server.set_pre_routing_handler(
-        [](const httplib::Request& request, httplib::Response& response) {
-            if (request.headers.size() <= size_t(EndpointConnections::kMaximumHeaders))
-                return httplib::Server::HandlerResponse::Unhandled;
-            SV_LOG_WARNING(QStringLiteral("Share Extension: Refused a request with %1 headers "
-                                          "(at most %2 are read)")
-                               .arg(request.headers.size())
-                               .arg(EndpointConnections::kMaximumHeaders));
-            refuse(response);
-            EndpointConnections::closeAfterAnswer();
-            return httplib::Server::HandlerResponse::Handled;
-        });
-    impl->server.Get("/status", [](const httplib::Request&, httplib::Response& response) {
-        SV_LOG_INFO(QStringLiteral("Share Extension: Received status request"));
-        answer(response, statusJson());
-    });
-    impl->server.Get("/connections",
-                     [impl](const httplib::Request& request, httplib::Response& response) {
-                         impl->connections(request, response);
-                     });
-    impl->server.Post(
-        "/upload",
-        [impl](const httplib::Request& request, httplib::Response& response,
-               const httplib::ContentReader& reader) { impl->upload(request, response, reader); });
 }
 
 LocalHttpEndpoint::~LocalHttpEndpoint() {

@@ -221,6 +221,29 @@ TEST_F(Endpoint, UploadsStreamIntoAFolderOfTheirOwnUnderTheirLastName) {
     EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
 }
 
+// Header names are the same in any case (as HTTP has them), the body's length among them; the
+// answer is the same whichever case the client writes.
+TEST_F(Endpoint, HeaderNamesAreReadInAnyCase) {
+    const QByteArray body = "cased";
+    const QString ts = now();
+    const auto headers =
+        signedHeaders(body, {{kTimestampHeader, ts}, {kFilenameHeader, "cased.txt"}});
+    QByteArray request = "POST /upload HTTP/1.1\r\nhost: 127.0.0.1\r\nCONTENT-LENGTH: " +
+                         QByteArray::number(body.size()) + "\r\n";
+    bool upper = false;
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it, upper = !upper)
+        request +=
+            (upper ? it.key().toUpper() : it.key().toLower()) + ": " + it.value().toUtf8() + "\r\n";
+    request += "\r\n" + body;
+    const QByteArray answer = m_server->answerBytes(request);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("\r\nServer: Skyvessel4-Interface\r\n")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("\r\nContent-Type: application/json\r\n")) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith("\r\n\r\n{\"success\":true}")) << answer.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return m_started.size() == 1; }));
+    EXPECT_EQ(QFileInfo(m_started[0]).fileName(), "cased.txt");
+}
+
 TEST(EndpointSecret, IsMadeOnceAndOnlyForItsUser) {
     QFile::remove(endpointsecret::path());
     auto made = endpointsecret::loadOrCreate();
