@@ -253,8 +253,15 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             drawCentred(painter, QRect(x, part.rect.top() + (part.rect.height() - 16) / 2, 16, 16), icon);
             x += 20;
         }
-        painter->drawText(QRect(x, part.rect.top(), part.rect.right() - x + 1, part.rect.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, part.text);
+        // A part that runs into the buttons ends in an ellipsis where the room ends.
+        const int end = std::min(part.rect.right() + 1, right);
+        if (x >= end)
+            continue;
+        const QString shown = part.rect.right() + 1 > right
+                                  ? detailMetrics.elidedText(part.text, Qt::ElideRight, end - x)
+                                  : part.text;
+        painter->drawText(QRect(x, part.rect.top(), end - x, part.rect.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
     painter->restore();
     y += std::max(detailMetrics.height(), 16) + 4;
