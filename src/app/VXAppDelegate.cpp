@@ -7,6 +7,7 @@
 #include "deletion/AutomaticFileDeletion.h"
 #include "deletion/LocalDeleteMember.h"
 
+#include "app/AfterTrayIcon.h"
 #include "app/AppStartup.h"
 #include "app/AppVersion.h"
 #include "app/VXAppController.h"
@@ -417,18 +418,8 @@ void VXAppDelegate::setUpWiggle() {
 
 void VXAppDelegate::setUpWebserver() {
     // The endpoint (and the HTTP library its module brings in) starts just after the tray icon
-    // shows: the inner call is posted while the first turn of the event loop handles its posted
-    // calls, so it waits for the next turn. A start that quits on its first turn starts none (the
-    // waits of quitting turn the loop again).
-    auto quitting = std::make_shared<bool>(false);
-    if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [quitting] { *quitting = true; });
-    QTimer::singleShot(0, this, [this, quitting] {
-        QTimer::singleShot(0, this, [quitting] {
-            if (!*quitting)
-                entrypoints::setUpWebserver();
-        });
-    });
+    // shows.
+    aftertrayicon::run(this, [] { entrypoints::setUpWebserver(); });
 }
 
 void VXAppDelegate::updateDockIconState() {
@@ -476,8 +467,9 @@ void VXAppDelegate::logLaunch() {
 void VXAppDelegate::countLaunch() {
     m_launchNumber = defaults().integerForKey(QStringLiteral("launchesCount"));
     defaults().setInteger(QStringLiteral("launchesCount"), m_launchNumber + 1);
+    // The question is asked just after the tray icon shows (it may be the tray's own balloon).
     if (m_launchNumber > 6)
-        runNagNotifications();
+        aftertrayicon::run(this, [this] { runNagNotifications(); });
 }
 
 void VXAppDelegate::maybeShowWhatsNew() {

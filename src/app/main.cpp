@@ -1,6 +1,7 @@
 // skyvessel: the desktop application. A second start hands its arguments to the running one
 // and exits.
 #include "annotation/canvas/LargeGlyphs.h"
+#include "app/AfterTrayIcon.h"
 #include "app/AppStartup.h"
 #include "app/AppUploadEnvironment.h"
 #include "popover/ConnectionChooserModel.h"
@@ -124,21 +125,20 @@ int main(int argc, char** argv) {
     sv::processlimits::raiseOpenFileLimit();
     // Large text items are drawn from the glyph cache, not as paths.
     sv::cacheLargeGlyphs();
-    // The keyring answers while the window system and the tray icon are set up; the start-up
-    // step that needs the secret waits for it (and ends the start when there is none, as ever).
-    sv::Keyring& keyring = sv::Keyring::shared();
-    const std::shared_future<sv::Result<QString>> applicationSecret =
-        sv::AppStartup::lookUpApplicationSecret(keyring);
     sv::startuptimes::mark("application");
     QApplication app(argc, argv);
     sv::startuptimes::mark("application made");
+    // The keyring answers while the window icon and the tray icon are set up; the start-up step
+    // that needs the secret waits for it (and ends the start when there is none, as ever). Asked
+    // only now: a lookup running while the application connects to the window system makes that
+    // connection a third slower.
+    sv::Keyring& keyring = sv::Keyring::shared();
+    const std::shared_future<sv::Result<QString>> applicationSecret =
+        sv::AppStartup::lookUpApplicationSecret(keyring);
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);
     sv::applyPaletteFromEnvironment();
-    const QImage appIcon = sv::menubaricons::image(QStringLiteral("menu-alt"), 256);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(appIcon)));
-    sv::startuptimes::mark("window icon");
     // Alerts become message boxes unless the environment is headless.
     sv::WidgetAlertService::install();
     // Folders are asked for with a folder dialog, likewise.
@@ -208,15 +208,23 @@ int main(int argc, char** argv) {
         [&delegate] { return delegate.internetConnection().value_or(true); },
         [] { return sv::UserDefaults::standard().boolForKey(QStringLiteral("showDockIcon")); },
     });
-    // The upload's progress on the application icon while `showDockIcon` is on.
-    QObject::connect(&sv::VXDockProgress::sharedInstance(), &sv::VXDockProgress::dockIconUpdated, &app,
-                     [appIcon](double progress) {
-                         const QImage icon = progress > 0 ? sv::VXDockProgress::draw(appIcon, progress) : appIcon;
-                         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
-                     });
     sv::startuptimes::mark("tray icon");
     sv::TrayIcon tray(statusItem, delegate.statusMenu(), &sv::AppDropSink::shared());
     sv::startuptimes::mark("tray icon made");
+    // The windows' icon, drawn at its size, takes as long as the tray icon: it is set once the
+    // tray icon shows (a window opened before then takes it then), and so is the upload's progress
+    // on it while `showDockIcon` is on.
+    sv::aftertrayicon::run(&app, [&app] {
+        const QImage appIcon = sv::menubaricons::image(QStringLiteral("menu-alt"), 256);
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(appIcon)));
+        QObject::connect(&sv::VXDockProgress::sharedInstance(), &sv::VXDockProgress::dockIconUpdated, &app,
+                         [appIcon](double progress) {
+                             const QImage icon =
+                                 progress > 0 ? sv::VXDockProgress::draw(appIcon, progress) : appIcon;
+                             QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+                         });
+        sv::startuptimes::mark("window icon");
+    });
     // A notification no server takes is shown by the tray itself (when there is one).
     {
         auto trayShown = std::make_shared<std::atomic<bool>>(tray.isShown());

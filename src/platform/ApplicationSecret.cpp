@@ -5,7 +5,6 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
-#include <QRegularExpression>
 #include <QUuid>
 
 namespace sv {
@@ -18,10 +17,21 @@ QString makeApplicationSecret() {
 }
 
 bool isApplicationSecretForm(const QString& secret) {
-    static const QRegularExpression form(QStringLiteral(
-        "^([0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12})"
-        "(-[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}){2}$"));
-    return secret.size() == 110 && form.match(secret).hasMatch();
+    // Three UUIDs of hexadecimal digits in groups of 8-4-4-4-12, joined by hyphens: a hyphen at
+    // these places, a hexadecimal digit everywhere else. Checked by hand: this runs on the way
+    // to the first start's keyring answer, where compiling a pattern would cost more.
+    constexpr qsizetype kUuid = 36;
+    if (secret.size() != 3 * kUuid + 2)
+        return false;
+    for (qsizetype i = 0; i < secret.size(); ++i) {
+        const qsizetype inUuid = i % (kUuid + 1);
+        const bool hyphen = inUuid == kUuid || inUuid == 8 || inUuid == 13 || inUuid == 18 || inUuid == 23;
+        const char16_t c = secret.at(i).unicode();
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (hyphen ? c != u'-' : !hex)
+            return false;
+    }
+    return true;
 }
 
 Result<QString> loadOrCreateApplicationSecret(Keyring& keyring) {

@@ -25,10 +25,9 @@ LogSink& sink() {
         // Qt's calendar, locale and time-zone data that a line's stamp is made with are made on
         // first use and destroyed at exit in the reverse order: made here, before the writer's
         // stop is registered, they outlive the writer, which may still be formatting at exit.
-        LogRecord first;
-        first.msecsSinceEpoch = QDateTime::currentMSecsSinceEpoch();
-        first.message = QStringLiteral("log start");
-        LogSink::format(first, 0);
+        // (The redaction's patterns are never destroyed: the writer makes them, off the thread
+        // that logs first.)
+        (void)LogSink::stamp(QDateTime::currentMSecsSinceEpoch());
         auto* s = new LogSink();
         qAddPostRoutine(shutDownSink);
         std::atexit(shutDownSink);

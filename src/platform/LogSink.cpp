@@ -243,14 +243,18 @@ void LogSink::shutdown() {
     m_impl->written.notify_all();
 }
 
-QByteArray LogSink::format(const LogRecord& record, qsizetype maximumMessageLength) {
-    const QDateTime time = QDateTime::fromMSecsSinceEpoch(record.msecsSinceEpoch);
+QString LogSink::stamp(qint64 msecsSinceEpoch) {
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
     const int offset = time.offsetFromUtc() / 60;
-    const QString stamp = time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
-                          QStringLiteral(" %1%2%3")
-                              .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                              .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
-                              .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
+           QStringLiteral(" %1%2%3")
+               .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+               .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+               .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+}
+
+QByteArray LogSink::format(const LogRecord& record, qsizetype maximumMessageLength) {
+    const QString stamp = LogSink::stamp(record.msecsSinceEpoch);
     QString message = LogRedactor::redact(record.message);
     if (maximumMessageLength > 0 && message.size() > maximumMessageLength) {
         const qsizetype cut = message.size() - maximumMessageLength;

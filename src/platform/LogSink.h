@@ -54,6 +54,8 @@ public:
 
     // The redacted text of one record, ending in "\n".
     static QByteArray format(const LogRecord& record, qsizetype maximumMessageLength);
+    // A line's time stamp, "2024-05-01 12:30:00.123 +0200".
+    static QString stamp(qint64 msecsSinceEpoch);
 
 private:
     struct Impl;

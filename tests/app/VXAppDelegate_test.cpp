@@ -195,6 +195,9 @@ TEST_F(AppDelegate, TheConsentQuestionIsAskedFromTheEighthLaunchOnAndOnlyOnce) {
         m_notifications->requests.clear();
         m_notifications->refuse = c.refused;
         launch();
+        // The question comes once the tray icon has shown: two turns of the event loop on.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
         EXPECT_EQ(d.integerForKey(QStringLiteral("launchesCount")), c.launchesBefore + 1);
         EXPECT_EQ(m_notifications->requests.size(), c.sent ? 1 : 0);
         EXPECT_EQ(d.boolForKey(QStringLiteral("hasAskedForAppTracking")), c.askedAfter);

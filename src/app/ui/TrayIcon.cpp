@@ -1,4 +1,5 @@
 #include "app/ui/TrayIcon.h"
+#include "app/AfterTrayIcon.h"
 
 #include "app/MenuBarIcons.h"
 #include "app/ShellTexts.h"
@@ -50,7 +51,8 @@ TrayIcon::TrayIcon(StatusItemModel& item, StatusMenuModel& menu, DropSink* drops
     , m_drops(drops) {
     m_menu->setObjectName(QStringLiteral("statusMenu"));
     m_menu->setWindowTitle(shelltexts::statusMenuWindowTitle());
-    rebuildMenu();
+    // Its items are made just after the icon shows (and again at each opening).
+    aftertrayicon::run(this, [this] { rebuildMenu(); });
     connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
         // The menu and the popover are never open together.
         NotificationCenter::defaultCenter().post(notes::closePopover);
