@@ -73,8 +73,14 @@ QImage image(const QString& name, int size) {
     // dark panel whichever the guess of the panel's colour was.
     const QColor halo = p.dark ? QColor(0x22, 0x22, 0x22, 200) : QColor(0xf2, 0xf2, 0xf2, 200);
     const QPainterPath shape = vessel(s);
-    painter.setPen(QPen(halo, s * 0.17, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // The halo is stroked opaque and then made as translucent as its colour says: a translucent
+    // pen is stroked through an outline of the stroke, which takes milliseconds the first time
+    // (the pixels come out the same, to a unit).
+    painter.setPen(QPen(QColor(halo.rgb()), s * 0.17, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(shape);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.fillRect(img.rect(), QColor(0, 0, 0, halo.alpha()));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     QPen pen(ink, s * 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     if (p.state == QLatin1String("alt"))

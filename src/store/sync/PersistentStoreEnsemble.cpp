@@ -760,8 +760,14 @@ PersistentStoreEnsemble::PersistentStoreEnsemble(QString ensembleIdentifier, QSt
     , m_storePath(std::move(storePath))
     , m_fileSystem(std::move(fileSystem))
     , m_queue(std::make_unique<dispatch::SerialQueue>(QStringLiteral("history-sync"))) {
-    Connection c(m_storePath);
-    m_leeched = c.ok() && c.joined();
+    // The first task on the queue: every queued operation comes after it.
+    auto read = std::make_shared<std::promise<void>>();
+    m_firstRead = read->get_future().share();
+    m_queue->async([this, read] {
+        Connection c(m_storePath);
+        m_leeched = c.ok() && c.joined();
+        read->set_value();
+    });
 }
 
 PersistentStoreEnsemble::~PersistentStoreEnsemble() {
@@ -775,6 +781,7 @@ void PersistentStoreEnsemble::setLogHandler(LogHandler handler) {
 }
 
 Status PersistentStoreEnsemble::leech() {
+    m_firstRead.wait();
     const Status s = leechStore({m_identifier, m_storePath, m_fileSystem});
     if (s)
         m_leeched = true;
@@ -791,6 +798,7 @@ Result<MergeReport> PersistentStoreEnsemble::merge() {
 }
 
 Status PersistentStoreEnsemble::deleech() {
+    m_firstRead.wait();
     const Status s = deleechStore({m_identifier, m_storePath, m_fileSystem});
     if (s)
         m_leeched = false;

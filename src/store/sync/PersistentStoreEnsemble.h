@@ -26,6 +26,7 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -88,8 +89,12 @@ public:
 
     void setDelegate(Delegate* delegate) { m_delegate = delegate; }
     Delegate* delegate() const { return m_delegate; }
-    // Whether the history file has joined (as last read).
-    bool isLeeched() const { return m_leeched.load(); }
+    // Whether the history file has joined (as last read). The file is first read on the queue
+    // (the ensemble is made on the way to the tray icon); until then this waits for that read.
+    bool isLeeched() const {
+        m_firstRead.wait();
+        return m_leeched.load();
+    }
 
     // Queued forms.
     void leechPersistentStore(Completion completion);
@@ -110,6 +115,7 @@ private:
     std::shared_ptr<SyncFolderFileSystem> m_fileSystem;
     Delegate* m_delegate = nullptr;
     std::atomic<bool> m_leeched{false};
+    std::shared_future<void> m_firstRead;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0); // what queued completions check
     std::unique_ptr<dispatch::SerialQueue> m_queue;
 };
