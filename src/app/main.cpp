@@ -37,6 +37,7 @@
 #include "app/ui/WidgetWindowHost.h"
 
 #include "app/ShellTexts.h"
+#include "platform/Crypto.h"
 #include "platform/DBusUserNotificationCenter.h"
 #include "platform/FallbackUserNotificationCenter.h"
 #include "platform/Keyring.h"
@@ -52,6 +53,7 @@
 #include "store/VXCoreDataService.h"
 
 #include <QApplication>
+#include <future>
 #include <QSystemTrayIcon>
 #include <QDir>
 #include <QIcon>
@@ -125,6 +127,9 @@ int main(int argc, char** argv) {
     sv::processlimits::raiseOpenFileLimit();
     // Large text items are drawn from the glyph cache, not as paths.
     sv::cacheLargeGlyphs();
+    // What libcrypto makes on first use is made while the application connects to the window
+    // system, not on the way to the keyring's answer (the keyring's session is encrypted).
+    const std::future<void> cryptoWarm = std::async(std::launch::async, &sv::crypto::warmUp);
     sv::startuptimes::mark("application");
     QApplication app(argc, argv);
     sv::startuptimes::mark("application made");

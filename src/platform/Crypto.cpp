@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/kdf.h>
 #include <openssl/rand.h>
 
 namespace sv::crypto {
@@ -174,6 +175,16 @@ std::optional<quint32> randomUniform(quint32 bound) {
         if (value < limit)
             return value % bound;
     }
+}
+
+void warmUp() {
+    unsigned char scratch[1];
+    (void)RAND_bytes(scratch, 1);
+    (void)RAND_priv_bytes(scratch, 1); // the generator that private keys come from
+    (void)digest(DigestAlgorithm::Sha256, QByteArray());
+    (void)hmac(DigestAlgorithm::Sha256, QByteArray(32, '\0'), QByteArray());
+    (void)aesCbcEncrypt(QByteArray(1, '\0'), QByteArray(16, '\0'));
+    EVP_KDF_free(EVP_KDF_fetch(nullptr, "HKDF", nullptr));
 }
 
 } // namespace sv::crypto
