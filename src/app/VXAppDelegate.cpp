@@ -358,12 +358,14 @@ void VXAppDelegate::setUpCoreData() {
     setUpHistorySync();
 }
 
+// The global shortcuts are taken just after the tray icon shows, in this order: their own
+// connection to the X server and their key grabs are not needed before.
 void VXAppDelegate::resetShortcutRegistration() {
-    HotKeys::resetShortcutRegistration();
+    aftertrayicon::run(this, [] { HotKeys::resetShortcutRegistration(); });
 }
 
 void VXAppDelegate::registerConnectionShortcuts() {
-    HotKeys::registerConnectionShortcuts();
+    aftertrayicon::run(this, [] { HotKeys::registerConnectionShortcuts(); });
 }
 
 void VXAppDelegate::setUpZone() {

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -118,16 +119,32 @@ std::unique_ptr<X11DragProbe> X11DragProbe::open() {
         logUnavailable(QStringLiteral("the X display cannot be reached"));
         return nullptr;
     }
+    // Every question is asked before the first answer is waited for: one round trip to the
+    // server for the extensions, one for their versions and the atoms, not one each.
+    xcb_prefetch_extension_data(c, &xcb_xfixes_id);
+    xcb_prefetch_extension_data(c, &xcb_input_id);
+    const char* const atomNames[] = {"XdndSelection", "text/uri-list", "SKYVESSEL_DRAG_PROBE",
+                                     "_NET_WM_PID"};
+    xcb_intern_atom_cookie_t atomCookies[std::size(atomNames)];
+    for (size_t i = 0; i < std::size(atomNames); ++i)
+        atomCookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(atomNames[i])), atomNames[i]);
     const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
     bool usable = fixes && fixes->present && input && input->present;
     if (usable) {
-        free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
-        xcb_input_xi_query_version_reply_t* version =
-            xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr);
+        const auto fixesVersion = xcb_xfixes_query_version(c, 5, 0);
+        const auto inputVersion = xcb_input_xi_query_version(c, 2, 2);
+        free(xcb_xfixes_query_version_reply(c, fixesVersion, nullptr));
+        xcb_input_xi_query_version_reply_t* version = xcb_input_xi_query_version_reply(c, inputVersion, nullptr);
         usable = version && (version->major_version > 2 ||
                              (version->major_version == 2 && version->minor_version >= 1));
         free(version);
+    }
+    xcb_atom_t atoms[std::size(atomNames)];
+    for (size_t i = 0; i < std::size(atomNames); ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, atomCookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
     }
     if (!usable) {
         logUnavailable(QStringLiteral("the X display has no XFixes or XInput 2.1"));
@@ -144,9 +161,9 @@ std::unique_ptr<X11DragProbe> X11DragProbe::open() {
     impl.root = it.data->root;
     impl.xfixesEvent = fixes->first_event;
     impl.xinputOpcode = input->major_opcode;
-    impl.selection = internAtom(c, "XdndSelection");
-    impl.uriList = internAtom(c, "text/uri-list");
-    impl.property = internAtom(c, "SKYVESSEL_DRAG_PROBE");
+    impl.selection = atoms[0];
+    impl.uriList = atoms[1];
+    impl.property = atoms[2];
     if (auto* x11 =
             qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
         if (xcb_connection_t* own = x11->connection()) {
@@ -161,7 +178,7 @@ std::unique_ptr<X11DragProbe> X11DragProbe::open() {
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     // Named by process, as top-level windows are, so that a drag source can tell who asks.
     const uint32_t pid = uint32_t(::getpid());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, impl.requestor, internAtom(c, "_NET_WM_PID"),
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, impl.requestor, atoms[3],
                         XCB_ATOM_CARDINAL, 32, 1, &pid);
     xcb_xfixes_select_selection_input(c, impl.requestor, impl.selection,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
