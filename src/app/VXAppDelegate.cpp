@@ -307,8 +307,8 @@ void VXAppDelegate::becomeNotificationDelegate() {
 }
 
 void VXAppDelegate::installServicesProvider() {
-    // The D-Bus interface takes the Services menu's place.
-    entrypoints::installServicesProvider();
+    // The D-Bus interface takes the Services menu's place, just after the tray icon shows.
+    aftertrayicon::run(this, [] { entrypoints::installServicesProvider(); });
 }
 
 void VXAppDelegate::clearScreenshotWindows() {
@@ -468,10 +468,13 @@ void VXAppDelegate::logLaunch() {
 
 void VXAppDelegate::countLaunch() {
     m_launchNumber = defaults().integerForKey(QStringLiteral("launchesCount"));
-    defaults().setInteger(QStringLiteral("launchesCount"), m_launchNumber + 1);
-    // The question is asked just after the tray icon shows (it may be the tray's own balloon).
-    if (m_launchNumber > 6)
-        aftertrayicon::run(this, [this] { runNagNotifications(); });
+    // The count is stored (the settings file flushed to disk) and the usage-data question asked
+    // (it may be the tray's own balloon) just after the tray icon shows.
+    aftertrayicon::run(this, [this] {
+        defaults().setInteger(QStringLiteral("launchesCount"), m_launchNumber + 1);
+        if (m_launchNumber > 6)
+            runNagNotifications();
+    });
 }
 
 void VXAppDelegate::maybeShowWhatsNew() {
@@ -516,7 +519,8 @@ void VXAppDelegate::setUpAutomaticFileDeletions() {
     };
     connect(&m_automaticFileDeletionsTimer, &QTimer::timeout, this, pass);
     m_automaticFileDeletionsTimer.start();
-    pass();
+    // The first pass reads the history just after the tray icon shows.
+    aftertrayicon::run(this, pass);
 }
 
 void VXAppDelegate::importFilenameConfig() {

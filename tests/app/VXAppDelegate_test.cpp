@@ -347,6 +347,10 @@ TEST_F(AppDelegate, AutomaticDeletionsRunAtLaunchAndEveryFifteenMinutes) {
     int passes = 0;
     m_delegate->setAutomaticDeletionPass([&passes] { ++passes; });
     ASSERT_TRUE(m_delegate->applicationDidFinishLaunching());
+    // The first pass comes once the tray icon has shown: two turns of the event loop on.
+    EXPECT_EQ(passes, 0);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
     EXPECT_EQ(passes, 1);
     QTimer* timer = m_delegate->automaticFileDeletionsTimer();
     EXPECT_TRUE(timer->isActive());
