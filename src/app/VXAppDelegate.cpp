@@ -369,6 +369,11 @@ void VXAppDelegate::registerConnectionShortcuts() {
 }
 
 void VXAppDelegate::setUpZone() {
+    // The drag probe's own connection to the X server is opened just after the tray icon shows.
+    aftertrayicon::run(this, [this] { makeZone(); });
+}
+
+void VXAppDelegate::makeZone() {
     X11DragProbe* probe = X11DragProbe::shared();
     if (!probe || m_zone)
         return;
@@ -395,6 +400,7 @@ void VXAppDelegate::setUpZone() {
                                        probe->pointer().button1);
             });
     connect(probe, &X11DragProbe::released, m_zone, &DropZoneController::released);
+    Q_EMIT zoneControllerMade(m_zone);
 }
 
 void VXAppDelegate::invalidateDraggingWindow() {

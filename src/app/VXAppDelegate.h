@@ -226,6 +226,8 @@ public:
     void sync_reset();
     void applicationDidBecomeActive();
     void setUpHistorySync();
+    // The drop zone's controller and the drag probe it follows (setUpZone runs it later).
+    void makeZone();
 
     // Launch-time prompts.
     void setUpEula();
@@ -279,7 +281,8 @@ public:
     void setUpWiggle();
     // Hides and drops the drop zone's window at once (its place or size changed).
     void invalidateDraggingWindow();
-    // The drop zone's model, once setUpZone found an X display to watch drags on.
+    // The drop zone's model, once setUpZone found an X display to watch drags on (just after the
+    // tray icon shows; zoneControllerMade() says when).
     DropZoneController* zoneController() const { return m_zone; }
     // Watches the legacy screenshot folder while `legacyScreenshot_enabled` is on (each new
     // picture there is uploaded once), follows a changed folder, and stops when it is off.
@@ -309,6 +312,8 @@ Q_SIGNALS:
     // in this folder.
     void chooseSkyvessel3PreferencesRequested(const QString& startFolder);
     void largeTypeRequested(const QString& url);
+    // The drop zone's controller is there (just after the tray icon shows).
+    void zoneControllerMade(sv::DropZoneController* zone);
 
 private:
     Keyring& m_keyring;

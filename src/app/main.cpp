@@ -337,7 +337,7 @@ int main(int argc, char** argv) {
     }
     // The drop zone's window, built at its first show and dropped when the model lets it go.
     QPointer<sv::VXZoneWindow> zoneWindow;
-    if (sv::DropZoneController* zone = delegate.zoneController()) {
+    const auto showZone = [&app, &zoneWindow](sv::DropZoneController* zone) {
         QObject::connect(zone, &sv::DropZoneController::showRequested, &app,
                          [&zoneWindow](const QRect& frame, qint64 position) {
                              if (!zoneWindow)
@@ -354,7 +354,11 @@ int main(int argc, char** argv) {
                 zoneWindow->deleteLater();
             zoneWindow = nullptr;
         });
-    }
+    };
+    if (sv::DropZoneController* zone = delegate.zoneController())
+        showZone(zone);
+    else
+        QObject::connect(&delegate, &sv::VXAppDelegate::zoneControllerMade, &app, showZone);
     // The radial drop panel of the wiggle detector, one at a time.
     QPointer<sv::RadialUploadPanel> radialPanel;
     {
