@@ -307,8 +307,9 @@ void VXAppDelegate::becomeNotificationDelegate() {
 }
 
 void VXAppDelegate::installServicesProvider() {
-    // The D-Bus interface takes the Services menu's place, just after the tray icon shows.
-    aftertrayicon::run(this, [] { entrypoints::installServicesProvider(); });
+    // The D-Bus interface takes the Services menu's place. It is there once the start says that
+    // Skyvessel runs: `sv` and the tests ask it from then on.
+    entrypoints::installServicesProvider();
 }
 
 void VXAppDelegate::clearScreenshotWindows() {
