@@ -80,15 +80,15 @@ TEST_F(UploadDesktop, TheLinkReachesTheClipboardAndTheNotificationTheBus) {
     };
     ASSERT_TRUE(test::waitUntil([&] { return ours().has_value(); }, 20000));
     EXPECT_EQ(ours()->body, QStringLiteral("File successfully uploaded!"));
+    // Another program's notification may come first with the same body: wait for this one's.
     QByteArray monitored;
     ASSERT_TRUE(test::waitUntil(
         [&] {
             monitored += m_monitor.readAllStandardOutput();
-            return monitored.contains("File successfully uploaded!");
+            return monitored.contains("string \"a.png\"") && monitored.contains("File successfully uploaded!");
         },
         10000))
         << monitored.toStdString();
-    EXPECT_TRUE(monitored.contains("string \"a.png\""));
 
     ASSERT_TRUE(test::waitUntil([&] { return Clipboard::shared()->text() == link; }, 10000));
     EXPECT_EQ(QString::fromUtf8(test::runServingEvents(QStringLiteral("xclip"),
