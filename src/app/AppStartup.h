@@ -26,7 +26,7 @@ public:
     // The same with the application secret looked up already (lookUpApplicationSecret()).
     static Status keySecureDefaults(const Result<QString>& secret);
     // Starts looking up (or making) the application secret on a thread of its own, so that the
-    // keyring's answer can come while the window icon and the tray icon are set up.
+    // keyring's answer can come while the tray icon is set up.
     static std::shared_future<Result<QString>> lookUpApplicationSecret(Keyring& keyring);
     // `isUploading` cleared and flushed: an upload running when the process ended never resumes.
     static void clearUploadingFlag();

@@ -226,8 +226,6 @@ public:
     void sync_reset();
     void applicationDidBecomeActive();
     void setUpHistorySync();
-    // The drop zone's controller and the drag probe it follows (setUpZone runs it later).
-    void makeZone();
 
     // Launch-time prompts.
     void setUpEula();
@@ -316,6 +314,9 @@ Q_SIGNALS:
     void zoneControllerMade(sv::DropZoneController* zone);
 
 private:
+    // The drop zone's controller and the drag probe it follows (setUpZone runs it later).
+    void makeZone();
+
     Keyring& m_keyring;
     DropZoneController* m_zone = nullptr;
     ScreenshotFolderWatch* m_screenshotWatch = nullptr;

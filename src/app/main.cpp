@@ -53,7 +53,6 @@
 #include "store/VXCoreDataService.h"
 
 #include <QApplication>
-#include <future>
 #include <QSystemTrayIcon>
 #include <QDir>
 #include <QIcon>
@@ -62,6 +61,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <atomic>
+#include <future>
 #include <QUrl>
 #include <csignal>
 #include <memory>
@@ -133,10 +133,10 @@ int main(int argc, char** argv) {
     sv::startuptimes::mark("application");
     QApplication app(argc, argv);
     sv::startuptimes::mark("application made");
-    // The keyring answers while the window icon and the tray icon are set up; the start-up step
-    // that needs the secret waits for it (and ends the start when there is none, as ever). Asked
-    // only now: a lookup running while the application connects to the window system makes that
-    // connection a third slower.
+    // The keyring answers while the tray icon is set up; the start-up step that needs the secret
+    // waits for it (and ends the start when there is none, as ever). Asked only now: a lookup
+    // running while the application connects to the window system makes that connection a third
+    // slower.
     sv::Keyring& keyring = sv::Keyring::shared();
     const std::shared_future<sv::Result<QString>> applicationSecret =
         sv::AppStartup::lookUpApplicationSecret(keyring);

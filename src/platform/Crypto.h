@@ -62,9 +62,9 @@ std::optional<QByteArray> randomBytes(qsizetype count);
 // A uniformly drawn integer in [0, bound) from the secure source, without modulo bias.
 std::optional<quint32> randomUniform(quint32 bound);
 
-// Has libcrypto make, once, what its first random bytes, digest, cipher and key derivation make
-// on first use (its random generator, its algorithms' lookups), which takes milliseconds: run
-// on a thread of its own, it spares those to whichever code needs them first.
+// Makes libcrypto set up, once, its random generators and its lookups of the digests, the cipher
+// and the key derivation used here, which their first use would otherwise pay (milliseconds). Run
+// on a thread of its own early, it spares that to whichever code needs them first.
 void warmUp();
 
 } // namespace sv::crypto

@@ -1,6 +1,6 @@
 #include "app/ui/TrayIcon.h"
-#include "app/AfterTrayIcon.h"
 
+#include "app/AfterTrayIcon.h"
 #include "app/MenuBarIcons.h"
 #include "app/ShellTexts.h"
 #include "app/StatusItemModel.h"
