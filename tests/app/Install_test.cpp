@@ -1,17 +1,16 @@
 // scripts/install puts the program, its desktop entry and its icon in place for one user, and
 // every action of the entry names something the program can do.
 #include "TestEnvironment.h"
-#include "support/ProcessRun.h"
-
 #include "app/StandInViewModel.h"
 #include "app/StatusMenuModel.h"
 #include "app/WindowOpeners.h"
+#include "support/ProcessRun.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QVariant>
 #include <QStandardPaths>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -22,7 +21,8 @@ class DesktopEntry {
 public:
     explicit DesktopEntry(const QString& path) {
         QString group;
-        for (const QString& line : QString::fromUtf8(test::readFile(path)).split(QLatin1Char('\n'))) {
+        for (const QString& line :
+             QString::fromUtf8(test::readFile(path)).split(QLatin1Char('\n'))) {
             if (line.startsWith(QLatin1Char('[')))
                 group = line.mid(1, line.size() - 2);
             else if (const qsizetype eq = line.indexOf(QLatin1Char('=')); eq > 0)
@@ -31,7 +31,9 @@ public:
     }
     void beginGroup(const QString& group) { m_group = group; }
     void endGroup() { m_group.clear(); }
-    QVariant value(const QString& key) const { return m_values.value(m_group + QLatin1Char('/') + key); }
+    QVariant value(const QString& key) const {
+        return m_values.value(m_group + QLatin1Char('/') + key);
+    }
 
 private:
     QHash<QString, QString> m_values;
@@ -65,25 +67,29 @@ TEST(Install, PutsTheProgramEntryAndIconInPlaceForTheUser) {
     // The modules go where the programs look for them, beside their folder.
     for (const QString& module : QDir(test::binaryDir() + QStringLiteral("/modules"))
                                      .entryList({QStringLiteral("libsv_*.so")}, QDir::Files))
-        EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/lib/skyvessel/") + module)) << module.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral("/lib/skyvessel/") + module))
+            << module.toStdString();
     // An installed program loads them from there, not from the build: an e-mail page takes the
     // mail module (the dynamic loader names each file it opens).
     const QString installedTool = prefix + QStringLiteral("/bin/svtool");
     if (QFileInfo(installedTool).isExecutable()) {
         QProcessEnvironment traced = env;
         traced.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
-        const auto page = test::runProcess(
-            installedTool,
-            {QStringLiteral("eml2html"), test::sourceDir() + QStringLiteral("/tests/data/email/plain.eml")},
-            {}, false, traced);
+        const auto page =
+            test::runProcess(installedTool,
+                             {QStringLiteral("eml2html"),
+                              test::sourceDir() + QStringLiteral("/tests/data/email/plain.eml")},
+                             {}, false, traced);
         EXPECT_EQ(page.exitCode, 0) << page.err.toStdString();
         EXPECT_TRUE(page.err.contains(
-            (QStringLiteral("file=") + prefix + QStringLiteral("/lib/skyvessel/libsv_mail.so")).toUtf8()))
+            (QStringLiteral("file=") + prefix + QStringLiteral("/lib/skyvessel/libsv_mail.so"))
+                .toUtf8()))
             << page.err.toStdString();
         EXPECT_FALSE(page.err.contains(
             (QStringLiteral("file=") + test::binaryDir() + QStringLiteral("/modules/")).toUtf8()));
     }
-    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/icons/hicolor/scalable/apps/skyvessel.svg")));
+    EXPECT_TRUE(
+        QFileInfo::exists(data + QStringLiteral("/icons/hicolor/scalable/apps/skyvessel.svg")));
 
     const QString entry = data + QStringLiteral("/applications/skyvessel.desktop");
     ASSERT_TRUE(QFileInfo::exists(entry));
@@ -95,8 +101,9 @@ TEST(Install, PutsTheProgramEntryAndIconInPlaceForTheUser) {
     DesktopEntry desktop(entry);
     desktop.beginGroup(QStringLiteral("Desktop Entry"));
     EXPECT_EQ(desktop.value(QStringLiteral("Exec")).toString(), program + QStringLiteral(" %U"));
-    const QStringList mime =
-        desktop.value(QStringLiteral("MimeType")).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList mime = desktop.value(QStringLiteral("MimeType"))
+                                 .toString()
+                                 .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     EXPECT_TRUE(mime.contains(QStringLiteral("x-scheme-handler/skyvessel5")));
     EXPECT_TRUE(mime.contains(QStringLiteral("x-scheme-handler/skyvessel")));
     // Only the schemes and the application's own file types: never an ordinary type that would
@@ -114,10 +121,12 @@ TEST(Install, PutsTheProgramEntryAndIconInPlaceForTheUser) {
     if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
         // The database the desktop reads knows the types by their file names.
         const QByteArray globs = test::readFile(data + QStringLiteral("/mime/globs2"));
-        EXPECT_TRUE(globs.contains("application/x-skyvessel-connection:*.svconn")) << globs.toStdString();
+        EXPECT_TRUE(globs.contains("application/x-skyvessel-connection:*.svconn"))
+            << globs.toStdString();
     }
-    const QStringList actions =
-        desktop.value(QStringLiteral("Actions")).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList actions = desktop.value(QStringLiteral("Actions"))
+                                    .toString()
+                                    .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     desktop.endGroup();
     ASSERT_FALSE(actions.isEmpty());
 
@@ -125,7 +134,8 @@ TEST(Install, PutsTheProgramEntryAndIconInPlaceForTheUser) {
     for (const QString& action : actions) {
         SCOPED_TRACE(action.toStdString());
         desktop.beginGroup(QStringLiteral("Desktop Action ") + action);
-        const QStringList exec = desktop.value(QStringLiteral("Exec")).toString().split(QLatin1Char(' '));
+        const QStringList exec =
+            desktop.value(QStringLiteral("Exec")).toString().split(QLatin1Char(' '));
         desktop.endGroup();
         ASSERT_EQ(exec.size(), 3);
         EXPECT_EQ(exec[0], program);
@@ -139,6 +149,22 @@ TEST(Install, PutsTheProgramEntryAndIconInPlaceForTheUser) {
         // named after their windows).
         EXPECT_TRUE(standInText(exec[2]).title.isEmpty()) << exec[2].toStdString();
     }
+
+    // The manual pages go where man finds them from ~/.local/bin.
+    for (const QString& page : {QStringLiteral("skyvessel.1"), QStringLiteral("sv.1")})
+        EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/man/man1/") + page))
+            << page.toStdString();
+
+    // --uninstall takes all of it away again.
+    const auto removed = test::runProcess(test::sourceDir() + QStringLiteral("/scripts/install"),
+                                          {QStringLiteral("--uninstall")}, {}, false, env);
+    ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    for (const QString& left :
+         {program, prefix + QStringLiteral("/bin/sv"), prefix + QStringLiteral("/bin/svtool"),
+          prefix + QStringLiteral("/lib/skyvessel"), entry, data + QStringLiteral("/man/man1/sv.1"),
+          data + QStringLiteral("/icons/hicolor/scalable/apps/skyvessel.svg"),
+          data + QStringLiteral("/mime/packages/skyvessel.xml")})
+        EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
 }
 
 } // namespace
