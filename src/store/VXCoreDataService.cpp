@@ -80,7 +80,7 @@ Dict VXCoreDataService::getConnections() const {
     const QVariant value = m_secure.object(connkeys::connections);
     if (value.typeId() == QMetaType::QVariantMap)
         stored = value.toMap();
-    else
+    else if (value.isValid())
         SV_LOG_ERROR(QStringLiteral("Connections dict empy…"));
     // Read before the application secret is loaded (the tray menu at start), the value only
     // looks absent: caching that would hide every connection for the rest of the process.

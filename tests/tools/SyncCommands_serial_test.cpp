@@ -395,12 +395,13 @@ TEST_F(HistorySyncCommands, TheFirstPassJoinsTheNextMergesAndAnOptedOutHomeOnlyS
     EXPECT_TRUE(b.history().isEmpty());
     EXPECT_FALSE(QDir(m_shared + "/History/Skyvessel6").entryList(QDir::Dirs).size() > 3);
 
-    // Without a sync folder the pass fails with its reason in the log.
+    // Without a sync folder there is nothing to join: the pass says so and logs no error.
     ASSERT_EQ(c.run({"defaults", "delete", "syncFolder"}).exitCode, 0);
     const ToolRun without = c.pass();
-    EXPECT_NE(without.exitCode, 0);
-    EXPECT_TRUE(without.err.contains("Could not leech to ensemble: ")) << without.err.constData();
-    EXPECT_TRUE(without.err.contains("No sync folder is set")) << without.err.constData();
+    EXPECT_EQ(without.exitCode, 0);
+    EXPECT_EQ(without.text(), QStringLiteral("no sync folder is set"));
+    EXPECT_TRUE(syncLines(without).filter(QStringLiteral("leech"), Qt::CaseInsensitive).isEmpty());
+    EXPECT_FALSE(without.err.contains("[ERROR]")) << without.err.constData();
 }
 
 TEST_F(HistorySyncCommands, DamagedChangeSetsAreSkippedWholeWhileTheOthersApply) {

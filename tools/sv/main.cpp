@@ -140,6 +140,19 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("no file given"));
     if (!running())
         return fail(QStringLiteral("Skyvessel is not running."));
+    // A name no connection has is the user's mistake: said here, rather than the upload going
+    // to the default connection as it does for other callers of the interface.
+    if (!connection.isEmpty()) {
+        QDBusReply<QStringList> names = call(QStringLiteral("ConnectionNames"), {});
+        if (names.isValid() && !names.value().contains(connection)) {
+            std::fprintf(stderr, "sv: no connection is named %s\n",
+                         connection.toUtf8().constData());
+            if (!names.value().isEmpty())
+                std::fprintf(stderr, "  the connections are: %s\n",
+                             names.value().join(QStringLiteral(", ")).toUtf8().constData());
+            return 2;
+        }
+    }
     int rc = 0;
     for (const QString& file : files) {
         if (const sv::Status taken = sv::handedfile::check(file, sv::handedfile::Folders::Refused);

@@ -124,6 +124,9 @@ int historyPass() {
     case SyncPassOutcome::NoEnsemble:
         print(QStringLiteral("opted out"));
         return 0;
+    case SyncPassOutcome::NoFolder:
+        print(QStringLiteral("no sync folder is set"));
+        return 0;
     case SyncPassOutcome::Leeched:
         print(QStringLiteral("joined"));
         return 0;

@@ -99,6 +99,10 @@ QString SkyvesselDBusService::Shorten(const QString& url) {
     return {};
 }
 
+QStringList SkyvesselDBusService::ConnectionNames() {
+    return UploadIntentHandler::connectionNames();
+}
+
 void SkyvesselDBusService::Capture(const QString& mode) {
     CaptureOperations& capture = CaptureOperations::shared();
     Status started;

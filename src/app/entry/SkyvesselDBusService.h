@@ -28,6 +28,8 @@ public Q_SLOTS:
     void UploadText(const QString& text);
     void UploadFiles(const QStringList& paths);
     QString Shorten(const QString& url);
+    // The connections' names, as UploadFile takes them.
+    QStringList ConnectionNames();
     // "fullscreen", "selection", "window", "pretty", "annotate" or "recording".
     void Capture(const QString& mode);
 };

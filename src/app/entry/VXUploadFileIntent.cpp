@@ -24,6 +24,14 @@ QString UploadIntentHandler::connectionFor(const QString& connectionName) {
     return store.activeConnectionKey();
 }
 
+QStringList UploadIntentHandler::connectionNames() {
+    QStringList names;
+    for (const QVariant& v :
+         VXCoreDataService::sharedInstance().getConnectionsDictionaryCorrectlySorted())
+        names << dict::getString(v.toMap(), QStringLiteral("name"));
+    return names;
+}
+
 void UploadIntentHandler::handleUploadFile(
     const VXUploadFileIntent& intent,
     std::function<void(const VXUploadFileIntentResponse&)> completion) {

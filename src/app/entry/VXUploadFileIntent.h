@@ -7,6 +7,7 @@
 // and the link, or code 5.
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -33,6 +34,8 @@ public:
     UploadIntentHandler() = delete;
     // The connection key the intent uploads to.
     static QString connectionFor(const QString& connectionName);
+    // The names a connection can be asked for by, in the connections' order.
+    static QStringList connectionNames();
     static void handleUploadFile(const VXUploadFileIntent& intent,
                                  std::function<void(const VXUploadFileIntentResponse&)> completion);
 };

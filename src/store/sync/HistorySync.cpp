@@ -52,6 +52,13 @@ void HistorySync::setUpCoreData() {
 }
 
 void HistorySync::sync_synchronize(Done done) {
+    // Most users never choose a sync folder: every save would otherwise try to join a folder
+    // that does not exist and log its failure.
+    if (m_ensemble && !m_folder.isSignedIn()) {
+        if (done)
+            done(SyncPassOutcome::NoFolder);
+        return;
+    }
     SV_LOG_INFO(QStringLiteral("Sync: Synchronizing..."));
     if (!m_ensemble) {
         if (done)

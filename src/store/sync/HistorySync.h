@@ -18,7 +18,8 @@ class HistoryStore;
 class SyncFolder;
 class UserDefaults;
 
-enum class SyncPassOutcome { NoEnsemble, Leeched, LeechFailed, Merged, MergeFailed };
+// NoFolder: no sync folder is chosen, so there is nothing to join or merge (and nothing to log).
+enum class SyncPassOutcome { NoEnsemble, NoFolder, Leeched, LeechFailed, Merged, MergeFailed };
 
 class HistorySync : public PersistentStoreEnsemble::Delegate {
 public:
