@@ -43,6 +43,7 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/DarkPalette.h"
+#include "platform/ui/PaintLog.h"
 #include "platform/ui/WidgetAlertService.h"
 #include "platform/ui/WindowActivation.h"
 #include "platform/FilePanel.h"
@@ -136,6 +137,8 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);
     sv::applyPaletteFromEnvironment();
+    // Tests and the screenshot script hear when a window is on the screen ($SV_PAINT_LOG).
+    sv::paintlog::installFromEnvironment();
     // Alerts become message boxes unless the environment is headless.
     sv::WidgetAlertService::install();
     // Folders are asked for with a folder dialog, likewise.
