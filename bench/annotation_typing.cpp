@@ -7,7 +7,6 @@
 //   annotation_typing [KEYS]
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
 #include "annotation/canvas/DisplayMetrics.h"
-#include "annotation/canvas/LargeGlyphs.h"
 #include "annotation/canvas/TextAnnotationPlacementMetrics.h"
 #include "annotation/canvas/ui/InlineTextEditorView.h"
 #include "annotation/editor/AnnotationViewModel.h"
@@ -46,7 +45,6 @@ QString longText() {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    cacheLargeGlyphs(); // as the application does
     QApplication app(argc, argv);
     const int keys = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
     AnnotationCanvasMetrics::setDisplayMetrics(std::make_shared<FixedDisplayMetrics>(2));

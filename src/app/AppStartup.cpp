@@ -9,6 +9,7 @@
 #include "platform/Keyring.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/ProcessLimits.h"
 #include "platform/SecureDefaults.h"
 #include "platform/UserDefaults.h"
 #include "providers/drives/PcloudClients.h"
@@ -27,6 +28,15 @@
 #include "upload/UploadLeftovers.h"
 
 namespace sv {
+
+void AppStartup::prepareProcess() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Room for every descriptor the hard limit allows: connections, transfers and files of
+    // uploads together must not run out at the usual soft limit of 1,024.
+    processlimits::raiseOpenFileLimit();
+}
 
 void AppStartup::registerDefaults() {
     UserDefaults::standard().registerDefaults({

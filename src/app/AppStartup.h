@@ -20,6 +20,10 @@ struct StartupReport {
 
 class AppStartup {
 public:
+    // What the process sets before its application object is made: the offscreen platform where
+    // there is no display, and the open-file limit raised. Qt's own limits stay as they are: a
+    // glyph cache raised past its 64 pixels draws larger text blank.
+    static void prepareProcess();
     // The encrypted store gets its secret before anything reads a connection; an Error when the
     // secret cannot be had (the keyring is unreachable).
     static Status keySecureDefaults(Keyring& keyring);

@@ -1,6 +1,5 @@
 // skyvessel: the desktop application. A second start hands its arguments to the running one
 // and exits.
-#include "annotation/canvas/LargeGlyphs.h"
 #include "app/AfterTrayIcon.h"
 #include "app/AppStartup.h"
 #include "app/AppUploadEnvironment.h"
@@ -42,9 +41,9 @@
 #include "platform/FallbackUserNotificationCenter.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
-#include "platform/ProcessLimits.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/DarkPalette.h"
+#include "platform/ui/PaintLog.h"
 #include "platform/ui/WidgetAlertService.h"
 #include "platform/ui/WindowActivation.h"
 #include "platform/FilePanel.h"
@@ -119,14 +118,8 @@ int main(int argc, char** argv) {
     if (sv::SingleInstance::forwardToRunningInstance(arguments, 2000))
         return 0;
 
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Room for every descriptor the hard limit allows: connections, transfers and files of
-    // uploads together must not run out at the usual soft limit of 1,024.
-    sv::processlimits::raiseOpenFileLimit();
-    // Large text items are drawn from the glyph cache, not as paths.
-    sv::cacheLargeGlyphs();
+    // The platform and the process's limits, as the tests of drawing set them too.
+    sv::AppStartup::prepareProcess();
     // What libcrypto makes on first use is made while the application connects to the window
     // system, not on the way to the keyring's answer (the keyring's session is encrypted).
     const std::future<void> cryptoWarm = std::async(std::launch::async, &sv::crypto::warmUp);
@@ -144,6 +137,8 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);
     sv::applyPaletteFromEnvironment();
+    // Tests and the screenshot script hear when a window is on the screen ($SV_PAINT_LOG).
+    sv::paintlog::installFromEnvironment();
     // Alerts become message boxes unless the environment is headless.
     sv::WidgetAlertService::install();
     // Folders are asked for with a folder dialog, likewise.

@@ -3,6 +3,7 @@
 #include "app/LargeTypeViewModel.h"
 #include "platform/X11KeyWatch.h"
 #include "platform/ui/Bindings.h"
+#include "platform/ui/WindowTranslucency.h"
 #include "popover/DropMime.h"
 
 #include <QDragEnterEvent>
@@ -11,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -29,11 +31,12 @@ QPointer<LargeTypeWindow>& shown() {
 LargeTypeWindow::LargeTypeWindow(LargeTypeViewModel* model, DropSink* drops, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
     , m_model(model)
-    , m_drops(drops) {
+    , m_drops(drops)
+    , m_look(new WindowTranslucency(this)) {
     m_model->setParent(this);
     setObjectName(QStringLiteral("largeType"));
     setWindowTitle(m_model->windowTitle());
-    setAttribute(Qt::WA_TranslucentBackground);
+    connect(m_look, &WindowTranslucency::changed, this, &LargeTypeWindow::applyShape);
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(drops != nullptr);
     // The text is drawn on the window's own dark glass; a repaint follows each new link.
@@ -108,6 +111,22 @@ void LargeTypeWindow::hideEvent(QHideEvent* event) {
             keys->unwatch(std::exchange(m_keyWatch, 0));
 }
 
+void LargeTypeWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyShape();
+}
+
+void LargeTypeWindow::applyShape() {
+    // Unblended, the corners outside the rounded panel would show black: the window is cut to it.
+    if (m_look->translucent()) {
+        clearMask();
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), LargeTypeViewModel::kRadius, LargeTypeViewModel::kRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
 void LargeTypeWindow::mousePressEvent(QMouseEvent*) {
     close();
 }
@@ -135,7 +154,8 @@ void LargeTypeWindow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), LargeTypeViewModel::kRadius, LargeTypeViewModel::kRadius);
-    painter.fillPath(path, QColor(0, 0, 0, 190));
+    // Dark glass over the desktop, or a solid panel of about its tone where nothing blends.
+    painter.fillPath(path, m_look->translucent() ? QColor(0, 0, 0, 190) : QColor(24, 24, 24));
     // The text 10 below the top, centred in the width its own link would want: a longer link in
     // a window made for a short one is cut at the edges.
     QFont font = this->font();

@@ -4,7 +4,8 @@
 // as its model says (at most 90 % of a narrower screen) and 100 high, rounded, the text in 60-point
 // type. It goes after the model's time, at a click, and at the first key pressed anywhere (on X11
 // the key is watched, not taken: it still reaches its application; elsewhere a key pressed in this
-// window). Files, links and text dropped on it are taken like drops on the drop zone.
+// window). Files, links and text dropped on it are taken like drops on the drop zone. Its glass
+// is see-through with a compositor; without one it is a solid rounded panel.
 
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,7 @@ namespace sv {
 
 class DropSink;
 class LargeTypeViewModel;
+class WindowTranslucency;
 
 class LargeTypeWindow : public QWidget {
     Q_OBJECT
@@ -38,14 +40,17 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void restartTimer();
+    void applyShape();
 
     LargeTypeViewModel* m_model;
     DropSink* m_drops;
+    WindowTranslucency* m_look;
     QTimer* m_timer = nullptr;
     quint64 m_keyWatch = 0;
 };

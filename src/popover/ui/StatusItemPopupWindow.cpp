@@ -3,6 +3,7 @@
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/WindowActivation.h"
+#include "platform/ui/WindowTranslucency.h"
 #include "popover/PopoverListModel.h"
 #include "popover/PopoverLook.h"
 #include "popover/PopoverTexts.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,13 +42,14 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Popove
                                              std::function<QRect()> iconPlace,
                                              PreviewPopoverRegistry* previews, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    , m_look(new WindowTranslucency(this))
     , m_model(model)
     , m_listModel(list)
     , m_menu(std::move(menu))
     , m_iconPlace(std::move(iconPlace)) {
     setObjectName(QStringLiteral("statusItemPopup"));
     setWindowTitle(m_listModel.windowTitle());
-    setAttribute(Qt::WA_TranslucentBackground);
+    connect(m_look, &WindowTranslucency::changed, this, &StatusItemPopupWindow::applyShape);
     // At least this wide; wider when the buttons need more room (a larger font, another language).
     setMinimumWidth(kWidth);
     auto* outer = new QVBoxLayout(this);
@@ -242,9 +245,36 @@ void StatusItemPopupWindow::showAtIcon() {
     m_topArrow->move(arrowX, 0);
     m_bottomArrow->move(arrowX, 0);
     move(topLeft);
+    applyShape();
     windowactivation::prepare(this);
     show();
     windowactivation::activate(this);
+}
+
+void StatusItemPopupWindow::applyShape() {
+    if (m_look->translucent()) {
+        clearMask();
+        return;
+    }
+    // The pointer's row is see-through beside the pointer: only its triangle (tip 2 from the
+    // row's far edge, base across its near one) is kept.
+    QRegion shape(rect());
+    for (PyramidView* arrow : {m_topArrow, m_bottomArrow}) {
+        QWidget* row = arrow->parentWidget();
+        if (!row->isVisibleTo(this))
+            continue;
+        // The rows lie at the window's top and bottom edges (placed here before the layout
+        // may have moved them).
+        const bool down = arrow == m_bottomArrow;
+        const int h = arrow->height(), w = arrow->width();
+        const QRect place(0, down ? height() - h : 0, width(), h);
+        shape -= QRegion(place);
+        const QPoint origin(arrow->x(), place.y());
+        const QPolygon triangle({origin + QPoint(w / 2, down ? h - 2 : 2),
+                                 origin + QPoint(w, down ? 0 : h), origin + QPoint(0, down ? 0 : h)});
+        shape += QRegion(triangle);
+    }
+    setMask(shape);
 }
 
 void StatusItemPopupWindow::keyPressEvent(QKeyEvent* event) {
@@ -258,6 +288,7 @@ void StatusItemPopupWindow::keyPressEvent(QKeyEvent* event) {
 
 void StatusItemPopupWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    applyShape();
     // Each showing: the buttons in the popover's tint, then shown by their settings.
     const bool dark = palette().color(QPalette::Window).lightness() < 128;
     const QColor tint = popoverlook::colour(popoverlook::Colour::popupButtonTintColor, dark);

@@ -23,6 +23,7 @@ class PopoverListView;
 class PreviewPopoverRegistry;
 class PyramidView;
 class StatusItemPopupModel;
+class WindowTranslucency;
 
 class StatusItemPopupWindow : public QWidget {
     Q_OBJECT
@@ -52,7 +53,10 @@ protected:
 
 private:
     void applyStatus();
+    // Where nothing blends, the window is cut to its frame and its pointer.
+    void applyShape();
 
+    WindowTranslucency* m_look;
     StatusItemPopupModel& m_model;
     PopoverListModel& m_listModel;
     PopoverMenuItems m_menu;

@@ -1,6 +1,6 @@
 #include "recording/ui/KeystrokeOverlayWindow.h"
 
-#include "platform/X11Screen.h"
+#include "platform/ui/WindowTranslucency.h"
 #include "recording/KCVisualizer.h"
 
 #include <QFontMetrics>
@@ -26,13 +26,13 @@ KeystrokeOverlayWindow::KeystrokeOverlayWindow(KCDefaultVisualizer* visualizer, 
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
                           Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
                           Qt::X11BypassWindowManagerHint)
-    , m_visualizer(visualizer) {
+    , m_visualizer(visualizer)
+    , m_look(new WindowTranslucency(this)) {
     setObjectName(QStringLiteral("keystrokeOverlay"));
     setWindowTitle(visualizer->title());
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_shaped = QGuiApplication::platformName() == QLatin1String("xcb") && !x11::compositorRunning();
+    connect(m_look, &WindowTranslucency::changed, this, &KeystrokeOverlayWindow::relayout);
     if (!visualizer->parent())
         visualizer->setParent(this);
     connect(visualizer, &KCDefaultVisualizer::bezelsChanged, this,
@@ -92,7 +92,9 @@ void KeystrokeOverlayWindow::relayout() {
         shape += QRegion(path.toFillPolygon().toPolygon());
     }
     // Without a compositor translucent pixels are not blended: the window is cut to its bezels.
-    if (m_shaped)
+    if (m_look->translucent())
+        clearMask();
+    else
         setMask(shape);
     if (!isVisible())
         show();
@@ -115,8 +117,13 @@ void KeystrokeOverlayWindow::paintEvent(QPaintEvent*) {
         const QRect r = l.bezels.at(i);
         QPainterPath path;
         path.addRoundedRect(QRectF(r), KCDefaultVisualizer::kRadius, KCDefaultVisualizer::kRadius);
-        painter.fillPath(
-            path, QColor::fromRgbF(0, 0, 0, KCDefaultVisualizer::kBackgroundAlpha * opacity));
+        // Unblended, the bezel is a solid panel of the tone the glass has over a mid-grey
+        // desktop; its text still fades into it.
+        const double alpha = KCDefaultVisualizer::kBackgroundAlpha;
+        painter.fillPath(path, m_look->translucent()
+                                   ? QColor::fromRgbF(0, 0, 0, alpha * opacity)
+                                   : QColor::fromRgbF(0.5 * (1 - alpha), 0.5 * (1 - alpha),
+                                                      0.5 * (1 - alpha)));
         painter.setPen(QColor::fromRgbF(1, 1, 1, opacity));
         painter.drawText(r.adjusted(inset, inset, -inset, -inset), Qt::TextWrapAnywhere,
                          texts.at(i));

@@ -3,13 +3,15 @@
 // The keystroke overlay's window: frameless, click-through, above everything, its lower-left
 // corner at the visualizer's anchor; it grows upward by each bezel's height plus 10 and shrinks
 // as bezels fade out. Without a compositor the window is shaped to its bezels, so nothing but
-// the bezels covers the screen.
+// the bezels covers the screen, and each bezel is a solid panel (a compositor starting or
+// stopping while it shows changes the look).
 
 #include <QWidget>
 
 namespace sv {
 
 class KCDefaultVisualizer;
+class WindowTranslucency;
 
 class KeystrokeOverlayWindow : public QWidget {
     Q_OBJECT
@@ -28,7 +30,7 @@ private:
     void relayout();
 
     KCDefaultVisualizer* m_visualizer;
-    bool m_shaped = false;
+    WindowTranslucency* m_look;
 };
 
 } // namespace sv

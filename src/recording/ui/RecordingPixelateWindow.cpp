@@ -1,5 +1,6 @@
 #include "recording/ui/RecordingPixelateWindow.h"
 
+#include "platform/ui/WindowTranslucency.h"
 #include "recording/RecordingPixelateModel.h"
 
 #include <QButtonGroup>
@@ -14,11 +15,11 @@ namespace sv {
 
 RecordingPixelateWindow::RecordingPixelateWindow(RecordingPixelateModel* model, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
-    , m_model(model) {
+    , m_model(model)
+    , m_look(new WindowTranslucency(this)) {
     setObjectName(QStringLiteral("recordingPixelate"));
     setWindowTitle(model->title());
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     if (!model->parent())
         model->setParent(this);
@@ -110,8 +111,18 @@ void RecordingPixelateWindow::resizeEvent(QResizeEvent*) {
         m_model->setFrame(geometry());
 }
 
+void RecordingPixelateWindow::showEvent(QShowEvent* event) {
+    // The screen as it is before the window first maps: what its tint lies over where nothing
+    // blends (a later showing, after a change of its flags, would find the window's own hole).
+    if (!m_look->hasScreenPicture())
+        m_look->takeScreenPicture();
+    QWidget::showEvent(event);
+}
+
 void RecordingPixelateWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (!m_look->translucent())
+        m_look->drawScreenPicture(painter, rect());
     const QColor accent = palette().color(QPalette::Highlight);
     if (m_model->isClickThrough()) {
         // Only a thin border shows: the recorder pixelates the rectangle, border included.

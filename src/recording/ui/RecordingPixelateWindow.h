@@ -2,7 +2,9 @@
 
 // A pixelation window: an outline the recorder pixelates, with its strength buttons and close
 // button shown on hover, moved by dragging and resized from the lower-right handle. Made
-// click-through while recording, it takes no mouse and shows a thin border only.
+// click-through while recording, it takes no mouse and shows a thin border only. Its tint is
+// see-through with a compositor; without one it lies over the picture of the screen taken when
+// the window first showed.
 
 #include <QWidget>
 
@@ -13,6 +15,7 @@ class QWidget;
 namespace sv {
 
 class RecordingPixelateModel;
+class WindowTranslucency;
 
 class RecordingPixelateWindow : public QWidget {
     Q_OBJECT
@@ -28,6 +31,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyState();
@@ -35,6 +39,7 @@ private:
     void updateMask();
 
     RecordingPixelateModel* m_model;
+    WindowTranslucency* m_look;
     QWidget* m_tiers = nullptr;
     QButtonGroup* m_tierGroup = nullptr;
     QPushButton* m_close = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/ui/ElidedLabel.h"
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/ShortcutRecorder.h"
+#include "platform/ui/WindowTranslucency.h"
 #include "recording/MouseBoxSelection.h"
 #include "recording/RecordingControlTexts.h"
 #include "recording/RecordingWindowModels.h"
@@ -69,9 +70,9 @@ RecordingSelectionOverlay::RecordingSelectionOverlay(VXScreenCapture* controller
                            Qt::X11BypassWindowManagerHint | Qt::Tool)
     , m_controller(controller)
     , m_screenIndex(screenIndex)
+    , m_look(new WindowTranslucency(this))
     , m_selection(std::make_unique<MouseBoxSelection>(screen->geometry().size())) {
     setObjectName(QStringLiteral("recordingSelectionOverlay"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -129,8 +130,18 @@ void RecordingSelectionOverlay::updateMask() {
     setMask(region);
 }
 
+void RecordingSelectionOverlay::showEvent(QShowEvent* event) {
+    // Taken before the overlay first maps (freeze() shows it again over its own picture).
+    if (!m_look->hasScreenPicture())
+        m_look->takeScreenPicture();
+    QWidget::showEvent(event);
+}
+
 void RecordingSelectionOverlay::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // Unblended, the dimming lies over the screen as it was; the chosen area is cut out either way.
+    if (!m_look->translucent())
+        m_look->drawScreenPicture(p, rect());
     const MouseBoxSelection::PaintPlan plan = m_selection->paintPlan();
     for (const QRectF& r : plan.dimmed)
         p.fillRect(r, QColor(0, 0, 0, 128));

@@ -21,10 +21,12 @@ class MouseBoxSelection;
 class ScreenChooserModel;
 class StopHelpModel;
 class VXScreenCapture;
+class WindowTranslucency;
 struct RecordingScreen;
 
 // One screen's overlay: dims everything but the chosen area, which its mask cuts out, so the
-// grab never records the dimming (with or without a compositor).
+// grab never records the dimming (with or without a compositor). Where nothing blends, the
+// dimming is drawn over the picture of the screen taken before the overlay maps.
 class RecordingSelectionOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -39,12 +41,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void updateMask();
     void updateCursor(const QPointF& point);
     QPointer<VXScreenCapture> m_controller;
     int m_screenIndex;
+    WindowTranslucency* m_look;
     std::unique_ptr<MouseBoxSelection> m_selection;
     QLabel* m_help = nullptr;
 };
