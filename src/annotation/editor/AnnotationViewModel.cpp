@@ -840,7 +840,7 @@ void AnnotationViewModel::edit(const std::function<void(EditorState&)>& change) 
 void AnnotationViewModel::upload() {
     if (!uploadEnabled())
         return;
-    std::optional<QImage> rendered = renderAnnotatedImage(*m_editor, false);
+    std::optional<QImage> rendered = renderAnnotatedImage(*m_editor, true);
     if (!rendered)
         return;
     m_uploading = true;

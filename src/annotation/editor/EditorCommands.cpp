@@ -154,7 +154,7 @@ void AnnotationViewModel::copySelectionOrImage() {
             e.clipboardAnnotation = item->withID(std::nullopt);
             return;
         }
-    std::optional<QImage> image = renderAnnotatedImage(e, false);
+    std::optional<QImage> image = renderAnnotatedImage(e, true);
     if (!image)
         return;
     const QByteArray png = pngDataWithEmbeddedDPI(std::move(*image), mainScreenDpi());
