@@ -913,6 +913,10 @@ void AnnotationViewModel::afterChange(const Shown& before) {
     if (before.tool != now.tool || before.background != now.background) {
         Q_EMIT toolChanged();
         Q_EMIT toolbarChanged();
+        // The crop frame and its dimming come and go with the crop tool, handles with the
+        // pointer: the whole canvas is drawn anew.
+        if (before.tool != now.tool)
+            Q_EMIT dirty(QRectF(QPointF(0, 0), e.originalImageSize));
         // Showing or hiding the inspector refits a fitted zoom.
         if ((before.tool == Tool::pointer) != (now.tool == Tool::pointer) &&
             e.selectedZoomOption == ZoomOption::fit && !m_editorSize.isEmpty()) {
