@@ -363,6 +363,10 @@ void AnnotationEditorWindow::resizeEvent(QResizeEvent* event) {
 void AnnotationEditorWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         m_model->cancel(); // a drag whose release went to another window
+    // The editor waits for its sheet: a window manager that activates (and raises) the editor
+    // anyway, as it maps after its sheet or on a click, hands the focus back to the sheet.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, &AnnotationEditorWindow::raiseSheet);
     DocumentWindow::changeEvent(event);
 }
 
@@ -393,16 +397,34 @@ void AnnotationEditorWindow::syncSheets() {
         if (!content)
             continue;
         m_sheets.insert(key, content);
+        m_sheetOrder << content;
         content->setAttribute(Qt::WA_DeleteOnClose);
         content->setWindowModality(Qt::WindowModal);
+        // The sheet belongs to this window before it maps, so that the window manager keeps it
+        // above the editor.
+        content->winId();
+        if (QWindow* own = content->windowHandle())
+            own->setTransientParent(windowHandle());
         QPointer<AnnotationViewModel> model(m_model);
         connect(content, &QObject::destroyed, this, [model, sheet] {
             if (model)
                 model->sheetClosed(sheet);
         });
         content->show();
+        raiseSheet();
     }
 }
+
+void AnnotationEditorWindow::raiseSheet() {
+    m_sheetOrder.removeIf([](const QPointer<QWidget>& sheet) { return sheet.isNull(); });
+    for (auto it = m_sheetOrder.crbegin(); it != m_sheetOrder.crend(); ++it)
+        if (QWidget* sheet = *it; sheet && sheet->isVisible()) {
+            sheet->raise();
+            sheet->activateWindow();
+            return;
+        }
+}
+
 
 void AnnotationEditorWindow::installShortcuts() {
     // One shortcut a key, attached in the table's order; the inline text editor keeps its editing
