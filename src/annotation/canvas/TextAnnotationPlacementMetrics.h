@@ -37,8 +37,10 @@ struct TextAnnotationPlacementMetrics {
                               const TextMeasurer& measurer = QtTextMeasurer::shared());
 
     // Re-measures a text item and writes its new frame: the left edge, centre or right edge kept
-    // by its alignment, the top kept, everything inside the canvas. Without `shrinkToContent` the
-    // box never becomes smaller than it is. Items of other tools are left alone.
+    // by its alignment, the top kept, everything inside the canvas. Text that needs more room
+    // than lies below the box is measured against the whole canvas: the box moves left, then up,
+    // so that no word falls off the picture. Without `shrinkToContent` the box never becomes
+    // smaller than it is. Items of other tools are left alone.
     static void fitTextAnnotationFrame(ShapeAnnotation& annotation, bool shrinkToContent,
                                        QSizeF canvasSize,
                                        const TextMeasurer& measurer = QtTextMeasurer::shared());

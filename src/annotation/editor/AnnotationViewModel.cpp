@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace sv {
 
@@ -826,14 +827,32 @@ void AnnotationViewModel::markerTap(QPointF p) {
 
 // Edits from outside the canvas.
 
+void AnnotationViewModel::refitChangedTexts(const QList<ShapeAnnotation>& before) {
+    EditorState& e = *m_editor;
+    // What the text box's size depends on.
+    const auto layout = [](const ShapeAnnotation& a) {
+        return std::tuple(a.textContent, a.textSize, a.fontFamily, a.fontBold, a.fontItalic,
+                          a.textAlignment, a.hasBorder, a.lineWidth);
+    };
+    for (ShapeAnnotation& a : e.annotations) {
+        if (a.shape != Tool::text || !a.textFrameTracksContent)
+            continue;
+        const auto old = std::find_if(before.begin(), before.end(),
+                                      [&a](const ShapeAnnotation& b) { return b.id == a.id; });
+        if (old != before.end() && layout(*old) != layout(a))
+            TextAnnotationPlacementMetrics::fitTextAnnotationFrame(
+                a, e.editingTextAnnotationID != a.id, e.originalImageSize);
+    }
+}
+
 void AnnotationViewModel::edit(const std::function<void(EditorState&)>& change) {
     const Shown before = shown();
     change(*m_editor);
+    refitChangedTexts(before.annotations);
     afterChange(before);
     // A change of a default alone shows nowhere on the canvas; the inspector still follows it.
     Q_EMIT changed();
 }
-
 
 // Upload.
 

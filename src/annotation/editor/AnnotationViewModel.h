@@ -250,6 +250,9 @@ Q_SIGNALS:
     void scrollToCentreRequested();
 
 private:
+    // The text boxes that track their text and whose text or text settings differ from `before`
+    // fit them anew (shrinking too unless the text is being edited).
+    void refitChangedTexts(const QList<ShapeAnnotation>& before);
     struct Gesture {
         enum class Kind { none, crop, item, drawing, textTap, markerTap, background };
         Kind kind = Kind::none;

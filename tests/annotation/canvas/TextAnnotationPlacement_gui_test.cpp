@@ -159,7 +159,8 @@ TEST(TextAnnotationPlacement, FittingAnchorsByAlignmentInsideTheCanvas) {
          textItem({900, 100}, {100, 30}, A::leading),
          true,
          {900, 100, 100, 75}},
-        {"the room below", textItem({100, 780}, {50, 30}, A::leading), true, {100, 780, 128, 20}},
+        // Too little room below: the box moves up rather than cut the text off.
+        {"the room below", textItem({100, 780}, {50, 30}, A::leading), true, {100, 725, 173, 75}},
         // Measured as if the left edge were 50 inside: back in at the minimum width.
         {"beyond the right edge",
          textItem({1200, 100}, {50, 30}, A::leading),
