@@ -1,8 +1,8 @@
 #include "annotation/canvas/TextAnnotationPlacementMetrics.h"
 
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
+#include "annotation/canvas/FontFamilies.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <algorithm>
@@ -29,8 +29,8 @@ size_t qHash(const FontKey& k, size_t seed = 0) {
 
 QFont makeFont(const QString& family, double size, bool bold, bool italic) {
     QFont font = QGuiApplication::font();
-    if (!family.isEmpty() && family != QLatin1String("System") && QFontDatabase::hasFamily(family))
-        font.setFamily(family);
+    if (const QString drawn = drawnFontFamily(family); !drawn.isEmpty())
+        font.setFamily(drawn);
     font.setPointSizeF(size > 0 ? size : 1);
     font.setBold(bold);
     font.setItalic(italic);

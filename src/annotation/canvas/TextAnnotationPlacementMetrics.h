@@ -18,9 +18,9 @@ struct TextAnnotationPlacementMetrics {
     // The smallest of (w − 24) ÷ 2, (h − 24) ÷ 2 (each at least 0) and 0.75 × the handle
     // diameter + 6.
     static double clampedHandleOffset(double width, double height);
-    // At 2 × textSize × s points: the installed family of that name, else the application's font
-    // (also for an empty name or "System"), made bold and italic as asked. Cached per family,
-    // size, bold and italic.
+    // At 2 × textSize × s points: the family the name draws with (drawnFontFamily: the installed
+    // family or its stand-in), else the application's font (also for an empty name or "System"),
+    // made bold and italic as asked. Cached per family, size, bold and italic.
     static QFont textAnnotationFont(const QString& fontFamily, double textSize, bool bold,
                                     bool italic);
     // The stroke width of the white outline in per cent of the font size; negative: the glyphs
