@@ -162,6 +162,10 @@ public:
     Q_INVOKABLE void redo();
     // The save panel for the finished picture.
     Q_INVOKABLE void save();
+    // An arrow key (Qt::Key_Up, _Down, _Left, _Right) on the canvas: the selected shape item
+    // moves 10 points (50 with Shift), one undo step. False when nothing moved: no shape item
+    // selected, a text being edited, a drag under way.
+    bool nudgeSelection(int key, GestureModifiers modifiers = {});
 
     // The editor's keys in the order they are attached; Escape and Delete are the exit and the
     // delete command. The window makes one shortcut of each; runShortcut runs the same code.
