@@ -187,16 +187,8 @@ void AnnotationViewModel::prepareInitialView(QSizeF editorSize) {
     const Shown before = shown();
     EditorState& e = *m_editor;
     m_editorSize = editorSize;
-    const double aw = editorSize.width() - (inspectorShown() ? kInspectorWidth : 0);
-    const double ah = editorSize.height() - kBarsHeight;
-    const double w = e.originalImageSize.width();
-    const double h = e.originalImageSize.height();
-    const double p = e.backgroundPadding;
-    if (w > 0.9 * aw || h > 0.9 * ah)
-        setZoomScale(std::min(aw / (w + 2 * p), ah / (h + 2 * p)), ZoomOption::fit, true);
-    else
-        setZoomScale(1.0, ZoomOption::one, true);
-    e.viewHasLoaded = true;
+    // The backdrop of a pretty start first: the first zoom makes room for its inspector and fits
+    // its margin.
     if (e.prettyPreselected) {
         const Tool previous = e.selectedTool;
         e.selectedTool = Tool::background;
@@ -208,6 +200,16 @@ void AnnotationViewModel::prepareInitialView(QSizeF editorSize) {
                 e.selectedBackground = *g;
             }
     }
+    const double aw = editorSize.width() - (inspectorShown() ? kInspectorWidth : 0);
+    const double ah = editorSize.height() - kBarsHeight;
+    const double w = e.originalImageSize.width();
+    const double h = e.originalImageSize.height();
+    const double p = e.backgroundPadding;
+    if (w + 2 * p > 0.9 * aw || h + 2 * p > 0.9 * ah)
+        setZoomScale(std::min(aw / (w + 2 * p), ah / (h + 2 * p)), ZoomOption::fit, true);
+    else
+        setZoomScale(1.0, ZoomOption::one, true);
+    e.viewHasLoaded = true;
     afterChange(before);
 }
 
@@ -936,13 +938,14 @@ void AnnotationViewModel::afterChange(const Shown& before) {
         // pointer: the whole canvas is drawn anew.
         if (before.tool != now.tool)
             Q_EMIT dirty(QRectF(QPointF(0, 0), e.originalImageSize));
-        // Showing or hiding the inspector refits a fitted zoom.
-        if ((before.tool == Tool::pointer) != (now.tool == Tool::pointer) &&
-            e.selectedZoomOption == ZoomOption::fit && !m_editorSize.isEmpty()) {
-            computeFitZoom();
-        }
         any = true;
     }
+    // A fitted zoom follows what it fits: the inspector showing or hiding, the backdrop and its
+    // margin coming, changing or going.
+    if (e.selectedZoomOption == ZoomOption::fit && !m_editorSize.isEmpty() &&
+        ((before.tool == Tool::pointer) != (now.tool == Tool::pointer) ||
+         before.background != now.background || before.padding != now.padding))
+        computeFitZoom();
     if (before.zoom != e.zoomScale || before.option != e.selectedZoomOption) {
         Q_EMIT zoomChanged();
         Q_EMIT dirty(QRectF(QPointF(0, 0), e.originalImageSize));
