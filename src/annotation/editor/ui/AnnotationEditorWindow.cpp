@@ -279,7 +279,9 @@ QWidget* AnnotationEditorWindow::makeToolBar() {
         button->setAutoRaise(true);
         button->setCheckable(true);
         button->setFixedSize(26, 26);
-        const QIcon themed = symbolicons::icon(entry.symbol, ink);
+        // Drawn in the palette's text colour, so that the theme's symbolic icons (grey ink for a
+        // light palette) read on a dark one too.
+        const QIcon themed = symbolicons::templateIcon(entry.symbol, ink, entry.side);
         button->setIcon(themed.isNull() ? toolIcon(entry.tool, ink, entry.side) : themed);
         button->setIconSize(QSize(entry.side, entry.side));
         const Tool tool = entry.tool;
@@ -306,7 +308,8 @@ QWidget* AnnotationEditorWindow::makeToolBar() {
     upload->setObjectName(QStringLiteral("annotationUpload"));
     upload->setText(QString::fromUtf8(editortexts::upload));
     upload->setToolTip(QString::fromUtf8(editortexts::uploadHelp));
-    upload->setIcon(symbolicons::icon(symbols::squareAndArrowUp, ink));
+    upload->setIcon(symbolicons::templateIcon(symbols::icloudAndArrowUp,
+                                              upload->palette().color(QPalette::ButtonText)));
     upload->setDefault(true);
     connect(upload, &QPushButton::clicked, m_model, &AnnotationViewModel::upload);
     m_buttons.insert(QStringLiteral("upload"), upload);
