@@ -14,6 +14,7 @@
 #include "annotation/editor/ui/InspectorPanelWidgets.h"
 #include "annotation/editor/ui/InspectorSidebar.h"
 #include "annotation/editor/ui/ShareMenuButton.h"
+#include "annotation/editor/ui/ToolFlowLayout.h"
 #include "platform/SymbolNames.h"
 #include "platform/ui/SymbolIcons.h"
 #include "store/services/ImageDpiEncoding.h"
@@ -255,15 +256,17 @@ AnnotationEditorWindow::~AnnotationEditorWindow() {
 QWidget* AnnotationEditorWindow::makeToolBar() {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("annotationToolBar"));
-    bar->setFixedHeight(kBarHeight);
+    bar->setMinimumHeight(kBarHeight);
     auto* outer = new QHBoxLayout(bar);
     outer->setContentsMargins(12, 0, 12, 0);
     outer->setSpacing(4);
-    // The tool group scrolls sideways when the window is narrower than the whole bar.
-    auto* tools = new QWidget;
-    QHBoxLayout* layout = new QHBoxLayout(tools);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    // The tool group wraps onto a second row when the window is narrower than the whole bar.
+    auto* tools = new QWidget(bar);
+    tools->setObjectName(QStringLiteral("annotationTools"));
+    QSizePolicy wraps(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    wraps.setHeightForWidth(true);
+    tools->setSizePolicy(wraps);
+    auto* layout = new ToolFlowLayout(8, kBarHeight, tools);
     const QColor ink = palette().color(QPalette::WindowText);
     for (const AnnotationViewModel::ToolbarEntry& entry : m_model->toolbar()) {
         if (entry.kind == AnnotationViewModel::ToolbarEntry::Kind::divider) {
@@ -292,18 +295,8 @@ QWidget* AnnotationEditorWindow::makeToolBar() {
         m_buttons.insert(name, button);
         layout->addWidget(button);
     }
-    layout->addStretch(1);
-    auto* toolScroll = new QScrollArea(bar);
-    toolScroll->setObjectName(QStringLiteral("annotationTools"));
-    toolScroll->setFrameShape(QFrame::NoFrame);
-    toolScroll->setWidgetResizable(true);
-    toolScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    toolScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    toolScroll->setWidget(tools);
-    toolScroll->setMinimumWidth(26);
-    outer->addWidget(toolScroll, 1);
-    layout = outer;
-    layout->addSpacing(8);
+    outer->addWidget(tools, 1);
+    outer->addSpacing(8);
     auto* upload = new QPushButton(bar);
     upload->setObjectName(QStringLiteral("annotationUpload"));
     upload->setText(QString::fromUtf8(editortexts::upload));
@@ -313,21 +306,21 @@ QWidget* AnnotationEditorWindow::makeToolBar() {
     upload->setDefault(true);
     connect(upload, &QPushButton::clicked, m_model, &AnnotationViewModel::upload);
     m_buttons.insert(QStringLiteral("upload"), upload);
-    layout->addWidget(upload);
-    layout->addSpacing(4);
+    outer->addWidget(upload);
+    outer->addSpacing(4);
     EditorState* editor = &m_model->editor();
     auto* share = new ShareMenuButton([editor] { return renderAnnotatedImage(*editor, true); },
                                       ImageHandOff{editor->filename, kName}, bar);
     share->setFixedWidth(26);
-    layout->addWidget(share);
-    layout->addSpacing(4);
+    outer->addWidget(share);
+    outer->addSpacing(4);
     auto* drag = new DragHandleView(
         [editor] {
             const Result<QString> file = writeDragFile(*editor, mainScreenDpi());
             return file ? *file : QString();
         },
         [editor] { return renderAnnotatedImage(*editor, false); }, bar);
-    layout->addWidget(drag);
+    outer->addWidget(drag);
     return bar;
 }
 
@@ -427,7 +420,6 @@ void AnnotationEditorWindow::raiseSheet() {
             return;
         }
 }
-
 
 void AnnotationEditorWindow::installShortcuts() {
     // One shortcut a key, attached in the table's order; the inline text editor keeps its editing

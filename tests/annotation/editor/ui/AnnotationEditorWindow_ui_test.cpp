@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -82,4 +84,40 @@ TEST(AnnotationEditorWindow, ABackdropAtFitToCanvasRefitsThePicture) {
     }
     defaults.remove(SettingsKeys::backgroundPadding);
     defaults.remove(SettingsKeys::backgroundLast);
+}
+
+TEST(AnnotationEditorWindow, OnANarrowWindowTheToolsWrapOntoAnotherRow) {
+    UserDefaults::standard().remove(SettingsKeys::lastTool);
+    UserDefaults::standard().setBool(SettingsKeys::introVisible, false);
+    auto* window = new AnnotationEditorWindow(
+        new AnnotationViewModel(scenePatternImage(800, 600), {}, QStringLiteral("a.png"), false));
+    QPointer<AnnotationEditorWindow> guard(window);
+    window->show();
+    // What a 1280 × 800 screen at twice the scale leaves: 90 % of its 640 points.
+    window->setMinimumSize(576, 340);
+    window->resize(576, 400);
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    QList<QRect> placed;
+    const QRect inside = window->rect();
+    for (const QToolButton* button : window->findChildren<QToolButton*>()) {
+        if (!button->objectName().startsWith(QStringLiteral("tool")))
+            continue;
+        const QRect r(button->mapTo(window, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        EXPECT_TRUE(inside.contains(r)) << button->objectName().toStdString();
+        for (const QRect& other : std::as_const(placed))
+            EXPECT_FALSE(other.intersects(r)) << button->objectName().toStdString();
+        placed << r;
+    }
+    EXPECT_EQ(placed.size(), 15);
+    // Two rows, and nothing scrolls sideways.
+    QSet<int> rows;
+    for (const QRect& r : std::as_const(placed))
+        rows << r.top();
+    EXPECT_GT(rows.size(), 1) << window->width();
+    const QWidget* bar = window->findChild<QWidget*>(QStringLiteral("annotationToolBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->findChildren<QScrollArea*>().isEmpty());
+    window->close();
 }
