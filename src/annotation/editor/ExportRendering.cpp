@@ -234,6 +234,21 @@ Status saveAnnotatedImage(EditorState& editor, const QString& path, double dpi) 
     return savePngAtomically(std::move(*image), path, dpi);
 }
 
+QString pngSavePath(const QString& path) {
+    static const QStringList others{QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                                    QStringLiteral("gif"),  QStringLiteral("bmp"),
+                                    QStringLiteral("tif"),  QStringLiteral("tiff"),
+                                    QStringLiteral("webp"), QStringLiteral("heic")};
+    QString base = path;
+    if (base.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        base.chop(4);
+    const qsizetype dot = base.lastIndexOf(u'.');
+    const qsizetype slash = base.lastIndexOf(u'/');
+    if (dot > slash + 1 && others.contains(base.mid(dot + 1).toLower()))
+        base.truncate(dot);
+    return base + QStringLiteral(".png");
+}
+
 void showSavePanel(EditorState& editor, std::function<void(const QString& path)> done) {
     FilePanelRequest request;
     request.mode = FilePanelMode::Save;
@@ -250,12 +265,13 @@ void showSavePanel(EditorState& editor, std::function<void(const QString& path)>
                     done({});
                 return;
             }
-            const Status saved = saveAnnotatedImage(editor, path, mainScreenDpi());
+            const QString target = pngSavePath(path);
+            const Status saved = saveAnnotatedImage(editor, target, mainScreenDpi());
             if (!saved)
                 showWarning(QStringLiteral("annotation-save-failed"),
                             exporttexts::saveFailedTitle(), saved.error().message);
             if (done)
-                done(saved ? path : QString());
+                done(saved ? target : QString());
         });
 }
 

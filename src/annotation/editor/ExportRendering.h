@@ -62,6 +62,9 @@ bool copyAnnotatedImage(EditorState& editor);
 // The finished picture as a PNG carrying the screen's resolution, written atomically to `path`;
 // an error with the reason otherwise, and nothing is left at `path`.
 Status saveAnnotatedImage(EditorState& editor, const QString& path, double dpi);
+// The file a save writes for the name chosen: the picture is PNG, so another picture suffix the
+// user typed ("shot.jpg", "shot.jpg.png") is replaced by ".png" and a missing one added.
+QString pngSavePath(const QString& path);
 // Asks for a PNG file name ("Save annotated image as…", the editor's file name proposed) through
 // the shared file panel and saves there; a failure is shown as an alert. `done` (optional) gets
 // the path saved to (empty: cancelled or failed).

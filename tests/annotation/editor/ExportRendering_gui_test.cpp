@@ -358,6 +358,21 @@ TEST_F(Export, TheSavePanelAsksForAPngAndAFailureIsAnAlert) {
     EXPECT_EQ(saved, QStringList{path});
     EXPECT_EQ(QImage(path).size(), QSize(30, 20));
     EXPECT_TRUE(alerts->titles.isEmpty()) << "success is silent";
+    // A picture suffix typed into the panel (which adds ".png" to it) becomes ".png".
+    struct Typed {
+        const char* answer;
+        const char* written;
+    };
+    for (const Typed& t :
+         {Typed{"typed.jpg.png", "typed.png"}, Typed{"typed.JPEG", "typed.png"},
+          Typed{"dots.in.name.png", "dots.in.name.png"}, Typed{"plain", "plain.png"}}) {
+        showSavePanel(*e, [&](const QString& p) { saved << p; });
+        panel->completion(test::home() + u'/' + QString::fromLatin1(t.answer));
+        const QString written = test::home() + u'/' + QString::fromLatin1(t.written);
+        EXPECT_EQ(saved.last(), written) << t.answer;
+        EXPECT_EQ(QImageReader(written).format(), "png") << t.answer;
+    }
+    EXPECT_FALSE(QFile::exists(test::home() + QStringLiteral("/typed.jpg.png")));
 
     showSavePanel(*e, [&](const QString& p) { saved << p; });
     const QString blocker = test::writeFile(QStringLiteral("not-a-folder"), "x");
