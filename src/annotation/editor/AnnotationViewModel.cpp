@@ -407,6 +407,18 @@ void AnnotationViewModel::setPadding(double padding) {
     afterChange(before);
 }
 
+void AnnotationViewModel::followStoredBackdrop() {
+    EditorState& e = *m_editor;
+    if (e.selectedBackground != GradientType::customWallpaper ||
+        !e.defaults().stringForKey(SettingsKeys::customWallpaperURL).isEmpty())
+        return;
+    const Shown before = shown();
+    e.backgroundPadding = 0;
+    e.backgroundCornerRadius = 0;
+    e.selectedBackground.reset();
+    afterChange(before);
+}
+
 void AnnotationViewModel::doubleClick(QPointF point) {
     const Shown before = shown();
     const auto& views = itemViews();

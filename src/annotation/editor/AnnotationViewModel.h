@@ -126,6 +126,9 @@ public:
     void pinchBy(double factor);
     void pinchEnded();
     void setPadding(double padding);
+    // The window came to the front: a custom wallpaper removed meanwhile in another editor goes
+    // from this one too (its cell is gone from the inspector, and the picture has no backdrop).
+    void followStoredBackdrop();
 
     // The zoom bar. The menu lists the presets and, while the zoom is one of the user's own, that
     // zoom as a whole per cent (cut towards zero: 1.15 reached from 1 by a step reads 114%).

@@ -361,8 +361,10 @@ void AnnotationEditorWindow::changeEvent(QEvent* event) {
         m_model->cancel(); // a drag whose release went to another window
     // The editor waits for its sheet: a window manager that activates (and raises) the editor
     // anyway, as it maps after its sheet or on a click, hands the focus back to the sheet.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         QTimer::singleShot(0, this, &AnnotationEditorWindow::raiseSheet);
+        m_model->followStoredBackdrop();
+    }
     DocumentWindow::changeEvent(event);
 }
 
