@@ -260,7 +260,8 @@ QWidget* AnnotationEditorWindow::makeToolBar() {
     auto* outer = new QHBoxLayout(bar);
     outer->setContentsMargins(12, 0, 12, 0);
     outer->setSpacing(4);
-    // The tool group wraps onto a second row when the window is narrower than the whole bar.
+    // The tools wrap onto a second row when the window is narrower than the whole bar; the
+    // hand-offs stay together at the right end.
     auto* tools = new QWidget(bar);
     tools->setObjectName(QStringLiteral("annotationTools"));
     QSizePolicy wraps(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -296,8 +297,7 @@ QWidget* AnnotationEditorWindow::makeToolBar() {
         layout->addWidget(button);
     }
     outer->addWidget(tools, 1);
-    outer->addSpacing(8);
-    auto* upload = new QPushButton(bar);
+    auto* upload = new QPushButton(tools);
     upload->setObjectName(QStringLiteral("annotationUpload"));
     upload->setText(QString::fromUtf8(editortexts::upload));
     upload->setToolTip(QString::fromUtf8(editortexts::uploadHelp));
@@ -306,21 +306,19 @@ QWidget* AnnotationEditorWindow::makeToolBar() {
     upload->setDefault(true);
     connect(upload, &QPushButton::clicked, m_model, &AnnotationViewModel::upload);
     m_buttons.insert(QStringLiteral("upload"), upload);
-    outer->addWidget(upload);
-    outer->addSpacing(4);
+    layout->addTrailingWidget(upload);
     EditorState* editor = &m_model->editor();
     auto* share = new ShareMenuButton([editor] { return renderAnnotatedImage(*editor, true); },
-                                      ImageHandOff{editor->filename, kName}, bar);
+                                      ImageHandOff{editor->filename, kName}, tools);
     share->setFixedWidth(26);
-    outer->addWidget(share);
-    outer->addSpacing(4);
+    layout->addTrailingWidget(share);
     auto* drag = new DragHandleView(
         [editor] {
             const Result<QString> file = writeDragFile(*editor, mainScreenDpi());
             return file ? *file : QString();
         },
-        [editor] { return renderAnnotatedImage(*editor, false); }, bar);
-    outer->addWidget(drag);
+        [editor] { return renderAnnotatedImage(*editor, false); }, tools);
+    layout->addTrailingWidget(drag);
     return bar;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The tool bar's tool group: its buttons left to right, wrapping onto another row when the bar is
-// too narrow for one, each row as high as `rowHeight` with its items centred in it.
+// The tool bar: the tool buttons left to right, wrapping onto another row when the bar is too
+// narrow for one, and the trailing items (the hand-offs) together at the right end of the last
+// row, or of a row of their own; each row as high as `rowHeight` with its items centred in it.
 
 #include <QLayout>
 #include <QList>
@@ -14,6 +15,8 @@ public:
     ~ToolFlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
+    // An item of the group kept together at the right end.
+    void addTrailingWidget(QWidget* widget);
     int count() const override { return int(m_items.size()); }
     QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
     QLayoutItem* takeAt(int index) override;
@@ -28,6 +31,7 @@ private:
     // Lays the items out in `rect` (when `apply`); the height the rows take.
     int arrange(const QRect& rect, bool apply) const;
     QList<QLayoutItem*> m_items;
+    int m_trailingFrom = -1; // the index of the first trailing item
     int m_rowHeight;
 };
 

@@ -86,7 +86,7 @@ TEST(AnnotationEditorWindow, ABackdropAtFitToCanvasRefitsThePicture) {
     defaults.remove(SettingsKeys::backgroundLast);
 }
 
-TEST(AnnotationEditorWindow, OnANarrowWindowTheToolsWrapOntoAnotherRow) {
+TEST(AnnotationEditorWindow, OnANarrowWindowTheToolBarWrapsOntoAnotherRow) {
     UserDefaults::standard().remove(SettingsKeys::lastTool);
     UserDefaults::standard().setBool(SettingsKeys::introVisible, false);
     auto* window = new AnnotationEditorWindow(
@@ -100,8 +100,12 @@ TEST(AnnotationEditorWindow, OnANarrowWindowTheToolsWrapOntoAnotherRow) {
         QApplication::processEvents();
     QList<QRect> placed;
     const QRect inside = window->rect();
-    for (const QToolButton* button : window->findChildren<QToolButton*>()) {
-        if (!button->objectName().startsWith(QStringLiteral("tool")))
+    // The tools and the hand-offs: each whole inside the window, none over another.
+    for (const QWidget* button : window->findChildren<QWidget*>()) {
+        const QString name = button->objectName();
+        if (!(button->inherits("QToolButton") && name.startsWith(QStringLiteral("tool"))) &&
+            name != QStringLiteral("annotationUpload") && name != QStringLiteral("shareButton") &&
+            name != QStringLiteral("dragHandle"))
             continue;
         const QRect r(button->mapTo(window, QPoint(0, 0)), button->size());
         EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
@@ -110,8 +114,8 @@ TEST(AnnotationEditorWindow, OnANarrowWindowTheToolsWrapOntoAnotherRow) {
             EXPECT_FALSE(other.intersects(r)) << button->objectName().toStdString();
         placed << r;
     }
-    EXPECT_EQ(placed.size(), 15);
-    // Two rows, and nothing scrolls sideways.
+    EXPECT_EQ(placed.size(), 18);
+    // More than one row, and nothing scrolls sideways.
     QSet<int> rows;
     for (const QRect& r : std::as_const(placed))
         rows << r.top();
