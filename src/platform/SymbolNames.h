@@ -15,6 +15,7 @@ inline const QString squareStack3dUp = QStringLiteral("square.stack.3d.up");
 inline const QString chevronUpSquare = QStringLiteral("chevron.up.square");
 inline const QString chevronDownSquare = QStringLiteral("chevron.down.square");
 inline const QString squareAndArrowUp = QStringLiteral("square.and.arrow.up");
+inline const QString icloudAndArrowUp = QStringLiteral("icloud.and.arrow.up");
 inline const QString photo = QStringLiteral("photo");
 inline const QString sidebarLeft = QStringLiteral("sidebar.left");
 inline const QString ellipsisCircle = QStringLiteral("ellipsis.circle");
@@ -35,6 +36,8 @@ inline const QHash<QString, QString>& themeNames() {
         {chevronUpSquare, QStringLiteral("pan-up-symbolic")},
         {chevronDownSquare, QStringLiteral("pan-down-symbolic")},
         {squareAndArrowUp, QStringLiteral("document-send-symbolic")},
+        // Upload, beside Share's symbol: an arrow going up.
+        {icloudAndArrowUp, QStringLiteral("network-transmit-symbolic")},
         // Drawn from the copies in resources/symbols (SymbolImages.h).
         {faceSmiling, QStringLiteral("face-smile-symbolic")},
         {QStringLiteral("face.smiling.inverse"), QStringLiteral("face-laugh-symbolic")},
@@ -88,7 +91,8 @@ inline const QHash<QString, QString>& themeNames() {
         {QStringLiteral("pencil"), QStringLiteral("document-edit-symbolic")},
         {QStringLiteral("rectangle.on.rectangle"), QStringLiteral("edit-select-all-symbolic")},
         {QStringLiteral("textformat.size"), QStringLiteral("format-text-bold-symbolic")},
-        {QStringLiteral("photo.artframe"), QStringLiteral("preferences-desktop-wallpaper-symbolic")},
+        {QStringLiteral("photo.artframe"),
+         QStringLiteral("preferences-desktop-wallpaper-symbolic")},
         {QStringLiteral("squareshape.controlhandles.on.squareshape.controlhandles"),
          QStringLiteral("zoom-fit-best-symbolic")},
         // The scheduled-deletions and activity-log windows: row buttons and empty states.

@@ -1,8 +1,8 @@
 #include "annotation/canvas/TextAnnotationPlacementMetrics.h"
 
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
+#include "annotation/canvas/FontFamilies.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <algorithm>
@@ -29,8 +29,8 @@ size_t qHash(const FontKey& k, size_t seed = 0) {
 
 QFont makeFont(const QString& family, double size, bool bold, bool italic) {
     QFont font = QGuiApplication::font();
-    if (!family.isEmpty() && family != QLatin1String("System") && QFontDatabase::hasFamily(family))
-        font.setFamily(family);
+    if (const QString drawn = drawnFontFamily(family); !drawn.isEmpty())
+        font.setFamily(drawn);
     font.setPointSizeF(size > 0 ? size : 1);
     font.setBold(bold);
     font.setItalic(italic);
@@ -123,7 +123,11 @@ void TextAnnotationPlacementMetrics::fitTextAnnotationFrame(ShapeAnnotation& a,
     // A box that lies at or beyond the right edge (moves are not bounded) is measured as if its
     // left edge were inside, so that it comes back at least the minimum width wide.
     const double roomLeft = std::min(std::max(left, 0.0), std::max(cw - 50, 0.0));
-    const QSizeF first = measure(cw - roomLeft, ch - top);
+    QSizeF first = measure(cw - roomLeft, ch - top);
+    // Text that would run past the bottom edge (and be cut off in the picture) takes the whole
+    // width first, moving left as far as it needs, and then moves up.
+    if (measure(cw - roomLeft, ch).height() > std::max(ch - top, 1.0) + 0.5)
+        first = measure(cw, ch);
     const double x2 =
         std::min(std::max(anchoredX(first.width()), 0.0), std::max(cw - first.width(), 0.0));
     const double yC = std::max(top, 0.0);

@@ -18,9 +18,9 @@ struct TextAnnotationPlacementMetrics {
     // The smallest of (w − 24) ÷ 2, (h − 24) ÷ 2 (each at least 0) and 0.75 × the handle
     // diameter + 6.
     static double clampedHandleOffset(double width, double height);
-    // At 2 × textSize × s points: the installed family of that name, else the application's font
-    // (also for an empty name or "System"), made bold and italic as asked. Cached per family,
-    // size, bold and italic.
+    // At 2 × textSize × s points: the family the name draws with (drawnFontFamily: the installed
+    // family or its stand-in), else the application's font (also for an empty name or "System"),
+    // made bold and italic as asked. Cached per family, size, bold and italic.
     static QFont textAnnotationFont(const QString& fontFamily, double textSize, bool bold,
                                     bool italic);
     // The stroke width of the white outline in per cent of the font size; negative: the glyphs
@@ -37,8 +37,10 @@ struct TextAnnotationPlacementMetrics {
                               const TextMeasurer& measurer = QtTextMeasurer::shared());
 
     // Re-measures a text item and writes its new frame: the left edge, centre or right edge kept
-    // by its alignment, the top kept, everything inside the canvas. Without `shrinkToContent` the
-    // box never becomes smaller than it is. Items of other tools are left alone.
+    // by its alignment, the top kept, everything inside the canvas. Text that needs more room
+    // than lies below the box is measured against the whole canvas: the box moves left, then up,
+    // so that no word falls off the picture. Without `shrinkToContent` the box never becomes
+    // smaller than it is. Items of other tools are left alone.
     static void fitTextAnnotationFrame(ShapeAnnotation& annotation, bool shrinkToContent,
                                        QSizeF canvasSize,
                                        const TextMeasurer& measurer = QtTextMeasurer::shared());

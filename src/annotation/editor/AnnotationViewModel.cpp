@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace sv {
 
@@ -186,16 +187,8 @@ void AnnotationViewModel::prepareInitialView(QSizeF editorSize) {
     const Shown before = shown();
     EditorState& e = *m_editor;
     m_editorSize = editorSize;
-    const double aw = editorSize.width() - (inspectorShown() ? kInspectorWidth : 0);
-    const double ah = editorSize.height() - kBarsHeight;
-    const double w = e.originalImageSize.width();
-    const double h = e.originalImageSize.height();
-    const double p = e.backgroundPadding;
-    if (w > 0.9 * aw || h > 0.9 * ah)
-        setZoomScale(std::min(aw / (w + 2 * p), ah / (h + 2 * p)), ZoomOption::fit, true);
-    else
-        setZoomScale(1.0, ZoomOption::one, true);
-    e.viewHasLoaded = true;
+    // The backdrop of a pretty start first: the first zoom makes room for its inspector and fits
+    // its margin.
     if (e.prettyPreselected) {
         const Tool previous = e.selectedTool;
         e.selectedTool = Tool::background;
@@ -207,6 +200,16 @@ void AnnotationViewModel::prepareInitialView(QSizeF editorSize) {
                 e.selectedBackground = *g;
             }
     }
+    const double aw = editorSize.width() - (inspectorShown() ? kInspectorWidth : 0);
+    const double ah = editorSize.height() - kBarsHeight;
+    const double w = e.originalImageSize.width();
+    const double h = e.originalImageSize.height();
+    const double p = e.backgroundPadding;
+    if (w + 2 * p > 0.9 * aw || h + 2 * p > 0.9 * ah)
+        setZoomScale(std::min(aw / (w + 2 * p), ah / (h + 2 * p)), ZoomOption::fit, true);
+    else
+        setZoomScale(1.0, ZoomOption::one, true);
+    e.viewHasLoaded = true;
     afterChange(before);
 }
 
@@ -401,6 +404,18 @@ void AnnotationViewModel::setPadding(double padding) {
         e.setSavedBackgroundPadding(static_cast<qint64>(std::trunc(padding)));
     if (e.selectedZoomOption == ZoomOption::fit)
         computeFitZoom();
+    afterChange(before);
+}
+
+void AnnotationViewModel::followStoredBackdrop() {
+    EditorState& e = *m_editor;
+    if (e.selectedBackground != GradientType::customWallpaper ||
+        !e.defaults().stringForKey(SettingsKeys::customWallpaperURL).isEmpty())
+        return;
+    const Shown before = shown();
+    e.backgroundPadding = 0;
+    e.backgroundCornerRadius = 0;
+    e.selectedBackground.reset();
     afterChange(before);
 }
 
@@ -826,21 +841,39 @@ void AnnotationViewModel::markerTap(QPointF p) {
 
 // Edits from outside the canvas.
 
+void AnnotationViewModel::refitChangedTexts(const QList<ShapeAnnotation>& before) {
+    EditorState& e = *m_editor;
+    // What the text box's size depends on.
+    const auto layout = [](const ShapeAnnotation& a) {
+        return std::tuple(a.textContent, a.textSize, a.fontFamily, a.fontBold, a.fontItalic,
+                          a.textAlignment, a.hasBorder, a.lineWidth);
+    };
+    for (ShapeAnnotation& a : e.annotations) {
+        if (a.shape != Tool::text || !a.textFrameTracksContent)
+            continue;
+        const auto old = std::find_if(before.begin(), before.end(),
+                                      [&a](const ShapeAnnotation& b) { return b.id == a.id; });
+        if (old != before.end() && layout(*old) != layout(a))
+            TextAnnotationPlacementMetrics::fitTextAnnotationFrame(
+                a, e.editingTextAnnotationID != a.id, e.originalImageSize);
+    }
+}
+
 void AnnotationViewModel::edit(const std::function<void(EditorState&)>& change) {
     const Shown before = shown();
     change(*m_editor);
+    refitChangedTexts(before.annotations);
     afterChange(before);
     // A change of a default alone shows nowhere on the canvas; the inspector still follows it.
     Q_EMIT changed();
 }
-
 
 // Upload.
 
 void AnnotationViewModel::upload() {
     if (!uploadEnabled())
         return;
-    std::optional<QImage> rendered = renderAnnotatedImage(*m_editor, false);
+    std::optional<QImage> rendered = renderAnnotatedImage(*m_editor, true);
     if (!rendered)
         return;
     m_uploading = true;
@@ -913,13 +946,18 @@ void AnnotationViewModel::afterChange(const Shown& before) {
     if (before.tool != now.tool || before.background != now.background) {
         Q_EMIT toolChanged();
         Q_EMIT toolbarChanged();
-        // Showing or hiding the inspector refits a fitted zoom.
-        if ((before.tool == Tool::pointer) != (now.tool == Tool::pointer) &&
-            e.selectedZoomOption == ZoomOption::fit && !m_editorSize.isEmpty()) {
-            computeFitZoom();
-        }
+        // The crop frame and its dimming come and go with the crop tool, handles with the
+        // pointer: the whole canvas is drawn anew.
+        if (before.tool != now.tool)
+            Q_EMIT dirty(QRectF(QPointF(0, 0), e.originalImageSize));
         any = true;
     }
+    // A fitted zoom follows what it fits: the inspector showing or hiding, the backdrop and its
+    // margin coming, changing or going.
+    if (e.selectedZoomOption == ZoomOption::fit && !m_editorSize.isEmpty() &&
+        ((before.tool == Tool::pointer) != (now.tool == Tool::pointer) ||
+         before.background != now.background || before.padding != now.padding))
+        computeFitZoom();
     if (before.zoom != e.zoomScale || before.option != e.selectedZoomOption) {
         Q_EMIT zoomChanged();
         Q_EMIT dirty(QRectF(QPointF(0, 0), e.originalImageSize));

@@ -126,6 +126,9 @@ public:
     void pinchBy(double factor);
     void pinchEnded();
     void setPadding(double padding);
+    // The window came to the front: a custom wallpaper removed meanwhile in another editor goes
+    // from this one too (its cell is gone from the inspector, and the picture has no backdrop).
+    void followStoredBackdrop();
 
     // The zoom bar. The menu lists the presets and, while the zoom is one of the user's own, that
     // zoom as a whole per cent (cut towards zero: 1.15 reached from 1 by a step reads 114%).
@@ -162,6 +165,10 @@ public:
     Q_INVOKABLE void redo();
     // The save panel for the finished picture.
     Q_INVOKABLE void save();
+    // An arrow key (Qt::Key_Up, _Down, _Left, _Right) on the canvas: the selected shape item
+    // moves 10 points (50 with Shift), one undo step. False when nothing moved: no shape item
+    // selected, a text being edited, a drag under way.
+    bool nudgeSelection(int key, GestureModifiers modifiers = {});
 
     // The editor's keys in the order they are attached; Escape and Delete are the exit and the
     // delete command. The window makes one shortcut of each; runShortcut runs the same code.
@@ -250,6 +257,9 @@ Q_SIGNALS:
     void scrollToCentreRequested();
 
 private:
+    // The text boxes that track their text and whose text or text settings differ from `before`
+    // fit them anew (shrinking too unless the text is being edited).
+    void refitChangedTexts(const QList<ShapeAnnotation>& before);
     struct Gesture {
         enum class Kind { none, crop, item, drawing, textTap, markerTap, background };
         Kind kind = Kind::none;

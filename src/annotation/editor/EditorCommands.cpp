@@ -4,6 +4,7 @@
 #include "annotation/editor/CanvasContent.h"
 #include "annotation/editor/EditorTexts.h"
 #include "annotation/editor/ExportRendering.h"
+#include "annotation/items/EditableShapeAnnotationView.h"
 #include "platform/AlertService.h"
 #include "platform/Clipboard.h"
 #include "platform/FilePanel.h"
@@ -13,6 +14,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QPointer>
 #include <QTimer>
@@ -154,7 +156,7 @@ void AnnotationViewModel::copySelectionOrImage() {
             e.clipboardAnnotation = item->withID(std::nullopt);
             return;
         }
-    std::optional<QImage> image = renderAnnotatedImage(e, false);
+    std::optional<QImage> image = renderAnnotatedImage(e, true);
     if (!image)
         return;
     const QByteArray png = pngDataWithEmbeddedDPI(std::move(*image), mainScreenDpi());
@@ -176,6 +178,32 @@ void AnnotationViewModel::pasteClipboardAnnotation() {
     e.clipboardAnnotation = copy;
     m_viewsStale = true;
     afterChange(before);
+}
+
+bool AnnotationViewModel::nudgeSelection(int key, GestureModifiers modifiers) {
+    using Direction = EditableShapeAnnotationView::NudgeDirection;
+    static const QHash<int, Direction> directions{{Qt::Key_Up, Direction::up},
+                                                  {Qt::Key_Down, Direction::down},
+                                                  {Qt::Key_Left, Direction::left},
+                                                  {Qt::Key_Right, Direction::right}};
+    EditorState& e = *m_editor;
+    const auto direction = directions.find(key);
+    if (direction == directions.end() || !e.selectedAnnotationID || e.editingTextAnnotationID ||
+        pointerDown())
+        return false;
+    const Shown before = shown();
+    bool moved = false;
+    for (const auto& view : itemViews())
+        if (auto* shape = dynamic_cast<EditableShapeAnnotationView*>(view.get());
+            shape && shape->annotation().id == *e.selectedAnnotationID) {
+            // The key reached the canvas, so the canvas has the focus: the item takes it.
+            shape->takeFocus();
+            moved = shape->nudge(*direction, modifiers) || moved;
+        }
+    if (!moved)
+        return false;
+    afterChange(before);
+    return true;
 }
 
 void AnnotationViewModel::undo() {

@@ -132,7 +132,7 @@ QHash<QUuid, QImage> buildEffectSourceCache(const QList<ShapeAnnotation>& annota
             p.drawImage(canvas, baseImage);
             for (const ShapeAnnotation& item : std::as_const(below))
                 if (reach.intersects(effectDirtyRect(item).toAlignedRect()))
-                    paintFinishedItem(p, item, canvasSize, underlyingImage, false);
+                    paintFinishedItem(p, item, canvasSize, underlyingImage);
         }
         for (const ShapeAnnotation& e : std::as_const(run)) {
             result.insert(e.id, source);

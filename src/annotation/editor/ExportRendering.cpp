@@ -76,7 +76,7 @@ ExportLayers exportLayers(const QList<ShapeAnnotation>& annotations) {
 }
 
 void paintFinishedItem(QPainter& painter, const ShapeAnnotation& item, QSizeF canvasSize,
-                       const std::optional<QImage>& source, bool realtime) {
+                       const std::optional<QImage>& source) {
     AnnotationItemView v;
     v.kind = itemViewKind(item.shape);
     v.annotation = Binding<ShapeAnnotation>::constant(item);
@@ -85,7 +85,7 @@ void paintFinishedItem(QPainter& painter, const ShapeAnnotation& item, QSizeF ca
     if (v.kind == AnnotationItemView::Kind::shape) {
         v.underlyingCIImage = source;
         v.underlyingImageSize = canvasSize;
-        v.realtime = realtime;
+        v.realtime = true;
     }
     const std::unique_ptr<AnnotationItemController> view = makeItemController(std::move(v));
     view->paint(painter, view->drawContext(true));
@@ -113,7 +113,7 @@ void paintHighlightDimMask(QPainter& painter, const QList<ShapeAnnotation>& high
     });
 }
 
-void paintExportContent(QPainter& painter, EditorState& editor, bool realtime, QSizeF size) {
+void paintExportContent(QPainter& painter, EditorState& editor, QSizeF size) {
     const QRectF canvas(QPointF(0, 0), size);
     if (editor.viewHasLoaded && !editor.image.isNull()) {
         painter.save();
@@ -140,7 +140,7 @@ void paintExportContent(QPainter& painter, EditorState& editor, bool realtime, Q
     }
     const auto items = [&](const QList<ShapeAnnotation>& list) {
         for (const ShapeAnnotation& a : list)
-            paintFinishedItem(painter, a, size, sourceFor(editor, a), realtime);
+            paintFinishedItem(painter, a, size, sourceFor(editor, a));
     };
     items(l.layers.below);
     items(l.layers.effectsAbove);
@@ -162,7 +162,7 @@ BackdropEnvironment backdropEnvironment(EditorState& editor) {
     return env;
 }
 
-std::optional<QImage> renderAnnotatedImage(EditorState& editor, bool realtime) {
+std::optional<QImage> renderAnnotatedImage(EditorState& editor, bool /*realtime*/) {
     runPendingEffectCacheRebuild(editor.effectCacheThrottle());
     if (!effectSourcesCoverTheirEffects(editor, editor.annotations))
         editor.rebuildEffectSourceCache();
@@ -190,7 +190,7 @@ std::optional<QImage> renderAnnotatedImage(EditorState& editor, bool realtime) {
             painter.translate(canvas.center());
             painter.scale(s, s);
             painter.translate(-canvas.center());
-            paintExportContent(painter, editor, realtime, size);
+            paintExportContent(painter, editor, size);
             painter.restore();
         });
 }
@@ -234,6 +234,21 @@ Status saveAnnotatedImage(EditorState& editor, const QString& path, double dpi) 
     return savePngAtomically(std::move(*image), path, dpi);
 }
 
+QString pngSavePath(const QString& path) {
+    static const QStringList others{QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                                    QStringLiteral("gif"),  QStringLiteral("bmp"),
+                                    QStringLiteral("tif"),  QStringLiteral("tiff"),
+                                    QStringLiteral("webp"), QStringLiteral("heic")};
+    QString base = path;
+    if (base.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        base.chop(4);
+    const qsizetype dot = base.lastIndexOf(u'.');
+    const qsizetype slash = base.lastIndexOf(u'/');
+    if (dot > slash + 1 && others.contains(base.mid(dot + 1).toLower()))
+        base.truncate(dot);
+    return base + QStringLiteral(".png");
+}
+
 void showSavePanel(EditorState& editor, std::function<void(const QString& path)> done) {
     FilePanelRequest request;
     request.mode = FilePanelMode::Save;
@@ -250,12 +265,13 @@ void showSavePanel(EditorState& editor, std::function<void(const QString& path)>
                     done({});
                 return;
             }
-            const Status saved = saveAnnotatedImage(editor, path, mainScreenDpi());
+            const QString target = pngSavePath(path);
+            const Status saved = saveAnnotatedImage(editor, target, mainScreenDpi());
             if (!saved)
                 showWarning(QStringLiteral("annotation-save-failed"),
                             exporttexts::saveFailedTitle(), saved.error().message);
             if (done)
-                done(saved ? path : QString());
+                done(saved ? target : QString());
         });
 }
 

@@ -28,9 +28,11 @@ struct ExportLayers {
 };
 ExportLayers exportLayers(const QList<ShapeAnnotation>& annotations);
 
-// One item in its finished look (unselected, no handles), effects filtering `source`.
+// One item in its finished look (unselected, no handles), effects filtering `source`. The item
+// is a fresh view with no picture of its own to wait for, so its blur, pixelation or magnifier is
+// computed here and now: no placeholder ever reaches a finished picture.
 void paintFinishedItem(QPainter& painter, const ShapeAnnotation& item, QSizeF canvasSize,
-                       const std::optional<QImage>& source, bool realtime);
+                       const std::optional<QImage>& source);
 
 // The spotlight dim: black at clamp(dimOpacity, 0, 1) over the canvas with each highlight's
 // standardised frame cut out (the inscribed ellipse for a circle highlight), antialiased.
@@ -38,7 +40,7 @@ void paintHighlightDimMask(QPainter& painter, const QList<ShapeAnnotation>& high
                            QSizeF canvasSize, double dimOpacity);
 
 // The image (clipped to the inner corner radius) under the six annotation layers, W × H.
-void paintExportContent(QPainter& painter, EditorState& editor, bool realtime, QSizeF size);
+void paintExportContent(QPainter& painter, EditorState& editor, QSizeF size);
 
 // Where backdrops find their settings and pictures; the editor's stored settings and GNOME's
 // desktop picture unless replaced (tests).
@@ -47,7 +49,9 @@ void setBackdropEnvironmentProvider(BackdropEnvironmentProvider provider);
 BackdropEnvironment backdropEnvironment(EditorState& editor);
 
 // The finished picture, originalImageSize in pixels, device pixel ratio 1; a pending trailing
-// rebuild of the effect sources runs first. None when the canvas is empty.
+// rebuild of the effect sources runs first. None when the canvas is empty. `realtime` false is
+// the drag preview's request; every effect is computed at the call either way (upload, share,
+// copy, save and the dragged file ask with true), so all of them hand on the same pixels.
 std::optional<QImage> renderAnnotatedImage(EditorState& editor, bool realtime);
 
 // Hands the finished picture to the editor's upload callback once; nothing without a picture.
@@ -58,6 +62,9 @@ bool copyAnnotatedImage(EditorState& editor);
 // The finished picture as a PNG carrying the screen's resolution, written atomically to `path`;
 // an error with the reason otherwise, and nothing is left at `path`.
 Status saveAnnotatedImage(EditorState& editor, const QString& path, double dpi);
+// The file a save writes for the name chosen: the picture is PNG, so another picture suffix the
+// user typed ("shot.jpg", "shot.jpg.png") is replaced by ".png" and a missing one added.
+QString pngSavePath(const QString& path);
 // Asks for a PNG file name ("Save annotated image as…", the editor's file name proposed) through
 // the shared file panel and saves there; a failure is shown as an alert. `done` (optional) gets
 // the path saved to (empty: cancelled or failed).

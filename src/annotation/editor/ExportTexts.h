@@ -49,5 +49,8 @@ inline QString drag() {
 inline QString emailFailed(const QString& reason) {
     return QStringLiteral("The e-mail program could not be started: %1").arg(reason);
 }
+inline QString noEmailProgram() {
+    return QStringLiteral("No e-mail program is set up");
+}
 
 } // namespace sv::exporttexts

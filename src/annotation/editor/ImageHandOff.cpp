@@ -6,6 +6,7 @@
 #include "platform/Clipboard.h"
 #include "platform/DesktopEntryLauncher.h"
 #include "platform/FilePanel.h"
+#include "platform/Log.h"
 #include "platform/ProcessRunner.h"
 #include "store/services/ImageDpiEncoding.h"
 
@@ -71,14 +72,22 @@ void ImageHandOff::email(const QImage& image, std::function<void(const Status&)>
     request.timeout = std::chrono::minutes(2);
     ProcessRunner::runAsync(request, [done = std::move(done)](Result<ProcessResult> result) {
         Status s;
-        if (!result)
-            s = result.error();
-        else if (!result->succeeded())
-            s = makeError(kAppErrorDomain, 1,
-                          exporttexts::emailFailed(
-                              QString::fromUtf8(result->standardError).trimmed().isEmpty()
-                                  ? QStringLiteral("xdg-email exited with %1").arg(result->exitCode)
-                                  : QString::fromUtf8(result->standardError).trimmed()));
+        if (!result) {
+            SV_LOG_WARNING(QStringLiteral("xdg-email did not run: %1").arg(result.error().message));
+            s = makeError(kAppErrorDomain, 1, exporttexts::noEmailProgram());
+        } else if (!result->succeeded()) {
+            // What xdg-email tried goes to the log; the alert says what it means. It exits with 3
+            // when no mail program is found and 4 when the one it found fails.
+            SV_LOG_WARNING(QStringLiteral("xdg-email exited with %1: %2")
+                               .arg(result->exitCode)
+                               .arg(QString::fromUtf8(result->standardError).trimmed()));
+            s = makeError(
+                kAppErrorDomain, 1,
+                result->exitCode == 3 || result->exitCode == 4
+                    ? exporttexts::noEmailProgram()
+                    : exporttexts::emailFailed(
+                          QStringLiteral("xdg-email exited with %1").arg(result->exitCode)));
+        }
         if (!s)
             alertShareFailure(s.error().message);
         if (done)

@@ -1,6 +1,7 @@
 #include "annotation/editor/InspectorModel.h"
 
 #include "annotation/canvas/ColorString.h"
+#include "annotation/canvas/FontFamilies.h"
 #include "annotation/editor/FontSizeText.h"
 #include "annotation/editor/InspectorBindings.h"
 #include "annotation/editor/InspectorSymbols.h"
@@ -379,8 +380,10 @@ void InspectorModel::build() {
         font.value = family.get();
         font.options << InspectorOption{.title = text(T::systemFont), .value = QString()};
         font.options << InspectorOption{.divider = true};
+        // The stored value is the menu's name; the title says which installed family draws it.
         for (const QString& f : T::fontFamilies())
-            font.options << InspectorOption{.title = f, .value = f};
+            font.options << InspectorOption{.title = T::fontMenuTitle(f, drawnFontFamily(f)),
+                                            .value = f};
         font.write = [family](const QVariant& v) { family.set(v.toString()); };
         m_rows << row(text(T::font), {font});
 

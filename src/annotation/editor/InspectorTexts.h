@@ -54,6 +54,15 @@ inline QStringList fontFamilies() {
             QStringLiteral("Impact"),         QStringLiteral("American Typewriter")};
 }
 
+// A font menu entry: the family's name, and what draws it when that is another family (or the
+// system font, "" for drawn).
+inline QString fontMenuTitle(const QString& family, const QString& drawn) {
+    if (drawn == family)
+        return family;
+    return QStringLiteral("%1 (%2)").arg(family,
+                                         drawn.isEmpty() ? QString::fromUtf8(systemFont) : drawn);
+}
+
 // The opacity's caption: the percentage truncated toward zero (0 for a value that is no number).
 inline QString percentage(double fraction) {
     const double percent = std::isfinite(fraction) ? std::trunc(fraction * 100) : 0;

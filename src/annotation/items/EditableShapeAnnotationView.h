@@ -39,6 +39,8 @@ public:
     // later.
     void setSelected(bool selected) override;
     bool isFocused() const { return m_focused; }
+    // The canvas, which has the keyboard focus, hands it to its selected item at once.
+    void takeFocus() { m_focused = m_in.isSelected; }
     // A move command while focused; false when nothing moved.
     bool nudge(NudgeDirection direction, GestureModifiers modifiers);
 

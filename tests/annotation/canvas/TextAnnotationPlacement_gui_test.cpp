@@ -1,11 +1,13 @@
 // Measuring and fitting text boxes: the handle inset, fonts and outline sizes, the refinement of a
-// box with fixed bounds (the worked example) and with the installed fonts, and the re-fit of a
-// text item inside the canvas.
+// box with fixed bounds (the worked example) and with the installed fonts, the re-fit of a text
+// item inside the canvas, and the installed families the font menu's names draw with.
 #include "annotation/canvas/AnnotationCanvasMetrics.h"
+#include "annotation/canvas/FontFamilies.h"
 #include "annotation/canvas/TextAnnotationPlacementMetrics.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -159,7 +161,8 @@ TEST(TextAnnotationPlacement, FittingAnchorsByAlignmentInsideTheCanvas) {
          textItem({900, 100}, {100, 30}, A::leading),
          true,
          {900, 100, 100, 75}},
-        {"the room below", textItem({100, 780}, {50, 30}, A::leading), true, {100, 780, 128, 20}},
+        // Too little room below: the box moves up rather than cut the text off.
+        {"the room below", textItem({100, 780}, {50, 30}, A::leading), true, {100, 725, 173, 75}},
         // Measured as if the left edge were 50 inside: back in at the minimum width.
         {"beyond the right edge",
          textItem({1200, 100}, {50, 30}, A::leading),
@@ -182,4 +185,57 @@ TEST(TextAnnotationPlacement, FittingAnchorsByAlignmentInsideTheCanvas) {
     const ShapeAnnotation before = rect;
     T::fitTextAnnotationFrame(rect, true, canvas, m);
     EXPECT_EQ(rect, before);
+}
+
+// With the fonts scripts/setup installs: every family of the font menu draws in an installed
+// family of its kind, not in the system font.
+TEST(TextAnnotationPlacement, TheMenuFamiliesDrawInTheirInstalledStandIns) {
+    const ScopedBackingScale pinned(1);
+    struct Case {
+        const char* family;
+        QStringList drawn; // acceptable stand-ins, best first
+        bool monospaced;
+    };
+    const Case cases[] = {
+        {"Helvetica Neue", {"Nimbus Sans", "Liberation Sans"}, false},
+        {"Times New Roman", {"Liberation Serif", "Nimbus Roman"}, false},
+        {"Georgia", {"Gelasio", "DejaVu Serif"}, false},
+        {"Courier New", {"Liberation Mono", "Nimbus Mono PS"}, true},
+        {"Futura", {"URW Gothic"}, false},
+        {"Menlo", {"DejaVu Sans Mono"}, true},
+        {"Impact", {"Nimbus Sans Narrow", "Liberation Sans Narrow"}, false},
+        {"American Typewriter", {"Nimbus Mono PS", "Liberation Mono"}, true},
+    };
+    const QString words = QStringLiteral("Illicit minimum wages");
+    const QFont system = T::textAnnotationFont(QString(), 16, false, false);
+    const double systemWidth =
+        T::measureTextAnnotationSize(words, QString(), false, false, 16, 5000, 5000, 2, false)
+            .width();
+    QSet<QString> families;
+    for (const Case& c : cases) {
+        const QString family = QString::fromLatin1(c.family);
+        SCOPED_TRACE(c.family);
+        const QString drawn = drawnFontFamily(family);
+        EXPECT_TRUE(c.drawn.contains(drawn))
+            << drawn.toStdString() << " (scripts/setup installs the fonts)";
+        const QFont font = T::textAnnotationFont(family, 16, false, false);
+        // Qt names the foundry too ("Nimbus Sans [urw]") where two foundries share a family.
+        EXPECT_EQ(QFontInfo(font).family().section(QStringLiteral(" ["), 0, 0), drawn);
+        EXPECT_NE(QFontInfo(font).family(), QFontInfo(system).family());
+        EXPECT_EQ(QFontInfo(font).fixedPitch(), c.monospaced);
+        // The measure follows the family drawn.
+        const double width =
+            T::measureTextAnnotationSize(words, family, false, false, 16, 5000, 5000, 2, false)
+                .width();
+        EXPECT_NE(width, systemWidth);
+        families << drawn;
+    }
+    // Bold of a stand-in is its bold.
+    EXPECT_TRUE(QFontInfo(T::textAnnotationFont(QStringLiteral("Times New Roman"), 16, true, false))
+                    .bold());
+    EXPECT_GE(families.size(), 6);
+    // An installed family is its own; other names are the system font.
+    EXPECT_EQ(drawnFontFamily(QStringLiteral("DejaVu Serif")), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(drawnFontFamily(QStringLiteral("No Such Family")), QString());
+    EXPECT_EQ(drawnFontFamily(QStringLiteral("System")), QString());
 }

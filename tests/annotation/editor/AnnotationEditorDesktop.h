@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPoint>
 
 namespace sv::test {
@@ -19,12 +20,13 @@ class AnnotationEditorDesktop : public CaptureDesktop {
 protected:
     void SetUp() override {
         m_probe = home() + QStringLiteral("/probe.jsonl");
-        startDesktop(QStringLiteral("1920x1080"),
-                     {{QStringLiteral("SV_ANNOTATION_PROBE"), m_probe}});
+        m_environment.insert(QStringLiteral("SV_ANNOTATION_PROBE"), m_probe);
+        startDesktop(QStringLiteral("1920x1080"), m_environment);
         if (IsSkipped())
             return;
         // The one-time introduction would stand over the editor these tests drive.
-        tool({"defaults", "write", "annotation2_intro_visible", "false", "--type", "bool"});
+        tool({"defaults", "write", "annotation2_intro_visible", m_showIntro ? "true" : "false",
+              "--type", "bool"});
         startApp();
     }
     QString picture(const QString& name, const QString& size) {
@@ -96,6 +98,10 @@ protected:
         return waitUntil([&] { return probe().value("tool").toString() == tool; });
     }
     QString m_probe;
+    // Set in a test's constructor: more of the application's environment, and whether the
+    // introduction shows as on a first start.
+    QMap<QString, QString> m_environment;
+    bool m_showIntro = false;
 };
 
 } // namespace sv::test

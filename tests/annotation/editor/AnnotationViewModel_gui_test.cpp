@@ -1,6 +1,8 @@
 // The editor window's view model without a window: the drawing drag and the taps routed from
 // canvas input, the start-up tool and zoom, the tool bar, Upload and the repaint boxes.
 #include "EditorFixture.h"
+#include "annotation/canvas/AnnotationCanvasMetrics.h"
+#include "annotation/canvas/TextAnnotationPlacementMetrics.h"
 #include "annotation/editor/AnnotationViewModel.h"
 #include "annotation/model/AnnotationCursorManager.h"
 #include "annotation/model/SettingsKeys.h"
@@ -460,4 +462,69 @@ TEST_F(AnnotationViewModelTest, PaddingIsStoredOnlyWithABackdropAndRefitsAFitted
     vm.setPadding(10);
     vm.resize({1200, 800});
     EXPECT_DOUBLE_EQ(vm.zoom(), 0.5);
+}
+
+// With the installed fonts: the box of every text holds its words.
+TEST_F(AnnotationViewModelTest, TextBoxesFitTheirWordsAfterEveryChangeAndStayInThePicture) {
+    using T = TextAnnotationPlacementMetrics;
+    const ScopedBackingScale pinned(1);
+    auto vm = makeViewModel();
+    EditorState& e = vm->editor();
+    // The box holds the text: laid out at the box's width, it needs no more than its height.
+    const auto holds = [](const ShapeAnnotation& a) {
+        const QSizeF needed =
+            T::measureTextAnnotationSize(a.textContent, a.fontFamily, a.fontBold, a.fontItalic,
+                                         a.textSize, a.size.width(), 1e6, a.lineWidth, a.hasBorder);
+        return needed.height() <= a.size.height() + 0.5 && needed.width() <= a.size.width() + 0.5;
+    };
+    ShapeAnnotation text{.shape = Tool::text,
+                         .origin = {40, 40},
+                         .textContent = QStringLiteral("A few words to read here")};
+    text.textFrameTracksContent = true;
+    text.textSize = 16;
+    T::fitTextAnnotationFrame(text, true, e.originalImageSize);
+    e.annotations << text;
+    e.selectedAnnotationID = text.id;
+    const QSizeF first = text.size;
+    ASSERT_TRUE(holds(text));
+    struct Change {
+        const char* what;
+        std::function<void(ShapeAnnotation&)> change;
+    };
+    const Change changes[] = {
+        {"bold", [](ShapeAnnotation& a) { a.fontBold = true; }},
+        {"18 pt", [](ShapeAnnotation& a) { a.textSize = 18; }},
+        {"italic", [](ShapeAnnotation& a) { a.fontItalic = true; }},
+        {"family", [](ShapeAnnotation& a) { a.fontFamily = QStringLiteral("Courier New"); }},
+        {"centred", [](ShapeAnnotation& a) { a.textAlignment = TextAlignment::center; }},
+        {"text", [](ShapeAnnotation& a) { a.textContent += QStringLiteral(" and more"); }},
+        {"smaller", [](ShapeAnnotation& a) { a.textSize = 10; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        vm->edit([&](EditorState& s) { c.change(*s.annotation(text.id)); });
+        const ShapeAnnotation now = *e.annotation(text.id);
+        EXPECT_TRUE(holds(now)) << now.size.width() << "x" << now.size.height();
+        // The fit itself: fitting again changes nothing.
+        ShapeAnnotation again = now;
+        T::fitTextAnnotationFrame(again, true, e.originalImageSize);
+        EXPECT_EQ(QRectF(again.origin, again.size), QRectF(now.origin, now.size));
+    }
+    EXPECT_NE(e.annotation(text.id)->size, first);
+    // The stored family stays the menu's name.
+    EXPECT_EQ(e.annotation(text.id)->fontFamily, QStringLiteral("Courier New"));
+
+    // A click near the bottom right corner, then typing: every word stays in the picture.
+    e.annotations.clear();
+    e.selectedAnnotationID.reset();
+    vm->chooseTool(Tool::text);
+    run(*vm, {{'p', {760, 585}}, {'r', {760, 585}}});
+    ASSERT_EQ(e.annotations.size(), 1);
+    const QUuid typed = e.annotations.first().id;
+    vm->editText(typed, QStringLiteral("Look here"));
+    const ShapeAnnotation box = *e.annotation(typed);
+    EXPECT_TRUE(QRectF(0, 0, 800, 600).contains(QRectF(box.origin, box.size)))
+        << box.origin.x() << "," << box.origin.y() << " " << box.size.width() << "x"
+        << box.size.height();
+    EXPECT_TRUE(holds(box)) << box.size.width() << "x" << box.size.height();
 }

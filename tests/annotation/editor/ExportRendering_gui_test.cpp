@@ -193,6 +193,49 @@ TEST_F(Export, AnExportRunsThePendingSourceRebuildFirst) {
     EXPECT_FALSE(e->effectCacheThrottle().trailingPending);
 }
 
+TEST_F(Export, EveryHandOffComputesItsEffectsAndNoneShowsThePlaceholder) {
+    // Red and blue stripes 3 pixels wide: a pixelation of 10-pixel blocks mixes them into blocks of
+    // different purples, a blur into a smooth purple, a magnifier shows wider stripes.
+    QImage stripes(300, 120, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, (x / 3) % 2 ? qRgb(220, 0, 0) : qRgb(0, 0, 220));
+    auto e = std::make_unique<EditorState>(stripes, EditorState::UploadCallback(),
+                                           QStringLiteral("shot"), false, &defaults);
+    e->viewHasLoaded = true;
+    e->annotations = {item(Tool::pixelate, 10, 10, 80, 80), item(Tool::blur, 110, 10, 80, 80),
+                      item(Tool::magnify, 210, 10, 80, 80)};
+    observeAnnotations(*e);
+    const QRgb grey = colors::gray.toQColor().rgb();
+    // The drag preview's request (false) and every other hand-off's (true) alike.
+    const QImage cached = *renderAnnotatedImage(*e, false);
+    const QImage realtime = *renderAnnotatedImage(*e, true);
+    EXPECT_EQ(cached, realtime);
+    for (const QImage& out : {cached, realtime}) {
+        for (const QPoint at : {QPoint(50, 50), QPoint(150, 50), QPoint(250, 50)})
+            EXPECT_FALSE(near(out.pixel(at), grey, 12)) << at.x() << " " << rgba(out.pixel(at));
+        // Blocks: across the pixelated item a row runs in steps of one block (10 pixels), and the
+        // steps differ in colour.
+        QList<int> runs{1};
+        QSet<QRgb> colours{out.pixel(12, 50)};
+        for (int x = 13; x < 88; ++x) {
+            colours << out.pixel(x, 50);
+            if (out.pixel(x, 50) == out.pixel(x - 1, 50))
+                ++runs.last();
+            else
+                runs << 1;
+        }
+        ASSERT_GE(runs.size(), 4);
+        for (qsizetype i = 1; i + 1 < runs.size(); ++i)
+            EXPECT_NEAR(runs.at(i), 10, 1) << i;
+        EXPECT_GT(colours.size(), 1);
+        // The magnifier's centre shows a stripe, pure red or blue, not a mixture.
+        const QRgb centre = out.pixel(250, 50);
+        EXPECT_TRUE(near(centre, qRgb(220, 0, 0), 40) || near(centre, qRgb(0, 0, 220), 40))
+            << rgba(centre);
+    }
+}
+
 TEST_F(Export, UploadCallsTheCallbackOncePerActivation) {
     QImage image(30, 20, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -315,6 +358,21 @@ TEST_F(Export, TheSavePanelAsksForAPngAndAFailureIsAnAlert) {
     EXPECT_EQ(saved, QStringList{path});
     EXPECT_EQ(QImage(path).size(), QSize(30, 20));
     EXPECT_TRUE(alerts->titles.isEmpty()) << "success is silent";
+    // A picture suffix typed into the panel (which adds ".png" to it) becomes ".png".
+    struct Typed {
+        const char* answer;
+        const char* written;
+    };
+    for (const Typed& t :
+         {Typed{"typed.jpg.png", "typed.png"}, Typed{"typed.JPEG", "typed.png"},
+          Typed{"dots.in.name.png", "dots.in.name.png"}, Typed{"plain", "plain.png"}}) {
+        showSavePanel(*e, [&](const QString& p) { saved << p; });
+        panel->completion(test::home() + u'/' + QString::fromLatin1(t.answer));
+        const QString written = test::home() + u'/' + QString::fromLatin1(t.written);
+        EXPECT_EQ(saved.last(), written) << t.answer;
+        EXPECT_EQ(QImageReader(written).format(), "png") << t.answer;
+    }
+    EXPECT_FALSE(QFile::exists(test::home() + QStringLiteral("/typed.jpg.png")));
 
     showSavePanel(*e, [&](const QString& p) { saved << p; });
     const QString blocker = test::writeFile(QStringLiteral("not-a-folder"), "x");

@@ -197,6 +197,26 @@ TEST_F(PanelsTest, RemovingDeletesOnlyTheApplicationsOwnCopy) {
     EXPECT_EQ(readFile(elsewhere), "x");
 }
 
+TEST_F(PanelsTest, AWallpaperRemovedInOneEditorLeavesTheOtherWhenItComesToTheFront) {
+    auto section = backdrop(writeFile(QStringLiteral("pick/a.png"), QByteArray("mine")));
+    section->addWallpaper();
+    QCoreApplication::processEvents();
+    AnnotationViewModel second(makeEditor(400, 300), AnnotationViewModel::Upload());
+    second.appear({1400, 900});
+    QCoreApplication::processEvents();
+    second.edit(
+        [](EditorState& e) { backdrop::applyBackdropSelection(e, GradientType::customWallpaper); });
+    ASSERT_EQ(second.editor().selectedBackground, GradientType::customWallpaper);
+    second.followStoredBackdrop(); // still there: it stays
+    EXPECT_EQ(second.editor().selectedBackground, GradientType::customWallpaper);
+
+    section->removeCustomWallpaper();
+    second.followStoredBackdrop();
+    EXPECT_FALSE(second.editor().selectedBackground.has_value());
+    EXPECT_EQ(second.editor().backgroundPadding, 0);
+    EXPECT_EQ(BackdropSectionModel(&second).selected(), "none");
+}
+
 // Crop.
 
 TEST_F(PanelsTest, TheCropConstraintsOnA400By300Picture) {

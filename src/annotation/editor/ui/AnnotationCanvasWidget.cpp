@@ -13,6 +13,7 @@
 #include "annotation/items/LoupeSourceReticleView.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -324,6 +325,15 @@ void AnnotationCanvasWidget::wheelEvent(QWheelEvent* event) {
     }
     m_model->zoomBy(std::pow(1.0015, event->angleDelta().y()));
     event->accept();
+}
+
+void AnnotationCanvasWidget::keyPressEvent(QKeyEvent* event) {
+    // The arrow keys move the selected item; without one they scroll the canvas as usual.
+    if (m_model->nudgeSelection(event->key(), keys(event->modifiers()))) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool AnnotationCanvasWidget::event(QEvent* event) {

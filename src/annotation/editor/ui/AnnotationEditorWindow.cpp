@@ -14,6 +14,7 @@
 #include "annotation/editor/ui/InspectorPanelWidgets.h"
 #include "annotation/editor/ui/InspectorSidebar.h"
 #include "annotation/editor/ui/ShareMenuButton.h"
+#include "annotation/editor/ui/ToolFlowLayout.h"
 #include "platform/SymbolNames.h"
 #include "platform/ui/SymbolIcons.h"
 #include "store/services/ImageDpiEncoding.h"
@@ -255,15 +256,18 @@ AnnotationEditorWindow::~AnnotationEditorWindow() {
 QWidget* AnnotationEditorWindow::makeToolBar() {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("annotationToolBar"));
-    bar->setFixedHeight(kBarHeight);
+    bar->setMinimumHeight(kBarHeight);
     auto* outer = new QHBoxLayout(bar);
     outer->setContentsMargins(12, 0, 12, 0);
     outer->setSpacing(4);
-    // The tool group scrolls sideways when the window is narrower than the whole bar.
-    auto* tools = new QWidget;
-    QHBoxLayout* layout = new QHBoxLayout(tools);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    // The tools wrap onto a second row when the window is narrower than the whole bar; the
+    // hand-offs stay together at the right end.
+    auto* tools = new QWidget(bar);
+    tools->setObjectName(QStringLiteral("annotationTools"));
+    QSizePolicy wraps(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    wraps.setHeightForWidth(true);
+    tools->setSizePolicy(wraps);
+    auto* layout = new ToolFlowLayout(8, kBarHeight, tools);
     const QColor ink = palette().color(QPalette::WindowText);
     for (const AnnotationViewModel::ToolbarEntry& entry : m_model->toolbar()) {
         if (entry.kind == AnnotationViewModel::ToolbarEntry::Kind::divider) {
@@ -279,7 +283,9 @@ QWidget* AnnotationEditorWindow::makeToolBar() {
         button->setAutoRaise(true);
         button->setCheckable(true);
         button->setFixedSize(26, 26);
-        const QIcon themed = symbolicons::icon(entry.symbol, ink);
+        // Drawn in the palette's text colour, so that the theme's symbolic icons (grey ink for a
+        // light palette) read on a dark one too.
+        const QIcon themed = symbolicons::templateIcon(entry.symbol, ink, entry.side);
         button->setIcon(themed.isNull() ? toolIcon(entry.tool, ink, entry.side) : themed);
         button->setIconSize(QSize(entry.side, entry.side));
         const Tool tool = entry.tool;
@@ -290,41 +296,29 @@ QWidget* AnnotationEditorWindow::makeToolBar() {
         m_buttons.insert(name, button);
         layout->addWidget(button);
     }
-    layout->addStretch(1);
-    auto* toolScroll = new QScrollArea(bar);
-    toolScroll->setObjectName(QStringLiteral("annotationTools"));
-    toolScroll->setFrameShape(QFrame::NoFrame);
-    toolScroll->setWidgetResizable(true);
-    toolScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    toolScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    toolScroll->setWidget(tools);
-    toolScroll->setMinimumWidth(26);
-    outer->addWidget(toolScroll, 1);
-    layout = outer;
-    layout->addSpacing(8);
-    auto* upload = new QPushButton(bar);
+    outer->addWidget(tools, 1);
+    auto* upload = new QPushButton(tools);
     upload->setObjectName(QStringLiteral("annotationUpload"));
     upload->setText(QString::fromUtf8(editortexts::upload));
     upload->setToolTip(QString::fromUtf8(editortexts::uploadHelp));
-    upload->setIcon(symbolicons::icon(symbols::squareAndArrowUp, ink));
+    upload->setIcon(symbolicons::templateIcon(symbols::icloudAndArrowUp,
+                                              upload->palette().color(QPalette::ButtonText)));
     upload->setDefault(true);
     connect(upload, &QPushButton::clicked, m_model, &AnnotationViewModel::upload);
     m_buttons.insert(QStringLiteral("upload"), upload);
-    layout->addWidget(upload);
-    layout->addSpacing(4);
+    layout->addTrailingWidget(upload);
     EditorState* editor = &m_model->editor();
     auto* share = new ShareMenuButton([editor] { return renderAnnotatedImage(*editor, true); },
-                                      ImageHandOff{editor->filename, kName}, bar);
+                                      ImageHandOff{editor->filename, kName}, tools);
     share->setFixedWidth(26);
-    layout->addWidget(share);
-    layout->addSpacing(4);
+    layout->addTrailingWidget(share);
     auto* drag = new DragHandleView(
         [editor] {
             const Result<QString> file = writeDragFile(*editor, mainScreenDpi());
             return file ? *file : QString();
         },
-        [editor] { return renderAnnotatedImage(*editor, false); }, bar);
-    layout->addWidget(drag);
+        [editor] { return renderAnnotatedImage(*editor, false); }, tools);
+    layout->addTrailingWidget(drag);
     return bar;
 }
 
@@ -363,6 +357,12 @@ void AnnotationEditorWindow::resizeEvent(QResizeEvent* event) {
 void AnnotationEditorWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         m_model->cancel(); // a drag whose release went to another window
+    // The editor waits for its sheet: a window manager that activates (and raises) the editor
+    // anyway, as it maps after its sheet or on a click, hands the focus back to the sheet.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        QTimer::singleShot(0, this, &AnnotationEditorWindow::raiseSheet);
+        m_model->followStoredBackdrop();
+    }
     DocumentWindow::changeEvent(event);
 }
 
@@ -393,15 +393,32 @@ void AnnotationEditorWindow::syncSheets() {
         if (!content)
             continue;
         m_sheets.insert(key, content);
+        m_sheetOrder << content;
         content->setAttribute(Qt::WA_DeleteOnClose);
         content->setWindowModality(Qt::WindowModal);
+        // The sheet belongs to this window before it maps, so that the window manager keeps it
+        // above the editor.
+        content->winId();
+        if (QWindow* own = content->windowHandle())
+            own->setTransientParent(windowHandle());
         QPointer<AnnotationViewModel> model(m_model);
         connect(content, &QObject::destroyed, this, [model, sheet] {
             if (model)
                 model->sheetClosed(sheet);
         });
         content->show();
+        raiseSheet();
     }
+}
+
+void AnnotationEditorWindow::raiseSheet() {
+    m_sheetOrder.removeIf([](const QPointer<QWidget>& sheet) { return sheet.isNull(); });
+    for (auto it = m_sheetOrder.crbegin(); it != m_sheetOrder.crend(); ++it)
+        if (QWidget* sheet = *it; sheet && sheet->isVisible()) {
+            sheet->raise();
+            sheet->activateWindow();
+            return;
+        }
 }
 
 void AnnotationEditorWindow::installShortcuts() {

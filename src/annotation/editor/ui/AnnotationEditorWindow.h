@@ -64,6 +64,8 @@ private:
     void installShortcuts();
     void showCanvasMenu(QPointF canvasPoint, QPoint global);
     void syncSheets();
+    // The open sheet (the last one shown) raised above the editor and given the focus.
+    void raiseSheet();
 
     AnnotationViewModel* m_model;
     AnnotationCanvasWidget* m_canvas = nullptr;
@@ -71,6 +73,7 @@ private:
     QWidget* m_inspector = nullptr;
     AnnotationZoomBar* m_zoomBar = nullptr;
     QHash<int, QPointer<QWidget>> m_sheets;
+    QList<QPointer<QWidget>> m_sheetOrder; // in the order shown
     QHash<QString, QAbstractButton*> m_buttons;
     std::function<void()> m_onClosed;
     bool m_appeared = false;

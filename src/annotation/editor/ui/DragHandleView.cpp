@@ -36,8 +36,9 @@ DragHandleView::DragHandleView(std::function<QString()> fileProvider,
     row->setSpacing(4);
     auto* symbol = new QLabel(this);
     const int side = fontMetrics().height();
-    symbol->setPixmap(symbolicons::icon(symbols::photo, palette().color(QPalette::WindowText))
-                          .pixmap(side, side));
+    symbol->setPixmap(
+        symbolicons::templateIcon(symbols::photo, palette().color(QPalette::WindowText), side)
+            .pixmap(side, side));
     auto* text = new QLabel(exporttexts::drag(), this);
     row->addWidget(symbol, 0, Qt::AlignVCenter);
     row->addWidget(text, 0, Qt::AlignVCenter);

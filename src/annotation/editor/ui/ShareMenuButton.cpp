@@ -16,7 +16,8 @@ ShareMenuButton::ShareMenuButton(ImageProvider provider, ImageHandOff handOff, Q
     setObjectName(QStringLiteral("shareButton"));
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setAutoRaise(false);
-    setIcon(symbolicons::icon(symbols::squareAndArrowUp, palette().color(QPalette::ButtonText)));
+    setIcon(symbolicons::templateIcon(symbols::squareAndArrowUp,
+                                      palette().color(QPalette::ButtonText)));
     setAccessibleName(exporttexts::share());
     setToolTip(exporttexts::share());
     removeDragFilesAtExit();

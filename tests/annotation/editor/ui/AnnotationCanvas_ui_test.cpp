@@ -112,3 +112,47 @@ TEST(AnnotationCanvas, TheBackdropFramesThePictureByThePadding) {
         EXPECT_EQ(canvas->width(), int(std::ceil(880 * zoom)));
     }
 }
+
+TEST(AnnotationCanvas, TheScreenShowsTheCropFrameExactlyWhileTheCropToolIsOn) {
+    OpenEditor open;
+    open.window->activateWindow();
+    open.show();
+    AnnotationViewModel* vm = open.model;
+    AnnotationCanvasWidget* canvas = open.window->canvas();
+    vm->zoomToActualSize();
+    // What the screen shows of the canvas against what the canvas paints now, after the events
+    // a tool change leaves (no repaint forced); the best of a few looks counts, as another
+    // test's window may cover this one for a moment.
+    const auto staleOnScreen = [&] {
+        int best = -1;
+        for (int attempt = 0; attempt < 5 && best != 0; ++attempt) {
+            open.window->raise();
+            QTest::qWait(50);
+            const QImage painted = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QPoint at = canvas->mapTo(open.window, QPoint(0, 0));
+            const QImage shown = open.window->screen()
+                                     ->grabWindow(open.window->winId(), at.x(), at.y(),
+                                                  canvas->width(), canvas->height())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            if (shown.size() != painted.size())
+                continue;
+            int count = 0;
+            for (int y = 0; y < painted.height(); ++y)
+                for (int x = 0; x < painted.width(); ++x)
+                    count += painted.pixel(x, y) != shown.pixel(x, y);
+            best = best < 0 ? count : std::min(best, count);
+        }
+        return best;
+    };
+    ASSERT_EQ(staleOnScreen(), 0);
+    const QImage plain = canvas->grab().toImage();
+    // Every way into and out of the crop tool: the frame and its dimming come and go on screen.
+    for (const Tool next :
+         {Tool::arrow, Tool::crop, Tool::pointer, Tool::rectangle, Tool::crop, Tool::arrow}) {
+        SCOPED_TRACE(rawValue(next).toStdString());
+        vm->chooseTool(next);
+        EXPECT_EQ(staleOnScreen(), 0);
+        EXPECT_EQ(canvas->grab().toImage() != plain, next == Tool::crop);
+    }
+}

@@ -110,6 +110,51 @@ TEST_F(EditorWindowTest, TheInlineEditorKeepsItsEditingKeysFromTheWindow) {
     EXPECT_EQ(editor().selectedTool, Tool::enumeration);
 }
 
+TEST_F(EditorWindowTest, TheArrowKeysNudgeTheSelectedItemOnTheCanvas) {
+    AnnotationViewModel* vm = window->model();
+    vm->zoomToActualSize();
+    vm->chooseTool(Tool::rectangle);
+    editor().annotations << ShapeAnnotation{
+        .shape = Tool::rectangle, .origin = {200, 200}, .size = {100, 60}};
+    const QUuid id = editor().annotations.first().id;
+    vm->chooseTool(Tool::pointer);
+    settle();
+    // A click on the item selects it and gives the canvas the keys.
+    AnnotationCanvasWidget* canvas = window->canvas();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->toWidget({250, 230}).toPoint());
+    settle();
+    ASSERT_EQ(editor().selectedAnnotationID, id);
+    ASSERT_TRUE(canvas->hasFocus());
+    const qsizetype undo = editor().undoStack.size();
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QPointF origin;
+    };
+    // Keys in a row, without an event loop turn between them, move each time.
+    const Step steps[] = {{Qt::Key_Right, {}, {210, 200}},
+                          {Qt::Key_Right, {}, {220, 200}},
+                          {Qt::Key_Down, Qt::ShiftModifier, {220, 250}},
+                          {Qt::Key_Left, {}, {210, 250}},
+                          {Qt::Key_Up, {}, {210, 240}}};
+    for (const Step& step : steps) {
+        QTest::keyClick(canvas, step.key, step.modifiers);
+        EXPECT_EQ(editor().annotation(id)->origin, step.origin) << step.key;
+    }
+    EXPECT_EQ(editor().annotation(id)->size, QSizeF(100, 60));
+    EXPECT_EQ(editor().undoStack.size(), undo + 5);
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor().annotation(id)->origin, QPointF(210, 250));
+    // Nothing selected: the keys move nothing.
+    vm->handleEscape();
+    vm->press({700, 550});
+    vm->release({700, 550});
+    settle();
+    ASSERT_FALSE(editor().selectedAnnotationID);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_EQ(editor().annotation(id)->origin, QPointF(210, 250));
+}
+
 TEST_F(EditorWindowTest, TheZoomBarFollowsAndDrivesTheZoom) {
     AnnotationZoomBar* bar = window->zoomBar();
     ASSERT_TRUE(bar);

@@ -1,10 +1,12 @@
 // The share button and the drag handle on a display: the menu for the picture of the click, and
 // what its entries hand to the clipboard, the file panel, the default application and xdg-email.
+#include "RecordingAlerts.h"
 #include "RecordingDesktopEntry.h"
 #include "TestEnvironment.h"
 #include "annotation/editor/ExportRendering.h"
 #include "annotation/editor/ui/DragHandleView.h"
 #include "annotation/editor/ui/ShareMenuButton.h"
+#include "platform/AlertService.h"
 #include "platform/Clipboard.h"
 #include "platform/FilePanel.h"
 #include "platform/Paths.h"
@@ -127,6 +129,42 @@ TEST_F(Share, EmailAttachesAPrivateCopyThroughXdgEmail) {
     EXPECT_EQ(args.at(0), QStringLiteral("--attach"));
     EXPECT_TRUE(insidePrivateTemporaryFolder(args.at(1))) << args.at(1).toStdString();
     EXPECT_EQ(QFileInfo(args.at(1)).fileName(), QStringLiteral("mail me.png"));
+}
+
+TEST_F(Share, AFailedEmailSaysWhatItMeansAndLogsTheRest) {
+    auto alerts = std::make_shared<test::RecordingAlerts>();
+    AlertService::setShared(alerts);
+    const QString bin = test::makeFolder(QStringLiteral("failing-xdg-email"));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+    struct Case {
+        int exit;
+        const char* alert;
+    };
+    // xdg-email exits with 3 when it finds no mail program, 4 when the one found fails.
+    for (const Case& c :
+         {Case{3, "No e-mail program is set up"}, Case{4, "No e-mail program is set up"},
+          Case{1, "The e-mail program could not be started: xdg-email exited "
+                  "with 1"}}) {
+        SCOPED_TRACE(c.exit);
+        const QString fake = test::writeFile(
+            QStringLiteral("failing-xdg-email/xdg-email"),
+            "#!/bin/sh\nfor i in $(seq 1 45); do echo \"gio: line $i of what was tried\" >&2; "
+            "done\nexit " +
+                QByteArray::number(c.exit) + "\n");
+        QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const qsizetype before = alerts->texts.size();
+        ShareMenuButton button([]() -> std::optional<QImage> { return picture(); },
+                               ImageHandOff{QStringLiteral("mail me"), {}});
+        button.show();
+        button.click();
+        ASSERT_NE(button.menu(), nullptr);
+        entry(button.menu(), QStringLiteral("E-mail"))->trigger();
+        ASSERT_TRUE(test::waitUntil([&] { return alerts->texts.size() > before; }));
+        EXPECT_EQ(alerts->texts.last(), QString::fromUtf8(c.alert));
+    }
+    qputenv("PATH", path);
+    AlertService::setShared(nullptr);
 }
 
 TEST_F(Share, TheDragHandleCarriesTheWrittenFileAndRefreshesItsPreviewLater) {
