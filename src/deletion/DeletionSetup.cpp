@@ -14,6 +14,7 @@ void registerDeleteMembers() {
     registerS3DeleteMembers();
     registerObjectStoreDeleteMembers();
     registerDriveDeleteMembers();
+    registerAccountDriveDeleteMembers();
     registerHostDeleteMembers();
     registerWebDavDeleteMembers();
 }

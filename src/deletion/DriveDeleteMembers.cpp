@@ -97,10 +97,19 @@ DeleteResult deleteFromPcloud(const DeleteJob& job) {
     return r;
 }
 
-// ---- Box: the file's DELETE with the stored tokens
+// ---- Box: the token refreshed first (under the connection's refresh lock), then the DELETE
 
 DeleteResult deleteFromBox(const DeleteJob& job) {
     auto client = std::make_shared<BoxClient>(secret(job), secret(job, SecretKind::Refresh));
+    // Box hands out a new refresh token with every refresh and retires the one sent; a stored
+    // access token lasts an hour.
+    const auto [refreshFailure] = await<std::optional<Error>>([&](auto done) {
+        client->refreshTokenWithConnectionId(job.connectionKey, std::move(done));
+    });
+    if (refreshFailure)
+        return DeleteResult::failed(
+            QStringLiteral("Box: the access token could not be refreshed: %1")
+                .arg(refreshFailure->message));
     const auto [error] = await<std::optional<Error>>(
         [&](auto done) { client->deleteFileWithId(job.step.target, std::move(done)); });
     if (!error)

@@ -31,6 +31,13 @@ std::optional<UploadBranch> UploadBranchRegistry::branchFor(const QString& uploa
     return *it;
 }
 
+QStringList UploadBranchRegistry::uploadMethods() const {
+    std::lock_guard lock(m_mutex);
+    QStringList methods = m_branches.keys();
+    methods.sort();
+    return methods;
+}
+
 void UploadBranchRegistry::setOverride(UploadBranch branch) {
     std::lock_guard lock(m_mutex);
     m_override = std::move(branch);

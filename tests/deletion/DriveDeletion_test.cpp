@@ -224,11 +224,13 @@ TEST_F(DriveDeletion, PcloudDeletesByFileIdAndShowsItsTextOnAFailure) {
     EXPECT_TRUE(fake.problems().isEmpty()) << fake.problems().join('\n').toStdString();
 }
 
-TEST_F(DriveDeletion, BoxDeletesTheFileAndAFailureAfterAnAbortStaysSilent) {
+TEST_F(DriveDeletion, BoxRefreshesFirstDeletesTheFileAndAFailureAfterAnAbortStaysSilent) {
     ASSERT_TRUE(m_server.start());
     FakeBox fake(m_server, QStringLiteral("box-client"), QStringLiteral("box-secret"));
     setDefault(driveaddresses::boxApi().key, m_server.baseUrl());
     setDefault(driveaddresses::boxUpload().key, m_server.baseUrl());
+    setDefault(driveaddresses::kBoxClientId, QStringLiteral("box-client"));
+    setDefault(driveaddresses::kBoxClientSecret, QStringLiteral("box-secret"));
     const QString key = addConnection(QStringLiteral("box"), {}, fake.accessToken());
     storeRefresh(key, QStringLiteral("box"), fake.refreshToken());
     auto client = std::make_shared<BoxClient>(fake.accessToken(), fake.refreshToken());
@@ -249,10 +251,16 @@ TEST_F(DriveDeletion, BoxDeletesTheFileAndAFailureAfterAnAbortStaysSilent) {
     ASSERT_FALSE(fileId.isEmpty());
 
     const Dict payload{{QStringLiteral("box_fileId"), fileId}};
+    fake.clearSteps();
     auto outcome = remove(addRecord(QStringLiteral("box"), key, QString(), payload));
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->removeFromHistory) << outcome->reason.toStdString();
     EXPECT_TRUE(fake.files().isEmpty());
+    // Box's refresh tokens are single-use: the pair handed out is the one stored.
+    EXPECT_EQ(fake.steps(), (QStringList{QStringLiteral("token"), QStringLiteral("delete")}));
+    EXPECT_EQ(storedSecret(QStringLiteral("connection-%1-box").arg(key)), fake.accessToken());
+    EXPECT_EQ(storedSecret(QStringLiteral("connection-%1-box-refresh").arg(key)),
+              fake.refreshToken());
 
     outcome = remove(addRecord(QStringLiteral("box"), key, QString(), payload));
     ASSERT_TRUE(outcome);

@@ -58,6 +58,7 @@ void FakeMicrosoft::setTokens(const QString& accessToken, const QString& refresh
     std::lock_guard lock(m_mutex);
     m_access = accessToken;
     m_refresh = refreshToken;
+    m_issued = {accessToken};
 }
 QString FakeMicrosoft::accessToken() const {
     std::lock_guard lock(m_mutex);
@@ -113,7 +114,8 @@ QStringList FakeMicrosoft::deleted() const {
 
 bool FakeMicrosoft::authorized(const FakeHttpRequest& r) const {
     std::lock_guard lock(m_mutex);
-    return r.header("Authorization") == "Bearer " + m_access.toUtf8();
+    const QByteArray sent = r.header("Authorization").value_or(QByteArray());
+    return sent.startsWith("Bearer ") && m_issued.contains(QString::fromUtf8(sent.mid(7)));
 }
 
 FakeHttpResponse FakeMicrosoft::authorize(const FakeHttpRequest& r) {
@@ -175,6 +177,7 @@ FakeHttpResponse FakeMicrosoft::token(const FakeHttpRequest& r) {
     ++m_generation;
     m_access = QStringLiteral("ms-access-%1").arg(m_generation);
     m_refresh = QStringLiteral("ms-refresh-%1").arg(m_generation);
+    m_issued.insert(m_access);
     return FakeHttpResponse::json(200, jsonText({{"access_token", m_access},
                                                  {"refresh_token", m_refresh},
                                                  {"expires_in", 3600},

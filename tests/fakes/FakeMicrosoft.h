@@ -6,7 +6,8 @@
 // S256 challenge the authorize page saw; each refresh hands out a new pair and retires the old
 // refresh token), `me`, `drive`, `createUploadSession` under "Skyvessel/", the session's parts
 // (checked for Content-Range, contiguity and no Authorization), `createLink` and deletion. Every
-// Graph request needs the current access token (else 401). An empty file comes as a simple
+// Graph request needs an access token the fake handed out (else 401): as Microsoft's, one stays
+// good after a later refresh, until setTokens() replaces them all. An empty file comes as a simple
 // upload (PUT …:/content). Steps: "authorize", "token", "me", "drive", "session", "part",
 // "content", "link", "delete".
 
@@ -14,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QSet>
 #include <memory>
 
 namespace sv::test {
@@ -61,6 +63,7 @@ private:
     FakeHttpServer& m_server;
     QString m_clientId, m_clientSecret;
     QString m_access = QStringLiteral("ms-access-0");
+    QSet<QString> m_issued{QStringLiteral("ms-access-0")};
     QString m_refresh = QStringLiteral("ms-refresh-0");
     QString m_principal = QStringLiteral("someone@example.com");
     int m_generation = 0;

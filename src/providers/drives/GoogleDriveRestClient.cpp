@@ -6,6 +6,7 @@
 #include "platform/MimeTypes.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/FormEncoding.h"
+#include "providers/drives/TokenRefreshLock.h"
 #include "store/VXCoreDataService.h"
 #include "upload/VXSSHUpload.h"
 
@@ -273,6 +274,19 @@ void GoogleDriveRestClient::permission(const std::shared_ptr<Run>& run, const QS
 
 void GoogleDriveRestClient::refresh(std::function<void(const Failure&)> then) {
     m_refreshedAuth = true;
+    auto self = shared_from_this();
+    // The refresh token is read once the connection's refresh lock is held: a refresh of another
+    // upload or deletion may just have stored a new one.
+    TokenRefreshLock::run(dict::getString(m_connection, QStringLiteral("key")),
+                          [self, then](TokenRefreshLock::Release release) {
+                              self->refreshHoldingLock([release, then](const Failure& error) {
+                                  release();
+                                  then(error);
+                              });
+                          });
+}
+
+void GoogleDriveRestClient::refreshHoldingLock(std::function<void(const Failure&)> then) {
     QList<QPair<QString, QString>> fields{{QStringLiteral("client_id"), clientId()}};
     if (const QString secret = clientSecret(); !secret.isEmpty())
         fields.append({QStringLiteral("client_secret"), secret});
@@ -324,7 +338,12 @@ void GoogleDriveRestClient::deleteFileWithIdentifier(const QString& fileId, Dele
                 });
             SV_LOG_ERROR(
                 QStringLiteral("Google Drive: the deletion failed: %1").arg(answerText(a)));
-            completion(driveError(kDeleteError), kDeleteError);
+            // The status is the error's code (404: the file is not there any more); the
+            // service's own words, when it sent some, are the message.
+            const QString said = a.string(QStringLiteral("error.message"));
+            completion(makeError(kErrorDomain, a.responded ? a.status : 0,
+                                 said.isEmpty() ? kDeleteError : said),
+                       said);
         });
 }
 

@@ -6,7 +6,9 @@
 // "N.E" and one streamed PUT of it, then the permission of the connection's type, and the
 // public link. A 401 of the folder creation or the deletion refreshes the token once per
 // instance (a new refresh token is stored only when the answer has one) and starts the
-// operation again. The access and refresh tokens live in the keyring under the connection's
+// operation again; the refresh runs under the connection's TokenRefreshLock. A failed deletion's
+// error has the HTTP status as its code and the service's message when it sent one. The access
+// and refresh tokens live in the keyring under the connection's
 // "-drive2-at" and "-drive2-rt" accounts.
 //
 // The PUT counts only with status 200 or 201 and an `id`; the session address is a write
@@ -27,7 +29,8 @@ class GoogleDriveRestClient final : public GoogleDriveClient,
                                     public std::enable_shared_from_this<GoogleDriveRestClient> {
 public:
     using Failure = std::optional<Error>;
-    // (error, message for the user) of a deletion; both empty on success.
+    // (error, the service's words or the refresh's failure for the user) of a deletion; both
+    // empty on success.
     using DeleteDone = std::function<void(const Failure&, const QString& message)>;
 
     static inline const QString kErrorDomain = QStringLiteral("Skyvessel - Google Drive");
@@ -56,6 +59,7 @@ private:
     void permission(const std::shared_ptr<Run>& run, const QString& fileId);
     // Refreshes once; `then` runs with the refresh's error (none on success).
     void refresh(std::function<void(const Failure&)> then);
+    void refreshHoldingLock(std::function<void(const Failure&)> then);
     HttpRequest api(const QByteArray& method, const QString& pathAndQuery) const;
     QString stored(SecretKind kind) const;
 

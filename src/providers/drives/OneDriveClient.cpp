@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/FormEncoding.h"
+#include "providers/drives/TokenRefreshLock.h"
 #include "store/ConnectionSecrets.h"
 
 #include <QFileInfo>
@@ -126,29 +127,40 @@ void OneDriveClient::refreshTokenWithCompletionHandler(TokenDone completion) {
 
 void OneDriveClient::refreshTokenWithConnectionId(const QString& connectionKey, Done completion) {
     auto self = shared_from_this();
-    refreshTokenWithCompletionHandler([self, connectionKey, completion](const Failure& error,
-                                                                        const QString& access,
-                                                                        const QString& refresh) {
-        if (error) {
-            SV_LOG_ERROR(QStringLiteral("OneDrive: Error while refreshing the token: %1")
-                             .arg(error->toString()));
-            return completion(error);
-        }
-        self->m_token = access;
-        self->m_refreshToken = refresh;
+    TokenRefreshLock::run(connectionKey, [self, connectionKey,
+                                          completion](TokenRefreshLock::Release release) {
         const Dict record{{QStringLiteral("key"), connectionKey},
                           {QStringLiteral("uploadMethod"), QStringLiteral("onedrive")}};
-        ConnectionSecrets secrets = ConnectionSecrets::standard();
-        for (const auto& [value, kind] :
-             {std::pair{access, SecretKind::Primary}, std::pair{refresh, SecretKind::Refresh}}) {
-            if (const Status saved = secrets.write(record, value, kind); !saved)
-                return completion(makeError(
-                    kAppErrorDomain, -2,
-                    QStringLiteral("The renewed OneDrive access key could not be stored in the "
-                                   "keyring: %1")
-                        .arg(saved.error().message)));
-        }
-        completion(std::nullopt);
+        // A refresh that held the lock before this one has retired the token this client was
+        // made with: the stored one is the one to send.
+        if (const auto stored = ConnectionSecrets::standard().read(record, SecretKind::Refresh);
+            stored && stored->has_value() && !(*stored)->isEmpty())
+            self->m_refreshToken = **stored;
+        self->refreshTokenWithCompletionHandler([self, record, completion, release](
+                                                    const Failure& error, const QString& access,
+                                                    const QString& refresh) {
+            const Failure outcome = [&]() -> Failure {
+                if (error) {
+                    SV_LOG_ERROR(QStringLiteral("OneDrive: Error while refreshing the token: %1")
+                                     .arg(error->toString()));
+                    return error;
+                }
+                self->m_token = access;
+                self->m_refreshToken = refresh;
+                ConnectionSecrets secrets = ConnectionSecrets::standard();
+                for (const auto& [value, kind] : {std::pair{access, SecretKind::Primary},
+                                                  std::pair{refresh, SecretKind::Refresh}}) {
+                    if (const Status saved = secrets.write(record, value, kind); !saved)
+                        return makeError(kAppErrorDomain, -2,
+                                         QStringLiteral("The renewed OneDrive access key could "
+                                                        "not be stored in the keyring: %1")
+                                             .arg(saved.error().message));
+                }
+                return std::nullopt;
+            }();
+            release();
+            completion(outcome);
+        });
     });
 }
 
@@ -369,8 +381,11 @@ void OneDriveClient::deleteFileWithId(const QString& itemId, Done completion) {
     m_calls.send(graph("DELETE", QStringLiteral("/me/drive/items/%1")
                                      .arg(QString::fromLatin1(QUrl::toPercentEncoding(itemId)))),
                  [self, itemId, completion](const ServiceAnswer& a) {
-                     const Failure error = failureOf(a);
+                     Failure error = failureOf(a);
                      if (error) {
+                         // Graph words its refusals in error.message.
+                         if (error->message.isEmpty())
+                             error->message = a.string(QStringLiteral("error.message"));
                          SV_LOG_ERROR(QStringLiteral("OneDrive: Error while deleting file: %1")
                                           .arg(error->toString()));
                          return completion(error);
