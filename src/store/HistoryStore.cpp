@@ -630,6 +630,20 @@ HistoryStore::UploadPtr HistoryStore::uploadById(const QString& identifier) {
     return found.isEmpty() ? nullptr : found.first();
 }
 
+QString HistoryStore::arrivalDevice(const QString& identifier) {
+    assertMainThread();
+    if (!m_db)
+        return {};
+    // Made by the synchronisation's first pass; a history that never merged has none.
+    SqliteStatement table(
+        m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SyncArrival'");
+    if (!table.step())
+        return {};
+    SqliteStatement query(m_db, "SELECT device FROM SyncArrival WHERE identifier = ?");
+    query.bind(1, identifier);
+    return query.step() ? query.text(0) : QString();
+}
+
 Status HistoryStore::readPayload(Upload& upload) {
     if (!upload.payloadUnread)
         return {};

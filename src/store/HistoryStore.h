@@ -129,6 +129,11 @@ public:
     QList<UploadPtr> uploadHistoryWithExpiredUploads(const QDateTime& now);
     QList<UploadPtr> uploadHistoryWithAutoDeletionUploads();
 
+    // The other device whose change set brought this upload here, or changed where it is or
+    // when it is deleted automatically (the history synchronisation's SyncArrival); empty for
+    // an upload of this computer's own.
+    QString arrivalDevice(const QString& identifier);
+
     // Runs a request; `failure` is the text logged before the reason.
     Uploads execute(const HistoryFetchRequest& request,
                     const QString& failure = QStringLiteral("Failed to fetch history"));
