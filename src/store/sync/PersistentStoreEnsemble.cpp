@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
 #include "platform/Log.h"
+#include "platform/OutsideFile.h"
 #include "platform/SyncFolder.h"
 #include "store/SearchFolding.h"
 #include "store/SqliteStatement.h"
@@ -622,13 +623,13 @@ Result<bool> applyFile(Connection& c, const QString& device, qint64 number, cons
     };
     if (size > kMaxFileBytes)
         return skip(QStringLiteral("larger than %1 bytes").arg(kMaxFileBytes));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return skip(file.errorString());
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return skip(file.errorString());
-    Result<ChangeSet> set = decode(bytes, device, number);
+    // The file is read as outside input: no link, no FIFO or device, never more than the cap.
+    const QFileInfo place(path);
+    const Result<QByteArray> bytes =
+        outsidefile::read(place.path(), place.fileName(), kMaxFileBytes);
+    if (!bytes)
+        return skip(bytes.error().message);
+    Result<ChangeSet> set = decode(*bytes, device, number);
     if (!set)
         return skip(set.error().message);
     int changes = 0;

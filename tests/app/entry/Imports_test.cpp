@@ -12,7 +12,9 @@
 #include "upload/UploadFixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace sv;
 
@@ -303,6 +305,9 @@ TEST_F(Imports, UnusableFilesAreRefusedWithTheirReason) {
     };
     const QString notImported = ConnectionImport::notImportedText();
     QFile::remove(test::home() + "/files/none.svconn");
+    const QString fifo = test::home() + "/files/fifo.svconn";
+    QFile::remove(fifo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const Case cases[] = {
         {"wrong passphrase", test::writeExport("a.svconn", good, kPass), "wrong", notImported},
         {"version 1", test::writeExport("b.svconn", old, kPass), kPass,
@@ -314,6 +319,9 @@ TEST_F(Imports, UnusableFilesAreRefusedWithTheirReason) {
          test::writeFile("files/f.svconn", *PassphraseEnvelope::encrypt("zz", kPass)), kPass,
          notImported},
         {"a missing file", test::home() + "/files/none.svconn", kPass, notImported},
+        // What never ends or never opens (a sync folder's file can be anything) fails at once.
+        {"a FIFO", fifo, kPass, notImported},
+        {"a device", QStringLiteral("/dev/zero"), kPass, notImported},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
