@@ -1,17 +1,22 @@
 #include "FuzzEntries.h"
 
+#include "app/entry/ConnectionImport.h"
 #include "app/entry/ExportFile.h"
 #include "app/entry/LocalHttpEndpoint.h"
 #include "app/entry/PreferencesImport.h"
 #include "app/entry/UrlSchemeHandler.h"
+#include "connections/transfer/ConnectionSharing.h"
 #include "links/ShortenerAnswers.h"
 #include "platform/HttpResponse.h"
 #include "platform/KeyedArchive.h"
+#include "platform/Keyring.h"
 #include "platform/Log.h"
 #include "platform/OAuth1.h"
+#include "platform/OutsideName.h"
 #include "platform/PropertyList.h"
 #include "platform/SecureDefaults.h"
 #include "platform/ServiceLink.h"
+#include "platform/SyncFolder.h"
 #include "platform/UserDefaults.h"
 #include "providers/drives/DropboxAnswers.h"
 #include "providers/drives/ServiceCalls.h"
@@ -24,6 +29,7 @@
 #include "store/HistorySchema.h"
 #include "store/services/FilenameTemplate.h"
 #include "store/services/PassphraseEnvelope.h"
+#include "store/sync/ChangeSet.h"
 #include "transports/s3/S3ResponseCheck.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/UploadNaming.h"
@@ -322,6 +328,102 @@ void shortenerAnswer(const QByteArray& bytes) {
         fuzzFault("the maker's short-link answer gave a short link that is no link");
 }
 
+// ---- what the sync folder hands in
+
+const QString kFuzzDevice = QStringLiteral("0123456789abcdef0123456789abcdef");
+
+// A change-set file of another device (named as the fuzz corpus' files are: file 7 of
+// kFuzzDevice): what is decoded keeps the promises of the format, and writes and reads back.
+void changeSet(const QByteArray& bytes) {
+    using namespace ensemble;
+    const Result<ChangeSet> set = decode(bytes, kFuzzDevice, 7);
+    if (!set)
+        return;
+    for (const Change& change : set->changes) {
+        if (!isIdentifier(change.identifier) || !isDeviceIdentifier(change.device))
+            fuzzFault("a change set gave a change without a valid identifier or device");
+        for (const char* key : {"url", "directUrl", "restrictedUrl", "trackingUrl"}) {
+            const QString link = change.values.value(QLatin1String(key)).toString();
+            if (!link.isEmpty() && !servicelink::isAcceptable(link))
+                fuzzFault("a change set gave a record a link that is no http(s) link");
+        }
+        const QString name = change.values.value(QStringLiteral("originalFilename")).toString();
+        if (change.entity == Entity::Upload && outsideName(name) != name)
+            fuzzFault("a change set gave an upload a file name that is not cleaned");
+        for (auto it = change.values.cbegin(); it != change.values.cend(); ++it) {
+            bool known = false;
+            for (const Attribute& attribute : attributes(change.entity))
+                known = known || it.key() == QLatin1String(attribute.key);
+            if (!known)
+                fuzzFault("a change set kept an attribute its entity does not have");
+        }
+    }
+    const Result<ChangeSet> again = decode(encode(*set), kFuzzDevice, 7);
+    if (!again || again->changes.size() != set->changes.size())
+        fuzzFault("a decoded change set does not decode after it is written again");
+}
+
+// The sync folder of the entries: a folder of the scratch space that the settings name.
+SyncFolder& syncFolder() {
+    static SyncFolder* folder = [] {
+        const QString root = scratch().filePath(QStringLiteral("sync"));
+        QDir().mkpath(root + QStringLiteral("/Documents"));
+        static UserDefaults settings(scratch().filePath(QStringLiteral("sync-settings.plist")));
+        auto* made = new SyncFolder(settings);
+        made->setFolder(root);
+        return made;
+    }();
+    return *folder;
+}
+
+// The sync folder's key-value file, read by the folder and looked through as the shared
+// connections' list is: no entry names a file outside the folder's documents.
+void keyValueFile(const QByteArray& bytes) {
+    SyncFolder& folder = syncFolder();
+    const QString path = folder.storePath();
+    QFile::remove(path);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            fuzzFault("the scratch key-value file cannot be written");
+        file.write(bytes);
+    }
+    const Result<Dict> values = folder.values();
+    if (!values)
+        return;
+    static MemoryKeyring keyring;
+    ConnectionSharing sharing(folder, ConnectionTransfer(keyring, exportfile::encode));
+    const QString documents = QFileInfo(folder.documentPath(QStringLiteral("x"))).path();
+    for (const SharedConnection& entry : sharing.entries()) {
+        const QString file = sharing.filePath(entry.id);
+        if (QFileInfo(file).path() != documents)
+            fuzzFault("a shared connection's entry names a file outside the documents");
+    }
+    sharing.count();
+}
+
+// A shared connection's file (an export): read as the import reads it, and the record it would
+// become has a key of the form keys have.
+void sharedConnection(const QByteArray& bytes) {
+    const QString path = scratch().filePath(QStringLiteral("shared.svconn"));
+    QFile::remove(path);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            fuzzFault("the scratch connection file cannot be written");
+        file.write(exportFileBytes(bytes));
+    }
+    const Result<Dict> exported = ConnectionImport::readFile(path, kPassphrase);
+    if (!exported)
+        return;
+    const QString key = ConnectionImport::keyFor(*exported);
+    if (!ConnectionImport::isKeyForm(key))
+        fuzzFault("an imported connection would be stored under a key that is no UUID");
+    const ImportedConnection imported = ConnectionImport::fromExport(*exported, key, 0);
+    if (dict::getString(imported.record, QStringLiteral("key")) != key)
+        fuzzFault("an imported connection's record names another key than it is stored under");
+}
+
 } // namespace
 
 const std::vector<Entry>& entries() {
@@ -342,6 +444,9 @@ const std::vector<Entry>& entries() {
         {"image_host_answer", imageHostAnswer},
         {"dropbox_answer", dropboxAnswer},
         {"shortener_answer", shortenerAnswer},
+        {"change_set", changeSet},
+        {"key_value", keyValueFile},
+        {"shared_connection", sharedConnection},
     };
     return list;
 }
@@ -357,6 +462,7 @@ void initialize() {
     static const bool done = [] {
         scratch();
         endpoint();
+        syncFolder();
         return true;
     }();
     (void)done;

@@ -56,6 +56,7 @@ void AppStartup::installUploadEnd() {
     // The history opens once, before the first upload can end.
     if (const Status history = VXCoreDataService::historyStore().initCoreData(); !history)
         SV_LOG_ERROR(QStringLiteral("The upload history could not be opened: %1").arg(history.error().toString()));
+    announceSetAsideHistory();
     VXAppController::install();
     UploadCompletion::setNotifier([](const QString& title, const QString& body, const QString& image,
                                      const Dict& userInfo) {
@@ -123,6 +124,21 @@ void AppStartup::announceSetAsideSettings() {
     alert.text = QStringLiteral("The settings file was damaged, so Skyvessel started with its "
                                 "default settings. The damaged file was kept as \"%1\".")
                      .arg(damage->keptAs);
+    alert.buttons = {QStringLiteral("OK")};
+    alert.style = AlertStyle::Warning;
+    AlertService::shared()->show(alert);
+}
+
+void AppStartup::announceSetAsideHistory() {
+    const QString kept = VXCoreDataService::historyStore().setAsideCopy();
+    if (kept.isEmpty())
+        return;
+    Alert alert;
+    alert.identifier = QStringLiteral("history.setAside");
+    alert.title = QStringLiteral("Your upload history could not be read");
+    alert.text = QStringLiteral("The upload history was damaged, so Skyvessel started with a new, "
+                                "empty history. The damaged file was kept as \"%1\".")
+                     .arg(kept);
     alert.buttons = {QStringLiteral("OK")};
     alert.style = AlertStyle::Warning;
     AlertService::shared()->show(alert);

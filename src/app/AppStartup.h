@@ -45,6 +45,8 @@ public:
     // one alert says where the old settings went (the next start finds a readable file and
     // says nothing).
     static void announceSetAsideSettings();
+    // The same for a damaged upload history, which the history set aside when it opened.
+    static void announceSetAsideHistory();
     // The end of every upload: the history opened, the END stage and the user notification
     // installed, every transport's branch registered. Part of run(); svtool calls it alone.
     static void installUploadEnd();

@@ -154,7 +154,7 @@ void LandingPageSync::loadLandingPage(quint64 slot, Done done) {
                          [done] { finish(done, SyncOutcome::Failed); });
         return;
     }
-    const Result<QByteArray> bytes = m_folder.readDocument(pageName(slot));
+    const Result<QByteArray> bytes = m_folder.readDocument(pageName(slot), kMaxDesignBytes);
     const std::optional<QString> html = bytes ? utf8Text(*bytes) : std::nullopt;
     if (!html) {
         const QString reason =

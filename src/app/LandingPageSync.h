@@ -22,6 +22,8 @@ class SyncFolder;
 class LandingPageSync {
 public:
     static inline const QString kComputerKey = QStringLiteral("sv_sync_lp_mac");
+    // The largest design loaded from the folder (the folder reads no links, FIFOs or devices).
+    static constexpr qint64 kMaxDesignBytes = 2 * 1024 * 1024;
     static QString timeKey(quint64 slot);
     static QString nameKey(quint64 slot);
     static QString pageName(quint64 slot);

@@ -12,13 +12,13 @@
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
 #include "store/services/NotificationHelper.h"
+#include "upload/HtmlSanitizer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-
 
 namespace sv {
 
@@ -131,7 +131,9 @@ void QrCodeReader::finish(const qrcode::Detection& detection) {
     }
     if (auto clipboard = m_services.clipboard())
         clipboard->setText(text);
-    m_services.notify(qrtexts::copiedTitle(), text);
+    // The code's text is anyone's: notification bodies are markup on most desktops, so it goes
+    // there as text, never as markup. The clipboard has it as it is.
+    m_services.notify(qrtexts::copiedTitle(), HtmlSanitizer::escape(text));
     NotificationCenter::defaultCenter().post(
         notes::setStatusMenubarIcon,
         {{QStringLiteral("iconName"), QStringLiteral("menu-success")}});

@@ -112,6 +112,15 @@ void AutomaticFileDeletion::next(const std::shared_ptr<Pass>& pass) {
     switch (
         automaticFileDeletionType(upload->autodeleteType).value_or(AutomaticFileDeletionType{0})) {
     case AutomaticFileDeletionType::serverAndHistory: {
+        // A record that another device brought (or moved) is deleted from its server by the
+        // device that made the upload; here it waits, as it is, for that deletion to arrive.
+        if (const QString device = m_store.arrivalDevice(identifier); !device.isEmpty()) {
+            SV_LOG_INFO(QStringLiteral("Skipping, %1 was uploaded on another device (%2), which "
+                                       "deletes it from the server")
+                            .arg(upload->originalFilename, device));
+            proceed();
+            return;
+        }
         SV_LOG_INFO(QStringLiteral("Deleting upload from history and server…"));
         if (!pass->online) {
             SV_LOG_INFO(QStringLiteral("Skipping, no internet connection…"));

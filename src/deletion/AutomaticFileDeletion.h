@@ -3,7 +3,9 @@
 // The automatic-deletion pass: every due record, soonest first, one after another as a chain of
 // continuations on the main thread (it never waits there for a deletion whose answer arrives on
 // the main thread). Type 1 leaves the history; type 2 is deleted from its server first and left
-// in the history when that fails; offline, type 2 waits for a later pass. One user
+// in the history when that fails; offline, type 2 waits for a later pass. A type-2 record that
+// another device brought by the history synchronisation (HistoryStore::arrivalDevice) is left
+// to that device: only the user's own "Delete from Server" removes it from here. One user
 // notification counts the server deletions. A pass never overlaps another.
 
 #include "store/HistoryStore.h"

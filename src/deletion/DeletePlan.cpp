@@ -1,5 +1,7 @@
 #include "deletion/DeletePlan.h"
 
+#include "deletion/DeleteScope.h"
+
 #include <QHash>
 #include <QUrl>
 
@@ -156,6 +158,34 @@ QString DeletePlanner::resolveConnection(const Upload& upload, const Dict& conne
 
 DeletePlan DeletePlanner::plan(const Upload& upload, const Dict& payload, const Dict& connections,
                                bool unattended, std::optional<bool> fromSync) {
+    DeletePlan plan = planSteps(upload, payload, connections, unattended, fromSync);
+    if (plan.action != DeletePlan::Action::Delete)
+        return plan;
+    // Whatever the record names, nothing outside its connection's folder is deleted.
+    // (The older SSH member, which also runs every type without a member of its own, and the
+    // local folder both keep theirs in savePath.)
+    const std::optional<QString> folder =
+        deletescope::folderOf(plan.memberType, dict::getDict(connections, plan.connectionKey));
+    if (!folder)
+        return plan;
+    for (const DeleteStep& step : std::as_const(plan.steps)) {
+        if (deletescope::isInside(step.target, *folder))
+            continue;
+        DeletePlan refused;
+        refused.connectionKey = plan.connectionKey;
+        if (!unattended) {
+            refused.action = DeletePlan::Action::Alert;
+            refused.alert = cannotBeDeletedAlert(upload.originalFilename,
+                                                 deletescope::outsideFolderText(step.target));
+        }
+        return refused;
+    }
+    return plan;
+}
+
+DeletePlan DeletePlanner::planSteps(const Upload& upload, const Dict& payload,
+                                    const Dict& connections, bool unattended,
+                                    std::optional<bool> fromSync) {
     DeletePlan plan;
     const QString& name = upload.originalFilename;
     const QString& type = upload.uploadType;

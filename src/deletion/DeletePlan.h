@@ -3,7 +3,8 @@
 // What deleting one history record means, worked out before anything is sent: the connection
 // that holds the record's objects, the delete operations to run in their order, or the alert
 // that ends the deletion instead. A pure function of the record, its decoded payload and the
-// stored connections, so every rule of the dispatch can be checked in a table.
+// stored connections, so every rule of the dispatch can be checked in a table. A record's
+// paths are checked to lie inside its connection's folder (DeleteScope.h) before anything runs.
 
 #include "platform/AlertService.h"
 #include "platform/Dict.h"
@@ -17,11 +18,11 @@ namespace sv {
 
 // One call of a delete operation.
 struct DeleteStep {
-    QString operation;  // "deleteFromSFTP:andConnection:", "deleteDirFromFTP:andConnection:"…
-    QString target;     // the remote path, key, identifier, delete hash or delete URL
-    QString name;       // b2: the file name beside its identifier
-    QString method{};   // api: the connection's deleteMethod
-    QString rawBody{};  // api: the stored raw upload response
+    QString operation;    // "deleteFromSFTP:andConnection:", "deleteDirFromFTP:andConnection:"…
+    QString target;       // the remote path, key, identifier, delete hash or delete URL
+    QString name;         // b2: the file name beside its identifier
+    QString method{};     // api: the connection's deleteMethod
+    QString rawBody{};    // api: the stored raw upload response
     QString deleteBody{}; // api: the connection's deleteBody
 
     // The silent removal of an emptied FTP landing-page folder.
@@ -55,6 +56,12 @@ public:
     static DeletePlan plan(const Upload& upload, const Dict& payload, const Dict& connections,
                            bool unattended, std::optional<bool> fromSync = std::nullopt);
 
+private:
+    // The plan as the record's type and fields make it, before its targets are checked.
+    static DeletePlan planSteps(const Upload& upload, const Dict& payload, const Dict& connections,
+                                bool unattended, std::optional<bool> fromSync);
+
+public:
     // The key of the connection that holds the record: its own connectionKey when that record
     // exists; for "svcloud" records the first connection whose "email" is the record's.
     static QString resolveConnection(const Upload& upload, const Dict& connections);

@@ -1,6 +1,7 @@
 #include "deletion/LocalDeleteMember.h"
 
 #include "deletion/DeleteFrame.h"
+#include "deletion/DeleteScope.h"
 #include "upload/LocalFolderBranch.h"
 
 #include <QDir>
@@ -13,6 +14,12 @@ namespace {
 
 DeleteResult deleteLocally(const DeleteJob& job) {
     const QString path = job.step.target;
+    // The plan checked the path as written; here the links on its way are resolved too, so that
+    // a linked folder inside the connection's folder leads nowhere else.
+    const QString root =
+        deletescope::folderOf(localbranch::kType, job.connection).value_or(QString());
+    if (!deletescope::isInsideLocalFolder(path, root))
+        return DeleteResult::failed(deletescope::outsideFolderText(path));
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return DeleteResult::failed(QStringLiteral("%1 does not exist").arg(path));

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
+#include "platform/OutsideFile.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 
@@ -91,22 +92,18 @@ QString SyncFolder::storePath() const {
     return root ? *root + QLatin1Char('/') + kStoreFileName : QString();
 }
 
-Result<Dict> SyncFolder::readStore(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
-        return Dict();
-    if (!file.open(QIODevice::ReadOnly))
-        return folderError(Unreadable,
-                           QStringLiteral("The sync folder’s %1 cannot be opened: %2")
-                               .arg(kStoreFileName, file.errorString()),
-                           path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+Result<Dict> SyncFolder::readStore(const QString& root) {
+    const QString path = root + QLatin1Char('/') + kStoreFileName;
+    const Result<QByteArray> bytes = outsidefile::read(root, kStoreFileName, kMaxStoreBytes);
+    if (!bytes) {
+        if (bytes.error().code == outsidefile::Missing)
+            return Dict();
         return folderError(Unreadable,
                            QStringLiteral("The sync folder’s %1 cannot be read: %2")
-                               .arg(kStoreFileName, file.errorString()),
+                               .arg(kStoreFileName, bytes.error().message),
                            path);
-    const auto list = plist::read(bytes);
+    }
+    const auto list = plist::read(*bytes);
     QString reason;
     if (!list)
         reason = list.error().message;
@@ -126,7 +123,7 @@ Result<Dict> SyncFolder::values() const {
     const auto root = signedInFolder();
     if (!root)
         return root.error();
-    return readStore(*root + QLatin1Char('/') + kStoreFileName);
+    return readStore(*root);
 }
 
 Status SyncFolder::update(const Change& change) {
@@ -142,7 +139,7 @@ Status SyncFolder::update(const Change& change) {
                                .arg(QString::fromLocal8Bit(std::strerror(errno))),
                            *root);
     const FileLock lock(lockFile.fd);
-    auto stored = readStore(path);
+    auto stored = readStore(*root);
     if (!stored)
         return stored.error();
     Dict values = *stored;
@@ -159,36 +156,32 @@ QString SyncFolder::documentPath(const QString& name) const {
 }
 
 bool SyncFolder::hasDocument(const QString& name) const {
-    const QString path = documentPath(name);
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    const auto root = folder();
+    return root && isPlainName(name) &&
+           outsidefile::isRegularFile(*root, kDocumentsFolderName + QLatin1Char('/') + name);
 }
 
-Result<QByteArray> SyncFolder::readDocument(const QString& name) const {
+Result<QByteArray> SyncFolder::readDocument(const QString& name, qint64 maxBytes) const {
     if (!isPlainName(name))
         return folderError(BadName, QStringLiteral("“%1” is no name of a document.").arg(name));
     const auto root = signedInFolder();
     if (!root)
         return root.error();
     const QString path = documentPath(name);
-    QFile file(path);
-    if (!QFileInfo(path).isFile())
+    const Result<QByteArray> bytes =
+        outsidefile::read(*root, kDocumentsFolderName + QLatin1Char('/') + name, maxBytes);
+    if (bytes)
+        return *bytes;
+    if (bytes.error().code == outsidefile::Missing)
         return folderError(Missing,
                            QStringLiteral("The file “%1” couldn’t be opened because there is no "
                                           "such file.")
                                .arg(name),
                            path);
-    if (!file.open(QIODevice::ReadOnly))
-        return folderError(
-            Unreadable,
-            QStringLiteral("The file “%1” couldn’t be opened: %2").arg(name, file.errorString()),
-            path);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return folderError(
-            Unreadable,
-            QStringLiteral("The file “%1” couldn’t be read: %2").arg(name, file.errorString()),
-            path);
-    return bytes;
+    return folderError(
+        Unreadable,
+        QStringLiteral("The file “%1” couldn’t be read: %2").arg(name, bytes.error().message),
+        path);
 }
 
 Status SyncFolder::writeDocument(const QString& name, const QByteArray& bytes) {

@@ -6,6 +6,9 @@
 //               changed only under the lock file ".kv.plist.lock" beside it, by replacing the file
 //               as one step (so two processes, or two computers' tools, never mix halves);
 //   Documents/  the document folder, whose files are replaced as one step as well.
+// Whatever is in the folder is outside input: a file is read only when it is a regular file, no
+// symbolic link (nor a folder on its way), and no larger than its cap (OutsideFile.h), so a
+// FIFO, a device or a link to another file of the user is refused, logged once and skipped.
 // Only these exact names are read: the conflict copies that sync tools leave beside them
 // ("kv (conflicted copy).plist", "kv.sync-conflict-….plist") are ignored. Everything here is
 // readable with any property-list reader.
@@ -43,6 +46,9 @@ public:
     static inline const QString kFolderKey = QStringLiteral("syncFolder");
     static inline const QString kStoreFileName = QStringLiteral("kv.plist");
     static inline const QString kDocumentsFolderName = QStringLiteral("Documents");
+    // What is read at most: the store, and a document unless its reader says less.
+    static constexpr qint64 kMaxStoreBytes = 4 * 1024 * 1024;
+    static constexpr qint64 kMaxDocumentBytes = 16 * 1024 * 1024;
 
     // Over the application's user defaults.
     static SyncFolder& shared();
@@ -67,7 +73,7 @@ public:
     // Documents, by plain file name (no folders).
     QString documentPath(const QString& name) const; // "" while not signed in
     bool hasDocument(const QString& name) const;
-    Result<QByteArray> readDocument(const QString& name) const;
+    Result<QByteArray> readDocument(const QString& name, qint64 maxBytes = kMaxDocumentBytes) const;
     Status writeDocument(const QString& name, const QByteArray& bytes);
 
     QString storePath() const; // "" while not signed in
@@ -75,7 +81,7 @@ public:
 
 private:
     Result<QString> signedInFolder() const;
-    static Result<Dict> readStore(const QString& path);
+    static Result<Dict> readStore(const QString& root);
 
     UserDefaults& m_settings;
     std::mutex m_mutex; // threads of this process; the lock file keeps other processes out

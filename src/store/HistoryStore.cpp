@@ -12,6 +12,8 @@
 #include "store/services/AppLogging.h"
 #include "store/services/RandomString.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <cerrno>
@@ -172,6 +174,13 @@ TagRule readRule(const SqliteStatement& s) {
     return r;
 }
 
+// The file's own bytes are wrong (marked, so that it is told from a lock or the disk failing).
+Error damagedError(const QString& detail) {
+    return makeError(QStringLiteral("History"), 3,
+                     QStringLiteral("The upload history is damaged (%1).").arg(detail),
+                     {{QStringLiteral("damaged"), true}});
+}
+
 // A file of the current version can still lack a column (written by hand, or by a build that
 // never finished its change): every read would fail. That is found at opening, as damage.
 Status checkColumns(sqlite3* db) {
@@ -188,10 +197,7 @@ Status checkColumns(sqlite3* db) {
     for (const QByteArray& sql : queries) {
         SqliteStatement query(db, sql.constData());
         if (!query.prepared())
-            return makeError(QStringLiteral("History"), 3,
-                             QStringLiteral("The upload history is damaged (%1) and was left "
-                                            "unchanged.")
-                                 .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+            return damagedError(QString::fromUtf8(sqlite3_errmsg(db)));
     }
     return {};
 }
@@ -295,13 +301,42 @@ void HistoryStore::assertMainThread() const {
                "the history is used only on the thread that made it");
 }
 
-Status HistoryStore::initCoreData() {
-    assertMainThread();
-    if (m_db)
-        return {};
-    if (m_path.isEmpty())
-        return makeError(QStringLiteral("History"), 2,
-                         QStringLiteral("The folder for the upload history could not be made."));
+namespace {
+
+// Whether an open failed on the file's own bytes (as against a lock, the disk, a newer build).
+bool isDamage(const Status& status) {
+    if (status)
+        return false;
+    const int code = status.error().code & 0xff;
+    return status.error().domain == QLatin1String("History") &&
+           (code == SQLITE_CORRUPT || code == SQLITE_NOTADB ||
+            status.error().info.value(QStringLiteral("damaged")).toBool());
+}
+
+// The file and its journal renamed to "<file>.damaged-<UTC time>" (and "-wal", "-shm"); the
+// name kept, or an Error when the file could not be moved.
+Result<QString> setAside(const QString& path) {
+    const QString base =
+        path + QStringLiteral(".damaged-") +
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = base;
+    for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
+        kept = base + QLatin1Char('-') + QString::number(n);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QByteArray from = QFile::encodeName(path + QLatin1String(suffix));
+        const QByteArray to = QFile::encodeName(kept + QLatin1String(suffix));
+        if (::rename(from.constData(), to.constData()) != 0 && errno != ENOENT && *suffix == 0)
+            return makeError(QStringLiteral("History"), 4,
+                             QStringLiteral("The damaged upload history could not be set aside "
+                                            "(%1).")
+                                 .arg(QString::fromLocal8Bit(strerror(errno))));
+    }
+    return kept;
+}
+
+} // namespace
+
+Status HistoryStore::openFile(sqlite3** opened) {
     sqlite3* db = nullptr;
     const QByteArray file = QFileInfo(m_path).absoluteFilePath().toUtf8();
     keepPrivate(file);
@@ -315,6 +350,16 @@ Status HistoryStore::initCoreData() {
     // one read call per page.
     if (status)
         sqliteExec(db, "PRAGMA mmap_size = 268435456; PRAGMA cache_size = -32768");
+    // A file whose pages or records are broken is found before anything writes into it (the
+    // quick form of the integrity check: every page and record, without the indexes' contents).
+    if (status) {
+        SqliteStatement check(db, "PRAGMA quick_check(1)");
+        if (!check.step())
+            status = check.failed() ? Status(check.error())
+                                    : Status(sqliteError(db, QStringLiteral("check")));
+        else if (check.text(0) != QLatin1String("ok"))
+            status = damagedError(check.text(0).left(200));
+    }
     if (status)
         status = history::registerQueryFunctions(db);
     if (status)
@@ -333,9 +378,39 @@ Status HistoryStore::initCoreData() {
             status = sqliteExec(db, "PRAGMA synchronous = NORMAL");
     }
     if (!status) {
+        sqlite3_close_v2(db);
+        return status;
+    }
+    *opened = db;
+    return {};
+}
+
+Status HistoryStore::initCoreData() {
+    assertMainThread();
+    if (m_db)
+        return {};
+    if (m_path.isEmpty())
+        return makeError(QStringLiteral("History"), 2,
+                         QStringLiteral("The folder for the upload history could not be made."));
+    sqlite3* db = nullptr;
+    Status status = openFile(&db);
+    if (isDamage(status)) {
+        // Nothing is written into a damaged file: it is kept as it is under another name, for
+        // the user to recover, and a new history starts in its place.
+        SV_LOG_ERROR(QStringLiteral("The upload history %1 is damaged: %2")
+                         .arg(m_path, status.error().toString()));
+        const Result<QString> kept = setAside(m_path);
+        if (kept) {
+            SV_LOG_WARNING(QStringLiteral("The damaged upload history was kept as %1").arg(*kept));
+            m_setAside = *kept;
+            status = openFile(&db);
+        } else {
+            status = kept.error();
+        }
+    }
+    if (!status) {
         SV_LOG_ERROR(QStringLiteral("Failed to initialize persistent store for History: %1")
                          .arg(status.error().toString()));
-        sqlite3_close_v2(db);
         return status;
     }
     m_db = db;
@@ -630,6 +705,20 @@ HistoryStore::UploadPtr HistoryStore::uploadById(const QString& identifier) {
     return found.isEmpty() ? nullptr : found.first();
 }
 
+QString HistoryStore::arrivalDevice(const QString& identifier) {
+    assertMainThread();
+    if (!m_db)
+        return {};
+    // Made by the synchronisation's first pass; a history that never merged has none.
+    SqliteStatement table(
+        m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SyncArrival'");
+    if (!table.step())
+        return {};
+    SqliteStatement query(m_db, "SELECT device FROM SyncArrival WHERE identifier = ?");
+    query.bind(1, identifier);
+    return query.step() ? query.text(0) : QString();
+}
+
 Status HistoryStore::readPayload(Upload& upload) {
     if (!upload.payloadUnread)
         return {};
@@ -858,7 +947,8 @@ std::optional<bool> HistoryStore::anyTagged(const HistoryFetchRequest& request) 
     if (!m_db || hasChanges())
         return std::nullopt;
     const QByteArray sql = "SELECT EXISTS (SELECT 1 FROM UploadTag WHERE upload IN (SELECT id "
-                           "FROM Upload " + requestTail(request) + "))";
+                           "FROM Upload " +
+                           requestTail(request) + "))";
     SqliteStatement query(m_db, sql.constData());
     const QVariantList& arguments = request.predicate.arguments();
     for (int i = 0; i < arguments.size(); ++i)

@@ -55,9 +55,15 @@ public:
     // The versions of the history layout this build reads, for the settings to show.
     static QSet<QString> versionIdentifiers();
 
-    // Opens (creating or migrating) the file. A damaged file is an error and is left in place;
-    // the store then stays closed: fetches give nothing and saving fails.
+    // Opens (creating or migrating) the file. A damaged file (its pages or records broken, or
+    // no database at all) is never written to: it is renamed "<file>.damaged-<UTC time>" (its
+    // journal with it) and a new, empty history is made in its place; setAsideCopy() then
+    // names the copy. A file that cannot be opened otherwise (a newer version, the disk) is an
+    // error and is left in place; the store then stays closed: fetches give nothing and saving
+    // fails.
     Status initCoreData();
+    // The damaged file's new name, when the last initCoreData() set one aside.
+    QString setAsideCopy() const { return m_setAside; }
     bool isOpen() const { return m_db != nullptr; }
     // Writes the journal back into the file and closes it (the destructor does it too); changes
     // not saved are dropped. initCoreData() opens it again.
@@ -128,6 +134,11 @@ public:
     QList<UploadPtr> uploadHistoryWithExpiredUploads();
     QList<UploadPtr> uploadHistoryWithExpiredUploads(const QDateTime& now);
     QList<UploadPtr> uploadHistoryWithAutoDeletionUploads();
+
+    // The other device whose change set brought this upload here, or changed where it is or
+    // when it is deleted automatically (the history synchronisation's SyncArrival); empty for
+    // an upload of this computer's own.
+    QString arrivalDevice(const QString& identifier);
 
     // Runs a request; `failure` is the text logged before the reason.
     Uploads execute(const HistoryFetchRequest& request,
@@ -307,6 +318,8 @@ private:
     enum class Payload { Read, Later };
 
     void assertMainThread() const;
+    // Opens, checks and prepares the file at m_path; *opened is set when it succeeds.
+    Status openFile(sqlite3** opened);
     QList<UploadPtr> fetchUploads(const char* sql, const QString& argument, Payload payload);
     std::optional<QList<UploadPtr>> fetchUploads(const QByteArray& tail,
                                                  const QVariantList& arguments, Payload payload,
@@ -359,7 +372,8 @@ private:
     std::unique_ptr<dispatch::SerialQueue> m_writeBack;
     std::unique_ptr<dispatch::SerialQueue> m_outlineReads; // fetchOutlineValuesLater
     std::unique_ptr<dispatch::SerialQueue> m_linkReads;    // startTaggedRows
-    std::shared_ptr<std::atomic<bool>> m_writingBack; // one queued or running
+    std::shared_ptr<std::atomic<bool>> m_writingBack;      // one queued or running
+    QString m_setAside;
     quint64 m_opened = 0;    // initCoreData and close, for changeStamp
     quint64 m_deletions = 0; // deleteUpload, for changeStamp
 };

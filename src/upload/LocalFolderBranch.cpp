@@ -68,7 +68,9 @@ void run(std::shared_ptr<VXSSHUpload> upload, UploadContext context) {
     QString target = folder + QLatin1Char('/') + name;
     if (!context.landingPageTemplate.isEmpty()) {
         const QString pageFolder = folder + QLatin1Char('/') + context.preparedName;
-        const QString pageUrl = QUrl::fromLocalFile(pageFolder + QStringLiteral("/index.html")).toString();
+        const QString pageUrl = context.fields.url.isEmpty()
+                                    ? QUrl::fromLocalFile(pageFolder + QStringLiteral("/index.html")).toString()
+                                    : context.fields.url + QLatin1Char('/') + context.preparedName + QLatin1Char('/');
         LandingPageInput input;
         input.templateHtml = context.landingPageTemplate;
         input.baseName = context.preparedName;
@@ -107,7 +109,9 @@ void run(std::shared_ptr<VXSSHUpload> upload, UploadContext context) {
         return;
     }
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    result.directUrl = QUrl::fromLocalFile(target).toString();
+    result.directUrl = context.fields.url.isEmpty()
+                           ? QUrl::fromLocalFile(target).toString()
+                           : context.fields.url + QLatin1Char('/') + QDir(folder).relativeFilePath(target);
     if (result.url.isEmpty())
         result.url = result.directUrl;
     result.uploadedTo = target;

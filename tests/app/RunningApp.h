@@ -32,6 +32,8 @@ public:
     static QString browserLog() { return home() + "/browser.log"; }
     static QString alertLog() { return home() + "/alerts.jsonl"; }
     QProcessEnvironment& environment() { return m_env; }
+    // The bus name this instance answers on.
+    QString dbusName() const { return m_env.value(QStringLiteral("SV_DBUS_NAME")); }
 
     // False (with the log in `why`) when it did not come up within 30 s.
     bool start(std::string* why) {

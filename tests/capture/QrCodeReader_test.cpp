@@ -76,9 +76,18 @@ TEST(QrCodeReader, EachCaptureEndsInItsOwnWay) {
         QString alert;     // the one alert's title, or none
         QStringList texts; // the alert's selectable texts
         bool copied;       // the success notification and icon
+        QString body{};    // the success notification's body when it is not the clipboard's
     };
     const QList<Case> cases = {
         {fixture("hello-qr.png"), "hello-qr", {}, {}, true},
+        // Markup in the code reaches the notification as text.
+        {fixture("markup-qr.png"),
+         R"(<b>bold</b> & <a href="https://example.com/">link</a>)",
+         {},
+         {},
+         true,
+         "&lt;b&gt;bold&lt;/b&gt; &amp; &lt;a "
+         "href=&quot;https://example.com/&quot;&gt;link&lt;/a&gt;"},
         {fixture("two-codes.png"),
          "before",
          "Multiple QR codes have been found in the image:",
@@ -129,7 +138,7 @@ TEST(QrCodeReader, EachCaptureEndsInItsOwnWay) {
         if (c.copied) {
             EXPECT_EQ(run.notifications[1].first,
                       QStringLiteral("QR code content copied to clipboard!"));
-            EXPECT_EQ(run.notifications[1].second, c.clipboard);
+            EXPECT_EQ(run.notifications[1].second, c.body.isEmpty() ? c.clipboard : c.body);
             EXPECT_EQ(run.icons, QStringList{"menu-success"});
         } else {
             EXPECT_TRUE(run.icons.isEmpty());

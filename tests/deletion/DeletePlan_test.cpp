@@ -227,3 +227,59 @@ TEST(DeletePlan, MissingConnectionAsksOrRefusesAndSvcloudIsFoundByEmail) {
     EXPECT_EQ(found.action, DeletePlan::Action::Delete);
     EXPECT_EQ(found.connectionKey, QStringLiteral("K2"));
 }
+
+// Whatever a record names (it may come from the sync folder), nothing outside its connection's
+// folder is planned: with someone watching the alert says why, unattended the record stays.
+TEST(DeletePlan, APathOutsideTheConnectionsFolderIsNeverPlanned) {
+    struct Row {
+        const char* type;
+        Dict connection;
+        const char* uploadedTo;
+        const char* page;
+        bool planned;
+    };
+    const Dict sshFolder{{QStringLiteral("savePath"), QStringLiteral("/srv/up/%year%")}};
+    const Dict ftpFolder{{QStringLiteral("ftp_path"), QStringLiteral("up")}};
+    const Dict prefix{{QStringLiteral("s3_bucket"), QStringLiteral("b/shots")}};
+    const std::vector<Row> rows = {
+        {"sftp", sshFolder, "/srv/up/2026/a.png", "", true},
+        {"sftp", sshFolder, "/home/u/important.txt", "", false},
+        {"sftp", sshFolder, "/srv/up/../../home/u/important.txt", "", false},
+        {"sftp", {}, "/home/u/important.txt", "", false},
+        {"sftp", {}, "up/a.png", "", true},
+        // A landing page's folder is removed too: it must lie inside as well.
+        {"sftp", sshFolder, "/srv/up/F1/a.png", "F1", true},
+        {"sftp", sshFolder, "/srv/up/a.png", "F1", false}, // its folder is the folder itself
+        {"scp-new", sshFolder, "/etc/passwd", "", false},
+        {"scp", sshFolder, "/srv/up/..", "", false},
+        {"some-unknown-type", sshFolder, "/etc/passwd", "", false},
+        {"local", sshFolder, "/srv/up/a.png", "", true},
+        {"local", sshFolder, "/home/u/important.txt", "", false},
+        {"ftp", ftpFolder, "up/a.png", "", true},
+        {"ftp", ftpFolder, "/up/a.png", "", false},
+        {"s3", prefix, "shots/a.png", "", true},
+        {"s3", prefix, "other/a.png", "", false},
+        {"s3", prefix, "shots/a.png", "shots/F1", true},
+        {"s3", prefix, "shots/a.png", "../F1", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.type) + " " + row.uploadedTo + " page=" + row.page);
+        const Upload u = record(QString::fromLatin1(row.type), QString::fromLatin1(row.uploadedTo),
+                                QString::fromLatin1(row.page));
+        const DeletePlan attended = DeletePlanner::plan(u, {}, connections(row.connection), false);
+        const DeletePlan unattended = DeletePlanner::plan(u, {}, connections(row.connection), true);
+        if (row.planned) {
+            EXPECT_EQ(attended.action, DeletePlan::Action::Delete);
+            EXPECT_EQ(unattended.action, DeletePlan::Action::Delete);
+            continue;
+        }
+        EXPECT_TRUE(attended.steps.isEmpty());
+        EXPECT_EQ(attended.action, DeletePlan::Action::Alert);
+        EXPECT_EQ(attended.alert.title, QStringLiteral("a.png cannot be deleted"));
+        EXPECT_TRUE(
+            attended.alert.text.contains(QLatin1String("outside the folder of its connection")))
+            << attended.alert.text.toStdString();
+        EXPECT_EQ(unattended.action, DeletePlan::Action::Refuse);
+        EXPECT_TRUE(unattended.steps.isEmpty());
+    }
+}

@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -202,4 +204,62 @@ TEST_F(SyncFolderTest, DocumentsGoByPlainNameAndConflictCopiesAreIgnored) {
     const auto values = m_folder.values();
     ASSERT_TRUE(values);
     EXPECT_TRUE(values->isEmpty());
+}
+
+// What the folder holds is outside input: the store and a document are read only when they are
+// regular files of the folder's own, no larger than their caps. Anything else fails at once with
+// the reason, and a change never replaces it.
+TEST_F(SyncFolderTest, OnlyRegularFilesOfTheFolderAreReadAndNeverMoreThanTheirCap) {
+    const QString secret = test::writeFile(QStringLiteral("private/key"), "the user's own file");
+    const QString outside = test::makeFolder(QStringLiteral("outside documents"));
+    test::writeFile(QStringLiteral("outside documents/page.html"), "<p>outside</p>");
+    ASSERT_TRUE(QDir().mkpath(m_root + QStringLiteral("/Documents")));
+    const QString documents = m_root + QStringLiteral("/Documents");
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> make;
+    } cases[] = {
+        {"a FIFO",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"a link to /dev/zero", [](const QString& p) { return QFile::link("/dev/zero", p); }},
+        {"a link to the user's file", [&](const QString& p) { return QFile::link(secret, p); }},
+        {"a folder", [](const QString& p) { return QDir().mkpath(p); }},
+        {"larger than its cap",
+         [](const QString& p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) && f.resize(SyncFolder::kMaxStoreBytes + 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& path : {store(), documents + QStringLiteral("/page.html")}) {
+            QFile::remove(path);
+            QDir(path).removeRecursively();
+            ASSERT_TRUE(c.make(path));
+        }
+        const Result<Dict> values = m_folder.values();
+        ASSERT_FALSE(values);
+        EXPECT_EQ(values.error().code, SyncFolder::Unreadable);
+        EXPECT_FALSE(m_folder.update([](Dict& v) -> Status {
+            v.insert(QStringLiteral("k"), 1);
+            return {};
+        }));
+        EXPECT_FALSE(m_folder.hasDocument(QStringLiteral("page.html")));
+        const Result<QByteArray> page =
+            m_folder.readDocument(QStringLiteral("page.html"), SyncFolder::kMaxStoreBytes);
+        EXPECT_FALSE(page);
+    }
+    // The document folder itself as a link leads nowhere else either.
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, documents));
+    EXPECT_FALSE(m_folder.hasDocument(QStringLiteral("page.html")));
+    EXPECT_FALSE(m_folder.readDocument(QStringLiteral("page.html")));
+    // A regular store still reads and changes.
+    QFile::remove(store());
+    EXPECT_TRUE(m_folder.update([](Dict& v) -> Status {
+        v.insert(QStringLiteral("k"), qint64(1));
+        return {};
+    }));
+    ASSERT_TRUE(m_folder.values());
+    EXPECT_EQ(m_folder.values()->value(QStringLiteral("k")), QVariant(qint64(1)));
 }

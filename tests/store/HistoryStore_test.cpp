@@ -369,19 +369,56 @@ TEST_F(HistoryStoreTest, TheSqliteProgramReadsTheFile) {
               QStringLiteral("32|Shot.png|1\nwal\n8\n"));
 }
 
-TEST(HistoryStoreFileTest, ADamagedFileIsAnErrorAndStaysInPlace) {
+// A damaged file is never written to: it is kept as it is under another name, and a new history
+// starts in its place. Damage is a file that is no database, and one whose pages are broken
+// while its tables still read.
+TEST(HistoryStoreFileTest, ADamagedFileIsSetAsideAsItIsAndANewHistoryStarts) {
+    const QString folder = test::makeFolder(QStringLiteral("damaged"));
+    const QString garbagePath = folder + QStringLiteral("/garbage.sqlite");
     const QByteArray garbage(4096, 'x');
-    const QString path = test::writeFile(QStringLiteral("damaged/History.sqlite"), garbage);
-    HistoryStore store(path);
-    const Status opened = store.initCoreData();
-    ASSERT_FALSE(opened);
-    EXPECT_FALSE(opened.error().message.isEmpty());
-    EXPECT_FALSE(store.isOpen());
-    EXPECT_TRUE(store.historyFetchRequest().isEmpty());
-    EXPECT_EQ(store.uploadById(QStringLiteral("x")), nullptr);
-    store.newUpload();
-    EXPECT_FALSE(store.save()) << "a save that cannot happen is not reported as done";
-    EXPECT_EQ(test::readFile(path), garbage);
+    test::writeFile(QStringLiteral("damaged/garbage.sqlite"), garbage);
+
+    // A whole file with many records, then a page in its middle overwritten.
+    const QString brokenPath = folder + QStringLiteral("/broken.sqlite");
+    {
+        HistoryStore whole(brokenPath);
+        ASSERT_TRUE(whole.initCoreData());
+        for (int i = 0; i < 400; ++i) {
+            auto u = whole.newUpload();
+            u->identifier = QStringLiteral("record-%1").arg(i);
+            u->originalFilename = QString(200, QLatin1Char('a' + i % 26));
+            u->date = QDateTime::currentDateTimeUtc();
+        }
+        ASSERT_TRUE(whole.save());
+    }
+    QByteArray bytes = test::readFile(brokenPath);
+    ASSERT_GT(bytes.size(), 16 * 4096);
+    for (qsizetype i = 8 * 4096; i < 9 * 4096; ++i)
+        bytes[i] = char(0xA5);
+    test::writeFile(QStringLiteral("damaged/broken.sqlite"), bytes);
+
+    for (const auto& [path, original] : {std::pair{garbagePath, garbage}, {brokenPath, bytes}}) {
+        SCOPED_TRACE(path.toStdString());
+        HistoryStore store(path);
+        const Status opened = store.initCoreData();
+        ASSERT_TRUE(opened) << opened.error().toString().toStdString();
+        const QString kept = store.setAsideCopy();
+        ASSERT_FALSE(kept.isEmpty());
+        EXPECT_TRUE(kept.startsWith(path + QStringLiteral(".damaged-"))) << kept.toStdString();
+        EXPECT_EQ(test::readFile(kept), original) << "the damaged file is kept byte for byte";
+        EXPECT_TRUE(store.isOpen());
+        EXPECT_TRUE(store.historyFetchRequest().isEmpty());
+        auto u = store.newUpload();
+        u->identifier = QStringLiteral("fresh");
+        EXPECT_TRUE(store.save());
+        EXPECT_EQ(test::readFile(kept), original) << "and never written to";
+        store.close();
+        // The next opening finds the new file whole and sets nothing aside.
+        HistoryStore again(path);
+        ASSERT_TRUE(again.initCoreData());
+        EXPECT_TRUE(again.setAsideCopy().isEmpty());
+        EXPECT_NE(again.uploadById(QStringLiteral("fresh")), nullptr);
+    }
 }
 
 TEST(HistoryStoreFileTest, AFileOfANewerVersionIsLeftAlone) {

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace sv {
 
@@ -205,9 +206,17 @@ Status ConnectionImport::check(const Dict& exported) {
     return {};
 }
 
+bool ConnectionImport::isKeyForm(const QString& key) {
+    static const QRegularExpression uuid(QStringLiteral(
+        "\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
+    return uuid.match(key).hasMatch();
+}
+
 QString ConnectionImport::keyFor(const Dict& exported) {
+    // The key names keyring entries, files and history records: one in any other form than the
+    // keys this application makes ("../..", a newline) is replaced.
     const QString key = text(exported, QStringLiteral("key"));
-    if (key.isEmpty() || !VXCoreDataService::sharedInstance().getConnectionWithKey(key).isEmpty())
+    if (!isKeyForm(key) || !VXCoreDataService::sharedInstance().getConnectionWithKey(key).isEmpty())
         return VXAppDelegate::UUIDString();
     return key;
 }

@@ -43,8 +43,10 @@ public:
     static Status check(const Dict& exported);
     // The type the record gets ("cf" is the older name of "rackspace").
     static QString importedType(const Dict& exported);
-    // The export's key when no stored connection has it, else a fresh one.
+    // The export's key when it has the form of a key (a UUID) and no stored connection has it,
+    // else a fresh one.
     static QString keyFor(const Dict& exported);
+    static bool isKeyForm(const QString& key);
     // The record and secrets of an export for a connection stored under `key`.
     static ImportedConnection fromExport(const Dict& exported, const QString& key,
                                          qint64 sortIndex);

@@ -1,6 +1,7 @@
 #include "app/entry/ExportFile.h"
 
 #include "platform/KeyedArchive.h"
+#include "platform/OutsideFile.h"
 #include "store/services/PassphraseEnvelope.h"
 
 #include <QDateTime>
@@ -68,16 +69,17 @@ Result<Dict> decode(const QByteArray& fileBytes, const QString& passphrase, Kind
 
 Result<Dict> read(const QString& path, const QString& passphrase, Kinds kinds,
                   qint64 maximumBytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return makeError(kErrorDomain, Unreadable, file.errorString());
-    const QByteArray bytes = maximumBytes < 0 ? file.readAll() : file.read(maximumBytes + 1);
-    if (file.error() != QFile::NoError)
-        return makeError(kErrorDomain, Unreadable, file.errorString());
-    if (maximumBytes >= 0 && bytes.size() > maximumBytes)
-        return makeError(kErrorDomain, TooLarge,
-                         QStringLiteral("The file is larger than %1 bytes.").arg(maximumBytes));
-    return decode(bytes, passphrase, kinds);
+    // A FIFO or a device never holds the reader, nor fills its memory: only a regular file is
+    // read, and never more than an export can be.
+    const qint64 cap = maximumBytes < 0 ? kMaximumReadBytes : maximumBytes;
+    const Result<QByteArray> bytes = outsidefile::readChosen(path, cap);
+    if (!bytes) {
+        if (bytes.error().code == outsidefile::TooLarge)
+            return makeError(kErrorDomain, TooLarge,
+                             QStringLiteral("The file is larger than %1 bytes.").arg(cap));
+        return makeError(kErrorDomain, Unreadable, bytes.error().message);
+    }
+    return decode(*bytes, passphrase, kinds);
 }
 
 Result<QByteArray> encode(const Dict& payload, const QString& passphrase) {

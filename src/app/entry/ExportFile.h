@@ -24,9 +24,13 @@ enum ErrorCode {
 
 enum class Kinds { WithoutData, WithData };
 
-// The payload dictionary. An Error's message says what failed, for the log. With `maximumBytes`
-// set, no more than that is read: a longer file (or a device without end) fails as TooLarge
-// before anything is decrypted.
+// What read() takes at most without a `maximumBytes` of its own.
+inline constexpr qint64 kMaximumReadBytes = 256LL * 1024 * 1024;
+
+// The payload dictionary. An Error's message says what failed, for the log. Only a regular file
+// is read (a FIFO or a device fails as Unreadable at once), and no more than `maximumBytes`
+// (kMaximumReadBytes when not set): a longer file fails as TooLarge before anything is
+// decrypted.
 Result<Dict> read(const QString& path, const QString& passphrase, Kinds kinds,
                   qint64 maximumBytes = -1);
 Result<Dict> decode(const QByteArray& fileBytes, const QString& passphrase, Kinds kinds);

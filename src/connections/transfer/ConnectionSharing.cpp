@@ -200,7 +200,9 @@ void ConnectionSharing::importFromSyncFolder(std::function<void(const QString& p
         const QString id = shared.at(response.choiceIndex).id;
         SV_LOG_INFO(QStringLiteral("Importing connection %1 from iCloud").arg(id));
         const QString path = self->filePath(id);
-        const bool present = !path.isEmpty() && QFile::exists(path);
+        // Only a regular file of the folder's own is imported: no link to another file of the
+        // user, no FIFO that would hold the import (the import reads regular files only, too).
+        const bool present = !path.isEmpty() && self->m_folder.hasDocument(documentName(id));
         wizardhooks::schedule(500, [self, path, present, import] {
             if (present)
                 import(path);

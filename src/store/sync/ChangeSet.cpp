@@ -1,6 +1,8 @@
 #include "store/sync/ChangeSet.h"
 
+#include "platform/OutsideName.h"
 #include "platform/PropertyList.h"
+#include "platform/ServiceLink.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -74,15 +76,58 @@ bool isKind(const QVariant& value, QMetaType::Type type) {
     return value.typeId() == type;
 }
 
-// The value of one attribute as read, checked against its kind.
+// What one text or data attribute may hold at most: far more than any device writes.
+constexpr qsizetype kMaxTextChars = 8 * 1024;
+constexpr qsizetype kMaxDescriptionChars = 64 * 1024;
+constexpr qsizetype kMaxPreviewBytes = 4 * 1024 * 1024;
+constexpr qsizetype kMaxPayloadBytes = 1024 * 1024;
+
+bool isKey(const Attribute& attribute, const char* key) {
+    return QLatin1String(attribute.key) == QLatin1String(key);
+}
+
+bool isLinkAttribute(const Attribute& attribute) {
+    return isKey(attribute, "url") || isKey(attribute, "directUrl") ||
+           isKey(attribute, "restrictedUrl") || isKey(attribute, "trackingUrl");
+}
+
+qsizetype sizeLimit(const Attribute& attribute) {
+    if (isKey(attribute, "aiDescription"))
+        return kMaxDescriptionChars;
+    if (isKey(attribute, "previewImage"))
+        return kMaxPreviewBytes;
+    if (isKey(attribute, "payload"))
+        return kMaxPayloadBytes;
+    return kMaxTextChars;
+}
+
+// What a change brings from outside is taken as any outside input is: a link only when it is an
+// http(s) link (servicelink), a file name cleaned as every outside name is, and every text
+// without NULs. An attribute that fails is left out (the record keeps none); nullopt is
+// the attribute's kind or size being wrong, which refuses the file.
+std::optional<QVariant> cleaned(const Attribute& attribute, const QString& text) {
+    if (isLinkAttribute(attribute)) {
+        if (!text.isEmpty() && !servicelink::isAcceptable(text))
+            return QVariant();
+        return text;
+    }
+    if (isKey(attribute, "originalFilename"))
+        return outsideName(text);
+    if (text.contains(QChar(0)))
+        return QVariant();
+    return text;
+}
+
+// The value of one attribute as read, checked against its kind; an invalid QVariant when it is
+// left out.
 std::optional<QVariant> checked(const Attribute& attribute, const QVariant& value) {
     switch (attribute.kind) {
     case Kind::String:
-        if (!isKind(value, QMetaType::QString))
+        if (!isKind(value, QMetaType::QString) || value.toString().size() > sizeLimit(attribute))
             return std::nullopt;
-        if (QLatin1String(attribute.key) == QLatin1String("tag") && !isIdentifier(value.toString()))
+        if (isKey(attribute, "tag") && !isIdentifier(value.toString()))
             return std::nullopt;
-        return value;
+        return cleaned(attribute, value.toString());
     case Kind::Bool:
         return isKind(value, QMetaType::Bool) ? std::optional(value) : std::nullopt;
     case Kind::Integer:
@@ -92,7 +137,10 @@ std::optional<QVariant> checked(const Attribute& attribute, const QVariant& valu
                    ? std::optional(value)
                    : std::nullopt;
     case Kind::Data:
-        return isKind(value, QMetaType::QByteArray) ? std::optional(value) : std::nullopt;
+        return isKind(value, QMetaType::QByteArray) &&
+                       value.toByteArray().size() <= sizeLimit(attribute)
+                   ? std::optional(value)
+                   : std::nullopt;
     case Kind::Identifiers: {
         if (!isKind(value, QMetaType::QVariantList))
             return std::nullopt;
@@ -161,7 +209,8 @@ Result<Change> decodeChange(const QVariant& item, qsizetype index) {
         const std::optional<QVariant> value = checked(attribute, *it);
         if (!value)
             return bad(QStringLiteral("the attribute %1 is of the wrong kind").arg(key));
-        change.values.insert(key, *value);
+        if (value->isValid())
+            change.values.insert(key, *value);
     }
     return change;
 }

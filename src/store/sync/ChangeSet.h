@@ -16,8 +16,10 @@
 //              values      (not for "delete") the attributes, each of one kind; an unset
 //                          attribute is left out. An upload's "tags" is an array of tag
 //                          identifiers, a rule's "tag" its tag's identifier.
-// The files come from outside: decode() checks every key it reads and its kind, and a file that
-// fails anywhere is refused whole. Attributes it does not know are left out.
+// The files come from outside: decode() checks every key it reads, its kind and its size, and a
+// file that fails anywhere is refused whole. Attributes it does not know are left out, and so are
+// links other than http(s) links of at most 2,048 bytes and texts holding a NUL; an upload's
+// file name is cleaned as every outside name is (OutsideName.h).
 
 #include "platform/Dict.h"
 #include "platform/Error.h"

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
 #include "platform/Log.h"
+#include "platform/OutsideFile.h"
 #include "platform/SyncFolder.h"
 #include "store/SearchFolding.h"
 #include "store/SqliteStatement.h"
@@ -68,6 +69,9 @@ public:
                 QStringLiteral("The upload history %1 has no synchronisation tables.").arg(path));
             return;
         }
+        check.reset();
+        if (Status s = makeArrivals(); !s)
+            m_error = s.error();
     }
     ~Connection() {
         m_statements.clear();
@@ -131,6 +135,34 @@ public:
     }
 
 private:
+    // SyncArrival names the uploads that another device's change set brought here or whose
+    // place, connection or automatic deletion it changed (kArrivalColumns), with that device:
+    // their automatic deletion from the server is left to the device that made the upload.
+    // Histories that merged before the table was made count every upload last changed by
+    // another device.
+    Status makeArrivals() {
+        {
+            SqliteStatement exists(
+                m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SyncArrival'");
+            if (exists.step())
+                return {};
+            if (exists.failed())
+                return exists.error();
+        }
+        return transaction([&]() -> Status {
+            if (Status s = sqliteExec(m_db, "CREATE TABLE IF NOT EXISTS SyncArrival ("
+                                            "identifier TEXT PRIMARY KEY, device TEXT NOT NULL) "
+                                            "WITHOUT ROWID");
+                !s)
+                return s;
+            SqliteStatement& fill = statement(
+                "INSERT OR IGNORE INTO SyncArrival (identifier, device) SELECT identifier, device "
+                "FROM SyncRecord WHERE entity = 'Upload' AND deleted = 0 AND device <> "
+                "coalesce((SELECT value FROM SyncState WHERE key = 'device'), '')");
+            return fill.run();
+        });
+    }
+
     sqlite3* m_db = nullptr;
     std::optional<Error> m_error;
     std::map<QByteArray, std::unique_ptr<SqliteStatement>> m_statements;
@@ -247,7 +279,30 @@ int bindSearchColumns(SqliteStatement& s, const QString& identifier, const Dict&
 }
 
 // Writes a change into the file (the caller holds the transaction); whether anything changed.
-Result<bool> applyToTable(Connection& c, const Change& change) {
+// What an upload's deletion from its server is made of: where it is, on which connection, and
+// when it is deleted automatically. One text per record, to see whether a change moved them.
+constexpr const char* kArrivalColumns =
+    "SELECT quote(uploadType) || quote(uploadedTo) || quote(landingPageFolder) || "
+    "quote(connectionKey) || quote(svcEmail) || quote(autodeleteType) || quote(autodeleteDate) || "
+    "quote(payload) FROM Upload WHERE id = ?";
+
+QString arrivalColumns(Connection& c, qint64 rowId) {
+    SqliteStatement& s = c.statement(kArrivalColumns);
+    s.bind(1, rowId);
+    return s.step() ? s.text(0) : QString();
+}
+
+Status markArrival(Connection& c, const QString& identifier, const QString& device) {
+    SqliteStatement& s =
+        c.statement("INSERT INTO SyncArrival (identifier, device) VALUES (?, ?) "
+                    "ON CONFLICT(identifier) DO UPDATE SET device = excluded.device");
+    s.bind(1, identifier);
+    s.bind(2, device);
+    return s.run();
+}
+
+// `from` is the device whose file holds the change.
+Result<bool> applyToTable(Connection& c, const Change& change, const QString& from) {
     const QByteArray table = tableName(change.entity);
     if (change.op == Op::Delete) {
         SqliteStatement& s = c.statement("DELETE FROM " + table + " WHERE identifier = ?");
@@ -287,7 +342,11 @@ Result<bool> applyToTable(Connection& c, const Change& change) {
         if (Status st = s.run(); !st)
             return st.error();
         rowId = sqlite3_last_insert_rowid(c.db());
+        if (upload)
+            if (Status st = markArrival(c, change.identifier, from); !st)
+                return st.error();
     } else {
+        const QString before = upload ? arrivalColumns(c, rowId) : QString();
         QByteArray assignments;
         for (const QByteArray& column : (columns + search).split(',')) {
             assignments += assignments.isEmpty() ? "" : ", ";
@@ -301,6 +360,9 @@ Result<bool> applyToTable(Connection& c, const Change& change) {
         s.bind(next, rowId);
         if (Status st = s.run(); !st)
             return st.error();
+        if (upload && arrivalColumns(c, rowId) != before)
+            if (Status st = markArrival(c, change.identifier, from); !st)
+                return st.error();
     }
     if (upload) {
         SqliteStatement& clear = c.statement("DELETE FROM UploadTag WHERE upload = ?");
@@ -561,13 +623,13 @@ Result<bool> applyFile(Connection& c, const QString& device, qint64 number, cons
     };
     if (size > kMaxFileBytes)
         return skip(QStringLiteral("larger than %1 bytes").arg(kMaxFileBytes));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return skip(file.errorString());
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return skip(file.errorString());
-    Result<ChangeSet> set = decode(bytes, device, number);
+    // The file is read as outside input: no link, no FIFO or device, never more than the cap.
+    const QFileInfo place(path);
+    const Result<QByteArray> bytes =
+        outsidefile::read(place.path(), place.fileName(), kMaxFileBytes);
+    if (!bytes)
+        return skip(bytes.error().message);
+    Result<ChangeSet> set = decode(*bytes, device, number);
     if (!set)
         return skip(set.error().message);
     int changes = 0;
@@ -590,7 +652,7 @@ Result<bool> applyFile(Connection& c, const QString& device, qint64 number, cons
                 if (!later)
                     continue;
             }
-            Result<bool> wrote = applyToTable(c, change);
+            Result<bool> wrote = applyToTable(c, change, device);
             if (!wrote)
                 return wrote.error();
             if (*wrote) {

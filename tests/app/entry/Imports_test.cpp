@@ -12,7 +12,9 @@
 #include "upload/UploadFixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace sv;
 
@@ -303,6 +305,9 @@ TEST_F(Imports, UnusableFilesAreRefusedWithTheirReason) {
     };
     const QString notImported = ConnectionImport::notImportedText();
     QFile::remove(test::home() + "/files/none.svconn");
+    const QString fifo = test::home() + "/files/fifo.svconn";
+    QFile::remove(fifo);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const Case cases[] = {
         {"wrong passphrase", test::writeExport("a.svconn", good, kPass), "wrong", notImported},
         {"version 1", test::writeExport("b.svconn", old, kPass), kPass,
@@ -314,6 +319,9 @@ TEST_F(Imports, UnusableFilesAreRefusedWithTheirReason) {
          test::writeFile("files/f.svconn", *PassphraseEnvelope::encrypt("zz", kPass)), kPass,
          notImported},
         {"a missing file", test::home() + "/files/none.svconn", kPass, notImported},
+        // What never ends or never opens (a sync folder's file can be anything) fails at once.
+        {"a FIFO", fifo, kPass, notImported},
+        {"a device", QStringLiteral("/dev/zero"), kPass, notImported},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,6 +330,42 @@ TEST_F(Imports, UnusableFilesAreRefusedWithTheirReason) {
         EXPECT_EQ(r.error().message, c.text);
     }
     EXPECT_TRUE(VXCoreDataService::sharedInstance().getConnections().isEmpty());
+}
+
+TEST_F(Imports, AKeyInAnyOtherFormThanAKeysIsReplacedByAFreshOne) {
+    static const QRegularExpression uuid(
+        QStringLiteral("\\A[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\z"));
+    const struct {
+        const char* key;
+        bool kept;
+    } cases[] = {
+        {"../../..", false},
+        {"A\nB", false},
+        {"6F9619FF-8B86-D011-B42D-00C04FC964FF/../x", false},
+        {"{6F9619FF-8B86-D011-B42D-00C04FC964FF}", false},
+        {"6F9619FF-8B86-D011-B42D-00C04FC964FF\n", false},
+        {"6f9619ff-8b86-d011-b42d-00c04fc964ff", true},
+        {"7A1B2C3D-8B86-D011-B42D-00C04FC964FF", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const Dict exported{{"type", "sftp"},
+                            {"version", 2},
+                            {"key", QString::fromUtf8(c.key)},
+                            {"hostname", "h"},
+                            {"password", "pw"}};
+        auto record = ConnectionImport::importFile(
+            test::writeExport("keyed.svconn", exported, kPass), kPass, *m_keyring);
+        ASSERT_TRUE(record) << record.error().message.toStdString();
+        const QString key = dict::getString(*record, "key");
+        if (c.kept) {
+            EXPECT_EQ(key, QString::fromUtf8(c.key));
+        } else {
+            EXPECT_TRUE(uuid.match(key).hasMatch()) << key.toStdString();
+            EXPECT_EQ(secret("connection-" + key + "-sftp"), QStringLiteral("pw"));
+        }
+        EXPECT_FALSE(VXCoreDataService::sharedInstance().getConnectionWithKey(key).isEmpty());
+    }
 }
 
 TEST_F(Imports, AKeyringThatRefusesTheSecretLeavesNoConnection) {

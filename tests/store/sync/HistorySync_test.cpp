@@ -17,6 +17,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using namespace sv;
 using namespace sv::test;
@@ -173,6 +174,38 @@ TEST_F(HistorySyncTest, ADeletionIsNotUndoneByAHomeThatStillHadTheRecord) {
         h->pass();
     for (Home* h : {&a, &b, &c})
         EXPECT_EQ(h->identifiers(), QStringList{"kept"}) << h->root.toStdString();
+}
+
+// The automatic deletion of an upload from its server is left to the device that made it: a
+// record that another device's file brings, or whose place, connection or deletion it changes,
+// names that device; one that it only tags or renames stays this device's own.
+TEST_F(HistorySyncTest, AnUploadRemembersTheOtherDeviceThatBroughtOrMovedIt) {
+    Home a(QStringLiteral("a"), shared), b(QStringLiteral("b"), shared);
+    a.add(QStringLiteral("own"), QStringLiteral("https://own"));
+    a.add(QStringLiteral("moved"), QStringLiteral("https://moved"));
+    for (Home* h : {&a, &b, &b})
+        h->pass();
+    const QString deviceA = a.ensemble->status()->device;
+    const QString deviceB = b.ensemble->status()->device;
+    EXPECT_EQ(b.store.arrivalDevice(QStringLiteral("own")), deviceA);
+    EXPECT_EQ(b.store.arrivalDevice(QStringLiteral("moved")), deviceA);
+    EXPECT_EQ(a.store.arrivalDevice(QStringLiteral("own")), QString());
+
+    // B renames one and moves the other (a new place and automatic deletion).
+    auto renamed = b.store.uploadById(QStringLiteral("own"));
+    renamed->originalFilename = QStringLiteral("renamed.png");
+    auto moved = b.store.uploadById(QStringLiteral("moved"));
+    moved->uploadedTo = QStringLiteral("/elsewhere/moved.png");
+    moved->autodeleteType = 2;
+    moved->autodeleteDate = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(b.store.save());
+    b.pass();
+    a.pass();
+    EXPECT_EQ(a.store.uploadById(QStringLiteral("own"))->originalFilename,
+              QStringLiteral("renamed.png"));
+    EXPECT_EQ(a.store.arrivalDevice(QStringLiteral("own")), QString()) << "still A's own";
+    EXPECT_EQ(a.store.arrivalDevice(QStringLiteral("moved")), deviceB);
+    EXPECT_EQ(b.store.arrivalDevice(QStringLiteral("own")), deviceA);
 }
 
 TEST_F(HistorySyncTest, ThousandPassesLeaveAFewHundredFilesAndANewHomeJoinsToAll) {
@@ -386,6 +419,55 @@ TEST(ChangeSetTest, DecodeTakesOnlyWhatIsWhollyValid) {
     const QByteArray whole = ensemble::encode(set);
     for (const qsizetype cut : {qsizetype(0), qsizetype(8), whole.size() / 2, whole.size() - 1})
         EXPECT_FALSE(ensemble::decode(whole.left(cut), device, 7)) << cut;
+}
+
+// What a change brings is outside input: links that are no http(s) links are left out, a file
+// name is cleaned as every outside name is, and a value larger than any device writes refuses
+// the file.
+TEST(ChangeSetTest, ValuesAreTakenAsOutsideInput) {
+    const QString device = ensemble::newDeviceIdentifier();
+    const auto decoded = [&](const QString& key, const QVariant& value) -> std::optional<QVariant> {
+        ensemble::Change change;
+        change.identifier = QStringLiteral("abc");
+        change.time = 1.5;
+        change.device = device;
+        change.op = ensemble::Op::Insert;
+        change.values = {{key, value}};
+        const ensemble::ChangeSet set{device, 7, false, QDateTime::currentDateTimeUtc(), {change}};
+        const auto read = ensemble::decode(ensemble::encode(set), device, 7);
+        if (!read)
+            return std::nullopt;
+        return read->changes.front().values.value(key);
+    };
+    const QString longLink = QStringLiteral("https://example.com/") + QString(2100, 'a');
+    const struct {
+        const char* key;
+        QVariant given;
+        std::optional<QVariant> kept; // nullopt: the file is refused
+    } cases[] = {
+        {"url", QStringLiteral("https://example.com/a.png"),
+         QStringLiteral("https://example.com/a.png")},
+        {"url", QStringLiteral("http://example.com/a"), QStringLiteral("http://example.com/a")},
+        {"url", QStringLiteral("javascript:alert(1)"), QVariant()},
+        {"directUrl", QStringLiteral("file:///etc/passwd"), QVariant()},
+        {"restrictedUrl", QStringLiteral("http:///etc/passwd"), QVariant()},
+        {"trackingUrl", QStringLiteral("https://a.example/\nhttps://b.example/"), QVariant()},
+        {"url", longLink, QVariant()},
+        {"url", QString(), QString()},
+        {"originalFilename", QStringLiteral("\u202Egnp.exe"), QStringLiteral("gnp.exe")},
+        {"originalFilename", QStringLiteral("--help.png"), QStringLiteral("help.png")},
+        {"originalFilename", QStringLiteral("a\u0000b.png"), QStringLiteral("ab.png")},
+        {"originalFilename", QStringLiteral("shot.png"), QStringLiteral("shot.png")},
+        {"uploadedTo", QStringLiteral("/srv/a\u0000/../x"), QVariant()},
+        {"uploadedTo", QString(9000, 'a'), std::nullopt},
+        {"aiDescription", QString(9000, 'a'), QString(9000, 'a')},
+        {"payload", QByteArray(2 * 1024 * 1024, 'p'), std::nullopt},
+        {"previewImage", QByteArray(1024, 'p'), QByteArray(1024, 'p')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.given.toString().left(60).toStdString());
+        EXPECT_EQ(decoded(QLatin1String(c.key), c.given), c.kept);
+    }
 }
 
 TEST(ChangeSetTest, OnlyPlainNumberedNamesAreFiles) {

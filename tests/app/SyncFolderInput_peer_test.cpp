@@ -1,0 +1,116 @@
+// The sync folder's files are outside input for the running application: a key-value file or a
+// design that is a FIFO, a link to /dev/zero or a link to one of the user's private files is
+// refused (logged once) when the Sync and Landing Page settings pages read them, and the
+// application keeps answering on the bus within a second throughout.
+
+#include "RunningApp.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace sv::test;
+
+namespace {
+
+QString logText() {
+    QString text;
+    for (const QString& folder : {home() + "/.local/state/Skyvessel 5/logs",
+                                  qEnvironmentVariable("XDG_STATE_HOME") + "/Skyvessel 5/logs"}) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({"*.log"}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+    }
+    return text;
+}
+
+// A call that the application answers on its main thread ("Shorten" refuses what is no link
+// at once); the time it took, or -1 without an answer within a second.
+qint64 answerTime(const RunningApp& app) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        app.dbusName(), QStringLiteral("/net/lumeno/Skyvessel"),
+        QStringLiteral("net.lumeno.Skyvessel"), QStringLiteral("Shorten"));
+    call << QStringLiteral("no link");
+    QElapsedTimer timer;
+    timer.start();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 1000);
+    if (reply.type() != QDBusMessage::ErrorMessage ||
+        reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
+        return -1;
+    return timer.elapsed();
+}
+
+} // namespace
+
+TEST(SyncFolderInput, FifosDevicesAndLinksAreRefusedAndTheApplicationStaysResponsive) {
+    const QString sync = makeFolder(QStringLiteral("Sync Folder"));
+    ASSERT_TRUE(QDir().mkpath(sync + "/Documents"));
+    const QString secret =
+        writeFile(QStringLiteral("private/id_secret"), "PRIVATE KEY of the user");
+    ASSERT_TRUE(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
+    RunningApp app;
+    ASSERT_EQ(app.svtool({"defaults", "write", "syncFolder", sync}).exitCode, 0);
+    std::string why;
+    ASSERT_TRUE(app.start(&why)) << why;
+    ASSERT_GE(answerTime(app), 0) << "the application answers before anything is in the folder";
+
+    struct Hazard {
+        const char* what;
+        std::function<bool(const QString& path)> make;
+        const char* logged; // what the log says of the refused file
+    };
+    const std::vector<Hazard> hazards = {
+        {"a FIFO",
+         [](const QString& path) {
+             return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+         },
+         "it is no regular file"},
+        {"a link to /dev/zero",
+         [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); },
+         "it is a symbolic link"},
+        {"a link to a private file",
+         [&secret](const QString& path) { return QFile::link(secret, path); },
+         "it is a symbolic link"},
+    };
+    for (const Hazard& hazard : hazards) {
+        SCOPED_TRACE(hazard.what);
+        const QString kv = sync + "/kv.plist";
+        const QString design = sync + "/Documents/customLandingPageSync.html";
+        for (const QString& path : {kv, design}) {
+            QFile::remove(path);
+            ASSERT_TRUE(hazard.make(path)) << path.toStdString();
+        }
+        for (const char* page : {"settings:VC_Sync", "settings:VC_LandingPage"}) {
+            const ProcessRun shown = app.run(programPath("skyvessel"), {"--show", page});
+            EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+            // The hand-over is answered at once; the page reads the folder after it.
+            for (int i = 0; i < 5; ++i) {
+                const qint64 took = answerTime(app);
+                EXPECT_GE(took, 0) << page;
+                EXPECT_LT(took, 1000) << page;
+            }
+        }
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return logText().contains(kv + " is not read: " + QLatin1String(hazard.logged));
+            },
+            10000))
+            << logText().right(3000).toStdString();
+        // Once per file and reason, however often the pages read it.
+        EXPECT_EQ(logText().count(kv + " is not read: " + QLatin1String(hazard.logged)), 1);
+        // Nothing of the private file reached the application's own files.
+        const ProcessRun found =
+            app.run(QStringLiteral("grep"),
+                    {"-rl", "PRIVATE KEY of the user", home() + "/.local/share/Skyvessel 5"});
+        EXPECT_TRUE(found.out.isEmpty()) << found.out.toStdString();
+    }
+    EXPECT_GE(answerTime(app), 0);
+}
