@@ -63,6 +63,11 @@ inline const QString stopHelpShortcutLabel = QStringLiteral("Shortcut for Screen
 inline const QString stopHelpNoShortcut = QStringLiteral("No shortcut set");
 inline const QString stopHelpContinue = QStringLiteral("Continue");
 
+// A recording with pixelation windows whose picture they cannot be mapped onto.
+inline const QString pixelationUnavailable =
+    QStringLiteral("The pixelated areas cannot be hidden in this recording, so it was not "
+                   "started.");
+
 inline const QString webcamTitle = QStringLiteral("Webcam");
 
 // The permission alerts of the recording options.

@@ -874,18 +874,24 @@ void VXScreenCapture::startRecording() {
                           {QStringLiteral("mic"), trueFalse(m_recorder->isMicCaptureEnabled)},
                           {QStringLiteral("window"), trueFalse(m_selectedWindow != 0)}});
     RecordingOptionHooks::run(m_services.hooks.pixelationClickThrough, true);
+    m_recorder->prepareEngine = m_services.hooks.preparePixelation;
 
     std::shared_ptr<VXScreenRecorder> recorder = m_recorder;
     const bool webcam = m_webcam;
     dispatch::global(dispatch::QoS::Default, [self, recorder, webcam] {
         recorder->start(
-            [self](bool success, std::optional<Error> error) {
-                dispatch::main([self, success, error] {
+            [self, weak = std::weak_ptr<VXScreenRecorder>(recorder)](bool success,
+                                                                     std::optional<Error> error) {
+                dispatch::main([self, weak, success, error] {
                     if (!self)
                         return;
                     SV_LOG_INFO(QStringLiteral("Started Screen Recording: %1")
                                     .arg(error ? error->message : QStringLiteral("(null)")));
                     self->m_starting = false;
+                    if (success && !error)
+                        if (const auto started = weak.lock())
+                            RecordingOptionHooks::run(self->m_services.hooks.bindPixelation,
+                                                      started);
                     if (!success || error) {
                         const Error e =
                             error.value_or(Error{QStringLiteral("VXScreenRecorderErrorDomain"),
@@ -1039,6 +1045,7 @@ void VXScreenCapture::stopRecording(bool restart) {
 
 void VXScreenCapture::stopCompleted(std::optional<Error> error, const QString& url,
                                     double duration) {
+    RecordingOptionHooks::run(m_services.hooks.bindPixelation, std::shared_ptr<VXScreenRecorder>());
     RecordingOptionHooks::run(m_services.hooks.pixelationClickThrough, false);
     SV_LOG_INFO(QStringLiteral("Stopped Screen Recording: %1")
                     .arg(error ? error->message : QStringLiteral("(null)")));

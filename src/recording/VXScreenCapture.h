@@ -23,11 +23,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace sv {
 
 class RecordingIndicators;
+class VXScreenCaptureEngine;
 class VXScreenRecorder;
+struct RecordingPlan;
 
 inline const QString kHasSeenScreenRecordingStopHelpKey =
     QStringLiteral("hasSeenScreenRecordingStopHelp2");
@@ -54,12 +57,21 @@ struct RecordingOptionHooks {
     std::function<void(QRect)> addPixelationWindow;
     std::function<void(bool)> pixelationClickThrough;
     std::function<void()> closePixelationWindows;
+    // The recorder's prepareEngine: the windows' rectangles are in the engine before its first
+    // frame; an error stops the start (nothing is recorded in clear).
+    std::function<Status(const std::shared_ptr<VXScreenCaptureEngine>&, const RecordingPlan&,
+                         double)>
+        preparePixelation;
+    // From a successful start on, every move, resize and strength change of a window reaches
+    // the recorder's engine; null when the recording has ended.
+    std::function<void(const std::shared_ptr<VXScreenRecorder>&)> bindPixelation;
 
     static void run(const std::function<void()>& f) {
         if (f)
             f();
     }
-    template <typename A> static void run(const std::function<void(A)>& f, A a) {
+    template <typename A>
+    static void run(const std::function<void(A)>& f, std::type_identity_t<A> a) {
         if (f)
             f(a);
     }

@@ -110,6 +110,12 @@ void RecordingPixelateWindow::resizeEvent(QResizeEvent*) {
         m_model->setFrame(geometry());
 }
 
+// Moved by the window manager or the user: the recorder's rectangle follows.
+void RecordingPixelateWindow::moveEvent(QMoveEvent*) {
+    if (m_model->frame() != geometry())
+        m_model->setFrame(geometry());
+}
+
 void RecordingPixelateWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor accent = palette().color(QPalette::Highlight);
