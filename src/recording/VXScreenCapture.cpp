@@ -780,8 +780,14 @@ void VXScreenCapture::startRecording() {
         SV_LOG_INFO(QStringLiteral("Not starting recording (already under way)"));
         return;
     }
-    if (!m_recorder)
-        return;
+    if (!m_recorder) {
+        // A closed session left no recorder; the choice on screen still stands.
+        SV_LOG_WARNING(QStringLiteral("Screen Recording: no recorder session, making one"));
+        m_recorder = m_services.makeRecorder ? m_services.makeRecorder()
+                                             : std::make_shared<VXScreenRecorder>();
+        if (Status s = m_recorder->refreshAvailableContent(); !s)
+            SV_LOG_WARNING(QStringLiteral("Screen Recording: %1").arg(s.error().message));
+    }
     m_starting = true;
     const quint64 generation = ++m_generation;
     // Freeze the overlays; hide the window when it would be recorded.

@@ -1,6 +1,7 @@
 // The recording control window of the running application on Xvfb with openbox, driven as a
 // user drives it: a pixelation window over a moving client hides what lies below it in every
-// frame of the delivered movie.
+// frame of the delivered movie, and Escape in the selection leaves a window that records when it
+// is opened again.
 #include "CaptureDesktop.h"
 
 #include <QElapsedTimer>
@@ -181,4 +182,30 @@ TEST_F(RecordingApp, APixelationWindowHidesTheMovingClientBelowItInEveryFrame) {
         if (HasFailure())
             break;
     }
+}
+
+TEST_F(RecordingApp, AfterEscapeInTheSelectionTheNextOpeningRecordsAMovie) {
+    const int before = fullScreenWindows();
+    ASSERT_EQ(app({"--show", "screen-recording"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() > before; }, 20000));
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() == before; }, 20000));
+
+    ASSERT_EQ(app({"--show", "screen-recording"}).exitCode, 0);
+    ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() > before; }, 20000))
+        << "the second opening prepares a selection";
+    xdotool({"mousemove", "100", "100", "mousedown", "1", "mousemove", "300", "250", "mousemove",
+             "500", "400", "mouseup", "1"});
+    const QRect control = waitForWindow(QStringLiteral("Screen Recording"));
+    ASSERT_FALSE(control.isEmpty()) << m_log.toStdString();
+    click(control.left() + 40, control.top() + 24);
+    ASSERT_TRUE(waitForLog("Started Screen Recording")) << m_log.toStdString();
+    QThread::msleep(2000); // the length of the recording
+    xdotool({"key", "ctrl+alt+r"});
+    ASSERT_TRUE(waitUntil([&] { return !delivered().isEmpty(); }, 60000)) << m_log.toStdString();
+    EXPECT_EQ(run(QStringLiteral("ffprobe"),
+                  {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height",
+                   "-of", "csv=p=0", m_out + "/" + delivered().first()})
+                  .text(),
+              QStringLiteral("400,300"));
 }

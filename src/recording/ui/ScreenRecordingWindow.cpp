@@ -442,7 +442,9 @@ void ScreenRecordingWindow::applyWindowState() {
         raise();
     if (m_controller->windowVisible() != isVisible() && !m_preparing) {
         if (m_controller->windowVisible()) {
+            m_applying = true;
             show();
+            m_applying = false;
             raise();
         } else {
             hide();
@@ -452,10 +454,24 @@ void ScreenRecordingWindow::applyWindowState() {
 
 void ScreenRecordingWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_controller->windowVisible())
+    if (m_applying || m_preparing)
         return;
-    // Opened from outside: prepare a new session (the window shows again once a choice is made;
-    // on the first run it stays beside the stop help).
+    // A recording under way keeps its session; the window keeps the state it has for it.
+    switch (m_controller->state()) {
+    case VXScreenCapture::State::Starting:
+    case VXScreenCapture::State::Recording:
+    case VXScreenCapture::State::Paused:
+    case VXScreenCapture::State::Stopping:
+    case VXScreenCapture::State::Restarting:
+        QTimer::singleShot(0, this, [this] { applyWindowState(); });
+        return;
+    default:
+        break;
+    }
+    // Every opening from outside prepares a new session, whatever the last one left behind (an
+    // Escape in the selection closes the session but leaves the window's state visible); the
+    // window shows again once a choice is made, and on the first run it stays beside the stop
+    // help.
     m_controller->windowShownByApplication();
     m_preparing = true;
     QTimer::singleShot(0, this, [this] {

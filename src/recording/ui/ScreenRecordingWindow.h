@@ -94,6 +94,7 @@ private:
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_preparing = false;
+    bool m_applying = false; // the controller's own show, not an opening
     QPushButton* m_windowButton = nullptr;
 };
 
