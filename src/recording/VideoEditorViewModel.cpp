@@ -308,7 +308,7 @@ void VideoEditorViewModel::upload() {
         Q_EMIT pauseRequested();
         const auto range = uploadRange();
         SV_LOG_INFO(QStringLiteral("uploadWithTrim: %1").arg(m_path));
-        m_services.upload(range, m_path, m_compression);
+        m_services.upload(range, m_path, m_compression, !m_ownsFile);
     }
     close();
 }

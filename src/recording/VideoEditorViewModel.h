@@ -35,8 +35,9 @@ class VideoEditorViewModel : public WindowModel {
 public:
     struct Services {
         std::shared_ptr<FilePanel> filePanel;
-        // uploadWithTrim:…ignoreFloating: YES, no screen.
-        std::function<void(std::optional<ConversionRange>, const QString&, bool)> upload;
+        // uploadWithTrim:…ignoreFloating: YES, no screen; the last flag says the movie is not
+        // the editor's own conversion (the user's file, never deleted).
+        std::function<void(std::optional<ConversionRange>, const QString&, bool, bool)> upload;
     };
 
     // `ownsFile`: the movie is a conversion made for the editor and is deleted when the window

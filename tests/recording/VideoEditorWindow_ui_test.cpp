@@ -34,7 +34,7 @@ TEST(VideoEditorWindow, TrimShowsTheRangeInPlaceOfTheToolBarAndUploadHandsItOn) 
     int uploads = 0;
     VideoEditorViewModel::Services services;
     services.filePanel = std::make_shared<FixedFilePanel>(QString());
-    services.upload = [&](std::optional<ConversionRange> range, const QString&, bool) {
+    services.upload = [&](std::optional<ConversionRange> range, const QString&, bool, bool) {
         ++uploads;
         uploaded = range;
     };
