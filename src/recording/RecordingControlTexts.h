@@ -57,8 +57,8 @@ inline const QString dismiss = QStringLiteral("Dismiss");
 
 inline const QString stopHelpTitle = QStringLiteral("How to Stop a Recording");
 inline const QString stopHelpText =
-    QStringLiteral("Stop a recording with this shortcut, from the tray icon's menu or with the "
-                   "Stop button.");
+    QStringLiteral("Stop a recording with this shortcut or from the tray icon's menu. When the "
+                   "control window shows during a recording, its Recording button stops it too.");
 inline const QString stopHelpShortcutLabel = QStringLiteral("Shortcut for Screen Recording");
 inline const QString stopHelpNoShortcut = QStringLiteral("No shortcut set");
 inline const QString stopHelpContinue = QStringLiteral("Continue");

@@ -341,6 +341,10 @@ private:
     void setWindowVisible(bool visible);
     void moveWindowTo(const QPoint& origin);
     void moveWindowToTopRight(int screen = 0);
+    // A top-right place that follows the window's size: the control window's own first place
+    // (5 points from the top) or the one after a display or window choice (10 points).
+    enum class Anchor { None, ControlWindow, TopRight };
+    void placeTopRight(Anchor anchor, int screen);
     void loadPresets();
     void setOptionsEnabled(bool enabled);
     void applyChoice(int screen, const QRectF& area, bool haveView);
@@ -372,6 +376,8 @@ private:
     bool m_windowVisible = false;
     QPoint m_windowPosition;
     QSize m_windowSize{360, 150};
+    Anchor m_anchor = Anchor::None;
+    int m_anchorScreen = 0;
     std::optional<QPoint> m_realOriginalWindowPosition;
     int m_windowLevel = 1020;
     bool m_windowShadow = true;
