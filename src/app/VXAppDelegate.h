@@ -92,9 +92,11 @@ public:
     void setFloatingCaptureOpener(FloatingCaptureOpener opener) { m_openFloating = std::move(opener); }
     void floatingCaptureWithPath(const QString& path, FloatingCaptureType type, bool addToCaptures,
                                  const QString& filename, const QString& screen);
-    // uploadWithTrim:andVideoUrl:andCompression:ignoreFloating:onScreen: of a finished recording.
-    void uploadWithTrim(std::optional<ConversionRange> range, const QString& source, bool compression,
-                        bool ignoreFloating, const QString& screen);
+    // uploadWithTrim:andVideoUrl:andCompression:ignoreFloating:onScreen: of a finished recording;
+    // `usersOwn`: the movie is a file the user opened, which is never deleted.
+    void uploadWithTrim(std::optional<ConversionRange> range, const QString& source,
+                        bool compression, bool ignoreFloating, const QString& screen,
+                        bool usersOwn = false);
     // The recording controller's services: delivery (MP4 or GIF), indicators, usage events.
     VXScreenCapture::Services screenCaptureServices();
     // The controller of the recording window, while the window exists (screenRecordingWindow).

@@ -16,7 +16,8 @@ void VXAppDelegate::floatingCaptureWithPath(const QString& path, FloatingCapture
 }
 
 void VXAppDelegate::uploadWithTrim(std::optional<ConversionRange> range, const QString& source,
-                                   bool compression, bool ignoreFloating, const QString& screen) {
+                                   bool compression, bool ignoreFloating, const QString& screen,
+                                   bool usersOwn) {
     if (!m_recordingDelivery) {
         RecordingDestinations destinations;
         destinations.floatingCapture =
@@ -29,7 +30,9 @@ void VXAppDelegate::uploadWithTrim(std::optional<ConversionRange> range, const Q
         m_recordingDelivery =
             std::make_unique<RecordingDelivery>(m_recordingIndicators, std::move(destinations));
     }
-    m_recordingDelivery->uploadWithTrim(range, source, compression, ignoreFloating, screen);
+    m_recordingDelivery->uploadWithTrim(range, source, compression, ignoreFloating, screen, {},
+                                        usersOwn ? RecordingDelivery::Source::UsersOwn
+                                                 : RecordingDelivery::Source::Temporary);
 }
 
 VXScreenCapture::Services VXAppDelegate::screenCaptureServices() {

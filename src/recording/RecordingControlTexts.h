@@ -57,11 +57,16 @@ inline const QString dismiss = QStringLiteral("Dismiss");
 
 inline const QString stopHelpTitle = QStringLiteral("How to Stop a Recording");
 inline const QString stopHelpText =
-    QStringLiteral("Stop a recording with this shortcut, from the tray icon's menu or with the "
-                   "Stop button.");
+    QStringLiteral("Stop a recording with this shortcut or from the tray icon's menu. When the "
+                   "control window shows during a recording, its Recording button stops it too.");
 inline const QString stopHelpShortcutLabel = QStringLiteral("Shortcut for Screen Recording");
 inline const QString stopHelpNoShortcut = QStringLiteral("No shortcut set");
 inline const QString stopHelpContinue = QStringLiteral("Continue");
+
+// A recording with pixelation windows whose picture they cannot be mapped onto.
+inline const QString pixelationUnavailable =
+    QStringLiteral("The pixelated areas cannot be hidden in this recording, so it was not "
+                   "started.");
 
 inline const QString webcamTitle = QStringLiteral("Webcam");
 

@@ -30,17 +30,21 @@ struct RecordingDelivery::Call {
     bool ignoreFloating = false;
     QString screen;
     Done done;
+    Source kind = Source::Temporary;
 };
 
 namespace {
 
-void removeTemporary(const QString& path) {
+void removeTemporary(const QString& path, RecordingDelivery::Source kind) {
+    if (kind != RecordingDelivery::Source::Temporary)
+        return;
     SV_LOG_INFO(QStringLiteral("Removing %1 because it is a temporary file").arg(path));
     QFile::remove(path);
 }
 
-void removeSourceUnlessKept(const QString& source) {
-    if (!UserDefaults::standard().boolForKey(kKeepScreenRecordingsKey))
+void removeSourceUnlessKept(const QString& source, RecordingDelivery::Source kind) {
+    if (kind == RecordingDelivery::Source::Temporary &&
+        !UserDefaults::standard().boolForKey(kKeepScreenRecordingsKey))
         QFile::remove(source);
 }
 
@@ -69,7 +73,7 @@ void RecordingDelivery::endIndicators() {
 
 void RecordingDelivery::uploadWithTrim(std::optional<ConversionRange> range, const QString& source,
                                        bool compression, bool ignoreFloating, const QString& screen,
-                                       Done done) {
+                                       Done done, Source kind) {
     Q_UNUSED(compression);
     auto call = std::make_shared<Call>();
     call->upload = VXSSHUpload::create();
@@ -78,6 +82,7 @@ void RecordingDelivery::uploadWithTrim(std::optional<ConversionRange> range, con
     call->ignoreFloating = ignoreFloating;
     call->screen = screen;
     call->done = std::move(done);
+    call->kind = kind;
     const QString last = QFileInfo(source).fileName();
     SV_LOG_INFO(QStringLiteral("[FloatingCapture] uploadWithTrim called: file=%1 captureScreen=%2 "
                                "ignoreFloating=%3")
@@ -103,7 +108,7 @@ void RecordingDelivery::uploadWithTrim(std::optional<ConversionRange> range, con
             return;
         }
         if (!ignoreFloating) {
-            uploadWithTrim(range, source, false, true, screen, std::move(call->done));
+            uploadWithTrim(range, source, false, true, screen, std::move(call->done), kind);
             return;
         }
     }
@@ -134,7 +139,7 @@ void RecordingDelivery::convertWithFfmpeg(const std::shared_ptr<Call>& call,
                                 .arg(QString::fromUtf8(result.value().standardOutput)));
                 // Only a file that opens as a movie counts as the conversion.
                 if (av::isUsableMovie(call->output)) {
-                    removeSourceUnlessKept(call->source);
+                    removeSourceUnlessKept(call->source, call->kind);
                     deliver(call, call->output, true);
                     return;
                 }
@@ -164,7 +169,7 @@ void RecordingDelivery::convertWithEncoder(const std::shared_ptr<Call>& call) {
             conversionFailed(call, recordingTexts::mp4EncoderFailedText);
             return;
         }
-        removeSourceUnlessKept(call->source);
+        removeSourceUnlessKept(call->source, call->kind);
         deliver(call, call->output, true);
     };
     convert->failureBlock = [this, call, convert] {
@@ -188,7 +193,7 @@ void RecordingDelivery::conversionFailed(const std::shared_ptr<Call>& call, cons
             deliver(call, call->source, false);
             return;
         }
-        removeTemporary(call->source);
+        removeTemporary(call->source, call->kind);
         if (call->done)
             call->done(Outcome::Discarded, QString());
     });

@@ -41,11 +41,15 @@ public:
 
     RecordingDelivery(RecordingIndicators& indicators, RecordingDestinations destinations);
 
+    // Whose movie the source is: the recorder's own temporary one, which a conversion (or
+    // Cancel after a failed one) deletes, or a file the user opened, which is never deleted.
+    enum class Source { Temporary, UsersOwn };
+
     // uploadWithTrim:andVideoUrl:andCompression:ignoreFloating:onScreen:. No range: the whole
     // recording. Returns at once; `done` (optional) hears where the file went.
     void uploadWithTrim(std::optional<ConversionRange> range, const QString& source,
                         bool compression, bool ignoreFloating, const QString& screen,
-                        Done done = {});
+                        Done done = {}, Source kind = Source::Temporary);
 
     // "Screen-Recording-<date>.mp4" through the capture template, in the application folder.
     static QString outputPath();

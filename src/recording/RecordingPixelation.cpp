@@ -1,5 +1,7 @@
 #include "recording/RecordingPixelation.h"
 
+#include "recording/RecordingControlTexts.h"
+#include "recording/RecordingPlan.h"
 #include "recording/VXScreenCaptureEngine.h"
 
 #include <algorithm>
@@ -63,25 +65,62 @@ void RecordingPixelation::setRecording(std::shared_ptr<VXScreenCaptureEngine> en
     update();
 }
 
-std::vector<PixelationRegion> RecordingPixelation::regions() const {
+std::vector<PixelationRegion>
+RecordingPixelation::regionsFor(const std::vector<Placement>& placements, const QRect& grabRect,
+                                int movieWidth, int movieHeight, double scale) {
     std::vector<PixelationRegion> out;
-    if (m_grabRect.isEmpty())
+    if (grabRect.isEmpty() || movieWidth <= 0 || movieHeight <= 0)
         return out;
-    const double movieScale = double(m_movieWidth) / m_grabRect.width();
-    for (RecordingPixelateModel* m : windows()) {
-        const QRect f = m->frame();
+    if (scale <= 0)
+        scale = 1.0;
+    const double movieScale = double(movieWidth) / grabRect.width();
+    for (const Placement& p : placements) {
+        const QRect f = p.frame;
         // Window points to screen pixels, then to movie pixels; the border is inside.
-        const QRect pixels(qRound(f.x() * m_scale), qRound(f.y() * m_scale),
-                           qRound(f.width() * m_scale), qRound(f.height() * m_scale));
-        const QRect movie = screenToMovie(pixels, m_grabRect, m_movieWidth, m_movieHeight);
-        if (!movie.intersects(QRect(0, 0, m_movieWidth, m_movieHeight)))
+        const QRect pixels(qRound(f.x() * scale), qRound(f.y() * scale), qRound(f.width() * scale),
+                           qRound(f.height() * scale));
+        const QRect movie = screenToMovie(pixels, grabRect, movieWidth, movieHeight);
+        if (!movie.intersects(QRect(0, 0, movieWidth, movieHeight)))
             continue;
-        out.push_back({movie, std::max(1, qRound(m->blockPoints() * m_scale * movieScale))});
+        out.push_back({movie, std::max(1, qRound(p.blockPoints * scale * movieScale))});
     }
     return out;
 }
 
+std::vector<PixelationRegion> RecordingPixelation::regions() const {
+    std::vector<Placement> placements;
+    for (RecordingPixelateModel* m : windows())
+        placements.push_back({m->frame(), m->blockPoints()});
+    return regionsFor(placements, m_grabRect, m_movieWidth, m_movieHeight, m_scale);
+}
+
+RecordingPixelation::EngineHook RecordingPixelation::engineHook() const {
+    return [shared = m_shared](const std::shared_ptr<VXScreenCaptureEngine>& engine,
+                               const RecordingPlan& plan, double scale) -> Status {
+        std::vector<Placement> placements;
+        {
+            std::lock_guard lock(shared->mutex);
+            placements = shared->placements;
+        }
+        if (placements.empty())
+            return {};
+        if (!engine || plan.grabRect.isEmpty() || plan.outputWidth <= 0 || plan.outputHeight <= 0)
+            return makeError(kScreenRecorderErrorDomain, -3,
+                             recordingControlTexts::pixelationUnavailable);
+        engine->pixelation().set(regionsFor(placements, plan.grabRect, int(plan.outputWidth),
+                                            int(plan.outputHeight), scale));
+        return {};
+    };
+}
+
 void RecordingPixelation::update() {
+    {
+        std::vector<Placement> placements;
+        for (RecordingPixelateModel* m : windows())
+            placements.push_back({m->frame(), m->blockPoints()});
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->placements = std::move(placements);
+    }
     if (const auto engine = m_engine.lock())
         engine->pixelation().set(regions());
 }

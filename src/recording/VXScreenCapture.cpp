@@ -11,9 +11,11 @@
 #include "recording/LibavSupport.h"
 #include "recording/RecordingControlTexts.h"
 #include "recording/RecordingIndicators.h"
+#include "recording/RecordingPixelateModel.h"
 #include "recording/VXScreenRecorder.h"
 #include "store/services/ManageFilenameHelper.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -159,8 +161,21 @@ void VXScreenCapture::setWindowVisible(bool visible) {
 }
 
 void VXScreenCapture::moveWindowTo(const QPoint& origin) {
+    m_anchor = Anchor::None;
     m_windowPosition = origin;
     Q_EMIT windowChanged();
+}
+
+void VXScreenCapture::placeTopRight(Anchor anchor, int screen) {
+    const QList<RecordingScreen> all = screens();
+    if (all.isEmpty())
+        return;
+    const RecordingScreen& s = all.value(screen >= 0 && screen < all.size() ? screen : 0);
+    moveWindowTo(anchor == Anchor::ControlWindow ? controlWindowTopRight(s.available, m_windowSize)
+                                                 : recordingTopRight(s.available, m_windowSize));
+    // Kept there when the window grows or shrinks.
+    m_anchor = anchor;
+    m_anchorScreen = screen;
 }
 
 void VXScreenCapture::setWindowPosition(const QPoint& position) {
@@ -171,16 +186,14 @@ void VXScreenCapture::setWindowPosition(const QPoint& position) {
 void VXScreenCapture::setWindowSize(const QSize& size) {
     if (size.isValid() && size != m_windowSize) {
         m_windowSize = size;
+        if (m_anchor != Anchor::None)
+            placeTopRight(m_anchor, m_anchorScreen); // the right edge stays on the screen
         Q_EMIT windowChanged();
     }
 }
 
 void VXScreenCapture::moveWindowToTopRight(int screen) {
-    const QList<RecordingScreen> all = screens();
-    if (all.isEmpty())
-        return;
-    const RecordingScreen& s = all.value(screen >= 0 && screen < all.size() ? screen : 0);
-    moveWindowTo(recordingTopRight(s.available, m_windowSize));
+    placeTopRight(Anchor::TopRight, screen);
 }
 
 void VXScreenCapture::setBusy(bool busy) {
@@ -463,6 +476,8 @@ void VXScreenCapture::initCapture() {
     if (!defaults.boolForKey(kHasSeenScreenRecordingStopHelpKey)) {
         defaults.setBool(kHasSeenScreenRecordingStopHelpKey, true);
         m_firstRun = true;
+        // Beside the stop help the window already sits at its own first place.
+        placeTopRight(Anchor::ControlWindow, 0);
         emitState();
         Q_EMIT stopHelpRequested();
         return;
@@ -485,8 +500,7 @@ void VXScreenCapture::initCapture() {
     loadPresets();
     m_realOriginalWindowPosition.reset();
     // The window's own first place: the primary screen's top right.
-    if (const QList<RecordingScreen> all = screens(); !all.isEmpty())
-        moveWindowTo(controlWindowTopRight(all.first().available, m_windowSize));
+    placeTopRight(Anchor::ControlWindow, 0);
     setWindowVisible(false);
     m_clockText.clear();
     Q_EMIT controlsChanged();
@@ -692,7 +706,15 @@ QString VXScreenCapture::targetScreenName() const {
 QList<WindowMenuEntry> VXScreenCapture::windowsMenu() const {
     if (!m_recorder)
         return {};
-    return windowsMenuEntries(m_recorder->availableWindows(), m_showAllApps, m_selectedWindow);
+    // The recording's own windows (this control window, the pixelation windows, the webcam
+    // preview) are no choice of what to record.
+    QList<RecordingWindow> windows = m_recorder->availableWindows();
+    const qint64 self = QCoreApplication::applicationPid();
+    windows.removeIf([self](const RecordingWindow& w) {
+        return w.pid == self && (w.title == texts::windowTitle || w.title == pixelateTexts::title ||
+                                 w.title == texts::webcamTitle);
+    });
+    return windowsMenuEntries(windows, m_showAllApps, m_selectedWindow);
 }
 
 void VXScreenCapture::setWindowToRecord() {
@@ -780,8 +802,14 @@ void VXScreenCapture::startRecording() {
         SV_LOG_INFO(QStringLiteral("Not starting recording (already under way)"));
         return;
     }
-    if (!m_recorder)
-        return;
+    if (!m_recorder) {
+        // A closed session left no recorder; the choice on screen still stands.
+        SV_LOG_WARNING(QStringLiteral("Screen Recording: no recorder session, making one"));
+        m_recorder = m_services.makeRecorder ? m_services.makeRecorder()
+                                             : std::make_shared<VXScreenRecorder>();
+        if (Status s = m_recorder->refreshAvailableContent(); !s)
+            SV_LOG_WARNING(QStringLiteral("Screen Recording: %1").arg(s.error().message));
+    }
     m_starting = true;
     const quint64 generation = ++m_generation;
     // Freeze the overlays; hide the window when it would be recorded.
@@ -874,18 +902,24 @@ void VXScreenCapture::startRecording() {
                           {QStringLiteral("mic"), trueFalse(m_recorder->isMicCaptureEnabled)},
                           {QStringLiteral("window"), trueFalse(m_selectedWindow != 0)}});
     RecordingOptionHooks::run(m_services.hooks.pixelationClickThrough, true);
+    m_recorder->prepareEngine = m_services.hooks.preparePixelation;
 
     std::shared_ptr<VXScreenRecorder> recorder = m_recorder;
     const bool webcam = m_webcam;
     dispatch::global(dispatch::QoS::Default, [self, recorder, webcam] {
         recorder->start(
-            [self](bool success, std::optional<Error> error) {
-                dispatch::main([self, success, error] {
+            [self, weak = std::weak_ptr<VXScreenRecorder>(recorder)](bool success,
+                                                                     std::optional<Error> error) {
+                dispatch::main([self, weak, success, error] {
                     if (!self)
                         return;
                     SV_LOG_INFO(QStringLiteral("Started Screen Recording: %1")
                                     .arg(error ? error->message : QStringLiteral("(null)")));
                     self->m_starting = false;
+                    if (success && !error)
+                        if (const auto started = weak.lock())
+                            RecordingOptionHooks::run(self->m_services.hooks.bindPixelation,
+                                                      started);
                     if (!success || error) {
                         const Error e =
                             error.value_or(Error{QStringLiteral("VXScreenRecorderErrorDomain"),
@@ -1039,6 +1073,7 @@ void VXScreenCapture::stopRecording(bool restart) {
 
 void VXScreenCapture::stopCompleted(std::optional<Error> error, const QString& url,
                                     double duration) {
+    RecordingOptionHooks::run(m_services.hooks.bindPixelation, std::shared_ptr<VXScreenRecorder>());
     RecordingOptionHooks::run(m_services.hooks.pixelationClickThrough, false);
     SV_LOG_INFO(QStringLiteral("Stopped Screen Recording: %1")
                     .arg(error ? error->message : QStringLiteral("(null)")));

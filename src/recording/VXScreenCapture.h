@@ -23,11 +23,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace sv {
 
 class RecordingIndicators;
+class VXScreenCaptureEngine;
 class VXScreenRecorder;
+struct RecordingPlan;
 
 inline const QString kHasSeenScreenRecordingStopHelpKey =
     QStringLiteral("hasSeenScreenRecordingStopHelp2");
@@ -54,12 +57,21 @@ struct RecordingOptionHooks {
     std::function<void(QRect)> addPixelationWindow;
     std::function<void(bool)> pixelationClickThrough;
     std::function<void()> closePixelationWindows;
+    // The recorder's prepareEngine: the windows' rectangles are in the engine before its first
+    // frame; an error stops the start (nothing is recorded in clear).
+    std::function<Status(const std::shared_ptr<VXScreenCaptureEngine>&, const RecordingPlan&,
+                         double)>
+        preparePixelation;
+    // From a successful start on, every move, resize and strength change of a window reaches
+    // the recorder's engine; null when the recording has ended.
+    std::function<void(const std::shared_ptr<VXScreenRecorder>&)> bindPixelation;
 
     static void run(const std::function<void()>& f) {
         if (f)
             f();
     }
-    template <typename A> static void run(const std::function<void(A)>& f, A a) {
+    template <typename A>
+    static void run(const std::function<void(A)>& f, std::type_identity_t<A> a) {
         if (f)
             f(a);
     }
@@ -329,6 +341,10 @@ private:
     void setWindowVisible(bool visible);
     void moveWindowTo(const QPoint& origin);
     void moveWindowToTopRight(int screen = 0);
+    // A top-right place that follows the window's size: the control window's own first place
+    // (5 points from the top) or the one after a display or window choice (10 points).
+    enum class Anchor { None, ControlWindow, TopRight };
+    void placeTopRight(Anchor anchor, int screen);
     void loadPresets();
     void setOptionsEnabled(bool enabled);
     void applyChoice(int screen, const QRectF& area, bool haveView);
@@ -360,6 +376,8 @@ private:
     bool m_windowVisible = false;
     QPoint m_windowPosition;
     QSize m_windowSize{360, 150};
+    Anchor m_anchor = Anchor::None;
+    int m_anchorScreen = 0;
     std::optional<QPoint> m_realOriginalWindowPosition;
     int m_windowLevel = 1020;
     bool m_windowShadow = true;

@@ -98,6 +98,12 @@ void VXScreenRecorder::start(const StartCompletion& completion, bool withWebcam)
     spec.framesPerSecond = m_plan.framesPerSecond;
     spec.cursor = isCursorCaptureEnabled;
     m_engine->setGrabSpec(spec);
+    if (prepareEngine)
+        if (Status s = prepareEngine(m_engine, m_plan, scaleFactor); !s) {
+            m_engine.reset();
+            completion(false, s.error());
+            return;
+        }
     m_engine->startCapture([this, completion](std::optional<Error> error) {
         if (error) {
             completion(false, error);

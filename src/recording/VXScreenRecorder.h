@@ -60,6 +60,12 @@ public:
     double scaleFactor = 1.0;
     // The microphone to use instead of the selectedMicrophoneUniqueId setting.
     std::optional<QString> microphoneUniqueId;
+    // Called by start on its own thread once the engine exists and before its first frame,
+    // with the plan and scaleFactor (the pixelated rectangles go in here). An error ends the
+    // start with that error.
+    std::function<Status(const std::shared_ptr<VXScreenCaptureEngine>&, const RecordingPlan&,
+                         double scale)>
+        prepareEngine;
 
     Status refreshAvailableContent();
     // YES: the X server lets every client read the screen.

@@ -21,6 +21,8 @@ inline const QString trimCancel = QStringLiteral("Cancel");
 inline const QString saving = QStringLiteral("Saving…");
 inline const QString savePanelTitle = QStringLiteral("Save Screen Recording");
 inline const QString timeFormat = QStringLiteral("%1:%2.%3");
+// The trim bar's times: the start, the end and the length of the range.
+inline const QString trimTimes = QStringLiteral("Start %1   End %2   Length %3");
 
 inline const QString missingTitle = QStringLiteral("Failed To Open Video");
 inline const QString missingText =

@@ -110,6 +110,41 @@ void VideoEditorViewModel::setPlaying(bool playing) {
     Q_EMIT playingChanged();
 }
 
+void VideoEditorViewModel::setPosition(qint64 ms) {
+    ms = std::max<qint64>(0, ms);
+    if (ms == m_position)
+        return;
+    m_position = ms;
+    Q_EMIT positionChanged();
+}
+
+QString VideoEditorViewModel::timeText(qint64 ms) {
+    ms = std::max<qint64>(0, ms);
+    const qint64 centis = (ms + 5) / 10;
+    return videoEditorTexts::timeFormat.arg(centis / 6000)
+        .arg((centis / 100) % 60, 2, 10, QLatin1Char('0'))
+        .arg(centis % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString VideoEditorViewModel::positionText() const {
+    return timeText(m_position);
+}
+
+void VideoEditorViewModel::setPendingRange(qint64 startMs, qint64 endMs) {
+    startMs = std::clamp<qint64>(startMs, 0, m_duration);
+    endMs = std::clamp<qint64>(endMs, startMs, m_duration);
+    if (startMs == m_pendingStart && endMs == m_pendingEnd)
+        return;
+    m_pendingStart = startMs;
+    m_pendingEnd = endMs;
+    Q_EMIT pendingRangeChanged();
+}
+
+QString VideoEditorViewModel::trimTimesText() const {
+    return videoEditorTexts::trimTimes.arg(timeText(m_pendingStart), timeText(m_pendingEnd),
+                                           timeText(m_pendingEnd - m_pendingStart));
+}
+
 QString VideoEditorViewModel::playTitle() const {
     return m_playing ? videoEditorTexts::pause : videoEditorTexts::play;
 }
@@ -159,9 +194,16 @@ std::optional<ConversionRange> VideoEditorViewModel::uploadRange() const {
 
 bool VideoEditorViewModel::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     // Escape ends a trimming as its Cancel does.
-    if (m_trimming && key == Qt::Key_Escape && !(modifiers & ~Qt::KeypadModifier)) {
-        endTrim(false, 0, 0);
-        return true;
+    if (m_trimming && !(modifiers & ~Qt::KeypadModifier)) {
+        if (key == Qt::Key_Escape) {
+            endTrim(false, 0, 0);
+            return true;
+        }
+        // Return is the trim bar's default button.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            endTrim(true, m_pendingStart, m_pendingEnd);
+            return true;
+        }
     }
     // Exactly Control; the keypad flag says where a key lies, not what was held.
     if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
@@ -193,6 +235,9 @@ void VideoEditorViewModel::trim() {
     Q_EMIT pauseRequested();
     if (m_trimming || m_duration <= 0 || m_saving)
         return;
+    // The handles start at the range in force, or at the whole movie.
+    m_pendingStart = -1;
+    setPendingRange(m_start < 0 ? 0 : m_start, m_end < 0 ? m_duration : m_end);
     m_trimming = true;
     Q_EMIT trimmingChanged();
 }
@@ -214,6 +259,9 @@ void VideoEditorViewModel::endTrim(bool confirmed, qint64 startMs, qint64 endMs)
 void VideoEditorViewModel::savePanel() {
     if (m_saving || !m_services.filePanel)
         return;
+    // Saving while the trim bar is open saves the range its handles show.
+    if (m_trimming)
+        endTrim(true, m_pendingStart, m_pendingEnd);
     const QString suffix = QFileInfo(m_path).suffix() == QLatin1String("mp4")
                                ? QStringLiteral("mp4")
                                : QStringLiteral("mov");
@@ -308,7 +356,7 @@ void VideoEditorViewModel::upload() {
         Q_EMIT pauseRequested();
         const auto range = uploadRange();
         SV_LOG_INFO(QStringLiteral("uploadWithTrim: %1").arg(m_path));
-        m_services.upload(range, m_path, m_compression);
+        m_services.upload(range, m_path, m_compression, !m_ownsFile);
     }
     close();
 }

@@ -32,11 +32,15 @@ class VideoEditorViewModel : public WindowModel {
     Q_PROPERTY(qint64 trimEnd READ trimEnd NOTIFY trimChanged)
     Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged)
     Q_PROPERTY(QString playTitle READ playTitle NOTIFY playingChanged)
+    Q_PROPERTY(qint64 position READ position WRITE setPosition NOTIFY positionChanged)
+    Q_PROPERTY(QString positionText READ positionText NOTIFY positionChanged)
+    Q_PROPERTY(QString trimTimesText READ trimTimesText NOTIFY pendingRangeChanged)
 public:
     struct Services {
         std::shared_ptr<FilePanel> filePanel;
-        // uploadWithTrim:…ignoreFloating: YES, no screen.
-        std::function<void(std::optional<ConversionRange>, const QString&, bool)> upload;
+        // uploadWithTrim:…ignoreFloating: YES, no screen; the last flag says the movie is not
+        // the editor's own conversion (the user's file, never deleted).
+        std::function<void(std::optional<ConversionRange>, const QString&, bool, bool)> upload;
     };
 
     // `ownsFile`: the movie is a conversion made for the editor and is deleted when the window
@@ -65,6 +69,18 @@ public:
     qint64 trimEnd() const { return m_end; }
     bool playing() const { return m_playing; }
     void setPlaying(bool playing);
+    // The playhead, in milliseconds, and as the bars show it ("0:01.25").
+    qint64 position() const { return m_position; }
+    void setPosition(qint64 ms);
+    QString positionText() const;
+    // "m:ss.cc" of a time in milliseconds.
+    static QString timeText(qint64 ms);
+    // While trimming: the range the handles show now, which Return, OK and Control-S confirm.
+    qint64 pendingStart() const { return m_pendingStart; }
+    qint64 pendingEnd() const { return m_pendingEnd; }
+    void setPendingRange(qint64 startMs, qint64 endMs);
+    // The trim bar's start, end and length of the pending range.
+    QString trimTimesText() const;
     QString playTitle() const;
     QString menuTitle() const;
     QString trimItemTitle() const;
@@ -83,8 +99,9 @@ public:
     // duration; else the range.
     std::optional<ConversionRange> uploadRange() const;
 
-    // Keys with exactly Control (standing for Command): W closes, U uploads, T trims, S saves.
-    // Escape cancels a trimming. True when the key was one of them.
+    // Keys with exactly Control (standing for Command): W closes, U uploads, T trims, S saves
+    // (while trimming: the pending range, confirmed). While trimming Return and Enter confirm
+    // the range and Escape cancels. True when the key was one of them.
     Q_INVOKABLE bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     Q_INVOKABLE void togglePlaying();
     Q_INVOKABLE void trim();
@@ -103,6 +120,8 @@ Q_SIGNALS:
     void durationChanged();
     void trimChanged();
     void playingChanged();
+    void positionChanged();
+    void pendingRangeChanged();
     void pauseRequested();
     // Save finished: the path written, or empty with the message shown.
     void saveFinished(const QString& path);
@@ -123,6 +142,9 @@ private:
     qint64 m_duration = 0;
     qint64 m_start = -1;
     qint64 m_end = -1;
+    qint64 m_pendingStart = 0;
+    qint64 m_pendingEnd = 0;
+    qint64 m_position = 0;
 };
 
 } // namespace sv

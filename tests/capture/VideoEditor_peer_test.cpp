@@ -123,3 +123,21 @@ TEST_F(VideoEditor, ControlUUploadsTheMovieThroughTheDelegateAndKeepsIt) {
     EXPECT_EQ(sha(m_out + QStringLiteral("/g.mp4")), sha(shown));
     EXPECT_TRUE(QFileInfo::exists(shown));
 }
+
+TEST_F(VideoEditor, UploadingAMovieOpenedByNameThatNeedsAConversionLeavesTheMovie) {
+    // A QuickTime movie is converted to MP4 before it goes; the movie itself is the user's.
+    const QString shown = movie(QStringLiteral("mine.mov"));
+    const QByteArray before = sha(shown);
+    const int rows = historyRows();
+    ASSERT_EQ(app({"--show", "video-editor:" + shown}).exitCode, 0);
+    const QString window = editorWindow();
+    ASSERT_FALSE(window.isEmpty()) << m_log.toStdString();
+    press(window, "ctrl+u");
+    ASSERT_TRUE(waitUntil([&] { return historyRows() == rows + 1; }, 60000)) << m_log.toStdString();
+    const QStringList published = QDir(m_out).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+    ASSERT_EQ(published.size(), 1);
+    EXPECT_NEAR(probe(m_out + QLatin1Char('/') + published.first(), "format=duration").toDouble(),
+                3.0, 0.2);
+    EXPECT_TRUE(QFileInfo::exists(shown)) << m_log.toStdString();
+    EXPECT_EQ(sha(shown), before);
+}

@@ -22,3 +22,18 @@ TEST(SymbolIcons, ShippedSymbolsPaintTintedAtBothRatios) {
     }
     EXPECT_TRUE(symbolicons::paintedIcon(QStringLiteral("no.such.symbol"), Qt::black).isNull());
 }
+
+// A symbol the table names must draw something without the desktop's theme: the editor's
+// introduction and the auto-redact card showed empty squares where neither a shipped drawing nor
+// a painted glyph stood behind the name.
+TEST(SymbolIcons, EverySymbolOfTheTableDrawsWithoutATheme) {
+    for (auto it = symbols::themeNames().begin(); it != symbols::themeNames().end(); ++it) {
+        const QImage image =
+            symbolicons::paintedIcon(it.key(), Qt::black, 16).pixmap(QSize(16, 16), 1.0).toImage();
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += image.pixelColor(x, y).alpha() > 0;
+        EXPECT_GT(drawn, 8) << it.key().toStdString();
+    }
+}

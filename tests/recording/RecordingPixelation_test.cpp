@@ -1,6 +1,10 @@
 // The pixelation windows of a recording together: click-through for all of them, closing all,
-// and their frames as the recorder's rectangles in movie pixels.
+// their frames as the recorder's rectangles in movie pixels, in the engine before its first
+// frame and after every change.
 #include "recording/RecordingPixelation.h"
+#include "recording/RecordingPlan.h"
+#include "recording/VXScreenCaptureEngine.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -26,4 +30,49 @@ TEST(RecordingPixelation, WindowsBecomeMovieRectanglesWithTheirStrengths) {
     pixelation.closeAll();
     EXPECT_TRUE(pixelation.windows().isEmpty());
     EXPECT_TRUE(pixelation.regions().empty());
+}
+
+TEST(RecordingPixelation, TheEngineHasTheWindowsBeforeItsFirstFrameAndFollowsEveryChange) {
+    RecordingPixelation pixelation({});
+    const RecordingPixelation::EngineHook hook = pixelation.engineHook();
+    RecordingPlan plan;
+    plan.grabRect = QRect(200, 100, 1000, 800);
+    plan.outputWidth = 500;
+    plan.outputHeight = 400;
+    const auto engine = VXScreenCaptureEngine::create(500, 400, sv::test::home() + "/pixelated",
+                                                      false, false, QString());
+    ASSERT_TRUE(engine);
+    // No windows: nothing to hide, whatever the recording.
+    EXPECT_TRUE(hook(nullptr, RecordingPlan{}, 1.0).ok());
+
+    RecordingPixelateModel* window = pixelation.addWindow(QRect(0, 0, 1000, 800));
+    ASSERT_TRUE(hook(engine, plan, 2.0).ok());
+    EXPECT_EQ(engine->pixelation().snapshot(),
+              (std::vector<PixelationRegion>{{QRect(200, 200, 400, 300), 20}}));
+    // A recording without a picture to map the windows onto, or without an engine, must not
+    // start: it would record in clear.
+    for (const auto& [name, target, without] :
+         {std::tuple{"no engine", std::shared_ptr<VXScreenCaptureEngine>(), plan},
+          std::tuple{"no grab", engine, RecordingPlan{}}}) {
+        const Status refused = hook(target, without, 2.0);
+        EXPECT_FALSE(refused.ok()) << name;
+    }
+
+    // Bound, every move, resize and strength reaches the engine.
+    pixelation.setRecording(engine, plan.grabRect, 500, 400, 2.0);
+    window->setFrame(QRect(0, 0, 200, 100));
+    EXPECT_EQ(engine->pixelation().snapshot(),
+              (std::vector<PixelationRegion>{{QRect(-100, -50, 200, 100), 20}}));
+    window->setTier(2);
+    window->setFrame(QRect(150, 100, 300, 200));
+    EXPECT_EQ(engine->pixelation().snapshot(),
+              (std::vector<PixelationRegion>{{QRect(50, 50, 300, 200), 35}}));
+    // The hook of the next start sees the window where it is now.
+    const auto next = VXScreenCaptureEngine::create(500, 400, sv::test::home() + "/next", false,
+                                                    false, QString());
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(hook(next, plan, 2.0).ok());
+    EXPECT_EQ(next->pixelation().snapshot(), engine->pixelation().snapshot());
+    pixelation.closeAll();
+    EXPECT_TRUE(engine->pixelation().snapshot().empty());
 }

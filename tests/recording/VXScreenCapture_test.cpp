@@ -67,6 +67,8 @@ TEST(VXScreenCapture, FirstRunShowsTheStopHelpAndPreparesNothingUntilContinue) {
     EXPECT_EQ(selection.count(), 0);
     EXPECT_EQ(f.controller->state(), VXScreenCapture::State::FirstRun);
     EXPECT_TRUE(UserDefaults::standard().boolForKey(kHasSeenScreenRecordingStopHelpKey));
+    // Beside the help the window sits at its own place, the primary screen's top right.
+    EXPECT_EQ(f.controller->windowPosition(), QPoint(1280 - 360 - 10, 5));
     f.controller->initCapture(); // the help's Continue
     EXPECT_EQ(selection.count(), 1);
     EXPECT_EQ(f.controller->state(), VXScreenCapture::State::Selecting);
@@ -127,6 +129,9 @@ TEST(VXScreenCapture, ReturnOpensTheChooserOnTwoScreensWithThePointersScreen) {
     EXPECT_TRUE(f.controller->cropRect().isNull());
     EXPECT_EQ(f.controller->windowPosition(), QPoint(1280 + 1920 - 360 - 10, 40));
     EXPECT_EQ(f.controller->state(), VXScreenCapture::State::Armed);
+    // A window that grows after its place was worked out keeps its right edge on the screen.
+    f.controller->setWindowSize(QSize(402, 160));
+    EXPECT_EQ(f.controller->windowPosition(), QPoint(1280 + 1920 - 402 - 10, 40));
 
     // One screen: Return takes the whole display at once.
     Fixture one({kTwoScreens[0]});

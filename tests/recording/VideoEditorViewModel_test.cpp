@@ -41,6 +41,7 @@ struct Uploaded {
     int calls = 0;
     std::optional<ConversionRange> range;
     QString path;
+    bool usersOwn = false;
 };
 
 std::unique_ptr<VideoEditorViewModel> editor(const QString& path, bool ownsFile,
@@ -49,10 +50,12 @@ std::unique_ptr<VideoEditorViewModel> editor(const QString& path, bool ownsFile,
     VideoEditorViewModel::Services services;
     services.filePanel = std::make_shared<FixedFilePanel>(saveTarget);
     if (uploaded)
-        services.upload = [uploaded](std::optional<ConversionRange> r, const QString& p, bool) {
+        services.upload = [uploaded](std::optional<ConversionRange> r, const QString& p, bool,
+                                     bool usersOwn) {
             ++uploaded->calls;
             uploaded->range = r;
             uploaded->path = p;
+            uploaded->usersOwn = usersOwn;
         };
     return std::make_unique<VideoEditorViewModel>(path, false, ownsFile, services, QSize(1440, 875),
                                                   1.0);
@@ -141,6 +144,7 @@ TEST(VideoEditorViewModel, UploadHandsOnNoRangeTheWholeMovieOrTheCut) {
         model->upload();
         ASSERT_EQ(uploaded.calls, 1);
         EXPECT_EQ(uploaded.path, path);
+        EXPECT_FALSE(uploaded.usersOwn) << "a conversion of the editor's own";
         ASSERT_EQ(uploaded.range.has_value(), c.expected.has_value());
         if (c.expected) {
             EXPECT_NEAR(uploaded.range->start, c.expected->start, 0.05);

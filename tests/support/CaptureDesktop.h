@@ -69,6 +69,18 @@ protected:
             30000));
         ASSERT_TRUE(m_log.contains("Press Ctrl+C")) << m_log.toStdString();
     }
+    // Waits until the application has written `text` (its log goes to the console too) `times`
+    // times in all.
+    bool waitForLog(const QByteArray& text, int timeoutMs = 30000, int times = 1) {
+        return waitUntil(
+                   [&] {
+                       m_app.waitForReadyRead(50);
+                       m_log += m_app.readAll();
+                       return m_log.count(text) >= times || m_app.state() == QProcess::NotRunning;
+                   },
+                   timeoutMs) &&
+               m_log.count(text) >= times;
+    }
     void stopApp() {
         if (m_app.state() != QProcess::NotRunning) {
             m_app.terminate();

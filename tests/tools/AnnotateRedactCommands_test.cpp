@@ -147,7 +147,7 @@ TEST(AnnotateRedactCommands, TheBlurredPictureReadsBackWithoutTheSecrets) {
 TEST(AnnotateRedactCommands, RulePreviewRowsErrorsAndTimeOuts) {
     ToolRun run = svtool({"annotate", "rule-preview", "(", "--sample", "x"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("U_REGEX_MISMATCHED_PAREN")))
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("A parenthesis is not closed")))
         << run.err.toStdString();
     run = svtool({"annotate", "rule-preview", " T-\\d+ ", "--sample", "T-1 x T-22 T-1"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();

@@ -111,6 +111,23 @@ int record(const Args& args) {
         pixelations.push_back(*p);
     }
 
+    // The rectangles are in the engine before its first frame, as the application's windows'.
+    if (!pixelations.empty())
+        recorder.prepareEngine =
+            [&pixelations](const std::shared_ptr<VXScreenCaptureEngine>& engine,
+                           const RecordingPlan& plan, double scale) -> Status {
+            scale = scale > 0 ? scale : 1.0;
+            const double movieScale =
+                plan.grabRect.width() > 0 ? double(plan.outputWidth) / plan.grabRect.width() : 1.0;
+            std::vector<PixelationRegion> regions;
+            for (const auto& [rect, tier] : pixelations)
+                regions.push_back(
+                    {screenToMovie(rect, plan.grabRect, int(plan.outputWidth),
+                                   int(plan.outputHeight)),
+                     std::max(1, qRound(pixelationBlockPoints(tier) * scale * movieScale))});
+            engine->pixelation().set(std::move(regions));
+            return {};
+        };
     std::optional<Error> startError;
     bool started = false;
     recorder.start(
@@ -122,18 +139,6 @@ int record(const Args& args) {
     if (!started)
         return fail(startError ? startError->message
                                : QStringLiteral("the recording did not start"));
-    if (!pixelations.empty()) {
-        const RecordingPlan& plan = recorder.plan();
-        const double scale = recorder.scaleFactor > 0 ? recorder.scaleFactor : 1.0;
-        const double movieScale =
-            plan.grabRect.width() > 0 ? double(plan.outputWidth) / plan.grabRect.width() : 1.0;
-        std::vector<PixelationRegion> regions;
-        for (const auto& [rect, tier] : pixelations)
-            regions.push_back(
-                {screenToMovie(rect, plan.grabRect, int(plan.outputWidth), int(plan.outputHeight)),
-                 std::max(1, qRound(pixelationBlockPoints(tier) * scale * movieScale))});
-        recorder.captureEngine()->pixelation().set(std::move(regions));
-    }
     std::atomic<bool> failed{false};
     recorder.captureEngine()->setFailureHandler([&failed](const Error&) { failed = true; });
 

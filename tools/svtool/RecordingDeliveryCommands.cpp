@@ -77,8 +77,8 @@ int recordingArgv(const Args& args) {
 
 int recordingDeliver(const Args& args) {
     if (args.positional.size() != 1)
-        return fail(QStringLiteral(
-            "usage: recording-deliver FILE [--trim START:DURATION] [--ignore-floating]"));
+        return fail(QStringLiteral("usage: recording-deliver FILE [--trim START:DURATION] "
+                                   "[--ignore-floating] [--users-own]"));
     bool ok = false;
     const auto range = parseTrim(args, &ok);
     if (!ok)
@@ -101,10 +101,11 @@ int recordingDeliver(const Args& args) {
     destinations.startUpload = [&run](const std::shared_ptr<VXSSHUpload>& upload,
                                       const QString& path) { run.startUpload(upload, path); };
     RecordingDelivery delivery(run.indicators, destinations);
-    delivery.uploadWithTrim(range, file, false, args.flag(QStringLiteral("ignore-floating")),
-                            QString(), [&ended](RecordingDelivery::Outcome, const QString&) {
-                                ended = true;
-                            });
+    delivery.uploadWithTrim(
+        range, file, false, args.flag(QStringLiteral("ignore-floating")), QString(),
+        [&ended](RecordingDelivery::Outcome, const QString&) { ended = true; },
+        args.flag(QStringLiteral("users-own")) ? RecordingDelivery::Source::UsersOwn
+                                               : RecordingDelivery::Source::Temporary);
     return run.wait(ended);
 }
 
@@ -153,8 +154,9 @@ SV_TOOL_COMMAND(QStringLiteral("recording-argv"),
                 {QStringLiteral("hq")}, recordingArgv);
 SV_TOOL_COMMAND(
     QStringLiteral("recording-deliver"),
-    QStringLiteral("recording-deliver FILE [--trim START:DURATION] [--ignore-floating]"),
-    {QStringLiteral("ignore-floating")}, recordingDeliver);
+    QStringLiteral(
+        "recording-deliver FILE [--trim START:DURATION] [--ignore-floating] [--users-own]"),
+    {QStringLiteral("ignore-floating"), QStringLiteral("users-own")}, recordingDeliver);
 SV_TOOL_COMMAND(QStringLiteral("recording-gif"), QStringLiteral("recording-gif FILE [--hq]"),
                 {QStringLiteral("hq")}, recordingGif);
 

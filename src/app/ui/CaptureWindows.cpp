@@ -103,9 +103,9 @@ QWidget* videoEditorWindow(const QString& path, bool compression, bool ownsFile)
     VideoEditorViewModel::Services services;
     services.filePanel = FilePanel::shared();
     services.upload = [](std::optional<ConversionRange> range, const QString& movie,
-                         bool withCompression) {
+                         bool withCompression, bool usersOwn) {
         if (VXAppDelegate* delegate = VXAppDelegate::shared())
-            delegate->uploadWithTrim(range, movie, withCompression, true, QString());
+            delegate->uploadWithTrim(range, movie, withCompression, true, QString(), usersOwn);
     };
     return VideoEditorWindow::create(path, compression, ownsFile, std::move(services));
 }

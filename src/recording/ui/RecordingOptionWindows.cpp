@@ -82,17 +82,22 @@ void install(VXScreenCapture::Services& services,
         window->activateWindow();
     };
     auto pixelation = std::make_shared<RecordingPixelation>(pixelationHooks);
-    services.hooks.addPixelationWindow = [pixelation](QRect screen) { pixelation->addWindow(screen); };
-    services.hooks.pixelationClickThrough = [self, pixelation](bool on) {
-        if (on && *self) {
-            if (const auto recorder = (*self)->recorder()) {
-                const RecordingPlan& plan = recorder->plan();
-                pixelation->setRecording(recorder->captureEngine(), plan.grabRect,
-                                         int(plan.outputWidth), int(plan.outputHeight),
-                                         recorder->scaleFactor);
-            }
-        }
+    services.hooks.addPixelationWindow = [pixelation](QRect screen) {
+        pixelation->addWindow(screen);
+    };
+    services.hooks.pixelationClickThrough = [pixelation](bool on) {
         pixelation->setClickThrough(on);
+    };
+    services.hooks.preparePixelation = pixelation->engineHook();
+    services.hooks.bindPixelation = [pixelation](
+                                        const std::shared_ptr<VXScreenRecorder>& recorder) {
+        if (!recorder) {
+            pixelation->setRecording(nullptr, QRect(), 0, 0, 1.0);
+            return;
+        }
+        const RecordingPlan& plan = recorder->plan();
+        pixelation->setRecording(recorder->captureEngine(), plan.grabRect, int(plan.outputWidth),
+                                 int(plan.outputHeight), recorder->scaleFactor);
     };
     services.hooks.closePixelationWindows = [pixelation] { pixelation->closeAll(); };
 

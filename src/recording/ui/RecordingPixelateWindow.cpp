@@ -119,6 +119,12 @@ void RecordingPixelateWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+// Moved by the window manager or the user: the recorder's rectangle follows.
+void RecordingPixelateWindow::moveEvent(QMoveEvent*) {
+    if (m_model->frame() != geometry())
+        m_model->setFrame(geometry());
+}
+
 void RecordingPixelateWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!m_look->translucent())

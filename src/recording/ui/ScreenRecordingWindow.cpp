@@ -14,10 +14,12 @@
 #include "recording/VXScreenCapture.h"
 #include "recording/ui/PixelationHelpWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -89,8 +91,16 @@ RecordingSelectionOverlay::RecordingSelectionOverlay(VXScreenCapture* controller
     QPalette palette = m_help->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     m_help->setPalette(palette);
+    // As wide as its longest line (wrapped only on a screen narrower than that), centred.
     const QSize size = screen->geometry().size();
-    m_help->setGeometry(size.width() / 2 - 400, size.height() / 2 - 75, 800, 150);
+    m_help->setWordWrap(false);
+    QSize text = m_help->sizeHint();
+    if (text.width() > size.width() - 40) {
+        m_help->setWordWrap(true);
+        text = QSize(size.width() - 40, m_help->heightForWidth(size.width() - 40));
+    }
+    m_help->setGeometry(QRect(
+        QPoint((size.width() - text.width()) / 2, (size.height() - text.height()) / 2), text));
 
     m_selection->mouseDownStarted = [this] { m_help->hide(); };
     m_selection->didChangeRect = [this](const QRectF&) {
@@ -242,6 +252,11 @@ ScreenChooserDialog::ScreenChooserDialog(ScreenChooserModel* model, QWidget* par
     connect(buttonBox(), &QDialogButtonBox::accepted, model, &ScreenChooserModel::select);
     connect(buttonBox(), &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(this, &QDialog::rejected, model, [model] { Q_EMIT model->chosen(-1); });
+    // Wide enough for its whole title in a window manager's bold title bar, beside its buttons.
+    QFont bold = font();
+    bold.setBold(true);
+    setMinimumWidth(std::max(minimumSizeHint().width(),
+                             QFontMetrics(bold).horizontalAdvance(windowTitle()) + 160));
 }
 
 // --- Stop help ---------------------------------------------------------------------------------
@@ -449,24 +464,48 @@ ScreenRecordingWindow::~ScreenRecordingWindow() {
 void ScreenRecordingWindow::applyWindowState() {
     if (m_controller->windowPosition() != pos())
         move(m_controller->windowPosition());
-    if (isVisible() && m_controller->windowLevel() > 1020)
+    bool raised = false;
+    if (isVisible() && m_controller->windowLevel() > 1020) {
         raise();
+        raised = true;
+    }
     if (m_controller->windowVisible() != isVisible() && !m_preparing) {
         if (m_controller->windowVisible()) {
+            m_applying = true;
             show();
+            m_applying = false;
             raise();
+            raised = true;
         } else {
             hide();
         }
     }
+    // Kept above everything, the window must not cover the alert the user has to answer.
+    if (raised)
+        if (QWidget* alert = QApplication::activeModalWidget(); alert && alert != this)
+            alert->raise();
 }
 
 void ScreenRecordingWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_controller->windowVisible())
+    if (m_applying || m_preparing)
         return;
-    // Opened from outside: prepare a new session (the window shows again once a choice is made;
-    // on the first run it stays beside the stop help).
+    // A recording under way keeps its session; the window keeps the state it has for it.
+    switch (m_controller->state()) {
+    case VXScreenCapture::State::Starting:
+    case VXScreenCapture::State::Recording:
+    case VXScreenCapture::State::Paused:
+    case VXScreenCapture::State::Stopping:
+    case VXScreenCapture::State::Restarting:
+        QTimer::singleShot(0, this, [this] { applyWindowState(); });
+        return;
+    default:
+        break;
+    }
+    // Every opening from outside prepares a new session, whatever the last one left behind (an
+    // Escape in the selection closes the session but leaves the window's state visible); the
+    // window shows again once a choice is made, and on the first run it stays beside the stop
+    // help.
     m_controller->windowShownByApplication();
     m_preparing = true;
     QTimer::singleShot(0, this, [this] {
@@ -482,6 +521,13 @@ void ScreenRecordingWindow::closeEvent(QCloseEvent* event) {
     m_controller->close();
     closeOverlays();
     QWidget::closeEvent(event);
+}
+
+// The window grows after it was built (the style's polish, the microphone's line): every place
+// the controller works out takes the size it has now.
+void ScreenRecordingWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_controller->setWindowSize(size());
 }
 
 void ScreenRecordingWindow::mousePressEvent(QMouseEvent* event) {

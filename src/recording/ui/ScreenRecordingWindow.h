@@ -79,6 +79,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -98,6 +99,7 @@ private:
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_preparing = false;
+    bool m_applying = false; // the controller's own show, not an opening
     QPushButton* m_windowButton = nullptr;
 };
 

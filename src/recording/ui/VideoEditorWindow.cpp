@@ -15,8 +15,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <climits>
 
 namespace sv {
 
@@ -90,8 +93,17 @@ VideoEditorWindow::VideoEditorWindow(VideoEditorViewModel* model, QWidget* paren
     menu->addAction(model->saveItemTitle(), model, &VideoEditorViewModel::savePanel);
     menu->addAction(model->uploadItemTitle(), model, &VideoEditorViewModel::upload);
     actions->setMenu(menu);
+    // The timeline: where the playhead is, and a handle to move it.
+    m_timeline = new QSlider(Qt::Horizontal, m_toolBar);
+    m_timeline->setObjectName(QStringLiteral("timeline"));
+    m_timeline->setMinimumWidth(80);
+    auto* time = new QLabel(m_toolBar);
+    time->setObjectName(QStringLiteral("playhead"));
+    bindText(time, model, &VideoEditorViewModel::positionText,
+             &VideoEditorViewModel::positionChanged);
     tools->addWidget(play);
-    tools->addStretch(1);
+    tools->addWidget(m_timeline, 1);
+    tools->addWidget(time);
     tools->addWidget(actions);
     tools->addWidget(trim);
     tools->addWidget(upload);
@@ -102,13 +114,29 @@ VideoEditorWindow::VideoEditorWindow(VideoEditorViewModel* model, QWidget* paren
     // The trimming bar, in place of the tool bar while trimming.
     m_trimBar = new QWidget(central);
     auto* trimming = new QHBoxLayout(m_trimBar);
+    auto* trimColumn = new QVBoxLayout;
+    trimColumn->setSpacing(2);
     m_slider = new RangeSlider(m_trimBar);
     m_slider->setObjectName(QStringLiteral("trimRange"));
+    auto* times = new QHBoxLayout;
+    auto* range = new QLabel(m_trimBar);
+    range->setObjectName(QStringLiteral("trimTimes"));
+    bindText(range, model, &VideoEditorViewModel::trimTimesText,
+             &VideoEditorViewModel::pendingRangeChanged);
+    auto* playhead = new QLabel(m_trimBar);
+    playhead->setObjectName(QStringLiteral("trimPlayhead"));
+    bindText(playhead, model, &VideoEditorViewModel::positionText,
+             &VideoEditorViewModel::positionChanged);
+    times->addWidget(range, 1);
+    times->addWidget(playhead);
+    trimColumn->addWidget(m_slider);
+    trimColumn->addLayout(times);
     auto* ok = new QPushButton(m_trimBar);
     ok->setObjectName(QStringLiteral("trimOk"));
+    ok->setDefault(true); // Return confirms (the model takes the key)
     auto* cancel = new QPushButton(m_trimBar);
     cancel->setObjectName(QStringLiteral("trimCancel"));
-    trimming->addWidget(m_slider, 1);
+    trimming->addLayout(trimColumn, 1);
     trimming->addWidget(cancel);
     trimming->addWidget(ok);
     layout->addWidget(m_trimBar);
@@ -125,12 +153,16 @@ VideoEditorWindow::VideoEditorWindow(VideoEditorViewModel* model, QWidget* paren
                            m_model->trimEnd() < 0 ? m_model->duration() : m_model->trimEnd());
         m_slider->setFocus();
     });
-    connect(m_slider, &RangeSlider::rangeChanged, this, [this](qint64 lower, qint64) {
+    connect(m_slider, &RangeSlider::rangeChanged, this, [this](qint64 lower, qint64 upper) {
+        // The picture shows the start while it is dragged, the end while the end is.
+        const bool endMoved = upper != m_model->pendingEnd() && lower == m_model->pendingStart();
+        m_model->setPendingRange(lower, upper);
         if (m_playback)
-            m_playback->setPosition(lower);
+            m_playback->setPosition(endMoved ? upper : lower);
+        m_model->setPosition(endMoved ? upper : lower);
     });
     connect(ok, &QPushButton::clicked, this,
-            [this] { m_model->endTrim(true, m_slider->lower(), m_slider->upper()); });
+            [this] { m_model->endTrim(true, m_model->pendingStart(), m_model->pendingEnd()); });
     connect(cancel, &QPushButton::clicked, this, [this] { m_model->endTrim(false, 0, 0); });
 
     // The sheet while a copy is saved.
@@ -155,6 +187,7 @@ VideoEditorWindow::VideoEditorWindow(VideoEditorViewModel* model, QWidget* paren
     if (m_playback) {
         m_playback->onFrame = [video](const QImage& image) { video->setFrame(image); };
         m_playback->onDuration = [model](qint64 ms) { model->setDuration(ms); };
+        m_playback->onPosition = [model](qint64 ms) { model->setPosition(ms); };
         m_playback->onEnded = [model] { model->setPlaying(false); };
         connect(model, &VideoEditorViewModel::playingChanged, this, [this] {
             if (m_model->playing())
@@ -163,6 +196,20 @@ VideoEditorWindow::VideoEditorWindow(VideoEditorViewModel* model, QWidget* paren
                 m_playback->pause();
         });
     }
+    // The timeline follows the playhead; moving its handle moves the playhead.
+    const auto syncTimeline = [this] {
+        const QSignalBlocker quiet(m_timeline);
+        m_timeline->setRange(0, int(std::min<qint64>(m_model->duration(), INT_MAX)));
+        m_timeline->setValue(int(std::min<qint64>(m_model->position(), INT_MAX)));
+    };
+    syncTimeline();
+    connect(model, &VideoEditorViewModel::durationChanged, this, syncTimeline);
+    connect(model, &VideoEditorViewModel::positionChanged, this, syncTimeline);
+    connect(m_timeline, &QSlider::valueChanged, this, [this](int ms) {
+        if (m_playback)
+            m_playback->setPosition(ms);
+        m_model->setPosition(ms);
+    });
     qApp->installEventFilter(this);
 }
 

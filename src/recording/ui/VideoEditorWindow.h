@@ -15,6 +15,8 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
+class QSlider;
+
 namespace sv {
 
 class EditorPlayback;
@@ -47,6 +49,7 @@ private:
     QWidget* m_trimBar = nullptr;
     QWidget* m_sheet = nullptr;
     RangeSlider* m_slider = nullptr;
+    QSlider* m_timeline = nullptr;
 };
 
 } // namespace sv

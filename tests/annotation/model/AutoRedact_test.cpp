@@ -443,10 +443,22 @@ TEST(AutoRedactPreview, MatchesErrorsAndTheRowLimit) {
     RegexPreview p = previewMatches(QStringLiteral(" \\d+ "), QStringLiteral("a 1 b 22 c 1"));
     EXPECT_EQ(p.matches, (QStringList{"1", "22", "1"}));
     EXPECT_FALSE(p.error);
-    p = previewMatches(QStringLiteral("("), QStringLiteral("x"));
-    ASSERT_TRUE(p.error);
-    EXPECT_TRUE(p.error->startsWith(QStringLiteral("U_REGEX_MISMATCHED_PAREN")))
-        << p.error->toStdString();
+    // Errors in words, the place counted from 1 in the pattern as typed.
+    const std::pair<const char*, const char*> errors[] = {
+        {"(abc", "A parenthesis is not closed (at character 5)."},
+        {"  (abc", "A parenthesis is not closed (at character 7)."},
+        {"abc)", "A parenthesis is closed that was not opened (at character 5)."},
+        {"[abc", "A bracket of a character set is not closed (at character 5)."},
+        {"[z-a]", "A range in a character set ends before it starts (at character 5)."},
+        {"a{3,1}", "A repetition's maximum is smaller than its minimum (at character 7)."},
+        {"\\2(a)", "A back reference names a group that does not exist (at character 6)."},
+        {"a**", "Something stands where the pattern cannot have it (at character 4)."},
+    };
+    for (const auto& [pattern, words] : errors) {
+        p = previewMatches(QString::fromUtf8(pattern), QStringLiteral("x"));
+        ASSERT_TRUE(p.error) << pattern;
+        EXPECT_EQ(*p.error, QString::fromUtf8(words)) << pattern;
+    }
     EXPECT_TRUE(previewMatches(QStringLiteral("  "), QStringLiteral("x")).matches.isEmpty());
     p = previewMatches(QStringLiteral("a"), QString(250, u'a'));
     EXPECT_EQ(p.matches.size(), 200);

@@ -1,5 +1,6 @@
 #include "annotation/model/redaction/RedactionRegex.h"
 
+#include <QHash>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 #include <unicode/utypes.h>
@@ -22,8 +23,52 @@ icu::UnicodeString unicode(const QString& text) {
 
 } // namespace
 
-QString RedactionRegex::CompileError::message() const {
-    return offset >= 0 ? QStringLiteral("%1 at offset %2").arg(name).arg(offset) : name;
+namespace {
+
+// What an ICU pattern error means, in words.
+QString describe(const QString& name, QChar at) {
+    static const QHash<QString, QString> words{
+        {QStringLiteral("U_REGEX_MISMATCHED_PAREN"), QStringLiteral("A parenthesis is not closed")},
+        {QStringLiteral("U_REGEX_MISSING_CLOSE_BRACKET"),
+         QStringLiteral("A bracket of a character set is not closed")},
+        {QStringLiteral("U_REGEX_RULE_SYNTAX"),
+         QStringLiteral("Something stands where the pattern cannot have it")},
+        {QStringLiteral("U_REGEX_BAD_ESCAPE_SEQUENCE"),
+         QStringLiteral("A backslash starts an escape that does not exist")},
+        {QStringLiteral("U_REGEX_PROPERTY_SYNTAX"),
+         QStringLiteral("A Unicode property is not written correctly")},
+        {QStringLiteral("U_REGEX_UNIMPLEMENTED"),
+         QStringLiteral("The pattern uses a feature that is not supported")},
+        {QStringLiteral("U_REGEX_NUMBER_TOO_BIG"), QStringLiteral("A number is too large")},
+        {QStringLiteral("U_REGEX_BAD_INTERVAL"),
+         QStringLiteral("A repetition in braces is not written correctly")},
+        {QStringLiteral("U_REGEX_MAX_LT_MIN"),
+         QStringLiteral("A repetition's maximum is smaller than its minimum")},
+        {QStringLiteral("U_REGEX_INVALID_BACK_REF"),
+         QStringLiteral("A back reference names a group that does not exist")},
+        {QStringLiteral("U_REGEX_INVALID_FLAG"), QStringLiteral("A flag is not known")},
+        {QStringLiteral("U_REGEX_LOOK_BEHIND_LIMIT"),
+         QStringLiteral("A look-behind must have a limited length")},
+        {QStringLiteral("U_REGEX_SET_CONTAINS_STRING"),
+         QStringLiteral("A character set cannot contain a string")},
+        {QStringLiteral("U_REGEX_INVALID_RANGE"),
+         QStringLiteral("A range in a character set ends before it starts")},
+        {QStringLiteral("U_REGEX_PATTERN_TOO_BIG"), QStringLiteral("The pattern is too long")},
+        {QStringLiteral("U_REGEX_INVALID_CAPTURE_GROUP_NAME"),
+         QStringLiteral("A group name is not valid")},
+        {QStringLiteral("U_REGEX_OCTAL_TOO_BIG"), QStringLiteral("An octal escape is too large")},
+    };
+    if (name == QLatin1String("U_REGEX_MISMATCHED_PAREN") && at == QLatin1Char(')'))
+        return QStringLiteral("A parenthesis is closed that was not opened");
+    return words.value(name, QStringLiteral("The pattern is not a valid regular expression"));
+}
+
+} // namespace
+
+QString RedactionRegex::CompileError::message(int shift) const {
+    const QString what = describe(name, at);
+    return offset >= 0 ? QStringLiteral("%1 (at character %2).").arg(what).arg(offset + shift + 1)
+                       : what + QLatin1Char('.');
 }
 
 std::optional<RedactionRegex> RedactionRegex::compile(const QString& pattern, CompileError* error) {
@@ -35,6 +80,10 @@ std::optional<RedactionRegex> RedactionRegex::compile(const QString& pattern, Co
         if (error) {
             error->name = QString::fromLatin1(u_errorName(status));
             error->offset = parse.offset;
+            // ICU points just past the character it stumbled on.
+            error->at = parse.offset > 0 && parse.offset <= pattern.size()
+                            ? pattern.at(parse.offset - 1)
+                            : QChar();
         }
         return std::nullopt;
     }

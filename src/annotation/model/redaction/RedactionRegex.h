@@ -23,11 +23,15 @@ public:
         QList<Match> matches;
         bool timedOut = false; // the search hit its time or stack limit; `matches` are those before
     };
-    // A compile error: ICU's error name and the offset in the pattern where it was found.
+    // A compile error: ICU's error name (for the log), the offset in the pattern where it was
+    // found, and the character just before it (the one ICU stumbled on).
     struct CompileError {
         QString name;
         int offset = -1;
-        QString message() const;
+        QChar at;
+        // What is wrong, in words, with the character's place counted from 1 ("A parenthesis is
+        // not closed (at character 4)."); `shift` moves the place for a pattern that was trimmed.
+        QString message(int shift = 0) const;
     };
 
     // The pattern compiled as it stands (callers trim it first); none when it does not compile.

@@ -173,7 +173,11 @@ RegexPreview previewMatches(const QString& pattern, const QString& sample) {
     RedactionRegex::CompileError error;
     const std::optional<RedactionRegex> regex = RedactionRegex::compile(trimmed, &error);
     if (!regex) {
-        preview.error = error.message();
+        // The place counts in the pattern as typed, before its blanks were trimmed.
+        int leading = 0;
+        while (leading < pattern.size() && pattern.at(leading).isSpace())
+            ++leading;
+        preview.error = error.message(leading);
         return preview;
     }
     // One more than the rows shown tells whether there are more; the rest are counted only as
