@@ -1,5 +1,6 @@
 // The popover on a real X display with a system tray (trayer): a click on the tray icon opens
-// the window named "Skyvessel Popover" by the icon, and a second click hides it.
+// the window named "Skyvessel Popover" by the icon, and a second click hides it; it has one width
+// at every opening.
 #include "TestEnvironment.h"
 #include "support/ProcessRun.h"
 
@@ -49,8 +50,19 @@ QString trayIconWindow() {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// The window's width in pixels, from the X server.
+int windowWidth(const QString& id) {
+    const QString info = runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).text();
+    static const QRegularExpression width(QStringLiteral("Width:\\s+(\\d+)"));
+    const QRegularExpressionMatch m = width.match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
 class PopoverTray : public ::testing::Test {
 protected:
+    // QT_SCALE_FACTOR for the application; empty: as the desktop says.
+    virtual QString scale() const { return {}; }
+
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs an X display (scripts/test provides one)";
@@ -64,7 +76,10 @@ protected:
                      {"--edge", "top", "--align", "right", "--widthtype", "request", "--height",
                       "32", "--SetDockType", "true", "--transparent", "false", "--expand", "true"});
         ASSERT_TRUE(m_tray.waitForStarted());
-        m_app.setProcessEnvironment(desktopEnvironment());
+        QProcessEnvironment env = desktopEnvironment();
+        if (!scale().isEmpty())
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale());
+        m_app.setProcessEnvironment(env);
         m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_app.start(sv::test::programPath(QStringLiteral("skyvessel")), {});
         ASSERT_TRUE(m_app.waitForStarted());
@@ -105,5 +120,33 @@ TEST_F(PopoverTray, AClickOnTheIconOpensThePopoverAndASecondClickHidesIt) {
     QThread::msleep(500);
     EXPECT_TRUE(visibleWindows(title).isEmpty());
 }
+
+class PopoverTrayAtScale : public PopoverTray, public ::testing::WithParamInterface<int> {
+protected:
+    QString scale() const override { return QString::number(GetParam()); }
+};
+
+// Opened, closed and opened again by clicks on the icon: the same width every time, the list's
+// 334 points and the frame around them at this scale (it once doubled from the second opening).
+TEST_P(PopoverTrayAtScale, EveryOpeningHasTheSameWidth) {
+    const QString title = QStringLiteral("Skyvessel Popover");
+    QList<int> widths;
+    for (int opening = 0; opening < 3; ++opening) {
+        clickIcon();
+        QStringList shown;
+        ASSERT_TRUE(
+            sv::test::waitUntil([&] { return !(shown = visibleWindows(title)).isEmpty(); }, 10000))
+            << "opening " << opening;
+        // Placed and sized before it is mapped: the width read at once is the one shown.
+        widths << windowWidth(shown.first());
+        clickIcon();
+        ASSERT_TRUE(sv::test::waitUntil([&] { return visibleWindows(title).isEmpty(); }, 10000));
+    }
+    EXPECT_EQ(widths, QList<int>(3, widths.first()));
+    EXPECT_GE(widths.first(), 340 * GetParam());
+    EXPECT_LT(widths.first(), 400 * GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PopoverTrayAtScale, ::testing::Values(1, 2));
 
 } // namespace
