@@ -1,7 +1,9 @@
 // The popover on a real X display with a system tray (trayer): a click on the tray icon opens
 // the window named "Skyvessel Popover" by the icon, and a second click hides it; it has one width
-// at every opening.
+// at every opening, and takes the keyboard (arrows, Return, the menu keys, Escape).
 #include "TestEnvironment.h"
+#include "store/HistoryStore.h"
+#include "store/VXCoreDataService.h"
 #include "support/ProcessRun.h"
 
 #include <QProcess>
@@ -62,6 +64,8 @@ class PopoverTray : public ::testing::Test {
 protected:
     // QT_SCALE_FACTOR for the application; empty: as the desktop says.
     virtual QString scale() const { return {}; }
+    // Before the application starts (history records).
+    virtual void prepare() {}
 
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -72,6 +76,7 @@ protected:
         ASSERT_EQ(svtool({"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"}), 0);
         ASSERT_EQ(svtool({"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"}),
                   0);
+        prepare();
         m_tray.start(QStringLiteral("trayer"),
                      {"--edge", "top", "--align", "right", "--widthtype", "request", "--height",
                       "32", "--SetDockType", "true", "--transparent", "false", "--expand", "true"});
@@ -148,5 +153,92 @@ TEST_P(PopoverTrayAtScale, EveryOpeningHasTheSameWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PopoverTrayAtScale, ::testing::Values(1, 2));
+
+QString clipboard() {
+    return runProcess(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                QStringLiteral("clipboard")})
+        .text();
+}
+
+// xdotool keys, to whichever window has the keyboard.
+void keys(const QStringList& names) {
+    for (const QString& name : names)
+        ASSERT_EQ(runProcess(QStringLiteral("xdotool"), {QStringLiteral("key"), name}).exitCode, 0)
+            << name.toStdString();
+}
+
+// The popover over two finished uploads, driven from the keyboard alone once a click opened it.
+class PopoverKeyboard : public PopoverTray {
+protected:
+    void prepare() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+            GTEST_SKIP() << "xclip is not installed (scripts/setup installs it)";
+        sv::HistoryStore& store = sv::VXCoreDataService::historyStore();
+        ASSERT_TRUE(store.isOpen());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (const auto& [name, age] : {std::pair{QStringLiteral("older.txt"), 600},
+                                        std::pair{QStringLiteral("newer.txt"), 60}}) {
+            sv::HistoryStore::UploadPtr u = store.newUpload();
+            u->identifier = QStringLiteral("keys-") + name;
+            u->originalFilename = name;
+            u->url = QStringLiteral("https://l.example/") + name;
+            u->directUrl = u->url;
+            u->uploadType = QStringLiteral("sftp");
+            u->uploadedTo = QStringLiteral("sftp test");
+            u->date = now.addSecs(-age);
+        }
+        ASSERT_TRUE(bool(store.save()));
+    }
+    void open() {
+        clickIcon();
+        ASSERT_TRUE(sv::test::waitUntil([&] { return !visibleWindows(kTitle).isEmpty(); }, 10000));
+    }
+    // The application's visible windows (the popover, a menu it opened).
+    QStringList shownWindows() const {
+        return runProcess(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--pid"), QString::number(m_app.processId())})
+            .text()
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    static inline const QString kTitle = QStringLiteral("Skyvessel Popover");
+};
+
+TEST_F(PopoverKeyboard, ArrowsChooseARowReturnCopiesItsLinkTheMenuKeysOpenItsMenuEscapeCloses) {
+    // The newest upload is the top row; each arrow goes one row further.
+    struct Case {
+        QStringList arrows;
+        const char* link;
+    };
+    for (const Case& c : {Case{{"Down"}, "https://l.example/newer.txt"},
+                          Case{{"Down", "Down"}, "https://l.example/older.txt"},
+                          Case{{"Down", "Down", "Up"}, "https://l.example/newer.txt"}}) {
+        SCOPED_TRACE(c.arrows.join(QLatin1Char(' ')).toStdString());
+        open();
+        keys(c.arrows + QStringList{QStringLiteral("Return")});
+        EXPECT_TRUE(
+            sv::test::waitUntil([&] { return clipboard() == QLatin1String(c.link); }, 10000))
+            << clipboard().toStdString();
+        if (!visibleWindows(kTitle).isEmpty()) {
+            keys({QStringLiteral("Escape")});
+            ASSERT_TRUE(
+                sv::test::waitUntil([&] { return visibleWindows(kTitle).isEmpty(); }, 10000));
+        }
+    }
+    // The row's menu from the keyboard, closed by Escape; a second Escape closes the popover.
+    for (const QString& menuKey : {QStringLiteral("Menu"), QStringLiteral("shift+F10")}) {
+        SCOPED_TRACE(menuKey.toStdString());
+        open();
+        const qsizetype before = shownWindows().size();
+        keys({QStringLiteral("Down"), menuKey});
+        EXPECT_TRUE(
+            sv::test::waitUntil([&] { return shownWindows().size() == before + 1; }, 10000));
+        keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(sv::test::waitUntil([&] { return shownWindows().size() == before; }, 10000));
+        EXPECT_FALSE(visibleWindows(kTitle).isEmpty()) << "the first Escape closes only the menu";
+        keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(sv::test::waitUntil([&] { return visibleWindows(kTitle).isEmpty(); }, 10000));
+    }
+}
 
 } // namespace
