@@ -824,6 +824,7 @@ bool VXAppDelegate::popoverAction(const QString& id, const QString& action) {
     RowTarget target;
     target.entry = *record;
     target.fileLabel = record->originalFilename;
+    target.shortenerEnabled = RowTarget::shortenerChosen();
     return RowActions(target, rowActionServices()).perform(action);
 }
 

@@ -14,7 +14,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+#include <cmath>
 
 namespace sv {
 namespace {
@@ -195,62 +198,151 @@ QImage HistoryRecordActions::fileTypeImage(const UploadPtr& upload, int size) {
     return item->getIcon().pixmap(size, size).toImage();
 }
 
+quint64 HistoryRecordActions::previewStamp(const Upload& upload) {
+    // The bytes are not hashed on every paint: their length, the preview file's name and what the
+    // icon is chosen by tell a new version of the preview apart well enough.
+    size_t seed = qHash(upload.identifier);
+    seed =
+        qHashMulti(seed, upload.previewImage.size(), upload.originalFilename, upload.isDirectory);
+    if (!upload.previewImage.isEmpty())
+        seed = qHashMulti(seed,
+                          qHash(QByteArrayView(upload.previewImage)
+                                    .first(std::min<qsizetype>(upload.previewImage.size(), 256))));
+    return quint64(seed);
+}
+
+void HistoryRecordActions::fitThumbnailCache(int rowHeight, int previewSize) {
+    QList<int> heights;
+    qreal scale = 1;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        heights.append(screen->availableGeometry().height());
+        scale = std::max(scale, screen->devicePixelRatio());
+    }
+    fitThumbnailCache(rowHeight, previewSize, heights, scale);
+}
+
+void HistoryRecordActions::fitThumbnailCache(int rowHeight, int previewSize,
+                                             const QList<int>& screenHeights, qreal scale) {
+    int tallest = 0;
+    for (const int height : screenHeights)
+        tallest = std::max(tallest, height);
+    const int rows = tallest / std::max(1, rowHeight) + 2;
+    m_thumbnails.setMaxCost(std::max(kMinThumbnailRows, 2 * rows));
+    const int side = int(std::ceil(previewSize * std::max<qreal>(1, scale)));
+    if (side != m_thumbnailSide) {
+        m_thumbnailSide = side;
+        // Pictures of the other size are made again as they are asked for.
+        m_thumbnails.clear();
+    }
+}
+
+QImage HistoryRecordActions::fitted(QImage image) const {
+    if (image.isNull())
+        return image;
+    // Drawn filling a square: only its centre is kept, no larger than the square at this scale.
+    const int side = m_thumbnailSide;
+    if (image.width() > side || image.height() > side) {
+        const QSize scaled = image.size().scaled(side, side, Qt::KeepAspectRatioByExpanding);
+        image = image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = image.copy((image.width() - std::min(side, image.width())) / 2,
+                           (image.height() - std::min(side, image.height())) / 2,
+                           std::min(side, image.width()), std::min(side, image.height()));
+    }
+    // Sixteen-bit and float pictures are drawn (and kept) at eight bits a channel.
+    if (image.format() != QImage::Format_ARGB32_Premultiplied &&
+        image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
 std::optional<QImage> HistoryRecordActions::thumbnailImage(const UploadPtr& upload) {
     if (!upload)
         return std::nullopt;
-    if (const QImage* cached = m_thumbnails.object(upload->rowId))
-        return *cached;
-    decodeLater(upload);
+    const qint64 key = upload->rowId;
+    const quint64 stamp = previewStamp(*upload);
+    if (const Thumbnail* cached = m_thumbnails.object(key); cached && cached->stamp == stamp)
+        return cached->image;
+    if (const auto failed = m_failed.constFind(key);
+        failed != m_failed.constEnd() && *failed == stamp) {
+        // Nothing to decode: the icon again, drawn here (the theme is read on this thread).
+        const QImage icon = fitted(fileTypeImage(upload, 96));
+        cacheThumbnail(key, stamp, icon);
+        return icon;
+    }
+    decodeLater(upload, stamp);
     return std::nullopt;
 }
 
 QImage HistoryRecordActions::thumbnailImageNow(const UploadPtr& upload) {
     if (!upload)
-        return fileTypeImage(upload, 96);
-    if (const QImage* cached = m_thumbnails.object(upload->rowId))
-        return *cached;
-    const QString file = upload->identifier.isEmpty()
-                             ? QString()
-                             : m_services.previewFolder + upload->identifier + QStringLiteral("-medium.png");
-    QImage image = decodePreview(upload->previewImage, file);
-    if (image.isNull())
-        image = fileTypeImage(upload, 96);
-    cacheThumbnail(upload->rowId, image);
+        return fitted(fileTypeImage(upload, 96));
+    const qint64 key = upload->rowId;
+    const quint64 stamp = previewStamp(*upload);
+    if (const Thumbnail* cached = m_thumbnails.object(key); cached && cached->stamp == stamp)
+        return cached->image;
+    QImage image;
+    if (m_failed.value(key, ~stamp) != stamp) {
+        const QString file =
+            upload->identifier.isEmpty()
+                ? QString()
+                : m_services.previewFolder + upload->identifier + QStringLiteral("-medium.png");
+        ++m_decodes;
+        image = fitted(decodePreview(upload->previewImage, file));
+    }
+    if (image.isNull()) {
+        m_failed.insert(key, stamp);
+        image = fitted(fileTypeImage(upload, 96));
+    }
+    cacheThumbnail(key, stamp, image);
     return image;
 }
 
-void HistoryRecordActions::cacheThumbnail(qint64 key, const QImage& image) {
-    // At least 1: an empty image still stands for a decode that found nothing.
-    const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
-    // One larger than the whole cache is not kept (the caller has its copy).
-    m_thumbnails.insert(key, new QImage(image), cost);
+void HistoryRecordActions::cacheThumbnail(qint64 key, quint64 stamp, const QImage& image) {
+    // One a row: every picture is at most thumbnailSide() square, so the cache's size in rows
+    // bounds its memory.
+    m_thumbnails.insert(key, new Thumbnail{image, stamp}, 1);
 }
 
-void HistoryRecordActions::decodeLater(const UploadPtr& upload) {
+void HistoryRecordActions::decodeLater(const UploadPtr& upload, quint64 stamp) {
     const qint64 key = upload->rowId;
-    if (m_decoding.contains(key))
+    if (const auto running = m_decoding.constFind(key);
+        running != m_decoding.constEnd() && *running == stamp)
         return;
-    m_decoding.insert(key);
+    m_decoding.insert(key, stamp);
+    ++m_decodes;
     const QByteArray bytes = upload->previewImage;
-    const QString file = upload->identifier.isEmpty()
-                             ? QString()
-                             : m_services.previewFolder + upload->identifier + QStringLiteral("-medium.png");
+    const QString file =
+        upload->identifier.isEmpty()
+            ? QString()
+            : m_services.previewFolder + upload->identifier + QStringLiteral("-medium.png");
     // The icon of the file type comes from the theme, which is read on the main thread only. It
     // needs the name alone: the record itself is not held while the preview is decoded.
     const auto record = std::make_shared<Upload>();
     record->originalFilename = upload->originalFilename;
     record->isDirectory = upload->isDirectory;
     const QPointer<HistoryRecordActions> weak(this);
-    dispatch::global(dispatch::QoS::Low, [weak, key, bytes, file, record] {
-        // Scaled once here, so that painting a row never scales a large picture.
+    const int side = m_thumbnailSide;
+    dispatch::global(dispatch::QoS::Low, [weak, key, stamp, bytes, file, record, side] {
+        // Made to the cache's size here, so that painting a row never scales a large picture.
         QImage image = decodePreview(bytes, file);
-        if (!image.isNull() && (image.width() > 192 || image.height() > 192))
-            image = image.scaled(192, 192, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        dispatch::main([weak, key, image, record] {
+        if (!image.isNull() && (image.width() > side || image.height() > side))
+            image =
+                image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied)
+            image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        dispatch::main([weak, key, stamp, image, record] {
             if (!weak)
                 return;
+            // A decode for an older version of the record: the newer one's answer counts.
+            if (weak->m_decoding.value(key) != stamp)
+                return;
             weak->m_decoding.remove(key);
-            weak->cacheThumbnail(key, image.isNull() ? fileTypeImage(record, 96) : image);
+            if (image.isNull())
+                weak->m_failed.insert(key, stamp);
+            weak->cacheThumbnail(key, stamp,
+                                 weak->fitted(image.isNull() ? fileTypeImage(record, 96) : image));
             Q_EMIT weak->thumbnailReady(key);
         });
     });
@@ -278,6 +370,7 @@ void HistoryRecordActions::deleteFromHistory(const UploadPtr& upload, bool silen
     ActivityLog::sharedInstance().addEventWithDate(QDateTime::currentDateTimeUtc(), 3,
                                                    historytexts::deletedFromHistoryEvent(name));
     m_thumbnails.remove(upload->rowId);
+    m_failed.remove(upload->rowId);
     HistoryStore& store = m_model.store();
     store.deleteUpload(upload);
     (void)store.save();
@@ -331,6 +424,7 @@ void HistoryRecordActions::clearHistory() {
         SV_LOG_ERROR(cleared.error().toString());
     (void)store.save();
     m_thumbnails.clear();
+    m_failed.clear();
     // Nothing may point at the records that are gone.
     m_model.setSelectedUploads({});
     m_model.reapplyFilter();

@@ -74,8 +74,12 @@ public:
     void copyUrls(const QList<UploadPtr>& uploads);
 
     // The preview of a row: the cached image, or none while it is decoded off the main thread
-    // (thumbnailReady follows). The cache is keyed by record key and keeps the previews used
-    // last, up to kThumbnailCacheKiB; one pushed out is decoded again when next asked for.
+    // (thumbnailReady follows). The cache is keyed by record key and holds the previews of
+    // thumbnailCacheRows() rows, each at most thumbnailSide() pixels square. A record's preview
+    // is decoded once for each version of the record: a decode that found nothing gives the file
+    // type's icon and is not tried again, and one is only asked again when its picture was pushed
+    // out of the cache (a cache that holds twice the rows of the tallest screen, so that the rows
+    // in view never push out each other's pictures).
     std::optional<QImage> thumbnailImage(const UploadPtr& upload);
     // The same, decoded now on the calling thread when not cached.
     QImage thumbnailImageNow(const UploadPtr& upload);
@@ -83,9 +87,18 @@ public:
     static QImage decodePreview(const QByteArray& previewImage, const QString& previewFile);
     // The file type's icon of the record ("zip" for a folder), else the blank image.
     static QImage fileTypeImage(const UploadPtr& upload, int size);
-    static constexpr qsizetype kThumbnailCacheKiB = 24 * 1024;
-    // How many previews are cached now (tests).
+    // Sizes the cache for rows of `rowHeight` showing `previewSize` previews on the screens there
+    // are now: twice the rows of the tallest, at least kMinThumbnailRows, at the largest scale.
+    void fitThumbnailCache(int rowHeight, int previewSize);
+    // The same from the screens' available heights and the largest scale (tests, other screens).
+    void fitThumbnailCache(int rowHeight, int previewSize, const QList<int>& screenHeights,
+                           qreal scale);
+    static constexpr int kMinThumbnailRows = 32;
+    int thumbnailCacheRows() const { return int(m_thumbnails.maxCost()); }
+    int thumbnailSide() const { return m_thumbnailSide; }
+    // How many previews are cached now, and how many decodes were asked in all (tests).
     qsizetype cachedThumbnails() const { return m_thumbnails.size(); }
+    qint64 thumbnailDecodes() const { return m_decodes; }
 
     bool uploadsHaveTag(const QList<UploadPtr>& uploads, const HistoryStore::TagPtr& tag) const;
 
@@ -115,13 +128,26 @@ Q_SIGNALS:
     void thumbnailReady(qint64 key);
 
 private:
-    void decodeLater(const UploadPtr& upload);
-    void cacheThumbnail(qint64 key, const QImage& image);
+    // What a preview is made from: a new stamp is a new version of the record's preview.
+    static quint64 previewStamp(const Upload& upload);
+    struct Thumbnail {
+        QImage image;
+        quint64 stamp = 0;
+    };
+    void decodeLater(const UploadPtr& upload, quint64 stamp);
+    void cacheThumbnail(qint64 key, quint64 stamp, const QImage& image);
+    // A picture as the cache keeps it: 8 bits a channel, its centre at most thumbnailSide() square.
+    QImage fitted(QImage image) const;
 
     HistoryViewModel& m_model;
     HistoryActionServices m_services;
-    QCache<qint64, QImage> m_thumbnails;
-    QSet<qint64> m_decoding;
+    QCache<qint64, Thumbnail> m_thumbnails{kMinThumbnailRows};
+    int m_thumbnailSide = 192;
+    // The version of the record each decode under way is for.
+    QHash<qint64, quint64> m_decoding;
+    // The records (with their version) whose preview did not decode: their icon is shown.
+    QHash<qint64, quint64> m_failed;
+    qint64 m_decodes = 0;
     // Raised by each bulk deletion, so that outcomes of an older one are told apart.
     quint64 m_bulkRun = 0;
 };

@@ -9,6 +9,7 @@ HistoryUploadListModel::HistoryUploadListModel(HistoryRecordActions& actions, QO
     : QAbstractListModel(parent)
     , m_actions(actions)
     , m_model(actions.model()) {
+    m_actions.fitThumbnailCache(kRowHeight, kPreviewSize);
     // Every fetch (a filter, a search, a save of the store) gives new rows.
     connect(&m_model, &HistoryViewModel::countChanged, this, &HistoryUploadListModel::reload);
     m_model.list().didChange = [this] { reload(); };

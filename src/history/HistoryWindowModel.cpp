@@ -109,6 +109,14 @@ std::vector<HistorySidebarSection> HistoryWindowModel::sidebarSections() {
         sections.push_back({t::devicesSection(), HistorySidebarSection::Devices, m_history->uploadDevices()});
     sections.push_back({t::fileTypesSection(), HistorySidebarSection::FileTypes, m_history->fileTypes()});
     sections.push_back({t::connectionsSection(), HistorySidebarSection::Connections, m_history->connections()});
+    // A renamed tag, or one with a new icon, is a new item for what the filter still matches: the
+    // selection holds the new one, so the row stays highlighted (the filter is the same).
+    for (HistoryFilterItemPtr& selected : m_selectedFileTypes)
+        for (const HistorySidebarSection& section : sections)
+            for (const HistoryFilterItemPtr& item : section.items)
+                if (item != selected && item->type == selected->type &&
+                    item->value == selected->value && !m_selectedFileTypes.contains(item))
+                    selected = item;
     return sections;
 }
 

@@ -74,6 +74,7 @@ RecentUploadRowServices RecentUploadRowServices::standard() {
     s.connections = [] { return VXCoreDataService::sharedInstance().getConnections(); };
     s.openUrl = [](const QString& url) { (void)browser::openUrl(url); };
     s.fileTypeIcon = themeIcon;
+    s.shortenerEnabled = &RowTarget::shortenerChosen;
     s.mediumPreviewPath = [](const QString& identifier) {
         return Thumbnails::mediumPreviewPath(identifier);
     };
@@ -108,6 +109,7 @@ RecentUploadRowModel::RecentUploadRowModel(RecentUploadRowInput input,
         m_kind = Kind::Queued;
     else if (m_in.isAborted)
         m_kind = Kind::Aborted;
+    m_shortenerEnabled = m_services.shortenerEnabled && m_services.shortenerEnabled();
     m_shared = std::make_shared<Shared>(this);
     m_shared->percentage = m_in.uploadPercentage;
     m_progressValue = std::clamp(m_in.uploadPercentage, 0.0, 100.0);
@@ -501,6 +503,7 @@ RowTarget RecentUploadRowModel::rowTarget() const {
     t.entry = m_in.upload;
     t.tmpDict = m_in.tmpDict;
     t.fileLabel = m_in.filenameStr;
+    t.shortenerEnabled = m_shortenerEnabled;
     return t;
 }
 

@@ -80,6 +80,8 @@ struct RecentUploadRowServices {
     std::function<void()> showMenu;
     // What the entries of the row menu reach; unset: RowActionServices::standard().
     std::function<RowActionServices()> rowActions;
+    // Whether a shortener is chosen for every upload, read as each row is made (unset: no).
+    std::function<bool()> shortenerEnabled;
 
     static RecentUploadRowServices standard();
 };
@@ -190,6 +192,7 @@ private:
     double m_progressValue = 0;
     QString m_connectionLabel;
     QString m_connectionIcon;
+    bool m_shortenerEnabled = false;
     bool m_hovered = false;
     bool m_abortDrag = false;
     bool m_dragPending = false;

@@ -164,6 +164,10 @@ QString RowActions::shareAction(const QString& service) {
     return QStringLiteral("shareFromService:") + service;
 }
 
+bool RowTarget::shortenerChosen() {
+    return UserDefaults::standard().integerForKey(QStringLiteral("shortener_5")) > 0;
+}
+
 RowActions::RowActions(RowTarget target, RowActionServices services)
     : m_target(std::move(target))
     , m_services(std::move(services)) {}
@@ -171,6 +175,7 @@ RowActions::RowActions(RowTarget target, RowActionServices services)
 QList<RowMenuItem> RowActions::menu() const {
     RowMenuFacts facts;
     facts.kind = m_target.kind;
+    facts.shortenerEnabled = m_target.shortenerEnabled;
     const Upload entry = m_target.entry.value_or(Upload());
     if (m_target.entry) {
         facts.encrypted = m_services.encrypted && m_services.encrypted(entry);

@@ -62,6 +62,11 @@ struct RowTarget {
     Dict tmpDict;                // queued and aborted rows: "originalFilename", "connectionId",
                                  // "queueIndex"
     QString fileLabel;           // the row's file-name label
+    // "Copy Long URL" is offered: a shortener was chosen globally when the row was made (not
+    // the record's own flag, which tells whether its link was shortened).
+    bool shortenerEnabled = false;
+    // The same read from the settings now.
+    static bool shortenerChosen();
 };
 
 class RowActions {

@@ -160,7 +160,7 @@ QList<RowMenuItem> build(const Upload& e, const RowMenuFacts& facts) {
              << entry(QStringLiteral("Copy URL w/o Decryption Key"),
                       QStringLiteral("copyUrlWOEncKey"))
              << RowMenuItem::separatorItem() << copyUrl;
-        if (e.shortener)
+        if (facts.shortenerEnabled)
             menu << longUrl;
         menu << accessRestriction(e, true) << shareUrl() << RowMenuItem::separatorItem() << remove;
     } else {
@@ -168,7 +168,7 @@ QList<RowMenuItem> build(const Upload& e, const RowMenuFacts& facts) {
         if (!e.landingPageFolder.isEmpty())
             menu << entry(QStringLiteral("Copy Direct URL"), QStringLiteral("pbCopyDirect"),
                           QStringLiteral("Copies direct link (without landing page) to clipboard"));
-        if (e.shortener)
+        if (facts.shortenerEnabled)
             menu << longUrl;
         menu << entry(QStringLiteral("Copy Markdown"), QStringLiteral("pbCopyMarkdown"));
         if (imageLike(e) && !e.localUrl.isEmpty() && facts.localFileExists)

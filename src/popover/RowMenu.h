@@ -28,8 +28,9 @@ struct RowMenuItem {
 // What the menu depends on besides the entry.
 struct RowMenuFacts {
     enum class Kind { Finished, Running, Queued, Aborted } kind = Kind::Finished;
-    bool encrypted = false;       // the payload's "encryptedUpload"
-    bool localFileExists = false; // `localUrl` names an existing file
+    bool encrypted = false;        // the payload's "encryptedUpload"
+    bool localFileExists = false;  // `localUrl` names an existing file
+    bool shortenerEnabled = false; // a shortener is chosen for every upload ("shortener_5" > 0)
 };
 
 namespace rowmenu {

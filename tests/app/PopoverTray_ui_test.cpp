@@ -1,6 +1,9 @@
 // The popover on a real X display with a system tray (trayer): a click on the tray icon opens
-// the window named "Skyvessel Popover" by the icon, and a second click hides it.
+// the window named "Skyvessel Popover" by the icon, and a second click hides it; it has one width
+// at every opening, and takes the keyboard (arrows, Return, the menu keys, Escape).
 #include "TestEnvironment.h"
+#include "store/HistoryStore.h"
+#include "store/VXCoreDataService.h"
 #include "support/ProcessRun.h"
 
 #include <QProcess>
@@ -49,8 +52,21 @@ QString trayIconWindow() {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// The window's width in pixels, from the X server.
+int windowWidth(const QString& id) {
+    const QString info = runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).text();
+    static const QRegularExpression width(QStringLiteral("Width:\\s+(\\d+)"));
+    const QRegularExpressionMatch m = width.match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
 class PopoverTray : public ::testing::Test {
 protected:
+    // QT_SCALE_FACTOR for the application; empty: as the desktop says.
+    virtual QString scale() const { return {}; }
+    // Before the application starts (history records).
+    virtual void prepare() {}
+
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs an X display (scripts/test provides one)";
@@ -60,11 +76,15 @@ protected:
         ASSERT_EQ(svtool({"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"}), 0);
         ASSERT_EQ(svtool({"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"}),
                   0);
+        prepare();
         m_tray.start(QStringLiteral("trayer"),
                      {"--edge", "top", "--align", "right", "--widthtype", "request", "--height",
                       "32", "--SetDockType", "true", "--transparent", "false", "--expand", "true"});
         ASSERT_TRUE(m_tray.waitForStarted());
-        m_app.setProcessEnvironment(desktopEnvironment());
+        QProcessEnvironment env = desktopEnvironment();
+        if (!scale().isEmpty())
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale());
+        m_app.setProcessEnvironment(env);
         m_app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_app.start(sv::test::programPath(QStringLiteral("skyvessel")), {});
         ASSERT_TRUE(m_app.waitForStarted());
@@ -104,6 +124,121 @@ TEST_F(PopoverTray, AClickOnTheIconOpensThePopoverAndASecondClickHidesIt) {
     // And it stays hidden: the closing click does not open it again.
     QThread::msleep(500);
     EXPECT_TRUE(visibleWindows(title).isEmpty());
+}
+
+class PopoverTrayAtScale : public PopoverTray, public ::testing::WithParamInterface<int> {
+protected:
+    QString scale() const override { return QString::number(GetParam()); }
+};
+
+// Opened, closed and opened again by clicks on the icon: the same width every time, the list's
+// 334 points and the frame around them at this scale (it once doubled from the second opening).
+TEST_P(PopoverTrayAtScale, EveryOpeningHasTheSameWidth) {
+    const QString title = QStringLiteral("Skyvessel Popover");
+    QList<int> widths;
+    for (int opening = 0; opening < 3; ++opening) {
+        clickIcon();
+        QStringList shown;
+        ASSERT_TRUE(
+            sv::test::waitUntil([&] { return !(shown = visibleWindows(title)).isEmpty(); }, 10000))
+            << "opening " << opening;
+        // Placed and sized before it is mapped: the width read at once is the one shown.
+        widths << windowWidth(shown.first());
+        clickIcon();
+        ASSERT_TRUE(sv::test::waitUntil([&] { return visibleWindows(title).isEmpty(); }, 10000));
+    }
+    EXPECT_EQ(widths, QList<int>(3, widths.first()));
+    EXPECT_GE(widths.first(), 340 * GetParam());
+    EXPECT_LT(widths.first(), 400 * GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PopoverTrayAtScale, ::testing::Values(1, 2));
+
+QString clipboard() {
+    return runProcess(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                QStringLiteral("clipboard")})
+        .text();
+}
+
+// xdotool keys, to whichever window has the keyboard.
+void keys(const QStringList& names) {
+    for (const QString& name : names)
+        ASSERT_EQ(runProcess(QStringLiteral("xdotool"), {QStringLiteral("key"), name}).exitCode, 0)
+            << name.toStdString();
+}
+
+// The popover over two finished uploads, driven from the keyboard alone once a click opened it.
+class PopoverKeyboard : public PopoverTray {
+protected:
+    void prepare() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+            GTEST_SKIP() << "xclip is not installed (scripts/setup installs it)";
+        sv::HistoryStore& store = sv::VXCoreDataService::historyStore();
+        ASSERT_TRUE(store.isOpen());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (const auto& [name, age] : {std::pair{QStringLiteral("older.txt"), 600},
+                                        std::pair{QStringLiteral("newer.txt"), 60}}) {
+            sv::HistoryStore::UploadPtr u = store.newUpload();
+            u->identifier = QStringLiteral("keys-") + name;
+            u->originalFilename = name;
+            u->url = QStringLiteral("https://l.example/") + name;
+            u->directUrl = u->url;
+            u->uploadType = QStringLiteral("sftp");
+            u->uploadedTo = QStringLiteral("sftp test");
+            u->date = now.addSecs(-age);
+        }
+        ASSERT_TRUE(bool(store.save()));
+    }
+    void open() {
+        clickIcon();
+        ASSERT_TRUE(sv::test::waitUntil([&] { return !visibleWindows(kTitle).isEmpty(); }, 10000));
+    }
+    // The application's visible windows (the popover, a menu it opened).
+    QStringList shownWindows() const {
+        return runProcess(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                           QStringLiteral("--pid"), QString::number(m_app.processId())})
+            .text()
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    static inline const QString kTitle = QStringLiteral("Skyvessel Popover");
+};
+
+TEST_F(PopoverKeyboard, ArrowsChooseARowReturnCopiesItsLinkTheMenuKeysOpenItsMenuEscapeCloses) {
+    // The newest upload is the top row; each arrow goes one row further.
+    struct Case {
+        QStringList arrows;
+        const char* link;
+    };
+    for (const Case& c : {Case{{"Down"}, "https://l.example/newer.txt"},
+                          Case{{"Down", "Down"}, "https://l.example/older.txt"},
+                          Case{{"Down", "Down", "Up"}, "https://l.example/newer.txt"}}) {
+        SCOPED_TRACE(c.arrows.join(QLatin1Char(' ')).toStdString());
+        open();
+        keys(c.arrows + QStringList{QStringLiteral("Return")});
+        EXPECT_TRUE(
+            sv::test::waitUntil([&] { return clipboard() == QLatin1String(c.link); }, 10000))
+            << clipboard().toStdString();
+        if (!visibleWindows(kTitle).isEmpty()) {
+            keys({QStringLiteral("Escape")});
+            ASSERT_TRUE(
+                sv::test::waitUntil([&] { return visibleWindows(kTitle).isEmpty(); }, 10000));
+        }
+    }
+    // The row's menu from the keyboard, closed by Escape; a second Escape closes the popover.
+    for (const QString& menuKey : {QStringLiteral("Menu"), QStringLiteral("shift+F10")}) {
+        SCOPED_TRACE(menuKey.toStdString());
+        open();
+        const qsizetype before = shownWindows().size();
+        keys({QStringLiteral("Down"), menuKey});
+        EXPECT_TRUE(
+            sv::test::waitUntil([&] { return shownWindows().size() == before + 1; }, 10000));
+        keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(sv::test::waitUntil([&] { return shownWindows().size() == before; }, 10000));
+        EXPECT_FALSE(visibleWindows(kTitle).isEmpty()) << "the first Escape closes only the menu";
+        keys({QStringLiteral("Escape")});
+        EXPECT_TRUE(sv::test::waitUntil([&] { return visibleWindows(kTitle).isEmpty(); }, 10000));
+    }
 }
 
 } // namespace

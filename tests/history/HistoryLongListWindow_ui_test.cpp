@@ -8,6 +8,7 @@
 #include "links/LinkCopy.h"
 #include "platform/HeadlessAlertService.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -123,6 +124,60 @@ TEST_F(HistoryLongListWindowTest, APreviewRepaintsItsRowWithoutChangingTheModels
     for (const auto& call : previews)
         EXPECT_TRUE(w->list()->viewport()->rect().intersects(
             w->list()->visualRect(w->list()->model()->index(call.at(0).toInt(), 0))));
+}
+
+QByteArray encoded(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST_F(HistoryLongListWindowTest, EachPreviewIsDecodedOnceAndAnOpenWindowFallsQuiet) {
+    // Previews that once were decoded again at every paint: larger than the old cache, a
+    // sixteen-bit picture, one that does not decode (a PDF's bytes) and a record without any.
+    QImage deep(640, 400, QImage::Format_RGBA64);
+    deep.fill(QColor(20, 120, 220));
+    QImage wide(1600, 900, QImage::Format_RGB32);
+    wide.fill(QColor(200, 40, 40));
+    const QList<std::pair<QString, QByteArray>> records = {
+        {QStringLiteral("deep.png"), encoded(deep)},
+        {QStringLiteral("wide.jpg"), encoded(wide)},
+        {QStringLiteral("paper.pdf"), QByteArrayLiteral("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj")},
+        {QStringLiteral("notes.txt"), {}},
+    };
+    for (const auto& [name, preview] : records) {
+        auto u = m_store->newUpload();
+        u->originalFilename = name;
+        u->identifier = QStringLiteral("id-") + name;
+        u->url = QStringLiteral("https://x.test/") + name;
+        u->previewImage = preview;
+        u->date = QDateTime::fromMSecsSinceEpoch(m_msecs += 1000, Qt::UTC);
+    }
+    ASSERT_TRUE(m_store->save());
+    HistoryWindow* w = open(0);
+    HistoryRecordActions& actions = w->model()->actions();
+    QSignalSpy previews(w->model()->uploads(), &HistoryUploadListModel::previewChanged);
+    ASSERT_TRUE(waitFor([&] { return previews.count() >= records.size(); }));
+    // Painted again and again: every picture comes from the cache, nothing is decoded again and
+    // no preview arrives to ask for another paint.
+    for (int i = 0; i < 20; ++i) {
+        w->list()->viewport()->repaint();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(actions.thumbnailDecodes(), records.size());
+    EXPECT_EQ(previews.count(), records.size());
+    EXPECT_GE(actions.thumbnailCacheRows(), HistoryRecordActions::kMinThumbnailRows);
+    for (int row = 0; row < records.size(); ++row) {
+        const HistoryRowLook look = w->model()->uploads()->look(row);
+        ASSERT_TRUE(look.preview && !look.preview->isNull()) << row;
+        // Kept small and at eight bits a channel, whatever came in.
+        EXPECT_LE(std::max(look.preview->width(), look.preview->height()), actions.thumbnailSide())
+            << row;
+        EXPECT_EQ(look.preview->depth(), 32) << row;
+    }
 }
 
 } // namespace

@@ -220,7 +220,7 @@ TEST_F(HistoryLongListTest, AScrollThroughALongListKeepsABoundedNumberOfRecordsA
     EXPECT_LE(mostPages, HistoryFetchedResultList::kKeptPages);
     EXPECT_LE(mostRecordsSeen, mostRecords) << "the records of pages let go are forgotten";
     EXPECT_LT(w->actions().cachedThumbnails(), kRows / 7);
-    EXPECT_LE(w->actions().cachedThumbnails() * 144, HistoryRecordActions::kThumbnailCacheKiB);
+    EXPECT_LE(w->actions().cachedThumbnails(), w->actions().thumbnailCacheRows());
 
     // What the rows show and what the selection holds are as before.
     EXPECT_EQ(w->history().selectedUploads(), QSet<qint64>({first, far}));

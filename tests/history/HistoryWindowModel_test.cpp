@@ -115,10 +115,18 @@ TEST_F(HistoryWindowModelTest, TagDialogsAddRenameChangeTheIconAndDelete) {
     EXPECT_EQ(m_store->tagById(id)->name, QStringLiteral("Work"));
     EXPECT_TRUE(m_window->tagName().isEmpty());
     EXPECT_FALSE(m_window->renamingTagIdentifier());
+    // Renamed while it filters the list: the new item is the one selected, so its row stays
+    // highlighted with the filter.
+    m_window->setSelectedFileTypes({tag});
     m_window->performTagRowMenu(tag, QStringLiteral("renameTag"));
     m_alerts->answer(0, QStringLiteral("Job"));
     process();
     EXPECT_EQ(m_store->tagById(id)->name, QStringLiteral("Job"));
+    const std::vector<HistorySidebarSection> sections = m_window->sidebarSections();
+    ASSERT_EQ(m_window->selectedFileTypes().size(), 1);
+    EXPECT_EQ(m_window->selectedFileTypes().first()->title, QStringLiteral("Job"));
+    EXPECT_TRUE(sections.front().items.contains(m_window->selectedFileTypes().first()));
+    m_window->setSelectedFileTypes({});
 
     // The icon: picking the symbol it has stores nothing; another one is stored.
     tag = m_window->history().tagFilterItems().first();

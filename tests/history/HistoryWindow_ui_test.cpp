@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidgetItem>
 
 using namespace sv;
@@ -98,6 +99,43 @@ TEST_F(HistoryWindowTest, TheWindowShowsTheHistoryAndCtrlWClosesIt) {
     w->activateWindow();
     QTest::keySequence(w, QKeySequence::Close);
     EXPECT_TRUE(waitFor([&] { return !w->isVisible(); }));
+}
+
+TEST_F(HistoryWindowTest,
+       ARightClickOnATagOpensItsMenuWithoutFilteringAndTheRowButtonsSayWhatTheyDo) {
+    model()->createTag(QStringLiteral("Work"));
+    HistoryWindow* w = open();
+    QTreeWidgetItem* work = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        const auto found =
+            w->sidebar()->findItems(QStringLiteral("Work"), Qt::MatchContains | Qt::MatchRecursive);
+        work = found.isEmpty() ? nullptr : found.first();
+        return work != nullptr;
+    }));
+    const QRect row = w->sidebar()->visualItemRect(work);
+    QTest::mouseClick(w->sidebar()->viewport(), Qt::RightButton, {}, row.center());
+    QMenu* menu = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+        return (menu = w->findChild<QMenu*>(QStringLiteral("tagRowMenu"))) && menu->isVisible();
+    }));
+    EXPECT_FALSE(work->isSelected());
+    EXPECT_TRUE(w->model()->selectedFileTypes().isEmpty());
+    EXPECT_EQ(w->countLabel()->text(), QStringLiteral("3"));
+    if (menu)
+        menu->close();
+
+    // Each of a row's three buttons tells what it does.
+    const QRect first = rowRect(0);
+    const QStringList helps = {QStringLiteral("Copy URL to clipboard"),
+                               QStringLiteral("Open URL in browser"),
+                               QStringLiteral("Delete from server")};
+    for (int b = 0; b < 3; ++b) {
+        const QPoint at = HistoryRowDelegate::buttonRect(first, b).center();
+        QHelpEvent help(QEvent::ToolTip, at, w->list()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(w->list()->viewport(), &help);
+        EXPECT_TRUE(waitFor([&] { return QToolTip::text() == helps.at(b); }, 3000))
+            << b << QToolTip::text().toStdString();
+    }
 }
 
 TEST_F(HistoryWindowTest, RowsFollowTheSelectionAndTheirButtonsAndMenu) {

@@ -93,6 +93,14 @@ TEST_F(ManageTagsWindowTest, TheRuleSheetAddsARuleRowAndEscapeCancels) {
     ASSERT_TRUE(w->ruleSheet());
     TagRuleSheet* sheet = w->ruleSheet();
     EXPECT_EQ(sheet->extensionField()->text(), QString()) << "a cancelled sheet comes back empty";
+    // "Cancel" then the default "Add Rule", on one row, whatever the desktop's button order.
+    auto* cancel = sheet->findChild<QPushButton*>(QStringLiteral("cancel"));
+    ASSERT_TRUE(cancel);
+    EXPECT_LT(cancel->mapTo(sheet, QPoint(0, 0)).x(),
+              sheet->addButton()->mapTo(sheet, QPoint(0, 0)).x());
+    EXPECT_EQ(cancel->mapTo(sheet, QPoint(0, 0)).y(),
+              sheet->addButton()->mapTo(sheet, QPoint(0, 0)).y());
+    EXPECT_TRUE(sheet->addButton()->isDefault());
     QTest::keyClicks(sheet->extensionField(), QStringLiteral(".PDF"));
     sheet->imageChoice()->setCurrentIndex(2);
     Q_EMIT sheet->imageChoice()->activated(2);

@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
 #include "popover/RecentUploadRowModel.h"
 
 #include <QBuffer>
@@ -292,6 +293,38 @@ TEST(RecentUploadRowProgress,
     late.join();
     gone.reset();
     QCoreApplication::processEvents();
+}
+
+// "Copy Long URL" follows the shortener chosen for every upload, read as the row is made; the
+// record's own flag (was its link shortened) does not matter.
+TEST(RecentUploadRowActions, CopyLongUrlFollowsTheGlobalShortenerWhenTheRowIsMade) {
+    struct Case {
+        qint64 shortener; // "shortener_5"; -1: not set
+        bool recordShortened;
+        bool offered;
+    };
+    for (const Case c :
+         {Case{-1, true, false}, Case{0, true, false}, Case{3, false, true}, Case{1, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.shortener << " " << c.recordShortened);
+        if (c.shortener < 0)
+            UserDefaults::standard().remove(QStringLiteral("shortener_5"));
+        else
+            UserDefaults::standard().setInteger(QStringLiteral("shortener_5"), c.shortener);
+        Recorder r;
+        RecentUploadRowServices services = r.services();
+        services.shortenerEnabled = RecentUploadRowServices::standard().shortenerEnabled;
+        Upload u = finished();
+        u.shortener = c.recordShortened;
+        RecentUploadRowModel row(finishedInput(u), services);
+        // Changed after the row was made: the row keeps what it read.
+        UserDefaults::standard().setInteger(QStringLiteral("shortener_5"), c.offered ? 0 : 2);
+        QStringList titles;
+        for (const RowMenuItem& item : row.menuItems())
+            titles << item.title;
+        EXPECT_EQ(titles.contains(QStringLiteral("Copy Long URL")), c.offered)
+            << titles.join(QLatin1Char('|')).toStdString();
+    }
+    UserDefaults::standard().remove(QStringLiteral("shortener_5"));
 }
 
 TEST(RecentUploadRowActions,

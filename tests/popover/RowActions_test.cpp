@@ -183,11 +183,13 @@ TEST(RowMenu, ImageEntriesNeedAnImageLikeNameAndAnExistingLocalFile) {
 TEST(RowMenu, OptionalEntriesAndScheduledDeletion) {
     Upload u = record();
     u.landingPageFolder = QStringLiteral("lp");
-    u.shortener = true;
     u.autodeleteDate = QDateTime(QDate(2026, 5, 4), QTime(9, 30));
     u.autodeleteType = 2;
     Recorder r;
-    const QList<RowMenuItem> menu = r.finishedRow(u).menu();
+    RowTarget target;
+    target.entry = u;
+    target.shortenerEnabled = true;
+    const QList<RowMenuItem> menu = RowActions(target, r.services()).menu();
     EXPECT_EQ(titles(menu).mid(0, 4),
               (QStringList{"Copy URL", "Copy Direct URL", "Copy Long URL", "Copy Markdown"}));
     const RowMenuItem* scheduled = find(menu, "Scheduled Automatic Deletion");

@@ -191,6 +191,7 @@ int rowMenu(const Args& args) {
     RowTarget target;
     target.entry = *record;
     target.fileLabel = record->originalFilename;
+    target.shortenerEnabled = RowTarget::shortenerChosen();
     const QList<RowMenuItem> items = RowActions(target).menu();
     if (args.json)
         printJson(menuJson(items));

@@ -178,7 +178,23 @@ QWidget* screenRecordingWindow() {
 
 // Shows a window of its own controller at its kept frame, in front and active.
 void presentWindow(QWidget* window) {
-    WindowFrame::prepareWindow(window);
+    bool placed = false;
+    WindowFrame::prepareWindow(window, &placed);
+    // A window without a kept place opens in the middle of the free area of the pointer's screen,
+    // wholly on it.
+    if (!placed && !window->isVisible()) {
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            QRect frame(QPoint(0, 0), window->size());
+            frame.moveCenter(area.center());
+            frame.moveTopLeft(
+                QPoint(std::max(area.left(), frame.left()), std::max(area.top(), frame.top())));
+            window->move(frame.topLeft());
+        }
+    }
     windowactivation::prepare(window);
     window->show();
     window->raise();

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 
 namespace sv {
@@ -110,6 +111,14 @@ void HistorySidebar::selectionToModel() {
         if (const HistoryFilterItemPtr item = m_items.value(row); item && !items.contains(item))
             items.append(item);
     m_model->setSelectedFileTypes(items);
+}
+
+void HistorySidebar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
 }
 
 void HistorySidebar::contextMenuEvent(QContextMenuEvent* event) {

@@ -27,6 +27,8 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A right-click opens the row's menu without selecting the row (and filtering by it).
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void rebuild();

@@ -84,11 +84,18 @@ TagRuleSheet::TagRuleSheet(TagRuleSheetModel* model, QWidget* parent)
     }
     contentLayout()->addSpacing(16);
 
-    QPushButton* cancel =
-        buttonBox()->addButton(m_model->cancelTitle(), QDialogButtonBox::RejectRole);
+    // "Cancel" then "Add Rule" at the trailing edge, whatever order the desktop gives a button
+    // box: the sheet's own order.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(m_model->cancelTitle(), this);
     cancel->setObjectName(QStringLiteral("cancel"));
-    m_add = buttonBox()->addButton(m_model->addTitle(), QDialogButtonBox::AcceptRole);
+    cancel->setAutoDefault(false);
+    buttons->addWidget(cancel);
+    m_add = new QPushButton(m_model->addTitle(), this);
     m_add->setObjectName(QStringLiteral("addRule"));
+    buttons->addWidget(m_add);
+    contentLayout()->addLayout(buttons);
     m_add->setDefault(true);
     connect(m_add, &QPushButton::clicked, m_model, &TagRuleSheetModel::addRule);
     connect(cancel, &QPushButton::clicked, m_model, &TagRuleSheetModel::cancel);

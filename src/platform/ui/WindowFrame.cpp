@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace sv {
 
@@ -61,7 +62,18 @@ bool WindowFrame::prepare() {
     m_window->resize(fitted(wanted, minimum, area.size()));
     if (!kept.isValid())
         return false;
-    m_window->move(kept.topLeft());
+    // Where it was left, moved as little as needed to lie wholly on that screen's free area (a
+    // screen now smaller, a panel added).
+    QRect onScreen = area;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().contains(kept.center()))
+            onScreen = screen->availableGeometry();
+    const QSize size = m_window->size();
+    const int x = std::clamp(kept.x(), onScreen.left(),
+                             std::max(onScreen.left(), onScreen.right() + 1 - size.width()));
+    const int y = std::clamp(kept.y(), onScreen.top(),
+                             std::max(onScreen.top(), onScreen.bottom() + 1 - size.height()));
+    m_window->move(x, y);
     return true;
 }
 

@@ -177,6 +177,9 @@ VXHeaderBarView::VXHeaderBarView(QWidget* parent)
     setObjectName(QStringLiteral("headerBar"));
     m_image->setObjectName(QStringLiteral("image"));
     m_image->setScaledContents(true);
+    // Stretched to the bar: the picture's own width (668 pixels) must not widen the popover once
+    // it is loaded.
+    m_image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_image);

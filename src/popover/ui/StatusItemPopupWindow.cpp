@@ -13,7 +13,11 @@
 #include "popover/ui/PopoverListView.h"
 #include "popover/ui/PopupMenuButton.h"
 #include "popover/ui/SmallViews.h"
+#include "popover/ui/VXRecentUploadView.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -249,6 +253,95 @@ void StatusItemPopupWindow::showAtIcon() {
     windowactivation::prepare(this);
     show();
     windowactivation::activate(this);
+    // The keyboard comes here, as to any pop-up; no row is chosen until an arrow chooses one.
+    setFocus(Qt::PopupFocusReason);
+}
+
+QList<QWidget*> StatusItemPopupWindow::keyboardStops() const {
+    const auto usable = [this](QWidget* w) { return w->isVisibleTo(this) && w->isEnabled(); };
+    const auto byPlace = [](QWidget* within) {
+        return [within](QWidget* a, QWidget* b) {
+            const QPoint pa = a->mapTo(within, QPoint(0, 0));
+            const QPoint pb = b->mapTo(within, QPoint(0, 0));
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        };
+    };
+    QList<QWidget*> inList;
+    if (QWidget* doc = m_list->document()) {
+        for (QWidget* w : doc->findChildren<QWidget*>()) {
+            // A row is one stop; its own buttons are reached by its keys (Return, the menu).
+            const bool row = qobject_cast<VXRecentUploadView*>(w) != nullptr;
+            const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
+            bool inRow = false;
+            for (QWidget* p = w->parentWidget(); p && p != doc; p = p->parentWidget())
+                inRow = inRow || qobject_cast<VXRecentUploadView*>(p) != nullptr;
+            if ((row || (button && !inRow)) && usable(w))
+                inList.append(w);
+        }
+        std::sort(inList.begin(), inList.end(), byPlace(doc));
+    }
+    QList<QWidget*> buttons;
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (!m_list->isAncestorOf(b) && usable(b))
+            buttons.append(b);
+    std::sort(buttons.begin(), buttons.end(), byPlace(const_cast<StatusItemPopupWindow*>(this)));
+    return inList + buttons;
+}
+
+void StatusItemPopupWindow::moveFocus(int step) {
+    const QList<QWidget*> stops = keyboardStops();
+    if (stops.isEmpty())
+        return;
+    qsizetype at = -1;
+    for (QWidget* w = focusWidget(); w && at < 0 && w != this; w = w->parentWidget())
+        at = stops.indexOf(w);
+    const qsizetype next = at < 0 ? (step > 0 ? 0 : stops.size() - 1)
+                                  : std::clamp<qsizetype>(at + step, 0, stops.size() - 1);
+    QWidget* target = stops.at(next);
+    target->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (m_list->isAncestorOf(target))
+        m_list->ensureWidgetVisible(target, 0, 0);
+}
+
+bool StatusItemPopupWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Only keys meant for this window (a menu it opened has its own).
+    if (!widget || widget->window() != this)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~(Qt::KeypadModifier))
+        return QWidget::eventFilter(watched, event);
+    QWidget* focus = focusWidget();
+    // A pop-up button keeps its arrows.
+    if (qobject_cast<QComboBox*>(focus))
+        return QWidget::eventFilter(watched, event);
+    const bool onButton = qobject_cast<QAbstractButton*>(focus) && !m_list->isAncestorOf(focus);
+    switch (key->key()) {
+    case Qt::Key_Down:
+        moveFocus(1);
+        return true;
+    case Qt::Key_Up:
+        moveFocus(-1);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+        if (!onButton)
+            return QWidget::eventFilter(watched, event);
+        moveFocus(key->key() == Qt::Key_Right ? 1 : -1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* button = qobject_cast<QAbstractButton*>(focus);
+            button && !qobject_cast<VXRecentUploadView*>(focus)) {
+            button->click();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void StatusItemPopupWindow::applyShape() {
@@ -289,6 +382,7 @@ void StatusItemPopupWindow::keyPressEvent(QKeyEvent* event) {
 void StatusItemPopupWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     applyShape();
+    qApp->installEventFilter(this);
     // Each showing: the buttons in the popover's tint, then shown by their settings.
     const bool dark = palette().color(QPalette::Window).lightness() < 128;
     const QColor tint = popoverlook::colour(popoverlook::Colour::popupButtonTintColor, dark);
@@ -311,6 +405,7 @@ void StatusItemPopupWindow::showEvent(QShowEvent* event) {
 
 void StatusItemPopupWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    qApp->removeEventFilter(this);
     m_listModel.popoverDidDisappear();
     // Closed by a click elsewhere: the model hears of it.
     m_model.popoverClosed();

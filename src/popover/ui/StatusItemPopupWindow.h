@@ -3,7 +3,9 @@
 // The popover as a small frameless window by the tray icon: the pointer, a header with the
 // status area (progress ring, tick, status line, queue count, recording time and its stop
 // button), the list of uploads (PopoverListView over the PopoverListModel) and the upload
-// buttons. A click anywhere else closes it.
+// buttons. A click anywhere else closes it. It takes the keyboard when it opens: the arrows move
+// through the rows and then the buttons, Return copies the chosen row's link (or presses the
+// chosen button), Escape closes it.
 
 #include "popover/StatusItemPopup.h"
 
@@ -50,11 +52,16 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyStatus();
     // Where nothing blends, the window is cut to its frame and its pointer.
     void applyShape();
+    // Where the arrows move: the list's rows and its own buttons from top to bottom, then the
+    // popover's buttons row by row.
+    QList<QWidget*> keyboardStops() const;
+    void moveFocus(int step);
 
     WindowTranslucency* m_look;
     StatusItemPopupModel& m_model;

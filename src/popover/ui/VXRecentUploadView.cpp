@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -53,6 +54,8 @@ VXRecentUploadView::VXRecentUploadView(RecentUploadRowModel& model,
     setObjectName(QStringLiteral("recentUpload"));
     m_made.start();
     setAttribute(Qt::WA_Hover);
+    // The popover's arrows move the focus through its rows (and a click gives it too).
+    setFocusPolicy(m_model.isSample() ? Qt::NoFocus : Qt::ClickFocus);
     setToolTip(m_model.toolTip());
     const bool condensed = m_model.condensed();
     auto* row = new QHBoxLayout(this);
@@ -205,7 +208,41 @@ void VXRecentUploadView::enterEvent(QEnterEvent*) {
 }
 
 void VXRecentUploadView::leaveEvent(QEvent*) {
-    m_model.setHovered(false);
+    if (!hasFocus())
+        m_model.setHovered(false);
+}
+
+void VXRecentUploadView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    m_model.setHovered(true);
+}
+
+void VXRecentUploadView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (!underMouse())
+        m_model.setHovered(false);
+}
+
+void VXRecentUploadView::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        // The row's "…" menu, under its button (a running or queued row has none).
+        const auto kind = m_model.kind();
+        if (kind == RecentUploadRowModel::Kind::Finished ||
+            kind == RecentUploadRowModel::Kind::Aborted)
+            openRowMenu(m_menu->mapToGlobal(QPoint(0, m_menu->height())));
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        if (m_copy->isEnabled())
+            m_copy->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void VXRecentUploadView::mousePressEvent(QMouseEvent* event) {
@@ -322,6 +359,9 @@ void VXRecentUploadView::openRowMenu(const QPoint& globalPos) {
     QMenu menu;
     menu.setToolTipsVisible(true);
     fill(&menu, items, &m_model);
+    // Opened from the keyboard: its first entry is chosen, so the arrows start there.
+    if (!menu.actions().isEmpty() && !underMouse())
+        menu.setActiveAction(menu.actions().first());
     menu.exec(globalPos);
 }
 

@@ -4,7 +4,8 @@
 // subtitle, the progress bar or the connection, the copy and menu buttons and the separator.
 // Under the pointer it takes the active background and the model's hover look; a press on a
 // finished row that stays down 0.2 s drags the upload out. A row hidden more than 2 s after it
-// was made lets its picture go, and reads it again when it shows once more.
+// was made lets its picture go, and reads it again when it shows once more. With the keyboard's
+// focus it takes the same look; Return copies its link, the Menu key and Shift+F10 open its menu.
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -41,6 +42,9 @@ Q_SIGNALS:
 
 protected:
     void enterEvent(QEnterEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
