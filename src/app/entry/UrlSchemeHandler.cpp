@@ -140,7 +140,7 @@ bool UrlSchemeHandler::isOwnUrl(const QString& text) {
 }
 
 CallerIdentity UrlSchemeHandler::callerOfCurrentRequest() {
-    return CallerIdentification::identify(SingleInstance::currentPeer());
+    return SingleInstance::currentCaller();
 }
 
 QString UrlSchemeHandler::requestText(const QString& url) {
