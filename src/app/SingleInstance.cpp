@@ -45,6 +45,7 @@ qint64 peerOfThisUser(int fd) {
 std::atomic<qint64> g_currentPeer{0};
 // Main thread only: set while a request's handler runs.
 SingleInstance::Activation g_currentActivation;
+CallerIdentity g_currentCaller;
 
 const QString kStartupId = QStringLiteral("DESKTOP_STARTUP_ID");
 const QString kXdgToken = QStringLiteral("XDG_ACTIVATION_TOKEN");
@@ -140,6 +141,10 @@ SingleInstance::~SingleInstance() {
 
 qint64 SingleInstance::currentPeer() {
     return g_currentPeer.load();
+}
+
+CallerIdentity SingleInstance::currentCaller() {
+    return g_currentCaller;
 }
 
 SingleInstance::Activation SingleInstance::currentActivation() {
@@ -298,6 +303,9 @@ void SingleInstance::read(Peer* peer) {
     QStringList arguments;
     for (const QJsonValue& v : request.value(QStringLiteral("arguments")).toArray())
         arguments << v.toString();
+    // Who sent it is asked while the sender waits for the answer: once answered it ends, and
+    // with it what tells who started it.
+    const CallerIdentity caller = CallerIdentification::identify(process);
     sendAll(peer->fd, "ok\n", std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
     drop(peer);
     if (!m_handler)
@@ -313,7 +321,9 @@ void SingleInstance::read(Peer* peer) {
         return value.size() <= 512 && printable ? value : QString();
     };
     g_currentActivation = {token(kStartupId), token(kXdgToken)};
+    g_currentCaller = caller;
     m_handler(arguments, request.value(QStringLiteral("cwd")).toString());
+    g_currentCaller = {};
     g_currentActivation = {};
     g_currentPeer = 0;
 }

@@ -5,6 +5,7 @@
 // working folder and activation token, waits for the answer and exits. Only a peer of the same
 // user is heard.
 
+#include "app/entry/CallerIdentity.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -32,6 +33,10 @@ public:
 
     // The process of the later start whose request the handler is running (0 outside one).
     static qint64 currentPeer();
+    // The application that made that start (CallerIdentification), identified while the later
+    // start still waited for its answer, so its process and those that started it were there to
+    // be asked; unknown outside a request.
+    static CallerIdentity currentCaller();
     // The desktop's activation token that came with that request (its DESKTOP_STARTUP_ID on X11,
     // its XDG_ACTIVATION_TOKEN on Wayland), so the window it opens is raised as the launcher
     // asked; empty outside a request or when the starter had none.

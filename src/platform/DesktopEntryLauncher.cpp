@@ -207,6 +207,46 @@ QSet<QString> declaredSchemes() {
     return schemes;
 }
 
+QString schemeHandlerName(const QString& scheme) {
+    const QString type = QStringLiteral("x-scheme-handler/") + scheme.toLower();
+    ProcessRequest request;
+    request.program = QStringLiteral("xdg-mime");
+    request.arguments = {QStringLiteral("query"), QStringLiteral("default"), type};
+    request.timeout = std::chrono::seconds(10);
+    if (auto ran = ProcessRunner::run(request); ran && ran->succeeded()) {
+        const QString entry =
+            QString::fromUtf8(ran->standardOutput).trimmed().section(QLatin1Char(';'), 0, 0);
+        if (const QString path = find(entry); !path.isEmpty())
+            if (const QString name = entryValue(path, QLatin1String("Name")); !name.isEmpty())
+                return name;
+    }
+    QSet<QString> seen;
+    for (const QString& folder : dataFolders()) {
+        const QString applications = folder + QStringLiteral("/applications");
+        QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QString id = QDir(applications).relativeFilePath(path);
+            id.replace(QLatin1Char('/'), QLatin1Char('-'));
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            if (entryValue(path, QLatin1String("Hidden")) == QLatin1String("true"))
+                continue;
+            const QStringList types = entryValue(path, QLatin1String("MimeType"))
+                                          .toLower()
+                                          .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            for (const QString& t : types)
+                if (t.trimmed() == type) {
+                    const QString name = entryValue(path, QLatin1String("Name"));
+                    return name.isEmpty() ? QFileInfo(path).completeBaseName() : name;
+                }
+        }
+    }
+    return {};
+}
+
 Status openWithDefaultApplication(const QString& file) {
     const QString entry = defaultEntryFor(file);
     if (entry.isEmpty())

@@ -2,9 +2,9 @@
 
 // Opening a file in another desktop application: the default application for the file's type
 // (`xdg-mime query default`), or a desktop entry named by its file name ("org.gimp.GIMP.desktop")
-// or path. The entry's Exec line is split by the freedesktop quoting rules for desktop entries and gets the
-// file as one argument (%f/%F as the path, %u/%U as its file URL, appended when the line has no
-// such code); the program is started detached, never through a shell.
+// or path. The entry's Exec line is split by the freedesktop quoting rules for desktop entries and
+// gets the file as one argument (%f/%F as the path, %u/%U as its file URL, appended when the line
+// has no such code); the program is started detached, never through a shell.
 
 #include "platform/Error.h"
 
@@ -31,6 +31,10 @@ Status openWithDefaultApplication(const QString& file);
 // an entry's MimeType), in lower case: the entries of every applications folder of the data
 // folders, a user's entry hiding a system one of the same id, entries marked Hidden left out.
 QSet<QString> declaredSchemes();
+// The name (its Name) of the application that opens links of `scheme`: the default one
+// (`xdg-mime query default x-scheme-handler/SCHEME`), else the first entry that declares the
+// scheme as declaredSchemes() finds them; empty when no entry does.
+QString schemeHandlerName(const QString& scheme);
 
 } // namespace desktopentry
 } // namespace sv

@@ -202,22 +202,33 @@ Status SftpChannel::makePath(const QString& path, int mode) {
     return {};
 }
 
+bool SftpChannel::isMissingPath(const Error& error) {
+    return isMissing(error);
+}
+
 Status SftpChannel::upload(const QString& localPath, const QString& remotePath, int mode,
-                           const Progress& progress) {
+                           const Progress& progress, const PartWatch& watch) {
     SV_SFTP_GUARD();
     (void)sftp;
     const QString temporary = remoteTemporaryPath(remotePath);
+    if (watch)
+        watch(temporary, PartState::Writing);
     Status done = write(localPath, temporary, remotePath, mode, progress);
     if (done)
         done = rename(temporary, remotePath);
-    if (!done && !ssh::isConnectionGone(done.error()) &&
-        !done.error().info.value(kOnlyCopy).toBool()) {
+    PartState state = PartState::Ended;
+    if (!done && !done.error().info.value(kOnlyCopy).toBool()) {
         // Best effort: with the connection gone the temporary stays behind.
-        Status removed = remove(temporary);
-        if (!removed && !isMissing(removed.error()))
+        Status removed =
+            ssh::isConnectionGone(done.error()) ? Status(done.error()) : remove(temporary);
+        if (!removed && !isMissing(removed.error())) {
+            state = PartState::Left;
             SV_LOG_INFO(QStringLiteral("The temporary file %1 stays on the server: %2")
                             .arg(temporary, removed.error().message));
+        }
     }
+    if (watch)
+        watch(temporary, state);
     return done;
 }
 

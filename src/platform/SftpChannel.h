@@ -49,9 +49,15 @@ public:
     // allows. The bytes go to a temporary name beside it (remoteTemporaryPath) that is renamed
     // over `remotePath` once all of them arrived, so a file already there stays as it was until
     // then. A cancelled or failed upload is an Error; its temporary is removed unless the
-    // connection is gone. Progress is not called for an empty file.
+    // connection is gone. Progress is not called for an empty file. `watch` is told of the
+    // temporary before the first byte goes, and then whether it ended (renamed into place,
+    // removed, or kept as the only whole copy) or was left on the server.
+    enum class PartState { Writing, Ended, Left };
+    using PartWatch = std::function<void(const QString& temporary, PartState state)>;
     Status upload(const QString& localPath, const QString& remotePath, int mode = 0644,
-                  const Progress& progress = {});
+                  const Progress& progress = {}, const PartWatch& watch = {});
+    // True for the error of a path the server does not have.
+    static bool isMissingPath(const Error& error);
     // Renames `from` to `to`, replacing a file at `to`: in one step with the OpenSSH extension
     // "posix-rename@openssh.com" where the server offers it, otherwise by a plain rename and,
     // when a file is in the way, removing that file first (only when `from` is a file).

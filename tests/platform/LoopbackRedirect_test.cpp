@@ -1,16 +1,22 @@
 // The sign-in listener: only a GET of its path with an accepted query ends it (with the page
 // that sends the browser on); other requests get 400 and it goes on; a cancel ends it at once,
-// the deadline after its time; it listens on 127.0.0.1 only.
+// the deadline after its time; it listens on 127.0.0.1 only; another user's connections are
+// closed unheard, and clients that send their request a byte at a time hold up neither the real
+// redirect nor the thread that cancels or destroys the listener.
 
 #include "platform/HttpClient.h"
 #include "platform/LoopbackRedirect.h"
+#include "support/LoopbackClients.h"
 
 #include <QSemaphore>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <ifaddrs.h>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace sv;
@@ -23,8 +29,9 @@ struct Ending {
     QUrlQuery query;
 };
 
-std::unique_ptr<LoopbackRedirect> listen(Ending& e, int seconds = 30) {
+std::unique_ptr<LoopbackRedirect> listen(Ending& e, int seconds = 30, int headSeconds = 10) {
     LoopbackRedirect::Options o;
+    o.headSeconds = headSeconds;
     o.path = QStringLiteral("/oauth2redirect");
     o.answerUrl = QStringLiteral("https://x.test/drive?a=1&b=\"2\"");
     o.timeoutSeconds = seconds;
@@ -124,4 +131,76 @@ TEST(LoopbackRedirect, ListensOnLoopbackOnly) {
         close(fd);
     }
     freeifaddrs(all);
+}
+
+TEST(LoopbackRedirect, SlowClientsAndOtherUsersHoldUpNeitherTheRedirectNorTheCancel) {
+    using test::LoopbackClients;
+    const std::optional<QString> noOtherUser = LoopbackClients::otherUserUnavailable();
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed while clients drip" : "the redirect comes");
+        Ending e;
+        auto l = listen(e);
+        ASSERT_TRUE(l);
+        std::vector<std::unique_ptr<LoopbackClients>> clients;
+        // This user's clients that send their head a byte every 0.2 s, and, where the test may
+        // start them, another user's that do the same or connect and say nothing.
+        clients.push_back(std::make_unique<LoopbackClients>(l->port(), "slow", 3));
+        if (!noOtherUser) {
+            clients.push_back(
+                std::make_unique<LoopbackClients>(l->port(), "slow", 3, LoopbackClients::kNobody));
+            clients.push_back(
+                std::make_unique<LoopbackClients>(l->port(), "idle", 3, LoopbackClients::kNobody));
+        }
+        for (auto& c : clients)
+            ASSERT_TRUE(c->ready()) << c->errors().toStdString();
+        if (destroy) {
+            // Whoever destroys the listener goes on at once, and `ended` came once.
+            QSemaphore returned;
+            std::thread([&returned, raw = l.release()] {
+                delete raw;
+                returned.release();
+            }).detach();
+            ASSERT_TRUE(returned.tryAcquire(1, 1000)) << "the destructor waited for a client";
+            ASSERT_TRUE(e.done.tryAcquire(1, 0));
+            EXPECT_EQ(e.end, LoopbackRedirect::End::Cancelled);
+        } else {
+            const auto a = get(
+                QStringLiteral("http://127.0.0.1:%1/oauth2redirect?code=c&state=S").arg(l->port()));
+            ASSERT_TRUE(a) << a.error().message.toStdString();
+            EXPECT_EQ(a->status, 200);
+            ASSERT_TRUE(e.done.tryAcquire(1, 5000));
+            EXPECT_EQ(e.end, LoopbackRedirect::End::Received);
+        }
+        for (size_t i = 1; i < clients.size(); ++i) {
+            const LoopbackClients::Report r = clients[i]->finish();
+            EXPECT_GT(r.opened, 0);
+            EXPECT_EQ(r.answered, 0) << "another user's connection got an answer";
+        }
+    }
+    if (noOtherUser)
+        GTEST_SKIP() << noOtherUser->toStdString() << " (this user's clients were tried)";
+}
+
+TEST(LoopbackRedirect, AHeadThatDoesNotArriveInTimeIsDropped) {
+    Ending e;
+    auto l = listen(e, 30, 1);
+    ASSERT_TRUE(l);
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(l->port());
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    // A byte every 0.2 s never makes a whole head: the connection is closed after its second.
+    bool closed = false;
+    for (int i = 0; i < 25 && !closed; ++i) {
+        closed = send(fd, "G", 1, MSG_NOSIGNAL) != 1;
+        usleep(200000);
+        char c;
+        const ssize_t n = recv(fd, &c, 1, MSG_DONTWAIT);
+        closed = closed || n == 0 || (n < 0 && errno != EAGAIN);
+    }
+    close(fd);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(e.done.tryAcquire(1, 0)) << "the listener goes on";
 }

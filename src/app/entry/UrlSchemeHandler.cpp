@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -67,6 +68,44 @@ const QStringList kRefusedCallbackSchemes = {
     QStringLiteral("xmpp"),        QStringLiteral("git"),    QStringLiteral("svn"),
     QStringLiteral("ms-settings"),
 };
+
+// The schemes the user allowed callbacks to go to (encrypted defaults, a list of names).
+const QString kCallbackSchemesKey = QStringLiteral("uploadCallbackAllowedSchemes");
+
+bool callbackSchemeAllowed(const QString& scheme) {
+    for (const QVariant& v : SecureDefaults::standard().arrayForKey(kCallbackSchemesKey))
+        if (v.toString() == scheme)
+            return true;
+    return false;
+}
+
+void allowCallbackScheme(const QString& scheme) {
+    QVariantList list = SecureDefaults::standard().arrayForKey(kCallbackSchemesKey);
+    if (!list.contains(scheme))
+        list << scheme;
+    SecureDefaults::standard().setObject(kCallbackSchemesKey, list);
+}
+
+// True when the callback carries another address after its scheme (its path, a parameter, in
+// plain or percent-encoded once or more): "steam://openurl/https://…", "jar:http://…",
+// "app://x?url=http%3A%2F%2F…". The application that opens it would go on to that address.
+bool embedsAnotherUrl(const QString& callback) {
+    static const QRegularExpression scheme(QStringLiteral("([A-Za-z][A-Za-z0-9+.\\-]*):(//)?"));
+    QString rest = callback.mid(callback.indexOf(QLatin1Char(':')) + 1);
+    for (int round = 0; round < 4; ++round) {
+        for (auto it = scheme.globalMatch(rest); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedLength(2) > 0 ||
+                kRefusedCallbackSchemes.contains(m.captured(1).toLower()))
+                return true;
+        }
+        const QString decoded = QUrl::fromPercentEncoding(rest.toUtf8());
+        if (decoded == rest)
+            break;
+        rest = decoded;
+    }
+    return false;
+}
 
 void alert(const QString& identifier, const QString& title, const QString& text,
            const QStringList& buttons, AlertService::Completion done = {}) {
@@ -140,7 +179,7 @@ bool UrlSchemeHandler::isOwnUrl(const QString& text) {
 }
 
 CallerIdentity UrlSchemeHandler::callerOfCurrentRequest() {
-    return CallerIdentification::identify(SingleInstance::currentPeer());
+    return SingleInstance::currentCaller();
 }
 
 QString UrlSchemeHandler::requestText(const QString& url) {
@@ -153,11 +192,16 @@ QString UrlSchemeHandler::requestText(const QString& url) {
     const QString file = item(query, QStringLiteral("file"));
     const QFileInfo info(file);
     if (info.isDir())
-        return text + QStringLiteral("\nFolder: %1").arg(file);
-    if (info.isFile())
-        return text + QStringLiteral("\nFile: %1 (%2)")
-                          .arg(file, LandingPageFiller::formatByteCount(info.size()));
-    return text + QStringLiteral("\nFile: %1").arg(file);
+        text += QStringLiteral("\nFolder: %1").arg(file);
+    else if (info.isFile())
+        text += QStringLiteral("\nFile: %1 (%2)")
+                    .arg(file, LandingPageFiller::formatByteCount(info.size()));
+    else
+        text += QStringLiteral("\nFile: %1").arg(file);
+    // What the link is handed to once the upload is done.
+    if (const QString callback = item(query, QStringLiteral("callback")); !callback.isEmpty())
+        text += QStringLiteral("\nCallback: %1").arg(callback);
+    return text;
 }
 
 Dict UrlSchemeHandler::redirectParameters(const QString& url) {
@@ -383,7 +427,8 @@ QString UrlSchemeHandler::callbackUrl(const QString& callback, const QString& fi
     const QUrl target(callback, QUrl::StrictMode);
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || scheme.isEmpty() || kRefusedCallbackSchemes.contains(scheme) ||
-        schemes().contains(scheme) || scheme.startsWith(QLatin1String("skyvessel")))
+        schemes().contains(scheme) || scheme.startsWith(QLatin1String("skyvessel")) ||
+        embedsAnotherUrl(callback))
         return {};
     QString out = callback;
     out += callback.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
@@ -408,22 +453,52 @@ void UrlSchemeHandler::callBack(const QString& callback, const QString& file, co
         return;
     }
     const QString scheme = QUrl(callback).scheme().toLower();
-    dispatch::global(dispatch::QoS::Default, [this, url, scheme, callback] {
-        // Only a scheme that an installed application says it opens.
+    const auto call = [this, url] {
+        dispatch::global(dispatch::QoS::Default, [this, url] {
+            SV_LOG_INFO(QStringLiteral("Calling callback: %1").arg(url));
+            const bool opened = m_opener(url);
+            SV_LOG_INFO(QStringLiteral("Callback success: %1").arg(opened ? 1 : 0));
+            if (!opened)
+                alert(QStringLiteral("urlScheme.callbackFailed"),
+                      QStringLiteral("Upload callback failed"),
+                      QStringLiteral("The callback URL %1 could not be opened.").arg(url),
+                      {QStringLiteral("OK")});
+        });
+    };
+    dispatch::global(dispatch::QoS::Default, [scheme, callback, call] {
+        // Only a scheme that an installed application says it opens, and that the user allowed
+        // callbacks to go to: asked once for each scheme, naming the application.
         if (!desktopentry::declaredSchemes().contains(scheme)) {
             SV_LOG_WARNING(
                 QStringLiteral("Callback invalid: %1 (no installed application opens %2:)")
                     .arg(callback, scheme));
             return;
         }
-        SV_LOG_INFO(QStringLiteral("Calling callback: %1").arg(url));
-        const bool opened = m_opener(url);
-        SV_LOG_INFO(QStringLiteral("Callback success: %1").arg(opened ? 1 : 0));
-        if (!opened)
-            alert(QStringLiteral("urlScheme.callbackFailed"),
-                  QStringLiteral("Upload callback failed"),
-                  QStringLiteral("The callback URL %1 could not be opened.").arg(url),
-                  {QStringLiteral("OK")});
+        const QString program = desktopentry::schemeHandlerName(scheme);
+        dispatch::main([scheme, callback, call, program] {
+            if (callbackSchemeAllowed(scheme))
+                return call();
+            Alert ask;
+            ask.identifier = QStringLiteral("urlScheme.callbackScheme");
+            ask.title = QStringLiteral("Allow upload callbacks to open %1: links with %2?")
+                            .arg(scheme, program);
+            ask.text = QStringLiteral("The application that asked for the upload wants Skyvessel "
+                                      "to open this link when the upload is done:\n%1\n\nIf you "
+                                      "allow it, callbacks to %2: links are opened with %3 from "
+                                      "now on without asking.")
+                           .arg(callback, scheme, program);
+            ask.buttons = {QStringLiteral("Allow"), QStringLiteral("Don\u2019t Allow")};
+            // Return, a closed window and an alert nobody answers allow nothing.
+            ask.defaultButton = 1;
+            AlertService::shared()->show(ask, [scheme, callback, call](const AlertResponse& r) {
+                if (r.buttonIndex != 0) {
+                    SV_LOG_INFO(QStringLiteral("Callback not allowed: %1").arg(callback));
+                    return;
+                }
+                allowCallbackScheme(scheme);
+                call();
+            });
+        });
     });
 }
 

@@ -29,8 +29,11 @@ public:
     // The callback URL of an upload: `callback` with "file" and "url" appended, each value
     // percent-encoded except for the unreserved characters. Empty when the callback may not be
     // called: no scheme, a scheme of the web, of files or documents or of another network
-    // service, or one of this application's own. Beyond that a callback goes only to a scheme
-    // that an installed desktop entry declares (desktopentry::declaredSchemes).
+    // service, one of this application's own, or a callback that carries another address
+    // ("steam://openurl/https://…", "app://x?url=http%3A…"). Beyond that a callback goes only
+    // to a scheme that an installed desktop entry declares (desktopentry::declaredSchemes) and
+    // that the user allowed: the first callback to a scheme asks, naming the scheme, the
+    // application that opens it and the callback; an allowed scheme is remembered.
     static QString callbackUrl(const QString& callback, const QString& file, const QString& link);
     // How a callback URL is opened (xdg-open with an argument vector unless replaced).
     using Opener = std::function<bool(const QString& url)>;

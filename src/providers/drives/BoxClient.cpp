@@ -8,6 +8,7 @@
 #include "platform/ServiceLink.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/FormEncoding.h"
+#include "providers/drives/ServiceAddress.h"
 #include "providers/drives/TokenRefreshLock.h"
 #include "store/ConnectionSecrets.h"
 
@@ -337,6 +338,15 @@ void BoxClient::createTransferWithFile(
         }
         if (!error && (s.uploadUrl.isEmpty() || s.commitUrl.isEmpty() || s.partSize <= 0))
             error = statusError(a.status, QStringLiteral("Box did not open an upload session."));
+        // The parts and the commit go with the token: only to Box's own hosts, as configured.
+        const QStringList hosts{driveaddresses::value(driveaddresses::boxUpload()),
+                                driveaddresses::value(driveaddresses::boxApi())};
+        if (!error && (!serviceaddress::isOnServiceOrigin(s.uploadUrl, hosts) ||
+                       !serviceaddress::isOnServiceOrigin(s.commitUrl, hosts))) {
+            SV_LOG_ERROR(QStringLiteral("Box: the upload session is not on Box's hosts (%1, %2)")
+                             .arg(QUrl(s.uploadUrl).host(), QUrl(s.commitUrl).host()));
+            error = statusError(a.status, QStringLiteral("Box did not open an upload session."));
+        }
         if (error) {
             SV_LOG_ERROR(QStringLiteral("Box: Error while creating transfer: %1\n%2")
                              .arg(error->toString(), logBody(a)));

@@ -6,6 +6,7 @@
 #include "platform/MimeTypes.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/FormEncoding.h"
+#include "providers/drives/ServiceAddress.h"
 #include "providers/drives/TokenRefreshLock.h"
 #include "store/VXCoreDataService.h"
 #include "upload/VXSSHUpload.h"
@@ -213,11 +214,19 @@ void GoogleDriveRestClient::upload(const std::shared_ptr<Run>& run) {
         const QString session =
             QString::fromUtf8(a.headers.value("Location").value_or(QByteArray()));
         const QUrl sessionUrl(session);
-        if (!a.responded || a.status != 200 || !sessionUrl.isValid() ||
-            (sessionUrl.scheme() != QLatin1String("https") &&
-             sessionUrl.scheme() != QLatin1String("http"))) {
+        if (!a.responded || a.status != 200 || session.isEmpty()) {
             SV_LOG_ERROR(
                 QStringLiteral("Error while uploading to Google Drive: %1").arg(answerText(a)));
+            return run->fail(driveError(kUploadError), kUploadMessage);
+        }
+        // The token goes with the file: only to the API's own hosts, as configured.
+        if (!serviceaddress::isOnServiceOrigin(
+                session, {driveaddresses::value(driveaddresses::googleDriveUpload()),
+                          driveaddresses::value(driveaddresses::googleDriveApi())})) {
+            SV_LOG_ERROR(QStringLiteral("Error while uploading to Google Drive: the upload "
+                                        "session is not on Google Drive's host (%1://%2); "
+                                        "nothing was sent there")
+                             .arg(sessionUrl.scheme(), sessionUrl.host()));
             return run->fail(driveError(kUploadError), kUploadMessage);
         }
         // The session address lets anyone write the file: only its host goes to the log.

@@ -168,7 +168,7 @@ void cancel() {
         listener = std::move(g_listener);
         ++g_generation;
     }
-    // Ends the wait at once; the destructor waits for the listener's thread.
+    // Ends the wait at once; nothing waits for the listener's thread, which ends on its own.
     listener.reset();
     PendingSignIns::shared().cancel(kProvider);
 }

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/FormEncoding.h"
+#include "providers/drives/ServiceAddress.h"
 #include "providers/drives/TokenRefreshLock.h"
 #include "store/ConnectionSecrets.h"
 
@@ -231,6 +232,16 @@ void OneDriveClient::createTransferWithFile(const QString& fileName, const QStri
         if (!error && url.isEmpty())
             error = makeError(kAppErrorDomain, a.status,
                               QStringLiteral("OneDrive did not open an upload session."));
+        // The session's address is its own credential and gets the file: https (OneDrive's
+        // storage hosts are others than the API's), or the API's own host as configured.
+        if (!error && !serviceaddress::isSecureOrOnService(
+                          url, {driveaddresses::value(driveaddresses::microsoftGraph())})) {
+            SV_LOG_ERROR(QStringLiteral("OneDrive: the upload session is no https address "
+                                        "(%1://%2); nothing was sent there")
+                             .arg(QUrl(url).scheme(), QUrl(url).host()));
+            error = makeError(kAppErrorDomain, a.status,
+                              QStringLiteral("OneDrive did not open an upload session."));
+        }
         if (error) {
             SV_LOG_ERROR(QStringLiteral("OneDrive: Error while creating transfer: %1\n%2")
                              .arg(error->toString(), logBody(a)));

@@ -71,6 +71,18 @@ QString PcloudApiClient::apiUrl() const {
     return QStringLiteral("https://%1/").arg(m_hostname);
 }
 
+bool PcloudApiClient::hostIsAllowed(const std::function<void(const Error&)>& fail) const {
+    // The host comes from the stored record: the token goes only to one of pCloud's API hosts.
+    if (pcloud::isApiHost(m_hostname))
+        return true;
+    SV_LOG_ERROR(QStringLiteral("pCloud: the connection names %1, which is no pCloud API host; "
+                                "nothing was sent")
+                     .arg(m_hostname));
+    const Error e{kDomain, -1, plainErrorDescription(kDomain, -1), {}};
+    onMain([fail, e] { fail(e); });
+    return false;
+}
+
 HttpRequest PcloudApiClient::request(const QByteArray& method, const QString& apiMethod) const {
     HttpRequest r(method, apiUrl() + apiMethod);
     r.headers.set("Authorization", "Bearer " + m_accessToken.toUtf8());
@@ -80,6 +92,8 @@ HttpRequest PcloudApiClient::request(const QByteArray& method, const QString& ap
 void PcloudApiClient::uploadFileWithPath(const QString& path, const QString& filename,
                                          UploadCompletion completion,
                                          ClientProgressBlock progress) {
+    if (!hostIsAllowed([completion](const Error& e) { completion(e, {}, {}); }))
+        return;
     MultipartWriter form(MultipartWriter::generateBoundaryString());
     form.addField(QStringLiteral("filename"), filename);
     form.addField(QStringLiteral("path"), QStringLiteral("/"));
@@ -138,6 +152,8 @@ void PcloudApiClient::publicLink(const QString& fileId, UploadCompletion complet
 }
 
 void PcloudApiClient::deleteFileWithHash(const QString& fileId, DeleteCompletion completion) {
+    if (!hostIsAllowed([completion](const Error& e) { completion(e); }))
+        return;
     m_transfers.start(
         request("GET", QStringLiteral("deletefile?fileid=%1")
                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(fileId)))),

@@ -60,6 +60,9 @@ public:
     void updateUserInfoWithCompletionHandler(std::function<void(const QString& email)> completion);
 
 private:
+    // True when the connection's host is one of pCloud's API hosts; otherwise `fail` gets the
+    // error (on the main queue) and nothing is sent.
+    bool hostIsAllowed(const std::function<void(const Error&)>& fail) const;
     HttpRequest request(const QByteArray& method, const QString& apiMethod) const;
     void publicLink(const QString& fileId, UploadCompletion completion);
 

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/ServiceLink.h"
 #include "providers/drives/DriveAddresses.h"
+#include "providers/drives/ServiceAddress.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -164,7 +165,19 @@ void WeTransferClient::nextPart(const std::shared_ptr<PartRun>& run) {
                                    "WeTransfer: Upload URL received");
         if (error)
             return run->completion(error, {});
-        HttpRequest put("PUT", a.string(QStringLiteral("url")));
+        // The part's address is a presigned one of WeTransfer's storage, another host than the
+        // API's: it gets the bytes and no token. Only a web address without user info is one.
+        const QString partUrl = a.string(QStringLiteral("url"));
+        if (serviceaddress::originOf(partUrl).isEmpty()) {
+            SV_LOG_ERROR(QStringLiteral("WeTransfer: the upload URL is no web address (%1:); "
+                                        "nothing was sent there")
+                             .arg(QUrl(partUrl).scheme()));
+            return run->completion(
+                makeError(kAppErrorDomain, a.status,
+                          QStringLiteral("Failed to upload due to unknown reasons")),
+                {});
+        }
+        HttpRequest put("PUT", partUrl);
         put.body = HttpBody::fromFile(run->path, run->offset, length);
         std::weak_ptr<WeTransferClient> weak = self;
         ServiceCalls::Progress progress = [weak](qint64 sent, qint64) {

@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SshSession.h"
+#include "transports/ssh/SftpPartRecord.h"
 #include "transports/ssh/SshTimeouts.h"
 #include "transports/ssh/SshUploadSteps.h"
 #include "transports/ssh/VXSFTPProgress.h"
@@ -43,6 +44,22 @@ void endTransfer(const std::shared_ptr<VXSSHUpload>& upload, SshSession& session
                  const Error& error, const QString& title, const QString& text) {
     SV_LOG_ERROR(QStringLiteral("SFTP Error: %1").arg(error.message));
     SshUploadSteps::endTransfer(upload, session, title, text);
+}
+
+// The part files that earlier uploads to this connection left on the server.
+void removeStaleParts(SftpChannel& sftp, const QString& connectionKey) {
+    for (const QString& part : SftpPartRecord::stale(connectionKey)) {
+        const Status removed = sftp.remove(part);
+        if (removed || SftpChannel::isMissingPath(removed.error())) {
+            SftpPartRecord::end(connectionKey, part);
+            if (removed)
+                SV_LOG_INFO(QStringLiteral("SFTP: removed %1, left by an upload that did not end")
+                                .arg(part));
+        } else {
+            SV_LOG_INFO(QStringLiteral("SFTP: %1, left by an upload that did not end, stays: %2")
+                            .arg(part, removed.error().message));
+        }
+    }
 }
 
 } // namespace
@@ -92,6 +109,16 @@ void SftpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCon
 
     SftpChannel& sftp = opened.value();
     VXSFTPProgress progress(*upload);
+    removeStaleParts(sftp, context.connectionKey);
+    const SftpChannel::PartWatch parts =
+        [key = context.connectionKey](const QString& part, SftpChannel::PartState state) {
+            if (state == SftpChannel::PartState::Writing)
+                SftpPartRecord::begin(key, part);
+            else if (state == SftpChannel::PartState::Ended)
+                SftpPartRecord::end(key, part);
+            else
+                SftpPartRecord::leave(key, part);
+        };
     if (layout.savePathHasPlaceholders) {
         // Every missing folder of the expanded path; a failure shows in the upload that follows.
         if (Status made = sftp.makePath(layout.savePath); !made)
@@ -101,11 +128,12 @@ void SftpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCon
         if (Status made = sftp.makeDirectory(layout.remoteFolder, 0755); !made)
             return endTransfer(upload, session, made.error(), texts::folderTitle,
                                texts::folderText);
-        if (Status page = sftp.upload(staged->localPage, layout.remotePage, 0644); !page)
+        if (Status page = sftp.upload(staged->localPage, layout.remotePage, 0644, {}, parts); !page)
             return endTransfer(upload, session, page.error(), texts::pageTitle,
                                texts::transferText);
     }
-    if (Status sent = sftp.upload(staged->localFile, layout.remoteFile, 0644, progress.callback());
+    if (Status sent =
+            sftp.upload(staged->localFile, layout.remoteFile, 0644, progress.callback(), parts);
         !sent)
         return endTransfer(upload, session, sent.error(), texts::fileTitle, texts::transferText);
     // The file is closed and in its place on the server: the link goes out while the session

@@ -2,12 +2,12 @@
 #include "app/entry/CallerIdentity.h"
 #include "app/entry/UrlSchemeHandler.h"
 #include "platform/HeadlessAlertService.h"
+#include "platform/MemoryClipboard.h"
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
-#include "store/services/PendingSignIns.h"
-#include "platform/MemoryClipboard.h"
 #include "platform/UserNotificationCenter.h"
+#include "store/services/PendingSignIns.h"
 #include "transports/TransportTestSupport.h"
 #include "upload/UploadFixture.h"
 
@@ -27,6 +27,7 @@ namespace {
 const QString kAllowed = QStringLiteral("externalAppIsAllowedToControlSkyvessel");
 const QString kAllowList =
     QStringLiteral("externalAppIsAllowedToControlSkyvessel_allowedBundleIdentifiers");
+const QString kCallbackSchemes = QStringLiteral("uploadCallbackAllowedSchemes");
 
 CallerIdentity browser() {
     CallerIdentity c;
@@ -44,6 +45,7 @@ protected:
         AlertService::setShared(m_scripted);
         SecureDefaults::standard().setBool(kAllowed, false);
         UserDefaults::standard().remove(kAllowList);
+        SecureDefaults::standard().remove(kCallbackSchemes);
         // Another application that declares its own scheme, and a calendar that takes webcal:
         // links, both installed for the user.
         test::writeFile(".local/share/applications/myapp.desktop",
@@ -103,6 +105,15 @@ TEST_F(UrlScheme, CallbacksAreEncodedStrictlyAndOnlyGoToAnotherApplicationsSchem
         {"mailto:me@evil.test", {}},
         {"view-source:http://evil.test/", {}},
         {"WebCal://evil.test/", {}},
+        // A callback that hands the application another address to go to.
+        {"steam://openurl/https://evil.test/", {}},
+        {"jar:http://evil.test/x.jar!/", {}},
+        {"myapp://open?url=http://evil.test/", {}},
+        {"myapp://open?url=http%3A%2F%2Fevil.test%2F", {}},
+        {"myapp://open?url=http%253A%252F%252Fevil.test", {}},
+        {"myapp:javascript:alert(1)", {}},
+        {"myapp://open/file:/etc/passwd", {}},
+        {"myapp://open?at=12:30", "myapp://open?at=12:30&" + encoded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.callback);
@@ -113,14 +124,21 @@ TEST_F(UrlScheme, CallbacksAreEncodedStrictlyAndOnlyGoToAnotherApplicationsSchem
 
 TEST_F(UrlScheme, AnUploadIsConfirmedThenCallsTheCallerBack) {
     const QString path = file(QStringLiteral("shot.png"));
-    m_scripted->answers = {{0, {}}}; // Allow Once
+    m_scripted->answers = {{0, {}}, {0, {}}}; // Allow Once, then the callback's scheme: Allow
     open(uploadUrl(path, "&callback=" + QUrl::toPercentEncoding("myapp://done?id=1")), browser());
     ASSERT_TRUE(test::waitUntil([&] { return !m_opened.isEmpty(); }));
-    ASSERT_EQ(m_scripted->ids(), QStringList{"urlScheme.confirm"});
+    ASSERT_EQ(m_scripted->ids(), (QStringList{"urlScheme.confirm", "urlScheme.callbackScheme"}));
     EXPECT_EQ(m_scripted->shown[0].title, "firefox (/usr/lib/firefox/firefox) is trying to control "
                                           "Skyvessel. Please confirm that you wish to continue.");
-    EXPECT_EQ(m_scripted->shown[0].text,
-              "Requested Action: Upload File\nFile: " + path + " (8 bytes)");
+    EXPECT_EQ(m_scripted->shown[0].text, "Requested Action: Upload File\nFile: " + path +
+                                             " (8 bytes)\nCallback: myapp://done?id=1");
+    // The scheme's question names it, the application that opens it and the callback.
+    EXPECT_EQ(m_scripted->shown[1].title,
+              "Allow upload callbacks to open myapp: links with My App?");
+    EXPECT_TRUE(m_scripted->shown[1].text.contains("\nmyapp://done?id=1\n"))
+        << m_scripted->shown[1].text.toStdString();
+    EXPECT_EQ(m_scripted->shown[1].buttons, (QStringList{"Allow", "Don\u2019t Allow"}));
+    EXPECT_EQ(m_scripted->shown[1].defaultButton, 1) << "the refusal is the default";
     EXPECT_EQ(m_scripted->shown[0].buttons, (QStringList{"Allow Once", "Allow Always", "Cancel"}));
     EXPECT_EQ(m_scripted->shown[0].defaultButton, 2) << "the refusal is the default";
     ASSERT_EQ(m_calls.size(), 1u);
@@ -132,13 +150,41 @@ TEST_F(UrlScheme, AnUploadIsConfirmedThenCallsTheCallerBack) {
         << m_opened.first().toStdString();
     EXPECT_FALSE(SecureDefaults::standard().boolForKey(kAllowed)) << "Allow Once remembers nothing";
 
+    // The scheme is allowed from now on: the next callback to it asks nothing more.
+    m_opened.clear();
+    m_scripted->shown.clear();
+    m_scripted->answers = {{0, {}}};
+    open(uploadUrl(path, "&callback=" + QUrl::toPercentEncoding("myapp://again")), browser());
+    ASSERT_TRUE(test::waitUntil([&] { return !m_opened.isEmpty(); }));
+    EXPECT_EQ(m_scripted->ids(), QStringList{"urlScheme.confirm"});
+
     // A web callback is never opened, even after a successful upload.
     m_opened.clear();
     m_scripted->answers = {{0, {}}};
     open(uploadUrl(path, "&callback=" + QUrl::toPercentEncoding("https://evil.test/")), browser());
-    ASSERT_TRUE(test::waitUntil([&] { return m_calls.size() == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return m_calls.size() == 3; }));
     settle();
     EXPECT_TRUE(m_opened.isEmpty());
+}
+
+TEST_F(UrlScheme, ACallbackToASchemeTheUserDidNotAllowIsNotOpened) {
+    SecureDefaults::standard().setBool(kAllowed, true);
+    UserDefaults::standard().setObject(kAllowList, QVariantList{browser().bundleIdentifier});
+    const QString path = file(QStringLiteral("refused.txt"));
+    // Asked, and not allowed: nothing is opened, and the next callback to the scheme asks again.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        m_scripted->shown.clear();
+        m_scripted->answers = {{1, {}}}; // Don't Allow
+        open(uploadUrl(path, "&callback=" + QUrl::toPercentEncoding("myapp://done")), browser());
+        ASSERT_TRUE(test::waitUntil([&] { return m_calls.size() == size_t(round); }));
+        ASSERT_TRUE(test::waitUntil([&] { return !m_scripted->shown.isEmpty(); }));
+        settle();
+        dispatch::waitForGlobalQueues();
+        EXPECT_EQ(m_scripted->ids(), QStringList{"urlScheme.callbackScheme"});
+        EXPECT_TRUE(m_opened.isEmpty());
+    }
+    EXPECT_FALSE(SecureDefaults::standard().contains(kCallbackSchemes));
 }
 
 TEST_F(UrlScheme, ApprovalsAreRememberedOnlyForIdentifiedCallers) {
@@ -279,6 +325,9 @@ TEST_F(UrlScheme, ALinkToShortenIsShortenedCopiedAndAnnounced) {
 TEST_F(UrlScheme, ACallbackGoesOnlyToASchemeThatAnInstalledEntryDeclares) {
     SecureDefaults::standard().setBool(kAllowed, true);
     UserDefaults::standard().setObject(kAllowList, QVariantList{browser().bundleIdentifier});
+    // Allowed by the user, every one of them: only the declared ones of the application go.
+    SecureDefaults::standard().setObject(kCallbackSchemes,
+                                         QVariantList{"webcal", "mailto", "other", "myapp"});
     const QString path = file(QStringLiteral("called.txt"));
     struct Row {
         const char* callback;

@@ -156,6 +156,37 @@ TEST_F(Box, EachFailingStepHasItsTitle) {
     }
 }
 
+TEST_F(Box, ASessionWhoseEndpointsAreOnAnotherHostGetsNothing) {
+    FakeHttpServer other;
+    ASSERT_TRUE(other.start());
+    const QString path = home() + "/box/elsewhere.bin";
+    makeSizedFile(path, 20000000);
+    const QString here = m_server.baseUrl() + "/api/2.0/files/upload_sessions/sess-1";
+    const QString there = other.baseUrl() + "/api/2.0/files/upload_sessions/sess-1";
+    const QString plain = QString(here).replace("127.0.0.1", "localhost");
+    const QList<QPair<QString, QString>> endpoints = {
+        {there, here + "/commit"}, {here, there + "/commit"}, {plain, plain + "/commit"}};
+    for (const auto& [part, commit] : endpoints) {
+        SCOPED_TRACE(part.toStdString() + " " + commit.toStdString());
+        m_fake.clearSteps();
+        m_fake.inject(
+            "session",
+            FakeHttpResponse::json(
+                201,
+                QJsonDocument(QJsonObject{{"id", "sess-1"},
+                                          {"part_size", 8388608},
+                                          {"total_parts", 3},
+                                          {"session_endpoints",
+                                           QJsonObject{{"upload_part", part}, {"commit", commit}}}})
+                    .toJson()));
+        const ProviderTaskOutcome o = run(path, {}, m_fake.accessToken());
+        EXPECT_FALSE(o.success);
+        EXPECT_EQ(o.failureTitle, "Unable to upload file to Box");
+        EXPECT_EQ(m_fake.steps().last(), "session") << "a request after the session's";
+        EXPECT_EQ(other.requestCount(), 0);
+    }
+}
+
 TEST_F(Box, ARefusedRefreshStoresNothingAndSendsNothingElse) {
     const Dict record{{"key", m_key}, {"uploadMethod", "box"}};
     ASSERT_TRUE(ConnectionSecrets::standard().write(record, "kept-access"));

@@ -1,8 +1,9 @@
 // The Google Drive client against its fake: the folder made once and its id stored, an expired
 // token refreshed once and the folder checked again (no second folder), the resumable session
 // and one PUT of "N.E", the permission body by type, the tokens under "-drive2-at"/"-drive2-rt"
-// (a refresh without a new refresh token keeps the old one), a PUT that names no file, and the
-// deletion with its single refresh.
+// (a refresh without a new refresh token keeps the old one), a PUT that names no file, an
+// upload session on another host than the API's (nothing, the token least of all, goes there),
+// and the deletion with its single refresh.
 
 #include "DriveTestSupport.h"
 #include "fakes/FakeGoogleDrive.h"
@@ -177,6 +178,38 @@ TEST_F(GoogleDrive, FailuresEndWithTheirMessages) {
         EXPECT_FALSE(o.success) << c.step;
         EXPECT_EQ(o.failureText.toStdString(), c.text.toStdString()) << c.step;
         EXPECT_EQ(m_fake.steps().last(), c.step) << "a request after the failing one";
+    }
+}
+
+TEST_F(GoogleDrive, AnUploadSessionOnAnotherHostGetsNothing) {
+    FakeHttpServer other;
+    ASSERT_TRUE(other.start());
+    other.route("PUT", "/upload/drive/v3/files", [](const FakeHttpRequest&) {
+        return FakeHttpResponse::json(200, R"({"id":"x"})");
+    });
+    const QString query = "/upload/drive/v3/files?uploadType=resumable&upload_id=s9";
+    const QString sameServer = m_server.baseUrl();
+    const QStringList elsewhere = {
+        other.url(query),                                              // another port
+        QString(sameServer).replace("127.0.0.1", "localhost") + query, // another host name
+        "https://evil.test" + query,
+        "http://" + m_fake.accessToken() +
+            "@127.0.0.1:" + QString::number(QUrl(sameServer).port()) + query, // user info
+        "/upload/drive/v3/files?upload_id=s9",                                // no host at all
+    };
+    for (const QString& location : elsewhere) {
+        SCOPED_TRACE(location.toStdString());
+        m_fake.clearSteps();
+        FakeHttpResponse answer = FakeHttpResponse::json(200, "{}");
+        answer.headers.append({"Location", location.toUtf8()});
+        m_fake.inject("session", answer);
+        const ProviderTaskOutcome o = run(writeFile("gdrive/f.txt", "f"), "f", "txt");
+        EXPECT_FALSE(o.success);
+        EXPECT_EQ(o.failureText.toStdString(),
+                  "Skyvessel was unable to upload the file to Google Drive.\n\nWhile uploading "
+                  "the file, an error occurred. Please check the log files for details.");
+        EXPECT_EQ(m_fake.steps().last(), "session") << "a request after the session's";
+        EXPECT_EQ(other.requestCount(), 0);
     }
 }
 

@@ -224,6 +224,29 @@ TEST_F(OneDrive, EachFailingStepHasItsTitle) {
     }
 }
 
+TEST_F(OneDrive, ASessionOnAPlainAddressOfAnotherHostGetsNothing) {
+    // The session's address is OneDrive's storage host (another than the API's): it gets the
+    // file, so it must be https, or the API's own host as configured.
+    FakeHttpServer other;
+    ASSERT_TRUE(other.start());
+    const QString path = home() + "/onedrive/elsewhere.bin";
+    makeSizedFile(path, 6000000);
+    for (const QString& url :
+         {other.url("/up/session-1"),
+          QString(m_server.baseUrl()).replace("127.0.0.1", "localhost") + "/up/session-1",
+          QStringLiteral("ftp://127.0.0.1/up")}) {
+        SCOPED_TRACE(url.toStdString());
+        m_fake.clearSteps();
+        m_fake.inject("session", FakeHttpResponse::json(
+                                     200, QJsonDocument(QJsonObject{{"uploadUrl", url}}).toJson()));
+        const ProviderTaskOutcome o = run(path);
+        EXPECT_FALSE(o.success);
+        EXPECT_EQ(o.failureTitle, "Unable to upload file to OneDrive");
+        EXPECT_EQ(m_fake.steps().last(), "session") << "a request after the session's";
+        EXPECT_EQ(other.requestCount(), 0);
+    }
+}
+
 TEST_F(OneDrive, TheSessionBodyIsValidJsonForAnyName) {
     struct Case {
         QString name;

@@ -130,6 +130,31 @@ TEST_F(Pcloud, DeletionNeedsTheAnswerToMarkTheFileDeleted) {
     EXPECT_EQ(m_fake.deleted(), (QStringList{"111", "404"}));
 }
 
+TEST_F(Pcloud, AStoredHostThatIsNoApiHostGetsNoToken) {
+    // The host is the record's: one that is not on the list (another name for the same server
+    // too) is sent nothing, neither an upload nor a deletion.
+    const QString port = m_fake.hostname().section(':', 1);
+    for (const QString& host : {"localhost:" + port, QStringLiteral("evil.test")}) {
+        SCOPED_TRACE(host.toStdString());
+        auto c = std::make_shared<PcloudApiClient>(m_fake.token(), host);
+        std::optional<Outcome> uploaded;
+        c->uploadFileWithPath(
+            m_file, "shot.png",
+            [&](const std::optional<Error>& e, const QString& link, const QString& id) {
+                uploaded = Outcome{e, link, id};
+            },
+            {});
+        ASSERT_TRUE(spinUntil([&] { return uploaded.has_value(); }));
+        ASSERT_TRUE(uploaded->error);
+        EXPECT_EQ(uploaded->error->domain, "pCloud");
+        std::optional<std::optional<Error>> deleted;
+        c->deleteFileWithHash("111", [&](const std::optional<Error>& e) { deleted = e; });
+        ASSERT_TRUE(spinUntil([&] { return deleted.has_value(); }));
+        EXPECT_TRUE(deleted->has_value());
+    }
+    EXPECT_EQ(m_server.requestCount(), 0);
+}
+
 TEST_F(Pcloud, ASignInRedirectIsCheckedDecodedAndStored) {
     auto keyring = std::make_shared<MemoryKeyring>();
     Keyring::setShared(keyring);

@@ -1,0 +1,37 @@
+#pragma once
+
+// The hidden part files (remoteTemporaryPath: ".NAME.sv-XXXXXX.part") that SFTP uploads are
+// writing on their servers, remembered in the user defaults ("sftpPartsInTransfer": one entry
+// per part with its connection's key, its remote path and the process writing it) from before
+// the first byte is sent until the part is renamed into place or removed. An upload that did not
+// end that way (the process killed, the connection gone) leaves its entry behind; the next
+// upload to that connection removes those parts, once logged in, before it sends its own.
+//
+// A part is stale when the process that wrote it is gone, or is this one and no longer writes
+// it. Only paths whose last component has the part's form are ever handed out for removal.
+
+#include <QString>
+#include <QStringList>
+
+namespace sv {
+
+class SftpPartRecord {
+public:
+    SftpPartRecord() = delete;
+
+    inline static const QString kKey = QStringLiteral("sftpPartsInTransfer");
+
+    // Remembers `path` as being written for the connection by this process.
+    static void begin(const QString& connectionKey, const QString& path);
+    // Forgets it: renamed into place, removed, or kept as the only whole copy.
+    static void end(const QString& connectionKey, const QString& path);
+    // This process writes it no more, and it stays on the server (the connection went).
+    static void leave(const QString& connectionKey, const QString& path);
+    // The stale parts of the connection, oldest first.
+    static QStringList stale(const QString& connectionKey);
+
+    // True for a last path component of the form remoteTemporaryName() gives.
+    static bool isPartName(const QString& path);
+};
+
+} // namespace sv
