@@ -121,11 +121,11 @@ TEST_F(RecordingApp, APixelationWindowHidesTheMovingClientBelowItInEveryFrame) {
                    "-vf", "scale=1280:720:flags=neighbor", "-y", picture})
                   .exitCode,
               0);
-    // (display sets the background and then answers 1 on a screen without a window manager's
-    // desktop; the frames below show whether it is there.)
+    // (display sets the background and still answers 1; the frames below show that it is there.)
     run(QStringLiteral("display"), {"-window", "root", picture});
     startClient(QStringLiteral("ico"), {"-faces", "-geometry", "200x150+540+285"});
-    ASSERT_TRUE(waitUntil([&] { return !windowFrame(QStringLiteral("Ico: thread 1")).isEmpty(); }, 20000));
+    ASSERT_TRUE(
+        waitUntil([&] { return !windowFrame(QStringLiteral("Ico: thread 1")).isEmpty(); }, 20000));
 
     const int before = fullScreenWindows();
     ASSERT_EQ(app({"--show", "screen-recording"}).exitCode, 0);
