@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/MimeTypes.h"
+#include "providers/ClientCredentials.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/FormEncoding.h"
 #include "providers/drives/TokenRefreshLock.h"
@@ -70,7 +71,7 @@ QString GoogleDriveRestClient::clientId() {
     return driveaddresses::setting(driveaddresses::kGoogleDriveClientId);
 }
 QString GoogleDriveRestClient::clientSecret() {
-    return driveaddresses::setting(driveaddresses::kGoogleDriveClientSecret);
+    return clientcredentials::clientSecret(QStringLiteral("drive2"));
 }
 
 QString GoogleDriveRestClient::publicUrlWithFileId(const QString& fileId) {
