@@ -223,7 +223,8 @@ protected:
         run.start(QStringLiteral("xdotool"), arguments);
         if (!run.waitForStarted(10000))
             return false;
-        const bool ended = test::waitUntil([&] { return run.state() == QProcess::NotRunning; }, 30000);
+        const bool ended =
+            test::waitUntil([&] { return run.state() == QProcess::NotRunning; }, 30000);
         return ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
     }
     QPoint centreOf(QWidget* w) const { return w->mapToGlobal(w->rect().center()); }
@@ -261,7 +262,8 @@ TEST_F(ConnectionsPageWithAMouse, HoverRightClickAndADragBelowTheLastRow) {
          << QStringLiteral("1");
     ASSERT_TRUE(xdotool(drag));
     EXPECT_TRUE(test::waitUntil([&] {
-        return names() == QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")};
+        return names() ==
+               QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")};
     })) << names().join(QLatin1Char(',')).toStdString();
 }
 

@@ -151,6 +151,7 @@ TEST_F(Drive2Page, TheHeadlessFormSavesTheSheetAndReportsARefusal) {
 
 TEST_F(Drive2Page, CancelHidesWhileASignInWaitsAndSignOutLeavesTheStandAloneLook) {
     UserDefaults::standard().setString(driveaddresses::kGoogleDriveClientId, "g-client");
+    UserDefaults::standard().setString(driveaddresses::kGoogleDriveClientSecret, "g-secret");
     const Dict record = signedIn();
     WizardDrive2ViewController page;
     page.initWithConnection(record);

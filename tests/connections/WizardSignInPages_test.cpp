@@ -43,6 +43,15 @@ private:
 
 class SignInPages : public ConnectionTestFixture {
 protected:
+    void SetUp() override {
+        ConnectionTestFixture::SetUp();
+        // The applications Box and Imgur sign in as are set up.
+        auto& d = UserDefaults::standard();
+        for (const char* key :
+             {"boxClientId", "boxClientSecret", "imgurClientId", "imgurClientSecret"})
+            d.setString(QString::fromLatin1(key), QStringLiteral("app"));
+        d.setString(QStringLiteral("boxRedirectUrl"), QStringLiteral("https://pages.test/box"));
+    }
     void TearDown() override {
         UserDefaults::standard().remove(
             QString::fromLatin1(WizardSignInController::kTimeoutSetting));

@@ -519,6 +519,16 @@ inline QString oneDriveSignInFailed() {
     return QStringLiteral(
         "Unable to sign in to Microsoft OneDrive. Please try again or contact the support.");
 }
+inline QString oneDriveWaiting() {
+    return QStringLiteral("Please continue in browser…");
+}
+inline QString oneDriveTimedOut() {
+    return QStringLiteral("The sign-in was not completed in the browser in time. Please sign in "
+                          "again.");
+}
+inline QString cancelSignIn() {
+    return QStringLiteral("Cancel Sign-In");
+}
 inline QString close() {
     return QStringLiteral("Close");
 }
@@ -538,6 +548,14 @@ inline QString googleDriveWaiting() {
 }
 inline QString googleDriveSignInFailed() {
     return QStringLiteral("Skyvessel was unable to communicate with Google Drive.");
+}
+inline QString googleDriveTimedOutTitle() {
+    return QStringLiteral(
+        "Skyvessel did not receive an authorization from Google Drive within 60 seconds.");
+}
+inline QString googleDriveTimedOutText() {
+    return QStringLiteral("Please make sure to complete the authorization flow in your browser "
+                          "window.");
 }
 inline QString googleDrivePermissions() {
     return QStringLiteral("Sharing…");

@@ -24,6 +24,12 @@ inline QString signIn() {
 inline QString signOut() {
     return QStringLiteral("Sign out");
 }
+inline QString imgurSignInFailed() {
+    return QStringLiteral("Unable to sign in to Imgur.");
+}
+inline QString ok() {
+    return QStringLiteral("OK");
+}
 inline QString copyImageLink() {
     return QStringLiteral("Use the image's direct link");
 }

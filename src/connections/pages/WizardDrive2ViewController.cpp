@@ -1,5 +1,6 @@
 #include "connections/pages/WizardDrive2ViewController.h"
 
+#include "connections/pages/ClientCredentialsForm.h"
 #include "connections/pages/Drive2PermissionsSheet.h"
 #include "connections/pages/PageTexts.h"
 #include "platform/AlertService.h"
@@ -16,7 +17,15 @@
 namespace sv {
 
 WizardDrive2ViewController::WizardDrive2ViewController(QObject* parent)
-    : WizardManageConnectionViewController(kIdentifier, QStringLiteral("drive2"), parent) {}
+    : WizardManageConnectionViewController(kIdentifier, QStringLiteral("drive2"), parent)
+    , m_credentials(new ClientCredentialsForm(QStringLiteral("drive2"), this)) {
+    connect(m_credentials, &ClientCredentialsForm::changed, this,
+            &WizardDrive2ViewController::stateChanged);
+}
+
+bool WizardDrive2ViewController::signinEnabled() const {
+    return !m_waiting && (!m_credentials->needed() || m_credentials->complete());
+}
 
 WizardDrive2ViewController::~WizardDrive2ViewController() {
     cancelSignIn();
@@ -46,7 +55,7 @@ void WizardDrive2ViewController::showConnection() {
 }
 
 void WizardDrive2ViewController::signinAction() {
-    if (m_waiting)
+    if (!signinEnabled() || !m_credentials->storeForSignIn())
         return;
     QPointer<WizardDrive2ViewController> page(this);
     const QString key = dict::getString(connection(), connkeys::key);
@@ -71,8 +80,13 @@ void WizardDrive2ViewController::finished(const Result<QString>& result) {
         Q_EMIT stateChanged();
         Alert alert;
         alert.identifier = QStringLiteral("drive2.signInFailed");
-        alert.title = pagetexts::googleDriveSignInFailed();
-        alert.text = result.error().message;
+        if (result.error().code == googledrivesignin::kTimedOutCode) {
+            alert.title = pagetexts::googleDriveTimedOutTitle();
+            alert.text = pagetexts::googleDriveTimedOutText();
+        } else {
+            alert.title = pagetexts::googleDriveSignInFailed();
+            alert.text = result.error().message;
+        }
         alert.buttons = {pagetexts::ok()};
         alert.style = AlertStyle::Warning;
         AlertService::shared()->show(alert);

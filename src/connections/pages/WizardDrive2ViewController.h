@@ -9,9 +9,14 @@
 // opens the sharing sheet (Drive2PermissionsSheet) from "Sharing…"; the button stays hidden
 // right after a sign-in until the page is opened again.
 //
+// While the browser has the sign-in, Cancel Sign-In ends the wait too; the 60-second time-out has
+// its own alert. Without a Google application set up (client id and secret), the page asks for
+// one first (ClientCredentialsForm) and Sign in stores it, then signs in.
+//
 // Driven headless (svtool page run WizardDrive2 --edit KEY --form F.json), the form's fields
 // `permissionType` and `permissionAddress` go to the sharing sheet and submit() saves it.
 
+#include "connections/pages/ClientCredentialsForm.h"
 #include "connections/wizard/WizardManageConnectionViewController.h"
 
 #include <optional>
@@ -29,6 +34,7 @@ class WizardDrive2ViewController : public WizardManageConnectionViewController {
     Q_PROPERTY(bool waiting READ waiting NOTIFY stateChanged)
     Q_PROPERTY(QString status READ status NOTIFY stateChanged)
     Q_PROPERTY(QString permissionsTitle READ permissionsTitle CONSTANT)
+    Q_PROPERTY(sv::ClientCredentialsForm* credentials READ credentials CONSTANT)
 public:
     static inline const QString kIdentifier = QStringLiteral("WizardDrive2");
 
@@ -38,13 +44,16 @@ public:
     QString providerName() const override;
     QString helpUrl() const override;
 
-    bool signinEnabled() const { return !m_waiting; }
+    // Not while waiting, nor while the application the sign-in needs is incomplete.
+    bool signinEnabled() const;
     bool signinVisible() const { return !m_signedIn; }
     bool signoutVisible() const { return m_signedIn && !m_waiting; }
     bool permissionsVisible() const { return m_signedIn && !m_waiting && !m_justSignedIn; }
     bool waiting() const { return m_waiting; }
     QString status() const;
     QString permissionsTitle() const;
+    // The Google application to sign in as, asked for while none is set up.
+    ClientCredentialsForm* credentials() const { return m_credentials; }
     // The sharing sheet while it is open.
     Drive2PermissionsSheet* permissionsSheet() const { return m_sheet; }
 
@@ -76,6 +85,7 @@ private:
     bool m_justSignedIn = false;
     bool m_cancelBeforeWait = false;
     Drive2PermissionsSheet* m_sheet = nullptr;
+    ClientCredentialsForm* m_credentials;
     std::optional<QString> m_formAddress; // the headless form's address, until submit()
 };
 

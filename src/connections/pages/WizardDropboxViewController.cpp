@@ -1,5 +1,6 @@
 #include "connections/pages/WizardDropboxViewController.h"
 
+#include "connections/pages/ClientCredentialsForm.h"
 #include "connections/pages/PageTexts.h"
 #include "connections/pages/SignInTexts.h"
 #include "platform/AlertService.h"
@@ -24,7 +25,10 @@ const QString kDirectLink = QStringLiteral("dropbox_directlink");
 } // namespace
 
 WizardDropboxViewController::WizardDropboxViewController(QObject* parent)
-    : WizardManageConnectionViewController(kIdentifier, dropboxsignin::kProvider, parent) {
+    : WizardManageConnectionViewController(kIdentifier, dropboxsignin::kProvider, parent)
+    , m_credentials(new ClientCredentialsForm(QStringLiteral("dropbox"), this)) {
+    connect(m_credentials, &ClientCredentialsForm::changed, this,
+            &WizardDropboxViewController::stateChanged);
     QPointer<WizardDropboxViewController> page(this);
     m_observer =
         std::make_unique<ScopedObserver>(notes::DropboxStatusUpdate, [page](const Notification& n) {
@@ -86,11 +90,31 @@ void WizardDropboxViewController::showConnection() {
     });
 }
 
+namespace {
+
+void showFailure(const QString& text) {
+    Alert alert;
+    alert.identifier = QStringLiteral("dropbox.signInFailed");
+    alert.title = QStringLiteral("Failed to sign in to Dropbox");
+    alert.text = text;
+    alert.buttons = {QStringLiteral("Dismiss")};
+    alert.window = QStringLiteral("wizard");
+    AlertService::shared()->show(alert);
+}
+
+} // namespace
+
+bool WizardDropboxViewController::signinEnabled() const {
+    return !m_credentials->needed() || m_credentials->complete();
+}
+
 void WizardDropboxViewController::signinAction() {
+    if (!signinEnabled() || !m_credentials->storeForSignIn())
+        return;
     if (const Result<QString> opened = dropboxsignin::start(); !opened) {
+        // Nothing reached Dropbox: the reason is ours, not an answer of Dropbox.
         SV_LOG_ERROR(QStringLiteral("Dropbox: %1").arg(opened.error().message));
-        updateNotification({{QStringLiteral("kind"), dropboxsignin::Failure},
-                            {QStringLiteral("error"), opened.error().message}});
+        showFailure(opened.error().message);
     }
 }
 
@@ -99,14 +123,10 @@ void WizardDropboxViewController::updateNotification(const Dict& info) {
         return;
     switch (dict::getInt(info, QStringLiteral("kind"))) {
     case dropboxsignin::Failure: {
-        Alert alert;
-        alert.identifier = QStringLiteral("dropbox.signInFailed");
-        alert.title = QStringLiteral("Failed to sign in to Dropbox");
-        alert.text = QStringLiteral("Error from Dropbox: %1")
-                         .arg(dict::getString(info, QStringLiteral("error")));
-        alert.buttons = {QStringLiteral("Dismiss")};
-        alert.window = QStringLiteral("wizard");
-        AlertService::shared()->show(alert);
+        const QString error = dict::getString(info, QStringLiteral("error"));
+        showFailure(dict::getBool(info, QStringLiteral("fromDropbox"))
+                        ? QStringLiteral("Error from Dropbox: %1").arg(error)
+                        : error);
         return;
     }
     case dropboxsignin::Success: {

@@ -5,8 +5,12 @@
 // page in the browser; the `DropboxStatusUpdate` of its redirect saves the connection (a new
 // one named after the account's e-mail, else "Dropbox") and, in the wizard, moves on; an error
 // shows "Failed to sign in to Dropbox"; a cancel does nothing. Sign Out removes the account
-// from the store and leaves the record. On a signed-in page Cancel is "Save".
+// from the store and leaves the record. On a signed-in page Cancel is "Save". Without a Dropbox
+// app set up (its app key and redirect page), the page asks for one first
+// (ClientCredentialsForm) and Sign In stores it, then signs in. A failure before Dropbox was
+// reached is told as ours, not as an error from Dropbox.
 
+#include "connections/pages/ClientCredentialsForm.h"
 #include "connections/wizard/WizardManageConnectionViewController.h"
 
 #include <memory>
@@ -24,6 +28,8 @@ class WizardDropboxViewController : public WizardManageConnectionViewController 
     Q_PROPERTY(bool accountLineVisible READ accountLineVisible NOTIFY stateChanged)
     Q_PROPERTY(bool directLink READ directLink WRITE setDirectLink NOTIFY formChanged)
     Q_PROPERTY(QString saveButtonTitle READ saveButtonTitle NOTIFY stateChanged)
+    Q_PROPERTY(bool signinEnabled READ signinEnabled NOTIFY stateChanged)
+    Q_PROPERTY(sv::ClientCredentialsForm* credentials READ credentials CONSTANT)
 public:
     static inline const QString kIdentifier = QStringLiteral("WizardDropbox");
 
@@ -45,6 +51,11 @@ public:
     void setDirectLink(bool on);
     // The page's Cancel, retitled "Save" while the page holds an account id.
     QString saveButtonTitle() const;
+    // Not while the application the sign-in needs is incomplete.
+    bool signinEnabled() const;
+    // The Dropbox app to sign in as (its app key and redirect page), asked for while none is
+    // set up.
+    ClientCredentialsForm* credentials() const { return m_credentials; }
 
     Q_INVOKABLE void signinAction();
     Q_INVOKABLE void signoutAction();
@@ -62,6 +73,7 @@ private:
     QString m_email;
     bool m_directLink = false;
     std::unique_ptr<ScopedObserver> m_observer;
+    ClientCredentialsForm* m_credentials;
 };
 
 } // namespace sv

@@ -1,5 +1,6 @@
 #include "connections/pages/WizardSignInController.h"
 
+#include "connections/pages/ClientCredentialsForm.h"
 #include "connections/pages/SignInTexts.h"
 #include "platform/AlertService.h"
 #include "platform/Dispatch.h"
@@ -81,6 +82,18 @@ QString WizardSignInController::signInState() const {
     return {};
 }
 
+void WizardSignInController::useCredentials(const QString& provider) {
+    m_credentials = new ClientCredentialsForm(provider, this);
+    connect(m_credentials, &ClientCredentialsForm::changed, this,
+            &WizardSignInController::stateChanged);
+}
+
+bool WizardSignInController::signinEnabled() const {
+    if (m_state == State::Waiting)
+        return false;
+    return !m_credentials || !m_credentials->needed() || m_credentials->complete();
+}
+
 QString WizardSignInController::signinTitle() const {
     return signintexts::signIn();
 }
@@ -130,7 +143,9 @@ void WizardSignInController::updateView() {
 }
 
 void WizardSignInController::signinAction() {
-    if (m_state == State::Waiting || !m_starter)
+    if (!signinEnabled() || !m_starter)
+        return;
+    if (m_credentials && !m_credentials->storeForSignIn())
         return;
     const quint64 attempt = ++m_attempt;
     m_state = State::Waiting;
@@ -273,7 +288,9 @@ WizardBoxViewController::WizardBoxViewController(QObject* parent)
                              addressFlow([](const QString& key, Completion completion) {
                                  return boxsignin::start(key, std::move(completion));
                              }),
-                             parent) {}
+                             parent) {
+    useCredentials(boxsignin::kProvider);
+}
 
 void WizardBoxViewController::signInFailed(const Error& error) {
     Alert alert = boxsignin::failureAlert(error);
@@ -288,7 +305,20 @@ WizardImgurController::WizardImgurController(QObject* parent)
                              addressFlow([](const QString& key, Completion completion) {
                                  return imgursignin::start(key, std::move(completion));
                              }),
-                             parent) {}
+                             parent) {
+    useCredentials(QStringLiteral("imgur"));
+}
+
+void WizardImgurController::signInFailed(const Error& error) {
+    Alert alert;
+    alert.identifier = QStringLiteral("imgur.signInFailed");
+    alert.title = signintexts::imgurSignInFailed();
+    alert.text = error.message;
+    alert.buttons = {signintexts::ok()};
+    alert.style = AlertStyle::Warning;
+    alert.window = QStringLiteral("wizard");
+    AlertService::shared()->show(alert);
+}
 
 QString WizardImgurController::copyImageTitle() const {
     return signintexts::copyImageLink();

@@ -7,8 +7,11 @@
 // the wizard moves on. A failed sign-in, a Cancel and a sign-in left unanswered until its
 // pending entry expires (the setting signInTimeoutSeconds, 900 s) end in "Login request did
 // fail." with nothing stored. Sign Out deletes only the access-token item. The pages have no
-// connection test.
+// connection test. Box and Imgur sign in as an application of the user's: while none is set up
+// the page asks for it first (ClientCredentialsForm) and Sign In stores it, then signs in; their
+// failures are alerts with the provider's reason.
 
+#include "connections/pages/ClientCredentialsForm.h"
 #include "connections/wizard/WizardManageConnectionViewController.h"
 #include "platform/Error.h"
 
@@ -30,6 +33,7 @@ class WizardSignInController : public WizardManageConnectionViewController {
     Q_PROPERTY(QString account READ account NOTIFY stateChanged)
     Q_PROPERTY(QString signinTitle READ signinTitle CONSTANT)
     Q_PROPERTY(QString signoutTitle READ signoutTitle CONSTANT)
+    Q_PROPERTY(sv::ClientCredentialsForm* credentials READ credentials CONSTANT)
 public:
     enum class State { SignedOut, Waiting, SignedIn, Failed };
 
@@ -51,7 +55,8 @@ public:
     bool accountLineVisible() const { return m_accountLineVisible; }
     bool signinVisible() const { return m_token.isEmpty(); }
     bool signoutVisible() const { return !m_token.isEmpty() && m_state != State::Waiting; }
-    bool signinEnabled() const { return m_state != State::Waiting; }
+    // Not while waiting, nor while the application the sign-in needs is incomplete.
+    bool signinEnabled() const;
     bool indicatorVisible() const { return m_state == State::Waiting; }
     bool pageCancelVisible() const {
         return cancelButtonVisible() && m_state != State::Waiting && m_state != State::Failed;
@@ -59,6 +64,9 @@ public:
     QString account() const { return m_account; }
     QString signinTitle() const;
     QString signoutTitle() const;
+    // The provider's application to sign in as, for the pages whose provider needs one of the
+    // user's (Box, Imgur); null on the others.
+    ClientCredentialsForm* credentials() const { return m_credentials; }
 
     // Replaces the provider's flow (tests).
     void setStarter(Starter starter) { m_starter = std::move(starter); }
@@ -82,6 +90,8 @@ protected:
     virtual void signInFailed(const Error& error) { Q_UNUSED(error); }
     // The page's record fields that save() writes (Imgur's check box).
     virtual Dict optionFields() const { return {}; }
+    // The page asks for the provider's application (ClientCredentials) while none is set up.
+    void useCredentials(const QString& provider);
     // The record as stored now under the page's key.
     Dict storedRecord() const;
     void loadFromStore(const QString& key);
@@ -102,6 +112,7 @@ private:
     bool m_accountLineVisible = false;
     quint64 m_attempt = 0;
     QTimer m_expiry;
+    ClientCredentialsForm* m_credentials = nullptr;
 };
 
 class WizardZohoController : public WizardSignInController {
@@ -154,6 +165,8 @@ public:
 protected:
     void showConnection() override;
     Dict optionFields() const override;
+    // The alert names Imgur's reason.
+    void signInFailed(const Error& error) override;
 
 private:
     bool m_copyImage = false;

@@ -6,6 +6,7 @@
 #include "platform/MimeTypes.h"
 #include "platform/MultipartWriter.h"
 #include "platform/ServiceLink.h"
+#include "providers/ClientCredentials.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/FormEncoding.h"
 #include "providers/drives/ServiceAddress.h"
@@ -100,7 +101,7 @@ QString BoxClient::clientId() {
     return driveaddresses::setting(driveaddresses::kBoxClientId);
 }
 QString BoxClient::clientSecret() {
-    return driveaddresses::setting(driveaddresses::kBoxClientSecret);
+    return clientcredentials::clientSecret(QStringLiteral("box"));
 }
 
 HttpRequest BoxClient::withToken(HttpRequest request) const {

@@ -27,8 +27,11 @@ void post(const Dict& info) {
         [info] { NotificationCenter::defaultCenter().post(notes::DropboxStatusUpdate, info); });
 }
 
-void postError(const QString& text) {
-    post({{QStringLiteral("kind"), Failure}, {QStringLiteral("error"), text}});
+// `fromDropbox`: the text is Dropbox's answer, not a failure before Dropbox was reached.
+void postError(const QString& text, bool fromDropbox) {
+    post({{QStringLiteral("kind"), Failure},
+          {QStringLiteral("error"), text},
+          {QStringLiteral("fromDropbox"), fromDropbox}});
 }
 
 } // namespace
@@ -80,7 +83,7 @@ bool redirect(const Dict& values) {
     const QString code = decoded(values, "code");
     if (code.isEmpty()) {
         const QString description = decoded(values, "error_description");
-        postError(description.isEmpty() ? error : description);
+        postError(description.isEmpty() ? error : description, true);
         return true;
     }
     const QString verifier = signIn->codeVerifier;
@@ -89,7 +92,9 @@ bool redirect(const Dict& values) {
         const auto client = DropboxAccounts::shared().signIn(code, verifier, redirectUrl);
         if (!client) {
             SV_LOG_ERROR(QStringLiteral("Dropbox: %1").arg(client.error().message));
-            return postError(client.error().message);
+            // An answer of Dropbox has its status as the code; 0 is no answer at all.
+            const Error& e = client.error();
+            return postError(e.message, e.domain == kDropboxErrorDomain && e.code > 0);
         }
         const QString uid = (*client)->tokens().uid;
         QString email;

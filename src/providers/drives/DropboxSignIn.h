@@ -6,7 +6,9 @@
 // redirect counts only with that state (redirect() drops any other before a request is made);
 // its code is exchanged with the verifier, the account goes into the Dropbox account store, and
 // the result is posted as `DropboxStatusUpdate` with the userInfo {"kind": 0 success, 1 error,
-// 2 cancelled by the user; "uid", "email" on success; "error" on an error}.
+// 2 cancelled by the user; "uid", "email" on success; "error" and "fromDropbox" on an error,
+// the latter true when the text is Dropbox's answer rather than a failure before Dropbox was
+// reached}.
 
 #include "platform/Dict.h"
 #include "platform/Error.h"

@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/MimeTypes.h"
+#include "providers/ClientCredentials.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/FormEncoding.h"
 #include "providers/drives/ServiceAddress.h"
@@ -71,7 +72,7 @@ QString GoogleDriveRestClient::clientId() {
     return driveaddresses::setting(driveaddresses::kGoogleDriveClientId);
 }
 QString GoogleDriveRestClient::clientSecret() {
-    return driveaddresses::setting(driveaddresses::kGoogleDriveClientSecret);
+    return clientcredentials::clientSecret(QStringLiteral("drive2"));
 }
 
 QString GoogleDriveRestClient::publicUrlWithFileId(const QString& fileId) {

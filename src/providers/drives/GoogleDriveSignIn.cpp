@@ -118,7 +118,8 @@ Result<QString> start(const QString& connectionKey, Completion completion) {
         if (end != LoopbackRedirect::End::Received) {
             PendingSignIns::shared().cancel(kProvider);
             if (end == LoopbackRedirect::End::TimedOut)
-                report(completion, failure(kTimedOut));
+                report(completion,
+                       makeError(GoogleDriveRestClient::kErrorDomain, kTimedOutCode, kTimedOut));
             return;
         }
         const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);

@@ -14,6 +14,9 @@
 
 namespace sv::googledrivesignin {
 
+// The error code of a sign-in that was not answered within the 60 seconds.
+inline constexpr int kTimedOutCode = 408;
+
 // (the connection's key, or the error; a cancelled sign-in reports nothing); on the main queue.
 using Completion = std::function<void(const Result<QString>& connectionKey)>;
 

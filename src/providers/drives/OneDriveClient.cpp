@@ -1,6 +1,7 @@
 #include "providers/drives/OneDriveClient.h"
 
 #include "platform/Log.h"
+#include "providers/ClientCredentials.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/FormEncoding.h"
 #include "providers/drives/ServiceAddress.h"
@@ -61,7 +62,7 @@ QString OneDriveClient::clientId() {
     return driveaddresses::setting(driveaddresses::kOneDriveClientId);
 }
 QString OneDriveClient::clientSecret() {
-    return driveaddresses::setting(driveaddresses::kOneDriveClientSecret);
+    return clientcredentials::clientSecret(QStringLiteral("onedrive"));
 }
 QString OneDriveClient::redirectUri() {
     return driveaddresses::value(driveaddresses::oneDriveRedirect());

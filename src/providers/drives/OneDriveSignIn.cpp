@@ -21,8 +21,6 @@ namespace sv::onedrivesignin {
 namespace {
 
 const QString kProvider = QStringLiteral("onedrive");
-const QString kFailed = QStringLiteral(
-    "Unable to sign in to Microsoft OneDrive. Please try again or contact the support.");
 
 // What each waiting sign-in was started for, by state.
 struct Waiting {
@@ -43,9 +41,11 @@ void report(const Completion& completion, const Result<QString>& result) {
         dispatch::main([completion, result] { completion(result); });
 }
 
+// The page's alert has its own title ("Unable to sign in to Microsoft OneDrive…"); the error
+// carries the reason.
 Error failure(const QString& detail) {
     return makeError(OneDriveClient::kErrorDomain, 0,
-                     detail.isEmpty() ? kFailed : kFailed + QLatin1Char(' ') + detail);
+                     detail.isEmpty() ? QStringLiteral("Microsoft gave no reason.") : detail);
 }
 
 } // namespace
@@ -87,6 +87,12 @@ Result<QString> start(const QString& connectionKey, Completion completion) {
         return opened.error();
     }
     return url;
+}
+
+void cancel() {
+    PendingSignIns::shared().cancel(kProvider);
+    std::lock_guard lock(g_mutex);
+    g_waiting.clear();
 }
 
 bool handleRedirect(const QString& code, const QString& state, const QString& errorDescription) {

@@ -6,7 +6,8 @@
 // exchanged together with the verifier, the account's principal name is read, both tokens go to
 // the keyring ("connection-<key>-onedrive", "-onedrive-refresh") and then the record gets
 // `onedrive_email`. Without a connection key a new OneDrive connection is made, named after the
-// account ("OneDrive" when the name is empty).
+// account ("OneDrive" when the name is empty). A failure's message is the reason alone (what
+// Microsoft or the exchange said), for the text under the page's alert title.
 
 #include "platform/Error.h"
 
@@ -23,6 +24,9 @@ QString authorizationUrl(const QString& state, const QString& codeChallenge);
 
 // Opens the authorization page; the address that was opened, or the error.
 Result<QString> start(const QString& connectionKey, Completion completion = {});
+
+// Ends every waiting sign-in without a report: a redirect that comes later is refused.
+void cancel();
 
 // The redirect's values (from the URL scheme handler): a state that no sign-in waits for is
 // refused before anything is sent. Returns whether a waiting sign-in took it.

@@ -5,6 +5,7 @@
 #include "platform/MimeTypes.h"
 #include "platform/MultipartWriter.h"
 #include "platform/ServiceLink.h"
+#include "providers/ClientCredentials.h"
 #include "providers/hosts/ImageHostAddresses.h"
 #include "store/ConnectionSecrets.h"
 
@@ -153,7 +154,7 @@ void ImgurApiClient::refreshTokens(std::function<void(const std::optional<Error>
     const QByteArray form =
         "refresh_token=" + enc(refreshToken()) +
         "&client_id=" + enc(hostaddresses::setting(hostaddresses::kImgurClientId)) +
-        "&client_secret=" + enc(hostaddresses::setting(hostaddresses::kImgurClientSecret)) +
+        "&client_secret=" + enc(clientcredentials::clientSecret(QStringLiteral("imgur"))) +
         "&grant_type=refresh_token";
     HttpRequest request("POST", apiBase() + QStringLiteral("/oauth2/token"));
     request.headers.set("Content-Type", "application/x-www-form-urlencoded");

@@ -7,6 +7,7 @@
 #include "connections/pages/WizardS3ViewController.h"
 #include "connections/pages/WizardWebDavViewController.h"
 #include "connections/pages/WizardiCloudController.h"
+#include "connections/pages/ui/CredentialRows.h"
 #include "connections/pages/ui/Drive2PermissionsDialog.h"
 #include "connections/pages/ui/FormPageWidget.h"
 #include "connections/wizard/WizardPageFactory.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 namespace sv {
@@ -60,6 +62,35 @@ QComboBox* choice(QWidget* parent, const QString& name, const QStringList& items
     QObject::connect(combo, &QComboBox::currentIndexChanged, model,
                      [model, set](int index) { (model->*set)(index); });
     return combo;
+}
+
+// The waiting row of a browser sign-in: the status line, a spinner and Cancel Sign-In, shown while
+// the page waits.
+template <class Model>
+QWidget* waitingRow(QWidget* parent, Model* model, QString (Model::*status)() const,
+                    bool (Model::*waiting)() const) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("waitingRow"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* text = new QLabel(row);
+    text->setObjectName(QStringLiteral("status"));
+    text->setWordWrap(true);
+    bindText(text, model, status, &WizardManageConnectionViewController::stateChanged);
+    auto* indicator = new QProgressBar(row);
+    indicator->setObjectName(QStringLiteral("driveIndicator"));
+    indicator->setRange(0, 0);
+    indicator->setTextVisible(false);
+    indicator->setMaximumWidth(80);
+    auto* cancel = new QPushButton(pagetexts::cancelSignIn(), row);
+    cancel->setObjectName(QStringLiteral("cancelSignInButton"));
+    cancel->setAutoDefault(false);
+    QObject::connect(cancel, &QPushButton::clicked, model, &Model::cancelSignIn);
+    line->addWidget(text, 1);
+    line->addWidget(indicator);
+    line->addWidget(cancel);
+    bindVisible(row, model, waiting, &WizardManageConnectionViewController::stateChanged);
+    return row;
 }
 
 QWidget* s3Page(WizardManageConnectionViewController* base, QWidget* parent) {
@@ -181,6 +212,7 @@ QWidget* oneDrivePage(WizardManageConnectionViewController* base, QWidget* paren
     auto* model = static_cast<WizardOneDriveViewController*>(base);
     auto* frame = new ConnectionPageFrame(model, pagetexts::oneDriveSubtitle(), parent);
     QFormLayout* form = frame->form();
+    form->addRow(makeCredentialRows(model->credentials(), frame));
     auto* email = new QLabel(frame);
     email->setObjectName(QStringLiteral("email"));
     email->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -194,6 +226,8 @@ QWidget* oneDrivePage(WizardManageConnectionViewController* base, QWidget* paren
     QObject::connect(model, &WizardManageConnectionViewController::stateChanged, email,
                      showAccount);
     showAccount();
+    form->addRow(QString(), waitingRow(frame, model, &WizardOneDriveViewController::status,
+                                       &WizardOneDriveViewController::waiting));
     auto* signout = new QPushButton(pagetexts::oneDriveSignOut(), frame);
     signout->setObjectName(QStringLiteral("signout"));
     signout->setAutoDefault(false);
@@ -211,6 +245,8 @@ QWidget* oneDrivePage(WizardManageConnectionViewController* base, QWidget* paren
     signin->setText(pagetexts::oneDriveSignIn());
     bindVisible(signin, model, &WizardOneDriveViewController::signinVisible,
                 &WizardManageConnectionViewController::stateChanged);
+    bindEnabled(signin, model, &WizardOneDriveViewController::signinEnabled,
+                &WizardManageConnectionViewController::stateChanged);
     return frame;
 }
 
@@ -218,13 +254,9 @@ QWidget* drive2Page(WizardManageConnectionViewController* base, QWidget* parent)
     auto* model = static_cast<WizardDrive2ViewController*>(base);
     auto* frame = new ConnectionPageFrame(model, pagetexts::googleDriveSubtitle(), parent);
     QFormLayout* form = frame->form();
-    auto* status = new QLabel(frame);
-    status->setObjectName(QStringLiteral("status"));
-    bindText(status, model, &WizardDrive2ViewController::status,
-             &WizardManageConnectionViewController::stateChanged);
-    bindVisible(status, model, &WizardDrive2ViewController::waiting,
-                &WizardManageConnectionViewController::stateChanged);
-    form->addRow(status);
+    form->addRow(makeCredentialRows(model->credentials(), frame));
+    form->addRow(QString(), waitingRow(frame, model, &WizardDrive2ViewController::status,
+                                       &WizardDrive2ViewController::waiting));
     auto* sharing = new QPushButton(model->permissionsTitle(), frame);
     sharing->setObjectName(QStringLiteral("permissions"));
     sharing->setAutoDefault(false);

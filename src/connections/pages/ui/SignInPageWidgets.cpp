@@ -4,6 +4,7 @@
 #include "connections/pages/SignInTexts.h"
 #include "connections/pages/WizardDropboxViewController.h"
 #include "connections/pages/WizardSignInController.h"
+#include "connections/pages/ui/CredentialRows.h"
 #include "connections/wizard/ui/ConnectionPageFrame.h"
 #include "connections/wizard/ui/WizardPageWidgets.h"
 #include "platform/ui/Bindings.h"
@@ -27,6 +28,8 @@ QWidget* signInPage(WizardManageConnectionViewController* base, QWidget* parent)
     auto* frame =
         new ConnectionPageFrame(model, signintexts::subtitle(model->providerName()), parent);
     QFormLayout* form = frame->form();
+    if (model->credentials())
+        form->addRow(makeCredentialRows(model->credentials(), frame));
 
     auto* row = new QWidget(frame);
     auto* line = new QHBoxLayout(row);
@@ -95,6 +98,7 @@ QWidget* dropboxPage(WizardManageConnectionViewController* base, QWidget* parent
     auto* frame =
         new ConnectionPageFrame(model, signintexts::subtitle(model->providerName()), parent);
     QFormLayout* form = frame->form();
+    form->addRow(makeCredentialRows(model->credentials(), frame));
     auto* account = new QLabel(frame);
     account->setObjectName(QStringLiteral("emailLabel"));
     account->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -131,6 +135,7 @@ QWidget* dropboxPage(WizardManageConnectionViewController* base, QWidget* parent
     QObject::connect(signIn, &QPushButton::clicked, model, &Page::signinAction);
     signIn->setText(signintexts::signIn());
     bindVisible(signIn, model, &Page::signedOut, &Page::stateChanged);
+    bindEnabled(signIn, model, &Page::signinEnabled, &Page::stateChanged);
     return frame;
 }
 
