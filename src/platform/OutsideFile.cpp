@@ -42,10 +42,10 @@ Error refused(const QString& path, int code, const QString& reason) {
     const Error error =
         makeError(kErrorDomain, code, QStringLiteral("%1 is not read: %2").arg(path, reason),
                   {{QStringLiteral("path"), path}});
-    // Each refusal once: the same file is asked for again on every pass.
+    // Each refusal once (per path and reason): the same file is asked for again on every pass.
     static std::mutex mutex;
     static QSet<QString> logged;
-    const QString key = QString::number(code) + QLatin1Char(' ') + path;
+    const QString key = error.message;
     bool first = false;
     {
         std::lock_guard lock(mutex);

@@ -20,8 +20,11 @@ namespace {
 
 QString logText() {
     QString text;
-    for (const QString& folder : {home() + "/.local/state/Skyvessel 5/logs",
-                                  qEnvironmentVariable("XDG_STATE_HOME") + "/Skyvessel 5/logs"}) {
+    QStringList folders{home() + "/.local/state/Skyvessel 5/logs"};
+    if (qEnvironmentVariableIsSet("XDG_STATE_HOME"))
+        folders << qEnvironmentVariable("XDG_STATE_HOME") + "/Skyvessel 5/logs";
+    folders.removeDuplicates();
+    for (const QString& folder : std::as_const(folders)) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList({"*.log"}, QDir::Files)) {
             QFile file(dir.filePath(name));

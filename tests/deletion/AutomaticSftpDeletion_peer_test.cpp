@@ -36,6 +36,7 @@ TEST_F(AutomaticSftpDeletion, TwoDueRecordsLeaveTheServerAndOneNotifyCountsThem)
         QStringLiteral("sftp"),
         {{QStringLiteral("hostname"), QStringLiteral("127.0.0.1:%1").arg(peer.port())},
          {QStringLiteral("username"), peer.user()},
+         {QStringLiteral("savePath"), folder},
          {QStringLiteral("privateKeyBookmarkUrl"), peer.clientKeyPath()}});
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QStringList files;

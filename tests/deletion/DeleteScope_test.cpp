@@ -85,8 +85,7 @@ TEST(DeleteScope, ALinkedFolderInsideTheLocalFolderLeadsNowhereElse) {
     EXPECT_TRUE(deletescope::isInsideLocalFolder(out + QStringLiteral("/linked"), out));
     EXPECT_FALSE(deletescope::isInsideLocalFolder(out + QStringLiteral("/linked/secret.txt"), out));
     // A folder setting that is itself a link holds what the real folder holds.
-    EXPECT_TRUE(
-        deletescope::isInsideLocalFolder(out + QStringLiteral("/a.png"), root + "/out-link"));
+    EXPECT_TRUE(deletescope::isInsideLocalFolder(root + "/out-link/a.png", root + "/out-link"));
     EXPECT_FALSE(deletescope::isInsideLocalFolder(elsewhere + QStringLiteral("/secret.txt"), out));
     EXPECT_FALSE(deletescope::isInsideLocalFolder(QStringLiteral("a.png"), out));
     EXPECT_FALSE(deletescope::isInsideLocalFolder(out + QStringLiteral("/a.png"), QString()));

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -39,6 +40,7 @@ protected:
             addConnection(QStringLiteral("sftp"),
                           {{QStringLiteral("hostname"), QStringLiteral("127.0.0.1:%1").arg(port)},
                            {QStringLiteral("username"), peer.user()},
+                           {QStringLiteral("savePath"), QFileInfo(path).path()},
                            {QStringLiteral("privateKeyBookmarkUrl"), peer.clientKeyPath()}});
         return addRecord(QStringLiteral("sftp"), key, path);
     }

@@ -218,6 +218,7 @@ TEST_F(SyncFolderTest, OnlyRegularFilesOfTheFolderAreReadAndNeverMoreThanTheirCa
     const struct {
         const char* what;
         std::function<bool(const QString&)> make;
+        bool regular = false; // a regular file of the folder, only too large to read
     } cases[] = {
         {"a FIFO",
          [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
@@ -228,7 +229,8 @@ TEST_F(SyncFolderTest, OnlyRegularFilesOfTheFolderAreReadAndNeverMoreThanTheirCa
          [](const QString& p) {
              QFile f(p);
              return f.open(QIODevice::WriteOnly) && f.resize(SyncFolder::kMaxStoreBytes + 1);
-         }},
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,7 +246,7 @@ TEST_F(SyncFolderTest, OnlyRegularFilesOfTheFolderAreReadAndNeverMoreThanTheirCa
             v.insert(QStringLiteral("k"), 1);
             return {};
         }));
-        EXPECT_FALSE(m_folder.hasDocument(QStringLiteral("page.html")));
+        EXPECT_EQ(m_folder.hasDocument(QStringLiteral("page.html")), c.regular);
         const Result<QByteArray> page =
             m_folder.readDocument(QStringLiteral("page.html"), SyncFolder::kMaxStoreBytes);
         EXPECT_FALSE(page);

@@ -11,6 +11,7 @@
 #include "store/services/PassphraseEnvelope.h"
 #include "upload/UploadFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -307,6 +308,7 @@ TEST_F(Imports, UnusableFilesAreRefusedWithTheirReason) {
     QFile::remove(test::home() + "/files/none.svconn");
     const QString fifo = test::home() + "/files/fifo.svconn";
     QFile::remove(fifo);
+    ASSERT_TRUE(QDir().mkpath(test::home() + "/files"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const Case cases[] = {
         {"wrong passphrase", test::writeExport("a.svconn", good, kPass), "wrong", notImported},
