@@ -31,6 +31,13 @@ std::optional<UploadBranch> UploadBranchRegistry::branchFor(const QString& uploa
     return *it;
 }
 
+QStringList UploadBranchRegistry::types() const {
+    std::lock_guard lock(m_mutex);
+    QStringList out = m_branches.keys();
+    out.sort();
+    return out;
+}
+
 void UploadBranchRegistry::setOverride(UploadBranch branch) {
     std::lock_guard lock(m_mutex);
     m_override = std::move(branch);

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,8 @@ public:
     void registerBranch(const QString& uploadMethod, UploadBranch branch);
     void unregisterBranch(const QString& uploadMethod);
     std::optional<UploadBranch> branchFor(const QString& uploadMethod) const;
+    // The types that have a branch, sorted.
+    QStringList types() const;
     // A branch that takes every upload while set, whatever its type (dry runs, tests); an empty
     // function removes it.
     void setOverride(UploadBranch branch);

@@ -90,6 +90,30 @@ inline QString moreOptions() {
 inline QString importTile() {
     return QStringLiteral("Import");
 }
+inline QString searchPlaceholder() {
+    return QStringLiteral("Search connection types");
+}
+inline QString noMatch() {
+    return QStringLiteral("No connection type matches your search.");
+}
+inline QString groupServers() {
+    return QStringLiteral("Servers");
+}
+inline QString groupObjectStorage() {
+    return QStringLiteral("Object Storage");
+}
+inline QString groupCloudDrives() {
+    return QStringLiteral("Cloud Drives");
+}
+inline QString groupImageHosts() {
+    return QStringLiteral("Image Hosts");
+}
+inline QString groupOwnApi() {
+    return QStringLiteral("Your Own API");
+}
+inline QString groupImport() {
+    return QStringLiteral("Set Up Elsewhere");
+}
 
 inline QString successHeading() {
     return QStringLiteral("You are all set!");
