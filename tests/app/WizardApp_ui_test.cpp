@@ -1,7 +1,8 @@
 // The connection wizard and the import prompt of the running application on an X display with a
 // window manager, typed at with xdotool as a user would: every connection type the dispatch has
 // a branch for is reached from the chooser by its tile (found through the search, chosen with
-// the arrow key and Return), and a search that matches nothing chooses nothing.
+// the arrow key and Return), a search that matches nothing chooses nothing, and a passphrase
+// typed into the import prompt of a .svconn file imports the connection.
 #include "RunningApp.h"
 #include "connections/wizard/WizardTileCatalog.h"
 #include "connections/wizard/WizardWindowController.h"
@@ -147,6 +148,67 @@ TEST_F(WizardInTheApp, EveryTypeTheDispatchKnowsIsReachedFromTheChooserByItsTile
     }
     EXPECT_EQ(pagesAsked(none).size(), reached) << "the search without a match chose a page";
     EXPECT_GE(reached, 40);
+}
+
+TEST_F(WizardInTheApp, APassphraseTypedIntoTheImportPromptImportsTheConnection) {
+    // A connection exported to a .svconn file, then gone from this store.
+    const ProcessRun added =
+        m_app.svtool({"connections", "add", "sftp", "--name", "Typed In", "--field",
+                      "hostname=files.example.test", "--field", "username=ann", "--secret", "pw"});
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    const QString key = added.text().trimmed();
+    const QString file = home() + QStringLiteral("/Typed In.svconn");
+    const QString passphrase = QStringLiteral("correct horse 42");
+    const ProcessRun exported =
+        m_app.svtool({"connections", "export", key, "--out", file, "--passphrase", passphrase});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    ASSERT_EQ(m_app.svtool({"connections", "delete", key}).exitCode, 0);
+    // The alerts as a person sees them, on the display.
+    m_app.environment().remove(QStringLiteral("SV_ALERT_LOG"));
+    start();
+    const auto boxes = [this] {
+        const ProcessRun found = x("xdotool", {"search", "--onlyvisible", "--pid",
+                                               QString::number(m_app.processId()), "--name", ""});
+        QStringList ids = found.text().split('\n', Qt::SkipEmptyParts);
+        return ids;
+    };
+    ASSERT_TRUE(boxes().isEmpty()) << "no window before the file is opened";
+
+    // The file opened as a file manager opens it: first the question, Import is its default.
+    const ProcessRun opened = m_app.open(file);
+    ASSERT_EQ(opened.exitCode, 0) << opened.err.toStdString();
+    QString question;
+    ASSERT_TRUE(waitUntil([&] { return !(question = boxes().value(0)).isEmpty(); }, 30000));
+    ASSERT_EQ(x("xdotool", {"windowactivate", "--sync", question}).exitCode, 0);
+    ASSERT_TRUE(keys({"Return"}));
+    // Then the passphrase prompt: its field has the keys, Return imports.
+    QString prompt;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            prompt = boxes().value(0);
+            return !prompt.isEmpty() && prompt != question;
+        },
+        30000));
+    ASSERT_EQ(x("xdotool", {"windowactivate", "--sync", prompt}).exitCode, 0);
+    ASSERT_TRUE(type(passphrase));
+    ASSERT_TRUE(keys({"Return"}));
+
+    const auto imported = [this] {
+        const QJsonArray rows =
+            QJsonDocument::fromJson(m_app.svtool({"connections", "list", "--json"}).out).array();
+        for (const QJsonValue& row : rows)
+            if (row.toObject().value(QStringLiteral("name")).toString() ==
+                QLatin1String("Typed In"))
+                return row.toObject();
+        return QJsonObject();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !imported().isEmpty(); }, 30000))
+        << m_app.output().toStdString();
+    EXPECT_EQ(imported().value(QStringLiteral("uploadMethod")).toString(), QStringLiteral("sftp"));
+    // The secret came with it.
+    const QString newKey = imported().value(QStringLiteral("key")).toString();
+    EXPECT_EQ(RunningApp::keyring(QStringLiteral("connection-%1-sftp").arg(newKey)).trimmed(),
+              QStringLiteral("pw"));
 }
 
 } // namespace
