@@ -123,6 +123,9 @@ inline QString host() {
 inline QString hostPlaceholder() {
     return QStringLiteral("example.com or example.com:2222");
 }
+inline QString ftpHostPlaceholder() {
+    return QStringLiteral("example.com or example.com:21");
+}
 inline QString passwordOrPassphrase() {
     return QStringLiteral("Password or passphrase");
 }

@@ -1,5 +1,6 @@
 #include "connections/pages/WizardS3ViewController.h"
 
+#include "connections/pages/PageControls.h"
 #include "connections/pages/PageTexts.h"
 #include "platform/BrowserService.h"
 #include "platform/Log.h"
@@ -122,9 +123,16 @@ void WizardS3ViewController::showConnection() {
 }
 
 bool WizardS3ViewController::validateInput() {
-    if (!m_accessKey.isEmpty() && !m_secretKey.isEmpty() && !m_bucket.isEmpty())
+    QList<MissingField> missing;
+    if (m_bucket.isEmpty())
+        missing << MissingField{pagecontrols::textfield_bucketname, pagetexts::bucket()};
+    if (m_accessKey.isEmpty())
+        missing << MissingField{pagecontrols::textfield_accessKey, pagetexts::accessKey()};
+    if (m_secretKey.isEmpty())
+        missing << MissingField{pagecontrols::textfield_secretKey, pagetexts::secretKey()};
+    if (missing.isEmpty())
         return true;
-    showMissingCredentials();
+    showMissingFields(missing);
     return false;
 }
 

@@ -3,11 +3,21 @@
 // The texts of the connection wizard, its page base, test sheet, chooser and success page.
 
 #include <QString>
+#include <QStringList>
 
 namespace sv::wizardtexts {
 
 inline QString missingCredentials() {
     return QStringLiteral("Required credentials are missing.");
+}
+// The labels of the empty fields, as a line below the alert's message.
+inline QString fillIn(QStringList labels) {
+    for (QString& label : labels) {
+        label = label.trimmed();
+        if (label.endsWith(QLatin1Char(':')))
+            label.chop(1);
+    }
+    return QStringLiteral("Please fill in: %1.").arg(labels.join(QStringLiteral(", ")));
 }
 inline QString ok() {
     return QStringLiteral("OK");

@@ -396,6 +396,14 @@ WizardSuccessPage::WizardSuccessPage(WizardSuccessViewController* model, QWidget
     connect(close, &QPushButton::clicked, model, &WizardSuccessViewController::closeAction);
     bottom->addWidget(close);
     layout->addLayout(bottom);
+    // Close takes the keys: it is focused when the page shows, Return and Escape press it.
+    setFocusProxy(close);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
+                                    QKeySequence(Qt::Key_Escape)}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, close, &QPushButton::click);
+    }
 }
 
 } // namespace sv
