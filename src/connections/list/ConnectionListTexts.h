@@ -190,4 +190,13 @@ inline QString noFilenameKey() {
     return QStringLiteral("Invalid current connection key, cannot edit custom filename settings…");
 }
 
+inline QString endedDriveTitle() {
+    return QStringLiteral("This Google Drive connection can only be deleted.");
+}
+inline QString endedDriveText() {
+    return QStringLiteral("It uses an older way of signing in to Google Drive that no longer "
+                          "works. Add a new Google Drive connection from the wizard and delete "
+                          "this one.");
+}
+
 } // namespace sv::connlisttexts
