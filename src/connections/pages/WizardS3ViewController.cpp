@@ -102,7 +102,8 @@ void WizardS3ViewController::showConnection() {
     const Dict& record = connection();
     m_bucket = dict::getString(record, QStringLiteral("s3_bucket"));
     m_accessKey = dict::getString(record, QStringLiteral("s3_access_key"));
-    const QString host = dict::getString(record, QStringLiteral("s3_region"));
+    const QString host =
+        S3RegionTable::canonicalHost(dict::getString(record, QStringLiteral("s3_region")));
     m_alias = dict::getString(record, QStringLiteral("s3_alias"));
     m_secretKey = storedSecret();
     m_ssl = dict::getBool(record, QStringLiteral("s3_ssl"));
