@@ -140,7 +140,7 @@ inline QString menuExport() {
     return QStringLiteral("Export…");
 }
 inline QString menuShare() {
-    return QStringLiteral("Share via iCloud…");
+    return QStringLiteral("Share via Sync Folder…");
 }
 inline QString menuDelete() {
     return QStringLiteral("Delete…");

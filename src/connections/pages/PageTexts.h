@@ -507,7 +507,7 @@ inline QString save() {
     return QStringLiteral("Save");
 }
 inline QString notLoggedInToICloud() {
-    return QStringLiteral("Not logged in to iCloud");
+    return QStringLiteral("Choose a folder first");
 }
 
 // The OneDrive page.

@@ -130,7 +130,7 @@ inline QString successHeading() {
 }
 inline QString successLine() {
     return QStringLiteral(
-        "Your connection is saved. Take a screenshot or drop a file on the menu bar icon to "
+        "Your connection is saved. Take a screenshot or drop a file on the tray icon to "
         "upload it.");
 }
 inline QString userGuide() {
