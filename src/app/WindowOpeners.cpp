@@ -20,7 +20,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::eula, false, {}, false, true, {}},
         {windows::diagnostics, false, {}, false, false, {}},
         {windows::survey, true, {}, true, false, {}},
-        {windows::wizard, false, {}, false, true, {}, {windows::pageOption}},
+        {windows::wizard, false, {}, false, true, {}, {windows::pageOption}, false, {}, false, notes::kWizardSegueIntro},
         {windows::composeNote, true, {}, false, false, {}},
         {windows::createSafe, true, {}, true, false, {}, {windows::recordOption}},
         {windows::screenRecording, true, {}, false, false, {}},
@@ -180,6 +180,8 @@ bool WindowOpeners::open(const QString& name, const QStringList& arguments) {
     if (rule->activatesFirst)
         m_host->activateApplication();
     m_host->showWindow(name, rule->centres);
+    if (!rule->postsWhenShown.isEmpty() && arguments.isEmpty())
+        center.post(rule->postsWhenShown);
     if (!rule->activatesFirst)
         m_host->activateApplication();
     return true;

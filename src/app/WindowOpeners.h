@@ -114,16 +114,19 @@ inline const QString listHistory = QStringLiteral("list-history");
 struct WindowOpenerRule {
     QString name;
     bool closesPopover = false;
-    QString usageEvent;           // recorded before the window shows; empty: none
-    bool activatesFirst = false;  // activate the application before showing
+    QString usageEvent;          // recorded before the window shows; empty: none
+    bool activatesFirst = false; // activate the application before showing
     bool centres = false;
-    QString postsAfterPopover;    // a notification posted right after `closePopover`
+    QString postsAfterPopover; // a notification posted right after `closePopover`
     // The inputs `--show NAME` takes for this window: options with a value ("--record") and
     // whether one plain value follows the name (a link).
     QStringList options{};
     bool takesValue = false;
-    QString valueName{}; // how the usage names that value
+    QString valueName{};        // how the usage names that value
     bool valueOptional = false; // the window has a value of its own when none is given
+    // Posted after the window shows when it is opened without inputs (the wizard starts on its
+    // chooser again, also when it was open on another page); empty: nothing.
+    QString postsWhenShown{};
 };
 
 class WindowOpeners {

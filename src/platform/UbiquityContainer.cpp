@@ -203,8 +203,11 @@ Result<QString> UbiquityContainer::publishingUrl(const QString& item) const {
     QString base = UserDefaults::standard().stringForKey(kPublicBaseKey);
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    if (base.isEmpty() || !isInside(item) || !QFileInfo::exists(item))
+    if (!isInside(item) || !QFileInfo::exists(item))
         return Error{QStringLiteral("NSCocoaErrorDomain"), 256, kNoPublicLinks, {}};
+    // A folder that no web server publishes is still a place the file is at.
+    if (base.isEmpty())
+        return QUrl::fromLocalFile(QFileInfo(item).absoluteFilePath()).toString();
     return base + QLatin1Char('/') +
            QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(item).fileName()));
 }

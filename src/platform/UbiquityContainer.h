@@ -10,8 +10,9 @@
 //   partial name beside the destination, then renamed; meanwhile the item reports uploading
 //   with the percent written (at the partial file's path), and uploaded at 100 after the rename.
 //   A cancelled move removes the partial file and leaves the source.
-// - A published link exists only where the settings name a public base address for the folder
-//   (icloudDrivePublicBase): the base, "/" and the item's name percent-encoded.
+// - An item's published link is, where the settings name a public base address for the folder
+//   (icloudDrivePublicBase), the base, "/" and the item's name percent-encoded; without one it
+//   is the item's file:// address.
 // - Queries (MetadataQuery) follow the items of one name in a folder of the container.
 // Thread-safe.
 
@@ -45,7 +46,8 @@ public:
     // With `keepSource` the source stays where it is (a file that is not ours to move).
     Status setUbiquitous(const QString& source, const QString& destination,
                          const CancelToken& cancel = {}, bool keepSource = false);
-    // The public link of an item of the container, or the error kNoPublicLinks.
+    // The link of an item of the container (see above), or the error kNoPublicLinks for an
+    // item outside it or gone.
     Result<QString> publishingUrl(const QString& item) const;
     // Removes an item of the container (or its partial file); anything outside it is refused.
     Status removeItem(const QString& item);

@@ -51,6 +51,22 @@ public:
         return up && m_log.contains("Press Ctrl+C");
     }
     qint64 processId() const { return m_app.processId(); }
+    // Whether the application's output holds `text` after `from` (a length of output() read
+    // earlier), waiting up to `ms` for it.
+    bool waitForOutput(const QByteArray& text, qsizetype from = 0, int ms = 20000) {
+        return waitUntil(
+            [&] {
+                m_app.waitForReadyRead(20);
+                m_log += m_app.readAll();
+                return m_log.indexOf(text, from) >= 0;
+            },
+            ms);
+    }
+    // The output so far.
+    const QByteArray& output() {
+        m_log += m_app.readAll();
+        return m_log;
+    }
     void stop() {
         if (m_app.state() == QProcess::NotRunning)
             return;

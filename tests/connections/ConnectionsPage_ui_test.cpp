@@ -101,6 +101,7 @@ TEST_F(ConnectionsPageTest, ControlsDimUntilHoverAndRightClickOpensTheRowMenu) {
 }
 
 TEST_F(ConnectionsPageTest, ADropBelowTheThirdRowMovesTheFirstToTheEnd) {
+    model->selectRow(0);
     QMimeData mime;
     mime.setData(SettingsConnectionsViewController::kDragMimeType, model->dragData({0}));
     const QRect third = page->table()->visualRect(page->table()->model()->index(2, 0));
@@ -110,6 +111,12 @@ TEST_F(ConnectionsPageTest, ADropBelowTheThirdRowMovesTheFirstToTheEnd) {
     EXPECT_TRUE(page->dropAt(&mime, below));
     EXPECT_EQ(names(),
               (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
+    // The selection went with the dragged row, in the model and on the table.
+    EXPECT_EQ(model->selectedRow(), 2);
+    QApplication::processEvents();
+    const QModelIndexList selected = page->table()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), 2);
     // Data of another kind is refused.
     QMimeData other;
     other.setText(QStringLiteral("A"));

@@ -681,6 +681,63 @@ TEST_F(LegacyPane, ExportRefusesOtherTypesAndWritesTheSixTypesPayloadForTheUserA
     EXPECT_FALSE(payload.contains("privateKey"));
 }
 
+namespace {
+// A save panel that keeps its request open until the test answers, as a person takes time.
+class HeldSavePanel final : public FilePanel {
+public:
+    void present(const FilePanelRequest&, Completion c) override {
+        ++opened;
+        completion = std::move(c);
+    }
+    int opened = 0;
+    Completion completion;
+};
+} // namespace
+
+TEST_F(LegacyPane, ThePassphraseComesFirstThenOneSavePanelWhoseCancelWritesNothing) {
+    const QString custom =
+        add(QStringLiteral("customs3"), QStringLiteral("Mine"),
+            {{"customs3_server", "s3.example.test"}, {"s3_bucket", "b"}, {"s3_pathStyle", true}});
+    secret(custom, "s3", QStringLiteral("SK"));
+    table().selectKey(custom);
+    auto panel = std::make_shared<HeldSavePanel>();
+    FilePanel::setShared(panel);
+    const QString out = home() + QStringLiteral("/exports/held");
+    QDir().mkpath(QFileInfo(out).path());
+    const QString path = out + QStringLiteral(".skyvesselconnection");
+
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "Save" : "Cancel");
+        pane().exportConnection();
+        ASSERT_EQ(pane().sheet(), QStringLiteral("export"));
+        EXPECT_EQ(panel->opened, save ? 1 : 0) << "no panel before the passphrase";
+        pane().setExportPassphrase(QStringLiteral("pw"));
+        pane().setExportPassphraseAgain(QStringLiteral("pw"));
+        pane().exportAction();
+        // The sheet has gone when the panel is up: nothing on the window takes its keys.
+        EXPECT_EQ(pane().sheet(), QString());
+        ASSERT_EQ(panel->opened, save ? 2 : 1);
+        // Export again while the panel is open: no second sheet, no second panel.
+        pane().exportConnection();
+        pane().exportAction();
+        EXPECT_EQ(pane().sheet(), QString());
+        EXPECT_EQ(panel->opened, save ? 2 : 1);
+        std::exchange(panel->completion, {})(save ? out : QString());
+        EXPECT_EQ(QFileInfo::exists(path), save);
+    }
+
+    // The custom S3 connection comes back with its path style.
+    const auto read = plainFileHooks().read;
+    const auto payload = read(path, QStringLiteral("pw"));
+    ASSERT_TRUE(payload) << payload.error().message.toStdString();
+    EXPECT_EQ(payload->value("s3_pathStyle"), QVariant(true));
+    const legacyexport::Imported back =
+        legacyexport::fromPayload(*payload, QStringLiteral("NEW"), QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(dict::getString(back.record, "uploadMethod"), QStringLiteral("customs3"));
+    EXPECT_EQ(dict::getString(back.record, "customs3_server"), QStringLiteral("s3.example.test"));
+    EXPECT_EQ(back.record.value("s3_pathStyle"), QVariant(true));
+}
+
 TEST_F(LegacyPane, ImportKeepsTheFilesKeyUnlessItIsTakenAndRefusesWhatItCannotRead) {
     auto write = [](const QString& name, const QString& passphrase, const QVariantMap& payload) {
         const QString path = writeFile(QStringLiteral("import/") + name, {});

@@ -785,7 +785,7 @@ TEST_F(FormPages, TheICloudPageSavesAtOnceOnlyWhileTheContainerIsAvailable) {
     const qsizetype count = VXCoreDataService::sharedInstance().getConnections().size();
     WizardiCloudController missing;
     EXPECT_FALSE(missing.saveEnabled());
-    EXPECT_EQ(missing.saveTitle(), QStringLiteral("Not logged in to iCloud"));
+    EXPECT_EQ(missing.saveTitle(), QStringLiteral("Choose a folder first"));
     missing.saveAndDismiss();
     EXPECT_EQ(VXCoreDataService::sharedInstance().getConnections().size(), count);
     // Once disabled it stays so for this page, though the folder appears meanwhile.

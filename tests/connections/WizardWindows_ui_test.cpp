@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "connections/wizard/WizardChooserModel.h"
 #include "connections/wizard/WizardWindowController.h"
+#include "connections/wizard/ui/WizardPages.h"
 #include "connections/wizard/ui/WizardTestSheet.h"
 #include "connections/wizard/ui/WizardWindow.h"
 #include "deletion/connectiontest/ConnectionTest.h"
@@ -14,12 +15,15 @@
 #include "platform/UserDefaults.h"
 #include "settings/SettingsSplitViewController.h"
 #include "settings/ui/SettingsWindow.h"
+#include "store/ConnectionTypes.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -145,4 +149,110 @@ TEST_F(WizardWindows, TenLogoClicksShowTheDebugRowAndSettingsOpensOnAPagesRow) {
     settings.hide();
     debug.hide();
     EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("settingsWindowOpened")));
+}
+
+TEST_F(WizardWindows, TheChooserHasATileForEveryTypeInGroupsThatTheSearchNarrows) {
+    WizardChooserModel model;
+    QStringList types;
+    for (const WizardTile& tile : model.tiles())
+        if (!tile.type.isEmpty())
+            types << tile.type;
+    for (const QString& type : conntypes::all()) {
+        const bool ended = wizardtiles::endedTypes().contains(type);
+        EXPECT_NE(types.contains(type), ended) << type.toStdString();
+        if (!ended) {
+            const auto tile = wizardtiles::forType(type);
+            ASSERT_TRUE(tile) << type.toStdString();
+            EXPECT_TRUE(WizardWindowController::pageForTag(tile->tag)) << type.toStdString();
+        }
+    }
+    EXPECT_EQ(model.tiles().last().tag, QStringLiteral("import"));
+    EXPECT_EQ(wizardtiles::forType(QStringLiteral("icloud"))->title,
+              QStringLiteral("Folder (synced or local)"));
+    EXPECT_EQ(wizardtiles::forType(QStringLiteral("wetransfer"))->tag, QStringLiteral("we"));
+
+    const struct {
+        const char* typed;
+        QStringList tags;
+    } searches[] = {
+        {"s3", {"s3", "customs3"}},
+        {"S3 comp", {"customs3"}},
+        {"vgy.me", {"vgy"}},
+        {"google", {"googlecloud", "drive2"}},
+        {"image", {"imgbb", "imgur", "flickr", "vgy", "lensdump", "horizon"}},
+        {"wetransfer", {"we"}},
+        {"folder", {"icloud"}},
+        {"qqzx", {}},
+        {"", {}}, // everything
+    };
+    for (const auto& s : searches) {
+        model.setFilter(QString::fromUtf8(s.typed));
+        QStringList shown;
+        for (int i : model.shownTiles())
+            shown << model.tiles().at(i).tag;
+        if (QString::fromUtf8(s.typed).isEmpty())
+            EXPECT_EQ(shown.size(), model.tiles().size());
+        else
+            EXPECT_EQ(shown, s.tags) << s.typed;
+    }
+}
+
+TEST_F(WizardWindows, TheChooserSearchesAsOneTypesScrollsWhenNarrowAndTheKeysChooseATile) {
+    WizardWindow window(new WizardWindowController);
+    window.resize(860, 600);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* search = window.findChild<QLineEdit*>(QStringLiteral("search"));
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->hasFocus());
+    auto* page = window.findChild<WizardChooserPage*>();
+    ASSERT_TRUE(page);
+    auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("tiles"));
+    ASSERT_TRUE(scroll);
+    const auto inside = [&] {
+        // Every tile shown lies wholly within the scrolled area's width.
+        for (QWidget* t : scroll->widget()->findChildren<WizardHoverViewCustom*>())
+            if (t->isVisible() && t->mapTo(scroll->viewport(), QPoint(t->width(), 0)).x() >
+                                      scroll->viewport()->width())
+                return false;
+        return true;
+    };
+    QApplication::processEvents();
+    EXPECT_GE(page->columns(), 2);
+    EXPECT_TRUE(inside());
+    window.resize(480, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(page->columns(), 1);
+    EXPECT_TRUE(inside());
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << "a narrow window scrolls";
+
+    QTest::keyClicks(search, QStringLiteral("image"));
+    QApplication::processEvents();
+    EXPECT_FALSE(tile(window, "s3")->isVisible());
+    EXPECT_TRUE(tile(window, "imgbb")->isVisible());
+    EXPECT_FALSE(window.findChild<QLabel*>(QStringLiteral("group-0"))->isVisible());
+    // Down to the first tile, on to the next, Return chooses it.
+    QTest::keyClick(search, Qt::Key_Down);
+    EXPECT_TRUE(tile(window, "imgbb")->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(tile(window, "imgur")->hasFocus()) << "one column: down is the next tile";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(search->hasFocus()) << "up from the first row";
+    QTest::keyClick(search, Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(window.model()->pageIdentifier(), QStringLiteral("WizardImgur"));
+
+    // A search without a match says so and chooses nothing.
+    window.model()->reset();
+    QApplication::processEvents();
+    search = window.findChild<QLineEdit*>(QStringLiteral("search"));
+    QTest::keyClicks(search, QStringLiteral("qqzx"));
+    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("noMatch"))->isVisible());
+    QTest::keyClick(search, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(window.model()->pageIdentifier(), QStringLiteral("CustomCloudSelection"));
 }

@@ -170,3 +170,58 @@ TEST(WidgetAlertService, AChoiceListAnswersItsPickedEntryAndTextsSelectWhole) {
     ASSERT_TRUE(test::waitUntil([&] { return closed.has_value(); }));
     EXPECT_EQ(closed->choiceIndex, -1);
 }
+
+TEST(WidgetAlertService, AFieldSitsAboveTheButtonsTakesTheKeysAndReturnAnswersOnceItHoldsText) {
+    struct Case {
+        const char* name;
+        bool secure;
+        const char* value; // the field's first text
+    };
+    for (const Case& c : {Case{"passphrase", true, ""}, Case{"new tag", false, ""},
+                          Case{"rename", false, "Design 1"}}) {
+        SCOPED_TRACE(c.name);
+        WidgetAlertService service;
+        Alert alert;
+        alert.identifier = QString::fromLatin1(c.name);
+        alert.title = QStringLiteral("Please enter the passphrase to decrypt the file and import "
+                                     "the connection that was exported on another computer:");
+        alert.buttons = {QStringLiteral("Import"), QStringLiteral("Cancel")};
+        // As the rename asks: nobody typing answers Cancel (headless).
+        alert.defaultButton = 1;
+        if (c.secure)
+            alert.secureFieldPlaceholder = QStringLiteral("passphrase");
+        else
+            alert.textFieldPlaceholder = QStringLiteral("Name");
+        alert.textFieldValue = QString::fromLatin1(c.value);
+        std::optional<AlertResponse> answer;
+        service.show(alert, [&](const AlertResponse& r) { answer = r; });
+        QMessageBox* box = service.currentBox();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(test::waitUntil([&] { return box->isVisible(); }));
+        auto* field = box->findChild<QLineEdit*>(c.secure ? QStringLiteral("secureField")
+                                                          : QStringLiteral("textField"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->echoMode(), c.secure ? QLineEdit::Password : QLineEdit::Normal);
+        EXPECT_EQ(box->focusWidget(), field) << "typing goes to the field at once";
+        // Between the texts and the buttons.
+        const QPushButton* import = buttonTitled(box, QStringLiteral("Import"));
+        ASSERT_NE(import, nullptr);
+        const QRect fieldRect(field->mapTo(box, QPoint(0, 0)), field->size());
+        EXPECT_LE(fieldRect.bottom(), import->mapTo(box, QPoint(0, 0)).y());
+        EXPECT_LE(fieldRect.right(), box->width()) << "nothing cut";
+
+        if (QString::fromLatin1(c.value).isEmpty()) {
+            // Return with nothing typed presses nothing.
+            QTest::keyClick(field, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_FALSE(answer.has_value());
+            EXPECT_TRUE(box->isVisible());
+            QTest::keyClicks(field, QStringLiteral("s3cret words"));
+        }
+        EXPECT_TRUE(import->isDefault());
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer->buttonIndex, 0);
+        EXPECT_EQ(answer->fieldText, QString::fromLatin1(*c.value ? c.value : "s3cret words"));
+    }
+}

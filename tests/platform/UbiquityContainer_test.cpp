@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -80,11 +81,17 @@ TEST_F(Container, AMoveWritesAPartialFileThenTheItemWithTheSameBytes) {
     EXPECT_FALSE(c.setUbiquitous(kept, test::home() + "/elsewhere.png")) << "outside";
 }
 
-TEST_F(Container, LinksNeedAPublicBaseAndRemovalStaysInside) {
+TEST_F(Container, LinksAreTheFileOrThePublicBaseAndRemovalStaysInside) {
     const QString item = test::writeFile("Shared Sync/Documents/my shot #1.png", "x");
     auto link = c.publishingUrl(item);
-    ASSERT_FALSE(link);
-    EXPECT_EQ(link.error().message, "Public links are not available for this folder.");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(*link, QUrl::fromLocalFile(item).toString());
+    EXPECT_TRUE(link->startsWith("file:///")) << link->toStdString();
+    const QString gone = m_root + "/Documents/gone.png";
+    ASSERT_FALSE(c.publishingUrl(gone));
+    EXPECT_EQ(c.publishingUrl(gone).error().message,
+              "Public links are not available for this folder.");
+    EXPECT_FALSE(c.publishingUrl(test::writeFile("not-inside.png", "x"))) << "outside";
     UserDefaults::standard().setString(UbiquityContainer::kPublicBaseKey,
                                        "https://files.example/s/");
     link = c.publishingUrl(item);

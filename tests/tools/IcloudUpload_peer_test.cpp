@@ -1,7 +1,7 @@
-// svtool upload to an iCloud Drive connection over the folder that stands in for the container:
-// with a public base address the file lands byte for byte in the folder's "Documents" and its
-// link is recorded; without one the publishing alert says why and nothing is recorded; without
-// a folder the container alert shows.
+// svtool upload to a folder connection (the iCloud Drive type over the folder that stands in for
+// the container): the file lands byte for byte in the folder's "Documents" and its link is
+// recorded, the public base address and the name where a base is set, else the file's file://
+// address; without a folder the container alert shows and nothing is recorded.
 
 #include "Svtool.h"
 
@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcessEnvironment>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace sv::test;
@@ -76,14 +77,21 @@ TEST_F(IcloudUpload, TheFileLandsInDocumentsAndItsPublicLinkIsRecorded) {
     EXPECT_EQ(readFile(m_folder + "/Documents/myshot.png"), other);
 }
 
-TEST_F(IcloudUpload, WithoutABaseOrAFolderTheUploadEndsWithItsAlert) {
-    const QString shot = writeFile("files/shot.png", readFile(sourceDir() + "/tests/data/t.png"));
+TEST_F(IcloudUpload, WithoutABaseTheLinkIsTheFileAndWithoutAFolderTheUploadEndsWithItsAlert) {
+    const QByteArray bytes = readFile(sourceDir() + "/tests/data/t.png");
+    const QString shot = writeFile("files/a shot.png", bytes);
     set("icloudDriveFolder", m_folder);
-    EXPECT_NE(upload(shot).exitCode, 0);
-    EXPECT_EQ(lastAlert().value("title").toString(), "Failed to upload file to iCloud Drive");
-    EXPECT_EQ(lastAlert().value("text").toString(),
-              "Public links are not available for this folder.");
-    EXPECT_TRUE(history().isEmpty());
+    const ToolRun run = upload(shot);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << readFile(m_alertLog).toStdString();
+    const QString placed = QFileInfo(m_folder).canonicalFilePath() + "/Documents/a shot.png";
+    EXPECT_EQ(readFile(placed), bytes);
+    const QJsonArray rows = history();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().toObject().value("url").toString(),
+              QUrl::fromLocalFile(placed).toString());
+    EXPECT_TRUE(rows.first().toObject().value("url").toString().startsWith("file:///"));
+    EXPECT_TRUE(run.out.contains(QUrl::fromLocalFile(placed).toEncoded()))
+        << "the link is the one the upload gives: " << run.out.toStdString();
 
     set("icloudDriveFolder", home() + "/gone");
     EXPECT_NE(upload(shot).exitCode, 0);
@@ -91,5 +99,5 @@ TEST_F(IcloudUpload, WithoutABaseOrAFolderTheUploadEndsWithItsAlert) {
               "Could not get iCloud Drive URL from filesystem.");
     EXPECT_EQ(lastAlert().value("text").toString(),
               "Are you logged into iCloud and is iCloud Drive enabled?");
-    EXPECT_TRUE(history().isEmpty());
+    EXPECT_EQ(history().size(), 1) << "the failed upload records nothing";
 }

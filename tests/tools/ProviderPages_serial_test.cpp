@@ -450,7 +450,7 @@ TEST_F(ProviderPages, TheICloudPageStateShowsSaveDisabledWithoutItsFolder) {
     ASSERT_EQ(state.exitCode, 0) << state.err.toStdString();
     const QJsonObject controls = QJsonDocument::fromJson(state.out)["controls"].toObject();
     EXPECT_EQ(controls["saveEnabled"], QJsonValue(false));
-    EXPECT_EQ(controls["saveTitle"].toString(), "Not logged in to iCloud");
+    EXPECT_EQ(controls["saveTitle"].toString(), "Choose a folder first");
     EXPECT_EQ(controls["saveVisible"], QJsonValue(true));
 }
 

@@ -6,6 +6,7 @@
 #include "transports/s3/S3Errors.h"
 #include "transports/s3/S3RegionTable.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -71,6 +72,18 @@ TEST(OstrelS3RequestSerializer, EndpointUrl) {
 TEST(OstrelS3RequestSerializer, RegionCodeFromEndpointHost) {
     ASSERT_EQ(S3RegionTable::rows().size(), 28);
     EXPECT_EQ(S3RegionTable::rows().first().host, S3RegionTable::kGlobalHost);
+    // Cape Town's host has its service label; a record that holds the older malformed host
+    // still reaches it and signs for its region.
+    const auto capeTown = std::find_if(S3RegionTable::rows().begin(), S3RegionTable::rows().end(),
+                                       [](const S3Region& r) { return r.code == "af-south-1"; });
+    ASSERT_NE(capeTown, S3RegionTable::rows().end());
+    EXPECT_EQ(capeTown->host, QStringLiteral("s3.af-south-1.amazonaws.com"));
+    EXPECT_EQ(S3RegionTable::canonicalHost(QStringLiteral("af-south-1.amazonaws.com")),
+              capeTown->host);
+    EXPECT_EQ(S3RegionTable::canonicalHost(QStringLiteral("s3-eu-west-1.amazonaws.com")),
+              QStringLiteral("s3-eu-west-1.amazonaws.com"));
+    EXPECT_EQ(S3RegionTable::regionCodeForHost(QStringLiteral("af-south-1.amazonaws.com")),
+              QStringLiteral("af-south-1"));
     OstrelS3RequestSerializer s;
     for (const S3Region& row : S3RegionTable::rows())
         EXPECT_EQ(s.getRegionStringFromRegion(row.host), row.code) << row.host.toStdString();

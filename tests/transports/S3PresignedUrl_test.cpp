@@ -119,6 +119,7 @@ TEST(S3PresignedUrl, SigningRegion) {
         {"s3.eu-south-1.amazonaws.com", "eu-south-1"},
         {"s3.cn-north-1.amazonaws.com.cn", "cn-north-1"},
         {"af-south-1.amazonaws.com", "af-south-1"},
+        {"s3.af-south-1.amazonaws.com", "af-south-1"},
         {"s3.dualstack.ap-south-2.amazonaws.com", "ap-south-2"},
         {"fr-par", "fr-par"},
         {"minio.local:9000", "us-east-1"},

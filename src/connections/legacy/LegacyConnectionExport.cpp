@@ -125,6 +125,8 @@ Dict payload(const Dict& r, Keyring& keyring) {
                     {"region", "s3_region"},
                     {"useSSL", "s3_ssl"},
                     {"customDomain", "s3_alias"}});
+        // Its path style goes with it where the record has one: the import reads it back.
+        copySame(p, r, {"s3_pathStyle"});
         secret("secretKey", "s3");
     } else if (type == QLatin1String("b2")) {
         copySame(p, r, {"b2_accountId", "b2_bucketId", "b2_bucketName", "key"});

@@ -157,16 +157,16 @@ inline QString driveRefusedTitle() {
 }
 inline QString driveRefusedText() {
     return QStringLiteral("Google Drive OAuth tokens are not meant to be shared between computers. "
-                          "Please just log in to Google Drive on the Mac / iOS device that you "
-                          "would like to use Google Drive with.");
+                          "Please just log in to Google Drive on the computer that you would like "
+                          "to use Google Drive with.");
 }
 inline QString cloudRefusedTitle() {
     return QStringLiteral("Skyvessel Cloud connections cannot be exported.");
 }
 inline QString cloudRefusedText() {
     return QStringLiteral("Skyvessel Cloud API tokens are not meant to be shared between "
-                          "computers. Please just log in to Skyvessel Cloud on the Mac / iOS "
-                          "device that you would like to use Skyvessel Cloud with.");
+                          "computers. Please just log in to Skyvessel Cloud on the computer that "
+                          "you would like to use Skyvessel Cloud with.");
 }
 inline QString typeRefusedTitle(const QString& typeName) {
     return QStringLiteral("%1 connections cannot be exported.").arg(typeName);
@@ -187,7 +187,7 @@ inline QString exportedTitle() {
     return QStringLiteral("The connection has been exported");
 }
 inline QString exportedText() {
-    return QStringLiteral("Copy the selected file to another Mac or iOS device (e.g. via AirDrop "
+    return QStringLiteral("Copy the selected file to another computer (e.g. on a USB stick "
                           "or by emailing it to yourself) to import the connection.");
 }
 inline QString exportFailedTitle() {

@@ -201,7 +201,7 @@ QVariantMap VXSettings_ServerViewController::labels() const {
         {QStringLiteral("removeSymbol"), QStringLiteral("\u2212")},
         {QStringLiteral("delete"), QStringLiteral("Delete selected connection")},
         {QStringLiteral("import"), QStringLiteral("Import…")},
-        {QStringLiteral("importAccessible"), QStringLiteral("Import connection from other Mac")},
+        {QStringLiteral("importAccessible"), QStringLiteral("Import connection from another computer")},
         {QStringLiteral("edit"), QStringLiteral("Edit…")},
         {QStringLiteral("rename"), QStringLiteral("Rename…")},
         {QStringLiteral("makeDefault"), QStringLiteral("Make Default")},

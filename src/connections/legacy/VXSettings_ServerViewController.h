@@ -232,6 +232,8 @@ private:
     QByteArray m_shortcutData;
     std::vector<std::unique_ptr<ScopedObserver>> m_observers;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The export's save panel is open (one at a time).
+    bool m_exportPanelOpen = false;
 };
 
 } // namespace sv

@@ -39,7 +39,8 @@ void warn(const QString& identifier, const QString& title, const QString& text =
 
 void VXSettings_ServerViewController::exportConnection() {
     const Dict record = getSelectedConnection();
-    if (record.isEmpty())
+    // One export at a time: its save panel is still open.
+    if (record.isEmpty() || m_exportPanelOpen)
         return;
     if (const auto refused =
             legacyexport::refusal(dict::getString(record, connkeys::uploadMethod))) {
@@ -53,7 +54,7 @@ void VXSettings_ServerViewController::exportConnection() {
 
 void VXSettings_ServerViewController::exportAction() {
     const Dict record = getSelectedConnection();
-    if (record.isEmpty())
+    if (record.isEmpty() || m_exportPanelOpen)
         return;
     // A type the export refuses writes nothing, also when its sheet was reached.
     if (legacyexport::refusal(dict::getString(record, connkeys::uploadMethod)))
@@ -75,6 +76,9 @@ void VXSettings_ServerViewController::exportAction() {
         return warn(QStringLiteral("legacy-connections-export-failed"),
                     legacytexts::exportFailedTitle(), bytes.error().message);
     }
+    // The passphrase is asked first; its sheet goes before the save panel opens, so that the
+    // panel is the only thing on the window and its Cancel writes nothing.
+    closeExportConnection();
     FilePanelRequest request;
     request.mode = FilePanelMode::Save;
     request.title = legacytexts::exportSavePanelTitle();
@@ -84,9 +88,12 @@ void VXSettings_ServerViewController::exportAction() {
     request.window = kWindowName;
     std::weak_ptr<bool> alive = m_alive;
     const QByteArray data = *bytes;
+    m_exportPanelOpen = true;
     FilePanel::shared()->present(request, [this, alive, data](const QString& chosen) {
-        // Cancelled: the sheet stays for another place or its own Cancel.
-        if (!alive.lock() || chosen.isEmpty())
+        if (!alive.lock())
+            return;
+        m_exportPanelOpen = false;
+        if (chosen.isEmpty())
             return;
         const QString path = FilePanel::withAllowedSuffix(chosen, {legacyexport::kSuffix});
         if (Status written = exportwriter::write(path, data); !written) {
@@ -96,7 +103,6 @@ void VXSettings_ServerViewController::exportAction() {
                         legacytexts::exportFailedTitle(), written.error().message);
         }
         revealInFileManager(path);
-        closeExportConnection();
         warn(QStringLiteral("legacy-connections-exported"), legacytexts::exportedTitle(),
              legacytexts::exportedText());
         Q_EMIT exported(path);

@@ -140,7 +140,7 @@ inline QString menuExport() {
     return QStringLiteral("Export…");
 }
 inline QString menuShare() {
-    return QStringLiteral("Share via iCloud…");
+    return QStringLiteral("Share via Sync Folder…");
 }
 inline QString menuDelete() {
     return QStringLiteral("Delete…");
@@ -188,6 +188,15 @@ inline QString prefFilename() {
 }
 inline QString noFilenameKey() {
     return QStringLiteral("Invalid current connection key, cannot edit custom filename settings…");
+}
+
+inline QString endedDriveTitle() {
+    return QStringLiteral("This Google Drive connection can only be deleted.");
+}
+inline QString endedDriveText() {
+    return QStringLiteral("It uses an older way of signing in to Google Drive that no longer "
+                          "works. Add a new Google Drive connection from the wizard and delete "
+                          "this one.");
 }
 
 } // namespace sv::connlisttexts

@@ -261,7 +261,14 @@ void SettingsConnectionsViewController::editConnection(int row) {
         SV_LOG_WARNING(QStringLiteral("Connection to edit does not exist: %1").arg(r));
         return;
     }
-    const QString page = editPageForType(dict::getString(e, connkeys::uploadMethod));
+    const QString type = dict::getString(e, connkeys::uploadMethod);
+    // The older Google Drive sign-in has ended: nothing of it can be edited any more.
+    if (type == QLatin1String("drive")) {
+        showWarning(QStringLiteral("connection-list-ended-drive"), connlisttexts::endedDriveTitle(),
+                    connlisttexts::endedDriveText());
+        return;
+    }
+    const QString page = editPageForType(type);
     if (!page.isEmpty())
         Q_EMIT editRequested(page, e);
 }
@@ -509,6 +516,13 @@ bool SettingsConnectionsViewController::acceptDrop(const QByteArray& data, int b
     if (d != s && d != s + 1)
         m_store.moveConnectionFromSortIndex(s, d < s ? d : d - 1);
     reloadData();
+    // The selection goes with the dragged connection to its new place.
+    const List moved = shownList();
+    for (qsizetype i = 0; i < moved.size(); ++i)
+        if (keyOf(moved.at(i).toMap()) == keys.first()) {
+            selectRow(static_cast<int>(i));
+            break;
+        }
     return true;
 }
 

@@ -123,6 +123,9 @@ inline QString host() {
 inline QString hostPlaceholder() {
     return QStringLiteral("example.com or example.com:2222");
 }
+inline QString ftpHostPlaceholder() {
+    return QStringLiteral("example.com or example.com:21");
+}
 inline QString passwordOrPassphrase() {
     return QStringLiteral("Password or passphrase");
 }
@@ -469,6 +472,10 @@ inline QString wetransferPortal() {
 inline QString icloudTitle() {
     return QStringLiteral("iCloud Drive");
 }
+// The page's heading: on this system the type keeps its files in a folder of the user's choice.
+inline QString icloudPageTitle() {
+    return QStringLiteral("Folder (synced or local)");
+}
 inline QString icloudSubtitle() {
     return QStringLiteral("Upload into the folder that holds the application's document "
                           "container; a sync tool of your choice carries it to your other "
@@ -487,16 +494,20 @@ inline QString icloudChooseFolderTitle() {
     return QStringLiteral("Choose the folder for the document container");
 }
 inline QString icloudPublicBase() {
-    return QStringLiteral("Public links");
+    return QStringLiteral("Public web address of this folder (optional)");
 }
-inline QString icloudNoPublicBase() {
-    return QStringLiteral("None (set icloudDrivePublicBase for links)");
+inline QString icloudPublicBasePlaceholder() {
+    return QStringLiteral("https://files.example.com/uploads");
+}
+inline QString icloudPublicBaseNote() {
+    return QStringLiteral("Links are this address followed by the file's name; without one "
+                          "they are the file's file:// address on this computer.");
 }
 inline QString save() {
     return QStringLiteral("Save");
 }
 inline QString notLoggedInToICloud() {
-    return QStringLiteral("Not logged in to iCloud");
+    return QStringLiteral("Choose a folder first");
 }
 
 // The OneDrive page.

@@ -89,8 +89,12 @@ bool WizardKDriveController::validateInput() {
     if (field(QStringLiteral("folderName")).toString().isEmpty())
         setField(QStringLiteral("folderName"), pagetexts::kdriveDefaultFolder());
     const QString typed = field(QStringLiteral("driveId")).toString();
+    const bool tokenTyped = !field(QStringLiteral("apiKey")).toString().isEmpty();
     if (typed.isEmpty()) {
-        showMissingCredentials();
+        QStringList missing{QStringLiteral("driveId")};
+        if (!tokenTyped)
+            missing << QStringLiteral("apiKey");
+        showMissingNamed(missing);
         return false;
     }
     const bool link =
@@ -99,7 +103,12 @@ bool WizardKDriveController::validateInput() {
     setField(QStringLiteral("driveId"), id);
     const bool tokenGiven = !field(QStringLiteral("apiKey")).toString().isEmpty();
     if (!tokenGiven || (link && fieldrules::leadingNumber(id) == 0)) {
-        showMissingCredentials();
+        QStringList missing;
+        if (link && fieldrules::leadingNumber(id) == 0)
+            missing << QStringLiteral("driveId");
+        if (!tokenGiven)
+            missing << QStringLiteral("apiKey");
+        showMissingNamed(missing);
         return false;
     }
     return true;

@@ -16,7 +16,7 @@ PageDescriptor ftpPageDescriptor() {
     d.placeholdersHelp = true;
     d.fields = {
         text(QStringLiteral("server"), pagetexts::ftpServer(), QStringLiteral("ftp_server"),
-             pagetexts::hostPlaceholder()),
+             pagetexts::ftpHostPlaceholder()),
         text(QStringLiteral("username"), pagetexts::username(), QStringLiteral("ftp_username")),
         secret(QStringLiteral("password"), pagetexts::password()),
         text(QStringLiteral("path"), pagetexts::pathOptional(), QStringLiteral("ftp_path")),

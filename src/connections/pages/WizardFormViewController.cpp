@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <algorithm>
 
 namespace sv {
 
@@ -231,19 +232,45 @@ void WizardFormViewController::showConnection() {
 }
 
 bool WizardFormViewController::validateInput() {
+    QList<MissingField> missing;
     for (const QString& name : m_descriptor.required) {
         // A key file counts when one waits for the save or the record already has one.
         const PageField* f = m_descriptor.field(name);
         const bool stored = f && f->kind == PageField::Kind::KeyFile &&
                             !dict::getString(connection(), f->recordKey).isEmpty();
-        if (!stored && m_values.value(name).toString().isEmpty()) {
-            showMissingCredentials();
-            return false;
-        }
+        if (!stored && m_values.value(name).toString().isEmpty())
+            missing << MissingField{name, f ? f->label : QString()};
+    }
+    if (!missing.isEmpty()) {
+        QStringList names;
+        for (const MissingField& f : missing)
+            names << f.control;
+        showMissingNamed(names);
+        return false;
     }
     if (m_descriptor.validate && !m_descriptor.validate(m_values))
         return false;
     return true;
+}
+
+void WizardFormViewController::showMissingNamed(const QStringList& names) {
+    QList<MissingField> missing;
+    for (const QString& name : names) {
+        const PageField* f = m_descriptor.field(name);
+        missing << MissingField{name, f ? f->label : QString()};
+    }
+    // In the order the form shows them.
+    std::stable_sort(missing.begin(), missing.end(), [this](const auto& a, const auto& b) {
+        return fieldIndex(a.control) < fieldIndex(b.control);
+    });
+    showMissingFields(missing);
+}
+
+int WizardFormViewController::fieldIndex(const QString& name) const {
+    for (int i = 0; i < m_descriptor.fields.size(); ++i)
+        if (m_descriptor.fields.at(i).name == name)
+            return i;
+    return int(m_descriptor.fields.size());
 }
 
 QString WizardFormViewController::choiceValue(const PageField& f) const {

@@ -130,10 +130,14 @@ public:
 
 protected:
     void showConnection() override;
+    // The missing-credentials alert naming these fields (form names), in the form's order.
+    void showMissingNamed(const QStringList& names);
 
 private:
     void fileChosen(const QString& name, const QString& path);
     QString choiceValue(const PageField& f) const;
+    // The field's place in the form; past the end for a name it lacks.
+    int fieldIndex(const QString& name) const;
 
     PageDescriptor m_descriptor;
     QVariantMap m_values;

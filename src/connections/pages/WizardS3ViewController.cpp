@@ -1,5 +1,6 @@
 #include "connections/pages/WizardS3ViewController.h"
 
+#include "connections/pages/PageControls.h"
 #include "connections/pages/PageTexts.h"
 #include "platform/BrowserService.h"
 #include "platform/Log.h"
@@ -101,7 +102,8 @@ void WizardS3ViewController::showConnection() {
     const Dict& record = connection();
     m_bucket = dict::getString(record, QStringLiteral("s3_bucket"));
     m_accessKey = dict::getString(record, QStringLiteral("s3_access_key"));
-    const QString host = dict::getString(record, QStringLiteral("s3_region"));
+    const QString host =
+        S3RegionTable::canonicalHost(dict::getString(record, QStringLiteral("s3_region")));
     m_alias = dict::getString(record, QStringLiteral("s3_alias"));
     m_secretKey = storedSecret();
     m_ssl = dict::getBool(record, QStringLiteral("s3_ssl"));
@@ -122,9 +124,16 @@ void WizardS3ViewController::showConnection() {
 }
 
 bool WizardS3ViewController::validateInput() {
-    if (!m_accessKey.isEmpty() && !m_secretKey.isEmpty() && !m_bucket.isEmpty())
+    QList<MissingField> missing;
+    if (m_bucket.isEmpty())
+        missing << MissingField{pagecontrols::textfield_bucketname, pagetexts::bucket()};
+    if (m_accessKey.isEmpty())
+        missing << MissingField{pagecontrols::textfield_accessKey, pagetexts::accessKey()};
+    if (m_secretKey.isEmpty())
+        missing << MissingField{pagecontrols::textfield_secretKey, pagetexts::secretKey()};
+    if (missing.isEmpty())
         return true;
-    showMissingCredentials();
+    showMissingFields(missing);
     return false;
 }
 

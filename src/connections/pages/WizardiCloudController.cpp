@@ -21,7 +21,7 @@ WizardiCloudController::WizardiCloudController(QObject* parent)
 }
 
 QString WizardiCloudController::providerName() const {
-    return pagetexts::icloudTitle();
+    return pagetexts::icloudPageTitle();
 }
 
 QString WizardiCloudController::helpUrl() const {
@@ -42,8 +42,18 @@ QString WizardiCloudController::folderTitle() const {
 }
 
 QString WizardiCloudController::publicBase() const {
-    const QString base = UserDefaults::standard().stringForKey(UbiquityContainer::kPublicBaseKey);
-    return base.isEmpty() ? pagetexts::icloudNoPublicBase() : base;
+    return UserDefaults::standard().stringForKey(UbiquityContainer::kPublicBaseKey);
+}
+
+void WizardiCloudController::setPublicBase(const QString& base) {
+    const QString trimmed = base.trimmed();
+    if (trimmed == publicBase())
+        return;
+    if (trimmed.isEmpty())
+        UserDefaults::standard().remove(UbiquityContainer::kPublicBaseKey);
+    else
+        UserDefaults::standard().setString(UbiquityContainer::kPublicBaseKey, trimmed);
+    Q_EMIT formChanged();
 }
 
 void WizardiCloudController::updateView() {

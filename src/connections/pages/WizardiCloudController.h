@@ -4,7 +4,8 @@
 // disabled and retitled while the document container is not available (no folder chosen, or
 // the folder is gone), and hidden when the page edits a stored connection. Here the user
 // chooses the container's folder (the setting icloudDriveFolder) through the file panel; the
-// page also shows the public base under which links are made.
+// page also takes the folder's public web address, under which links are made (without one a
+// link is the file's file:// address).
 
 #include "connections/wizard/WizardManageConnectionViewController.h"
 
@@ -17,7 +18,7 @@ class WizardiCloudController : public WizardManageConnectionViewController {
     Q_PROPERTY(QString saveTitle READ saveTitle NOTIFY stateChanged)
     Q_PROPERTY(QString folder READ folder NOTIFY formChanged)
     Q_PROPERTY(QString folderTitle READ folderTitle NOTIFY formChanged)
-    Q_PROPERTY(QString publicBase READ publicBase NOTIFY formChanged)
+    Q_PROPERTY(QString publicBase READ publicBase WRITE setPublicBase NOTIFY formChanged)
     Q_PROPERTY(bool choosing READ choosing NOTIFY formChanged)
 public:
     static inline const QString kIdentifier = QStringLiteral("WizardiCloud");
@@ -34,7 +35,10 @@ public:
     QString saveTitle() const;
     QString folder() const;
     QString folderTitle() const;
+    // The folder's public web address (the setting icloudDrivePublicBase), empty when none;
+    // set from the page at once, as the folder is, trimmed of white space.
     QString publicBase() const;
+    void setPublicBase(const QString& base);
     bool choosing() const { return m_choosing; }
     QString lastError() const { return m_lastError; }
 

@@ -21,57 +21,58 @@ inline const QList<Refusal>& refusals() {
         {{QStringLiteral("drive"), QStringLiteral("drive2")},
          QStringLiteral("Google Drive connections cannot be exported."),
          QStringLiteral("Google Drive login credentials are not meant to be shared between "
-                        "computers. Please just log in to Google Drive on the Mac / iOS device "
-                        "that you would like to use Google Drive with.")},
+                        "computers. Please just log in to Google Drive on the computer that you "
+                        "would like to use Google Drive with.")},
         {{QStringLiteral("zoho")},
          QStringLiteral("Zoho WorkDrive connections cannot be exported."),
          QStringLiteral("Zoho WorkDrive login credentials are not meant to be shared between "
-                        "computers. Please just log in to Zoho WorkDrive on the Mac device that "
+                        "computers. Please just log in to Zoho WorkDrive on the computer that "
                         "you would like to use Zoho WorkDrive with.")},
         {{QStringLiteral("googlecloud")},
          QStringLiteral("Google Cloud Storage connections cannot be exported."),
          QStringLiteral("Google Cloud Storage login credentials are not meant to be shared "
                         "between computers. Please just log in to Google Cloud Storage on the "
-                        "Mac that you would like to use Google Cloud Storage with.")},
+                        "computer that you would like to use Google Cloud Storage with.")},
         {{QStringLiteral("dropbox")},
          QStringLiteral("Dropbox connections cannot be exported."),
          QStringLiteral("Dropbox login credentials are not meant to be shared between computers. "
-                        "Please just log in to Dropbox on the Mac / iOS device that you would "
-                        "like to use Dropbox with.")},
+                        "Please just log in to Dropbox on the computer that you would like to "
+                        "use Dropbox with.")},
         {{QStringLiteral("pcloud")},
          QStringLiteral("pCloud connections cannot be exported."),
          QStringLiteral("pCloud login credentials are not meant to be shared between computers. "
-                        "Please just log in to pCloud on the Mac that you would like to use "
+                        "Please just log in to pCloud on the computer that you would like to use "
                         "pCloud with.")},
         {{QStringLiteral("icloud")},
-         QStringLiteral("iCloud connections cannot be exported."),
-         QStringLiteral("Please log in to iCloud with your Apple ID on the Mac / iOS device that "
-                        "you want to use and make sure to enable iCloud Drive.")},
+         QStringLiteral("Folder connections cannot be exported."),
+         QStringLiteral("A folder connection names a folder of this computer. Add a folder "
+                        "connection on the computer that you want to use and choose its own "
+                        "folder there.")},
         {{QStringLiteral("svcloud")},
          QStringLiteral("Skyvessel Cloud connections cannot be exported."),
          QStringLiteral("Skyvessel Cloud login credentials are not meant to be shared between "
-                        "computers. Please just log in to Skyvessel Cloud on the Mac / iOS "
-                        "device that you would like to use Skyvessel Cloud with.")},
+                        "computers. Please just log in to Skyvessel Cloud on the computer that "
+                        "you would like to use Skyvessel Cloud with.")},
         {{QStringLiteral("onedrive")},
          QStringLiteral("Microsoft OneDrive connections cannot be exported."),
          QStringLiteral("Microsoft OneDrive login credentials are not meant to be shared between "
-                        "computers. Please just log in to Microsoft OneDrive on the Mac that you "
-                        "would like to use it with.")},
+                        "computers. Please just log in to Microsoft OneDrive on the computer that "
+                        "you would like to use it with.")},
         {{QStringLiteral("box")},
          QStringLiteral("Box connections cannot be exported."),
          QStringLiteral("Box login credentials are not meant to be shared between computers. "
-                        "Please just log in to Box on the Mac that you would like to use it "
+                        "Please just log in to Box on the computer that you would like to use it "
                         "with.")},
         {{QStringLiteral("flickr")},
          QStringLiteral("Flickr connections cannot be exported."),
          QStringLiteral("Flickr login credentials are not meant to be shared between computers. "
-                        "Please just log in to Flickr on the Mac that you would like to use it "
-                        "with.")},
+                        "Please just log in to Flickr on the computer that you would like to use "
+                        "it with.")},
         {{QStringLiteral("imgur")},
          QStringLiteral("Imgur connections cannot be exported."),
          QStringLiteral("Imgur login credentials are not meant to be shared between computers. "
-                        "Please just log in to Imgur on the Mac that you would like to use it "
-                        "with.")},
+                        "Please just log in to Imgur on the computer that you would like to use "
+                        "it with.")},
     };
     return list;
 }
@@ -127,40 +128,43 @@ inline QString exportedText(const QString& path) {
 
 // Sharing through the sync folder.
 inline QString notSignedIn() {
-    return QStringLiteral("This Mac does not seem to be logged in to iCloud Drive.");
+    return QStringLiteral("The sync folder is not available on this computer. Choose it in the "
+                          "Sync settings first.");
 }
 inline QString sharedTitle() {
-    return QStringLiteral("The connection has been synchronized to iCloud.");
+    return QStringLiteral("The connection has been shared through the sync folder.");
 }
 inline QString sharedText() {
-    return QStringLiteral("You can import it on another macOS or iOS device via \"Add "
-                          "Connection\", \"Import from iCloud\".");
+    return QStringLiteral("You can import it on another computer via \"Add Connection\", "
+                          "\"Import from Sync Folder...\".");
 }
 inline QString shareFailed() {
-    return QStringLiteral("The connection data not be written to iCloud. Please try again.");
+    return QStringLiteral("The connection could not be written to the sync folder. Please try "
+                          "again.");
 }
 inline QString closeButton() {
     return QStringLiteral("Close");
 }
 inline QString noneShared() {
-    return QStringLiteral("No connections have been synchronized to iCloud yet.");
+    return QStringLiteral("No connections have been shared through the sync folder yet.");
 }
 inline QString noneSharedText() {
-    return QStringLiteral("To synchronize a connection to iCloud, go to the Connection "
-                          "Preferences, click the menu icon for a connection, and select "
-                          "\"Synchronize…\"");
+    return QStringLiteral("To share a connection, open the Connections settings, click the "
+                          "menu button of a connection, and choose \"Share via Sync "
+                          "Folder…\"");
 }
 inline QString sharedListTitle() {
     return QStringLiteral("Synchronized Connections");
 }
 inline QString sharedListText() {
-    return QStringLiteral("Please select a connection to import to this Mac:");
+    return QStringLiteral("Please select a connection to import on this computer:");
 }
 inline QString importButton() {
     return QStringLiteral("Import Connection");
 }
 inline QString sharedUnreadable() {
-    return QStringLiteral("The connection could not be read from iCloud. Please try again.");
+    return QStringLiteral("The connection could not be read from the sync folder. Please try "
+                          "again.");
 }
 
 } // namespace sv::transfertexts

@@ -9,12 +9,20 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "store/ConnectionTypes.h"
+
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace sv {
 
 namespace {
 
 const QString kDebugMenu = QStringLiteral("debugMenu");
+
+QString groupTitleFor(const WizardTile& tile) {
+    return wizardtiles::groupTitle(tile.group);
+}
 
 void open(const QString& url) {
     if (const Status opened = browser::openUrl(url); !opened)
@@ -115,27 +123,7 @@ void WizardIntroSidebarViewController::selfHostBtn() {
 WizardChooserModel::WizardChooserModel(QObject* parent)
     : QObject(parent)
     , m_sidebar(new WizardIntroSidebarViewController(this)) {
-    m_tiles = {
-        {QStringLiteral("s3"), QStringLiteral("Amazon S3")},
-        {QStringLiteral("sftp"), QStringLiteral("SFTP")},
-        {QStringLiteral("scp-new"), QStringLiteral("SCP")},
-        {QStringLiteral("ftp"), QStringLiteral("FTP")},
-        {QStringLiteral("webdav"), QStringLiteral("WebDAV")},
-        {QStringLiteral("nextcloud"), QStringLiteral("Nextcloud")},
-        {QStringLiteral("fastmail"), QStringLiteral("Fastmail Files")},
-        {QStringLiteral("b2"), QStringLiteral("Backblaze B2")},
-        {QStringLiteral("azure"), QStringLiteral("Azure Blob Storage")},
-        {QStringLiteral("googlecloud"), QStringLiteral("Google Cloud Storage")},
-        {QStringLiteral("spaces"), QStringLiteral("DigitalOcean Spaces")},
-        {QStringLiteral("minio"), QStringLiteral("MinIO")},
-        {QStringLiteral("dropbox"), QStringLiteral("Dropbox")},
-        {QStringLiteral("drive2"), QStringLiteral("Google Drive")},
-        {QStringLiteral("onedrive"), QStringLiteral("OneDrive")},
-        {QStringLiteral("box"), QStringLiteral("Box")},
-        {QStringLiteral("imgur"), QStringLiteral("Imgur")},
-        {QStringLiteral("api"), QStringLiteral("Custom HTTP API")},
-        {QStringLiteral("import"), wizardtexts::importTile()},
-    };
+    m_tiles = wizardtiles::forTypes(conntypes::all());
 }
 
 QString WizardChooserModel::heading() const {
@@ -143,6 +131,64 @@ QString WizardChooserModel::heading() const {
 }
 QString WizardChooserModel::subheading() const {
     return wizardtexts::chooserSubheading();
+}
+QString WizardChooserModel::searchPlaceholder() const {
+    return wizardtexts::searchPlaceholder();
+}
+QString WizardChooserModel::noMatchText() const {
+    return wizardtexts::noMatch();
+}
+
+bool WizardChooserModel::matches(const WizardTile& tile, const QString& filter) {
+    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    const QStringList typed = filter.split(separators, Qt::SkipEmptyParts);
+    if (typed.isEmpty())
+        return true;
+    const QString haystack =
+        tile.title + QLatin1Char(' ') + tile.type + QLatin1Char(' ') + groupTitleFor(tile);
+    QStringList words = haystack.split(separators, Qt::SkipEmptyParts);
+    // "vgy.me" and "S3-compatible" are found whole as well as by their parts.
+    words << haystack.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& part : typed) {
+        const bool found = std::any_of(words.cbegin(), words.cend(), [&part](const QString& w) {
+            return w.startsWith(part, Qt::CaseInsensitive);
+        });
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+void WizardChooserModel::setFilter(const QString& filter) {
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    Q_EMIT filterChanged();
+}
+
+bool WizardChooserModel::isShown(int index) const {
+    return index >= 0 && index < m_tiles.size() && matches(m_tiles.at(index), m_filter);
+}
+
+QList<int> WizardChooserModel::shownTiles() const {
+    QList<int> out;
+    for (int i = 0; i < m_tiles.size(); ++i)
+        if (isShown(i))
+            out << i;
+    return out;
+}
+
+bool WizardChooserModel::activateFirstShown() {
+    const QList<int> shown = shownTiles();
+    if (shown.isEmpty())
+        return false;
+    activate(shown.first());
+    return true;
+}
+
+void WizardChooserModel::activate(int index) {
+    if (index >= 0 && index < m_tiles.size())
+        perform(m_tiles.at(index).tag);
 }
 
 bool WizardChooserModel::isInside(const QPointF& point, const QSizeF& size) {

@@ -6,6 +6,8 @@
 // notifications or hands the file import to the application, and ten quick clicks on the logo
 // switch the settings window's Debug entry (`debugMenu`, then DebugMenuToggled).
 
+#include "connections/wizard/WizardTileCatalog.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -16,11 +18,6 @@
 #include <optional>
 
 namespace sv {
-
-struct WizardTile {
-    QString tag;   // the wizard provider tag
-    QString title; // the provider's name
-};
 
 // The sidebar (`WizardIntroSidebarViewController`).
 class WizardIntroSidebarViewController : public QObject {
@@ -74,12 +71,29 @@ class WizardChooserModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(QString subheading READ subheading CONSTANT)
+    Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder CONSTANT)
+    Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY filterChanged)
 public:
+    // The tiles of the program's connection types (store/ConnectionTypes.h).
     explicit WizardChooserModel(QObject* parent = nullptr);
 
     QString heading() const;
     QString subheading() const;
+    QString searchPlaceholder() const;
+    QString noMatchText() const;
     const QList<WizardTile>& tiles() const { return m_tiles; }
+    QString groupTitle(WizardTileGroup group) const { return wizardtiles::groupTitle(group); }
+
+    // The search: a tile shows when every word typed is the start of a word of its name, its
+    // type or its group, ignoring case ("s3" finds Amazon S3 and the S3-compatible services).
+    QString filter() const { return m_filter; }
+    void setFilter(const QString& filter);
+    bool isShown(int index) const;
+    static bool matches(const WizardTile& tile, const QString& filter);
+    // The tiles shown, in order.
+    QList<int> shownTiles() const;
+    // Return in the search field: the first tile shown, when there is one.
+    Q_INVOKABLE bool activateFirstShown();
     WizardIntroSidebarViewController* sidebar() const { return m_sidebar; }
 
     // Whether a release at `point` (the tile's coordinates) is on the tile: the edges count.
@@ -88,9 +102,15 @@ public:
     Q_INVOKABLE void mouseUp(int index, const QPointF& point, const QSizeF& size);
     // The tile's tag as a click would post it.
     static void perform(const QString& tag);
+    // A tile chosen from the keyboard.
+    Q_INVOKABLE void activate(int index);
+
+Q_SIGNALS:
+    void filterChanged();
 
 private:
     QList<WizardTile> m_tiles;
+    QString m_filter;
     WizardIntroSidebarViewController* m_sidebar;
 };
 

@@ -126,6 +126,17 @@ void WizardManageConnectionViewController::showMissingCredentials() {
                 {wizardtexts::ok()});
 }
 
+void WizardManageConnectionViewController::showMissingFields(const QList<MissingField>& missing) {
+    QStringList labels;
+    for (const MissingField& f : missing)
+        if (!f.label.isEmpty())
+            labels << f.label;
+    showWarning(QStringLiteral("wizard.missingCredentials"), wizardtexts::missingCredentials(),
+                labels.isEmpty() ? QString() : wizardtexts::fillIn(labels), {wizardtexts::ok()});
+    if (!missing.isEmpty() && !missing.first().control.isEmpty())
+        Q_EMIT focusRequested(missing.first().control);
+}
+
 Dict& WizardManageConnectionViewController::recordForSave(const QString& defaultName) {
     if (m_connection.isEmpty()) {
         m_connection =

@@ -84,8 +84,14 @@ public:
     // Validates, saves and tests (the main button).
     Q_INVOKABLE void testConnection();
     Q_INVOKABLE virtual void backButtonAction();
-    // Escape: back to the chooser, also on an editing sheet.
-    Q_INVOKABLE void cancelOperation() { backButtonAction(); }
+    // Escape: back to the chooser in the wizard; a page on its own (an editing sheet) closes as
+    // its Cancel does.
+    Q_INVOKABLE void cancelOperation() {
+        if (m_dismiss)
+            cancelAction();
+        else
+            backButtonAction();
+    }
     // The page's Cancel: an editing sheet closes, nothing stored.
     Q_INVOKABLE void cancelAction() { Q_EMIT closeRequested(); }
     // The sheet's Cancel: the test is abandoned and every running upload aborts.
@@ -95,6 +101,13 @@ public:
     static QString knowledgeBaseArticle(const QString& path);
     // The standard validation alert ("Required credentials are missing.").
     static void showMissingCredentials();
+    // The same alert naming the empty fields (their labels, in the form's order); the first
+    // of them (its control's name) takes the focus.
+    struct MissingField {
+        QString control;
+        QString label;
+    };
+    void showMissingFields(const QList<MissingField>& missing);
 
 Q_SIGNALS:
     void stateChanged();
@@ -108,6 +121,8 @@ Q_SIGNALS:
     void testSucceeded(const QString& key);
     // A final failure, or a success that could not be committed; the text the sheet shows.
     void testFailed(const QString& text);
+    // The control of that name takes the keyboard focus (the first empty required field).
+    void focusRequested(const QString& control);
 
 protected:
     // The page's part of initWithConnection: fill the form from `connection()`.

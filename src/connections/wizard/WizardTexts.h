@@ -3,11 +3,21 @@
 // The texts of the connection wizard, its page base, test sheet, chooser and success page.
 
 #include <QString>
+#include <QStringList>
 
 namespace sv::wizardtexts {
 
 inline QString missingCredentials() {
     return QStringLiteral("Required credentials are missing.");
+}
+// The labels of the empty fields, as a line below the alert's message.
+inline QString fillIn(QStringList labels) {
+    for (QString& label : labels) {
+        label = label.trimmed();
+        if (label.endsWith(QLatin1Char(':')))
+            label.chop(1);
+    }
+    return QStringLiteral("Please fill in: %1.").arg(labels.join(QStringLiteral(", ")));
 }
 inline QString ok() {
     return QStringLiteral("OK");
@@ -90,13 +100,37 @@ inline QString moreOptions() {
 inline QString importTile() {
     return QStringLiteral("Import");
 }
+inline QString searchPlaceholder() {
+    return QStringLiteral("Search connection types");
+}
+inline QString noMatch() {
+    return QStringLiteral("No connection type matches your search.");
+}
+inline QString groupServers() {
+    return QStringLiteral("Servers");
+}
+inline QString groupObjectStorage() {
+    return QStringLiteral("Object Storage");
+}
+inline QString groupCloudDrives() {
+    return QStringLiteral("Cloud Drives");
+}
+inline QString groupImageHosts() {
+    return QStringLiteral("Image Hosts");
+}
+inline QString groupOwnApi() {
+    return QStringLiteral("Your Own API");
+}
+inline QString groupImport() {
+    return QStringLiteral("Set Up Elsewhere");
+}
 
 inline QString successHeading() {
     return QStringLiteral("You are all set!");
 }
 inline QString successLine() {
     return QStringLiteral(
-        "Your connection is saved. Take a screenshot or drop a file on the menu bar icon to "
+        "Your connection is saved. Take a screenshot or drop a file on the tray icon to "
         "upload it.");
 }
 inline QString userGuide() {

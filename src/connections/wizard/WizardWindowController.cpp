@@ -130,6 +130,7 @@ void WizardWindowController::showChooser(bool centre) {
     auto* chooser = new WizardChooserModel(this);
     connect(chooser->sidebar(), &WizardIntroSidebarViewController::closeWindowRequested, this,
             &WizardWindowController::closeWizard);
+    SV_LOG_INFO(QStringLiteral("The wizard shows the chooser"));
     setContent(wizardpages::chooser, chooser);
     if (centre)
         Q_EMIT centreRequested();
@@ -141,6 +142,7 @@ void WizardWindowController::showPage(const QString& identifier) {
         SV_LOG_INFO(QStringLiteral("The wizard has no page %1").arg(identifier));
         return;
     }
+    SV_LOG_INFO(QStringLiteral("The wizard shows the page %1").arg(identifier));
     setContent(identifier, page);
     Q_EMIT centreRequested();
 }

@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 namespace sv {
 
@@ -53,6 +56,34 @@ protected:
     }
 };
 
+// The widgets put between the box's texts and its buttons, in the text's column: the box lays
+// out its own parts (texts, suppression check box, buttons) and puts the buttons last.
+void placeAboveButtons(QMessageBox* box, const QList<QWidget*>& widgets) {
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    auto* buttonBox = box->findChild<QDialogButtonBox*>();
+    if (!grid || widgets.isEmpty())
+        return;
+    int textColumn = 1;
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        int row = 0, rowSpan = 0, columnSpan = 0;
+        if (const int at = grid->indexOf(label); at >= 0)
+            grid->getItemPosition(at, &row, &textColumn, &rowSpan, &columnSpan);
+    }
+    int row = grid->rowCount();
+    if (const int at = buttonBox ? grid->indexOf(buttonBox) : -1; at >= 0) {
+        int column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+        grid->removeWidget(buttonBox);
+    }
+    const int columns = grid->columnCount();
+    for (QWidget* w : widgets)
+        grid->addWidget(w, row++, textColumn, 1, std::max(1, columns - textColumn));
+    if (buttonBox)
+        grid->addWidget(buttonBox, row + 1, 0, 1, columns);
+    // A little room between the last field and the buttons.
+    grid->setRowMinimumHeight(row, 8);
+}
+
 } // namespace
 
 WidgetAlertService::~WidgetAlertService() {
@@ -72,7 +103,8 @@ bool WidgetAlertService::install() {
 void WidgetAlertService::present(const Alert& alert) {
     // Transient for its window (modal to it alone), and gone with it.
     QWidget* owner = windowNamed(alert.window);
-    auto* box = new QMessageBox(iconFor(alert.style), QString(), alert.title, QMessageBox::NoButton, owner);
+    auto* box =
+        new QMessageBox(iconFor(alert.style), QString(), alert.title, QMessageBox::NoButton, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(alert.identifier);
     box->setInformativeText(alert.text);
@@ -92,32 +124,30 @@ void WidgetAlertService::present(const Alert& alert) {
     box->setDefaultButton(buttons.value(alert.defaultButton, buttons.value(0)));
     if (!alert.suppressionText.isEmpty())
         box->setCheckBox(new QCheckBox(alert.suppressionText, box));
+    // What the alert asks for goes between its texts and its buttons, in this order.
+    QList<QWidget*> extras;
     QLineEdit* field = nullptr;
     if (!alert.secureFieldPlaceholder.isEmpty()) {
-        // A password field of 200 × 24 below the texts.
+        // A password field, its entry masked.
         field = new QLineEdit(box);
         field->setObjectName(QStringLiteral("secureField"));
         field->setEchoMode(QLineEdit::Password);
         field->setPlaceholderText(alert.secureFieldPlaceholder);
-        field->setFixedSize(200, 24);
-        if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-            grid->addWidget(field, grid->rowCount(), 1, 1, grid->columnCount() - 1);
-    }
-    if (!alert.textFieldPlaceholder.isEmpty() && !field) {
-        // A text field of 200 × 24 below the texts, holding its first value, all of it selected.
+    } else if (!alert.textFieldPlaceholder.isEmpty()) {
+        // A text field holding its first value, all of it selected.
         field = new QLineEdit(box);
         field->setObjectName(QStringLiteral("textField"));
         field->setPlaceholderText(alert.textFieldPlaceholder);
         field->setText(alert.textFieldValue);
         field->selectAll();
-        field->setMinimumSize(200, 24);
-        if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-            grid->addWidget(field, grid->rowCount(), 1, 1, grid->columnCount() - 1);
+    }
+    if (field) {
+        field->setMinimumWidth(260);
+        extras << field;
     }
 
     QComboBox* choices = nullptr;
-    auto* grid = qobject_cast<QGridLayout*>(box->layout());
-    if (!alert.choices.isEmpty() && grid) {
+    if (!alert.choices.isEmpty()) {
         // A non-editable list of 300 × 26 with its entry preselected.
         choices = new QComboBox(box);
         choices->setObjectName(QStringLiteral("choices"));
@@ -125,22 +155,36 @@ void WidgetAlertService::present(const Alert& alert) {
         choices->setCurrentIndex(
             std::clamp(alert.selectedChoice, 0, int(alert.choices.size()) - 1));
         choices->setMinimumWidth(300);
-        grid->addWidget(choices, grid->rowCount(), 1, 1, grid->columnCount() - 1);
+        extras << choices;
     }
-    if (!alert.selectableTexts.isEmpty() && grid) {
+    if (!alert.selectableTexts.isEmpty()) {
         auto* list = new QWidget(box);
         list->setObjectName(QStringLiteral("selectableTexts"));
         auto* column = new QVBoxLayout(list);
         column->setContentsMargins(0, 0, 0, 0);
         for (const QString& text : alert.selectableTexts) {
-            auto* field = new SelectAllLineEdit(list);
-            field->setText(text);
-            field->setReadOnly(true);
-            field->setCursorPosition(0);
-            field->setMinimumWidth(250);
-            column->addWidget(field);
+            auto* line = new SelectAllLineEdit(list);
+            line->setText(text);
+            line->setReadOnly(true);
+            line->setCursorPosition(0);
+            line->setMinimumWidth(250);
+            column->addWidget(line);
         }
-        grid->addWidget(list, grid->rowCount(), 1, 1, grid->columnCount() - 1);
+        extras << list;
+    }
+    placeAboveButtons(box, extras);
+    std::function<void()> followField;
+    if (field) {
+        // Return answers with the affirmative button once the field holds something; with the
+        // field empty it presses nothing (neither a refusal nor an empty answer).
+        QPushButton* affirmative = buttons.value(0);
+        const auto follow = [buttons, affirmative, field] {
+            const bool typed = !field->text().isEmpty();
+            for (QPushButton* b : buttons)
+                b->setDefault(typed && b == affirmative);
+        };
+        QObject::connect(field, &QLineEdit::textChanged, box, follow);
+        followField = follow;
     }
 
     // A box that goes with its window never finishes: it answers as its window's close button
@@ -182,10 +226,15 @@ void WidgetAlertService::present(const Alert& alert) {
     });
     m_box = box;
     m_showing = box;
-    box->open();
-    // A text field is what the alert asks for: typing goes there at once.
-    if (field && !alert.textFieldPlaceholder.isEmpty())
+    // A field is what the alert asks for: typing goes there at once.
+    if (field)
         field->setFocus();
+    box->open();
+    if (field) {
+        field->setFocus();
+        // The dialog picks a default of its own when it shows; the field decides.
+        followField();
+    }
     box->raise();
     box->activateWindow();
 }

@@ -107,6 +107,8 @@ void WebDavClient::uploadFileAtPath(const QString& path, const PageUploadComplet
         mkcol.requestTarget = webdav::normalisedUrl(mkcol.url).toUtf8();
         const webdav::Exchange made =
             webdav::send(credentials(), mkcol, QStringLiteral("Fastmail Files MKCOL"));
+        if (webdav::refusesLogin(made.completed, made.status))
+            return webdav::fail(completion, texts().createFolderDomain, webdav::kLoginRefused);
         if (!made.isBelow300() && !(made.completed && made.status == 409))
             return webdav::fail(completion, texts().createFolderDomain, texts().mkcol);
     }
@@ -115,7 +117,10 @@ void WebDavClient::uploadFileAtPath(const QString& path, const PageUploadComplet
         put(base + QLatin1Char('/') + webdav::encodedSegment(name), name, HttpBody::fromFile(path),
             progress, QStringLiteral("WebDAV PUT"));
     if (!sent.isBelow300())
-        return webdav::fail(completion, webdav::kUploadFailed, plainFailure);
+        return webdav::fail(completion, webdav::kUploadFailed,
+                            webdav::refusesLogin(sent.completed, sent.status)
+                                ? webdav::kLoginRefused
+                                : plainFailure);
     webdav::succeed(completion, publicBase() + QLatin1Char('/') + webdav::encodedSegment(name));
 }
 
@@ -141,7 +146,9 @@ void WebDavClient::uploadFileAtPath(const QString& path, const QString& landingP
         return webdav::fail(completion, QStringLiteral("Failed to create Landing Page Folder"),
                             t.mkcol);
     if (made.status >= 300)
-        return webdav::fail(completion, webdav::kUploadFailed, t.mkcol);
+        return webdav::fail(
+            completion, webdav::kUploadFailed,
+            webdav::refusesLogin(made.completed, made.status) ? webdav::kLoginRefused : t.mkcol);
 
     QFile page(landingPage);
     if (!page.open(QIODevice::ReadOnly)) {

@@ -36,6 +36,12 @@ inline void succeed(const PageUploadCompletion& completion, const QString& link)
 }
 
 inline const QString kUploadFailed = QStringLiteral("Failed to upload file");
+// A server that answered 401 or 403: it refused the user name or password.
+inline const QString kLoginRefused =
+    QStringLiteral("The server refused the user name or password. Check both and try again.");
+inline bool refusesLogin(bool completed, int status) {
+    return completed && (status == 401 || status == 403);
+}
 inline const QString kDeleteFailed = QStringLiteral("Failed to delete file");
 inline const QString kDefaultMimeType = QStringLiteral("binary/octet-stream");
 

@@ -36,8 +36,7 @@ const QList<S3Region>& S3RegionTable::rows() {
         dash("us-east-2", "US East (Ohio)"),
         dot("eu-south-1", "EU (Milan)"),
         dot("eu-north-1", "EU (Stockholm)"),
-        {QStringLiteral("af-south-1"), QStringLiteral("Africa (Cape Town)"),
-         QStringLiteral("af-south-1.amazonaws.com")},
+        dot("af-south-1", "Africa (Cape Town)"),
         dash("ap-east-1", "Asia Pacific (Hong Kong)"),
         dash("ap-south-2", "Asia Pacific (Hyderabad)"),
         dash("ap-southeast-3", "Asia Pacific (Jakarta)"),
@@ -66,9 +65,15 @@ const QList<S3Region>& S3RegionTable::pageRows() {
     return table;
 }
 
+QString S3RegionTable::canonicalHost(const QString& stored) {
+    return stored == kMalformedCapeTownHost ? QStringLiteral("s3.af-south-1.amazonaws.com")
+                                            : stored;
+}
+
 QString S3RegionTable::regionCodeForHost(const QString& host) {
+    const QString canonical = canonicalHost(host);
     for (const S3Region& row : rows())
-        if (row.host == host)
+        if (row.host == canonical)
             return row.code;
     return QString();
 }

@@ -2,7 +2,8 @@
 
 // The Amazon S3 endpoint hosts that the S3 connection page stores in a connection's region
 // field, with the region code each one signs with. The hosts are stored in connection records,
-// so their spelling must not change.
+// so their spelling must not change; the one malformed host an older table stored for Cape Town
+// ("af-south-1.amazonaws.com", no service label) is read as the host it meant.
 
 #include <QList>
 #include <QString>
@@ -24,7 +25,10 @@ public:
     static const QList<S3Region>& rows();
     // The same rows in the order the S3 connection page lists them (the global host first).
     static const QList<S3Region>& pageRows();
-    // The code of the first row whose host equals `host` exactly, or an empty string.
+    static inline const QString kMalformedCapeTownHost = QStringLiteral("af-south-1.amazonaws.com");
+    // The host a stored value names: the value itself, the older Cape Town host mended.
+    static QString canonicalHost(const QString& stored);
+    // The code of the first row whose host equals `host` (canonical) exactly, or an empty string.
     static QString regionCodeForHost(const QString& host);
 };
 

@@ -78,7 +78,7 @@ Result<S3FamilySetup> S3FamilySetup::resolve(const QString& uploadMethod,
     QString rawHost;
     switch (type->endpoint) {
     case S3FamilyType::Endpoint::S3Region:
-        rawHost = fields.s3Region;
+        rawHost = S3RegionTable::canonicalHost(fields.s3Region);
         break;
     case S3FamilyType::Endpoint::Customs3Server:
         rawHost = fields.customs3Server;

@@ -97,7 +97,11 @@ TEST_F(WebDavClientTest, PlainUploadStatusRules) {
         const ClientOutcome o = plain(client(m_server.url(QStringLiteral("/dav"))), file);
         EXPECT_EQ(!o.error, c.ok) << c.status;
         if (!c.ok) {
-            EXPECT_EQ(o.message, QStringLiteral("Failed to upload file to WebDAV Server"))
+            // A refused login says so; other refusals keep the plain text.
+            EXPECT_EQ(o.message, c.status == 401
+                                     ? QStringLiteral("The server refused the user name or "
+                                                      "password. Check both and try again.")
+                                     : QStringLiteral("Failed to upload file to WebDAV Server"))
                 << c.status;
             EXPECT_EQ(o.error->domain, QStringLiteral("Failed to upload file"));
             EXPECT_TRUE(o.link.isEmpty());
@@ -308,7 +312,10 @@ TEST_F(FastmailClientTest, TheFolderIsMadeInAbsoluteFormThenTheFileSent) {
          QStringLiteral(
              "Failed to upload file to Fastmail Files (Server does not understand MKCOL verb)")},
         {201, 409, QStringLiteral("Failed to upload file to WebDAV Server")}, // nothing was stored
-        {201, 403, QStringLiteral("Failed to upload file to WebDAV Server")},
+        {201, 403,
+         QStringLiteral("The server refused the user name or password. Check both and try again.")},
+        {401, 201,
+         QStringLiteral("The server refused the user name or password. Check both and try again.")},
     };
     for (const auto& c : cases) {
         m_server.clearRequests();
@@ -321,7 +328,7 @@ TEST_F(FastmailClientTest, TheFolderIsMadeInAbsoluteFormThenTheFileSent) {
         EXPECT_EQ(all[0].method, QByteArray("MKCOL"));
         EXPECT_EQ(all[0].target,
                   QStringLiteral("https://127.0.0.1:%1/shots/").arg(m_server.port()).toUtf8());
-        if (c.mkcol == 405) {
+        if (c.mkcol == 405 || c.mkcol == 401) {
             EXPECT_EQ(o.error->domain, QStringLiteral("Failed to create Skyvessel Folder"));
             EXPECT_EQ(all.size(), 1);
         } else {

@@ -91,7 +91,6 @@ VXConnectionTableImageCellView::VXConnectionTableImageCellView(QTableView* table
     layout->addWidget(name, 1);
     selectedLabel = new QLabel(tx::defaultLabel(), this);
     selectedLabel->setObjectName(QStringLiteral("selectedLabel"));
-    selectedLabel->setEnabled(false);
     selectedLabel->hide();
     layout->addWidget(selectedLabel);
     autoDeletion = badge(tx::autoDeletionSymbol(), tx::autoDeletionTooltip(), this);
@@ -136,6 +135,24 @@ void VXConnectionTableImageCellView::fill(const QVariantMap& row) {
     autoDeletion->setVisible(row.value(QStringLiteral("autoDeletion")).toBool());
     menuBtn->setShowInChooser(row.value(QStringLiteral("showInChooser")).toBool());
     updateIconConstraints();
+}
+
+void VXConnectionTableImageCellView::setSelected(bool selected) {
+    // On the selection's colour the texts take its text colour; a greyed "Default" would not
+    // read there.
+    const QPalette base = m_table ? m_table->palette() : palette();
+    for (QLabel* label : {name, selectedLabel}) {
+        QPalette p = label->palette();
+        QColor text = base.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        if (label == selectedLabel && !selected) {
+            // A secondary colour halfway to the background, legible on light and dark.
+            const QColor back = base.color(QPalette::Base);
+            text = QColor((text.red() * 2 + back.red()) / 3, (text.green() * 2 + back.green()) / 3,
+                          (text.blue() * 2 + back.blue()) / 3);
+        }
+        p.setColor(QPalette::WindowText, text);
+        label->setPalette(p);
+    }
 }
 
 void VXConnectionTableImageCellView::updateIconConstraints() {
@@ -296,6 +313,7 @@ ConnectionsPage::ConnectionsPage(SettingsConnectionsViewController* model, QWidg
             m_table->clearSelection();
         else if (m_table->currentIndex().row() != m_model->selectedRow())
             m_table->selectRow(m_model->selectedRow());
+        showSelection();
     });
     connect(model, &M::rowsChanged, this, &ConnectionsPage::reload);
     connect(model, &M::scrollToBottomRequested, this, [this] { m_table->scrollToBottom(); });
@@ -349,6 +367,15 @@ void ConnectionsPage::reload() {
     }
     if (selected >= 0 && selected < count)
         m_table->selectRow(selected);
+    showSelection();
+}
+
+void ConnectionsPage::showSelection() {
+    const int selected = m_model->selectedRow();
+    for (int r = 0; r < m_rows->rowCount(); ++r)
+        if (auto* view = qobject_cast<VXConnectionTableImageCellView*>(
+                m_table->indexWidget(m_rows->index(r, 0))))
+            view->setSelected(r == selected);
 }
 
 void ConnectionsPage::startDrag(int row) {

@@ -32,6 +32,8 @@ public:
     // 24 points behind the automatic-deletion badge while the default badge shows, else 6.
     void updateIconConstraints();
     int controlsOpacityPercent() const;
+    // The row's texts in the colours of a selected row or of a plain one.
+    void setSelected(bool selected);
 
     QLabel* image = nullptr;
     QLabel* name = nullptr;
@@ -79,6 +81,8 @@ protected:
 
 private:
     void reload();
+    // Each row shows whether it is the selected one.
+    void showSelection();
     void startDrag(int row);
     int dropRowAt(const QPoint& viewportPosition) const;
     void openRename(const QString& key, const QString& name);

@@ -14,6 +14,7 @@
 #include "connections/wizard/ui/ConnectionPageFrame.h"
 #include "connections/wizard/ui/WizardPageWidgets.h"
 #include "platform/ui/Bindings.h"
+#include "platform/ui/TextStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -188,12 +189,17 @@ QWidget* icloudPage(WizardManageConnectionViewController* base, QWidget* parent)
     line->addWidget(folder, 1);
     line->addWidget(choose);
     form->addRow(pagetexts::icloudFolder(), row);
-    auto* base_ = new QLabel(frame);
+    auto* base_ = new QLineEdit(frame);
     base_->setObjectName(QStringLiteral("publicBase"));
-    base_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    bindText(base_, model, &WizardiCloudController::publicBase,
-             &WizardManageConnectionViewController::formChanged);
+    base_->setPlaceholderText(pagetexts::icloudPublicBasePlaceholder());
+    base_->setText(model->publicBase());
+    QObject::connect(base_, &QLineEdit::textEdited, model, &WizardiCloudController::setPublicBase);
     form->addRow(pagetexts::icloudPublicBase(), base_);
+    auto* note = new QLabel(pagetexts::icloudPublicBaseNote(), frame);
+    note->setObjectName(QStringLiteral("publicBaseNote"));
+    note->setWordWrap(true);
+    makeSecondary(note);
+    form->addRow(QString(), note);
     // No test here: the main button saves at once.
     QPushButton* save = frame->mainButton();
     QObject::disconnect(save, &QPushButton::clicked, model,

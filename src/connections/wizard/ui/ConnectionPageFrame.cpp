@@ -118,6 +118,12 @@ ConnectionPageFrame::ConnectionPageFrame(WizardManageConnectionViewController* m
 
     connect(model, &WizardManageConnectionViewController::testSheetRequested, this,
             &ConnectionPageFrame::openSheet);
+    // The first empty field the alert names takes the keys once the alert has gone.
+    connect(model, &WizardManageConnectionViewController::focusRequested, this,
+            [this](const QString& control) {
+                if (auto* w = findChild<QWidget*>(control))
+                    w->setFocus(Qt::OtherFocusReason);
+            });
 }
 
 void ConnectionPageFrame::openSheet(WizardTestViewController* sheet) {
