@@ -95,10 +95,6 @@ void HistorySidebar::rebuild() {
         }
         header->setExpanded(true);
     }
-    // The current row is one that can be chosen: a section title is never drawn as if it were.
-    for (int i = 0; i < topLevelItemCount() && (!currentItem() || !currentItem()->parent()); ++i)
-        if (QTreeWidgetItem* first = topLevelItem(i)->child(0))
-            setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
     m_rebuilding = false;
 }
 
