@@ -1,13 +1,15 @@
 // The activity-log window over 100,000 events, offscreen: a reload (the log as the process keeps
-// it, as after its own recording or a "reloadHistory"), the same reload after another process
-// wrote the file (every event decoded again), and one search submitted over all events; each
-// timed from the call to the repainted table. Beside them, as a floor, a plain Qt tree view over
-// a model of 100,000 ready rows of text, reset and repainted, and the same rows filtered by
+// it, as after its own recording or a "reloadHistory") and one search submitted over all events,
+// each timed from the call to the repainted table; the reload after another process wrote the
+// file (every event decoded again, off the main thread), timed as the longest the main thread was
+// held by it, and from the call to the rows shown. Beside them, as a floor, a plain Qt tree view
+// over a model of 100,000 ready rows of text, reset and repainted, and the same rows filtered by
 // text. Each figure is the median of ROUNDS rounds. Prints in milliseconds:
 //
 //   activity_window EVENTS ROUNDS
 //   reload 12.3
-//   reload-from-file 180.4
+//   reload-from-file 14.2
+//   reload-from-file-shown 1810.4
 //   search 25.0
 //   reference-reload 3.1
 //   reference-search 9.8
@@ -99,7 +101,11 @@ int main(int argc, char** argv) {
     auto* model = new ActivityLogWindowModel(std::make_unique<ActivityLogViewModel>(log), services);
     ActivityLogWindow window(model);
     window.show();
-    QCoreApplication::processEvents();
+    // The first load (decoded at once; off the main thread if the file changed meanwhile).
+    QElapsedTimer loading;
+    loading.start();
+    while (model->events()->rowCount() != count && loading.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QWidget* table = window.events()->viewport();
     if (model->events()->rowCount() != count) {
         std::fprintf(stderr, "activity_window: %d rows shown of %d\n", model->events()->rowCount(), count);
@@ -110,18 +116,42 @@ int main(int argc, char** argv) {
         model->submitSearch();
         table->repaint();
     });
-    // Another process's write: the same bytes written anew, so the log reads the file again.
-    const double reloadFromFile = timed(
-        rounds,
-        [&] {
+    // Another process's write: the same bytes written anew, so the log decodes the file again,
+    // off the main thread. Timed on the main thread: the longest it was held at once, by the
+    // call or by one turn of its event loop (the list put in and repainted) until the rows are
+    // there; and, without a budget, from the call until then.
+    std::vector<double> heldMs;
+    std::vector<double> shownMs;
+    for (int i = 0; i < rounds; ++i) {
+        {
             QFile f(path);
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 f.write(bytes);
-        },
-        [&] {
-            model->submitSearch();
+        }
+        QCoreApplication::processEvents();
+        model->events()->setEvents({});
+        QElapsedTimer total;
+        total.start();
+        QElapsedTimer turn;
+        turn.start();
+        model->submitSearch();
+        table->repaint();
+        double held = double(turn.nsecsElapsed()) / 1e6;
+        while (model->events()->rowCount() != count) {
+            turn.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             table->repaint();
-        });
+            held = std::max(held, double(turn.nsecsElapsed()) / 1e6);
+            if (total.elapsed() > 60000) {
+                std::fprintf(stderr, "activity_window: the rewritten log never showed\n");
+                return 1;
+            }
+        }
+        heldMs.push_back(held);
+        shownMs.push_back(double(total.nsecsElapsed()) / 1e6);
+    }
+    const double reloadFromFile = median(heldMs);
+    const double reloadFromFileShown = median(shownMs);
     const double search = timed(
         rounds, [&] { model->setSearchText(QString()); },
         [&] {
@@ -162,7 +192,9 @@ int main(int argc, char** argv) {
             view.viewport()->repaint();
         });
 
-    std::printf("reload %.3f\nreload-from-file %.3f\nsearch %.3f\nreference-reload %.3f\nreference-search %.3f\n",
-                reload, reloadFromFile, search, referenceReload, referenceSearch);
+    std::printf("reload %.3f\nreload-from-file %.3f\nreload-from-file-shown %.3f\nsearch %.3f\n"
+                "reference-reload %.3f\nreference-search %.3f\n",
+                reload, reloadFromFile, reloadFromFileShown, search, referenceReload,
+                referenceSearch);
     return 0;
 }

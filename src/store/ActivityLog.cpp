@@ -205,6 +205,12 @@ int ActivityLog::lockDescriptor() const {
     return m_impl->lock.fd;
 }
 
+bool ActivityLog::keptEventsAreOutdated() const {
+    const FileStamp now = stampOf(m_filePath);
+    std::lock_guard lock(m_impl->keptMutex);
+    return m_impl->cached && now != m_impl->stamp;
+}
+
 QList<ActivityLogEvent> ActivityLog::getCurrentEventsFromPlist() const {
     QList<ActivityLogEvent> events;
     cachedRead(events);

@@ -61,6 +61,9 @@ public:
     // takes none of the writers' locks: the events of the file as it is, a write in progress
     // not included.
     QList<ActivityLogEvent> getCurrentEventsFromPlist() const;
+    // Whether the events kept in memory are of an older version of the file than the one on
+    // disk (another process wrote it since): getCurrentEventsFromPlist() then decodes it again.
+    bool keptEventsAreOutdated() const;
     // The same, but a file that cannot be read is an Error naming the file and the reason (a
     // missing file is an empty log).
     Result<QList<ActivityLogEvent>> readEvents() const;

@@ -39,7 +39,11 @@ public:
     void startObserving();
     // Stops observing and empties the list.
     void stopObserving();
+    // The events again, at once; but when another process wrote the file since the log last read
+    // it, decoded off the main thread, the list showing what it did until then.
     void reload(const std::optional<Notification>& notification = std::nullopt);
+    // A reload is decoding the file (tests, benchmarks).
+    bool isLoading() const { return m_loading; }
     // Empties the list; the file is not touched.
     void clear();
 
@@ -52,6 +56,12 @@ private:
     std::function<void()> m_eventsChanged;
     // Cleared from notification handlers that may outlive this object on other threads.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Decodes under way off the main thread; the destructor waits for them, since they read
+    // the log this object was given.
+    struct Decodes;
+    std::shared_ptr<Decodes> m_decodes;
+    quint64 m_reloads = 0;
+    bool m_loading = false;
     std::unique_ptr<ScopedObserver> m_reloadHistory;
     std::unique_ptr<ScopedObserver> m_uploadEndDone;
 };

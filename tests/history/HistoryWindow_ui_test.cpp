@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +115,10 @@ TEST_F(HistoryWindowTest,
     }));
     const QRect row = w->sidebar()->visualItemRect(work);
     QTest::mouseClick(w->sidebar()->viewport(), Qt::RightButton, {}, row.center());
+    // The menu follows, as the window system sends it after the click.
+    QContextMenuEvent context(QContextMenuEvent::Mouse, row.center(),
+                              w->sidebar()->viewport()->mapToGlobal(row.center()));
+    QCoreApplication::sendEvent(w->sidebar()->viewport(), &context);
     QMenu* menu = nullptr;
     EXPECT_TRUE(waitFor([&] {
         return (menu = w->findChild<QMenu*>(QStringLiteral("tagRowMenu"))) && menu->isVisible();

@@ -376,6 +376,34 @@ TEST_F(ActivityLogViewModelTest, AnEventWrittenAfterTheNotificationIsShownOnceIt
     EXPECT_TRUE(m_model->events().isEmpty());
 }
 
+TEST_F(ActivityLogViewModelTest, AFileAnotherProcessWroteIsDecodedOffTheMainThread) {
+    m_model->reload();
+    ASSERT_EQ(messages(), QStringList({"C", "B", "A"}));
+    {
+        // Another process's log over the same file.
+        ActivityLog other(m_path);
+        ASSERT_TRUE(other.saveEventsToPlist(
+            {ActivityLogEvent(QUuid::createUuid(), QDateTime::currentDateTimeUtc(), 1,
+                              QStringLiteral("Z from elsewhere"), {}, {})}));
+    }
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id decodedOn = mainThread;
+    m_model->setEventsChangedHandler([&] { decodedOn = std::this_thread::get_id(); });
+    m_model->reload();
+    // Still the list it had, until the decode off the main thread is in.
+    EXPECT_TRUE(m_model->isLoading());
+    EXPECT_EQ(messages(), QStringList({"C", "B", "A"}));
+    for (int i = 0; i < 3000 && m_model->isLoading(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(messages(), QStringList({"Z"}));
+    EXPECT_EQ(decodedOn, mainThread) << "the list itself changes on the main thread";
+    // Read now: the next reload is at once.
+    m_model->reload();
+    EXPECT_FALSE(m_model->isLoading());
+}
+
 TEST_F(ActivityLogViewModelTest, ObservesReloadNotificationsUntilStopped) {
     int changes = 0;
     m_model->setEventsChangedHandler([&] { ++changes; });
