@@ -132,9 +132,9 @@ TEST_F(WizardInTheApp, EveryTypeTheDispatchKnowsIsReachedFromTheChooserByItsTile
         ASSERT_TRUE(page) << tile->tag.toStdString();
         const qsizetype from = logLines();
         const qsizetype said = m_app.output().size();
-        // The tile found by its name, chosen with the keys.
-        ASSERT_TRUE(keys({"ctrl+a", "BackSpace"}));
-        ASSERT_TRUE(this->type(tile->title));
+        // The tile found by its name, chosen with the keys (the chooser is fresh, its search
+        // empty and focused).
+        ASSERT_EQ(x("xdotool", {"type", "--delay", "4", tile->title}).exitCode, 0);
         ASSERT_TRUE(keys({"Down", "Return"}));
         ASSERT_TRUE(showsPage(*page, said))
             << tile->title.toStdString() << " → " << page->toStdString() << "\n"
@@ -172,23 +172,25 @@ TEST_F(WizardInTheApp, APassphraseTypedIntoTheImportPromptImportsTheConnection) 
         QStringList ids = found.text().split('\n', Qt::SkipEmptyParts);
         return ids;
     };
-    ASSERT_TRUE(boxes().isEmpty()) << "no window before the file is opened";
+    // The windows the application shows of its own (the tray's stand-in and the like).
+    const QStringList before = boxes();
+    const auto newBox = [&](const QString& not_) {
+        for (const QString& id : boxes())
+            if (!before.contains(id) && id != not_)
+                return id;
+        return QString();
+    };
 
     // The file opened as a file manager opens it: first the question, Import is its default.
     const ProcessRun opened = m_app.open(file);
     ASSERT_EQ(opened.exitCode, 0) << opened.err.toStdString();
     QString question;
-    ASSERT_TRUE(waitUntil([&] { return !(question = boxes().value(0)).isEmpty(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !(question = newBox({})).isEmpty(); }, 30000));
     ASSERT_EQ(x("xdotool", {"windowactivate", "--sync", question}).exitCode, 0);
     ASSERT_TRUE(keys({"Return"}));
     // Then the passphrase prompt: its field has the keys, Return imports.
     QString prompt;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            prompt = boxes().value(0);
-            return !prompt.isEmpty() && prompt != question;
-        },
-        30000));
+    ASSERT_TRUE(waitUntil([&] { return !(prompt = newBox(question)).isEmpty(); }, 30000));
     ASSERT_EQ(x("xdotool", {"windowactivate", "--sync", prompt}).exitCode, 0);
     ASSERT_TRUE(type(passphrase));
     ASSERT_TRUE(keys({"Return"}));
