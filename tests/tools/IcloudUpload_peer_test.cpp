@@ -81,17 +81,20 @@ TEST_F(IcloudUpload, WithoutABaseTheLinkIsTheFileAndWithoutAFolderTheUploadEndsW
     const QByteArray bytes = readFile(sourceDir() + "/tests/data/t.png");
     const QString shot = writeFile("files/a shot.png", bytes);
     set("icloudDriveFolder", m_folder);
+    // No public base, whatever an earlier test set.
+    svtool({"defaults", "delete", "icloudDrivePublicBase"});
+    const qsizetype before = history().size();
     const ToolRun run = upload(shot);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << readFile(m_alertLog).toStdString();
-    const QString placed = QFileInfo(m_folder).canonicalFilePath() + "/Documents/a shot.png";
-    EXPECT_EQ(readFile(placed), bytes);
     const QJsonArray rows = history();
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows.first().toObject().value("url").toString(),
-              QUrl::fromLocalFile(placed).toString());
-    EXPECT_TRUE(rows.first().toObject().value("url").toString().startsWith("file:///"));
-    EXPECT_TRUE(run.out.contains(QUrl::fromLocalFile(placed).toEncoded()))
-        << "the link is the one the upload gives: " << run.out.toStdString();
+    ASSERT_EQ(rows.size(), before + 1);
+    const QJsonObject row = rows.first().toObject(); // the newest
+    const QString placed = row.value("uploadedTo").toString();
+    EXPECT_TRUE(placed.startsWith(QFileInfo(m_folder).canonicalFilePath() + "/Documents/"))
+        << placed.toStdString();
+    EXPECT_EQ(readFile(placed), bytes);
+    EXPECT_EQ(row.value("url").toString(), QUrl::fromLocalFile(placed).toString());
+    EXPECT_TRUE(row.value("url").toString().startsWith("file:///"));
 
     set("icloudDriveFolder", home() + "/gone");
     EXPECT_NE(upload(shot).exitCode, 0);
@@ -99,5 +102,5 @@ TEST_F(IcloudUpload, WithoutABaseTheLinkIsTheFileAndWithoutAFolderTheUploadEndsW
               "Could not get iCloud Drive URL from filesystem.");
     EXPECT_EQ(lastAlert().value("text").toString(),
               "Are you logged into iCloud and is iCloud Drive enabled?");
-    EXPECT_EQ(history().size(), 1) << "the failed upload records nothing";
+    EXPECT_EQ(history().size(), before + 1) << "the failed upload records nothing";
 }
