@@ -134,7 +134,9 @@ TEST_F(RecordDeletion, AlertsDecideAndNothingIsSentBeforeTheChecks) {
         m_environment->online = c.online;
         m_alerts->answers = {c.answer};
         const int before = int(m_alerts->titles.size());
-        auto record = addRecord(c.type, c.connection, m_target);
+        // An object store's record names a key inside its bucket, as uploads there do.
+        auto record = addRecord(c.type, c.connection,
+                                c.type == QLatin1String("s3") ? QStringLiteral("a.png") : m_target);
         const auto outcome = remove(record);
         ASSERT_TRUE(outcome) << c.what;
         EXPECT_EQ(outcome->removeFromHistory, c.removed) << c.what;
@@ -206,17 +208,18 @@ TEST_F(RecordDeletion, ADeletePageOpensOnlyForSomeoneWatchingWhoThenDecidesAbout
             QFile::remove(browserLog);
             m_alerts->titles.clear();
             m_alerts->answers = {m.answer};
-            auto record = addRecord(r.type, r.connection, QStringLiteral("a.png"),
-                                    {{r.payloadKey, r.page}});
-            AutomaticFileDeletionHelper::addAutomaticDeletionForUpload(*m_store,
-                                                                       record->identifier, 2, 1);
+            auto record =
+                addRecord(r.type, r.connection, QStringLiteral("a.png"), {{r.payloadKey, r.page}});
+            AutomaticFileDeletionHelper::addAutomaticDeletionForUpload(*m_store, record->identifier,
+                                                                       2, 1);
             const auto outcome = remove(record, m.unattended, m.unattended);
             ASSERT_TRUE(outcome);
             EXPECT_EQ(outcome->removeFromHistory, m.removed);
             EXPECT_FALSE(outcome->deleted);
             EXPECT_EQ(record->autodeleteType, 0) << "the schedule goes whatever happens";
             QFile opened(browserLog);
-            const QByteArray pages = opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+            const QByteArray pages =
+                opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
             if (m.unattended) {
                 EXPECT_TRUE(pages.isEmpty()) << pages.toStdString();
                 EXPECT_TRUE(m_alerts->titles.isEmpty());

@@ -2,7 +2,9 @@
 #include "platform/KeyedArchive.h"
 #include "store/HistoryStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,10 +67,15 @@ TEST(SvtoolHistory, EmptyAndDamagedHistoriesFailCleanly) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(garbage);
     file.close();
+    // A damaged history is set aside as it is and a new one begins: nothing is written into it.
     const ToolRun damaged = svtool({QStringLiteral("history"), QStringLiteral("list")});
-    EXPECT_EQ(damaged.exitCode, 1);
-    EXPECT_FALSE(damaged.err.isEmpty());
-    EXPECT_EQ(readFile(path), garbage);
+    EXPECT_EQ(damaged.exitCode, 0) << damaged.err.constData();
+    const QFileInfo store(path);
+    const QStringList kept =
+        store.dir().entryList({store.fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFile(store.dir().filePath(kept.first())), garbage);
+    EXPECT_NE(readFile(path), garbage);
 }
 
 } // namespace
