@@ -1,7 +1,7 @@
 // Export Preferences… of the running application's Sync page, as a user does it: the passphrase
-// typed twice into the sheet with real key presses, the save panel answered, and the `.svpref`
-// written for the user alone imports into a second installation (another HOME) with the synced
-// keys set here.
+// typed twice into the sheet and the file's path into the save panel with real key presses, and the
+// `.svpref` written for the user alone imports into a second installation (another HOME) with the
+// synced keys set here.
 #include "RunningApp.h"
 #include "app/entry/PreferencesImport.h"
 #include "peers/XvfbDisplay.h"
@@ -29,11 +29,9 @@ protected:
         // Alerts and the passphrase sheet as the user sees them, not answered from a log.
         env.remove(QStringLiteral("SV_ALERT_LOG"));
         env.insert(QStringLiteral("DISPLAY"), m_display.name());
-        QFile answers(home() + QStringLiteral("/file-answers.jsonl"));
-        ASSERT_TRUE(answers.open(QIODevice::WriteOnly));
-        answers.write("\"" + exported().toUtf8() + "\"\n");
-        answers.close();
-        env.insert(QStringLiteral("SV_FILE_ANSWERS"), answers.fileName());
+        // The save panel is the file dialog itself, typed into.
+        env.remove(QStringLiteral("SV_FILE_ANSWERS"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("SV_REVEAL_LOG"), home() + QStringLiteral("/reveal.log"));
         for (const QStringList& write : writes()) {
             const ProcessRun run = m_app.svtool(write);
@@ -113,10 +111,23 @@ TEST_F(PreferencesExportInTheApp,
     ASSERT_TRUE(key(QStringLiteral("Tab")));
     ASSERT_TRUE(type(QStringLiteral("correct horse")));
     ASSERT_TRUE(key(QStringLiteral("Return")));
-    ASSERT_TRUE(waitUntil([] { return QFileInfo::exists(exported()); }, 20000))
-        << "no file written";
+    // The save panel stays after the sheet closed, over the settings window.
+    ASSERT_TRUE(waitUntil([&] { return windowNamed("Export Preferences") != 0; }, 20000))
+        << "no save panel";
     EXPECT_TRUE(waitUntil([&] { return windowNamed("Export Passphrase") == 0; }))
         << "the sheet stayed";
+    waitUntil([] { return false; }, 500);
+    EXPECT_NE(windowNamed("Export Preferences"), 0u) << "the save panel went with the sheet";
+    ASSERT_EQ(x({"windowactivate", "--sync", QString::number(windowNamed("Export Preferences"))})
+                  .exitCode,
+              0);
+    waitUntil([] { return false; }, 300);
+    // The name field has the focus with the suggested name selected.
+    ASSERT_TRUE(key(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(type(exported()));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([] { return QFileInfo::exists(exported()); }, 20000))
+        << "no file written";
 
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(exported()).constData(), &info), 0);
