@@ -15,6 +15,10 @@ inline QString savePanelTitle() {
 inline QString exportFailed() {
     return QStringLiteral("The preferences could not be exported.");
 }
+inline QString savePanelUnavailable() {
+    return QStringLiteral("The file could not be chosen, so nothing was exported. Try Export "
+                          "Preferences… again.");
+}
 inline QString writeFailed(const QString& path, const QString& reason) {
     return QStringLiteral("The file %1 could not be written: %2").arg(path, reason);
 }

@@ -9,6 +9,8 @@
 // cancelling; a request with no line left is cancelled. $SV_FILE_LOG, when set, receives one JSON
 // line per request with its answer.
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,8 +29,14 @@ struct FilePanelRequest {
     // Allowed suffixes without the dot ("png"); empty allows any. A saved name that ends in none
     // of them gets the first.
     QStringList suffixes;
-    QString window;          // name of the window the panel belongs to (log, transient parent)
+    QString window; // name of the window the panel belongs to (log, transient parent)
+    // The model of the window the panel belongs to, or of a page or sheet inside it: the window
+    // that holds it (through its parents) is the panel's transient parent, before `window`.
+    QPointer<QObject> owner;
     bool showHidden = false; // hidden files (dot files) listed too
+    // Runs instead of the completion when the panel could not be shown or went away unanswered
+    // (its window closed under it); without it the completion gets an empty path.
+    std::function<void()> unavailable;
 };
 
 class FilePanel {

@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/SecureDefaults.h"
 
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -99,12 +100,13 @@ Status PreferencesExport::write(SecureDefaults& settings, const QString& passphr
 }
 
 void PreferencesExport::run(SecureDefaults& settings, const QString& window,
-                            std::function<void(const Status&)> done) {
+                            std::function<void(const Status&)> done, QObject* owner) {
     if (!done)
         done = [](const Status&) {};
     SecureDefaults* store = &settings;
-    ConnectionTransfer::askPassphraseTwice(window, [store, window,
-                                                    done](const QString& passphrase) {
+    const QPointer<QObject> handle(owner);
+    ConnectionTransfer::askPassphraseTwice(window, [store, window, done,
+                                                    handle](const QString& passphrase) {
         if (passphrase.isEmpty())
             return done(makeError(ConnectionTransfer::kErrorDomain, ConnectionTransfer::Cancelled,
                                   QStringLiteral("Cancelled.")));
@@ -115,6 +117,18 @@ void PreferencesExport::run(SecureDefaults& settings, const QString& window,
         request.suggestedName = suggestedFileName();
         request.suffixes = {QStringLiteral("svpref")};
         request.window = window;
+        request.owner = handle;
+        request.unavailable = [window, done] {
+            const QString message = syncpagetexts::savePanelUnavailable();
+            SV_LOG_ERROR(QStringLiteral("Preferences not exported: no save panel could be shown"));
+            Alert alert;
+            alert.identifier = QStringLiteral("sync.export.noPanel");
+            alert.title = syncpagetexts::exportFailed();
+            alert.text = message;
+            alert.window = window;
+            AlertService::shared()->show(alert);
+            done(exportError(message));
+        };
         FilePanel::shared()->present(request, [store, window, done,
                                                passphrase](const QString& chosen) {
             if (chosen.isEmpty())

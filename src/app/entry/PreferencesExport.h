@@ -13,6 +13,7 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -34,10 +35,11 @@ public:
     // The file written to `path` (mode 0600, no symbolic link followed); no alert.
     static Status write(SecureDefaults& settings, const QString& passphrase, const QString& path);
 
-    // The whole export of the Sync page: passphrase, save panel, write, reveal, alert. `done`
-    // gets the outcome (an Error also when the user cancelled).
+    // The whole export of the Sync page: passphrase, save panel, write, reveal, alert. The save
+    // panel belongs to the window holding `owner` (a model in it). `done` gets the outcome (an
+    // Error also when the user cancelled, or when no panel could be shown, which an alert says).
     static void run(SecureDefaults& settings, const QString& window,
-                    std::function<void(const Status&)> done = {});
+                    std::function<void(const Status&)> done = {}, QObject* owner = nullptr);
 };
 
 } // namespace sv

@@ -2,12 +2,12 @@
 
 #include "app/LandingPageSync.h"
 #include "app/SettingsSync.h"
+#include "app/ShellServices.h"
 #include "app/SyncPageTexts.h"
 #include "app/SyncTexts.h"
 #include "app/VXAppDelegate.h"
 #include "app/entry/ImportFlows.h"
 #include "app/entry/PreferencesExport.h"
-#include "app/ShellServices.h"
 #include "app/settings/AppSettingsPageServices.h"
 #include "connections/transfer/ConnectionSharing.h"
 #include "platform/AlertService.h"
@@ -169,6 +169,7 @@ void SettingsSyncNewViewController::chooseSyncFolder() {
     request.mode = FilePanelMode::ChooseFolder;
     request.title = syncpagetexts::chooseSyncFolderTitle();
     request.window = kWindowName;
+    request.owner = this;
     FilePanel::shared()->present(request, [self](const QString& path) {
         if (!self || path.isEmpty())
             return;
@@ -277,7 +278,14 @@ void SettingsSyncNewViewController::deleteConnections() {
 
 void SettingsSyncNewViewController::exportSettings() {
     if (m_services.settings)
-        PreferencesExport::run(*m_services.settings, kWindowName);
+        PreferencesExport::run(*m_services.settings, kWindowName, {}, this);
+}
+
+void SettingsSyncNewViewController::openSheet(const QString& name) {
+    if (name == QLatin1String("export"))
+        exportSettings();
+    else
+        SV_LOG_WARNING(QStringLiteral("The Sync page has no sheet \"%1\"").arg(name));
 }
 
 void SettingsSyncNewViewController::importPrefs() {

@@ -60,7 +60,8 @@ class SettingsSyncNewViewController : public WindowModel {
     Q_PROPERTY(bool deleteConnectionsEnabled READ deleteConnectionsEnabled NOTIFY syncDateChanged)
 public:
     static inline const QString kIdentifier = QStringLiteral("VC_Sync");
-    static inline const QString kWindowName = QStringLiteral("settings:VC_Sync");
+    // The window the page is shown in (its alerts and sheets go over it).
+    static inline const QString kWindowName = QStringLiteral("settings");
     static constexpr int kRelaunchDelayMs = 2000;
 
     explicit SettingsSyncNewViewController(SyncPageServices services, QObject* parent = nullptr);
@@ -92,6 +93,8 @@ public:
     Q_INVOKABLE void loadLp();
     Q_INVOKABLE void deleteConnections();
     Q_INVOKABLE void exportSettings();
+    // `--show settings:VC_Sync:export` starts the export (its passphrase sheet).
+    Q_INVOKABLE void openSheet(const QString& name);
     Q_INVOKABLE void importPrefs();
     // The help buttons: the article on synchronising the preferences and the custom landing
     // page, the one on synchronising connections, and the page on the sync service itself.

@@ -1,23 +1,34 @@
 #include "platform/ui/WidgetFilePanel.h"
 
 #include "platform/AlertService.h"
+#include "platform/Log.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QTimer>
 #include <QWidget>
+#include <utility>
 
 namespace sv {
 namespace {
 
-// The open window of that name, so the panel stays above it.
-QWidget* windowNamed(const QString& name) {
-    if (name.isEmpty())
-        return QApplication::activeWindow();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->objectName() == name)
-            return window;
-    return QApplication::activeWindow();
+// The window the panel stays above: the one holding the request's model, else the open window
+// of its name, else the active window unless that one goes away when it closes (a sheet, whose
+// closing would take the panel with it); none leaves the panel a window of its own.
+QWidget* parentFor(const FilePanelRequest& request) {
+    for (QObject* o = request.owner.data(); o; o = o->parent())
+        if (auto* widget = qobject_cast<QWidget*>(o)) {
+            if (widget->window()->isVisible())
+                return widget->window();
+            break;
+        }
+    if (!request.window.isEmpty())
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->objectName() == request.window)
+                return window;
+    QWidget* active = QApplication::activeWindow();
+    return active && !active->testAttribute(Qt::WA_DeleteOnClose) ? active : nullptr;
 }
 
 QString nameFilter(const QStringList& suffixes) {
@@ -38,7 +49,7 @@ bool WidgetFilePanel::install() {
 
 void WidgetFilePanel::present(const FilePanelRequest& request, Completion completion) {
     const QString folder = request.startFolder.isEmpty() ? QDir::homePath() : request.startFolder;
-    auto* dialog = new QFileDialog(windowNamed(request.window), request.title, folder);
+    auto* dialog = new QFileDialog(parentFor(request), request.title, folder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::NonModal);
     switch (request.mode) {
@@ -78,6 +89,20 @@ void WidgetFilePanel::present(const FilePanelRequest& request, Completion comple
                 (*done)(path);
             *done = nullptr;
         });
+    // Destroyed unanswered (its window was deleted): the caller hears of it after this event.
+    std::function<void()> unavailable = request.unavailable;
+    QObject::connect(dialog, &QObject::destroyed, qApp, [done, unavailable] {
+        if (!*done)
+            return;
+        SV_LOG_WARNING(QStringLiteral("A file panel went away unanswered"));
+        const Completion completion = std::exchange(*done, nullptr);
+        QTimer::singleShot(0, qApp, [completion, unavailable] {
+            if (unavailable)
+                unavailable();
+            else
+                completion(QString());
+        });
+    });
     dialog->show();
 }
 

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
@@ -95,6 +96,14 @@ SettingsWindow::SettingsWindow(SettingsSplitViewController* model, const QString
             menu->selectRow(row);
     });
     connect(model, &SettingsSplitViewController::pageChanged, this, &SettingsWindow::showPage);
+
+    // Escape and Ctrl+W close it, as preference windows do (a shortcut recorder that is
+    // recording takes every key first).
+    for (QShortcut* shortcut : {new QShortcut(QKeySequence(Qt::Key_Escape), this),
+                                new QShortcut(QKeySequence::Close, this)}) {
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 void SettingsWindow::fillMenu() {

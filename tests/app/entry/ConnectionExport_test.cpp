@@ -463,8 +463,11 @@ class AnsweringPanel final : public FilePanel {
 public:
     explicit AnsweringPanel(QString answer)
         : m_answer(std::move(answer)) {}
+    // The answer "<gone>" is a panel that could not be shown.
     void present(const FilePanelRequest& request, Completion completion) override {
         requests << request;
+        if (m_answer.endsWith(QStringLiteral("<gone>")) && request.unavailable)
+            return request.unavailable();
         completion(m_answer);
     }
     QList<FilePanelRequest> requests;
@@ -644,6 +647,11 @@ TEST_F(ConnectionExport, ThePreferencesExportAsksTwiceAndWritesOnlyToAPlainFile)
          "prefs/link.svpref",
          {"connections.export.passphrase", "connections.export.passphraseAgain",
           "sync.export.notWritten"},
+         false},
+        {"no save panel could be shown",
+         "<gone>",
+         {"connections.export.passphrase", "connections.export.passphraseAgain",
+          "sync.export.noPanel"},
          false},
     };
     for (const Case& c : cases) {

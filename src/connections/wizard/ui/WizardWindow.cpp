@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 
 namespace sv {
@@ -19,6 +20,11 @@ WizardWindow::WizardWindow(WizardWindowController* model, const QString& initial
     setObjectName(QStringLiteral("WizardWindow"));
     connect(model, &WizardWindowController::pageChanged, this, &WizardWindow::showContent);
     connect(model, &WizardWindowController::centreRequested, this, &WizardWindow::centre);
+    // Escape closes the window on its first page, the chooser; a connection page has its own
+    // Escape (back to the chooser), so this one is off there.
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setContext(Qt::WindowShortcut);
+    connect(m_escape, &QShortcut::activated, this, &QWidget::close);
     showContent();
 }
 
@@ -48,6 +54,7 @@ void WizardWindow::showContent() {
     }
     m_content = widget;
     setCentralWidget(widget);
+    m_escape->setEnabled(m_model->chooser() != nullptr);
     // A page's first field takes the keys.
     if (auto* first = widget->findChild<QLineEdit*>())
         first->setFocus();

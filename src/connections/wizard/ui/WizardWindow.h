@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+class QShortcut;
+
 namespace sv {
 
 class WizardWindowController;
@@ -30,6 +32,7 @@ private:
     WizardWindowController* m_model;
     QString m_initialPage;
     QPointer<QWidget> m_content;
+    QShortcut* m_escape = nullptr;
 };
 
 } // namespace sv

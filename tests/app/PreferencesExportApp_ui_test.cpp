@@ -1,0 +1,163 @@
+// Export Preferences… of the running application's Sync page, as a user does it: the passphrase
+// typed twice into the sheet and the file's path into the save panel with real key presses, and the
+// `.svpref` written for the user alone imports into a second installation (another HOME) with the
+// synced keys set here.
+#include "RunningApp.h"
+#include "app/entry/PreferencesImport.h"
+#include "peers/XvfbDisplay.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace sv::test;
+
+namespace {
+
+class PreferencesExportInTheApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!RunningApp::hasTools({"Xvfb", "openbox", "xdotool"}, &why))
+            GTEST_SKIP() << why << " (scripts/setup installs it)";
+        ASSERT_TRUE(m_display.start(QStringLiteral("1280x800x24")));
+        ASSERT_TRUE(m_display.run(QStringLiteral("openbox"), {}));
+        QProcessEnvironment& env = m_app.environment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // Alerts and the passphrase sheet as the user sees them, not answered from a log.
+        env.remove(QStringLiteral("SV_ALERT_LOG"));
+        env.insert(QStringLiteral("DISPLAY"), m_display.name());
+        // The save panel is the file dialog itself, typed into.
+        env.remove(QStringLiteral("SV_FILE_ANSWERS"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("SV_REVEAL_LOG"), home() + QStringLiteral("/reveal.log"));
+        for (const QStringList& write : writes()) {
+            const ProcessRun run = m_app.svtool(write);
+            ASSERT_EQ(run.exitCode, 0)
+                << write.join(' ').toStdString() << ": " << run.err.toStdString();
+        }
+        ASSERT_TRUE(m_app.start(&why)) << why;
+    }
+
+    static QList<QStringList> firstStartSeen() {
+        return {{"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"},
+                {"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"},
+                {"defaults", "write", "firstLaunchOfSkyvessel6", "true", "--type", "bool"},
+                {"defaults", "write", "hasSeenLatestWhatsNew_8", "true", "--type", "bool"}};
+    }
+    // Synced settings of several kinds, away from their defaults: plain ones and one the
+    // encrypted store holds. Each is {store, key, value, type}.
+    static QList<QStringList> settingsToCarry() {
+        return {{"defaults", "showVideoEditor", "false", "bool"},
+                {"defaults", "custom.endpoint", "https://short.example/api", "string"},
+                {"defaults", "zoneSize", "3", "int"},
+                {"secure", "tinyurl_domain", "tiny.example", "string"}};
+    }
+    static QList<QStringList> writes() {
+        QList<QStringList> out = firstStartSeen();
+        for (const QStringList& s : settingsToCarry())
+            out.append({s[0], "write", s[1], s[2], "--type", s[3]});
+        return out;
+    }
+    static QString exported() { return home() + QStringLiteral("/exports/Mine.svpref"); }
+
+    ProcessRun x(const QStringList& arguments) const {
+        return runProcess(QStringLiteral("xdotool"), arguments, {}, false, m_display.environment(),
+                          20000);
+    }
+    qulonglong windowNamed(const QString& title) const {
+        const ProcessRun found = x({"search", "--onlyvisible", "--name", "^" + title + "$"});
+        return found.exitCode == 0 ? found.text().split('\n').first().toULongLong() : 0;
+    }
+    bool type(const QString& text) const {
+        return x({"type", "--delay", "20", text}).exitCode == 0;
+    }
+    bool key(const QString& keys) const {
+        return x({"key", "--clearmodifiers", keys}).exitCode == 0;
+    }
+    // svtool in a second installation: a HOME and XDG folders of its own.
+    ProcessRun secondInstallation(const QStringList& arguments) {
+        const QString other = home() + QStringLiteral("/second-home");
+        QProcessEnvironment env = m_app.environment();
+        env.insert(QStringLiteral("HOME"), other);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), other + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), other + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), other + QStringLiteral("/.local/state"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), other + QStringLiteral("/.cache"));
+        QDir().mkpath(other);
+        return runProcess(programPath("svtool"), arguments, {}, false, env, 60000);
+    }
+
+    XvfbDisplay m_display;
+    RunningApp m_app;
+};
+
+TEST_F(PreferencesExportInTheApp,
+       ATypedPassphraseWritesAPrivateFileThatAnotherInstallationImports) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(exported()).path()));
+    const ProcessRun show =
+        m_app.run(programPath("skyvessel"), {"--show", "settings:VC_Sync:export"});
+    ASSERT_EQ(show.exitCode, 0) << show.err.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return windowNamed("Export Passphrase") != 0; }, 20000))
+        << "no passphrase sheet";
+    ASSERT_EQ(
+        x({"windowactivate", "--sync", QString::number(windowNamed("Export Passphrase"))}).exitCode,
+        0);
+    waitUntil([] { return false; }, 300);
+    // The first field has the focus; Tab goes to the second; Return is Export.
+    ASSERT_TRUE(type(QStringLiteral("correct horse")));
+    ASSERT_TRUE(key(QStringLiteral("Tab")));
+    ASSERT_TRUE(type(QStringLiteral("correct horse")));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    // The save panel stays after the sheet closed, over the settings window.
+    ASSERT_TRUE(waitUntil([&] { return windowNamed("Export Preferences") != 0; }, 20000))
+        << "no save panel";
+    EXPECT_TRUE(waitUntil([&] { return windowNamed("Export Passphrase") == 0; }))
+        << "the sheet stayed";
+    waitUntil([] { return false; }, 500);
+    EXPECT_NE(windowNamed("Export Preferences"), 0u) << "the save panel went with the sheet";
+    ASSERT_EQ(x({"windowactivate", "--sync", QString::number(windowNamed("Export Preferences"))})
+                  .exitCode,
+              0);
+    waitUntil([] { return false; }, 300);
+    // The name field has the focus with the suggested name selected.
+    ASSERT_TRUE(key(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(type(exported()));
+    ASSERT_TRUE(key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([] { return QFileInfo::exists(exported()); }, 20000))
+        << "no file written";
+
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(exported()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(waitUntil([] {
+        QFile revealed(home() + QStringLiteral("/reveal.log"));
+        return revealed.open(QIODevice::ReadOnly) &&
+               revealed.readAll().contains(exported().toUtf8());
+    })) << "the file is not shown in the file manager";
+
+    const auto data = sv::PreferencesImport::readFile(exported(), QStringLiteral("correct horse"));
+    ASSERT_TRUE(data) << data.error().message.toStdString();
+    for (const QStringList& carried : settingsToCarry())
+        EXPECT_TRUE(data->contains(carried[1]))
+            << carried[1].toStdString() << " is not in the file, which holds "
+            << QStringList(data->keys()).join(' ').toStdString();
+
+    const ProcessRun imported =
+        secondInstallation({"import", exported(), "--passphrase", QStringLiteral("correct horse")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    const QJsonArray written =
+        QJsonDocument::fromJson(imported.out).object().value("written").toArray();
+    for (auto it = data->cbegin(); it != data->cend(); ++it)
+        EXPECT_TRUE(written.contains(it.key()))
+            << it.key().toStdString() << " was not imported: " << imported.out.toStdString();
+    for (const QStringList& carried : settingsToCarry()) {
+        const ProcessRun read = secondInstallation({carried[0], "read", carried[1]});
+        EXPECT_EQ(read.text().trimmed(), carried[2])
+            << carried[1].toStdString() << ": " << read.err.toStdString();
+    }
+}
+
+} // namespace
