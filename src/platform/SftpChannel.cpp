@@ -6,6 +6,7 @@
 #include "platform/SshChannelIo.h"
 #include "platform/SshSessionCore.h"
 
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -64,10 +65,11 @@ Error sftpError(const ssh::SftpState& state, int code, const QString& lead, cons
                        {QStringLiteral("status"), static_cast<qulonglong>(status)}});
 }
 
-// What one write hands to libssh2: it sends the block as a train of requests and waits for their
-// answers before the next block goes. A few of them in flight keep the link busy; a whole large
-// file sent in one go makes the server answer more slowly than blocks of this size do.
-constexpr size_t kWriteBlock = 256 * 1024;
+// The bytes sent and not yet acknowledged, as OpenSSH's sftp keeps them (64 requests of 32 KiB):
+// libssh2 cuts what each write is handed into requests, sends those it has not sent yet and
+// returns once the oldest is acknowledged, so handing it this window again and again, topped up
+// each time, keeps the link busy across the round trip. It is also the channel window sshd gives.
+constexpr size_t kWindow = 2 * 1024 * 1024;
 
 constexpr char kPosixRename[] = "posix-rename@openssh.com";
 // Marks the error of a rename that removed the file in the way but could not take its place.
@@ -312,33 +314,47 @@ Status SftpChannel::write(const QString& localPath, const QString& remotePath,
             QStringLiteral("The file %1 could not be created on the server").arg(shownPath),
             shownPath);
 
-    std::vector<char> buffer(kWriteBlock);
+    // buffer[head, tail) is read from the file and not acknowledged yet; libssh2 has sent a
+    // leading part of it and remembers how much, so every call hands it the whole range.
+    // Acknowledged bytes go from the front; past the middle the rest moves back to the start.
+    std::vector<char> buffer(2 * kWindow);
+    size_t head = 0;
+    size_t tail = 0;
+    qint64 loaded = 0;
     qint64 sent = 0;
     while (sent < size) {
-        const ssize_t n = ::read(file.fd, buffer.data(),
-                                 static_cast<size_t>(std::min<qint64>(buffer.size(), size - sent)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return ssh::error(
-                SshErrorLocalFile,
-                QStringLiteral("The file %1 could not be read while it was sent.").arg(localPath),
-                {{QStringLiteral("path"), localPath}});
-        for (ssize_t offset = 0; offset < n;) {
-            const ssize_t written = libssh2_sftp_write(handle.handle, buffer.data() + offset,
-                                                       static_cast<size_t>(n - offset));
-            if (written < 0)
-                return sftpError(*m_state, SshErrorTransfer,
-                                 QStringLiteral("Writing %1 on the server failed").arg(shownPath),
-                                 shownPath);
-            offset += written;
-            sent += written;
-            if (progress && !progress(sent, size))
-                return ssh::error(
-                    SshErrorCancelled,
-                    QStringLiteral("The transfer of %1 was cancelled.").arg(shownPath),
-                    {{QStringLiteral("remotePath"), shownPath}});
+        if (head >= kWindow) {
+            std::memmove(buffer.data(), buffer.data() + head, tail - head);
+            tail -= head;
+            head = 0;
         }
+        const size_t room = head + kWindow - tail;
+        if (loaded < size && room > 0) {
+            const ssize_t n = ::read(
+                file.fd, buffer.data() + tail,
+                static_cast<size_t>(std::min<qint64>(static_cast<qint64>(room), size - loaded)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return ssh::error(SshErrorLocalFile,
+                                  QStringLiteral("The file %1 could not be read while it was sent.")
+                                      .arg(localPath),
+                                  {{QStringLiteral("path"), localPath}});
+            tail += static_cast<size_t>(n);
+            loaded += n;
+        }
+        const ssize_t written =
+            libssh2_sftp_write(handle.handle, buffer.data() + head, tail - head);
+        if (written < 0)
+            return sftpError(*m_state, SshErrorTransfer,
+                             QStringLiteral("Writing %1 on the server failed").arg(shownPath),
+                             shownPath);
+        head += static_cast<size_t>(written);
+        sent += written;
+        if (progress && !progress(sent, size))
+            return ssh::error(SshErrorCancelled,
+                              QStringLiteral("The transfer of %1 was cancelled.").arg(shownPath),
+                              {{QStringLiteral("remotePath"), shownPath}});
     }
 
     // The server's umask may have taken bits away; the mode is what was asked for.
