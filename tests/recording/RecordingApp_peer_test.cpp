@@ -101,6 +101,17 @@ protected:
                        .text()
                        .count(QStringLiteral("1280x720+0+0  +0+0")));
     }
+    // A selection overlay is mapped and viewable (made ones are listed before they show).
+    bool overlayShown() {
+        for (const QString& line :
+             run(QStringLiteral("xwininfo"), {"-root", "-tree"}).text().split('\n'))
+            if (line.contains(QStringLiteral("1280x720+0+0  +0+0")) &&
+                run(QStringLiteral("xwininfo"), {"-id", line.trimmed().section(' ', 0, 0)})
+                    .text()
+                    .contains(QStringLiteral("IsViewable")))
+                return true;
+        return false;
+    }
     void click(int x, int y) {
         xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
     }
@@ -188,12 +199,20 @@ TEST_F(RecordingApp, AfterEscapeInTheSelectionTheNextOpeningRecordsAMovie) {
     const int before = fullScreenWindows();
     ASSERT_EQ(app({"--show", "screen-recording"}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() > before; }, 20000));
-    xdotool({"key", "Escape"});
-    ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() == before; }, 20000));
+    // The overlay maps once it has the screen's picture; a key pressed before it has the
+    // keyboard goes elsewhere, so Escape is pressed until the overlays go.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            xdotool({"key", "Escape"});
+            return fullScreenWindows() == before;
+        },
+        20000));
 
     ASSERT_EQ(app({"--show", "screen-recording"}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() > before; }, 20000))
         << "the second opening prepares a selection";
+    // Made is not yet shown: the drag waits for the overlay on the screen.
+    ASSERT_TRUE(waitUntil([&] { return overlayShown(); }, 20000));
     xdotool({"mousemove", "100", "100", "mousedown", "1", "mousemove", "300", "250", "mousemove",
              "500", "400", "mouseup", "1"});
     const QRect control = waitForWindow(QStringLiteral("Screen Recording"));

@@ -1,6 +1,6 @@
 // The entry points of the installed application as the desktop reaches them: a URL of its
-// scheme handed to a second start, sv over D-Bus and the local endpoint, a second start with an import, and
-// the endpoint on the loopback interface only.
+// scheme handed to a second start, sv over D-Bus and the local endpoint, a second start with an
+// import, and the endpoint on the loopback interface only.
 #include "TestEnvironment.h"
 #include "app/entry/ExportFile.h"
 #include "support/ProcessRun.h"
@@ -44,7 +44,8 @@ protected:
         m_env.insert("SV_DBUS_NAME", QStringLiteral("net.lumeno.Skyvessel.Peer%1").arg(::getpid()));
         m_env.insert("SV_ALERT_LOG", m_home + "/alerts.jsonl");
         m_env.insert("SV_ALERT_ANSWERS",
-                     test::writeFile("answers.json", R"({"urlScheme.confirm": "Allow Once"})"));
+                     test::writeFile("answers.json", R"({"urlScheme.confirm": "Allow Once",
+                                                          "urlScheme.callbackScheme": "Allow"})"));
         m_env.insert("PATH", m_home + "/.local/bin:" + m_env.value("PATH"));
 
         // The program and its desktop entry, as scripts/install puts them for a user.
@@ -214,7 +215,8 @@ TEST_F(InstalledApp, ThePromptNamesTheFileAndAWebcalCallbackIsNeverCalled) {
         if (alert.value("id").toString() == "urlScheme.confirm" &&
             alert.value("text").toString().contains(file))
             named = alert.value("text").toString() ==
-                    "Requested Action: Upload File\nFile: " + file + " (6 bytes)";
+                    "Requested Action: Upload File\nFile: " + file +
+                        " (6 bytes)\nCallback: webcal://evil.test/cal";
     }
     EXPECT_TRUE(named) << test::readFile(m_home + "/alerts.jsonl").toStdString();
 }
@@ -243,7 +245,8 @@ TEST_F(InstalledApp, AConfirmationNobodyAnswersUploadsNothing) {
     EXPECT_EQ(confirm.value("answer").toString(), "Cancel");
 
     // Answered, the next one goes; the first never did.
-    test::writeFile(answers, R"({"urlScheme.confirm": "Allow Once"})");
+    test::writeFile(answers,
+                    R"({"urlScheme.confirm": "Allow Once", "urlScheme.callbackScheme": "Allow"})");
     const QString asked = test::writeFile("files/asked.txt", "yes\n");
     ASSERT_EQ(run(m_home + "/.local/bin/skyvessel", {link(asked)}).exitCode, 0);
     ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(m_out + "/asked.txt"); }, 30000));
