@@ -64,12 +64,16 @@ TEST_F(AutomaticSftpDeletion, TwoDueRecordsLeaveTheServerAndOneNotifyCountsThem)
 
     const QString body =
         QStringLiteral("2 files have been automatically deleted because they expired.");
-    waitUntil([&] { return !server.calls().isEmpty(); }, 10000);
+    // The bus is the session's: other programs' notifications may reach this server too.
+    const auto ours = [this] {
+        QList<NotifyCall> calls;
+        for (const NotifyCall& call : server.calls())
+            if (call.summary == QLatin1String("Files Automatically Deleted"))
+                calls << call;
+        return calls;
+    };
+    waitUntil([&] { return !ours().isEmpty(); }, 10000);
     waitUntil([] { return false; }, 300);
-    int ours = 0;
-    for (const NotifyCall& call : server.calls())
-        ours += call.summary == QLatin1String("Files Automatically Deleted") ? 1 : 0;
-    EXPECT_EQ(ours, 1);
-    ASSERT_FALSE(server.calls().isEmpty());
-    EXPECT_EQ(server.calls().last().body, body);
+    ASSERT_EQ(ours().size(), 1);
+    EXPECT_EQ(ours().first().body, body);
 }
