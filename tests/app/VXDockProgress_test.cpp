@@ -7,6 +7,7 @@
 #include "platform/NotificationNames.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,12 @@ TEST(LauncherEntryHint, DocksHearTheProgressForTheDesktopEntry) {
     ASSERT_TRUE(bus.connect(bus.baseService(), LauncherEntry::kPath, LauncherEntry::kInterface,
                             QStringLiteral("Update"), &listener,
                             SLOT(update(QString, QVariantMap))));
+    // The match rule goes to the bus without a reply; a call answered by the bus after it
+    // makes sure the rule is in place before our own signals leave.
+    const QDBusMessage roundTrip = bus.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    ASSERT_EQ(roundTrip.type(), QDBusMessage::ReplyMessage) << roundTrip.errorMessage().toStdString();
     LauncherEntry entry;
     EXPECT_TRUE(entry.setProgress(0.3));
     EXPECT_TRUE(entry.setProgress(0));
