@@ -11,6 +11,8 @@ inline QString error(const QString& message) { return QStringLiteral("skyvessel:
 inline QString cannotWrite(const QString& path, const QString& why) {
     return error(QStringLiteral("cannot write %1: %2").arg(path, why));
 }
+inline QString noPicture() { return QStringLiteral("there is no picture to write"); }
+inline QString encoderFailed() { return QStringLiteral("the PNG encoder failed"); }
 inline QString noDisplay() { return error(QStringLiteral("no X display to capture")); }
 inline QString portalUnreadable() { return error(QStringLiteral("the desktop's screenshot cannot be read")); }
 // "screen=NAME scale=S" on stdout; "default" when the screen has no name.

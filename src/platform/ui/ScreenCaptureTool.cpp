@@ -2,6 +2,7 @@
 
 #include "platform/ScreenCaptureRequest.h"
 #include "platform/ScreenCaptureTexts.h"
+#include "platform/ScreenPng.h"
 #include "platform/ScreenshotPortal.h"
 #include "platform/X11ScreenGrab.h"
 #include "platform/ui/CaptureOverlay.h"
@@ -13,13 +14,11 @@
 #include <QScreen>
 #include <QThread>
 #include <cstdio>
+#include <cstdlib>
 
 namespace sv {
 
 namespace {
-
-// Qt's PNG writer makes zlib level (100 - quality) * 9 / 91 of its quality: 70 gives level 2.
-constexpr int kPngQuality = 70;
 
 void say(FILE* stream, const QString& text) {
     std::fprintf(stream, "%s\n", text.toUtf8().constData());
@@ -44,15 +43,23 @@ x11::Monitor monitorAt(const QList<x11::Monitor>& monitors, const QPoint& point)
 bool writeImage(const QImage& image, const ScreenCaptureRequest& request) {
     QSaveFile file(request.path);
     if (!file.open(QIODevice::WriteOnly)) {
-        say(stderr,
-            capturetexts::cannotWrite(request.path, file.errorString()));
+        say(stderr, capturetexts::cannotWrite(request.path, file.errorString()));
         return false;
     }
-    QImageWriter writer(&file, request.isJpeg() ? "jpeg" : "png");
-    // PNG: zlib's level 2 instead of its default 6. A screen compresses to a file of about the
-    // size the other X11 screenshot tools write, in a third of the time; the post-processing
-    // re-encodes anyway where it changes the image.
-    writer.setQuality(request.isJpeg() ? 95 : kPngQuality);
+    if (!request.isJpeg()) {
+        // PNG through our own writer: one row filter and zlib's level 2. A screen compresses to a
+        // file of about the size the other X11 screenshot tools write, in less time; the
+        // post-processing re-encodes anyway where it changes the image.
+        const Status written = writeScreenPng(image, file);
+        if (!written || !file.commit()) {
+            say(stderr, capturetexts::cannotWrite(request.path, written ? file.errorString()
+                                                                        : written.error().message));
+            return false;
+        }
+        return true;
+    }
+    QImageWriter writer(&file, "jpeg");
+    writer.setQuality(95);
     if (!writer.write(image) || !file.commit()) {
         say(stderr, capturetexts::cannotWrite(request.path, writer.errorString()));
         return false;
@@ -69,7 +76,7 @@ int finish(const QImage& image, const ScreenCaptureRequest& request, const QStri
 }
 
 int captureX11(const ScreenCaptureRequest& request) {
-    auto* x11app = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    auto* x11app = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11app ? x11app->connection() : nullptr;
     if (!connection) {
         say(stderr, capturetexts::noDisplay());
@@ -163,6 +170,15 @@ int runScreenCaptureTool(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     int qtArgc = 1;
+    if (!request->interactive) {
+        // Nothing is shown: no widgets, so no style and no font set-up. The file is written
+        // and the screen line printed when the capture returns; Qt's teardown would only load
+        // the font configuration to release it, so the process ends without it.
+        QGuiApplication app(qtArgc, argv);
+        const int rc = captureX11(*request);
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     QApplication app(qtArgc, argv);
     return captureX11(*request);
 }
