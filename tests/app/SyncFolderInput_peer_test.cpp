@@ -1,7 +1,8 @@
 // The sync folder's files are outside input for the running application: a key-value file or a
 // design that is a FIFO, a link to /dev/zero or a link to one of the user's private files is
-// refused (logged once) when the Sync and Landing Page settings pages read them, and the
-// application keeps answering on the bus within a second throughout.
+// refused (logged once) when the Sync and Landing Page settings pages read them and when the
+// synced design is loaded, and the application keeps answering on the bus within a second
+// throughout.
 
 #include "RunningApp.h"
 
@@ -91,7 +92,9 @@ TEST(SyncFolderInput, FifosDevicesAndLinksAreRefusedAndTheApplicationStaysRespon
             QFile::remove(path);
             ASSERT_TRUE(hazard.make(path)) << path.toStdString();
         }
-        for (const char* page : {"settings:VC_Sync", "settings:VC_LandingPage"}) {
+        // The pages read the folder as they open; "loadLp" loads the synced design.
+        for (const char* page :
+             {"settings:VC_Sync", "settings:VC_LandingPage", "settings:VC_Sync:loadLp"}) {
             const ProcessRun shown = app.run(programPath("skyvessel"), {"--show", page});
             EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
             // The hand-over is answered at once; the page reads the folder after it.
