@@ -3,6 +3,7 @@
 #include "support/RecordingUrlOpener.h"
 #include "app/settings/SettingsSyncNewViewController.h"
 #include "connections/transfer/ConnectionSharing.h"
+#include "platform/Dispatch.h"
 #include "platform/SyncFolder.h"
 #include "platform/UserDefaults.h"
 
@@ -33,6 +34,8 @@ protected:
         QDir(m_dir).removeRecursively();
         QDir().mkpath(m_dir);
     }
+    // The pages' reads of the folder end before the folder goes.
+    void TearDown() override { dispatch::waitForGlobalQueues(); }
     SyncPageServices services() {
         SyncPageServices s;
         s.folder = m_folder.get();
