@@ -171,7 +171,7 @@ TEST_F(LandingPageSyncTest, ALoadAsksAndOnlyALoadReplacesDesignPreviewAndName) {
 // published.
 TEST_F(LandingPageSyncTest, AHostileDesignIsLoadedSanitised) {
     mine(1, QStringLiteral("<p>mine</p>"), "MINE", QStringLiteral("Mine"));
-    theirs(1, R"(<!DOCTYPE html><html><head><meta charset="utf-8">
+    theirs(1, R"html(<!DOCTYPE html><html><head><meta charset="utf-8">
 <meta http-equiv="refresh" content="0;url=https://evil.example/">
 <link rel="stylesheet" href="https://evil.example/s.css"><title>__FILENAME__</title>
 <style>h1 { color: #9c4a1a; }</style>
@@ -179,7 +179,7 @@ TEST_F(LandingPageSyncTest, AHostileDesignIsLoadedSanitised) {
 <body onload="steal()"><h1 onclick="steal()">__FILENAME__</h1>
 <img src="https://evil.example/pixel.gif"><iframe src="file:///etc/passwd"></iframe>
 <a href="javascript:steal()">x</a><a href="__PREVIEWURL__" download="__FILENAME__">Download</a>
-<div class="preview">__PREVIEW__</div></body></html>)",
+<div class="preview">__PREVIEW__</div></body></html>)html",
            "THEIRS", QStringLiteral("Theirs"));
     EXPECT_EQ(load(1, 0), SyncOutcome::Completed);
     const QByteArray loaded = design(1);
