@@ -110,15 +110,7 @@ void SftpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCon
     SftpChannel& sftp = opened.value();
     VXSFTPProgress progress(*upload);
     removeStaleParts(sftp, context.connectionKey);
-    const SftpChannel::PartWatch parts =
-        [key = context.connectionKey](const QString& part, SftpChannel::PartState state) {
-            if (state == SftpChannel::PartState::Writing)
-                SftpPartRecord::begin(key, part);
-            else if (state == SftpChannel::PartState::Ended)
-                SftpPartRecord::end(key, part);
-            else
-                SftpPartRecord::leave(key, part);
-        };
+    const SftpChannel::PartWatch parts = SftpPartRecord::watch(context.connectionKey);
     if (layout.savePathHasPlaceholders) {
         // Every missing folder of the expanded path; a failure shows in the upload that follows.
         if (Status made = sftp.makePath(layout.savePath); !made)

@@ -1,7 +1,7 @@
-// An SFTP upload that did not end leaves its hidden part file on the server (real sshd): killed
-// in the middle of the transfer, or its connection cut. The part is remembered, and the next
-// upload to that connection removes it, once logged in, while a file of the part's form that no
-// upload made stays.
+// An SFTP or SCP upload that did not end leaves its hidden part file on the server (real sshd):
+// killed in the middle of the transfer, or its connection cut. The part is remembered, and the
+// next upload to that connection removes it, once logged in, while a file of the part's form that
+// no upload made stays.
 #include "Svtool.h"
 #include "peers/CuttingProxy.h"
 #include "peers/SshdPeer.h"
@@ -35,7 +35,7 @@ QString bigFile(const QString& name, qint64 size) {
 
 } // namespace
 
-TEST(SftpPartsLeftBehind, TheNextUploadToTheConnectionRemovesThem) {
+TEST(SshPartsLeftBehind, TheNextUploadToTheConnectionRemovesThem) {
     SshdPeer ssh;
     const Status started = ssh.start();
     ASSERT_TRUE(started.ok()) << started.error().message.toStdString();
@@ -43,30 +43,36 @@ TEST(SftpPartsLeftBehind, TheNextUploadToTheConnectionRemovesThem) {
     ASSERT_TRUE(proxy.start().ok());
     const QString folder = ssh.dataFolder() + QStringLiteral("/up");
     ASSERT_TRUE(QDir().mkpath(folder));
-    const auto add = [&](int port) {
-        const ToolRun added = svtool({"connections", "add", "sftp", "--name", "up", "--field",
+    const auto add = [&](const QString& type, int port) {
+        const ToolRun added = svtool({"connections", "add", type, "--name", "up", "--field",
                                       "hostname=127.0.0.1:" + QString::number(port), "--field",
                                       "username=" + ssh.user(), "--field", "savePath=" + folder,
                                       "--field", "url=https://up.test", "--field",
-                                      "privateKeyBookmarkUrl=" + ssh.clientKeyPath()});
+                                      "privateKeyBookmarkUrl=" + ssh.clientKeyPath(), "--field",
+                                      "publicKeyBookmarkUrl=" + ssh.clientKeyPath() + ".pub"});
         EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
         return added.text();
     };
-    const QString direct = add(ssh.port());
-    const QString cut = add(proxy.port());
     // A file of the part's form that no upload of this connection made.
     const QString foreign = folder + QStringLiteral("/.keep.txt.sv-abc123.part");
     QFile::copy(writeFile("src/keep", "keep"), foreign);
 
     struct Row {
         const char* how;
+        QString type;
         QString connection;
+        bool killed;
     };
-    for (const Row& row : {Row{"killed mid-transfer", direct}, Row{"connection cut", cut}}) {
-        SCOPED_TRACE(row.how);
+    std::vector<Row> rows;
+    for (const QString type : {"sftp", "scp-new", "scp"}) {
+        rows.push_back({"killed mid-transfer", type, add(type, ssh.port()), true});
+        rows.push_back({"connection cut", type, add(type, proxy.port()), false});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type.toStdString() + ", " + row.how);
         const QString big =
             bigFile(QStringLiteral("big-%1.bin").arg(row.connection.left(8)), qint64(256) << 20);
-        const bool killed = row.connection == direct;
+        const bool killed = row.killed;
         proxy.cutAfter(killed ? -1 : 8 << 20);
         QProcess upload;
         upload.start(programPath("svtool"), {"upload", "--connection", row.connection, big});
