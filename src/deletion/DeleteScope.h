@@ -7,9 +7,9 @@
 // family: the key prefix of `s3_bucket`; the WebDAV family: the connection's own address, so
 // only relative paths; Dropbox: the application's folder; Koofr: its "/Skyvessel" folder),
 // after "." and ".." are resolved. Where uploads lie directly in that folder (the WebDAV family,
-// Dropbox, Koofr), a target is also at most one name below it, two for a landing page's folder. The folder is the
-// setting up to its first part with a date placeholder; an empty folder is the login folder,
-// which holds every relative path and no absolute one.
+// Dropbox, Koofr), a target is also at most one name below it, two for a landing page's folder. The
+// folder is the setting up to its first part with a date placeholder; an empty folder is the login
+// folder, which holds every relative path and no absolute one.
 
 #include "platform/Dict.h"
 

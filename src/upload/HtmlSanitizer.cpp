@@ -42,10 +42,10 @@ QString HtmlSanitizer::sanitize(const QString& html, const ImageResolver& resolv
 QString HtmlSanitizer::sanitizeDocument(const QString& html) {
     const MarkupModule* module = markup();
     if (!module)
-        return html.trimmed().isEmpty() ? QString()
-                                        : QStringLiteral("<!DOCTYPE html>\n<html><body><pre>") +
-                                              escape(html) +
-                                              QStringLiteral("</pre></body></html>\n");
+        return html.trimmed().isEmpty()
+                   ? QString()
+                   : QStringLiteral("<!DOCTYPE html>\n<html><body><pre>") + escape(html) +
+                         QStringLiteral("</pre></body></html>\n");
     return module->sanitizeDocument(html);
 }
 

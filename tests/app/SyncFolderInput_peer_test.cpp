@@ -130,7 +130,8 @@ TEST(SyncFolderInput, FifosDevicesAndLinksAreRefusedAndTheApplicationStaysRespon
     const QString design = sync + "/Documents/customLandingPageSync.html";
     QFile::remove(design);
     ASSERT_EQ(::mkfifo(QFile::encodeName(design).constData(), 0600), 0);
-    const ProcessRun loading = app.run(programPath("skyvessel"), {"--show", "settings:VC_Sync:loadLp"});
+    const ProcessRun loading =
+        app.run(programPath("skyvessel"), {"--show", "settings:VC_Sync:loadLp"});
     EXPECT_EQ(loading.exitCode, 0) << loading.err.toStdString();
     for (int i = 0; i < 5; ++i) {
         const qint64 took = answerTime(app);

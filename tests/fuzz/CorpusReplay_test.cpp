@@ -53,9 +53,8 @@ TEST(CorpusReplay, EveryEntryHasAFuzzProgram) {
         QStringLiteral("(?:set|list\\(APPEND)\\s*\\(?\\s*sv_fuzz_names([^)]*)\\)"));
     QSet<QString> programs;
     for (auto it = lists.globalMatch(text); it.hasNext();)
-        for (const QString& name :
-             it.next().captured(1).split(QRegularExpression(QStringLiteral("\\s+")),
-                                          Qt::SkipEmptyParts))
+        for (const QString& name : it.next().captured(1).split(
+                 QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             programs.insert(name);
     QSet<QString> entries;
     for (const fuzz::Entry& entry : fuzz::entries())

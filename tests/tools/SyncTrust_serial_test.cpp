@@ -145,8 +145,8 @@ with open(os.path.join(folder, '%010d.plist' % number), 'wb') as f:
     for (const QString& path : {victim, inside, confirmed, unknownKey})
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_EQ(a.history().size(), 5);
-    EXPECT_TRUE(a.alertTitles().contains(
-        QStringLiteral("Delete Expired Files Uploaded on Other Devices?")))
+    EXPECT_TRUE(
+        a.alertTitles().contains(QStringLiteral("Delete Expired Files Uploaded on Other Devices?")))
         << a.alertTitles().join('\n').toStdString();
     EXPECT_TRUE(pass.err.contains("confirmed.txt")) << pass.err.toStdString();
 

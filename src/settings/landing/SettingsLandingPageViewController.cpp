@@ -2,9 +2,9 @@
 
 #include "links/VXLandingPageService.h"
 #include "platform/AlertService.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/Dispatch.h"
 #include "platform/SecureDefaults.h"
 #include "platform/SyncFolder.h"
 #include "platform/UrlOpener.h"
@@ -300,8 +300,8 @@ void SettingsLandingPageViewController::syncAction(int index) {
             if (!self || generation != self->m_syncReadGeneration)
                 return;
             self->m_syncLoadEnabled = when.has_value();
-            self->m_syncStatus = when ? texts::lastSynced(QLocale().toString(
-                                            when->toLocalTime(), QLocale::ShortFormat))
+            self->m_syncStatus = when ? texts::lastSynced(QLocale().toString(when->toLocalTime(),
+                                                                             QLocale::ShortFormat))
                                       : texts::lastSyncedNever();
             Q_EMIT self->syncMenuChanged();
         });

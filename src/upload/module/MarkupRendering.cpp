@@ -385,8 +385,7 @@ private:
         }
         if (tag == "link") {
             // Only the page's own address: a style sheet, an icon or a prefetch loads from it.
-            const QString href =
-                safeUrl(attributeValue(node, "href"), UrlUse::Link, m_resolve);
+            const QString href = safeUrl(attributeValue(node, "href"), UrlUse::Link, m_resolve);
             if (attributeValue(node, "rel").trimmed().toLower() == QLatin1String("canonical") &&
                 !href.isEmpty())
                 m_out += QStringLiteral("<link rel=\"canonical\"") + quoted("href", href) +
@@ -465,9 +464,9 @@ std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> parsed(const QByteArray& utf8) {
     initialiseLibxml();
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                         HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT;
-    return {htmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
-                           options),
-            xmlFreeDoc};
+    return {
+        htmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options),
+        xmlFreeDoc};
 }
 
 } // namespace
@@ -495,8 +494,8 @@ QString HtmlSanitizer::sanitizeDocument(const QString& html) {
     if (html.trimmed().isEmpty())
         return QString();
     const QByteArray utf8 = html.toUtf8();
-    const auto document = utf8.size() > INT_MAX ? decltype(parsed(utf8))(nullptr, xmlFreeDoc)
-                                                : parsed(utf8);
+    const auto document =
+        utf8.size() > INT_MAX ? decltype(parsed(utf8))(nullptr, xmlFreeDoc) : parsed(utf8);
     if (!document || xmlDocGetRootElement(document.get()) == nullptr)
         return textDocument(html);
     const HtmlSanitizer::ImageResolver none;
