@@ -110,6 +110,31 @@ void SftpPartRecord::removeStale(SshSession& session, const QString& connectionK
     }
 }
 
+void SftpPartRecord::removeStale(SftpChannel& sftp, const QString& connectionKey) {
+    for (const QString& part : stale(connectionKey)) {
+        const Status removed = sftp.remove(part);
+        if (removed || SftpChannel::isMissingPath(removed.error())) {
+            end(connectionKey, part);
+            if (removed)
+                SV_LOG_INFO(QStringLiteral("SFTP: removed %1, left by an upload that did not end")
+                                .arg(part));
+        } else {
+            SV_LOG_INFO(QStringLiteral("SFTP: %1, left by an upload that did not end, stays: %2")
+                            .arg(part, removed.error().message));
+        }
+    }
+}
+
+QStringList SftpPartRecord::connectionsWithStaleParts() {
+    QStringList keys;
+    for (const QVariant& v : UserDefaults::standard().arrayForKey(kKey)) {
+        const QString key = dict::getString(v.toMap(), kConnection);
+        if (!key.isEmpty() && !keys.contains(key) && !stale(key).isEmpty())
+            keys << key;
+    }
+    return keys;
+}
+
 QStringList SftpPartRecord::stale(const QString& connectionKey) {
     QStringList out;
     const qint64 self = ::getpid();

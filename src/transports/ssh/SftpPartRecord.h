@@ -36,6 +36,10 @@ public:
     // Removes the connection's stale parts over a logged-in session ("rm -f", which succeeds
     // for a part that is gone already), and forgets those removed.
     static void removeStale(SshSession& session, const QString& connectionKey);
+    // The same over SFTP (a part already gone counts as removed).
+    static void removeStale(SftpChannel& sftp, const QString& connectionKey);
+    // The connections that have stale parts.
+    static QStringList connectionsWithStaleParts();
     // The stale parts of the connection, oldest first.
     static QStringList stale(const QString& connectionKey);
 
