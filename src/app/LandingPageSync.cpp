@@ -5,8 +5,10 @@
 #include "links/VXLandingPageService.h"
 #include "platform/AtomicFile.h"
 #include "platform/ComputerName.h"
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/SyncFolder.h"
+#include "upload/HtmlSanitizer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -128,88 +130,133 @@ void LandingPageSync::syncLandingPage(quint64 slot, Done done) {
                      [done] { finish(done, SyncOutcome::Completed); });
 }
 
-void LandingPageSync::loadLandingPage(quint64 slot, Done done) {
-    if (!m_folder.isSignedIn())
-        return notSignedIn(done);
-    const Result<Dict> values = m_folder.values();
+namespace {
+
+// What a load takes from the folder, read off the main thread before the user is asked.
+struct SyncedDesign {
+    std::optional<Error> unreadableStore;
+    bool pushed = false;
+    bool present = false;
+    std::optional<QString> html; // sanitised; nothing when it could not be read
+    QString readError;
+    QString name;
+    QDateTime time;
+    std::optional<QByteArray> preview;
+};
+
+SyncedDesign readSyncedDesign(const SyncFolder& folder, quint64 slot) {
+    SyncedDesign design;
+    const Result<Dict> values = folder.values();
     if (!values) {
+        design.unreadableStore = values.error();
+        return design;
+    }
+    const QVariant time = values->value(LandingPageSync::timeKey(slot));
+    design.pushed = time.typeId() == QMetaType::QDateTime;
+    design.present = folder.hasDocument(LandingPageSync::pageName(slot));
+    if (!design.pushed || !design.present)
+        return design;
+    design.time = time.toDateTime();
+    const QVariant stored = values->value(LandingPageSync::nameKey(slot));
+    design.name = stored.typeId() == QMetaType::QString ? stored.toString() : QString();
+    const Result<QByteArray> bytes =
+        folder.readDocument(LandingPageSync::pageName(slot), LandingPageSync::kMaxDesignBytes);
+    // Another computer's design is outside HTML: it keeps its frame, styles and placeholders,
+    // never scripts, handlers or loads from elsewhere.
+    if (const std::optional<QString> text = bytes ? utf8Text(*bytes) : std::nullopt)
+        design.html = HtmlSanitizer::sanitizeDocument(*text);
+    else
+        design.readError =
+            bytes ? QStringLiteral("the page is not UTF-8 text") : bytes.error().toString();
+    // The preview is taken whole before anything local changes.
+    if (folder.hasDocument(LandingPageSync::previewName(slot))) {
+        if (auto read = folder.readDocument(LandingPageSync::previewName(slot)))
+            design.preview = *read;
+        else
+            SV_LOG_WARNING(QStringLiteral("The synchronized preview cannot be read: %1")
+                               .arg(read.error().toString()));
+    }
+    return design;
+}
+
+void store(quint64 slot, const SyncedDesign& design, const LandingPageSync::Done& done) {
+    const qint64 index = qint64(slot);
+    if (const Status saved = VXLandingPageService::storeCustomLandingPage(*design.html, index);
+        !saved) {
+        SV_LOG_ERROR(QStringLiteral("The synchronized custom landing page could not be "
+                                    "saved: %1")
+                         .arg(saved.error().toString()));
+        syncalerts::tell(QStringLiteral("syncLandingPageNotSaved"),
+                         synctexts::landingPageNotSaved(), saved.error().message,
+                         AlertStyle::Critical, [done] { finish(done, SyncOutcome::Failed); });
+        return;
+    }
+    if (design.preview) {
+        const QString local = VXLandingPageService::previewImagePathForCustomLandingPage(index);
+        if (const Status copied = writeFileAtomically(local, *design.preview, 0644); !copied)
+            SV_LOG_WARNING(QStringLiteral("The synchronized preview could not be saved: %1")
+                               .arg(copied.error().toString()));
+    }
+    if (!design.name.isEmpty())
+        VXLandingPageService::setName(design.name, index);
+    finish(done, SyncOutcome::Completed);
+}
+
+void offer(quint64 slot, const SyncedDesign& design, const LandingPageSync::Done& done) {
+    if (design.unreadableStore) {
         SV_LOG_ERROR(QStringLiteral("The synchronized custom landing page could not be looked "
                                     "up: %1")
-                         .arg(values.error().toString()));
+                         .arg(design.unreadableStore->toString()));
         syncalerts::tell(QStringLiteral("syncFolderUnreadable"), synctexts::folderUnreadable(),
-                         values.error().message, AlertStyle::Critical,
+                         design.unreadableStore->message, AlertStyle::Critical,
                          [done] { finish(done, SyncOutcome::Failed); });
         return;
     }
-    const QVariant time = values->value(timeKey(slot));
-    if (time.typeId() != QMetaType::QDateTime) {
+    if (!design.pushed) {
         syncalerts::tell(QStringLiteral("syncNoLandingPage"),
                          synctexts::noLandingPageSynchronized(), {}, AlertStyle::Informational,
                          [done] { finish(done, SyncOutcome::Failed); });
         return;
     }
-    if (!m_folder.hasDocument(pageName(slot))) {
+    if (!design.present) {
         syncalerts::tell(QStringLiteral("syncLandingPageMissing"), synctexts::landingPageMissing(),
                          synctexts::landingPageMissingHint(), AlertStyle::Warning,
                          [done] { finish(done, SyncOutcome::Failed); });
         return;
     }
-    const Result<QByteArray> bytes = m_folder.readDocument(pageName(slot), kMaxDesignBytes);
-    const std::optional<QString> html = bytes ? utf8Text(*bytes) : std::nullopt;
-    if (!html) {
-        const QString reason =
-            bytes ? QStringLiteral("the page is not UTF-8 text") : bytes.error().toString();
-        SV_LOG_ERROR(QStringLiteral("Error reading Landing Page from iCloud: %1").arg(reason));
+    if (!design.html) {
+        SV_LOG_ERROR(
+            QStringLiteral("Error reading Landing Page from iCloud: %1").arg(design.readError));
         syncalerts::tell(QStringLiteral("syncLandingPageUnreadable"),
                          synctexts::landingPageUnreadable(), {}, AlertStyle::Warning,
                          [done] { finish(done, SyncOutcome::Failed); });
         return;
     }
-    const QVariant stored = values->value(nameKey(slot));
-    const QString name = stored.typeId() == QMetaType::QString ? stored.toString() : QString();
-    const QString when = synctexts::dateText(time.toDateTime());
-    syncalerts::ask(
-        QStringLiteral("syncLoadLandingPage"),
-        name.isEmpty() ? synctexts::loadLandingPageQuestion(when)
-                       : synctexts::loadNamedLandingPageQuestion(name, when),
-        synctexts::loadLandingPageWarning(), synctexts::loadCustomLandingPage(),
-        [&folder = m_folder, slot, html = *html, name, done](bool confirmed) {
-            if (!confirmed) {
-                finish(done, SyncOutcome::Cancelled);
-                return;
-            }
-            const qint64 index = qint64(slot);
-            // The preview is taken whole before anything local changes.
-            std::optional<QByteArray> preview;
-            if (folder.hasDocument(previewName(slot))) {
-                if (auto read = folder.readDocument(previewName(slot)))
-                    preview = *read;
-                else
-                    SV_LOG_WARNING(QStringLiteral("The synchronized preview cannot be read: %1")
-                                       .arg(read.error().toString()));
-            }
-            if (const Status saved = VXLandingPageService::storeCustomLandingPage(html, index);
-                !saved) {
-                SV_LOG_ERROR(QStringLiteral("The synchronized custom landing page could not be "
-                                            "saved: %1")
-                                 .arg(saved.error().toString()));
-                syncalerts::tell(QStringLiteral("syncLandingPageNotSaved"),
-                                 synctexts::landingPageNotSaved(), saved.error().message,
-                                 AlertStyle::Critical,
-                                 [done] { finish(done, SyncOutcome::Failed); });
-                return;
-            }
-            if (preview) {
-                const QString local =
-                    VXLandingPageService::previewImagePathForCustomLandingPage(index);
-                if (const Status copied = writeFileAtomically(local, *preview, 0644); !copied)
-                    SV_LOG_WARNING(QStringLiteral("The synchronized preview could not be saved: %1")
-                                       .arg(copied.error().toString()));
-            }
-            if (!name.isEmpty())
-                VXLandingPageService::setName(name, index);
-            finish(done, SyncOutcome::Completed);
-        });
+    const QString when = synctexts::dateText(design.time);
+    syncalerts::ask(QStringLiteral("syncLoadLandingPage"),
+                    design.name.isEmpty()
+                        ? synctexts::loadLandingPageQuestion(when)
+                        : synctexts::loadNamedLandingPageQuestion(design.name, when),
+                    synctexts::loadLandingPageWarning(), synctexts::loadCustomLandingPage(),
+                    [slot, design, done](bool confirmed) {
+                        if (!confirmed)
+                            return finish(done, SyncOutcome::Cancelled);
+                        store(slot, design, done);
+                    });
+}
+
+} // namespace
+
+void LandingPageSync::loadLandingPage(quint64 slot, Done done) {
+    if (!m_folder.isSignedIn())
+        return notSignedIn(done);
+    // The folder's files are read (and the design sanitised) off the main thread: whatever the
+    // folder holds, the application keeps answering.
+    SyncFolder* folder = &m_folder;
+    dispatch::global(dispatch::QoS::Default, [folder, slot, done] {
+        SyncedDesign design = readSyncedDesign(*folder, slot);
+        dispatch::main([slot, design = std::move(design), done] { offer(slot, design, done); });
+    });
 }
 
 } // namespace sv

@@ -8,8 +8,9 @@
 // name ("sv_sync_lp_name<n>") in its key-value store. Every file is replaced as one step, on
 // either side, so neither computer is ever left with half a design.
 //
-// The operations run on the main thread; they show their alerts through the alert service and
-// go on when an alert was answered, then call `done` once.
+// The operations are started on the main thread; a load reads the folder and sanitises the
+// design (it is outside HTML) on a worker first. They show their alerts through the alert
+// service and go on when an alert was answered, then call `done` once on the main thread.
 
 #include "app/SettingsSync.h"
 

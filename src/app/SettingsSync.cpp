@@ -6,6 +6,7 @@
 #include "app/SyncedSettings.h"
 #include "app/entry/PreferencesImport.h"
 #include "platform/ComputerName.h"
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/SecureDefaults.h"
 #include "platform/SyncFolder.h"
@@ -132,7 +133,18 @@ void SettingsSync::loadUserDefaults(Done done) {
                          AlertStyle::Warning, [done] { finish(done, SyncOutcome::Failed); });
         return;
     }
-    const Result<Dict> values = m_folder.values();
+    // The store is outside input: it is read off the main thread, the user asked on it.
+    SyncFolder* folder = &m_folder;
+    SecureDefaults* settings = &m_settings;
+    dispatch::global(dispatch::QoS::Default, [folder, settings, done] {
+        Result<Dict> values = folder->values();
+        dispatch::main([folder, settings, done, values = std::move(values)] {
+            SettingsSync(*folder, *settings).offerLoad(values, done);
+        });
+    });
+}
+
+void SettingsSync::offerLoad(const Result<Dict>& values, const Done& done) {
     if (!values) {
         SV_LOG_ERROR(QStringLiteral("The synchronized preferences could not be read: %1")
                          .arg(values.error().toString()));

@@ -46,7 +46,8 @@ public:
 
     // syncUserDefaults: pushes the settings.
     void syncUserDefaults(Done done = {});
-    // loadUserDefaults: asks, then loads the settings.
+    // loadUserDefaults: reads the folder's store on a worker, then asks on the main thread and
+    // loads the settings.
     void loadUserDefaults(Done done = {});
 
     // The push itself, without alerts.
@@ -64,6 +65,8 @@ public:
     static QString versionString();
 
 private:
+    void offerLoad(const Result<Dict>& values, const Done& done);
+
     SyncFolder& m_folder;
     SecureDefaults& m_settings;
 };

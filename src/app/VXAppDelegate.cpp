@@ -47,6 +47,7 @@
 #include "store/services/ManageFilenameHelper.h"
 #include "store/services/PendingSignIns.h"
 #include "store/sync/HistorySync.h"
+#include "transports/ssh/SshPartSweep.h"
 #include "upload/LocalFolderBranch.h"
 #include "upload/UploadCoordinator.h"
 #include "upload/UploadEnvironment.h"
@@ -129,6 +130,7 @@ const std::vector<VXAppDelegate::StartupStep>& VXAppDelegate::startupSteps() {
         SV_STEP(countLaunch),
         SV_STEP(maybeShowWhatsNew),
         SV_STEP(setUpAutomaticFileDeletions),
+        SV_STEP(removeLeftUploadParts),
         SV_STEP(importFilenameConfig),
         SV_STEP(checkForSkyvessel5App),
         SV_STEP(createSortIndexFromLegacySorting),
@@ -528,6 +530,13 @@ void VXAppDelegate::setUpAutomaticFileDeletions() {
     m_automaticFileDeletionsTimer.start();
     // The first pass reads the history just after the tray icon shows.
     aftertrayicon::run(this, pass);
+}
+
+void VXAppDelegate::removeLeftUploadParts() {
+    // The part files that SSH uploads which did not end left on their servers, once the
+    // application is up; the next upload to each connection removes any that stay.
+    aftertrayicon::run(
+        this, [] { sshpartsweep::start(VXCoreDataService::sharedInstance().getConnections()); });
 }
 
 void VXAppDelegate::importFilenameConfig() {

@@ -302,6 +302,7 @@ public:
     void maybeShowWhatsNew();
     void showWhatsNewAfterFirstWindows();
     void setUpAutomaticFileDeletions();
+    void removeLeftUploadParts();
     void importFilenameConfig();
     void createSortIndexFromLegacySorting();
 

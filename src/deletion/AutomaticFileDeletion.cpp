@@ -1,6 +1,8 @@
 #include "deletion/AutomaticFileDeletion.h"
 
+#include "deletion/AutomaticDeletionTexts.h"
 #include "deletion/VXUpload.h"
+#include "platform/AlertService.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -15,6 +17,9 @@ namespace sv {
 
 struct AutomaticFileDeletion::Pass {
     QList<HistoryStore::UploadPtr> due;
+    // Due records another device uploaded; deleted here only once the user confirmed.
+    QList<HistoryStore::UploadPtr> synced;
+    bool confirmed = false;
     qsizetype index = 0;
     int deletedFromServer = 0;
     bool online = true;
@@ -114,10 +119,13 @@ void AutomaticFileDeletion::next(const std::shared_ptr<Pass>& pass) {
     case AutomaticFileDeletionType::serverAndHistory: {
         // A record that another device brought (or moved) is deleted from its server by the
         // device that made the upload; here it waits, as it is, for that deletion to arrive.
-        if (const QString device = m_store.arrivalDevice(identifier); !device.isEmpty()) {
+        if (const QString device = m_store.arrivalDevice(identifier);
+            !device.isEmpty() && !pass->confirmed) {
             SV_LOG_INFO(QStringLiteral("Skipping, %1 was uploaded on another device (%2), which "
                                        "deletes it from the server")
                             .arg(upload->originalFilename, device));
+            if (pass->online && !m_kept.contains(identifier))
+                pass->synced.append(upload);
             proceed();
             return;
         }
@@ -161,7 +169,38 @@ void AutomaticFileDeletion::next(const std::shared_ptr<Pass>& pass) {
     proceed();
 }
 
+void AutomaticFileDeletion::askAboutSynced(const std::shared_ptr<Pass>& pass) {
+    QStringList names;
+    for (const HistoryStore::UploadPtr& upload : std::as_const(pass->synced))
+        names << upload->originalFilename;
+    Alert alert;
+    alert.identifier = QStringLiteral("autodelete.synced");
+    alert.title = autodeletiontexts::syncedDueTitle();
+    alert.text = autodeletiontexts::syncedDueText(names);
+    alert.buttons = {autodeletiontexts::deleteButton(), autodeletiontexts::keepButton()};
+    // Unseen or unanswered, nothing is deleted.
+    alert.defaultButton = 1;
+    auto alive = m_alive;
+    AlertService::shared()->show(alert, [this, pass, alive](const AlertResponse& response) {
+        if (!*alive)
+            return;
+        if (response.buttonIndex != 0) {
+            // Asked once per record while the application runs; the other device still deletes.
+            for (const HistoryStore::UploadPtr& upload : std::as_const(pass->synced))
+                m_kept.insert(upload->identifier);
+            pass->synced.clear();
+            return finish(pass);
+        }
+        pass->due = std::exchange(pass->synced, {});
+        pass->index = 0;
+        pass->confirmed = true;
+        next(pass);
+    });
+}
+
 void AutomaticFileDeletion::finish(const std::shared_ptr<Pass>& pass) {
+    if (!pass->synced.isEmpty() && AlertService::shared())
+        return askAboutSynced(pass);
     if (pass->deletedFromServer > 0)
         NotificationHelper::notifyWithTitle(QStringLiteral("Files Automatically Deleted"),
                                             notificationBody(pass->deletedFromServer));

@@ -5,12 +5,15 @@
 // the main thread). Type 1 leaves the history; type 2 is deleted from its server first and left
 // in the history when that fails; offline, type 2 waits for a later pass. A type-2 record that
 // another device brought by the history synchronisation (HistoryStore::arrivalDevice) is left
-// to that device: only the user's own "Delete from Server" removes it from here. One user
-// notification counts the server deletions. A pass never overlaps another.
+// to that device, unless the user confirms: at the end of the pass one alert lists those records
+// (Delete / Keep); Delete deletes them as the pass deletes its own, Keep leaves them to their
+// device and keeps them out of the question while the application runs. One user notification
+// counts the server deletions. A pass never overlaps another.
 
 #include "store/HistoryStore.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -45,10 +48,13 @@ private:
     struct Pass;
     void next(const std::shared_ptr<Pass>& pass);
     void finish(const std::shared_ptr<Pass>& pass);
+    void askAboutSynced(const std::shared_ptr<Pass>& pass);
 
     HistoryStore& m_store;
     Options m_options;
     std::shared_ptr<Pass> m_running;
+    QSet<QString> m_kept; // synced records the user chose to keep
+
     std::shared_ptr<bool> m_alive;
 };
 

@@ -168,8 +168,9 @@ DeletePlan DeletePlanner::plan(const Upload& upload, const Dict& payload, const 
         deletescope::folderOf(plan.memberType, dict::getDict(connections, plan.connectionKey));
     if (!folder)
         return plan;
+    const int depth = deletescope::depthOf(plan.memberType, !upload.landingPageFolder.isEmpty());
     for (const DeleteStep& step : std::as_const(plan.steps)) {
-        if (deletescope::isInside(step.target, *folder))
+        if (deletescope::isInside(step.target, *folder, depth))
             continue;
         DeletePlan refused;
         refused.connectionKey = plan.connectionKey;

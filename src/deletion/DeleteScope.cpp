@@ -29,7 +29,20 @@ QString s3Prefix(const Dict& connection) {
     return slash < 0 ? QString() : fixedPart(bucket.mid(slash + 1));
 }
 
+bool isFlatWebDav(const QString& uploadType) {
+    return uploadType == QLatin1String("webdav") || uploadType == QLatin1String("nextcloud") ||
+           uploadType == QLatin1String("fastmail");
+}
+
 } // namespace
+
+int depthOf(const QString& uploadType, bool landingPageFolder) {
+    if (isFlatWebDav(uploadType))
+        return landingPageFolder ? 2 : 1;
+    if (uploadType == QLatin1String("dropbox") || uploadType == QLatin1String("koofr"))
+        return 1;
+    return -1;
+}
 
 std::optional<QString> folderOf(const QString& uploadType, const Dict& connection) {
     static const QStringList kSavePathTypes = {QStringLiteral("sftp"), QStringLiteral("scp-new"),
@@ -39,6 +52,13 @@ std::optional<QString> folderOf(const QString& uploadType, const Dict& connectio
         return fixedPart(dict::getString(connection, QStringLiteral("savePath")));
     if (uploadType == QLatin1String("ftp"))
         return fixedPart(dict::getString(connection, QStringLiteral("ftp_path")));
+    // The WebDAV family's paths are relative to the connection's address.
+    if (isFlatWebDav(uploadType))
+        return QString();
+    if (uploadType == QLatin1String("dropbox"))
+        return QStringLiteral("/");
+    if (uploadType == QLatin1String("koofr"))
+        return QStringLiteral("/Skyvessel");
     if (S3FamilyTypes::find(uploadType)) {
         // Keys have no leading "/": the prefix is relative whatever the setting says.
         QString prefix = s3Prefix(connection);
@@ -66,7 +86,7 @@ std::optional<QString> normalized(const QString& path) {
     return (absolute ? QStringLiteral("/") : QString()) + parts.join(QLatin1Char('/'));
 }
 
-bool isInside(const QString& path, const QString& folder) {
+bool isInside(const QString& path, const QString& folder, int depth) {
     // A NUL or another control character ends or changes the path on its way to the server.
     for (const QChar c : path)
         if (c.category() == QChar::Other_Control)
@@ -77,6 +97,9 @@ bool isInside(const QString& path, const QString& folder) {
         return false;
     const bool absolute = p->startsWith(QLatin1Char('/'));
     if (absolute != f->startsWith(QLatin1Char('/')))
+        return false;
+    if (depth >= 0 && p->count(QLatin1Char('/')) - f->count(QLatin1Char('/')) >
+                          depth - (f->isEmpty() || *f == QLatin1String("/") ? 1 : 0))
         return false;
     if (f->isEmpty())
         return !p->isEmpty();

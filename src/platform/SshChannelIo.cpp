@@ -267,9 +267,12 @@ Status runFileCommand(SessionCore& core, const QString& program, const QStringLi
 }
 
 Status sendFileReplacing(SessionCore& core, const QString& localPath, const QString& remotePath,
-                         int mode, const SshProgress& progress) {
+                         int mode, const SshProgress& progress,
+                         const SftpChannel::PartWatch& watch) {
     // Short enough for SCP's announcement of any file size; `mv` takes the long final name.
     const QString temporary = remoteTemporaryPath(remotePath, kScpAnnouncementRoom - 32);
+    if (watch)
+        watch(temporary, SftpChannel::PartState::Writing);
     Status done = sendFile(core, localPath, temporary, mode, progress);
     if (done) {
         done = runFileCommand(core, QStringLiteral("mv"), {QStringLiteral("-f")},
@@ -280,14 +283,21 @@ Status sendFileReplacing(SessionCore& core, const QString& localPath, const QStr
                              .arg(remotePath, done.error().message),
                          {{QStringLiteral("remotePath"), remotePath}});
     }
-    if (!done && !isConnectionGone(done.error())) {
+    SftpChannel::PartState state = SftpChannel::PartState::Ended;
+    if (!done) {
         // Best effort: with the connection gone the temporary stays behind.
-        if (Status removed =
-                runFileCommand(core, QStringLiteral("rm"), {QStringLiteral("-f")}, {temporary});
-            !removed)
+        const Status removed =
+            isConnectionGone(done.error())
+                ? Status(done.error())
+                : runFileCommand(core, QStringLiteral("rm"), {QStringLiteral("-f")}, {temporary});
+        if (!removed) {
+            state = SftpChannel::PartState::Left;
             SV_LOG_INFO(QStringLiteral("The temporary file %1 stays on the server: %2")
                             .arg(temporary, removed.error().message));
+        }
     }
+    if (watch)
+        watch(temporary, state);
     return done;
 }
 

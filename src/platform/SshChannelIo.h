@@ -18,7 +18,8 @@ Status runFileCommand(SessionCore& core, const QString& program, const QStringLi
 // sendFile to a temporary name beside `remotePath`, then `mv` over it
 // (SshSession::scpSendReplacing).
 Status sendFileReplacing(SessionCore& core, const QString& localPath, const QString& remotePath,
-                         int mode, const SshProgress& progress);
+                         int mode, const SshProgress& progress,
+                         const SftpChannel::PartWatch& watch);
 
 // Opens `path` for reading: a regular file, its size in `size`. -1 with the Error in `failure`.
 int openLocalFile(const QString& path, qint64& size, Error& failure);

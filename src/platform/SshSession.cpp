@@ -322,11 +322,12 @@ Status SshSession::scpSend(const QString& localPath, const QString& remotePath, 
 }
 
 Status SshSession::scpSendReplacing(const QString& localPath, const QString& remotePath, int mode,
-                                    const SshProgress& progress) {
+                                    const SshProgress& progress,
+                                    const SftpChannel::PartWatch& watch) {
     std::lock_guard lock(m_core->mutex);
     if (std::optional<Error> notReady = ssh::notReadyError(*m_core))
         return *notReady;
-    return ssh::sendFileReplacing(*m_core, localPath, remotePath, mode, progress);
+    return ssh::sendFileReplacing(*m_core, localPath, remotePath, mode, progress, watch);
 }
 
 Result<SftpChannel> SshSession::openSftp() {

@@ -115,9 +115,11 @@ public:
     // the bytes go to a temporary name beside it (remoteTemporaryPath), which the server's shell
     // then moves over `remotePath` ("mv -f --", every path quoted), so the file takes the mode of
     // a new one.
-    // A failed send removes its temporary ("rm -f --") unless the connection is gone.
+    // A failed send removes its temporary ("rm -f --") unless the connection is gone. `watch`
+    // is told of the temporary as SftpChannel::upload tells it.
     Status scpSendReplacing(const QString& localPath, const QString& remotePath, int mode = 0644,
-                            const SshProgress& progress = {});
+                            const SshProgress& progress = {},
+                            const SftpChannel::PartWatch& watch = {});
 
     Result<SftpChannel> openSftp();
 

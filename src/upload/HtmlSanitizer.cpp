@@ -39,4 +39,14 @@ QString HtmlSanitizer::sanitize(const QString& html, const ImageResolver& resolv
     return module->sanitize(html, resolveImage);
 }
 
+QString HtmlSanitizer::sanitizeDocument(const QString& html) {
+    const MarkupModule* module = markup();
+    if (!module)
+        return html.trimmed().isEmpty()
+                   ? QString()
+                   : QStringLiteral("<!DOCTYPE html>\n<html><body><pre>") + escape(html) +
+                         QStringLiteral("</pre></body></html>\n");
+    return module->sanitizeDocument(html);
+}
+
 } // namespace sv

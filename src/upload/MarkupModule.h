@@ -15,6 +15,7 @@ struct MarkupModule {
     bool (*isSafeCss)(const QString& css);
     // An Error of the conversions' domain (kConversionFailed) when the text cannot be converted.
     Result<QString> (*markdownToHtml)(const QString& markdown);
+    QString (*sanitizeDocument)(const QString& html);
 };
 
 } // namespace sv

@@ -3,6 +3,7 @@
 #include "support/RecordingUrlOpener.h"
 #include "app/settings/SettingsSyncNewViewController.h"
 #include "connections/transfer/ConnectionSharing.h"
+#include "platform/Dispatch.h"
 #include "platform/SyncFolder.h"
 #include "platform/UserDefaults.h"
 
@@ -33,6 +34,8 @@ protected:
         QDir(m_dir).removeRecursively();
         QDir().mkpath(m_dir);
     }
+    // The pages' reads of the folder end before the folder goes.
+    void TearDown() override { dispatch::waitForGlobalQueues(); }
     SyncPageServices services() {
         SyncPageServices s;
         s.folder = m_folder.get();
@@ -60,6 +63,10 @@ protected:
     void answer(std::deque<int> buttons) { m_alerts->answers = std::move(buttons); }
     void settle() {
         test::waitUntil([] { return false; }, 100);
+    }
+    // The page's labels once its read of the store is in.
+    static void read(const SettingsSyncNewViewController& page) {
+        EXPECT_TRUE(test::waitUntil([&] { return !page.readingStore(); }));
     }
     void setStore(const Dict& values) {
         ASSERT_TRUE(m_folder->update([&](Dict& v) -> Status {
@@ -117,6 +124,7 @@ TEST_F(SyncPage, LabelsFollowTheStore) {
         SCOPED_TRACE(c.name);
         setStore(c.store);
         SettingsSyncNewViewController page(services());
+        read(page);
         EXPECT_TRUE(page.available());
         EXPECT_EQ(page.syncConnectionsLabel(), c.connections);
         EXPECT_EQ(page.deleteConnectionsEnabled(), c.deleteEnabled);
@@ -179,17 +187,20 @@ TEST_F(SyncPage, DeleteAllAsksFirstAndRemovesOnlyWhatItNames) {
     ASSERT_TRUE(m_folder->writeDocument(id + ".svconn", "x"));
     setStore({{"sync_connections", Dict{{id, Dict{{"id", id}}}, {"..", Dict{}}}}});
     SettingsSyncNewViewController page(services());
+    read(page);
     EXPECT_EQ(page.sharedCount(), 2);
 
     answer({1});
     page.deleteConnections();
     settle();
+    read(page);
     EXPECT_EQ(page.sharedCount(), 2);
     EXPECT_TRUE(m_folder->hasDocument(id + ".svconn"));
 
     answer({0});
     page.deleteConnections();
     settle();
+    read(page);
     EXPECT_EQ(page.sharedCount(), 0);
     EXPECT_FALSE(m_folder->hasDocument(id + ".svconn"));
     EXPECT_EQ(m_alerts->ids, (QStringList{"sync.deleteConnections", "sync.deleteConnections"}));

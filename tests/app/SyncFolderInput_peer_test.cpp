@@ -1,7 +1,8 @@
 // The sync folder's files are outside input for the running application: a key-value file or a
 // design that is a FIFO, a link to /dev/zero or a link to one of the user's private files is
-// refused (logged once) when the Sync and Landing Page settings pages read them, and the
-// application keeps answering on the bus within a second throughout.
+// refused (logged once) when the Sync and Landing Page settings pages read them and when the
+// synced design is loaded, and the application keeps answering on the bus within a second
+// throughout.
 
 #include "RunningApp.h"
 
@@ -91,7 +92,9 @@ TEST(SyncFolderInput, FifosDevicesAndLinksAreRefusedAndTheApplicationStaysRespon
             QFile::remove(path);
             ASSERT_TRUE(hazard.make(path)) << path.toStdString();
         }
-        for (const char* page : {"settings:VC_Sync", "settings:VC_LandingPage"}) {
+        // The pages read the folder as they open; "loadLp" loads the synced design.
+        for (const char* page :
+             {"settings:VC_Sync", "settings:VC_LandingPage", "settings:VC_Sync:loadLp"}) {
             const ProcessRun shown = app.run(programPath("skyvessel"), {"--show", page});
             EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
             // The hand-over is answered at once; the page reads the folder after it.
@@ -107,13 +110,36 @@ TEST(SyncFolderInput, FifosDevicesAndLinksAreRefusedAndTheApplicationStaysRespon
             },
             10000))
             << logText().right(3000).toStdString();
-        // Once per file and reason, however often the pages read it.
-        EXPECT_EQ(logText().count(kv + " is not read: " + QLatin1String(hazard.logged)), 1);
+        // Refused once per file and reason, however often the pages read it (a load the user
+        // asked for also says why it failed).
+        const QString refusal = kv + " is not read: " + QLatin1String(hazard.logged);
+        const QStringList warned =
+            logText().split(QLatin1Char('\n')).filter(QStringLiteral("[WARNING]")).filter(refusal);
+        EXPECT_EQ(warned.size(), 1) << warned.join('\n').toStdString();
         // Nothing of the private file reached the application's own files.
         const ProcessRun found =
             app.run(QStringLiteral("grep"),
                     {"-rl", "PRIVATE KEY of the user", home() + "/.local/share/Skyvessel 5"});
         EXPECT_TRUE(found.out.isEmpty()) << found.out.toStdString();
     }
+
+    // A sound store that names a pushed design, and the design a FIFO: loading it answers with
+    // its refusal, and the application keeps answering while the load reads the folder.
+    QFile::remove(sync + "/kv.plist");
+    ASSERT_EQ(app.svtool({"sync", "push-lp", "0"}).exitCode, 0);
+    const QString design = sync + "/Documents/customLandingPageSync.html";
+    QFile::remove(design);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(design).constData(), 0600), 0);
+    const ProcessRun loading =
+        app.run(programPath("skyvessel"), {"--show", "settings:VC_Sync:loadLp"});
+    EXPECT_EQ(loading.exitCode, 0) << loading.err.toStdString();
+    for (int i = 0; i < 5; ++i) {
+        const qint64 took = answerTime(app);
+        EXPECT_GE(took, 0);
+        EXPECT_LT(took, 1000);
+    }
+    EXPECT_TRUE(waitUntil(
+        [&] { return logText().contains(design + " is not read: it is no regular file"); }, 10000))
+        << logText().right(3000).toStdString();
     EXPECT_GE(answerTime(app), 0);
 }

@@ -195,7 +195,14 @@ TEST(DeleteMembersTable, EveryUploadTypeIsDeletedByAMemberOrPlansWhyNot) {
         u.identifier = QStringLiteral("id1");
         u.originalFilename = QStringLiteral("a.png");
         u.uploadType = type;
-        u.uploadedTo = QStringLiteral("up/a.png");
+        // Where an upload of the type puts its file (the drives and the WebDAV family: straight
+        // into the connection's own folder).
+        static const QHash<QString, QString> placed{{QStringLiteral("dropbox"), "/a.png"},
+                                                    {QStringLiteral("koofr"), "/Skyvessel/a.png"},
+                                                    {QStringLiteral("webdav"), "a.png"},
+                                                    {QStringLiteral("nextcloud"), "a.png"},
+                                                    {QStringLiteral("fastmail"), "a.png"}};
+        u.uploadedTo = placed.value(type, QStringLiteral("up/a.png"));
         u.connectionKey = key;
         const DeletePlan plan = DeletePlanner::plan(u, row.payload, connections, false);
         EXPECT_EQ(int(plan.action), int(row.action)) << row.type;

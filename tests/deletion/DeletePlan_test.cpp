@@ -261,6 +261,31 @@ TEST(DeletePlan, APathOutsideTheConnectionsFolderIsNeverPlanned) {
         {"s3", prefix, "other/a.png", "", false},
         {"s3", prefix, "shots/a.png", "shots/F1", true},
         {"s3", prefix, "shots/a.png", "../F1", false},
+        // The WebDAV family and the drives name a file by its name in the connection's own
+        // folder: nothing absolute, nothing climbing out, no other folder below it.
+        {"webdav", {}, "a.png", "", true},
+        {"webdav", {}, "/remote.php/dav/files/u/important.txt", "", false},
+        {"webdav", {}, "../other/a.png", "", false},
+        {"webdav", {}, "Private/a.png", "", false},
+        {"webdav", {}, "a.png", "F1", true},
+        {"webdav", {}, "a.png", "../F1", false},
+        {"webdav", {}, "a.png", "F1/Private", false},
+        {"nextcloud", {}, "a.png", "", true},
+        {"nextcloud", {}, "/a.png", "", false},
+        {"nextcloud", {}, "x/../../a.png", "", false},
+        {"nextcloud", {}, "Documents/a.png", "", false},
+        {"fastmail", {}, "a.png", "F1", true},
+        {"fastmail", {}, "a.png", "/F1", false},
+        {"fastmail", {}, "..", "", false},
+        {"fastmail", {}, "Private/a.png", "", false},
+        {"dropbox", {}, "/a.png", "", true},
+        {"dropbox", {}, "a.png", "", false},
+        {"dropbox", {}, "/Private/a.png", "", false},
+        {"dropbox", {}, "/x/../../a.png", "", false},
+        {"koofr", {}, "/Skyvessel/a.png", "", true},
+        {"koofr", {}, "/Documents/a.png", "", false},
+        {"koofr", {}, "/Skyvessel/../a.png", "", false},
+        {"koofr", {}, "/Skyvessel/Private/a.png", "", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.type) + " " + row.uploadedTo + " page=" + row.page);

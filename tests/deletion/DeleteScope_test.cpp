@@ -26,7 +26,9 @@ TEST(DeleteScope, EachTypeTakesItsFolderFromItsOwnSetting) {
         {"s3", {{"s3_bucket", "bucket"}}, QString()},
         {"s3", {{"s3_bucket", "bu cket/shots/%year%"}}, QStringLiteral("shots")},
         {"minio", {{"s3_bucket", "b//a/b"}}, QStringLiteral("a/b")},
-        {"dropbox", {{"savePath", "/x"}}, std::nullopt},
+        {"dropbox", {{"savePath", "/x"}}, QStringLiteral("/")},
+        {"webdav", {{"savePath", "/x"}}, QString()},
+        {"koofr", {}, QStringLiteral("/Skyvessel")},
         {"imgur", {}, std::nullopt},
     };
     for (const Row& row : rows)

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -39,4 +41,23 @@ TEST(CorpusReplay, EveryCorpusFileRunsThroughItsEntry) {
     const QDir root(test::sourceDir() + QStringLiteral("/fuzz/corpus"));
     for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         EXPECT_NE(fuzz::entry(folder), nullptr) << folder.toStdString();
+}
+
+// The libFuzzer build (SV_FUZZ) has a program for every entry, and none for an entry that is gone.
+TEST(CorpusReplay, EveryEntryHasAFuzzProgram) {
+    QFile file(test::sourceDir() + QStringLiteral("/fuzz/CMakeLists.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    // set(sv_fuzz_names …) and list(APPEND sv_fuzz_names …), over as many lines as they take.
+    static const QRegularExpression lists(
+        QStringLiteral("(?:set|list\\(APPEND)\\s*\\(?\\s*sv_fuzz_names([^)]*)\\)"));
+    QSet<QString> programs;
+    for (auto it = lists.globalMatch(text); it.hasNext();)
+        for (const QString& name : it.next().captured(1).split(
+                 QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            programs.insert(name);
+    QSet<QString> entries;
+    for (const fuzz::Entry& entry : fuzz::entries())
+        entries.insert(QString::fromLatin1(entry.name));
+    EXPECT_EQ(programs, entries);
 }

@@ -237,11 +237,17 @@ TEST_F(LandingPageSettings, SyncMenuNeedsTheSyncFolderAndShowsTheLastSync) {
     page.syncAction(2);
     ASSERT_EQ(menu.count(), 1);
     EXPECT_EQ(menu.first().first().toInt(), 2);
+    // The folder is read off the main thread; the menu says so until the answer is in.
+    const auto answered = [&page] {
+        return test::waitUntil([&] { return page.syncStatus() != "Last synced: …"; });
+    };
+    ASSERT_TRUE(answered());
     EXPECT_EQ(page.syncStatus(), QStringLiteral("Last synced: Never"));
     EXPECT_FALSE(page.syncLoadEnabled());
 
     synced[4] = QDateTime(QDate(2026, 3, 1), QTime(9, 30));
     page.syncAction(4);
+    ASSERT_TRUE(answered());
     EXPECT_TRUE(page.syncLoadEnabled());
     EXPECT_TRUE(page.syncStatus().startsWith(QStringLiteral("Last synced: ")));
     EXPECT_NE(page.syncStatus(), QStringLiteral("Last synced: Never"));

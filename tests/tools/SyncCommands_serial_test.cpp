@@ -131,8 +131,10 @@ TEST_F(SyncCommands, ALandingPageArrivesOnlyWhenTheLoadIsConfirmed) {
 
     const ToolRun loaded = b.run({"sync", "load-lp", "0"}, {"Load Custom Landing Page"});
     EXPECT_EQ(loaded.exitCode, 0) << loaded.err.toStdString();
-    EXPECT_TRUE(
-        same(b.appFolder() + "CustomLandingPage.html", a.appFolder() + "CustomLandingPage.html"));
+    // The design arrives as any outside page does: sanitised, as a whole document.
+    const QByteArray design = readFile(b.appFolder() + "CustomLandingPage.html");
+    EXPECT_TRUE(design.startsWith("<!DOCTYPE html>")) << design.constData();
+    EXPECT_TRUE(design.contains("A's design ü")) << design.constData();
     EXPECT_TRUE(same(b.appFolder() + "CustomLandingPage-0-preview.png",
                      a.appFolder() + "CustomLandingPage-0-preview.png"));
     EXPECT_EQ(a.alertTitles(), QStringList{"The custom landing page \"Custom Design 1\" has been "

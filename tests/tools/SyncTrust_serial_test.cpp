@@ -2,7 +2,8 @@
 // input. Two homes over one sync folder and a real sshd: a change set that another device's
 // folder holds names this home's SFTP connection, paths outside and inside the connection's
 // folder, automatic deletion due long ago and links that are no web links. Nothing it names is
-// deleted unasked; what the user deletes stays inside the connection's folder.
+// deleted unasked; what the user deletes stays inside the connection's folder, and an automatic
+// deletion of another device's records runs only once the user confirmed it.
 #include "SyncHome.h"
 #include "peers/SshdPeer.h"
 
@@ -82,6 +83,7 @@ protected:
 TEST_F(SyncTrust, AHostileChangeSetDeletesNothingAndTheUserDeletesOnlyInsideTheFolder) {
     const QString victim = serverFile(QStringLiteral("important.txt"), "the user's own file");
     const QString inside = serverFile(QStringLiteral("up/legit.png"), "an upload of B");
+    const QString confirmed = serverFile(QStringLiteral("up/second.png"), "another upload of B");
     const QString unknownKey = serverFile(QStringLiteral("up/other.png"), "another upload");
     for (const Home* h : {&a, &b, &b})
         ASSERT_EQ(h->pass().exitCode, 0);
@@ -93,7 +95,7 @@ TEST_F(SyncTrust, AHostileChangeSetDeletesNothingAndTheUserDeletesOnlyInsideTheF
     const ProcessRun wrote = runProcess(QStringLiteral("python3"),
                                         {QStringLiteral("-c"), QStringLiteral(R"(
 import datetime, os, plistlib, sys
-folder, device, key, other, victim, inside = sys.argv[1:7]
+folder, device, key, other, victim, inside, confirmed = sys.argv[1:8]
 numbers = [int(n[:10]) for n in os.listdir(folder) if n.endswith('.plist')]
 number = max(numbers) + 1
 long_ago = datetime.datetime(2001, 1, 1)
@@ -109,6 +111,7 @@ changes = [
            directUrl='file:///etc/passwd', originalFilename='\u202etxt.exe', notAnAttribute='x'),
     upload('climbing', key, inside + '/../../important.txt'),
     upload('inside', key, inside),
+    upload('confirmed', key, confirmed),
     upload('unknownkey', other, os.path.dirname(inside) + '/other.png'),
 ]
 d = {'format': 1, 'device': device, 'number': number, 'baseline': False,
@@ -117,7 +120,7 @@ with open(os.path.join(folder, '%010d.plist' % number), 'wb') as f:
     plistlib.dump(d, f, fmt=plistlib.FMT_BINARY)
 )"),
                                          m_shared + QStringLiteral("/History/Skyvessel6/") + device,
-                                         device, m_key, kOtherKey, victim, inside});
+                                         device, m_key, kOtherKey, victim, inside, confirmed});
     ASSERT_EQ(wrote.exitCode, 0) << wrote.err.toStdString();
 
     const ToolRun merged = a.pass();
@@ -133,14 +136,19 @@ with open(os.path.join(folder, '%010d.plist' % number), 'wb') as f:
     EXPECT_EQ(record(a, QStringLiteral("inside")).value(QStringLiteral("url")).toString(),
               QStringLiteral("https://files.example.test/up/x"));
 
-    // The automatic deletion of records another device brought is that device's to make.
+    // The automatic deletion of records another device brought is that device's to make, unless
+    // the user confirms it here: the pass asks, and unanswered (or kept) nothing goes.
     const ToolRun pass = a.run({"autodelete", "run"});
     ASSERT_EQ(pass.exitCode, 0) << pass.err.toStdString();
     EXPECT_EQ(pass.text(), QStringLiteral("0 deleted from their servers"))
         << pass.err.toStdString();
-    for (const QString& path : {victim, inside, unknownKey})
+    for (const QString& path : {victim, inside, confirmed, unknownKey})
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-    EXPECT_EQ(a.history().size(), 4);
+    EXPECT_EQ(a.history().size(), 5);
+    EXPECT_TRUE(
+        a.alertTitles().contains(QStringLiteral("Delete Expired Files Uploaded on Other Devices?")))
+        << a.alertTitles().join('\n').toStdString();
+    EXPECT_TRUE(pass.err.contains("confirmed.txt")) << pass.err.toStdString();
 
     // The user's own "Delete from Server": never outside the connection's folder.
     for (const char* id : {"outside", "climbing"}) {
@@ -162,6 +170,17 @@ with open(os.path.join(folder, '%010d.plist' % number), 'wb') as f:
     const ToolRun deleted = a.run({"delete", "inside"});
     EXPECT_EQ(deleted.exitCode, 0) << deleted.err.toStdString() << m_peer.logTail().toStdString();
     EXPECT_FALSE(QFileInfo::exists(inside));
+    EXPECT_TRUE(QFileInfo::exists(victim));
+    EXPECT_TRUE(QFileInfo::exists(unknownKey));
+
+    // Confirmed, the pass deletes what lies inside the folder of a connection known here, and
+    // still nothing else.
+    const ToolRun asked = a.run({"autodelete", "run"}, {"Delete"});
+    ASSERT_EQ(asked.exitCode, 0) << asked.err.toStdString();
+    EXPECT_EQ(asked.text(), QStringLiteral("1 deleted from their servers"))
+        << asked.err.toStdString() << m_peer.logTail().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(confirmed));
+    EXPECT_TRUE(record(a, QStringLiteral("confirmed")).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(victim));
     EXPECT_TRUE(QFileInfo::exists(unknownKey));
 }

@@ -11,6 +11,7 @@
 #include "app/settings/AppSettingsPageServices.h"
 #include "connections/transfer/ConnectionSharing.h"
 #include "platform/AlertService.h"
+#include "platform/Dispatch.h"
 #include "platform/FilePanel.h"
 #include "platform/Keyring.h"
 #include "platform/Log.h"
@@ -22,6 +23,7 @@
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <algorithm>
@@ -139,14 +141,32 @@ void SettingsSyncNewViewController::reload() {
 void SettingsSyncNewViewController::updateSyncDate() {
     m_available = m_services.folder && m_services.folder->isSignedIn();
     if (!m_available) {
+        ++m_readGeneration;
         m_sharedCount = 0;
         m_connectionsLabel = syncpagetexts::noConnectionsAvailable();
         m_syncLabel = m_syncLpLabel = syncpagetexts::notLoggedIn();
         Q_EMIT syncDateChanged();
         return;
     }
-    const auto values = m_services.folder->values();
-    const Dict store = values ? *values : Dict();
+    // The store is outside input in a folder of the user's choice: it is read off the main thread.
+    const QPointer<SettingsSyncNewViewController> self(this);
+    SyncFolder* folder = m_services.folder;
+    const quint64 generation = ++m_readGeneration;
+    ++m_readsPending;
+    dispatch::global(dispatch::QoS::Default, [self, folder, generation] {
+        const auto values = folder->values();
+        Dict store = values ? *values : Dict();
+        dispatch::main([self, generation, store = std::move(store)] {
+            if (!self)
+                return;
+            --self->m_readsPending;
+            if (generation == self->m_readGeneration)
+                self->showStore(store);
+        });
+    });
+}
+
+void SettingsSyncNewViewController::showStore(const Dict& store) {
     const auto label = [&](const QString& timeKey, const QString& computerKey) {
         const QVariant when = store.value(timeKey);
         if (when.typeId() != QMetaType::QDateTime)
@@ -284,6 +304,8 @@ void SettingsSyncNewViewController::exportSettings() {
 void SettingsSyncNewViewController::openSheet(const QString& name) {
     if (name == QLatin1String("export"))
         exportSettings();
+    else if (name == QLatin1String("loadLp"))
+        loadLp();
     else
         SV_LOG_WARNING(QStringLiteral("The Sync page has no sheet \"%1\"").arg(name));
 }

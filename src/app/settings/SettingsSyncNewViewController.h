@@ -8,6 +8,7 @@
 // Everything the page calls of the application comes in as SyncPageServices, so that tests and
 // svtool drive it without a running application.
 
+#include "platform/Dict.h"
 #include "platform/WindowModel.h"
 
 #include <QString>
@@ -79,8 +80,11 @@ public:
     bool settingsButtonsEnabled() const { return m_available && !m_settingsBusy; }
     bool lpButtonsEnabled() const { return !m_lpBusy; }
     bool deleteConnectionsEnabled() const { return m_available && m_sharedCount > 0; }
+    // While the folder's store is being read (off the main thread) for the labels.
+    bool readingStore() const { return m_readsPending > 0; }
 
     Q_INVOKABLE void reload();
+    // Reads the folder's store on a worker; the labels follow on the main thread.
     Q_INVOKABLE void updateSyncDate();
     Q_INVOKABLE void chooseSyncFolder();
     // The check box was clicked to `checked`.
@@ -93,7 +97,8 @@ public:
     Q_INVOKABLE void loadLp();
     Q_INVOKABLE void deleteConnections();
     Q_INVOKABLE void exportSettings();
-    // `--show settings:VC_Sync:export` starts the export (its passphrase sheet).
+    // `--show settings:VC_Sync:export` starts the export (its passphrase sheet), `…:loadLp` the
+    // load of the synced landing page.
     Q_INVOKABLE void openSheet(const QString& name);
     Q_INVOKABLE void importPrefs();
     // The help buttons: the article on synchronising the preferences and the custom landing
@@ -108,6 +113,7 @@ Q_SIGNALS:
 
 private:
     void openHelp(const QString& url) const;
+    void showStore(const Dict& store);
     void runRow(const std::function<void(SyncPageServices::Done)>& operation, bool settingsRow,
                 const QString& event, const QString& type, bool push);
 
@@ -123,6 +129,8 @@ private:
     bool m_available = false;
     bool m_settingsBusy = false;
     bool m_lpBusy = false;
+    int m_readsPending = 0;
+    quint64 m_readGeneration = 0; // only the newest read's labels are shown
 };
 
 } // namespace sv

@@ -2,6 +2,7 @@
 
 #include "links/VXLandingPageService.h"
 #include "platform/AlertService.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SecureDefaults.h"
@@ -286,17 +287,25 @@ void SettingsLandingPageViewController::syncAction(int index) {
     Q_EMIT editingChanged();
     m_syncStatus = texts::lastSyncedPending();
     m_syncLoadEnabled = false;
-    const std::optional<QDateTime> when =
-        m_services.lastSynced ? m_services.lastSynced(index) : std::nullopt;
-    if (when) {
-        m_syncLoadEnabled = true;
-        m_syncStatus =
-            texts::lastSynced(QLocale().toString(when->toLocalTime(), QLocale::ShortFormat));
-    } else {
-        m_syncStatus = texts::lastSyncedNever();
-    }
     Q_EMIT syncMenuChanged();
     Q_EMIT syncMenuRequested(index);
+    // The sync folder is outside input: its store is read off the main thread, and the menu
+    // says "pending" until the answer is in.
+    const QPointer<SettingsLandingPageViewController> self(this);
+    const auto lastSynced = m_services.lastSynced;
+    const quint64 generation = ++m_syncReadGeneration;
+    dispatch::global(dispatch::QoS::Default, [self, lastSynced, index, generation] {
+        const std::optional<QDateTime> when = lastSynced ? lastSynced(index) : std::nullopt;
+        dispatch::main([self, when, generation] {
+            if (!self || generation != self->m_syncReadGeneration)
+                return;
+            self->m_syncLoadEnabled = when.has_value();
+            self->m_syncStatus = when ? texts::lastSynced(QLocale().toString(when->toLocalTime(),
+                                                                             QLocale::ShortFormat))
+                                      : texts::lastSyncedNever();
+            Q_EMIT self->syncMenuChanged();
+        });
+    });
 }
 
 void SettingsLandingPageViewController::openSheet(const QString& name) {

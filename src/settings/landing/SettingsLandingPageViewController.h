@@ -174,6 +174,7 @@ private:
     qint64 m_editingCustomType = 0;
     QString m_syncStatus;
     bool m_syncLoadEnabled = false;
+    quint64 m_syncReadGeneration = 0; // only the newest read of the folder is shown
     QString m_window;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/SshSession.h"
 #include "store/services/FilenameTemplate.h"
+#include "transports/ssh/SftpPartRecord.h"
 #include "transports/ssh/SshHostAddress.h"
 #include "transports/ssh/SshHostKeyCheck.h"
 #include "transports/ssh/SshRemotePath.h"
@@ -268,6 +269,8 @@ void LegacyScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload,
     if (!openSession(upload, context, session))
         return;
     dispatch::main([] { NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon); });
+    SftpPartRecord::removeStale(session, context.connectionKey);
+    const SftpChannel::PartWatch parts = SftpPartRecord::watch(context.connectionKey);
 
     Status sent;
     if (!plan.localPage.isEmpty()) {
@@ -287,16 +290,17 @@ void LegacyScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload,
             return;
         }
         // A page that did not arrive would leave the link pointing at nothing.
-        sent =
-            session.scpSendReplacing(plan.localPage, SshRemotePath::forScp(plan.remotePage), 0644);
+        sent = session.scpSendReplacing(plan.localPage, SshRemotePath::forScp(plan.remotePage),
+                                        0644, {}, parts);
     }
     if (sent) {
-        sent = session.scpSendReplacing(plan.localFile, SshRemotePath::forScp(plan.remoteFile),
-                                        0644, [&upload](qint64 done, qint64 total) {
-                                            const int p = percentage(done, total);
-                                            return UploadCompletion::progress(*upload,
-                                                                              (p + 0.5) / 100.0);
-                                        });
+        sent = session.scpSendReplacing(
+            plan.localFile, SshRemotePath::forScp(plan.remoteFile), 0644,
+            [&upload](qint64 done, qint64 total) {
+                const int p = percentage(done, total);
+                return UploadCompletion::progress(*upload, (p + 0.5) / 100.0);
+            },
+            parts);
     }
     session.disconnect();
     if (upload->isAborted()) {

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/SshSession.h"
+#include "transports/ssh/SftpPartRecord.h"
 #include "transports/ssh/SshRemotePath.h"
 #include "transports/ssh/SshTimeouts.h"
 #include "transports/ssh/SshUploadSteps.h"
@@ -79,6 +80,8 @@ void ScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCont
         return;
     }
     dispatch::main([] { NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon); });
+    SftpPartRecord::removeStale(session, context.connectionKey);
+    const SftpChannel::PartWatch parts = SftpPartRecord::watch(context.connectionKey);
 
     if (layout.savePathHasPlaceholders) {
         if (Status made = makeFolder(session, layout.savePath, true); !made) {
@@ -99,7 +102,7 @@ void ScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCont
         // Both files report their progress, so the display runs to 100 twice.
         if (Status page = session.scpSendReplacing(staged->localPage,
                                                    SshRemotePath::forScp(layout.remotePage), 0644,
-                                                   progress.callback());
+                                                   progress.callback(), parts);
             !page) {
             SV_LOG_ERROR(QStringLiteral("SCP Error: %1").arg(page.error().message));
             return SshUploadSteps::endTransfer(upload, session, texts::pageTitle,
@@ -107,8 +110,9 @@ void ScpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCont
         }
         progress.restart();
     }
-    if (Status sent = session.scpSendReplacing(
-            staged->localFile, SshRemotePath::forScp(layout.remoteFile), 0644, progress.callback());
+    if (Status sent =
+            session.scpSendReplacing(staged->localFile, SshRemotePath::forScp(layout.remoteFile),
+                                     0644, progress.callback(), parts);
         !sent) {
         SV_LOG_ERROR(QStringLiteral("SCP Error: %1").arg(sent.error().message));
         return SshUploadSteps::endTransfer(upload, session, texts::fileTitle, texts::transferText);

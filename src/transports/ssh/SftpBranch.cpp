@@ -46,22 +46,6 @@ void endTransfer(const std::shared_ptr<VXSSHUpload>& upload, SshSession& session
     SshUploadSteps::endTransfer(upload, session, title, text);
 }
 
-// The part files that earlier uploads to this connection left on the server.
-void removeStaleParts(SftpChannel& sftp, const QString& connectionKey) {
-    for (const QString& part : SftpPartRecord::stale(connectionKey)) {
-        const Status removed = sftp.remove(part);
-        if (removed || SftpChannel::isMissingPath(removed.error())) {
-            SftpPartRecord::end(connectionKey, part);
-            if (removed)
-                SV_LOG_INFO(QStringLiteral("SFTP: removed %1, left by an upload that did not end")
-                                .arg(part));
-        } else {
-            SV_LOG_INFO(QStringLiteral("SFTP: %1, left by an upload that did not end, stays: %2")
-                            .arg(part, removed.error().message));
-        }
-    }
-}
-
 } // namespace
 
 void SftpBranch::start(std::shared_ptr<VXSSHUpload> upload, const UploadContext& context) {
@@ -109,16 +93,8 @@ void SftpBranch::run(const std::shared_ptr<VXSSHUpload>& upload, const UploadCon
 
     SftpChannel& sftp = opened.value();
     VXSFTPProgress progress(*upload);
-    removeStaleParts(sftp, context.connectionKey);
-    const SftpChannel::PartWatch parts =
-        [key = context.connectionKey](const QString& part, SftpChannel::PartState state) {
-            if (state == SftpChannel::PartState::Writing)
-                SftpPartRecord::begin(key, part);
-            else if (state == SftpChannel::PartState::Ended)
-                SftpPartRecord::end(key, part);
-            else
-                SftpPartRecord::leave(key, part);
-        };
+    SftpPartRecord::removeStale(sftp, context.connectionKey);
+    const SftpChannel::PartWatch parts = SftpPartRecord::watch(context.connectionKey);
     if (layout.savePathHasPlaceholders) {
         // Every missing folder of the expanded path; a failure shows in the upload that follows.
         if (Status made = sftp.makePath(layout.savePath); !made)

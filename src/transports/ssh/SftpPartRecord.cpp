@@ -2,6 +2,7 @@
 
 #include "platform/Dict.h"
 #include "platform/Log.h"
+#include "platform/SshSession.h"
 #include "platform/UserDefaults.h"
 
 #include <QMutex>
@@ -81,6 +82,57 @@ void SftpPartRecord::end(const QString& connectionKey, const QString& path) {
 void SftpPartRecord::leave(const QString& connectionKey, const QString& path) {
     QMutexLocker lock(&g_mutex);
     g_writing.remove(keyOf(connectionKey, path));
+}
+
+SftpChannel::PartWatch SftpPartRecord::watch(const QString& connectionKey) {
+    return [connectionKey](const QString& part, SftpChannel::PartState state) {
+        if (state == SftpChannel::PartState::Writing)
+            begin(connectionKey, part);
+        else if (state == SftpChannel::PartState::Ended)
+            end(connectionKey, part);
+        else
+            leave(connectionKey, part);
+    };
+}
+
+void SftpPartRecord::removeStale(SshSession& session, const QString& connectionKey) {
+    for (const QString& part : stale(connectionKey)) {
+        if (const Status removed =
+                session.executeFileCommand(QStringLiteral("rm"), {QStringLiteral("-f")}, {part});
+            !removed) {
+            SV_LOG_INFO(QStringLiteral("SCP: %1, left by an upload that did not end, stays: %2")
+                            .arg(part, removed.error().message));
+            continue;
+        }
+        end(connectionKey, part);
+        SV_LOG_INFO(
+            QStringLiteral("SCP: removed %1, left by an upload that did not end").arg(part));
+    }
+}
+
+void SftpPartRecord::removeStale(SftpChannel& sftp, const QString& connectionKey) {
+    for (const QString& part : stale(connectionKey)) {
+        const Status removed = sftp.remove(part);
+        if (removed || SftpChannel::isMissingPath(removed.error())) {
+            end(connectionKey, part);
+            if (removed)
+                SV_LOG_INFO(QStringLiteral("SFTP: removed %1, left by an upload that did not end")
+                                .arg(part));
+        } else {
+            SV_LOG_INFO(QStringLiteral("SFTP: %1, left by an upload that did not end, stays: %2")
+                            .arg(part, removed.error().message));
+        }
+    }
+}
+
+QStringList SftpPartRecord::connectionsWithStaleParts() {
+    QStringList keys;
+    for (const QVariant& v : UserDefaults::standard().arrayForKey(kKey)) {
+        const QString key = dict::getString(v.toMap(), kConnection);
+        if (!key.isEmpty() && !keys.contains(key) && !stale(key).isEmpty())
+            keys << key;
+    }
+    return keys;
 }
 
 QStringList SftpPartRecord::stale(const QString& connectionKey) {

@@ -72,6 +72,10 @@ const QSet<QString> kLinkSchemes{QStringLiteral("http"), QStringLiteral("https")
                                  QStringLiteral("mailto"), QStringLiteral("tel")};
 const QSet<QString> kImageSchemes{QStringLiteral("http"), QStringLiteral("https")};
 
+// A whole design document keeps its own frame and the attributes its placeholders fill.
+const Names kDocumentKept{"html", "head", "body", "title"};
+const Names kDocumentAttributes{"download", "rel", "target", "hidden", "role"};
+
 void initialiseLibxml() {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
@@ -125,7 +129,14 @@ bool isRasterDataUri(const QString& url) {
     return raster.match(withoutControls(url)).hasMatch();
 }
 
-enum class UrlUse { Link, Image };
+enum class UrlUse { Link, Image, LocalImage };
+
+// A URL that names another host without a scheme ("//host/x.png") loads from it as well.
+bool isNetworkPath(const QString& url) {
+    const QString compact = withoutControls(url);
+    return compact.startsWith(QStringLiteral("//")) || compact.startsWith(QStringLiteral("\\\\")) ||
+           compact.startsWith(QStringLiteral("/\\")) || compact.startsWith(QStringLiteral("\\/"));
+}
 
 // The URL to write, or a null string when the attribute must go.
 QString safeUrl(const QString& raw, UrlUse use, const HtmlSanitizer::ImageResolver& resolve) {
@@ -136,10 +147,14 @@ QString safeUrl(const QString& raw, UrlUse use, const HtmlSanitizer::ImageResolv
         // no colon; one that does is a scheme in disguise ("`javascript:…").
         const QString compact = withoutControls(url);
         static const QRegularExpression firstSegment(QStringLiteral("^[^/?#]*:"));
+        if (use == UrlUse::LocalImage && isNetworkPath(url))
+            return QString();
         return firstSegment.match(compact).hasMatch() ? QString() : url;
     }
     if (use == UrlUse::Link)
         return kLinkSchemes.contains(scheme) ? url : QString();
+    if (use == UrlUse::LocalImage)
+        return isRasterDataUri(url) ? url : QString();
     if (kImageSchemes.contains(scheme) || isRasterDataUri(url))
         return url;
     if (scheme == QLatin1String("cid") && resolve) {
@@ -195,10 +210,16 @@ QString normalisedCss(const QString& css) {
     return compact;
 }
 
+bool cssIsSafe(const QString& css, bool document);
+
 class Writer {
 public:
-    explicit Writer(const HtmlSanitizer::ImageResolver& resolve)
-        : m_resolve(resolve) {}
+    // A document keeps its html, head, body and title, its character set and named meta data
+    // and its canonical link; nothing in it loads from another place (no remote images, fonts
+    // or backgrounds), as its preview is shown here and its page to whoever opens the link.
+    Writer(const HtmlSanitizer::ImageResolver& resolve, bool document)
+        : m_resolve(resolve)
+        , m_document(document) {}
 
     QString result() const { return m_out; }
 
@@ -230,6 +251,8 @@ private:
             styleSheet(node);
             return;
         }
+        if (m_document && documentElement(node, tag, depth))
+            return;
         if (kDropped.contains(tag))
             return;
         if (kEmptyRemoved.contains(tag)) {
@@ -269,7 +292,7 @@ private:
         for (xmlAttrPtr attribute = node->properties; attribute != nullptr;
              attribute = attribute->next)
             if (name(attribute->name) == "src")
-                return !safeUrl(value(node, attribute), UrlUse::Image, m_resolve).isNull();
+                return !safeUrl(value(node, attribute), imageUse(), m_resolve).isNull();
         return false;
     }
 
@@ -293,14 +316,16 @@ private:
             if (attributeName == "href" && kLinkElements.contains(tag))
                 kept = safeUrl(text, UrlUse::Link, m_resolve);
             else if (attributeName == "src" && tag == "img")
-                kept = safeUrl(text, UrlUse::Image, m_resolve);
+                kept = safeUrl(text, imageUse(), m_resolve);
             else if (attributeName == "background" && kImageElements.contains(tag))
-                kept = safeUrl(text, UrlUse::Image, m_resolve);
+                kept = safeUrl(text, imageUse(), m_resolve);
             else if (attributeName == "cite" && kCiteElements.contains(tag))
                 kept = safeUrl(text, UrlUse::Link, m_resolve);
             else if (attributeName == "style")
-                kept = HtmlSanitizer::isSafeCss(text) ? text : QString();
-            else if (kAttributes.contains(attributeName))
+                kept = cssIsSafe(text, m_document) ? text : QString();
+            else if (kAttributes.contains(attributeName) ||
+                     (m_document && (kDocumentAttributes.contains(attributeName) ||
+                                     isDataAttribute(attributeName))))
                 kept = text;
             if (kept.isNull())
                 continue;
@@ -318,12 +343,73 @@ private:
         for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
             if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
                 css += fromXml(child->content);
-        if (css.contains(QLatin1Char('<')) || !HtmlSanitizer::isSafeCss(css))
+        if (css.contains(QLatin1Char('<')) || !cssIsSafe(css, m_document))
             return;
         m_out += QStringLiteral("<style>") + css + QStringLiteral("</style>");
     }
 
+    UrlUse imageUse() const { return m_document ? UrlUse::LocalImage : UrlUse::Image; }
+
+    static bool isDataAttribute(const QByteArray& attributeName) {
+        static const QRegularExpression data(QStringLiteral("^data-[a-z0-9_.\\-]+$"));
+        return data.match(QString::fromLatin1(attributeName)).hasMatch();
+    }
+
+    static QString attributeValue(xmlNodePtr node, const char* attributeName) {
+        for (xmlAttrPtr attribute = node->properties; attribute != nullptr;
+             attribute = attribute->next)
+            if (name(attribute->name) == attributeName)
+                return value(node, attribute);
+        return QString();
+    }
+
+    static QString quoted(const char* attributeName, const QString& text) {
+        return QLatin1Char(' ') + QLatin1String(attributeName) + QStringLiteral("=\"") +
+               HtmlSanitizer::escape(text) + QLatin1Char('"');
+    }
+
+    // The elements only a document has; false for the others, which are written as in a
+    // fragment.
+    bool documentElement(xmlNodePtr node, const QByteArray& tag, int depth) {
+        if (tag == "meta") {
+            // A character set, or a name and its content; never http-equiv (refreshes, cookies).
+            const QString charset = attributeValue(node, "charset");
+            const QString metaName = attributeValue(node, "name");
+            if (!charset.isEmpty())
+                m_out += QStringLiteral("<meta") + quoted("charset", charset) + QLatin1Char('>');
+            else if (!metaName.isEmpty() && attributeValue(node, "http-equiv").isEmpty())
+                m_out += QStringLiteral("<meta") + quoted("name", metaName) +
+                         quoted("content", attributeValue(node, "content")) + QLatin1Char('>');
+            children(node, depth + 1);
+            return true;
+        }
+        if (tag == "link") {
+            // Only the page's own address: a style sheet, an icon or a prefetch loads from it.
+            const QString href = safeUrl(attributeValue(node, "href"), UrlUse::Link, m_resolve);
+            if (attributeValue(node, "rel").trimmed().toLower() == QLatin1String("canonical") &&
+                !href.isEmpty())
+                m_out += QStringLiteral("<link rel=\"canonical\"") + quoted("href", href) +
+                         QLatin1Char('>');
+            children(node, depth + 1);
+            return true;
+        }
+        if (!kDocumentKept.contains(tag))
+            return false;
+        const QString open = QString::fromLatin1(tag);
+        m_out += QLatin1Char('<') + open + attributes(node, tag) + QLatin1Char('>');
+        if (tag == "title") {
+            for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
+                if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
+                    m_out += textEscape(fromXml(child->content));
+        } else {
+            children(node, depth + 1);
+        }
+        m_out += QStringLiteral("</") + open + QLatin1Char('>');
+        return true;
+    }
+
     const HtmlSanitizer::ImageResolver& m_resolve;
+    const bool m_document;
     QString m_out;
 };
 
@@ -339,7 +425,10 @@ QString HtmlSanitizer::escape(const QString& text) {
     return out;
 }
 
-bool HtmlSanitizer::isSafeCss(const QString& css) {
+namespace {
+
+// A document's sheets load nothing from elsewhere: only relative addresses and raster data.
+bool cssIsSafe(const QString& css, bool document) {
     const QString normal = normalisedCss(css);
     static const QStringList kForbidden{
         QStringLiteral("expression("), QStringLiteral("javascript:"),
@@ -356,30 +445,63 @@ bool HtmlSanitizer::isSafeCss(const QString& css) {
         if (target.startsWith(QLatin1Char('"')) || target.startsWith(QLatin1Char('\'')))
             target = target.mid(1, target.size() - 2);
         const QString scheme = schemeOf(target);
-        if (!scheme.isEmpty() && !kImageSchemes.contains(scheme) && !isRasterDataUri(target))
+        if (!scheme.isEmpty() && !isRasterDataUri(target) &&
+            (document || !kImageSchemes.contains(scheme)))
+            return false;
+        if (document && isNetworkPath(target))
             return false;
     }
     return true;
 }
 
+// Markup the parser cannot read at all, shown as text in a page of its own.
+QString textDocument(const QString& html) {
+    return QStringLiteral("<!DOCTYPE html>\n<html><body><pre>") + textEscape(html) +
+           QStringLiteral("</pre></body></html>\n");
+}
+
+std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> parsed(const QByteArray& utf8) {
+    initialiseLibxml();
+    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                        HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT;
+    return {
+        htmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options),
+        xmlFreeDoc};
+}
+
+} // namespace
+
+bool HtmlSanitizer::isSafeCss(const QString& css) {
+    return cssIsSafe(css, false);
+}
+
 QString HtmlSanitizer::sanitize(const QString& html, const ImageResolver& resolveImage) {
     if (html.trimmed().isEmpty())
         return QString();
-    initialiseLibxml();
     const QByteArray utf8 = html.toUtf8();
     if (utf8.size() > INT_MAX)
         return QStringLiteral("<pre>") + textEscape(html) + QStringLiteral("</pre>");
-    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                        HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT;
-    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document(
-        htmlReadMemory(utf8.constData(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options),
-        xmlFreeDoc);
+    const auto document = parsed(utf8);
     // Markup the parser cannot read at all is shown as text.
     if (!document || xmlDocGetRootElement(document.get()) == nullptr)
         return QStringLiteral("<pre>") + textEscape(html) + QStringLiteral("</pre>");
-    Writer writer(resolveImage);
+    Writer writer(resolveImage, false);
     writer.children(reinterpret_cast<xmlNodePtr>(document.get()), 0);
     return writer.result();
+}
+
+QString HtmlSanitizer::sanitizeDocument(const QString& html) {
+    if (html.trimmed().isEmpty())
+        return QString();
+    const QByteArray utf8 = html.toUtf8();
+    const auto document =
+        utf8.size() > INT_MAX ? decltype(parsed(utf8))(nullptr, xmlFreeDoc) : parsed(utf8);
+    if (!document || xmlDocGetRootElement(document.get()) == nullptr)
+        return textDocument(html);
+    const HtmlSanitizer::ImageResolver none;
+    Writer writer(none, true);
+    writer.children(reinterpret_cast<xmlNodePtr>(document.get()), 0);
+    return QStringLiteral("<!DOCTYPE html>\n") + writer.result();
 }
 
 namespace {
@@ -428,11 +550,15 @@ QString sanitizeHtml(const QString& html, const HtmlSanitizer::ImageResolver& re
     return HtmlSanitizer::sanitize(html, resolveImage);
 }
 
+QString sanitizeDocument(const QString& html) {
+    return HtmlSanitizer::sanitizeDocument(html);
+}
+
 bool isSafeCss(const QString& css) {
     return HtmlSanitizer::isSafeCss(css);
 }
 
-const MarkupModule kTable{&sanitizeHtml, &isSafeCss, &markdownToHtml};
+const MarkupModule kTable{&sanitizeHtml, &isSafeCss, &markdownToHtml, &sanitizeDocument};
 
 } // namespace
 

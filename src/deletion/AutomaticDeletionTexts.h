@@ -1,0 +1,27 @@
+#pragma once
+
+// The texts of the automatic-deletion pass's question about expired records that another device
+// uploaded.
+
+#include <QString>
+#include <QStringList>
+
+namespace sv::autodeletiontexts {
+
+inline QString syncedDueTitle() {
+    return QStringLiteral("Delete Expired Files Uploaded on Other Devices?");
+}
+inline QString syncedDueText(const QStringList& names) {
+    return QStringLiteral("These files have expired. They were uploaded on another device, which "
+                          "deletes them from their servers:\n\n%1\n\nDo you want to delete them "
+                          "from their servers on this computer?")
+        .arg(names.join(QLatin1Char('\n')));
+}
+inline QString deleteButton() {
+    return QStringLiteral("Delete");
+}
+inline QString keepButton() {
+    return QStringLiteral("Keep");
+}
+
+} // namespace sv::autodeletiontexts
