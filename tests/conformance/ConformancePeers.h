@@ -55,6 +55,9 @@ public:
     // The bytes the peer holds for the record (`size` of them expected); none when it holds
     // nothing under its name.
     virtual std::optional<QByteArray> stored(const Upload& record, qint64 size) const = 0;
+    // What stored() gives for these bytes: the bytes, or their digest for peers that keep
+    // only that.
+    virtual QByteArray fingerprint(const QByteArray& bytes) const { return bytes; }
     // What the peer holds where uploads land (names of files or objects).
     virtual QStringList holdings() const = 0;
     // A name a failure might leave behind, for peers that cannot list what they hold.
@@ -366,6 +369,8 @@ private:
     mutable int m_reads = 0;
 };
 
+inline std::unique_ptr<PeerDriver> makeFake(Peer peer);
+
 inline std::unique_ptr<PeerDriver> make(Peer peer) {
     switch (peer) {
     case Peer::Folder: return std::make_unique<Folder>();
@@ -375,6 +380,7 @@ inline std::unique_ptr<PeerDriver> make(Peer peer) {
     case Peer::S3rver: return std::make_unique<S3rver>();
     case Peer::Azurite: return std::make_unique<Azurite>();
     case Peer::None: break;
+    default: return makeFake(peer);
     }
     return nullptr;
 }

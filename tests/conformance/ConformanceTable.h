@@ -64,7 +64,7 @@ inline const char* caseColumn(Case c) {
 }
 
 // The servers the suite drives; None: the row's stand-in is not wired into the suite yet.
-enum class Peer { None, Folder, Sshd, PureFtpd, ModDav, S3rver, Azurite };
+enum class Peer { None, Folder, Sshd, PureFtpd, ModDav, S3rver, Azurite, FakeDropbox };
 
 struct Skip {
     enum Kind { NotApplicable, NotYetCovered };
@@ -117,6 +117,11 @@ inline constexpr Skip privateContainer{Skip::NotYetCovered,
 inline constexpr Skip scpPart{Skip::NotYetCovered,
                               "a cut SCP upload leaves its hidden part file on the server; unlike "
                               "SFTP, the SCP branches do not remove it at the next upload"};
+inline constexpr Skip providerLink{Skip::NotApplicable,
+                                   "the shared link is on the provider's web site, which the fake "
+                                   "of its API does not serve"};
+inline constexpr Skip signInPage{Skip::NotApplicable,
+                                 "the type has no connection test: its page signs in instead"};
 } // namespace reasons
 
 inline constexpr Skip kFixedHttps{
@@ -184,7 +189,8 @@ inline const std::vector<Row>& rows() {
         {"onedrive", P::None, "FakeMicrosoft", {}, kFakeNotWired},
         {"box", P::None, "FakeBox", {}, kFakeNotWired},
         {"wetransfer", P::None, "FakeWeTransfer", {}, kFakeNotWired},
-        {"dropbox", P::None, "FakeDropbox", {}, kFakeNotWired},
+        {"dropbox", P::FakeDropbox, "FakeDropbox",
+         {{Case::Link, reasons::providerLink}, {Case::ConnectionTest, reasons::signInPage}}},
         {"drive2", P::None, "FakeGoogleDrive", {}, kFakeNotWired},
         {"imgbb", P::None, "FakeImageHost", {}, kFakeNotWired},
         {"vgy", P::None, "FakeImageHost", {}, kFakeNotWired},

@@ -7,6 +7,7 @@
 // table test prints the whole table and checks that no dispatched type lacks a row.
 
 #include "ConformanceFixture.h"
+#include "ConformanceFakes.h"
 #include "ConformancePeers.h"
 #include "NonsenseServer.h"
 #include "fakes/FakeHttpServer.h"
@@ -89,7 +90,7 @@ protected:
         const auto stored = m_peer->stored(*out.record, bytes.size());
         EXPECT_TRUE(stored) << "nothing on the peer for " << out.record->uploadedTo.toStdString();
         if (stored) {
-            EXPECT_TRUE(*stored == bytes) << "the peer holds " << stored->size() << " bytes of "
+            EXPECT_TRUE(*stored == m_peer->fingerprint(bytes)) << "the peer holds " << stored->size() << " bytes of "
                                           << bytes.size();
         }
         return out;
@@ -296,6 +297,12 @@ TEST_F(ConformanceTable, EveryTypeTheDispatchKnowsHasARowAndEveryCaseAnEntry) {
             if (skip) {
                 EXPECT_STRNE(skip->reason, "") << row.type << ", " << caseName(c) << ": no reason";
             }
+        }
+        // The connection test runs exactly where the type has one.
+        if (row.peer != Peer::None) {
+            EXPECT_EQ(!row.skip(Case::ConnectionTest),
+                      ConnectionTest::hasStep(QString::fromLatin1(row.type)))
+                << row.type << ": the connection-test entry does not match the type";
         }
         EXPECT_TRUE(dispatched.contains(QString::fromLatin1(row.type)))
             << row.type << " has a row but the dispatch does not know it";

@@ -1,0 +1,85 @@
+#pragma once
+
+// The conformance drivers of the services that cannot be reached here: the project's fakes of
+// their documented APIs on loopback, reached through the address settings the clients read.
+
+#include "ConformancePeers.h"
+#include "fakes/FakeDropbox.h"
+#include "fakes/FakeHttpServer.h"
+#include "providers/drives/DriveAddresses.h"
+#include "providers/drives/DropboxAccounts.h"
+#include "providers/drives/DropboxClient.h"
+
+#include <QCryptographicHash>
+
+namespace sv::test::conformance::peers {
+
+// Dropbox API v2: accounts signed in with the fake's tokens; a connection names its account.
+class Dropbox final : public PeerDriver {
+public:
+    static inline const QString kUid = QStringLiteral("dbid:conformance");
+    static inline const QString kStranger = QStringLiteral("dbid:stranger");
+    static inline const QString kWrongToken = QStringLiteral("sl.not-the-dropbox-token-Qx7");
+
+    Status start() override {
+        if (!m_server.start())
+            return makeError(QStringLiteral("test"), 0, m_server.errorString());
+        for (const auto& [uid, access, refresh] :
+             {std::tuple{kUid, m_fake.accessToken(), m_fake.refreshToken()},
+              std::tuple{kStranger, kWrongToken, QStringLiteral("not-the-refresh-token-Qx7")}}) {
+            DropboxTokens tokens;
+            tokens.uid = uid;
+            tokens.accessToken = access;
+            tokens.refreshToken = refresh;
+            if (auto added = DropboxAccounts::shared().add(tokens); !added)
+                return added.error();
+        }
+        return {};
+    }
+    quint16 port() const override { return m_server.port(); }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        const QString base = QStringLiteral("http://%1").arg(hostPort(port));
+        UserDefaults::standard().setString(driveaddresses::dropboxApi().key, base);
+        UserDefaults::standard().setString(driveaddresses::dropboxContent().key, base);
+        // The tokens live with the account, not the connection.
+        m_stranger = variant == Variant::WrongSecret;
+        return {{{QStringLiteral("dropbox_uid"), m_stranger ? kStranger : kUid}}, {}};
+    }
+    QString secretOf(const ConnectionSpec&) const override {
+        return m_stranger ? kWrongToken : m_fake.accessToken();
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const auto files = m_fake.files();
+        if (!files.contains(record.uploadedTo))
+            return std::nullopt;
+        return files.value(record.uploadedTo).sha256;
+    }
+    QByteArray fingerprint(const QByteArray& bytes) const override {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
+    QStringList holdings() const override {
+        QStringList paths = m_fake.files().keys();
+        paths.sort();
+        return paths;
+    }
+    QString failureTitle(const QString&) const override {
+        return QStringLiteral("Unable to upload file to Dropbox");
+    }
+    // Upload sessions send pieces of 5,000,000 bytes.
+    qint64 chunkedSize() const override { return 5'000'000 + 4321; }
+
+private:
+    FakeHttpServer m_server;
+    FakeDropbox m_fake{m_server, QStringLiteral("dbx-app-key"), kUid};
+    bool m_stranger = false;
+};
+
+inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
+    switch (peer) {
+    case Peer::FakeDropbox: return std::make_unique<Dropbox>();
+    default: break;
+    }
+    return nullptr;
+}
+
+} // namespace sv::test::conformance::peers
