@@ -6,6 +6,8 @@
 #include "ConformancePeers.h"
 #include "fakes/FakeDropbox.h"
 #include "fakes/FakeHttpServer.h"
+#include "fakes/FakeKDrive.h"
+#include "fakes/FakeKoofr.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/DropboxAccounts.h"
 #include "providers/drives/DropboxClient.h"
@@ -74,9 +76,96 @@ private:
     bool m_stranger = false;
 };
 
+// A fake that keeps the SHA-256 of what it stores, reached through one address setting.
+class DigestFake : public PeerDriver {
+public:
+    quint16 port() const override { return m_server.port(); }
+    QByteArray fingerprint(const QByteArray& bytes) const override {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
+
+protected:
+    Status startServer() {
+        if (!m_server.start())
+            return makeError(QStringLiteral("test"), 0, m_server.errorString());
+        return {};
+    }
+    static void pointAt(const QString& addressKey, quint16 port) {
+        UserDefaults::standard().setString(addressKey,
+                                           QStringLiteral("http://%1").arg(hostPort(port)));
+    }
+    FakeHttpServer m_server;
+};
+
+// Koofr's REST API: an e-mail address and an app password; files land in "Skyvessel".
+class Koofr final : public DigestFake {
+public:
+    Status start() override { return startServer(); }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        pointAt(driveaddresses::koofrApi().key, port);
+        return {{{QStringLiteral("username"), QStringLiteral("me@example.com")}},
+                variant == Variant::WrongSecret ? QStringLiteral("not-the-app-password-Qx7")
+                                                : QStringLiteral("koofr-app-password")};
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const auto files = m_fake.files();
+        const QString name = QFileInfo(record.uploadedTo).fileName();
+        if (!files.contains(name))
+            return std::nullopt;
+        return files.value(name);
+    }
+    QStringList holdings() const override {
+        QStringList names = m_fake.files().keys();
+        names.sort();
+        return names;
+    }
+    QString failureTitle(const QString&) const override {
+        return QStringLiteral("Unable to upload to Koofr.");
+    }
+
+private:
+    FakeKoofr m_fake{m_server, QStringLiteral("me@example.com"),
+                     QStringLiteral("koofr-app-password")};
+};
+
+// kDrive's API: a drive id and an API token; a record names the file id.
+class KDrive final : public DigestFake {
+public:
+    Status start() override { return startServer(); }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        pointAt(driveaddresses::kdriveApi().key, port);
+        return {{{QStringLiteral("driveId"), QStringLiteral("777")},
+                 {QStringLiteral("folderName"), QStringLiteral("Shared Shots")}},
+                variant == Variant::WrongSecret ? QStringLiteral("not-the-kdrive-token-Qx7")
+                                                : QStringLiteral("kdrive-token")};
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const auto files = m_fake.files();
+        const qint64 id = record.uploadedTo.toLongLong();
+        if (!files.contains(id))
+            return std::nullopt;
+        return files.value(id).sha256;
+    }
+    QStringList holdings() const override {
+        QStringList out;
+        for (const auto& f : m_fake.files())
+            out << f.directory + QLatin1Char('/') + f.name;
+        out.sort();
+        return out;
+    }
+    QString failureTitle(const QString&) const override {
+        return QStringLiteral("Unable to upload to kDrive.");
+    }
+
+private:
+    FakeKDrive m_fake{m_server, QStringLiteral("777"), QStringLiteral("kdrive-token")};
+};
+
 inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
     switch (peer) {
     case Peer::FakeDropbox: return std::make_unique<Dropbox>();
+    case Peer::FakeKoofr: return std::make_unique<Koofr>();
+    case Peer::FakeKDrive: return std::make_unique<KDrive>();
     default: break;
     }
     return nullptr;

@@ -64,7 +64,8 @@ inline const char* caseColumn(Case c) {
 }
 
 // The servers the suite drives; None: the row's stand-in is not wired into the suite yet.
-enum class Peer { None, Folder, Sshd, PureFtpd, ModDav, S3rver, Azurite, FakeDropbox };
+enum class Peer { None, Folder, Sshd, PureFtpd, ModDav, S3rver, Azurite, FakeDropbox, FakeKoofr,
+                  FakeKDrive };
 
 struct Skip {
     enum Kind { NotApplicable, NotYetCovered };
@@ -143,6 +144,11 @@ inline std::map<Case, Skip> scpSkips() {
     return skips;
 }
 
+// A drive whose client sends a file in one request and links it on the provider's site.
+inline std::map<Case, Skip> driveSkips() {
+    return {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::providerLink}};
+}
+
 inline std::map<Case, Skip> s3Skips() {
     return {{Case::LargeFile, reasons::s3Multipart}};
 }
@@ -183,8 +189,8 @@ inline const std::vector<Row>& rows() {
         {"bunny", P::None, "FakeBunnyStorage", {}, kFakeNotWired},
         {"rackspace", P::None, "FakeRackspace", {}, kFakeNotWired},
         {"pcloud", P::None, "FakePcloud", {}, kFakeNotWired},
-        {"koofr", P::None, "FakeKoofr", {}, kFakeNotWired},
-        {"kdrive", P::None, "FakeKDrive", {}, kFakeNotWired},
+        {"koofr", P::FakeKoofr, "FakeKoofr", driveSkips()},
+        {"kdrive", P::FakeKDrive, "FakeKDrive", driveSkips()},
         {"zoho", P::None, "FakeZoho", {}, kFakeNotWired},
         {"onedrive", P::None, "FakeMicrosoft", {}, kFakeNotWired},
         {"box", P::None, "FakeBox", {}, kFakeNotWired},
