@@ -8,6 +8,9 @@
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeKDrive.h"
 #include "fakes/FakeKoofr.h"
+#include "fakes/FakeMicrosoft.h"
+#include "store/ConnectionSecrets.h"
+#include "store/VXCoreDataService.h"
 #include "providers/drives/DriveAddresses.h"
 #include "providers/drives/DropboxAccounts.h"
 #include "providers/drives/DropboxClient.h"
@@ -67,6 +70,7 @@ public:
     QString failureTitle(const QString&) const override {
         return QStringLiteral("Unable to upload file to Dropbox");
     }
+    QStringList problems() const override { return m_fake.problems(); }
     // Upload sessions send pieces of 5,000,000 bytes.
     qint64 chunkedSize() const override { return 5'000'000 + 4321; }
 
@@ -122,6 +126,7 @@ public:
     QString failureTitle(const QString&) const override {
         return QStringLiteral("Unable to upload to Koofr.");
     }
+    QStringList problems() const override { return m_fake.problems(); }
 
 private:
     FakeKoofr m_fake{m_server, QStringLiteral("me@example.com"),
@@ -156,9 +161,63 @@ public:
     QString failureTitle(const QString&) const override {
         return QStringLiteral("Unable to upload to kDrive.");
     }
+    QStringList problems() const override { return m_fake.problems(); }
 
 private:
     FakeKDrive m_fake{m_server, QStringLiteral("777"), QStringLiteral("kdrive-token")};
+};
+
+// OneDrive on Microsoft Graph: every upload renews the tokens first; parts of 5 MiB.
+class OneDrive final : public DigestFake {
+public:
+    static constexpr qint64 kPart = 5LL * 1024 * 1024;
+    static inline const QString kWrongAccess = QStringLiteral("not-the-ms-access-Qx7");
+    static inline const QString kWrongRefresh = QStringLiteral("not-the-ms-refresh-Qx7");
+
+    Status start() override {
+        UserDefaults::standard().setString(driveaddresses::kOneDriveClientId,
+                                           QStringLiteral("ms-client"));
+        return startServer();
+    }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        pointAt(driveaddresses::microsoftLogin().key, port);
+        pointAt(driveaddresses::microsoftGraph().key, port);
+        m_wrong = variant == Variant::WrongSecret;
+        // A refresh retires the refresh token: each connection starts from the current pair.
+        return {{}, m_wrong ? kWrongAccess : m_fake.accessToken()};
+    }
+    void connectionAdded(const QString& key) override {
+        const Dict record{{QStringLiteral("key"), key},
+                          {QStringLiteral("uploadMethod"), QStringLiteral("onedrive")}};
+        (void)ConnectionSecrets::standard().write(
+            record, m_wrong ? kWrongRefresh : m_fake.refreshToken(), SecretKind::Refresh);
+    }
+    QString secretOf(const ConnectionSpec& spec) const override { return spec.secret; }
+    // The record's link names the item.
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const auto files = m_fake.files();
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            if (m_fake.linkFor(it.key()) == record.url)
+                return it.value();
+        return std::nullopt;
+    }
+    QStringList holdings() const override {
+        QStringList ids = m_fake.files().keys();
+        ids.sort();
+        return ids;
+    }
+    QString failureTitle(const QString&) const override {
+        return QStringLiteral("Unable to upload file to OneDrive");
+    }
+    QStringList failureTitles(const QString& type) const override {
+        return {failureTitle(type), QStringLiteral("Unable to get access key for OneDrive.")};
+    }
+    QStringList problems() const override { return m_fake.problems(); }
+    qint64 chunkedSize() const override { return kPart + 4321; }
+
+private:
+    FakeMicrosoft m_fake{m_server, QStringLiteral("ms-client")};
+    bool m_wrong = false;
 };
 
 inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
@@ -166,6 +225,7 @@ inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
     case Peer::FakeDropbox: return std::make_unique<Dropbox>();
     case Peer::FakeKoofr: return std::make_unique<Koofr>();
     case Peer::FakeKDrive: return std::make_unique<KDrive>();
+    case Peer::FakeMicrosoft: return std::make_unique<OneDrive>();
     default: break;
     }
     return nullptr;

@@ -52,6 +52,9 @@ public:
     virtual CuttingProxy::Protocol proxyProtocol() const { return CuttingProxy::Protocol::Tcp; }
     // A connection of `type` to `port` (the peer's own, a proxy's or a stand-in's).
     virtual ConnectionSpec connection(const QString& type, quint16 port, Variant variant) = 0;
+    // Called with the key of the connection just stored from connection()'s answer (for
+    // secrets kept beside the connection, such as refresh tokens).
+    virtual void connectionAdded(const QString& key) { (void)key; }
     // The bytes the peer holds for the record (`size` of them expected); none when it holds
     // nothing under its name.
     virtual std::optional<QByteArray> stored(const Upload& record, qint64 size) const = 0;
@@ -66,6 +69,10 @@ public:
     virtual QString secretOf(const ConnectionSpec& spec) const { return spec.secret; }
     // The title of the type's upload failures (a prefix where the failure names the step).
     virtual QString failureTitle(const QString& type) const = 0;
+    // Every title a failure of the type may have (where steps fail with titles of their own).
+    virtual QStringList failureTitles(const QString& type) const { return {failureTitle(type)}; }
+    // What a fake found wrong in the requests it received.
+    virtual QStringList problems() const { return {}; }
     // Bytes of a file over the type's chunk size; 0 where the type does not chunk.
     virtual qint64 chunkedSize() const { return 0; }
 };

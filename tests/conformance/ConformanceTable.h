@@ -25,8 +25,9 @@ enum class Case {
     NonsenseAnswer,
 };
 
-inline constexpr Case kCases[] = {Case::SmallFile,        Case::LargeFile,   Case::Link,
-                                  Case::Delete,           Case::ConnectionTest,
+// In the order they run: the link and the deletion take the small file's record.
+inline constexpr Case kCases[] = {Case::SmallFile,        Case::Link,        Case::Delete,
+                                  Case::LargeFile,        Case::ConnectionTest,
                                   Case::WrongCredentials, Case::ServerError, Case::CutConnection,
                                   Case::AwkwardName,      Case::NonsenseAnswer};
 
@@ -65,7 +66,7 @@ inline const char* caseColumn(Case c) {
 
 // The servers the suite drives; None: the row's stand-in is not wired into the suite yet.
 enum class Peer { None, Folder, Sshd, PureFtpd, ModDav, S3rver, Azurite, FakeDropbox, FakeKoofr,
-                  FakeKDrive };
+                  FakeKDrive, FakeMicrosoft };
 
 struct Skip {
     enum Kind { NotApplicable, NotYetCovered };
@@ -192,7 +193,8 @@ inline const std::vector<Row>& rows() {
         {"koofr", P::FakeKoofr, "FakeKoofr", driveSkips()},
         {"kdrive", P::FakeKDrive, "FakeKDrive", driveSkips()},
         {"zoho", P::None, "FakeZoho", {}, kFakeNotWired},
-        {"onedrive", P::None, "FakeMicrosoft", {}, kFakeNotWired},
+        {"onedrive", P::FakeMicrosoft, "FakeMicrosoft",
+         {{Case::Link, reasons::providerLink}, {Case::ConnectionTest, reasons::signInPage}}},
         {"box", P::None, "FakeBox", {}, kFakeNotWired},
         {"wetransfer", P::None, "FakeWeTransfer", {}, kFakeNotWired},
         {"dropbox", P::FakeDropbox, "FakeDropbox",

@@ -15,6 +15,7 @@
 #include "popover/RowActions.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -40,7 +41,9 @@ protected:
 
     QString connection(quint16 port, Variant variant = Variant::Good) {
         m_spec = m_peer->connection(type(), port, variant);
-        return addConnection(type(), m_spec.fields, m_spec.secret);
+        const QString key = addConnection(type(), m_spec.fields, m_spec.secret);
+        m_peer->connectionAdded(key);
+        return key;
     }
 
     // One upload through the whole road, to its end.
@@ -112,17 +115,22 @@ protected:
         EXPECT_FALSE(out.record) << "a failed upload left a record";
         ASSERT_GT(m_alerts->titles.size(), alerts) << "no alert";
         const QString title = m_alerts->titles.last();
-        EXPECT_TRUE(title.startsWith(m_peer->failureTitle(type())))
+        const QStringList titles = m_peer->failureTitles(type());
+        EXPECT_TRUE(std::any_of(titles.begin(), titles.end(),
+                                [&](const QString& t) { return title.startsWith(t); }))
             << title.toStdString() << " | " << m_alerts->texts.last().toStdString();
         EXPECT_FALSE(m_alerts->texts.last().trimmed().isEmpty()) << title.toStdString();
         if (heal) {
+            // What the cut left is what it added and the next upload did not take away.
+            const QStringList afterCut = m_peer->holdings();
             heal();
-            const QString next = QStringLiteral("after-cut-%1").arg(m_failures);
-            const Outcome good = upload(key, next + QStringLiteral(".txt"), sampleBytes(1024, 5));
+            const QString next = QStringLiteral("after-cut-%1.txt").arg(m_failures);
+            const Outcome good = upload(key, next, sampleBytes(1024, 5));
             EXPECT_TRUE(good.success) << "the upload after the cut failed";
+            const QStringList afterNext = m_peer->holdings();
             QStringList left;
-            for (const QString& entry : m_peer->holdings())
-                if (!held.contains(entry) && !entry.contains(next))
+            for (const QString& entry : afterCut)
+                if (!held.contains(entry) && afterNext.contains(entry))
                     left << entry;
             EXPECT_TRUE(left.isEmpty()) << "the cut left " << left.join(QLatin1Char(' ')).toStdString();
         } else {
@@ -259,7 +267,11 @@ TEST_P(Conformance, EveryCaseOfTheRow) {
         }
         SCOPED_TRACE(caseName(c));
         const int before = failedParts();
+        const qsizetype problems = m_peer->problems().size();
         run(c);
+        // A fake checks what it receives as the service's documentation says.
+        EXPECT_EQ(m_peer->problems().mid(problems), QStringList())
+            << m_peer->problems().mid(problems).join(QLatin1Char('\n')).toStdString();
         lines << QStringLiteral("  %1: %2").arg(
             name, failedParts() == before ? QStringLiteral("passed") : QStringLiteral("FAILED"));
     }
