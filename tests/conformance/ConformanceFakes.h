@@ -6,6 +6,7 @@
 #include "ConformancePeers.h"
 #include "fakes/FakeDropbox.h"
 #include "fakes/FakeHttpServer.h"
+#include "fakes/FakeGoogleDrive.h"
 #include "fakes/FakeKDrive.h"
 #include "fakes/FakeKoofr.h"
 #include "fakes/FakeMicrosoft.h"
@@ -220,12 +221,65 @@ private:
     bool m_wrong = false;
 };
 
+// Google Drive API 3: the tokens beside the connection, the file sent in one resumable PUT.
+class GoogleDrive final : public DigestFake {
+public:
+    static inline const QString kWrongAccess = QStringLiteral("not-the-g-access-Qx7");
+    static inline const QString kWrongRefresh = QStringLiteral("not-the-g-refresh-Qx7");
+
+    Status start() override {
+        UserDefaults::standard().setString(driveaddresses::kGoogleDriveClientId,
+                                           QStringLiteral("g-client"));
+        return startServer();
+    }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        for (const auto* address :
+             {&driveaddresses::googleOAuth(), &driveaddresses::googleDriveApi(),
+              &driveaddresses::googleDriveUpload(), &driveaddresses::googleAccounts()})
+            pointAt(address->key, port);
+        m_wrong = variant == Variant::WrongSecret;
+        return {{}, m_wrong ? kWrongAccess : m_fake.accessToken()};
+    }
+    void connectionAdded(const QString& key) override {
+        const Dict record{{QStringLiteral("key"), key},
+                          {QStringLiteral("uploadMethod"), QStringLiteral("drive2")}};
+        (void)ConnectionSecrets::standard().write(
+            record, m_wrong ? kWrongRefresh : m_fake.refreshToken(), SecretKind::Refresh);
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const QString name = QFileInfo(record.uploadedTo).fileName();
+        const auto names = m_fake.fileNames();
+        const auto files = m_fake.files();
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            if (names.value(it.key()) == name)
+                return it.value();
+        return std::nullopt;
+    }
+    QStringList holdings() const override {
+        QStringList out;
+        const auto names = m_fake.fileNames();
+        for (const QString& id : m_fake.files().keys())
+            out << id + QLatin1Char(' ') + names.value(id);
+        out.sort();
+        return out;
+    }
+    QString failureTitle(const QString&) const override {
+        return QStringLiteral("Unable to upload file to Google Drive");
+    }
+    QStringList problems() const override { return m_fake.problems(); }
+
+private:
+    FakeGoogleDrive m_fake{m_server};
+    bool m_wrong = false;
+};
+
 inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
     switch (peer) {
     case Peer::FakeDropbox: return std::make_unique<Dropbox>();
     case Peer::FakeKoofr: return std::make_unique<Koofr>();
     case Peer::FakeKDrive: return std::make_unique<KDrive>();
     case Peer::FakeMicrosoft: return std::make_unique<OneDrive>();
+    case Peer::FakeGoogleDrive: return std::make_unique<GoogleDrive>();
     default: break;
     }
     return nullptr;

@@ -66,7 +66,7 @@ inline const char* caseColumn(Case c) {
 
 // The servers the suite drives; None: the row's stand-in is not wired into the suite yet.
 enum class Peer { None, Folder, Sshd, PureFtpd, ModDav, S3rver, Azurite, FakeDropbox, FakeKoofr,
-                  FakeKDrive, FakeMicrosoft };
+                  FakeKDrive, FakeMicrosoft, FakeGoogleDrive };
 
 struct Skip {
     enum Kind { NotApplicable, NotYetCovered };
@@ -199,7 +199,10 @@ inline const std::vector<Row>& rows() {
         {"wetransfer", P::None, "FakeWeTransfer", {}, kFakeNotWired},
         {"dropbox", P::FakeDropbox, "FakeDropbox",
          {{Case::Link, reasons::providerLink}, {Case::ConnectionTest, reasons::signInPage}}},
-        {"drive2", P::None, "FakeGoogleDrive", {}, kFakeNotWired},
+        {"drive2", P::FakeGoogleDrive, "FakeGoogleDrive",
+         {{Case::LargeFile, reasons::oneRequest},
+          {Case::Link, reasons::providerLink},
+          {Case::ConnectionTest, reasons::signInPage}}},
         {"imgbb", P::None, "FakeImageHost", {}, kFakeNotWired},
         {"vgy", P::None, "FakeImageHost", {}, kFakeNotWired},
         {"lensdump", P::None, "FakeImageHost", {}, kFakeNotWired},
