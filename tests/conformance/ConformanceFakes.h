@@ -4,6 +4,7 @@
 // their documented APIs on loopback, reached through the address settings the clients read.
 
 #include "ConformancePeers.h"
+#include "fakes/FakeBox.h"
 #include "fakes/FakeDropbox.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeGoogleDrive.h"
@@ -273,6 +274,60 @@ private:
     bool m_wrong = false;
 };
 
+// Box: every upload renews the tokens first; from 20,000,000 bytes an upload session.
+class Box final : public DigestFake {
+public:
+    static inline const QString kWrongAccess = QStringLiteral("not-the-box-access-Qx7");
+    static inline const QString kWrongRefresh = QStringLiteral("not-the-box-refresh-Qx7");
+
+    Status start() override {
+        UserDefaults::standard().setString(driveaddresses::kBoxClientId, QStringLiteral("box-client"));
+        UserDefaults::standard().setString(driveaddresses::kBoxClientSecret,
+                                           QStringLiteral("box-secret"));
+        return startServer();
+    }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        pointAt(driveaddresses::boxApi().key, port);
+        pointAt(driveaddresses::boxUpload().key, port);
+        m_wrong = variant == Variant::WrongSecret;
+        return {{}, m_wrong ? kWrongAccess : m_fake.accessToken()};
+    }
+    void connectionAdded(const QString& key) override {
+        const Dict record{{QStringLiteral("key"), key},
+                          {QStringLiteral("uploadMethod"), QStringLiteral("box")}};
+        (void)ConnectionSecrets::standard().write(
+            record, m_wrong ? kWrongRefresh : m_fake.refreshToken(), SecretKind::Refresh);
+    }
+    // Box keeps the SHA-1 of a file.
+    QByteArray fingerprint(const QByteArray& bytes) const override {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const auto files = m_fake.files();
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            if (m_fake.linkFor(it.key()) == record.url)
+                return it.value();
+        return std::nullopt;
+    }
+    QStringList holdings() const override {
+        QStringList ids = m_fake.files().keys();
+        ids.sort();
+        return ids;
+    }
+    QString failureTitle(const QString&) const override {
+        return QStringLiteral("Unable to upload file to Box");
+    }
+    QStringList failureTitles(const QString& type) const override {
+        return {failureTitle(type), QStringLiteral("Unable to get access key for Box.")};
+    }
+    QStringList problems() const override { return m_fake.problems(); }
+    qint64 chunkedSize() const override { return 20'000'000 + 4321; }
+
+private:
+    FakeBox m_fake{m_server, QStringLiteral("box-client"), QStringLiteral("box-secret")};
+    bool m_wrong = false;
+};
+
 inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
     switch (peer) {
     case Peer::FakeDropbox: return std::make_unique<Dropbox>();
@@ -280,6 +335,7 @@ inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
     case Peer::FakeKDrive: return std::make_unique<KDrive>();
     case Peer::FakeMicrosoft: return std::make_unique<OneDrive>();
     case Peer::FakeGoogleDrive: return std::make_unique<GoogleDrive>();
+    case Peer::FakeBox: return std::make_unique<Box>();
     default: break;
     }
     return nullptr;

@@ -66,7 +66,7 @@ inline const char* caseColumn(Case c) {
 
 // The servers the suite drives; None: the row's stand-in is not wired into the suite yet.
 enum class Peer { None, Folder, Sshd, PureFtpd, ModDav, S3rver, Azurite, FakeDropbox, FakeKoofr,
-                  FakeKDrive, FakeMicrosoft, FakeGoogleDrive };
+                  FakeKDrive, FakeMicrosoft, FakeGoogleDrive, FakeBox };
 
 struct Skip {
     enum Kind { NotApplicable, NotYetCovered };
@@ -195,7 +195,8 @@ inline const std::vector<Row>& rows() {
         {"zoho", P::None, "FakeZoho", {}, kFakeNotWired},
         {"onedrive", P::FakeMicrosoft, "FakeMicrosoft",
          {{Case::Link, reasons::providerLink}, {Case::ConnectionTest, reasons::signInPage}}},
-        {"box", P::None, "FakeBox", {}, kFakeNotWired},
+        {"box", P::FakeBox, "FakeBox",
+         {{Case::Link, reasons::providerLink}, {Case::ConnectionTest, reasons::signInPage}}},
         {"wetransfer", P::None, "FakeWeTransfer", {}, kFakeNotWired},
         {"dropbox", P::FakeDropbox, "FakeDropbox",
          {{Case::Link, reasons::providerLink}, {Case::ConnectionTest, reasons::signInPage}}},
