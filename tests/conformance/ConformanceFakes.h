@@ -169,173 +169,132 @@ private:
     FakeKDrive m_fake{m_server, QStringLiteral("777"), QStringLiteral("kdrive-token")};
 };
 
-// OneDrive on Microsoft Graph: every upload renews the tokens first; parts of 5 MiB.
-class OneDrive final : public DigestFake {
-public:
-    static constexpr qint64 kPart = 5LL * 1024 * 1024;
-    static inline const QString kWrongAccess = QStringLiteral("not-the-ms-access-Qx7");
-    static inline const QString kWrongRefresh = QStringLiteral("not-the-ms-refresh-Qx7");
-
-    Status start() override {
-        UserDefaults::standard().setString(driveaddresses::kOneDriveClientId,
-                                           QStringLiteral("ms-client"));
-        return startServer();
-    }
-    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
-        pointAt(driveaddresses::microsoftLogin().key, port);
-        pointAt(driveaddresses::microsoftGraph().key, port);
-        m_wrong = variant == Variant::WrongSecret;
-        // A refresh retires the refresh token: each connection starts from the current pair.
-        return {{}, m_wrong ? kWrongAccess : m_fake.accessToken()};
-    }
-    void connectionAdded(const QString& key) override {
-        const Dict record{{QStringLiteral("key"), key},
-                          {QStringLiteral("uploadMethod"), QStringLiteral("onedrive")}};
-        (void)ConnectionSecrets::standard().write(
-            record, m_wrong ? kWrongRefresh : m_fake.refreshToken(), SecretKind::Refresh);
-    }
-    QString secretOf(const ConnectionSpec& spec) const override { return spec.secret; }
-    // The record's link names the item.
-    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
-        const auto files = m_fake.files();
-        for (auto it = files.cbegin(); it != files.cend(); ++it)
-            if (m_fake.linkFor(it.key()) == record.url)
-                return it.value();
-        return std::nullopt;
-    }
-    QStringList holdings() const override {
-        QStringList ids = m_fake.files().keys();
-        ids.sort();
-        return ids;
-    }
-    QString failureTitle(const QString&) const override {
-        return QStringLiteral("Unable to upload file to OneDrive");
-    }
-    QStringList failureTitles(const QString& type) const override {
-        return {failureTitle(type), QStringLiteral("Unable to get access key for OneDrive.")};
-    }
-    QStringList problems() const override { return m_fake.problems(); }
-    qint64 chunkedSize() const override { return kPart + 4321; }
-
-private:
-    FakeMicrosoft m_fake{m_server, QStringLiteral("ms-client")};
-    bool m_wrong = false;
+// A drive signed in with OAuth: the access token is the connection's secret, the refresh token
+// lies beside it. OneDrive and Box renew the pair before every upload and retire the old
+// refresh token, so each connection starts from the fake's current pair.
+struct TokenDriveSetup {
+    QString type;
+    QList<QPair<QString, QString>> settings; // client ids and secrets
+    QList<const driveaddresses::Address*> addresses;
+    QCryptographicHash::Algorithm digest = QCryptographicHash::Sha256;
+    bool locatedByLink = true; // else by the name the record ends in
+    QStringList failureTitles;
+    qint64 chunkedSize = 0;
 };
 
-// Google Drive API 3: the tokens beside the connection, the file sent in one resumable PUT.
-class GoogleDrive final : public DigestFake {
+template <class Fake> class TokenDrive final : public DigestFake {
 public:
-    static inline const QString kWrongAccess = QStringLiteral("not-the-g-access-Qx7");
-    static inline const QString kWrongRefresh = QStringLiteral("not-the-g-refresh-Qx7");
+    template <class... Arguments>
+    explicit TokenDrive(TokenDriveSetup setup, Arguments&&... arguments)
+        : m_setup(std::move(setup)), m_fake(m_server, std::forward<Arguments>(arguments)...) {}
 
     Status start() override {
-        UserDefaults::standard().setString(driveaddresses::kGoogleDriveClientId,
-                                           QStringLiteral("g-client"));
+        for (const auto& [key, value] : m_setup.settings)
+            UserDefaults::standard().setString(key, value);
         return startServer();
     }
     ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
-        for (const auto* address :
-             {&driveaddresses::googleOAuth(), &driveaddresses::googleDriveApi(),
-              &driveaddresses::googleDriveUpload(), &driveaddresses::googleAccounts()})
+        for (const auto* address : m_setup.addresses)
             pointAt(address->key, port);
         m_wrong = variant == Variant::WrongSecret;
-        return {{}, m_wrong ? kWrongAccess : m_fake.accessToken()};
+        return {{}, m_wrong ? QStringLiteral("not-the-access-token-Qx7") : m_fake.accessToken()};
     }
     void connectionAdded(const QString& key) override {
         const Dict record{{QStringLiteral("key"), key},
-                          {QStringLiteral("uploadMethod"), QStringLiteral("drive2")}};
+                          {QStringLiteral("uploadMethod"), m_setup.type}};
         (void)ConnectionSecrets::standard().write(
-            record, m_wrong ? kWrongRefresh : m_fake.refreshToken(), SecretKind::Refresh);
+            record, m_wrong ? QStringLiteral("not-the-refresh-token-Qx7") : m_fake.refreshToken(),
+            SecretKind::Refresh);
+    }
+    QByteArray fingerprint(const QByteArray& bytes) const override {
+        return QCryptographicHash::hash(bytes, m_setup.digest).toHex();
     }
     std::optional<QByteArray> stored(const Upload& record, qint64) const override {
-        const QString name = QFileInfo(record.uploadedTo).fileName();
-        const auto names = m_fake.fileNames();
         const auto files = m_fake.files();
         for (auto it = files.cbegin(); it != files.cend(); ++it)
-            if (names.value(it.key()) == name)
+            if (nameOf(it.key()) == (m_setup.locatedByLink ? record.url
+                                                           : QFileInfo(record.uploadedTo).fileName()))
                 return it.value();
         return std::nullopt;
     }
     QStringList holdings() const override {
         QStringList out;
-        const auto names = m_fake.fileNames();
         for (const QString& id : m_fake.files().keys())
-            out << id + QLatin1Char(' ') + names.value(id);
+            out << id + QLatin1Char(' ') + nameOf(id);
         out.sort();
         return out;
     }
-    QString failureTitle(const QString&) const override {
-        return QStringLiteral("Unable to upload file to Google Drive");
-    }
+    QString failureTitle(const QString&) const override { return m_setup.failureTitles.value(0); }
+    QStringList failureTitles(const QString&) const override { return m_setup.failureTitles; }
     QStringList problems() const override { return m_fake.problems(); }
+    qint64 chunkedSize() const override { return m_setup.chunkedSize; }
 
 private:
-    FakeGoogleDrive m_fake{m_server};
+    // What a record finds a stored file by: its link, or its name.
+    QString nameOf(const QString& id) const {
+        if constexpr (requires { m_fake.linkFor(id); }) {
+            if (m_setup.locatedByLink)
+                return m_fake.linkFor(id);
+        }
+        if constexpr (requires { m_fake.fileNames(); })
+            return m_fake.fileNames().value(id);
+        return {};
+    }
+
+    TokenDriveSetup m_setup;
+    Fake m_fake;
     bool m_wrong = false;
 };
 
-// Box: every upload renews the tokens first; from 20,000,000 bytes an upload session.
-class Box final : public DigestFake {
-public:
-    static inline const QString kWrongAccess = QStringLiteral("not-the-box-access-Qx7");
-    static inline const QString kWrongRefresh = QStringLiteral("not-the-box-refresh-Qx7");
+inline std::unique_ptr<PeerDriver> oneDrive() {
+    namespace a = driveaddresses;
+    return std::make_unique<TokenDrive<FakeMicrosoft>>(
+        TokenDriveSetup{QStringLiteral("onedrive"),
+                        {{a::kOneDriveClientId, QStringLiteral("ms-client")}},
+                        {&a::microsoftLogin(), &a::microsoftGraph()},
+                        QCryptographicHash::Sha256,
+                        true,
+                        {QStringLiteral("Unable to upload file to OneDrive"),
+                         QStringLiteral("Unable to get access key for OneDrive.")},
+                        5LL * 1024 * 1024 + 4321}, // parts of 5 MiB
+        QStringLiteral("ms-client"));
+}
 
-    Status start() override {
-        UserDefaults::standard().setString(driveaddresses::kBoxClientId, QStringLiteral("box-client"));
-        UserDefaults::standard().setString(driveaddresses::kBoxClientSecret,
-                                           QStringLiteral("box-secret"));
-        return startServer();
-    }
-    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
-        pointAt(driveaddresses::boxApi().key, port);
-        pointAt(driveaddresses::boxUpload().key, port);
-        m_wrong = variant == Variant::WrongSecret;
-        return {{}, m_wrong ? kWrongAccess : m_fake.accessToken()};
-    }
-    void connectionAdded(const QString& key) override {
-        const Dict record{{QStringLiteral("key"), key},
-                          {QStringLiteral("uploadMethod"), QStringLiteral("box")}};
-        (void)ConnectionSecrets::standard().write(
-            record, m_wrong ? kWrongRefresh : m_fake.refreshToken(), SecretKind::Refresh);
-    }
-    // Box keeps the SHA-1 of a file.
-    QByteArray fingerprint(const QByteArray& bytes) const override {
-        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
-    }
-    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
-        const auto files = m_fake.files();
-        for (auto it = files.cbegin(); it != files.cend(); ++it)
-            if (m_fake.linkFor(it.key()) == record.url)
-                return it.value();
-        return std::nullopt;
-    }
-    QStringList holdings() const override {
-        QStringList ids = m_fake.files().keys();
-        ids.sort();
-        return ids;
-    }
-    QString failureTitle(const QString&) const override {
-        return QStringLiteral("Unable to upload file to Box");
-    }
-    QStringList failureTitles(const QString& type) const override {
-        return {failureTitle(type), QStringLiteral("Unable to get access key for Box.")};
-    }
-    QStringList problems() const override { return m_fake.problems(); }
-    qint64 chunkedSize() const override { return 20'000'000 + 4321; }
+inline std::unique_ptr<PeerDriver> googleDrive() {
+    namespace a = driveaddresses;
+    return std::make_unique<TokenDrive<FakeGoogleDrive>>(TokenDriveSetup{
+        QStringLiteral("drive2"),
+        {{a::kGoogleDriveClientId, QStringLiteral("g-client")}},
+        {&a::googleOAuth(), &a::googleDriveApi(), &a::googleDriveUpload(), &a::googleAccounts()},
+        QCryptographicHash::Sha256,
+        false,
+        {QStringLiteral("Unable to upload file to Google Drive")},
+        0}); // one resumable PUT
+}
 
-private:
-    FakeBox m_fake{m_server, QStringLiteral("box-client"), QStringLiteral("box-secret")};
-    bool m_wrong = false;
-};
+inline std::unique_ptr<PeerDriver> box() {
+    namespace a = driveaddresses;
+    return std::make_unique<TokenDrive<FakeBox>>(
+        TokenDriveSetup{QStringLiteral("box"),
+                        {{a::kBoxClientId, QStringLiteral("box-client")},
+                         {a::kBoxClientSecret, QStringLiteral("box-secret")}},
+                        {&a::boxApi(), &a::boxUpload()},
+                        QCryptographicHash::Sha1, // what Box keeps of a file
+                        true,
+                        {QStringLiteral("Unable to upload file to Box"),
+                         QStringLiteral("Unable to get access key for Box.")},
+                        20'000'000 + 4321}, // an upload session from 20,000,000 bytes
+        QStringLiteral("box-client"), QStringLiteral("box-secret"));
+}
 
 inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
     switch (peer) {
     case Peer::FakeDropbox: return std::make_unique<Dropbox>();
     case Peer::FakeKoofr: return std::make_unique<Koofr>();
     case Peer::FakeKDrive: return std::make_unique<KDrive>();
-    case Peer::FakeMicrosoft: return std::make_unique<OneDrive>();
-    case Peer::FakeGoogleDrive: return std::make_unique<GoogleDrive>();
-    case Peer::FakeBox: return std::make_unique<Box>();
+    case Peer::FakeMicrosoft: return oneDrive();
+    case Peer::FakeGoogleDrive: return googleDrive();
+    case Peer::FakeBox: return box();
     default: break;
     }
     return nullptr;
