@@ -4,7 +4,9 @@
 // their documented APIs on loopback, reached through the address settings the clients read.
 
 #include "ConformancePeers.h"
+#include "fakes/FakeB2.h"
 #include "fakes/FakeBox.h"
+#include "transports/b2/B2Texts.h"
 #include "fakes/FakeDropbox.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeGoogleDrive.h"
@@ -82,13 +84,10 @@ private:
     bool m_stranger = false;
 };
 
-// A fake that keeps the SHA-256 of what it stores, reached through one address setting.
-class DigestFake : public PeerDriver {
+// A fake on a plain FakeHttpServer, reached through address settings.
+class HttpFake : public PeerDriver {
 public:
     quint16 port() const override { return m_server.port(); }
-    QByteArray fingerprint(const QByteArray& bytes) const override {
-        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-    }
 
 protected:
     Status startServer() {
@@ -101,6 +100,14 @@ protected:
                                            QStringLiteral("http://%1").arg(hostPort(port)));
     }
     FakeHttpServer m_server;
+};
+
+// A fake that keeps the SHA-256 of what it stores.
+class DigestFake : public HttpFake {
+public:
+    QByteArray fingerprint(const QByteArray& bytes) const override {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
 };
 
 // Koofr's REST API: an e-mail address and an app password; files land in "Skyvessel".
@@ -246,6 +253,53 @@ private:
     bool m_wrong = false;
 };
 
+// Backblaze B2's native API: an account id and application key; large files in parts of the
+// size the account's authorization recommends (1 MiB here).
+class B2 final : public HttpFake {
+public:
+    static constexpr qint64 kPart = 1024 * 1024;
+
+    Status start() override {
+        if (const Status s = startServer(); !s)
+            return s;
+        m_fake = std::make_unique<FakeB2>(m_server, QStringLiteral("acc0001"),
+                                          QStringLiteral("K001secretkey"), QStringLiteral("bkt123"),
+                                          kPart);
+        return {};
+    }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        pointAt(providerhosts::b2ApiUrl().key, port);
+        return {{{QStringLiteral("b2_accountId"), QStringLiteral("acc0001")},
+                 {QStringLiteral("b2_bucketId"), QStringLiteral("bkt123")},
+                 {QStringLiteral("b2_bucketName"), QStringLiteral("shots")}},
+                variant == Variant::WrongSecret ? QStringLiteral("K001-not-the-key-Qx7")
+                                                : QStringLiteral("K001secretkey")};
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const auto file = m_fake->file(record.uploadedTo);
+        if (!file)
+            return std::nullopt;
+        return file->bytes;
+    }
+    // The fake finds files by name only: what a failure may leave is a file of its name.
+    QStringList holdings() const override {
+        QStringList out;
+        for (const QString& name : m_watched)
+            if (m_fake->file(name))
+                out << name;
+        return out;
+    }
+    void watch(const QString& name) override { m_watched << name; }
+    // "… Backblaze B2" when no session could be had, "… Backblaze B2." when a transfer failed.
+    QString failureTitle(const QString&) const override { return b2texts::noSessionTitle(); }
+    QStringList problems() const override { return m_fake->problems(); }
+    qint64 chunkedSize() const override { return 3 * kPart + 5; }
+
+private:
+    std::unique_ptr<FakeB2> m_fake;
+    QStringList m_watched;
+};
+
 inline std::unique_ptr<PeerDriver> oneDrive() {
     namespace a = driveaddresses;
     return std::make_unique<TokenDrive<FakeMicrosoft>>(
@@ -295,6 +349,7 @@ inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
     case Peer::FakeMicrosoft: return oneDrive();
     case Peer::FakeGoogleDrive: return googleDrive();
     case Peer::FakeBox: return box();
+    case Peer::FakeB2: return std::make_unique<B2>();
     default: break;
     }
     return nullptr;

@@ -66,7 +66,7 @@ inline const char* caseColumn(Case c) {
 
 // The servers the suite drives; None: the row's stand-in is not wired into the suite yet.
 enum class Peer { None, Folder, Sshd, PureFtpd, ModDav, S3rver, Azurite, FakeDropbox, FakeKoofr,
-                  FakeKDrive, FakeMicrosoft, FakeGoogleDrive, FakeBox };
+                  FakeKDrive, FakeMicrosoft, FakeGoogleDrive, FakeBox, FakeB2 };
 
 struct Skip {
     enum Kind { NotApplicable, NotYetCovered };
@@ -124,6 +124,13 @@ inline constexpr Skip providerLink{Skip::NotApplicable,
                                    "of its API does not serve"};
 inline constexpr Skip signInPage{Skip::NotApplicable,
                                  "the type has no connection test: its page signs in instead"};
+inline constexpr Skip noDownloads{Skip::NotYetCovered,
+                                  "the link is on the service's download host, which the fake of "
+                                  "its API does not serve"};
+inline constexpr Skip b2Session{Skip::NotYetCovered,
+                                "the B2 client keeps the account's session and upload address "
+                                "from the earlier cases, so a relay put in front of the fake is "
+                                "not on its way"};
 } // namespace reasons
 
 inline constexpr Skip kFixedHttps{
@@ -185,7 +192,8 @@ inline const std::vector<Row>& rows() {
         {"fastmail", P::None, "Apache mod_dav over TLS", {},
          {Skip::NotYetCovered, "the Fastmail Files host needs the peer over TLS; not wired yet"}},
         {"nextcloud", P::None, "FakeNextcloud", {}, kFakeNotWired},
-        {"b2", P::None, "FakeB2", {}, kFakeNotWired},
+        {"b2", P::FakeB2, "FakeB2",
+         {{Case::Link, reasons::noDownloads}, {Case::CutConnection, reasons::b2Session}}},
         {"googlecloud", P::None, "FakeGoogleCloudStorage", {}, kFakeNotWired},
         {"bunny", P::None, "FakeBunnyStorage", {}, kFakeNotWired},
         {"rackspace", P::None, "FakeRackspace", {}, kFakeNotWired},

@@ -111,12 +111,10 @@ FakeGoogleDrive::FakeGoogleDrive(FakeHttpServer& server)
         const QString session = QStringLiteral("s%1").arg(m_next++);
         m_sessions.insert(session, o.value("name").toString());
         FakeHttpResponse answer = FakeHttpResponse::json(200, "{}");
-        // The session is on the host the client asked (a relay in front of the fake included).
-        const QString path = "/upload/drive/v3/files?uploadType=resumable&upload_id=" + session;
-        QString location = m_server.url(path);
-        if (const auto host = r.header("Host"))
-            location = QUrl(location).scheme() + "://" + QString::fromLatin1(*host) + path;
-        answer.headers.append({"Location", location.toUtf8()});
+        answer.headers.append(
+            {"Location",
+             m_server.urlAsAsked(r, "/upload/drive/v3/files?uploadType=resumable&upload_id=" + session)
+                 .toUtf8()});
         return answer;
     });
     m_server.route("PUT", "/upload/drive/v3/files", [this](const FakeHttpRequest& r) {

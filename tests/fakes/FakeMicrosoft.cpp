@@ -206,13 +206,9 @@ FakeHttpResponse FakeMicrosoft::session(const FakeHttpRequest& r) {
     m_sessionSize = -1;
     m_received = 0;
     m_whole = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
-    // The session is on the host the client asked (a relay in front of the fake included).
-    const QString path = QString::fromLatin1(kUploadPath) + QStringLiteral("?tempauth=capability");
-    QUrl upload(m_server.url(path));
-    if (const auto host = r.header("Host"))
-        upload = QUrl(upload.scheme() + QStringLiteral("://") + QString::fromLatin1(*host) + path);
     return FakeHttpResponse::json(
-        200, jsonText({{"uploadUrl", upload.toString()},
+        200, jsonText({{"uploadUrl", m_server.urlAsAsked(r, QString::fromLatin1(kUploadPath) +
+                                                                QStringLiteral("?tempauth=capability"))},
                        {"expirationDateTime", "2030-01-01T00:00:00Z"}}));
 }
 
