@@ -113,7 +113,7 @@ FakeGoogleDrive::FakeGoogleDrive(FakeHttpServer& server)
         FakeHttpResponse answer = FakeHttpResponse::json(200, "{}");
         answer.headers.append(
             {"Location",
-             m_server.url("/upload/drive/v3/files?uploadType=resumable&upload_id=" + session)
+             m_server.urlAsAsked(r, "/upload/drive/v3/files?uploadType=resumable&upload_id=" + session)
                  .toUtf8()});
         return answer;
     });

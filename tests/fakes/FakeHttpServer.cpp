@@ -677,6 +677,15 @@ QString FakeHttpServer::url(const QString& pathAndQuery) const {
     return baseUrl() + pathAndQuery;
 }
 
+QString FakeHttpServer::urlAsAsked(const FakeHttpRequest& request,
+                                   const QString& pathAndQuery) const {
+    const auto host = request.header("Host");
+    if (!host)
+        return url(pathAndQuery);
+    return QUrl(baseUrl()).scheme() + QStringLiteral("://") + QString::fromLatin1(*host) +
+           pathAndQuery;
+}
+
 void FakeHttpServer::route(const QByteArray& method, const QByteArray& path,
                            FakeHttpResponse response) {
     std::lock_guard lock(m_impl->mutex);

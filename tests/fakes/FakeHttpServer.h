@@ -91,6 +91,9 @@ public:
     quint16 port() const;
     QString baseUrl() const;                        // "http://127.0.0.1:PORT" or "https://…"
     QString url(const QString& pathAndQuery) const; // baseUrl() + pathAndQuery
+    // The same on the host the request named (its Host header): the address a client that
+    // came through a relay in front of the server must be sent back to.
+    QString urlAsAsked(const FakeHttpRequest& request, const QString& pathAndQuery) const;
 
     // Answers requests whose method is `method` (empty or "*": any) and whose path is `path`
     // (a path ending in "*" matches every path starting with what comes before it). A route

@@ -207,8 +207,8 @@ FakeHttpResponse FakeMicrosoft::session(const FakeHttpRequest& r) {
     m_received = 0;
     m_whole = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
     return FakeHttpResponse::json(
-        200, jsonText({{"uploadUrl", m_server.url(QString::fromLatin1(kUploadPath) +
-                                                  QStringLiteral("?tempauth=capability"))},
+        200, jsonText({{"uploadUrl", m_server.urlAsAsked(r, QString::fromLatin1(kUploadPath) +
+                                                                QStringLiteral("?tempauth=capability"))},
                        {"expirationDateTime", "2030-01-01T00:00:00Z"}}));
 }
 

@@ -77,19 +77,9 @@ protected:
     // Where the branches stage their copies and pages, with a trailing "/".
     static QString stagingFolder() { return paths::stagingFolder().valueOr(QString()); }
 
-    // Deterministic bytes of any length, with line ends a text-mode transfer would rewrite.
+    // Deterministic bytes of any length (sampleBytes).
     static QByteArray sample(qsizetype size, quint32 seed = 0x2545f491u) {
-        QByteArray bytes(size, Qt::Uninitialized);
-        quint32 x = seed;
-        for (qsizetype i = 0; i < size; ++i) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            bytes[i] = static_cast<char>(x);
-        }
-        if (size >= 5)
-            bytes.replace(0, 5, QByteArray("\r\n\n\r\0", 5));
-        return bytes;
+        return sampleBytes(size, seed);
     }
 
     QString m_uploadMethod;

@@ -1,0 +1,358 @@
+#pragma once
+
+// The conformance drivers of the services that cannot be reached here: the project's fakes of
+// their documented APIs on loopback, reached through the address settings the clients read.
+
+#include "ConformancePeers.h"
+#include "fakes/FakeB2.h"
+#include "fakes/FakeBox.h"
+#include "transports/b2/B2Texts.h"
+#include "fakes/FakeDropbox.h"
+#include "fakes/FakeHttpServer.h"
+#include "fakes/FakeGoogleDrive.h"
+#include "fakes/FakeKDrive.h"
+#include "fakes/FakeKoofr.h"
+#include "fakes/FakeMicrosoft.h"
+#include "store/ConnectionSecrets.h"
+#include "store/VXCoreDataService.h"
+#include "providers/drives/DriveAddresses.h"
+#include "providers/drives/DropboxAccounts.h"
+#include "providers/drives/DropboxClient.h"
+
+#include <QCryptographicHash>
+
+namespace sv::test::conformance::peers {
+
+// Dropbox API v2: accounts signed in with the fake's tokens; a connection names its account.
+class Dropbox final : public PeerDriver {
+public:
+    static inline const QString kUid = QStringLiteral("dbid:conformance");
+    static inline const QString kStranger = QStringLiteral("dbid:stranger");
+    static inline const QString kWrongToken = QStringLiteral("sl.not-the-dropbox-token-Qx7");
+
+    Status start() override {
+        if (!m_server.start())
+            return makeError(QStringLiteral("test"), 0, m_server.errorString());
+        for (const auto& [uid, access, refresh] :
+             {std::tuple{kUid, m_fake.accessToken(), m_fake.refreshToken()},
+              std::tuple{kStranger, kWrongToken, QStringLiteral("not-the-refresh-token-Qx7")}}) {
+            DropboxTokens tokens;
+            tokens.uid = uid;
+            tokens.accessToken = access;
+            tokens.refreshToken = refresh;
+            if (auto added = DropboxAccounts::shared().add(tokens); !added)
+                return added.error();
+        }
+        return {};
+    }
+    quint16 port() const override { return m_server.port(); }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        const QString base = QStringLiteral("http://%1").arg(hostPort(port));
+        UserDefaults::standard().setString(driveaddresses::dropboxApi().key, base);
+        UserDefaults::standard().setString(driveaddresses::dropboxContent().key, base);
+        // The tokens live with the account, not the connection.
+        m_stranger = variant == Variant::WrongSecret;
+        return {{{QStringLiteral("dropbox_uid"), m_stranger ? kStranger : kUid}}, {}};
+    }
+    QString secretOf(const ConnectionSpec&) const override {
+        return m_stranger ? kWrongToken : m_fake.accessToken();
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const auto files = m_fake.files();
+        if (!files.contains(record.uploadedTo))
+            return std::nullopt;
+        return files.value(record.uploadedTo).sha256;
+    }
+    QByteArray fingerprint(const QByteArray& bytes) const override {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
+    QStringList holdings() const override {
+        QStringList paths = m_fake.files().keys();
+        paths.sort();
+        return paths;
+    }
+    QString failureTitle(const QString&) const override {
+        return QStringLiteral("Unable to upload file to Dropbox");
+    }
+    QStringList problems() const override { return m_fake.problems(); }
+    // Upload sessions send pieces of 5,000,000 bytes.
+    qint64 chunkedSize() const override { return 5'000'000 + 4321; }
+
+private:
+    FakeHttpServer m_server;
+    FakeDropbox m_fake{m_server, QStringLiteral("dbx-app-key"), kUid};
+    bool m_stranger = false;
+};
+
+// A fake on a plain FakeHttpServer, reached through address settings.
+class HttpFake : public PeerDriver {
+public:
+    quint16 port() const override { return m_server.port(); }
+
+protected:
+    Status startServer() {
+        if (!m_server.start())
+            return makeError(QStringLiteral("test"), 0, m_server.errorString());
+        return {};
+    }
+    static void pointAt(const QString& addressKey, quint16 port) {
+        UserDefaults::standard().setString(addressKey,
+                                           QStringLiteral("http://%1").arg(hostPort(port)));
+    }
+    FakeHttpServer m_server;
+};
+
+// A fake that keeps the SHA-256 of what it stores.
+class DigestFake : public HttpFake {
+public:
+    QByteArray fingerprint(const QByteArray& bytes) const override {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
+};
+
+// Koofr's REST API: an e-mail address and an app password; files land in "Skyvessel".
+class Koofr final : public DigestFake {
+public:
+    Status start() override { return startServer(); }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        pointAt(driveaddresses::koofrApi().key, port);
+        return {{{QStringLiteral("username"), QStringLiteral("me@example.com")}},
+                variant == Variant::WrongSecret ? QStringLiteral("not-the-app-password-Qx7")
+                                                : QStringLiteral("koofr-app-password")};
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const auto files = m_fake.files();
+        const QString name = QFileInfo(record.uploadedTo).fileName();
+        if (!files.contains(name))
+            return std::nullopt;
+        return files.value(name);
+    }
+    QStringList holdings() const override {
+        QStringList names = m_fake.files().keys();
+        names.sort();
+        return names;
+    }
+    QString failureTitle(const QString&) const override {
+        return QStringLiteral("Unable to upload to Koofr.");
+    }
+    QStringList problems() const override { return m_fake.problems(); }
+
+private:
+    FakeKoofr m_fake{m_server, QStringLiteral("me@example.com"),
+                     QStringLiteral("koofr-app-password")};
+};
+
+// kDrive's API: a drive id and an API token; a record names the file id.
+class KDrive final : public DigestFake {
+public:
+    Status start() override { return startServer(); }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        pointAt(driveaddresses::kdriveApi().key, port);
+        return {{{QStringLiteral("driveId"), QStringLiteral("777")},
+                 {QStringLiteral("folderName"), QStringLiteral("Shared Shots")}},
+                variant == Variant::WrongSecret ? QStringLiteral("not-the-kdrive-token-Qx7")
+                                                : QStringLiteral("kdrive-token")};
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const auto files = m_fake.files();
+        const qint64 id = record.uploadedTo.toLongLong();
+        if (!files.contains(id))
+            return std::nullopt;
+        return files.value(id).sha256;
+    }
+    QStringList holdings() const override {
+        QStringList out;
+        for (const auto& f : m_fake.files())
+            out << f.directory + QLatin1Char('/') + f.name;
+        out.sort();
+        return out;
+    }
+    QString failureTitle(const QString&) const override {
+        return QStringLiteral("Unable to upload to kDrive.");
+    }
+    QStringList problems() const override { return m_fake.problems(); }
+
+private:
+    FakeKDrive m_fake{m_server, QStringLiteral("777"), QStringLiteral("kdrive-token")};
+};
+
+// A drive signed in with OAuth: the access token is the connection's secret, the refresh token
+// lies beside it. OneDrive and Box renew the pair before every upload and retire the old
+// refresh token, so each connection starts from the fake's current pair.
+struct TokenDriveSetup {
+    QString type;
+    QList<QPair<QString, QString>> settings; // client ids and secrets
+    QList<const driveaddresses::Address*> addresses;
+    QCryptographicHash::Algorithm digest = QCryptographicHash::Sha256;
+    bool locatedByLink = true; // else by the name the record ends in
+    QStringList failureTitles;
+    qint64 chunkedSize = 0;
+};
+
+template <class Fake> class TokenDrive final : public DigestFake {
+public:
+    template <class... Arguments>
+    explicit TokenDrive(TokenDriveSetup setup, Arguments&&... arguments)
+        : m_setup(std::move(setup)), m_fake(m_server, std::forward<Arguments>(arguments)...) {}
+
+    Status start() override {
+        for (const auto& [key, value] : m_setup.settings)
+            UserDefaults::standard().setString(key, value);
+        return startServer();
+    }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        for (const auto* address : m_setup.addresses)
+            pointAt(address->key, port);
+        m_wrong = variant == Variant::WrongSecret;
+        return {{}, m_wrong ? QStringLiteral("not-the-access-token-Qx7") : m_fake.accessToken()};
+    }
+    void connectionAdded(const QString& key) override {
+        const Dict record{{QStringLiteral("key"), key},
+                          {QStringLiteral("uploadMethod"), m_setup.type}};
+        (void)ConnectionSecrets::standard().write(
+            record, m_wrong ? QStringLiteral("not-the-refresh-token-Qx7") : m_fake.refreshToken(),
+            SecretKind::Refresh);
+    }
+    QByteArray fingerprint(const QByteArray& bytes) const override {
+        return QCryptographicHash::hash(bytes, m_setup.digest).toHex();
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const auto files = m_fake.files();
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            if (nameOf(it.key()) == (m_setup.locatedByLink ? record.url
+                                                           : QFileInfo(record.uploadedTo).fileName()))
+                return it.value();
+        return std::nullopt;
+    }
+    QStringList holdings() const override {
+        QStringList out;
+        for (const QString& id : m_fake.files().keys())
+            out << id + QLatin1Char(' ') + nameOf(id);
+        out.sort();
+        return out;
+    }
+    QString failureTitle(const QString&) const override { return m_setup.failureTitles.value(0); }
+    QStringList failureTitles(const QString&) const override { return m_setup.failureTitles; }
+    QStringList problems() const override { return m_fake.problems(); }
+    qint64 chunkedSize() const override { return m_setup.chunkedSize; }
+
+private:
+    // What a record finds a stored file by: its link, or its name.
+    QString nameOf(const QString& id) const {
+        if constexpr (requires { m_fake.linkFor(id); }) {
+            if (m_setup.locatedByLink)
+                return m_fake.linkFor(id);
+        }
+        if constexpr (requires { m_fake.fileNames(); })
+            return m_fake.fileNames().value(id);
+        return {};
+    }
+
+    TokenDriveSetup m_setup;
+    Fake m_fake;
+    bool m_wrong = false;
+};
+
+// Backblaze B2's native API: an account id and application key; large files in parts of the
+// size the account's authorization recommends (1 MiB here).
+class B2 final : public HttpFake {
+public:
+    static constexpr qint64 kPart = 1024 * 1024;
+
+    Status start() override {
+        if (const Status s = startServer(); !s)
+            return s;
+        m_fake = std::make_unique<FakeB2>(m_server, QStringLiteral("acc0001"),
+                                          QStringLiteral("K001secretkey"), QStringLiteral("bkt123"),
+                                          kPart);
+        return {};
+    }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        pointAt(providerhosts::b2ApiUrl().key, port);
+        return {{{QStringLiteral("b2_accountId"), QStringLiteral("acc0001")},
+                 {QStringLiteral("b2_bucketId"), QStringLiteral("bkt123")},
+                 {QStringLiteral("b2_bucketName"), QStringLiteral("shots")}},
+                variant == Variant::WrongSecret ? QStringLiteral("K001-not-the-key-Qx7")
+                                                : QStringLiteral("K001secretkey")};
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const auto file = m_fake->file(record.uploadedTo);
+        if (!file)
+            return std::nullopt;
+        return file->bytes;
+    }
+    // The fake finds files by name only: what a failure may leave is a file of its name.
+    QStringList holdings() const override {
+        QStringList out;
+        for (const QString& name : m_watched)
+            if (m_fake->file(name))
+                out << name;
+        return out;
+    }
+    void watch(const QString& name) override { m_watched << name; }
+    // "… Backblaze B2" when no session could be had, "… Backblaze B2." when a transfer failed.
+    QString failureTitle(const QString&) const override { return b2texts::noSessionTitle(); }
+    QStringList problems() const override { return m_fake->problems(); }
+    qint64 chunkedSize() const override { return 3 * kPart + 5; }
+
+private:
+    std::unique_ptr<FakeB2> m_fake;
+    QStringList m_watched;
+};
+
+inline std::unique_ptr<PeerDriver> oneDrive() {
+    namespace a = driveaddresses;
+    return std::make_unique<TokenDrive<FakeMicrosoft>>(
+        TokenDriveSetup{QStringLiteral("onedrive"),
+                        {{a::kOneDriveClientId, QStringLiteral("ms-client")}},
+                        {&a::microsoftLogin(), &a::microsoftGraph()},
+                        QCryptographicHash::Sha256,
+                        true,
+                        {QStringLiteral("Unable to upload file to OneDrive"),
+                         QStringLiteral("Unable to get access key for OneDrive.")},
+                        5LL * 1024 * 1024 + 4321}, // parts of 5 MiB
+        QStringLiteral("ms-client"));
+}
+
+inline std::unique_ptr<PeerDriver> googleDrive() {
+    namespace a = driveaddresses;
+    return std::make_unique<TokenDrive<FakeGoogleDrive>>(TokenDriveSetup{
+        QStringLiteral("drive2"),
+        {{a::kGoogleDriveClientId, QStringLiteral("g-client")}},
+        {&a::googleOAuth(), &a::googleDriveApi(), &a::googleDriveUpload(), &a::googleAccounts()},
+        QCryptographicHash::Sha256,
+        false,
+        {QStringLiteral("Unable to upload file to Google Drive")},
+        0}); // one resumable PUT
+}
+
+inline std::unique_ptr<PeerDriver> box() {
+    namespace a = driveaddresses;
+    return std::make_unique<TokenDrive<FakeBox>>(
+        TokenDriveSetup{QStringLiteral("box"),
+                        {{a::kBoxClientId, QStringLiteral("box-client")},
+                         {a::kBoxClientSecret, QStringLiteral("box-secret")}},
+                        {&a::boxApi(), &a::boxUpload()},
+                        QCryptographicHash::Sha1, // what Box keeps of a file
+                        true,
+                        {QStringLiteral("Unable to upload file to Box"),
+                         QStringLiteral("Unable to get access key for Box.")},
+                        20'000'000 + 4321}, // an upload session from 20,000,000 bytes
+        QStringLiteral("box-client"), QStringLiteral("box-secret"));
+}
+
+inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
+    switch (peer) {
+    case Peer::FakeDropbox: return std::make_unique<Dropbox>();
+    case Peer::FakeKoofr: return std::make_unique<Koofr>();
+    case Peer::FakeKDrive: return std::make_unique<KDrive>();
+    case Peer::FakeMicrosoft: return oneDrive();
+    case Peer::FakeGoogleDrive: return googleDrive();
+    case Peer::FakeBox: return box();
+    case Peer::FakeB2: return std::make_unique<B2>();
+    default: break;
+    }
+    return nullptr;
+}
+
+} // namespace sv::test::conformance::peers
