@@ -51,9 +51,14 @@ inline QString cancel() { return QStringLiteral("Cancel"); }
 // Welcome.
 inline QString welcomeTitle() { return QStringLiteral("Welcome to Skyvessel"); }
 inline QString welcomeIntroduction() {
-    return QStringLiteral("Skyvessel lives in your panel's tray. Upload a file or what you copied from its "
-                          "popover or menu, and the link lands on your clipboard.");
+    return QStringLiteral("Take a screenshot or pick a file: it is uploaded and the link is copied.");
 }
+inline QString welcomeHowTo() {
+    return QStringLiteral("Skyvessel lives in your panel's tray (or in a window of its own where the desktop has "
+                          "no tray). The tray menu's Capture items take a screenshot or a recording, its Upload "
+                          "items send a file or what you copied. Hot keys for them are set on the Shortcuts page.");
+}
+inline QString welcomeShortcuts() { return QStringLiteral("Set Up Hot Keys…"); }
 inline QString welcomeFirstConnection() { return QStringLiteral("Continue to set up the first connection."); }
 inline QString welcomeConnectionsReady() {
     return QStringLiteral("Your connections are ready: uploads go to the active one. Continue adds another "
