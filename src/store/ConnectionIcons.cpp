@@ -41,6 +41,8 @@ QString typeSymbol(const QString& type) {
         {QStringLiteral("sftp"), QStringLiteral("network-server-symbolic")},
         {QStringLiteral("ftp"), QStringLiteral("network-server-symbolic")},
         {QStringLiteral("webdav"), QStringLiteral("network-server-symbolic")},
+        // A folder on this computer.
+        {QStringLiteral("local"), QStringLiteral("folder-symbolic")},
         // Cloud drives and file shares.
         {QStringLiteral("dropbox"), QStringLiteral("folder-remote-symbolic")},
         {QStringLiteral("drive"), QStringLiteral("folder-remote-symbolic")},

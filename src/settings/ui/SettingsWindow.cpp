@@ -119,7 +119,13 @@ void SettingsWindow::fillMenu() {
         item->setSizeHint(QSize(0, menu->heightOfRow(row)));
         const QList<SettingsRow>& rows = SettingsMenuTableViewController::table();
         const QString page = row < rows.size() ? rows.at(row).identifier : QString();
-        item->setIcon(symbolicons::namedSymbol(settingsicons::themeName(page), m_menu->palette().color(QPalette::Text)));
+        // In the text's colour, and in the highlighted text's on the chosen row.
+        const QString symbol = settingsicons::themeName(page);
+        QIcon icon = symbolicons::namedSymbol(symbol, m_menu->palette().color(QPalette::Text));
+        const QIcon chosen = symbolicons::namedSymbol(symbol, m_menu->palette().color(QPalette::HighlightedText));
+        for (const qreal ratio : {1.0, 2.0})
+            icon.addPixmap(chosen.pixmap(QSize(16, 16), ratio), QIcon::Selected);
+        item->setIcon(icon);
     }
     m_menu->setCurrentRow(menu->selectedRow());
     // A page without a row (one opened by name) keeps the sidebar without a current row, or
