@@ -135,6 +135,11 @@ inline QString noTrayNotice() {
 }
 // The tray menu's window, as the desktop's tools (screen readers, window lists) name it.
 inline QString statusMenuWindowTitle() { return QStringLiteral("Skyvessel Menu"); }
+// The link of a notification shown in a window of our own (no notification server, no tray), as
+// written, whatever it holds.
+inline QString noticeLink(const QString& link) {
+    return QStringLiteral("<a href=\"#\">%1</a>").arg(link.toHtmlEscaped());
+}
 // A notification shown by the tray icon itself (no notification server): its title in bold over
 // its text, both as written.
 inline QString trayBalloon(const QString& title, const QString& body) {

@@ -1,5 +1,6 @@
 #include "app/ui/ResultNoticeWindow.h"
 
+#include "app/ShellTexts.h"
 #include "platform/BrowserService.h"
 
 #include <QCursor>
@@ -62,7 +63,7 @@ ResultNoticeWindow::ResultNoticeWindow(const QString& title, const QString& body
         anchor->setObjectName(QStringLiteral("link"));
         anchor->setTextFormat(Qt::RichText);
         anchor->setWordWrap(true);
-        anchor->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(link.toHtmlEscaped()));
+        anchor->setText(shelltexts::noticeLink(link));
         anchor->setAccessibleName(link);
         anchor->setToolTip(link);
         connect(anchor, &QLabel::linkActivated, this, [this, link] {
