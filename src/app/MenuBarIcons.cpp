@@ -1,7 +1,9 @@
 #include "app/MenuBarIcons.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 namespace sv::menubaricons {
 
@@ -111,6 +113,13 @@ QImage image(const QString& name, int size) {
     }
     painter.end();
     return img;
+}
+
+QIcon applicationIcon() {
+    const QIcon set = QGuiApplication::windowIcon();
+    if (!set.isNull())
+        return set;
+    return QIcon(QPixmap::fromImage(image(QStringLiteral("menu-alt"), 256)));
 }
 
 } // namespace sv::menubaricons

@@ -5,6 +5,7 @@
 // menu is open. An unknown name draws nothing (a null image). Every drawing is two-toned (the
 // "-dark" one light on a dark halo, the other dark on a light one), legible on any panel.
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -19,5 +20,8 @@ struct Parsed {
 
 Parsed parse(const QString& name);
 QImage image(const QString& name, int size = 64);
+// The application's icon for its windows: the one the windows carry, or, before the start-up
+// has set it, the same drawing made here.
+QIcon applicationIcon();
 
 } // namespace sv::menubaricons

@@ -1,6 +1,7 @@
 #include "app/ShellServices.h"
 
 #include "app/VXAppDelegate.h"
+#include "app/WindowOpeners.h"
 #include "platform/AlertService.h"
 #include "platform/Clipboard.h"
 #include "platform/UrlOpener.h"
@@ -47,7 +48,14 @@ ShellServices ShellServices::standard() {
     s.alerts = AlertService::shared();
     s.showLogFiles = onDelegate(&VXAppDelegate::openLogFileDirectoryInFinder);
     s.openWindow = [](const QString& name) {
-        if (VXAppDelegate* d = VXAppDelegate::shared())
+        VXAppDelegate* d = VXAppDelegate::shared();
+        if (!d)
+            return;
+        // "NAME:PAGE" as --show reads it.
+        const auto request = WindowOpeners::parseShow({QStringLiteral("--show"), name}, 0);
+        if (request)
+            d->windows().open(request->name, request->arguments);
+        else
             d->windows().open(name);
     };
     s.connectionCount = [] {

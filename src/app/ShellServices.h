@@ -20,7 +20,7 @@ struct ShellServices {
     std::shared_ptr<AlertService> alerts;
     // The log folder in the file manager.
     std::function<void()> showLogFiles;
-    // Opens a window by its opener name.
+    // Opens a window by its opener name ("NAME:PAGE" on one of its pages, as --show does).
     std::function<void(const QString& name)> openWindow;
     // The number of connections the user has.
     std::function<int()> connectionCount;

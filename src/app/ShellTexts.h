@@ -51,9 +51,14 @@ inline QString cancel() { return QStringLiteral("Cancel"); }
 // Welcome.
 inline QString welcomeTitle() { return QStringLiteral("Welcome to Skyvessel"); }
 inline QString welcomeIntroduction() {
-    return QStringLiteral("Skyvessel lives in your panel's tray. Upload a file or what you copied from its "
-                          "popover or menu, and the link lands on your clipboard.");
+    return QStringLiteral("Take a screenshot or pick a file: it is uploaded and the link is copied.");
 }
+inline QString welcomeHowTo() {
+    return QStringLiteral("Skyvessel lives in your panel's tray (or in a window of its own where the desktop has "
+                          "no tray). The tray menu's Capture items take a screenshot or a recording, its Upload "
+                          "items send a file or what you copied. Hot keys for them are set on the Shortcuts page.");
+}
+inline QString welcomeShortcuts() { return QStringLiteral("Set Up Hot Keys…"); }
 inline QString welcomeFirstConnection() { return QStringLiteral("Continue to set up the first connection."); }
 inline QString welcomeConnectionsReady() {
     return QStringLiteral("Your connections are ready: uploads go to the active one. Continue adds another "
@@ -130,6 +135,11 @@ inline QString noTrayNotice() {
 }
 // The tray menu's window, as the desktop's tools (screen readers, window lists) name it.
 inline QString statusMenuWindowTitle() { return QStringLiteral("Skyvessel Menu"); }
+// The link of a notification shown in a window of our own (no notification server, no tray), as
+// written, whatever it holds.
+inline QString noticeLink(const QString& link) {
+    return QStringLiteral("<a href=\"#\">%1</a>").arg(link.toHtmlEscaped());
+}
 // A notification shown by the tray icon itself (no notification server): its title in bold over
 // its text, both as written.
 inline QString trayBalloon(const QString& title, const QString& body) {

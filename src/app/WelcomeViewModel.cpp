@@ -21,6 +21,19 @@ QString WelcomeViewModel::introduction() const {
     return shelltexts::welcomeIntroduction();
 }
 
+QString WelcomeViewModel::howTo() const {
+    return shelltexts::welcomeHowTo();
+}
+
+QString WelcomeViewModel::shortcutsTitle() const {
+    return shelltexts::welcomeShortcuts();
+}
+
+void WelcomeViewModel::openShortcuts() {
+    if (m_services.openWindow)
+        m_services.openWindow(windows::settings + QStringLiteral(":VC_Shortcuts"));
+}
+
 QString WelcomeViewModel::userGuideTitle() const {
     return shelltexts::userGuide();
 }

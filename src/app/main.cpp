@@ -28,6 +28,7 @@
 #include "popover/PopoverListModel.h"
 #include "app/entry/EntryArguments.h"
 #include "app/entry/ImportFlows.h"
+#include "app/ui/ResultNoticeWindow.h"
 #include "app/ui/TrayIcon.h"
 #include "app/ui/WindowGrab.h"
 #include "recording/FfmpegInstaller.h"
@@ -225,18 +226,16 @@ int main(int argc, char** argv) {
                          });
         sv::startuptimes::mark("window icon");
     });
-    // A notification no server takes is shown by the tray itself (when there is one).
+    // A notification no server takes is shown by the tray itself, or where there is none by a
+    // window of our own at the screen's top right, with its link.
     {
-        auto trayShown = std::make_shared<std::atomic<bool>>(tray.isShown());
         auto bus = std::make_shared<sv::DBusUserNotificationCenter>();
         sv::UserNotificationCenter::setCurrent(std::make_shared<sv::FallbackUserNotificationCenter>(
-            bus, [&tray, trayShown](const sv::UserNotificationRequest& request) {
-                if (QThread::currentThread() == qApp->thread())
-                    *trayShown = tray.isShown();
-                if (!*trayShown)
-                    return false;
-                QMetaObject::invokeMethod(&tray, [&tray, title = request.title, body = request.body] {
-                    tray.showMessage(title, body);
+            bus, [&tray](const sv::UserNotificationRequest& request) {
+                const QString link = request.userInfo.value(QStringLiteral("url")).toString();
+                QMetaObject::invokeMethod(&tray, [&tray, title = request.title, body = request.body, link] {
+                    if (!tray.showMessage(title, body))
+                        sv::ResultNoticeWindow::show(title, body, link);
                 });
                 return true;
             }));
@@ -279,6 +278,9 @@ int main(int argc, char** argv) {
             sv::PopoverMenuItems{[](const QString& item) { return sv::StatusMenuModel::title(item); },
                                  [&delegate](const QString& item) { delegate.statusMenu().trigger(item); }},
             [&tray] { return tray.geometry(); }, delegate.previewPopovers());
+        // Without a tray it is the program's window, with the tray menu's items.
+        if (!sv::TrayIcon::trayOnDesktop())
+            popoverWindow->makeStandalone(tray.menu());
         // The "…" button: the popover's own menu, built afresh (connections, shortcuts) each time.
         QObject::connect(popoverWindow.get(), &sv::StatusItemPopupWindow::menuRequested, &tray,
                          [&delegate, &popoverWindow] {
@@ -398,10 +400,18 @@ int main(int argc, char** argv) {
     own.removeAll(QStringLiteral("--quit-when-ready"));
     if (!own.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, own] { delegate.handleArguments(own, {}); });
-    // A desktop without a tray shows no icon: say once where Skyvessel is (a tray that comes up
-    // with the session has had its moment; a headless run has no desktop to say it on).
-    QTimer::singleShot(2000, &tray, [&tray] {
-        if (tray.isShown() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    // A desktop without a tray (no watcher on the bus, no XEmbed tray) shows no icon: the popover
+    // is the program's window instead, open from the start (a headless run has no desktop).
+    const bool headless = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (!headless && !sv::TrayIcon::trayOnDesktop())
+        sv::aftertrayicon::run(&popover, [&popover] {
+            SV_LOG_WARNING(QStringLiteral("No system tray: Skyvessel shows its window instead of a tray icon"));
+            popover.showPopover();
+        });
+    // A tray that did not take the icon: say once where Skyvessel is (a tray that comes up with the
+    // session has had its moment).
+    QTimer::singleShot(2000, &tray, [&tray, headless] {
+        if (tray.isShown() || headless || !sv::TrayIcon::trayOnDesktop())
             return;
         SV_LOG_WARNING(QStringLiteral("No system tray: the tray icon cannot be shown"));
         sv::UserNotificationRequest notice;

@@ -23,6 +23,7 @@ struct HistoryFilterItem {
     QString title;
     QString value; // what the filter matches: extension, connection key, tag id, fixed name, device
     QString icon;  // the file type for kind 0; else the name of a bundled image or a symbol
+    QString connectionType; // a connection's `uploadMethod` (its mark or symbol in the sidebar)
     HistoryFilterItems children;
 
     static HistoryFilterItemPtr make(int type, const QString& title, const QString& value,

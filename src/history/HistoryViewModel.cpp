@@ -326,9 +326,10 @@ void HistoryViewModel::applyFilter(const HistoryFilterSelection& items, const QS
             QString name = dict::getString(record, QStringLiteral("name"));
             if (name.isEmpty())
                 name = it.key();
-            connections.append(
-                HistoryFilterItem::make(HistoryFilterItem::Connection, name, it.key(),
-                                        popoverlook::smallImageNameForConnection(record)));
+            HistoryFilterItemPtr item = HistoryFilterItem::make(HistoryFilterItem::Connection, name, it.key(),
+                                                                popoverlook::smallImageNameForConnection(record));
+            item->connectionType = dict::getString(record, QStringLiteral("uploadMethod"));
+            connections.append(item);
             m_connecitonCache.insert(it.key(), record);
         }
         if (!records.isEmpty())

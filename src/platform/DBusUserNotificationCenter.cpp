@@ -65,11 +65,20 @@ Status DBusUserNotificationCenter::add(const UserNotificationRequest& request) {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         const QString why =
             reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
-        SV_LOG_ERROR(QStringLiteral("Error posting user notification: %1").arg(why));
+        // No server on the bus is the desktop's state, not a fault of this request: said once,
+        // until a server answers again.
+        const bool noServer = reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+                              reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+        if (!noServer)
+            SV_LOG_ERROR(QStringLiteral("Error posting user notification: %1").arg(why));
+        else if (!m_saidUnavailable.exchange(true))
+            SV_LOG_WARNING(QStringLiteral("Notifications are unavailable: no notification service answers on the "
+                                          "session bus (%1)").arg(why));
         return makeError(kAppErrorDomain, 1, QStringLiteral("The notification could not be shown."),
                          {{QStringLiteral("reason"), why}});
     }
     const uint id = reply.arguments().constFirst().toUInt();
+    m_saidUnavailable = false;
     std::lock_guard lock(m_mutex);
     m_pending.insert(id, Pending{request.identifier, request.userInfo});
     return {};

@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QHash>
 #include <QObject>
+#include <atomic>
 #include <mutex>
 
 namespace sv {
@@ -43,6 +44,7 @@ private:
     QHash<uint, Pending> m_pending;
     ActionHandler m_actionHandler;
     ClosedHandler m_closedHandler;
+    std::atomic<bool> m_saidUnavailable{false};
 };
 
 } // namespace sv

@@ -13,7 +13,7 @@ Status FallbackUserNotificationCenter::add(const UserNotificationRequest& reques
     if (shown || !m_fallback)
         return shown;
     if (m_fallback(request)) {
-        SV_LOG_INFO(QStringLiteral("No notification service took \"%1\"; shown by the tray instead").arg(request.title));
+        SV_LOG_DEBUG(QStringLiteral("No notification service took \"%1\"; shown by the application instead").arg(request.title));
         return {};
     }
     return shown;

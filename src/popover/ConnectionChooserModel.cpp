@@ -60,6 +60,7 @@ QList<ChooserRow> ConnectionChooserModel::rowsFor(const List& records) {
         const Dict record = dict::toDict(value);
         ChooserRow row;
         row.id = dict::getString(record, QStringLiteral("key"));
+        row.type = dict::getString(record, QStringLiteral("uploadMethod"));
         row.imageName = popoverlook::bigImageNameForConnection(record);
         row.name = dict::getString(record, QStringLiteral("name"));
         row.shortcutIndex = rows.size() + 1;

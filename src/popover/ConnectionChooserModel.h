@@ -19,6 +19,7 @@ namespace sv {
 // its place in the list counted from 1, with the key that picks it.
 struct ChooserRow {
     QString id;
+    QString type; // its `uploadMethod`
     QString imageName;
     QString name;
     qint64 shortcutIndex = 0;

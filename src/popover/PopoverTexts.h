@@ -24,6 +24,14 @@ inline QString menuToolTip() {
 inline QString windowTitle() {
     return QStringLiteral("Skyvessel Popover");
 }
+// On a desktop without a tray the popover is an ordinary window of this title, with the tray
+// menu's items under a menu of this name.
+inline QString standaloneWindowTitle() {
+    return QStringLiteral("Skyvessel");
+}
+inline QString standaloneMenuTitle() {
+    return QStringLiteral("&Skyvessel");
+}
 
 // Long relative dates ("3 minutes ago").
 inline QString justNow() {

@@ -117,7 +117,8 @@ protected:
 TEST_P(HistoryIdleInTheApp, AnOpenHistoryWindowAndPopoverLeaveTheProcessorAlone) {
     show(QStringLiteral("history"), QStringLiteral("Upload History"));
     EXPECT_LT(busyShare(), 0.02) << "with the history window open";
-    show(QStringLiteral("popover"), QStringLiteral("Skyvessel Popover"));
+    // This display has no tray: the popover is the program's own window.
+    show(QStringLiteral("popover"), QStringLiteral("Skyvessel"));
     EXPECT_LT(busyShare(), 0.02) << "with the popover open over it";
 }
 

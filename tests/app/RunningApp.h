@@ -7,6 +7,10 @@
 #include "TestEnvironment.h"
 #include "support/ProcessRun.h"
 
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -94,6 +98,17 @@ public:
                 if (!line.trimmed().isEmpty())
                     lines << QJsonDocument::fromJson(line).object();
         return lines;
+    }
+    // Everything the application logged so far, all files together.
+    static QString logText() {
+        QString text;
+        QDirIterator it(paths::logFolder(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(f.readAll());
+        }
+        return text;
     }
     static QString keyring(const QString& account) {
         return runProcess("secret-tool", {"lookup", "service", "Skyvessel", "account", account})

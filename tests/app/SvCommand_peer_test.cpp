@@ -37,14 +37,6 @@ protected:
         const ProcessRun run = m_app.svtool({"history", "list", "--json"});
         return run.exitCode == 0 ? int(QJsonDocument::fromJson(run.out).array().size()) : -1;
     }
-    static QString logText() {
-        QString text;
-        QDirIterator it(paths::logFolder(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            text += QString::fromUtf8(readFile(it.next()));
-        return text;
-    }
-
     RunningApp m_app;
     QHash<QString, QString> m_folders;
     QString m_file;
@@ -72,7 +64,7 @@ TEST_F(SvCommand, WithoutASyncFolderAnUploadLogsNoSyncError) {
     const ProcessRun uploaded = m_app.sv({m_file});
     ASSERT_EQ(uploaded.exitCode, 0) << uploaded.err.toStdString();
     ASSERT_EQ(uploads(), 1);
-    const QString log = logText();
+    const QString log = RunningApp::logText();
     ASSERT_FALSE(log.isEmpty()) << "the application keeps a log";
     for (const char* noise : {"Joining failed", "Could not leech", "Connections dict empy"})
         EXPECT_FALSE(log.contains(QLatin1String(noise))) << noise;

@@ -1,7 +1,7 @@
 // Every window that opens by name, as screenshots would show it: at 1×, at twice the scale and
-// with a dark palette, each has a title, opens within the screen and never below what its
-// layout needs, shows every label and button whole, keeps its text legible, and a dialog closes
-// on Escape (the agreement asks first).
+// with a dark palette, each has a title, opens within the screen's free area and never below what
+// its layout needs, shows every label and button whole (a dialog also when made as small as it
+// goes), keeps its text legible, and a dialog closes on Escape (the agreement asks first).
 #include "RecordingAlerts.h"
 #include "TestEnvironment.h"
 #include "peers/XvfbDisplay.h"
@@ -13,6 +13,7 @@
 #include "platform/AlertService.h"
 #include "platform/MemoryClipboard.h"
 #include "platform/ui/DarkPalette.h"
+#include "platform/ui/DialogWindow.h"
 #include "platform/ui/ElidedLabel.h"
 #include "platform/ApplicationSecret.h"
 #include "platform/SecureDefaults.h"
@@ -152,6 +153,19 @@ protected:
             QApplication::processEvents();
             const QStringList wrong = problems(window);
             EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+            const QRect area = window->screen()->availableGeometry();
+            EXPECT_TRUE(area.contains(window->geometry()))
+                << "opens within the screen's free area: " << window->geometry().x() << ","
+                << window->geometry().y() << " " << window->width() << "×" << window->height();
+            // A dialog made as small as it goes still shows every line of its text.
+            if (qobject_cast<DialogWindow*>(window)) {
+                window->resize(1, 1);
+                QApplication::processEvents();
+                const QStringList shrunk = problems(window);
+                EXPECT_TRUE(shrunk.isEmpty()) << "at its smallest, " << window->width() << "×"
+                                              << window->height() << ":\n"
+                                              << shrunk.join(QLatin1Char('\n')).toStdString();
+            }
 
             // Escape: a dialog closes (the agreement asks whether to quit and stays).
             QPointer<QWidget> alive(window);

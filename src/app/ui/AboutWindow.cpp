@@ -2,6 +2,7 @@
 
 #include "app/AboutViewModel.h"
 #include "app/EulaViewModel.h"
+#include "app/MenuBarIcons.h"
 #include "app/ui/EulaWindow.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/TextStyle.h"
@@ -22,7 +23,7 @@ AboutWindow::AboutWindow(AboutViewModel* model, QWidget* parent)
     , m_model(model) {
     QVBoxLayout* layout = contentLayout();
     auto* icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+    icon->setPixmap(menubaricons::applicationIcon().pixmap(QSize(64, 64), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     auto* name = new QLabel(m_model->appName(), this);

@@ -182,19 +182,8 @@ void presentWindow(QWidget* window) {
     WindowFrame::prepareWindow(window, &placed);
     // A window without a kept place opens in the middle of the free area of the pointer's screen,
     // wholly on it.
-    if (!placed && !window->isVisible()) {
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            const QRect area = screen->availableGeometry();
-            QRect frame(QPoint(0, 0), window->size());
-            frame.moveCenter(area.center());
-            frame.moveTopLeft(
-                QPoint(std::max(area.left(), frame.left()), std::max(area.top(), frame.top())));
-            window->move(frame.topLeft());
-        }
-    }
+    if (!placed && !window->isVisible())
+        WindowFrame::centreOnPointerScreen(window);
     windowactivation::prepare(window);
     window->show();
     window->raise();

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/SystemTrayHosts.h"
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/XEmbedTrayIcon.h"
 #include "popover/DropMime.h"
@@ -162,6 +163,12 @@ void TrayIcon::refreshIcon() {
         m_embedded->setIcon(icon);
     else
         m_tray->setIcon(icon);
+}
+
+bool TrayIcon::trayOnDesktop() {
+    if (systemtray::statusNotifierWatcherPresent())
+        return true;
+    return QGuiApplication::platformName() == QLatin1String("xcb") && XEmbedTrayIcon::trayPresent();
 }
 
 bool TrayIcon::isShown() const {

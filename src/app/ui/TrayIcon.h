@@ -42,6 +42,9 @@ public:
     void showMenu();
     // Whether a tray shows the icon (a desktop without one shows nothing).
     bool isShown() const;
+    // Whether the desktop has a tray to show an icon in: a StatusNotifierItem watcher on the
+    // session bus or an XEmbed tray on the display (GNOME without its extension has neither).
+    static bool trayOnDesktop();
     // The tray's own balloon; false when there is no tray to show it.
     bool showMessage(const QString& title, const QString& body);
 

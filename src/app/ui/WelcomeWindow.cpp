@@ -1,11 +1,13 @@
 #include "app/ui/WelcomeWindow.h"
 
+#include "app/MenuBarIcons.h"
 #include "app/WelcomeViewModel.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +18,7 @@ namespace sv {
 WelcomeWindow::WelcomeWindow(WelcomeViewModel* model, QWidget* parent) : DialogWindow(model, parent), m_model(model) {
     QVBoxLayout* layout = contentLayout();
     auto* icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+    icon->setPixmap(menubaricons::applicationIcon().pixmap(QSize(64, 64), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     auto* heading = new QLabel(m_model->heading(), this);
@@ -29,6 +31,18 @@ WelcomeWindow::WelcomeWindow(WelcomeViewModel* model, QWidget* parent) : DialogW
     introduction->setObjectName(QStringLiteral("introduction"));
     introduction->setWordWrap(true);
     layout->addWidget(introduction);
+    auto* howTo = new QLabel(m_model->howTo(), this);
+    howTo->setObjectName(QStringLiteral("howTo"));
+    howTo->setWordWrap(true);
+    layout->addWidget(howTo);
+    auto* shortcuts = new QPushButton(m_model->shortcutsTitle(), this);
+    shortcuts->setObjectName(QStringLiteral("openShortcuts"));
+    shortcuts->setAutoDefault(false);
+    connect(shortcuts, &QPushButton::clicked, m_model, &WelcomeViewModel::openShortcuts);
+    auto* shortcutsRow = new QHBoxLayout;
+    shortcutsRow->addWidget(shortcuts);
+    shortcutsRow->addStretch(1);
+    layout->addLayout(shortcutsRow);
     auto* next = new QLabel(this);
     next->setObjectName(QStringLiteral("nextStep"));
     next->setWordWrap(true);

@@ -48,15 +48,11 @@ void WidgetWindowHost::showWindow(const QString& name, bool centre) {
     // A kit window takes its size from its model, and its place where the user left it.
     bool placed = false;
     WindowFrame::prepareWindow(w, &placed);
-    if (centre && !placed) {
-        if (QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
-            // A window that chose its own size keeps it.
-            if (!w->testAttribute(Qt::WA_Resized))
-                w->adjustSize();
-            QRect frame = w->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            w->move(frame.topLeft());
-        }
+    if (centre && !placed && !w->isVisible()) {
+        // A window that chose its own size keeps it.
+        if (!w->testAttribute(Qt::WA_Resized))
+            w->adjustSize();
+        WindowFrame::centreOnPointerScreen(w);
     }
     // Raised with the starter's activation token when a later start asked for it.
     windowactivation::prepare(w);

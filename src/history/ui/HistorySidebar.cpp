@@ -3,6 +3,7 @@
 #include "history/HistoryWindowModel.h"
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/SymbolIcons.h"
+#include "store/ConnectionIcons.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -87,6 +88,9 @@ void HistorySidebar::rebuild() {
             row->setToolTip(0, item->title);
             if (section.kind == HistorySidebarSection::Tags || section.kind == HistorySidebarSection::Devices)
                 row->setIcon(0, symbolicons::templateIcon(item->icon, ink));
+            else if (section.kind == HistorySidebarSection::Connections)
+                row->setIcon(0, symbolicons::markOrSymbol(connectionicons::providerMark(item->connectionType),
+                                                          connectionicons::typeSymbol(item->connectionType), ink));
             else
                 row->setIcon(0, item->getIcon());
             m_items.insert(row, item);

@@ -27,8 +27,10 @@ QDialogButtonBox* DialogWindow::buttonBox() {
 }
 
 void DialogWindow::setVisible(bool visible) {
-    if (visible)
+    if (visible) {
         m_frame.prepare();
+        m_frame.keepTextWhole();
+    }
     QDialog::setVisible(visible);
 }
 

@@ -3,8 +3,10 @@
 #include "platform/SymbolImages.h"
 #include "platform/SymbolNames.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -63,6 +65,73 @@ QIcon themedIcon(const QString& name, const QString& fallbackName) {
     if (themed.isNull() && !fallbackName.isEmpty())
         themed = QIcon::fromTheme(fallbackName);
     return themed;
+}
+
+namespace {
+
+// Every drawn pixel of `source` in `colour`, at 1× and 2×.
+QIcon inColour(const QIcon& source, const QColor& colour, int size) {
+    QIcon tinted;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap = source.pixmap(QSize(size, size), ratio);
+        if (pixmap.isNull())
+            continue;
+        QPainter p(&pixmap);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRect(QPoint(0, 0), pixmap.size()), colour);
+        p.end();
+        tinted.addPixmap(pixmap);
+    }
+    return tinted;
+}
+
+// A shipped vector file drawn at each scale (sharp at 2×), fitted and centred, in `colour`.
+QIcon fileInColour(const QString& path, const QColor& colour, int size) {
+    QIcon tinted;
+    for (const qreal ratio : {1.0, 2.0}) {
+        const int pixels = static_cast<int>(size * ratio);
+        QImageReader reader(path);
+        const QSize fitted = (reader.size().isEmpty() ? QSize(pixels, pixels) : reader.size())
+                                 .scaled(pixels, pixels, Qt::KeepAspectRatio)
+                                 .expandedTo(QSize(1, 1));
+        reader.setScaledSize(fitted);
+        const QImage drawn = reader.read();
+        if (drawn.isNull())
+            continue;
+        QPixmap pixmap(pixels, pixels);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.drawImage(QPoint((pixels - fitted.width()) / 2, (pixels - fitted.height()) / 2), drawn);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRect(QPoint(0, 0), pixmap.size()), colour);
+        p.end();
+        pixmap.setDevicePixelRatio(ratio);
+        tinted.addPixmap(pixmap);
+    }
+    return tinted;
+}
+
+} // namespace
+
+QIcon namedSymbol(const QString& themeName, const QColor& colour, int size) {
+    if (themeName.isEmpty())
+        return {};
+    ensureTheme();
+    const QIcon source = QIcon::fromTheme(themeName);
+    if (!source.isNull() && !source.pixmap(size, size).isNull())
+        return inColour(source, colour, size);
+    const QString shipped = QStringLiteral(":/symbols/") + themeName + QStringLiteral(".svg");
+    return QFile::exists(shipped) ? fileInColour(shipped, colour, size) : QIcon();
+}
+
+QIcon markOrSymbol(const QString& mark, const QString& themeName, const QColor& colour, int size) {
+    const QString shipped = QStringLiteral(":/providers/") + mark + QStringLiteral(".svg");
+    if (!mark.isEmpty() && !mark.contains(QLatin1Char('/')) && QFile::exists(shipped)) {
+        QIcon drawn = fileInColour(shipped, colour, size);
+        if (!drawn.isNull())
+            return drawn;
+    }
+    return namedSymbol(themeName, colour, size);
 }
 
 QIcon paintedIcon(const QString& symbolName, const QColor& colour, int size) {

@@ -22,5 +22,12 @@ QIcon paintedIcon(const QString& symbolName, const QColor& colour, int size = 16
 // A theme icon by its name, or by `fallbackName`, from the installed theme when the session
 // names none.
 QIcon themedIcon(const QString& name, const QString& fallbackName = {});
+// A symbolic icon by its freedesktop name ("preferences-system-symbolic") from the desktop's
+// theme, else the Adwaita drawing shipped with the application (resources/symbols), in
+// `colour` (the palette's text colour) at 1× and 2×; an empty icon when neither has it.
+QIcon namedSymbol(const QString& themeName, const QColor& colour, int size = 16);
+// A provider's mark shipped in resources/providers (by its file name without ".svg") in
+// `colour`; else the symbol `themeName` as namedSymbol() draws it.
+QIcon markOrSymbol(const QString& mark, const QString& themeName, const QColor& colour, int size = 16);
 
 } // namespace sv::symbolicons

@@ -5,7 +5,9 @@
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/DocumentWindow.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -26,6 +28,27 @@ WindowFrame::WindowFrame(QWidget* window, WindowModel* model) : m_window(window)
 QSize WindowFrame::fitted(QSize wanted, QSize minimum, QSize available) {
     const QSize cap(available.width() * 9 / 10, available.height() * 9 / 10);
     return wanted.expandedTo(minimum).boundedTo(cap);
+}
+
+QPoint WindowFrame::centredIn(const QRect& frame, const QRect& area) {
+    QRect placed(QPoint(0, 0), frame.size());
+    placed.moveCenter(area.center());
+    const int x = std::clamp(placed.x(), area.left(), std::max(area.left(), area.right() + 1 - placed.width()));
+    const int y = std::clamp(placed.y(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height()));
+    return {x, y};
+}
+
+void WindowFrame::centreOnPointerScreen(QWidget* window) {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame's size where the window manager has told it, else the window's own.
+    const QRect frame = window->frameGeometry().isValid() ? window->frameGeometry() : window->geometry();
+    const QPoint corner = centredIn(frame, screen->availableGeometry());
+    // move() places the frame's corner.
+    window->move(corner);
 }
 
 QString WindowFrame::defaultsKey(const QString& windowName) {
@@ -75,6 +98,23 @@ bool WindowFrame::prepare() {
                              std::max(onScreen.top(), onScreen.bottom() + 1 - size.height()));
     m_window->move(x, y);
     return true;
+}
+
+void WindowFrame::keepTextWhole() {
+    if (m_textKept || !m_prepared || !m_window)
+        return;
+    m_textKept = true;
+    QLayout* layout = m_window->layout();
+    if (!qobject_cast<DialogWindow*>(m_window.data()) || !layout || !layout->hasHeightForWidth())
+        return;
+    const QRect area = availableArea(m_window);
+    // Narrower than this the lines would wrap ever more; at that width it is as high as its
+    // wrapped text needs, so no narrowing or lowering cuts a line.
+    const int width = std::max(m_window->minimumSizeHint().width(), m_window->width() * 3 / 5);
+    const int height = std::min(layout->totalHeightForWidth(width), area.height() * 9 / 10);
+    m_window->setMinimumSize(m_window->minimumSize().expandedTo(QSize(width, height)));
+    if (m_window->height() < m_window->minimumHeight())
+        m_window->resize(m_window->width(), m_window->minimumHeight());
 }
 
 void WindowFrame::remember() const {

@@ -4,7 +4,8 @@
 // initial size in logical points, never below what its layout needs, capped to 90 % of the
 // screen's available area; a window whose model keeps its geometry comes back where the user
 // left it (kept per window name in the user defaults under "NSWindow Frame NAME"), as long as
-// that place is still on a screen. Nothing gets a fixed size.
+// that place is still on a screen. Nothing gets a fixed size; a dialog whose text wraps cannot be
+// made so small that a line is cut.
 
 #include <QPointer>
 #include <QRect>
@@ -27,6 +28,16 @@ public:
     bool isPrepared() const { return m_prepared; }
     // Keeps the window's geometry under its name (its object name), when its model keeps one.
     void remember() const;
+    // Once, after prepare(): a dialog whose text wraps gets a minimum size at which all of it
+    // shows (no narrowing or lowering cuts a line).
+    void keepTextWhole();
+
+    // `frame` moved to the middle of `area`, wholly within it (its top left corner on the area
+    // when it is the larger).
+    static QPoint centredIn(const QRect& frame, const QRect& area);
+    // A window without a kept place opens in the middle of the free area of the screen under
+    // the pointer (the tray's, after a click on its icon), else of its own screen.
+    static void centreOnPointerScreen(QWidget* window);
 
     // The size a window gets: `wanted`, at least `minimum`, and neither above 90 % of
     // `available`.
@@ -41,6 +52,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<WindowModel> m_model;
     bool m_prepared = false;
+    bool m_textKept = false;
 };
 
 } // namespace sv

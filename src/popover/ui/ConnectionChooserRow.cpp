@@ -1,6 +1,8 @@
 #include "popover/ui/ConnectionChooserRow.h"
 
 #include "platform/ui/ElidedLabel.h"
+#include "platform/ui/SymbolIcons.h"
+#include "store/ConnectionIcons.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -17,10 +19,13 @@ ConnectionChooserRow::ConnectionChooserRow(const ChooserRow& row, QWidget* paren
     setAttribute(Qt::WA_Hover);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    const QIcon icon(QStringLiteral(":/connections/%1.png").arg(row.imageName));
-    if (!row.imageName.isEmpty() && !icon.availableSizes().isEmpty()) {
+    // The provider's mark, or the symbol of the type's kind.
+    const QIcon icon = symbolicons::markOrSymbol(connectionicons::providerMark(row.type), connectionicons::typeSymbol(row.type),
+                                                 palette().color(QPalette::WindowText), 24);
+    if (!icon.isNull()) {
         auto* picture = new QLabel(this);
-        picture->setPixmap(icon.pixmap(24, 24));
+        picture->setObjectName(QStringLiteral("typeIcon"));
+        picture->setPixmap(icon.pixmap(QSize(24, 24), devicePixelRatioF()));
         picture->setFixedSize(24, 24);
         layout->addWidget(picture);
     }

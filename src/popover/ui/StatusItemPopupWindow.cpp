@@ -1,5 +1,7 @@
 #include "popover/ui/StatusItemPopupWindow.h"
 
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/ui/MenuBuilder.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/WindowActivation.h"
@@ -25,6 +27,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QAction>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegion>
@@ -230,7 +236,63 @@ void StatusItemPopupWindow::applyStatus() {
     m_recordingStop->setVisible(m_listModel.recordingVisible());
 }
 
+void StatusItemPopupWindow::makeStandalone(QMenu* trayMenu) {
+    if (m_standalone)
+        return;
+    m_standalone = true;
+    // A framed window of the palette's colour: nothing of it is see-through.
+    setWindowFlags(Qt::Window);
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setAutoFillBackground(true);
+    setWindowTitle(popovertexts::standaloneWindowTitle());
+    m_topArrow->parentWidget()->hide();
+    m_bottomArrow->parentWidget()->hide();
+    // Its buttons leave it open: only the user closes it.
+    disconnect(&m_model, &StatusItemPopupModel::hideRequested, this, &QWidget::hide);
+    if (trayMenu) {
+        auto* bar = new QMenuBar(this);
+        trayMenu->setTitle(popovertexts::standaloneMenuTitle());
+        bar->addMenu(trayMenu);
+        layout()->setMenuBar(bar);
+    }
+    // A second start while it is open (behind others, on another desktop) raises it.
+    m_raiseObserver = std::make_unique<ScopedObserver>(notes::popoverWillBeShown, [this](const Notification&) {
+        QMetaObject::invokeMethod(this, [this] {
+            if (isVisible())
+                showAsWindow();
+        }, Qt::QueuedConnection);
+    });
+    auto* close = new QAction(this);
+    close->setShortcuts({QKeySequence::Close, QKeySequence(Qt::Key_Escape)});
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+}
+
+void StatusItemPopupWindow::showAsWindow() {
+    if (!isVisible()) {
+        adjustSize();
+        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            // A margin from the panel's corner, wholly within the free area.
+            constexpr int kMargin = 24;
+            const QRect area = screen->availableGeometry();
+            const int x = std::max(area.left(), area.right() + 1 - kMargin - frameGeometry().width());
+            move(x, area.top() + std::min(kMargin, std::max(0, area.height() - frameGeometry().height())));
+        }
+    }
+    windowactivation::prepare(this);
+    show();
+    raise();
+    windowactivation::activate(this);
+}
+
 void StatusItemPopupWindow::showAtIcon() {
+    if (m_standalone) {
+        showAsWindow();
+        return;
+    }
     QRect icon = m_iconPlace ? m_iconPlace() : QRect();
     if (!icon.isValid() || icon.isEmpty())
         icon = QRect(QCursor::pos() - QPoint(11, 11), QSize(22, 22));
@@ -345,7 +407,7 @@ bool StatusItemPopupWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StatusItemPopupWindow::applyShape() {
-    if (m_look->translucent()) {
+    if (m_look->translucent() || m_standalone) {
         clearMask();
         return;
     }
@@ -371,8 +433,9 @@ void StatusItemPopupWindow::applyShape() {
 }
 
 void StatusItemPopupWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape closes the popover, as a click elsewhere does.
-    if (event->key() == Qt::Key_Escape) {
+    // Escape closes the popover, as a click elsewhere does (the stand-alone window's own action
+    // closes it).
+    if (event->key() == Qt::Key_Escape && !m_standalone) {
         m_model.hidePopover();
         return;
     }

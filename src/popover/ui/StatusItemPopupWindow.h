@@ -12,8 +12,10 @@
 #include <QHash>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QToolButton;
 
@@ -24,6 +26,7 @@ class PopoverListModel;
 class PopoverListView;
 class PreviewPopoverRegistry;
 class PyramidView;
+class ScopedObserver;
 class StatusItemPopupModel;
 class WindowTranslucency;
 
@@ -36,8 +39,17 @@ public:
                           PreviewPopoverRegistry* previews = nullptr, QWidget* parent = nullptr);
     ~StatusItemPopupWindow() override;
 
-    // Opens under the tray icon (as the model's showRequested does).
+    // Opens under the tray icon (as the model's showRequested does); a stand-alone window opens
+    // as showAsWindow() does.
     void showAtIcon();
+    // Where the desktop has no tray: before the first showing, the popover becomes an ordinary
+    // window with a frame and a menu bar holding `trayMenu` (the tray menu's items), which stays
+    // open while its buttons are used and closes on Escape, Ctrl+W or its frame's button.
+    void makeStandalone(QMenu* trayMenu);
+    bool isStandalone() const { return m_standalone; }
+    // Shows the stand-alone window at the top right of the pointer's screen (raised and active
+    // when it is open already).
+    void showAsWindow();
     PopoverListView* listView() const { return m_list; }
     PCProgressView* progressView() const { return m_ring; }
     // Where the popover's own menu opens: 20 right of the "…" button's left edge and 10 below
@@ -81,6 +93,8 @@ private:
     QLabel* m_recordingTimer;
     QToolButton* m_recordingStop;
     PopoverListView* m_list;
+    bool m_standalone = false;
+    std::unique_ptr<ScopedObserver> m_raiseObserver;
 };
 
 } // namespace sv

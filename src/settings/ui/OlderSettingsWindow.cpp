@@ -1,5 +1,7 @@
 #include "settings/ui/OlderSettingsWindow.h"
 
+#include "platform/ui/SymbolIcons.h"
+#include "settings/SettingsIcons.h"
 #include "settings/legacy/OlderSettingsTexts.h"
 #include "settings/legacy/VXSettingsViewController.h"
 #include "settings/ui/SettingsWindow.h"
@@ -30,7 +32,10 @@ OlderSettingsWindow::OlderSettingsWindow(VXSettingsViewController* model, const 
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
     for (const OlderSettingsPane& pane : VXSettingsViewController::panes()) {
-        QAction* item = m_toolBar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), pane.label);
+        QAction* item = m_toolBar->addAction(
+            symbolicons::namedSymbol(settingsicons::themeName(pane.identifier),
+                                     m_toolBar->palette().color(QPalette::WindowText), 24),
+            pane.label);
         item->setObjectName(pane.item);
         item->setCheckable(true);
         group->addAction(item);

@@ -1,6 +1,8 @@
 #include "settings/ui/SettingsWindow.h"
 
+#include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
+#include "settings/SettingsIcons.h"
 #include "settings/SettingsSplitViewController.h"
 #include "settings/SettingsTexts.h"
 
@@ -115,7 +117,15 @@ void SettingsWindow::fillMenu() {
         auto* item = new QListWidgetItem(value.value(QStringLiteral("label")).toString(), m_menu);
         item->setData(Qt::UserRole, value.value(QStringLiteral("icon")));
         item->setSizeHint(QSize(0, menu->heightOfRow(row)));
-        item->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        const QList<SettingsRow>& rows = SettingsMenuTableViewController::table();
+        const QString page = row < rows.size() ? rows.at(row).identifier : QString();
+        // In the text's colour, and in the highlighted text's on the chosen row.
+        const QString symbol = settingsicons::themeName(page);
+        QIcon icon = symbolicons::namedSymbol(symbol, m_menu->palette().color(QPalette::Text));
+        const QIcon chosen = symbolicons::namedSymbol(symbol, m_menu->palette().color(QPalette::HighlightedText));
+        for (const qreal ratio : {1.0, 2.0})
+            icon.addPixmap(chosen.pixmap(QSize(16, 16), ratio), QIcon::Selected);
+        item->setIcon(icon);
     }
     m_menu->setCurrentRow(menu->selectedRow());
     // A page without a row (one opened by name) keeps the sidebar without a current row, or

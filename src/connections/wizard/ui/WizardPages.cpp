@@ -3,6 +3,7 @@
 #include "connections/wizard/WizardChooserModel.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
+#include "store/ConnectionIcons.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -54,9 +55,13 @@ WizardHoverViewCustom::WizardHoverViewCustom(WizardChooserModel* model, int inde
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
     icon->setFixedSize(kIconSize, kIconSize);
-    icon->setPixmap(
-        symbolicons::templateIcon(tile.symbol, palette().color(QPalette::Text), kIconSize)
-            .pixmap(kIconSize, kIconSize));
+    // The provider's own mark where one is shipped.
+    const QColor ink = palette().color(QPalette::Text);
+    const QString mark = connectionicons::providerMark(tile.type);
+    const QIcon drawn = mark.isEmpty() ? symbolicons::templateIcon(tile.symbol, ink, kIconSize)
+                                       : symbolicons::markOrSymbol(mark, {}, ink, kIconSize);
+    icon->setPixmap(drawn.isNull() ? symbolicons::templateIcon(tile.symbol, ink, kIconSize).pixmap(kIconSize, kIconSize)
+                                   : drawn.pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(icon);
     auto* label = new QLabel(tile.title, this);
@@ -149,7 +154,7 @@ WizardChooserPage::WizardChooserPage(WizardChooserModel* model, QWidget* parent)
     column->setContentsMargins(16, 20, 16, 16);
     auto* logo = new QLabel(side);
     logo->setObjectName(QStringLiteral("logoImageView"));
-    logo->setPixmap(QApplication::windowIcon().pixmap(72, 72));
+    logo->setPixmap(QApplication::windowIcon().pixmap(QSize(72, 72), devicePixelRatioF()));
     logo->setMinimumSize(72, 72);
     logo->setAlignment(Qt::AlignCenter);
     logo->installEventFilter(this);
