@@ -52,6 +52,7 @@ inline QString createNewRestrictedUrl() { return QStringLiteral("Create new acce
 inline QString createRestrictedUrl() { return QStringLiteral("Create access-restricted URL"); }
 inline QString tags() { return QStringLiteral("Tags"); }
 inline QString noTags() { return QStringLiteral("No tags found."); }
+inline QString tagsUnreadable() { return QStringLiteral("Could not read the tags."); }
 inline QString deleteFrom(const QString& server) { return QStringLiteral("Delete from ") + server; }
 inline QString deleteFromHistory() { return QStringLiteral("Delete from History"); }
 inline QString scheduledHeading() { return QStringLiteral("Scheduled Automatic Deletion"); }

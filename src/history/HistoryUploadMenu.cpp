@@ -34,8 +34,10 @@ std::vector<MenuRow> HistoryUploadMenu::tagToggles(HistoryRecordActions& actions
                                                    const QList<UploadPtr>& uploads, bool enabled) {
     std::vector<MenuRow> rows;
     const std::optional<QList<HistoryStore::TagPtr>> tags = actions.model().allTags();
-    if (!tags)
+    if (!tags) {
+        rows.push_back(info(QStringLiteral("tagsUnreadable"), t::tagsUnreadable()));
         return rows;
+    }
     if (tags->isEmpty()) {
         rows.push_back(info(QStringLiteral("noTags"), t::noTags()));
         return rows;
@@ -106,10 +108,6 @@ std::vector<MenuRow> HistoryUploadMenu::singleRows() const {
                             t::scheduledLine(u->autodeleteType == 2, format.format(u->autodeleteDate))));
         rows.push_back(entry(QStringLiteral("removeScheduledDeletion"), t::removeScheduledDeletion()));
     }
-    // A "Tags" submenu without rows would read as an entry: it holds at least its notice.
-    for (MenuRow& row : rows)
-        if (row.name == QLatin1String("tags") && row.rows.empty())
-            row.rows.push_back(info(QStringLiteral("noTags"), t::noTags()));
     return rows;
 }
 
@@ -122,10 +120,7 @@ std::vector<MenuRow> HistoryUploadMenu::selectionRows() const {
         rows.push_back(info(QStringLiteral("more"), t::moreUploads(n - kNamedUploads)));
     rows.push_back(separator());
     rows.push_back(entry(QStringLiteral("copyUrls"), t::copyUrls()));
-    std::vector<MenuRow> toggles = tagToggles(m_actions, m_selected);
-    if (toggles.empty())
-        toggles.push_back(info(QStringLiteral("noTags"), t::noTags()));
-    rows.push_back(submenu(QStringLiteral("tags"), t::tags(), toggles));
+    rows.push_back(submenu(QStringLiteral("tags"), t::tags(), tagToggles(m_actions, m_selected)));
     rows.push_back(separator());
     rows.push_back(entry(QStringLiteral("deleteUploads"), t::deleteUploads(n)));
     return rows;

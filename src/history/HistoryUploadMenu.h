@@ -25,7 +25,8 @@ public:
     // Runs the entry of that name; false for a name that is no enabled entry of the menu.
     bool perform(const QString& name);
 
-    // One entry per tag of the store ("No tags found." without any); `uploads` empty stands for
+    // One entry per tag of the store ("No tags found." without any, "Could not read the tags."
+    // when reading them failed), never none; `uploads` empty stands for
     // the selection. `enabled` false greys every tag entry.
     static std::vector<MenuRow> tagToggles(HistoryRecordActions& actions,
                                            const QList<UploadPtr>& uploads, bool enabled = true);

@@ -359,11 +359,7 @@ HistoryFilterItems HistoryViewModel::tagFilterItems() {
 }
 
 std::optional<QList<HistoryViewModel::TagPtr>> HistoryViewModel::allTags() {
-    QList<TagPtr> tags = m_store.tags();
-    for (const TagPtr& tag : std::as_const(tags))
-        if (!tag)
-            return std::nullopt;
-    return tags;
+    return m_store.readTags();
 }
 
 QList<HistoryViewModel::TagPtr> HistoryViewModel::tagsOfUpload(const UploadPtr& upload) {

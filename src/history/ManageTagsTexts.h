@@ -16,6 +16,9 @@ inline QString navigationTitle() {
 inline QString emptyText() {
     return QStringLiteral("No tags have been found.");
 }
+inline QString tagsUnreadable() {
+    return QStringLiteral("Could not read the tags.");
+}
 inline QString addTag() {
     return QStringLiteral("Add Tag");
 }

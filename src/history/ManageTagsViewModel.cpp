@@ -51,7 +51,7 @@ QString ManageTagsViewModel::navigationTitle() const {
     return texts::navigationTitle();
 }
 QString ManageTagsViewModel::emptyText() const {
-    return texts::emptyText();
+    return m_unreadable ? texts::tagsUnreadable() : texts::emptyText();
 }
 QString ManageTagsViewModel::addTagTitle() const {
     return texts::addTag();
@@ -105,8 +105,9 @@ TagRuleLook ManageTagsViewModel::ruleLook(const TagRule& rule) {
 void ManageTagsViewModel::reload() {
     QList<TagEntryLook> entries;
     m_rules.clear();
-    for (const HistoryStore::TagPtr& tag :
-         m_history->allTags().value_or(QList<HistoryStore::TagPtr>())) {
+    const std::optional<QList<HistoryStore::TagPtr>> tags = m_history->allTags();
+    m_unreadable = !tags;
+    for (const HistoryStore::TagPtr& tag : tags.value_or(QList<HistoryStore::TagPtr>())) {
         TagEntryLook entry{
             tag->identifier, tag->name, tag->color.isEmpty() ? texts::tagSymbol() : tag->color, {}};
         for (const HistoryStore::TagRulePtr& rule : m_history->rulesOfTag(tag)) {

@@ -42,7 +42,7 @@ class ManageTagsViewModel : public WindowModel {
     Q_PROPERTY(QString navigationTitle READ navigationTitle CONSTANT)
     Q_PROPERTY(QSize minimumSize READ minimumSize CONSTANT)
     Q_PROPERTY(bool empty READ isEmpty NOTIFY tagsChanged)
-    Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY tagsChanged)
     Q_PROPERTY(QString addTagTitle READ addTagTitle CONSTANT)
     Q_PROPERTY(QString addTagSymbol READ addTagSymbol CONSTANT)
     Q_PROPERTY(QString addRuleTitle READ addRuleTitle CONSTANT)
@@ -82,6 +82,7 @@ public:
     // Every tag by name, as read at the last change.
     const QList<TagEntryLook>& tags() const { return m_tags; }
     bool isEmpty() const { return m_tags.isEmpty(); }
+    // "No tags have been found.", or that they could not be read.
     QString emptyText() const;
     QString addTagTitle() const;
     QString addTagSymbol() const;
@@ -145,6 +146,7 @@ private:
     TagRuleSheetModel* m_ruleSheet;
     SymbolPickerModel* m_symbolPicker;
     QList<TagEntryLook> m_tags;
+    bool m_unreadable = false; // the last reload could not read the tags
     QHash<QString, HistoryStore::TagRulePtr> m_rules; // shown rules by identifier
 
     bool m_showingAddTagAlert = false;

@@ -636,9 +636,12 @@ HistoryStore::readUploads(SqliteStatement& query, Payload payload, Error* error)
     return rows;
 }
 
-QList<HistoryStore::TagPtr> HistoryStore::fetchTags(const char* where, const QString& argument) {
+QList<HistoryStore::TagPtr> HistoryStore::fetchTags(const char* where, const QString& argument,
+                                                   bool* failed) {
     assertMainThread();
     QList<TagPtr> result;
+    if (failed)
+        *failed = !m_db;
     if (!m_db)
         return result;
     const QByteArray sql = QByteArray("SELECT id, identifier, name, color FROM Tag ") + where;
@@ -651,8 +654,11 @@ QList<HistoryStore::TagPtr> HistoryStore::fetchTags(const char* where, const QSt
         if (!m_tags.deleted.contains(tag->rowId))
             result.append(adopt(m_tags.loaded, std::move(tag)));
     }
-    if (query.failed())
+    if (query.failed()) {
         SV_LOG_ERROR(QStringLiteral("Failed to fetch tags: %1").arg(query.error().toString()));
+        if (failed)
+            *failed = true;
+    }
     return result;
 }
 
@@ -682,6 +688,14 @@ QList<HistoryStore::UploadPtr> HistoryStore::historyFetchRequest() {
 
 QList<HistoryStore::TagPtr> HistoryStore::tags() {
     return fetchTags("ORDER BY name ASC");
+}
+
+std::optional<QList<HistoryStore::TagPtr>> HistoryStore::readTags() {
+    bool failed = false;
+    QList<TagPtr> tags = fetchTags("ORDER BY name ASC", {}, &failed);
+    if (failed)
+        return std::nullopt;
+    return tags;
 }
 
 QList<HistoryStore::TagRulePtr> HistoryStore::tagRules() {

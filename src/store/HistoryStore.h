@@ -86,6 +86,8 @@ public:
     // Saved uploads, newest first.
     QList<UploadPtr> historyFetchRequest();
     QList<TagPtr> tags(); // by name
+    // The tags by name; none when they could not be read (logged) or the store is closed.
+    std::optional<QList<TagPtr>> readTags();
     QList<TagRulePtr> tagRules();
     QList<TagRulePtr> rulesForTag(const QString& tagIdentifier);
     QList<UploadPtr> uploadsForTag(const QString& tagIdentifier);
@@ -329,7 +331,7 @@ private:
                                                 Error* error);
     // Fills in a record's payload left in the file.
     Status readPayload(Upload& upload);
-    QList<TagPtr> fetchTags(const char* sql, const QString& argument = {});
+    QList<TagPtr> fetchTags(const char* sql, const QString& argument = {}, bool* failed = nullptr);
     QList<TagRulePtr> fetchRules(const char* sql, const QString& argument = {});
     Status writeChanges(const Changed<Upload>& uploads, const Changed<Tag>& tags,
                         const Changed<TagRule>& rules);

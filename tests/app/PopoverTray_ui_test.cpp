@@ -1,12 +1,15 @@
 // The popover on a real X display with a system tray (trayer): a click on the tray icon opens
 // the window named "Skyvessel Popover" by the icon, and a second click hides it; it has one width
-// at every opening, and takes the keyboard (arrows, Return, the menu keys, Escape).
+// at every opening, lies within a short screen at twice the scale, and takes the keyboard
+// (arrows, Return, the menu keys, Escape).
 #include "TestEnvironment.h"
+#include "peers/XvfbDisplay.h"
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
 #include "support/ProcessRun.h"
 
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -52,12 +55,19 @@ QString trayIconWindow() {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-// The window's width in pixels, from the X server.
-int windowWidth(const QString& id) {
+// The window's place and size in pixels on the screen, from the X server.
+QRect windowGeometry(const QString& id) {
     const QString info = runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}).text();
-    static const QRegularExpression width(QStringLiteral("Width:\\s+(\\d+)"));
-    const QRegularExpressionMatch m = width.match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
+    const auto number = [&info](const char* label) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+            number("Height")};
+}
+int windowWidth(const QString& id) {
+    return windowGeometry(id).width();
 }
 
 class PopoverTray : public ::testing::Test {
@@ -66,13 +76,21 @@ protected:
     virtual QString scale() const { return {}; }
     // Before the application starts (history records).
     virtual void prepare() {}
+    // A screen of this geometry ("1280x800x24") of the test's own; empty: the session's display.
+    virtual QString screen() const { return {}; }
 
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs an X display (scripts/test provides one)";
-        for (const char* tool : {"trayer", "xdotool", "xwininfo"})
+        for (const char* tool : {"trayer", "xdotool", "xwininfo", "Xvfb"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        if (!screen().isEmpty()) {
+            // Every program this test starts, and its own X requests, go to that screen.
+            ASSERT_TRUE(m_display.start(screen()));
+            m_sessionDisplay = qgetenv("DISPLAY");
+            qputenv("DISPLAY", m_display.name().toLocal8Bit());
+        }
         ASSERT_EQ(svtool({"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"}), 0);
         ASSERT_EQ(svtool({"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"}),
                   0);
@@ -99,6 +117,8 @@ protected:
                     p->kill();
                 p->waitForFinished(2000);
             }
+        if (!m_sessionDisplay.isEmpty())
+            qputenv("DISPLAY", m_sessionDisplay);
     }
     void clickIcon() {
         ASSERT_EQ(runProcess(QStringLiteral("xdotool"),
@@ -109,6 +129,8 @@ protected:
                   0);
     }
 
+    sv::test::XvfbDisplay m_display;
+    QByteArray m_sessionDisplay;
     QProcess m_tray;
     QProcess m_app;
     QString m_icon;
@@ -153,6 +175,33 @@ TEST_P(PopoverTrayAtScale, EveryOpeningHasTheSameWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PopoverTrayAtScale, ::testing::Values(1, 2));
+
+// A laptop's 1280 × 800 screen at twice the scale: the popover's list gives up rows, so that the
+// whole popover lies on the screen below the icon, at its second opening too.
+class PopoverOnAShortScreen : public PopoverTray {
+protected:
+    QString scale() const override { return QStringLiteral("2"); }
+    QString screen() const override { return QStringLiteral("1280x800x24"); }
+};
+
+TEST_F(PopoverOnAShortScreen, ItLiesWithinTheScreen) {
+    const QString title = QStringLiteral("Skyvessel Popover");
+    const QRect screenArea(0, 0, 1280, 800);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        clickIcon();
+        QStringList shown;
+        ASSERT_TRUE(
+            sv::test::waitUntil([&] { return !(shown = visibleWindows(title)).isEmpty(); }, 10000));
+        const QRect popover = windowGeometry(shown.first());
+        EXPECT_TRUE(screenArea.contains(popover))
+            << popover.x() << "," << popover.y() << " " << popover.width() << "x" << popover.height();
+        // Under the icon, not over it.
+        EXPECT_GE(popover.top(), windowGeometry(m_icon).bottom());
+        clickIcon();
+        ASSERT_TRUE(sv::test::waitUntil([&] { return visibleWindows(title).isEmpty(); }, 10000));
+    }
+}
 
 QString clipboard() {
     return runProcess(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),

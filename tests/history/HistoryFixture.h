@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace sv::test {
 
@@ -60,6 +61,17 @@ protected:
         for (const auto& u : uploads)
             out << u->originalFilename;
         return out;
+    }
+
+    // A write to the file through a connection other than the store's (another process).
+    void writeElsewhere(const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(m_store->path().toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(db);
     }
 
     std::unique_ptr<HistoryStore> m_store;

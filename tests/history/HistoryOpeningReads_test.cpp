@@ -33,16 +33,6 @@ protected:
         return std::make_unique<HistoryWindowModel>(model(), services,
                                                     std::make_shared<HeadlessAlertService>());
     }
-    // A write to the file through a connection other than the store's (another process).
-    void writeElsewhere(const char* sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(m_store->path().toUtf8().constData(), &db), SQLITE_OK);
-        sqlite3_busy_timeout(db, 5000);
-        char* message = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-        sqlite3_free(message);
-        sqlite3_close(db);
-    }
     // The same file through a new store, with no record handed out (memory would count).
     void reopen() {
         const QString path = m_store->path();

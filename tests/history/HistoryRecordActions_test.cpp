@@ -413,4 +413,18 @@ TEST_F(HistoryUploadMenuTest, ATagToggleTakesAMixedTagOffAllAndPutsItOnAll) {
     EXPECT_TRUE(m_store->uploadsWithKeys({b->rowId}).first()->tags.contains(tag->identifier));
 }
 
+TEST_F(HistoryUploadMenuTest, TagsThatCannotBeReadAreNotCalledNone) {
+    const auto a = record(QStringLiteral("a"));
+    const auto b = record(QStringLiteral("b"));
+    // Another process left the history without its tag table.
+    writeElsewhere("ALTER TABLE Tag RENAME TO TagGone");
+    const QStringList unreadable{QStringLiteral("Could not read the tags.")};
+    EXPECT_EQ(titles(row(HistoryUploadMenu(*m_actions, a).rows(), QStringLiteral("tags"))->rows), unreadable);
+    m_vm->setSelectedUploads({a->rowId, b->rowId});
+    const HistoryUploadMenu selection(*m_actions, a);
+    ASSERT_TRUE(selection.selectionForm());
+    EXPECT_EQ(titles(row(selection.rows(), QStringLiteral("tags"))->rows), unreadable);
+    EXPECT_FALSE(HistoryUploadMenu::tagToggles(*m_actions, {}).front().enabled);
+}
+
 } // namespace

@@ -8,6 +8,8 @@
 #include "links/LinkCopy.h"
 #include "platform/Clipboard.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -141,6 +143,37 @@ TEST_F(HistoryWindowTest,
         EXPECT_TRUE(waitFor([&] { return QToolTip::text() == helps.at(b); }, 3000))
             << b << QToolTip::text().toStdString();
     }
+
+    // And to assistive technologies: each row holds its three buttons by name, where they are
+    // drawn, and pressing one there does what a click does.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w->list());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->childCount(), 3);
+    QAccessibleInterface* item = list->child(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->role(), QAccessible::ListItem);
+    EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("c.png"));
+    EXPECT_EQ(list->indexOfChild(item), 0);
+    EXPECT_EQ(item->parent(), list);
+    ASSERT_EQ(item->childCount(), 3);
+    const QPoint origin = w->list()->viewport()->mapToGlobal(QPoint(0, 0));
+    for (int b = 0; b < 3; ++b) {
+        QAccessibleInterface* button = item->child(b);
+        ASSERT_NE(button, nullptr) << b;
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        EXPECT_EQ(button->text(QAccessible::Name), helps.at(b));
+        EXPECT_EQ(button->rect(), HistoryRowDelegate::buttonRect(first, b).translated(origin));
+        EXPECT_EQ(button->parent(), item);
+        EXPECT_EQ(item->indexOfChild(button), b);
+        const QPoint centre = button->rect().center();
+        EXPECT_EQ(list->childAt(centre.x(), centre.y()), item);
+        EXPECT_EQ(item->childAt(centre.x(), centre.y()), button);
+    }
+    QAccessibleActionInterface* copy = item->child(0)->actionInterface();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    copy->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(m_copied, QStringList{QStringLiteral("https://x.test/c.png")});
 }
 
 TEST_F(HistoryWindowTest, RowsFollowTheSelectionAndTheirButtonsAndMenu) {

@@ -284,4 +284,15 @@ TEST_F(ManageTagsTest, HeadlessAlertsLogTheFieldAndTakeTheTypedName) {
     EXPECT_EQ(lines.at(1)[QStringLiteral("fieldText")].toString(), QStringLiteral("Typed"));
 }
 
+TEST_F(ManageTagsTest, TagsThatCannotBeReadAreNotCalledNone) {
+    const auto m = manager();
+    EXPECT_EQ(m->emptyText(), QStringLiteral("No tags have been found."));
+    writeElsewhere("ALTER TABLE Tag RENAME TO TagGone");
+    QSignalSpy changed(m.get(), &ManageTagsViewModel::tagsChanged);
+    m->reload();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(m->isEmpty());
+    EXPECT_EQ(m->emptyText(), QStringLiteral("Could not read the tags."));
+}
+
 } // namespace

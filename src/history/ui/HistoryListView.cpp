@@ -1,6 +1,7 @@
 #include "history/ui/HistoryListView.h"
 
 #include "history/HistoryWindowModel.h"
+#include "history/ui/HistoryListAccessible.h"
 #include "history/ui/HistoryRowDelegate.h"
 #include "platform/ui/MenuBuilder.h"
 
@@ -22,6 +23,7 @@ HistoryListView::HistoryListView(HistoryWindowModel* model, QWidget* parent)
     , m_model(model)
     , m_delegate(new HistoryRowDelegate(model->uploads(), this)) {
     setObjectName(QStringLiteral("uploads"));
+    installHistoryListAccessible();
     // Before the model: with one, changing the scroll mode places every row at once.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -121,17 +123,20 @@ void HistoryListView::mouseReleaseEvent(QMouseEvent* event) {
     if (button >= 0) {
         const QModelIndex index = indexAt(pos);
         if (index.isValid() && m_model->uploads()->keyAt(index.row()) == m_pressKey &&
-            HistoryRowDelegate::buttonAt(visualRect(index), pos) == button) {
-            if (button == 0)
-                m_model->copyRow(m_pressKey);
-            else if (button == 1)
-                m_model->openRow(m_pressKey);
-            else
-                m_model->deleteRowFromServer(m_pressKey);
-        }
+            HistoryRowDelegate::buttonAt(visualRect(index), pos) == button)
+            pressRowButton(m_pressKey, button);
         return;
     }
     QListView::mouseReleaseEvent(event);
+}
+
+void HistoryListView::pressRowButton(qint64 key, int button) {
+    if (button == 0)
+        m_model->copyRow(key);
+    else if (button == 1)
+        m_model->openRow(key);
+    else if (button == 2)
+        m_model->deleteRowFromServer(key);
 }
 
 void HistoryListView::mouseMoveEvent(QMouseEvent* event) {

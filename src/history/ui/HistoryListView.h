@@ -26,6 +26,8 @@ public:
     void showSelection();
     // Places every row, with the model's heights.
     void doItemsLayout() override;
+    // What a click on the row's button 0 (copy), 1 (open) or 2 (delete from the server) does.
+    void pressRowButton(qint64 key, int button);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -66,6 +66,9 @@ ManageTagsWindow::ManageTagsWindow(ManageTagsViewModel* model, QWidget* parent)
     auto* emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch();
     auto* emptyText = new QLabel(m_model->emptyText(), empty);
+    emptyText->setObjectName(QStringLiteral("emptyText"));
+    connect(m_model, &ManageTagsViewModel::tagsChanged, emptyText,
+            [this, emptyText] { emptyText->setText(m_model->emptyText()); });
     emptyText->setAlignment(Qt::AlignCenter);
     makeSecondary(emptyText);
     emptyLayout->addWidget(emptyText);

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <utility>
@@ -29,6 +31,21 @@ QWidget* parentFor(const FilePanelRequest& request) {
                 return window;
     QWidget* active = QApplication::activeWindow();
     return active && !active->testAttribute(Qt::WA_DeleteOnClose) ? active : nullptr;
+}
+
+// The folder the panel's name field names, when it names an existing one (relative to the folder
+// shown, "~" for the home folder); empty otherwise. What was typed there is what the user chose,
+// whatever the panel was showing when Return closed it.
+QString typedFolder(const QFileDialog* dialog) {
+    const auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QString typed = field ? field->text().trimmed() : QString();
+    // Several names in quotes are a selection of the list, never one typed folder.
+    if (typed.isEmpty() || typed.contains(QLatin1Char('"')))
+        return {};
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+        typed = QDir::homePath() + typed.mid(1);
+    const QFileInfo folder(dialog->directory().absoluteFilePath(typed));
+    return folder.isDir() ? QDir::cleanPath(folder.absoluteFilePath()) : QString();
 }
 
 QString nameFilter(const QStringList& suffixes) {
@@ -83,6 +100,9 @@ void WidgetFilePanel::present(const FilePanelRequest& request, Completion comple
             const QStringList chosen = dialog->selectedFiles();
             QString path =
                 result == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString();
+            if (mode == FilePanelMode::ChooseFolder && result == QDialog::Accepted)
+                if (const QString typed = typedFolder(dialog); !typed.isEmpty())
+                    path = typed;
             if (mode == FilePanelMode::Save)
                 path = withAllowedSuffix(path, suffixes);
             if (*done)

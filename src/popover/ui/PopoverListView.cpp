@@ -99,6 +99,23 @@ int PopoverListView::visibleBottomY() const {
     return std::max(0, doc->height() - verticalScrollBar()->value() - viewport()->height());
 }
 
+void PopoverListView::fitHeight(int height) {
+    const int fitted = std::clamp(height, kLeastViewportHeight, kViewportHeight);
+    if (fitted == m_model.viewportHeight())
+        return;
+    setFixedHeight(fitted);
+    // The views around the list are as tall as it is at once, not once their layouts' next
+    // turn comes: the window is sized and placed from them now.
+    for (QWidget* w = parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        w->updateGeometry();
+    m_model.setViewportHeight(fitted);
+    // Rows laid out for the old height may now need the scroll bar beside them.
+    if (!m_pending && widget() && m_model.emptyState().isEmpty()) {
+        m_pending = buildDocument();
+        installNow();
+    }
+}
+
 void PopoverListView::installNow(bool scrollToBottom) {
     if (!m_pending)
         return;
@@ -118,7 +135,7 @@ QWidget* PopoverListView::buildDocument() {
     doc->setObjectName(QStringLiteral("documentView"));
     const int height = m_model.documentHeight();
     // As wide as the list less its scroll bar when the rows need one, so no row runs under it.
-    const int width = height > kViewportHeight
+    const int width = height > m_model.viewportHeight()
                           ? PopoverListModel::kWidth - verticalScrollBar()->sizeHint().width()
                           : PopoverListModel::kWidth;
     doc->resize(width, height);

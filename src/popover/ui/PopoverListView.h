@@ -27,6 +27,8 @@ class PopoverListView : public QScrollArea {
 public:
     // The visible height of the list: four rows and the 38 points under them.
     static constexpr int kViewportHeight = 4 * 59 + 38;
+    // The least it gives up to on a short screen: one row.
+    static constexpr int kLeastViewportHeight = 59;
 
     PopoverListView(PopoverListModel& model, PreviewPopoverRegistry* previews,
                     QWidget* parent = nullptr);
@@ -36,6 +38,9 @@ public:
     QWidget* document() const { return widget(); }
     // The visible part's distance from the bottom of the document.
     int visibleBottomY() const;
+    // The list as tall as `height` allows, between one row and its own height; the rows shown
+    // are laid out again for a new height.
+    void fitHeight(int height);
 
 Q_SIGNALS:
     void copyRequested(const QString& link);

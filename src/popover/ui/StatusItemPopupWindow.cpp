@@ -303,6 +303,10 @@ void StatusItemPopupWindow::showAtIcon() {
     const PopoverPlacement place = m_model.place(icon, sizeHint(), visible, icon.width());
     m_topArrow->parentWidget()->setVisible(place.below);
     m_bottomArrow->parentWidget()->setVisible(!place.below);
+    // On a short screen (or at a large scale) the list gives up rows, so that all of the popover
+    // lies within the screen's available area on its side of the icon.
+    const int room = place.below ? visible.bottom() - icon.bottom() : icon.top() - visible.top();
+    m_list->fitHeight(room - (sizeHint().height() - m_list->maximumHeight()));
     adjustSize();
     const QPoint topLeft = m_model.place(icon, size(), visible, icon.width()).topLeft;
     // The pointer over the icon, also where the screen's edge moved the window.

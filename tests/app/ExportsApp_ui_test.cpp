@@ -1,22 +1,28 @@
-// Export Preferences… of the running application's Sync page, as a user does it: the passphrase
-// typed twice into the sheet and the file's path into the save panel with real key presses, and the
-// `.svpref` written for the user alone imports into a second installation (another HOME) with the
-// synced keys set here.
+// Exports of the running application, as a user makes them with real key presses and clicks:
+// Export Preferences… of the Sync page (the passphrase typed twice into the sheet and the file's
+// path into the save panel; the `.svpref` written for the user alone imports into a second
+// installation, another HOME, with the synced keys set here) and the history's JSON export (a
+// folder's path typed into the folder panel, the file written there).
 #include "RunningApp.h"
 #include "app/entry/PreferencesImport.h"
+#include "history/VXHistoryViewController.h"
+#include "history/ui/ListHistoryWindow.h"
 #include "peers/XvfbDisplay.h"
+#include "store/HistoryStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace sv;
 using namespace sv::test;
 
 namespace {
 
-class PreferencesExportInTheApp : public ::testing::Test {
+class ExportsInTheApp : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
@@ -59,6 +65,7 @@ protected:
         QList<QStringList> out = firstStartSeen();
         for (const QStringList& s : settingsToCarry())
             out.append({s[0], "write", s[1], s[2], "--type", s[3]});
+        out.append({"history", "generate", "--rows", "3", "--seed", "7"});
         return out;
     }
     static QString exported() { return home() + QStringLiteral("/exports/Mine.svpref"); }
@@ -77,6 +84,20 @@ protected:
     bool key(const QString& keys) const {
         return x({"key", "--clearmodifiers", keys}).exitCode == 0;
     }
+    bool activate(qulonglong window) const {
+        return x({"windowactivate", "--sync", QString::number(window)}).exitCode == 0;
+    }
+    // Where a child of the list-style history window lies in it: the same window laid out here,
+    // by the same code and fonts (its tool bar starts at the leading edge, whatever the width).
+    static QPoint listHistoryChildAt(const QString& name) {
+        ListHistoryWindow window(new VXHistoryViewController);
+        window.show();
+        waitUntil([&] { return window.isVisible(); }, 5000);
+        QCoreApplication::processEvents();
+        const QWidget* child = window.findChild<QWidget*>(name);
+        EXPECT_NE(child, nullptr) << name.toStdString();
+        return child ? child->mapTo(&window, child->rect().center()) : QPoint();
+    }
     // svtool in a second installation: a HOME and XDG folders of its own.
     ProcessRun secondInstallation(const QStringList& arguments) {
         const QString other = home() + QStringLiteral("/second-home");
@@ -94,7 +115,7 @@ protected:
     RunningApp m_app;
 };
 
-TEST_F(PreferencesExportInTheApp,
+TEST_F(ExportsInTheApp,
        ATypedPassphraseWritesAPrivateFileThatAnotherInstallationImports) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(exported()).path()));
     const ProcessRun show =
@@ -157,6 +178,50 @@ TEST_F(PreferencesExportInTheApp,
         const ProcessRun read = secondInstallation({carried[0], "read", carried[1]});
         EXPECT_EQ(read.text().trimmed(), carried[2])
             << carried[1].toStdString() << ": " << read.err.toStdString();
+    }
+}
+
+// A folder's path typed into the folder panel, and Return pressed at once: the file goes to that
+// folder, not to the one the panel showed (the home folder), whether the path is whole, relative
+// to the folder shown or starts at "~".
+TEST_F(ExportsInTheApp, TheHistoryGoesToTheFolderTypedIntoThePanel) {
+    const QString folder = home() + QStringLiteral("/exports/history");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString written = folder + QLatin1Char('/') + VXHistoryViewController::exportFileName();
+    const QString inHome = home() + QLatin1Char('/') + VXHistoryViewController::exportFileName();
+    const ProcessRun show = m_app.run(programPath("skyvessel"), {"--show", "list-history"});
+    ASSERT_EQ(show.exitCode, 0) << show.err.toStdString();
+    qulonglong window = 0;
+    ASSERT_TRUE(waitUntil([&] { return (window = windowNamed("History")) != 0; }, 20000))
+        << "no history window";
+    const QPoint exportAt = listHistoryChildAt(QStringLiteral("export"));
+    const QString title = QStringLiteral("Select where to save your upload history as JSON file:");
+    for (const QString& typed :
+         {folder, QStringLiteral("exports/history"), QStringLiteral("~/exports/history/")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QFile::remove(written);
+        QFile::remove(inHome);
+        ASSERT_TRUE(activate(window));
+        ASSERT_EQ(x({"mousemove", "--window", QString::number(window),
+                     QString::number(exportAt.x()), QString::number(exportAt.y()), "click", "1"})
+                      .exitCode,
+                  0);
+        qulonglong panel = 0;
+        ASSERT_TRUE(waitUntil([&] { return (panel = windowNamed(title)) != 0; }, 20000))
+            << "no folder panel";
+        ASSERT_TRUE(activate(panel));
+        // The name field has the focus.
+        ASSERT_TRUE(type(typed));
+        ASSERT_TRUE(key(QStringLiteral("Return")));
+        ASSERT_TRUE(waitUntil(
+            [&] { return QFileInfo::exists(written) || QFileInfo::exists(inHome); }, 20000))
+            << "no file written";
+        EXPECT_TRUE(QFileInfo::exists(written)) << "not in " << folder.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(inHome)) << "written to the home folder";
+        EXPECT_TRUE(waitUntil([&] { return windowNamed(title) == 0; })) << "the panel stayed";
+        QFile file(written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).array().size(), 3);
     }
 }
 
