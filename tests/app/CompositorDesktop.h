@@ -54,7 +54,7 @@ inline QRgb blended(QRgb under, QColor over, double alpha) {
 // The share of points of a grid over `area` (skipping `except`) where `after` is `before` with
 // `over` blended in at `alpha`.
 inline double shareBlended(const QImage& before, const QImage& after, const QRect& area,
-                    const QRect& except, QColor over, double alpha) {
+                           const QRect& except, QColor over, double alpha) {
     int matching = 0, all = 0;
     for (int y = area.top() + 5; y < area.bottom(); y += 23)
         for (int x = area.left() + 5; x < area.right(); x += 29) {

@@ -44,9 +44,8 @@ TEST_F(CompositorDesktop, ALongLinkInLargeTypeIsSetWholeInsideTheWindow) {
                 << "the window reaches the screen's edge";
             const QImage picture =
                 screenWhere([&](const QImage& p) { return lightPixels(p, type.frame) > 0; });
-            saveForTheLog(picture, QStringLiteral("large-type-long-%1x-%2")
-                                       .arg(scale)
-                                       .arg(link.size()));
+            saveForTheLog(picture,
+                          QStringLiteral("large-type-long-%1x-%2").arg(scale).arg(link.size()));
             const QRect ink = inkBox(picture, type.frame);
             ASSERT_FALSE(ink.isEmpty()) << "the link is not drawn";
             // Clear of every edge: text cut by the window would run into them.
@@ -63,8 +62,7 @@ TEST_F(CompositorDesktop, ALongLinkInLargeTypeIsSetWholeInsideTheWindow) {
                           "click", "1", "mousemove", "1279", "799"});
             ASSERT_TRUE(waitUntil(
                 [&] {
-                    return shareBlended(before, screen(), type.frame, QRect(), Qt::black, 0) >
-                           0.95;
+                    return shareBlended(before, screen(), type.frame, QRect(), Qt::black, 0) > 0.95;
                 },
                 20000))
                 << "large type stayed";

@@ -185,10 +185,12 @@ bool uniform(const QImage& picture, const QRect& strip) {
 TEST_F(CompositorDesktop, TheChooserAndTheDropZoneFollowACompositorThatStartsAndStops) {
     const QList<Backdrop> windows{
         // Above the header, left of the close button.
-        {QStringLiteral("connection-chooser"), {},
+        {QStringLiteral("connection-chooser"),
+         {},
          [](const QRect& f) { return QRect(f.left() + 20, f.top() + 3, f.width() - 80, 6); }},
         // Above the icon, inside the rounding.
-        {QStringLiteral("drop-zone"), {},
+        {QStringLiteral("drop-zone"),
+         {},
          [](const QRect& f) { return QRect(f.left() + 30, f.top() + 4, f.width() - 60, 20); }},
     };
     startApp(1);
@@ -204,8 +206,12 @@ TEST_F(CompositorDesktop, TheChooserAndTheDropZoneFollowACompositorThatStartsAnd
         const auto cornerShowsDesktop = [&](const QImage& p) {
             return near(p.pixel(corner), before.pixel(corner), 12);
         };
-        const auto solid = [&](const QImage& p) { return uniform(p, strip) && cornerShowsDesktop(p); };
-        const auto glass = [&](const QImage& p) { return !uniform(p, strip) && cornerShowsDesktop(p); };
+        const auto solid = [&](const QImage& p) {
+            return uniform(p, strip) && cornerShowsDesktop(p);
+        };
+        const auto glass = [&](const QImage& p) {
+            return !uniform(p, strip) && cornerShowsDesktop(p);
+        };
 
         QImage picture = screenWhere(solid);
         EXPECT_TRUE(solid(picture)) << "without a compositor the backdrop is not a solid panel";

@@ -85,7 +85,7 @@ LargeTypeWindow* LargeTypeWindow::show(const QString& url, int milliseconds, Dro
 }
 
 LargeTypeWindow::TextFit LargeTypeWindow::fit(const QString& text, const QFont& base, int width,
-                                               int maxHeight) {
+                                              int maxHeight) {
     TextFit out;
     out.font = base;
     out.height = LargeTypeViewModel::kHeight;
@@ -98,8 +98,8 @@ LargeTypeWindow::TextFit LargeTypeWindow::fit(const QString& text, const QFont& 
     }
     // Even the smallest is too wide: that size on as many lines as it takes.
     out.wraps = true;
-    const QRect used = QFontMetrics(out.font).boundingRect(QRect(0, 0, room, 100000),
-                                                           Qt::TextWrapAnywhere, text);
+    const QRect used =
+        QFontMetrics(out.font).boundingRect(QRect(0, 0, room, 100000), Qt::TextWrapAnywhere, text);
     out.height = std::clamp(used.height() + 2 * kSideMargin, LargeTypeViewModel::kHeight,
                             std::max(LargeTypeViewModel::kHeight, maxHeight));
     return out;

@@ -4,10 +4,11 @@
 // as its model says (at most 90 % of a narrower screen) and 100 high, rounded, the text in 60-point
 // type. A link too long for that is set smaller, down to 24 points, so that all of it shows; one
 // too long even then wraps onto more lines at 24 points, the window growing taller to hold them
-// (at most the screen's height less a margin). It goes after the model's time, at a click, and at the first key pressed anywhere (on X11
-// the key is watched, not taken: it still reaches its application; elsewhere a key pressed in this
-// window). Files, links and text dropped on it are taken like drops on the drop zone. Its glass
-// is see-through with a compositor; without one it is a solid rounded panel.
+// (at most the screen's height less a margin). It goes after the model's time, at a click, and at
+// the first key pressed anywhere (on X11 the key is watched, not taken: it still reaches its
+// application; elsewhere a key pressed in this window). Files, links and text dropped on it are
+// taken like drops on the drop zone. Its glass is see-through with a compositor; without one it is
+// a solid rounded panel.
 
 #include <QFont>
 #include <QPointer>

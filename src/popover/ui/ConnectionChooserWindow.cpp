@@ -80,7 +80,8 @@ QColor secondaryColour(const QWidget* widget) {
 
 QToolButton* symbolButton(const QString& symbol, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setIcon(symbolicons::icon(symbol, secondaryColour(parent)));
+    // Tinted: a desktop theme's symbolic icons stay dark on a dark backdrop.
+    button->setIcon(symbolicons::templateIcon(symbol, secondaryColour(parent)));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -183,7 +184,8 @@ QWidget* ConnectionChooserWindow::makeHeader() {
     const QFont font = nameFont(this->font());
     if (m_model->header() == ConnectionChooserModel::Header::MultipleFiles) {
         icon->setPixmap(
-            symbolicons::icon(symbols::squareStack3dUp, secondaryColour(this)).pixmap(28, 28));
+            symbolicons::templateIcon(symbols::squareStack3dUp, secondaryColour(this), 28)
+                .pixmap(28, 28));
         auto* count = new ElidedLabel(m_model->filesText(), header);
         count->setObjectName(QStringLiteral("filesText"));
         count->setFont(font);
@@ -284,9 +286,9 @@ QWidget* ConnectionChooserWindow::makeFooter() {
     makeSecondaryText(details);
     bindProperty(details, m_model, &ConnectionChooserModel::showDetailsChanged, [this, details] {
         details->setText(m_model->detailsButtonTitle());
-        details->setIcon(symbolicons::icon(m_model->showDetails() ? symbols::chevronUpSquare
-                                                                  : symbols::chevronDownSquare,
-                                           secondaryColour(this)));
+        details->setIcon(symbolicons::templateIcon(
+            m_model->showDetails() ? symbols::chevronUpSquare : symbols::chevronDownSquare,
+            secondaryColour(this)));
     });
     connect(details, &QToolButton::clicked, m_model, &ConnectionChooserModel::toggleDetails);
     layout->addWidget(details);

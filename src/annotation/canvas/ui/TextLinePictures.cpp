@@ -53,10 +53,11 @@ QRectF TextLinePictures::staleArea(const QTextBlock& block, const QPointF& topLe
     for (int i = 0; i < lines; ++i) {
         const QTextLine line = layout->lineAt(i);
         const auto kept = m_lines.constFind(key(block, i));
-        const bool shown = visible.intersects(inkArea(line).translated(topLeft)) ||
-                           (kept != m_lines.constEnd() &&
-                            visible.intersects(QRectF(kept->at, kept->picture.deviceIndependentSize())
-                                                   .translated(topLeft)));
+        const bool shown =
+            visible.intersects(inkArea(line).translated(topLeft)) ||
+            (kept != m_lines.constEnd() &&
+             visible.intersects(
+                 QRectF(kept->at, kept->picture.deviceIndependentSize()).translated(topLeft)));
         if (!shown)
             continue;
         const QString now = text.mid(line.textStart(), line.textLength());
@@ -68,8 +69,7 @@ QRectF TextLinePictures::staleArea(const QTextBlock& block, const QPointF& topLe
         if (kept != m_lines.constEnd() && !kept->picture.isNull())
             changed |= QRectF(kept->at, kept->picture.deviceIndependentSize());
         if (kept != m_lines.constEnd())
-            if (const std::optional<double> from =
-                    changedFrom(*kept, line, now, kept->ratio))
+            if (const std::optional<double> from = changedFrom(*kept, line, now, kept->ratio))
                 changed.setLeft(std::max(changed.left(), *from));
         area |= changed.translated(topLeft);
     }

@@ -26,8 +26,11 @@ QString longText() {
 
 // The pixels of `area` in the window's backing store, as last painted.
 QImage painted(QWidget* window, const QRect& area) {
-    return window->screen()->grabWindow(window->winId()).toImage().copy(area).convertToFormat(
-        QImage::Format_RGB32);
+    return window->screen()
+        ->grabWindow(window->winId())
+        .toImage()
+        .copy(area)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // How many pixels differ by more than antialiasing's rounding.
