@@ -8,6 +8,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -39,8 +40,12 @@ LargeTypeWindow::LargeTypeWindow(LargeTypeViewModel* model, DropSink* drops, QWi
     connect(m_look, &WindowTranslucency::changed, this, &LargeTypeWindow::applyShape);
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(drops != nullptr);
-    // The text is drawn on the window's own dark glass; a repaint follows each new link.
-    connect(m_model, &LargeTypeViewModel::linkChanged, this, qOverload<>(&QWidget::update));
+    // The text is drawn on the window's own dark glass; a new link may need another height.
+    connect(m_model, &LargeTypeViewModel::linkChanged, this, [this] {
+        if (isVisible())
+            centre();
+        update();
+    });
     resize(m_model->width(), LargeTypeViewModel::kHeight);
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
@@ -79,13 +84,36 @@ LargeTypeWindow* LargeTypeWindow::show(const QString& url, int milliseconds, Dro
     return window;
 }
 
+LargeTypeWindow::TextFit LargeTypeWindow::fit(const QString& text, const QFont& base, int width,
+                                              int maxHeight) {
+    TextFit out;
+    out.font = base;
+    out.height = LargeTypeViewModel::kHeight;
+    const int room = std::max(1, width - 2 * kSideMargin);
+    // The largest size that sets the whole text on one line.
+    for (int points = LargeTypeViewModel::kPointSize; points >= kMinimumPointSize; --points) {
+        out.font.setPointSize(points);
+        if (QFontMetrics(out.font).horizontalAdvance(text) <= room)
+            return out;
+    }
+    // Even the smallest is too wide: that size on as many lines as it takes.
+    out.wraps = true;
+    const QRect used =
+        QFontMetrics(out.font).boundingRect(QRect(0, 0, room, 100000), Qt::TextWrapAnywhere, text);
+    out.height = std::clamp(used.height() + 2 * kSideMargin, LargeTypeViewModel::kHeight,
+                            std::max(LargeTypeViewModel::kHeight, maxHeight));
+    return out;
+}
+
 void LargeTypeWindow::centre() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // At most 90 % of a screen narrower than the window.
-    const int width = std::min(m_model->width(), screen->availableGeometry().width() * 9 / 10);
-    QRect frame(QPoint(), QSize(width, LargeTypeViewModel::kHeight));
+    // At most 90 % of a screen narrower than the window, and as high as the text needs.
+    const QRect area = screen->availableGeometry();
+    const int width = std::min(m_model->width(), area.width() * 9 / 10);
+    const TextFit text = fit(m_model->text(), font(), width, area.height() * 9 / 10);
+    QRect frame(QPoint(), QSize(width, text.height));
     frame.moveCenter(screen->geometry().center());
     setGeometry(frame);
 }
@@ -156,16 +184,14 @@ void LargeTypeWindow::paintEvent(QPaintEvent*) {
     path.addRoundedRect(QRectF(rect()), LargeTypeViewModel::kRadius, LargeTypeViewModel::kRadius);
     // Dark glass over the desktop, or a solid panel of about its tone where nothing blends.
     painter.fillPath(path, m_look->translucent() ? QColor(0, 0, 0, 190) : QColor(24, 24, 24));
-    // The text 10 below the top, centred in the width its own link would want: a longer link in
-    // a window made for a short one is cut at the edges.
-    QFont font = this->font();
-    font.setPointSize(LargeTypeViewModel::kPointSize);
-    painter.setFont(font);
+    // The text centred inside the side margins, in the size that fits it whole.
+    const TextFit text = fit(m_model->text(), font(), width(), height());
+    painter.setFont(text.font);
     painter.setPen(Qt::white);
     painter.setClipPath(path);
-    const int textWidth = LargeTypeViewModel::widthFor(m_model->link());
-    const QRect box((width() - textWidth) / 2, 10, textWidth, LargeTypeViewModel::kHeight);
-    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, m_model->text());
+    painter.drawText(rect().adjusted(kSideMargin, 0, -kSideMargin, 0),
+                     Qt::AlignCenter | (text.wraps ? Qt::TextWrapAnywhere : Qt::TextSingleLine),
+                     m_model->text());
 }
 
 } // namespace sv

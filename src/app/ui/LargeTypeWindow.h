@@ -2,11 +2,15 @@
 
 // A freshly shortened link in large type: a frameless window above the others, centred, as wide
 // as its model says (at most 90 % of a narrower screen) and 100 high, rounded, the text in 60-point
-// type. It goes after the model's time, at a click, and at the first key pressed anywhere (on X11
-// the key is watched, not taken: it still reaches its application; elsewhere a key pressed in this
-// window). Files, links and text dropped on it are taken like drops on the drop zone. Its glass
-// is see-through with a compositor; without one it is a solid rounded panel.
+// type. A link too long for that is set smaller, down to 24 points, so that all of it shows; one
+// too long even then wraps onto more lines at 24 points, the window growing taller to hold them
+// (at most the screen's height less a margin). It goes after the model's time, at a click, and at
+// the first key pressed anywhere (on X11 the key is watched, not taken: it still reaches its
+// application; elsewhere a key pressed in this window). Files, links and text dropped on it are
+// taken like drops on the drop zone. Its glass is see-through with a compositor; without one it is
+// a solid rounded panel.
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
@@ -31,8 +35,19 @@ public:
     // The window shown now, if any.
     static LargeTypeWindow* current();
     LargeTypeViewModel* model() const { return m_model; }
-    // Centred on the primary screen at the model's size.
+    // Centred on the primary screen at the model's width, as high as its text needs.
     void centre();
+
+    // The size the text is set in to fit `width` (its side margins included) and the height it
+    // takes, by the rule above; `base` is the window's font.
+    struct TextFit {
+        QFont font;
+        bool wraps = false;
+        int height = 0; // of the window
+    };
+    static TextFit fit(const QString& text, const QFont& base, int width, int maxHeight);
+    static constexpr int kSideMargin = 24;
+    static constexpr int kMinimumPointSize = 24;
 
 protected:
     void mousePressEvent(QMouseEvent*) override;

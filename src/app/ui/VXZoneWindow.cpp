@@ -1,7 +1,7 @@
 #include "app/ui/VXZoneWindow.h"
 
 #include "app/MenuBarIcons.h"
-#include "platform/X11Screen.h"
+#include "platform/ui/WindowTranslucency.h"
 #include "popover/DropMime.h"
 #include "popover/DropRouter.h"
 #include "popover/ZoneTexts.h"
@@ -21,11 +21,10 @@ VXZoneWindow::VXZoneWindow(DropSink* drops, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
                           Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_drops(drops)
-    , m_translucent(x11::compositorRunning()) {
+    , m_look(new WindowTranslucency(this)) {
     setObjectName(QStringLiteral("dropZone"));
     setWindowTitle(zonetexts::zoneWindowTitle());
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground, m_translucent);
     setFocusPolicy(Qt::NoFocus);
     setAcceptDrops(true);
 }
@@ -64,7 +63,7 @@ void VXZoneWindow::paintEvent(QPaintEvent*) {
     path.addRoundedRect(QRectF(rect()), r, r);
     // The backdrop under windows: see-through with a compositor, its usual tone without one.
     QColor backdrop = dark ? QColor(40, 40, 44) : QColor(236, 236, 238);
-    if (m_translucent)
+    if (m_look->translucent())
         backdrop.setAlpha(200);
     p.fillPath(path, backdrop);
     p.setPen(QPen(dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 40), 1));

@@ -3,7 +3,8 @@
 // The drop zone: a small rounded window shown while files are dragged in other programs, above
 // every window, never focused and kept out of the window manager's hands (so it may stand over
 // the top panel or partly off the screen). Translucent where a compositor runs, an opaque
-// painting of the same look otherwise; it fades in over 0.25 s. Files dropped on it go to the
+// painting of the same look otherwise (a compositor starting or stopping while it is shown
+// changes the look); it fades in over 0.25 s. Files dropped on it go to the
 // drop router as the zone's.
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 namespace sv {
 
 class DropSink;
+class WindowTranslucency;
 
 class VXZoneWindow : public QWidget {
     Q_OBJECT
@@ -33,7 +35,7 @@ protected:
 private:
     DropSink* m_drops;
     qint64 m_position = 0;
-    bool m_translucent = false;
+    WindowTranslucency* m_look;
 };
 
 } // namespace sv

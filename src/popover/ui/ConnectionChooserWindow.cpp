@@ -2,10 +2,10 @@
 
 #include "platform/SymbolNames.h"
 #include "platform/X11KeyWatch.h"
-#include "platform/X11Screen.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/ElidedLabel.h"
 #include "platform/ui/SymbolIcons.h"
+#include "platform/ui/WindowTranslucency.h"
 #include "popover/ConnectionChooserModel.h"
 #include "popover/ui/ConnectionChooserRow.h"
 
@@ -80,7 +80,8 @@ QColor secondaryColour(const QWidget* widget) {
 
 QToolButton* symbolButton(const QString& symbol, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setIcon(symbolicons::icon(symbol, secondaryColour(parent)));
+    // Tinted: a desktop theme's symbolic icons stay dark on a dark backdrop.
+    button->setIcon(symbolicons::templateIcon(symbol, secondaryColour(parent)));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
@@ -98,15 +99,13 @@ void makeSecondaryText(QWidget* widget) {
 
 ConnectionChooserWindow::ConnectionChooserWindow(ConnectionChooserModel* model, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_model(model) {
+    , m_model(model)
+    , m_look(new WindowTranslucency(this)) {
     setObjectName(QStringLiteral("connectionChooser"));
+    connect(m_look, &WindowTranslucency::changed, this, &ConnectionChooserWindow::applyShape);
     model->setParent(this);
     bindProperty(this, model, &WindowModel::windowTitleChanged,
                  [this] { setWindowTitle(m_model->windowTitle()); });
-    m_translucent =
-        QGuiApplication::platformName() != QLatin1String("xcb") || x11::compositorRunning();
-    if (m_translucent)
-        setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
 
     auto* outer = new QVBoxLayout(this);
@@ -185,7 +184,8 @@ QWidget* ConnectionChooserWindow::makeHeader() {
     const QFont font = nameFont(this->font());
     if (m_model->header() == ConnectionChooserModel::Header::MultipleFiles) {
         icon->setPixmap(
-            symbolicons::icon(symbols::squareStack3dUp, secondaryColour(this)).pixmap(28, 28));
+            symbolicons::templateIcon(symbols::squareStack3dUp, secondaryColour(this), 28)
+                .pixmap(28, 28));
         auto* count = new ElidedLabel(m_model->filesText(), header);
         count->setObjectName(QStringLiteral("filesText"));
         count->setFont(font);
@@ -286,9 +286,9 @@ QWidget* ConnectionChooserWindow::makeFooter() {
     makeSecondaryText(details);
     bindProperty(details, m_model, &ConnectionChooserModel::showDetailsChanged, [this, details] {
         details->setText(m_model->detailsButtonTitle());
-        details->setIcon(symbolicons::icon(m_model->showDetails() ? symbols::chevronUpSquare
-                                                                  : symbols::chevronDownSquare,
-                                           secondaryColour(this)));
+        details->setIcon(symbolicons::templateIcon(
+            m_model->showDetails() ? symbols::chevronUpSquare : symbols::chevronDownSquare,
+            secondaryColour(this)));
     });
     connect(details, &QToolButton::clicked, m_model, &ConnectionChooserModel::toggleDetails);
     layout->addWidget(details);
@@ -455,7 +455,7 @@ void ConnectionChooserWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor backdrop = palette().color(QPalette::Window);
-    if (m_translucent)
+    if (m_look->translucent())
         backdrop.setAlphaF(0.94);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
@@ -466,14 +466,24 @@ void ConnectionChooserWindow::paintEvent(QPaintEvent*) {
     painter.drawPath(path);
 }
 
+bool ConnectionChooserWindow::translucent() const {
+    return m_look->translucent();
+}
+
 void ConnectionChooserWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!m_translucent) {
-        // Without a compositor the corners are cut out of the window itself.
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
-        setMask(QRegion(path.toFillPolygon().toPolygon()));
+    applyShape();
+}
+
+void ConnectionChooserWindow::applyShape() {
+    // Without a compositor the corners are cut out of the window itself.
+    if (m_look->translucent()) {
+        clearMask();
+        return;
     }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
 } // namespace sv

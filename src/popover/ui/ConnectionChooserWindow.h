@@ -5,7 +5,9 @@
 // the number of files), the rows, the footer hint and the details with the override pickers, and
 // hands every click and key to ConnectionChooserModel. Escape cancels wherever the focus is: in
 // the panel, and while it is shown on an X display also in any other application (the key is
-// watched, not taken); a click on the background ends a name edit.
+// watched, not taken); a click on the background ends a name edit. Its backdrop is a little
+// see-through where a compositor blends it, else solid with the corners cut out of the window;
+// a compositor starting or stopping while it is shown changes the look.
 
 #include <QPoint>
 #include <QWidget>
@@ -15,6 +17,7 @@ class QButtonGroup;
 namespace sv {
 
 class ConnectionChooserModel;
+class WindowTranslucency;
 
 class ConnectionChooserWindow : public QWidget {
     Q_OBJECT
@@ -25,7 +28,7 @@ public:
     // Centres it on the screen under the pointer, shows it, raises it and takes the focus.
     void present();
     // Whether the backdrop is drawn translucent (a compositor runs).
-    bool translucent() const { return m_translucent; }
+    bool translucent() const;
     // Whether Escape is watched on the whole display now.
     bool watchesEscape() const { return m_escapeWatch != 0; }
 
@@ -47,8 +50,10 @@ private:
     QWidget* makePicker(const QString& title, QString (ConnectionChooserModel::*get)() const,
                         void (ConnectionChooserModel::*set)(const QString&), const QString& name);
 
+    void applyShape();
+
     ConnectionChooserModel* m_model;
-    bool m_translucent = false;
+    WindowTranslucency* m_look;
     QPoint m_dragOffset;
     bool m_dragging = false;
     quint64 m_escapeWatch = 0;

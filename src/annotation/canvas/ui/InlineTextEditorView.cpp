@@ -3,12 +3,16 @@
 #include "annotation/canvas/TextAnnotationPlacementMetrics.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <cmath>
 
@@ -40,6 +44,21 @@ InlineTextEditorView::InlineTextEditorView(Value value, std::function<QString()>
     applyLook(value);
     connect(this, &QPlainTextEdit::textChanged, this,
             [this] { m_coordinator.textChanged(toPlainText()); });
+    // The cursor of the line pictures blinks as the editor's own does.
+    m_blink = new QTimer(this);
+    connect(m_blink, &QTimer::timeout, this, [this] {
+        m_cursorShown = !m_cursorShown;
+        viewport()->update(cursorRect().adjusted(-2, -2, 2, 2));
+    });
+    // An edit inside a paragraph repaints the lines it changed, not the whole paragraph.
+    if (auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout())) {
+        QObject::disconnect(layout, SIGNAL(updateBlock(QTextBlock)), nullptr, nullptr);
+        connect(layout, &QPlainTextDocumentLayout::updateBlock, this,
+                &InlineTextEditorView::updateBlock);
+    }
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &InlineTextEditorView::showCursor);
+    connect(this, &QPlainTextEdit::textChanged, this, &InlineTextEditorView::showCursor);
+    showCursor();
     const bool selectAll = value.selectAllOnAppear;
     QTimer::singleShot(0, this, [this, selectAll] {
         setFocus(Qt::OtherFocusReason);
@@ -73,13 +92,25 @@ void InlineTextEditorView::applyUpdate(const Value& value) {
     m_coordinator.endUpdate();
 }
 
+void InlineTextEditorView::showCursor() {
+    m_cursorShown = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (flash > 0)
+        m_blink->start(flash / 2);
+    else
+        m_blink->stop();
+}
+
 void InlineTextEditorView::applyLook(const Value& value) {
-    if (font() != value.font)
+    if (font() != value.font) {
         setFont(value.font);
+        m_lines.clear();
+    }
     QPalette palette = this->palette();
     if (palette.color(QPalette::Text) != value.textColor) {
         palette.setColor(QPalette::Text, value.textColor);
         setPalette(palette);
+        m_lines.clear();
     }
     QTextOption option = document()->defaultTextOption();
     if (option.alignment() != value.alignment) {
@@ -112,6 +143,7 @@ void InlineTextEditorView::applyLook(const Value& value) {
             QTextCursor all(document());
             all.select(QTextCursor::Document);
             all.setCharFormat(format);
+            m_lines.clear();
         }
     }
 }
@@ -146,6 +178,54 @@ bool InlineTextEditorView::event(QEvent* event) {
         }
     }
     return QPlainTextEdit::event(event);
+}
+
+bool InlineTextEditorView::drawsLinePictures() const {
+    // Small type comes from the glyph cache as fast; selections and input-method text are the
+    // editor's own to draw.
+    if (QFontInfo(font()).pixelSize() * devicePixelRatioF() < TextLinePictures::kOutlineGlyphPixels)
+        return false;
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() || !extraSelections().isEmpty())
+        return false;
+    const QTextLayout* layout = cursor.block().layout();
+    return !layout || layout->preeditAreaText().isEmpty();
+}
+
+void InlineTextEditorView::updateBlock(const QTextBlock& block) {
+    QRectF box = blockBoundingGeometry(block).translated(contentOffset());
+    if (drawsLinePictures()) {
+        box = m_lines.staleArea(block, box.topLeft(), viewport()->rect());
+    } else {
+        // The paragraph may have shrunk: to the viewport's right edge.
+        box.setRight(viewport()->width());
+    }
+    if (!box.isEmpty())
+        viewport()->update(box.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void InlineTextEditorView::paintEvent(QPaintEvent* event) {
+    if (!drawsLinePictures()) {
+        QPlainTextEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Text));
+    const QPointF offset = contentOffset();
+    const QRectF clip = event->rect();
+    const QTextCursor cursor = textCursor();
+    const bool withCursor = m_cursorShown && hasFocus() && !isReadOnly();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = blockBoundingGeometry(block).translated(offset);
+        if (box.top() > clip.bottom())
+            break;
+        if (!block.isVisible() || box.bottom() < clip.top())
+            continue;
+        m_lines.draw(painter, block, box.topLeft(), clip);
+        if (withCursor && cursor.block() == block)
+            block.layout()->drawCursor(&painter, box.topLeft(), cursor.positionInBlock(),
+                                       cursorWidth());
+    }
 }
 
 void InlineTextEditorView::keyPressEvent(QKeyEvent* event) {

@@ -7,12 +7,16 @@
 // turn later; updates from the item keep what was just typed (InlineTextEditorCoordinator).
 // Escape ends the editing; Return starts a new line. While it has focus the editing keys
 // (Delete, Backspace, Ctrl+C, Ctrl+V, Ctrl+Z, Escape) are its own: no window shortcut takes them.
+// Text in large type is drawn from pictures of its lines, so that a key redraws only the lines it
+// changed (TextLinePictures); with a selection the editor draws as usual.
 
 #include "annotation/canvas/InlineTextEditorCoordinator.h"
+#include "annotation/canvas/ui/TextLinePictures.h"
 
 #include <QColor>
 #include <QFont>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -48,10 +52,18 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyLook(const Value& value);
     void resetHorizontalScroll();
+    bool drawsLinePictures() const;
+    void updateBlock(const QTextBlock& block);
+    void showCursor();
+
+    TextLinePictures m_lines;
+    QTimer* m_blink = nullptr;
+    bool m_cursorShown = true;
 
     InlineTextEditorCoordinator m_coordinator;
     std::function<void()> m_onExitEditing;
