@@ -13,6 +13,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 
 namespace sv {
 
@@ -83,6 +84,15 @@ void OlderSettingsWindow::fitToPane() {
         own->activate();
     // The pane's own size below the tool bar, never more than the screen can show.
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    // The whole tool bar always shows, Help at its end never hidden behind its overflow: its
+    // items lose their titles (kept in their tool tips) on a screen too narrow for them.
+    if (screen) {
+        const int widest = screen->availableGeometry().width() * 9 / 10;
+        m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        if (m_toolBar->sizeHint().width() > widest)
+            m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        setMinimumWidth(std::min(m_toolBar->sizeHint().width(), widest));
+    }
     const QSize wanted(std::max(m_pane->sizeHint().width(), m_toolBar->sizeHint().width()),
                        m_toolBar->sizeHint().height() + m_pane->sizeHint().height());
     resize(screen ? WindowFrame::fitted(wanted, minimumSizeHint(), screen->availableGeometry().size()) : wanted);

@@ -208,8 +208,9 @@ SettingsScreenshotsPage::SettingsScreenshotsPage(Model* model, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(buildContent());
-    layout->addWidget(m_scroll);
-    layout->addStretch(1);
+    // As tall as the window lets it, up to its own height; the room below stays empty.
+    layout->addWidget(m_scroll, 1);
+    layout->addStretch(0);
     connect(model, &Model::formChanged, this, &SettingsScreenshotsPage::layOut);
     connect(model, &Model::sheetChanged, this, &SettingsScreenshotsPage::showSheet);
     connect(model, &Model::fontPanelRequested, this, [this](const QString& family, double size) {
@@ -377,9 +378,11 @@ QWidget* SettingsScreenshotsPage::buildContent() {
 void SettingsScreenshotsPage::layOut() {
     if (!m_model)
         return;
+    // At most that high, never more than the window has: the window's height is bounded by
+    // the screen, and the page scrolls inside.
     const int height = read(m_model, controls::scrollViewHeight).toInt();
-    if (m_scroll->height() != height || m_scroll->minimumHeight() != height)
-        m_scroll->setFixedHeight(height);
+    if (m_scroll->maximumHeight() != height)
+        m_scroll->setMaximumHeight(height);
     m_scroll->setVerticalScrollBarPolicy(read(m_model, controls::scrollViewElastic).toBool()
                                              ? Qt::ScrollBarAsNeeded
                                              : Qt::ScrollBarAlwaysOff);

@@ -287,8 +287,8 @@ QDialog* SettingsUploadsPage::pageSheet(const QString& which, QWidget* parent) {
         title = uploadstexts::encryptionTitle();
     else if (which == QLatin1String("automaticDeletion"))
         title = uploadstexts::deletionTitle();
-    auto* windowModel =
-        new WindowModel(title, QSize(440, which == QLatin1String("automaticDeletion") ? 260 : 180));
+    // As tall as its content needs (the kit never makes a window smaller than that).
+    auto* windowModel = new WindowModel(title, QSize(440, 0));
     auto* dialog = new DialogWindow(windowModel, parent);
     windowModel->setParent(dialog);
     dialog->setObjectName(QStringLiteral("panel_") + which);

@@ -1,6 +1,7 @@
 #include "settings/ui/SettingsWindow.h"
 
 #include "platform/ui/TextStyle.h"
+#include "platform/ui/VerticalScroll.h"
 #include "settings/SettingsSplitViewController.h"
 #include "settings/SettingsTexts.h"
 
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
@@ -134,6 +136,12 @@ void SettingsWindow::showPage() {
         m_page->deleteLater();
     }
     m_page = page;
+    // Every page scrolls up and down inside the window, never sideways.
+    QList<QScrollArea*> scrolls = page->findChildren<QScrollArea*>();
+    if (auto* own = qobject_cast<QScrollArea*>(page))
+        scrolls.prepend(own);
+    for (QScrollArea* scroll : scrolls)
+        scrollVerticallyOnly(scroll);
     m_pageArea->layout()->addWidget(page);
 }
 

@@ -149,6 +149,8 @@ QWidget* generalPage(SettingsGeneralViewController* model, QWidget* parent) {
     bcol->addWidget(login);
     bcol->addWidget(checkBox(QStringLiteral("checkTips"), texts::tipsCheck(), model, &M::tips,
                              &M::setTips, &M::settingsChanged, behaviour));
+    bcol->addWidget(checkBox(QStringLiteral("checkDock"), texts::dockIconCheck(), model,
+                             &M::dockIcon, &M::setDockIcon, &M::settingsChanged, behaviour));
     bcol->addWidget(checkBox(QStringLiteral("checkLargeType"), texts::largeTypeCheck(), model,
                              &M::largeType, &M::setLargeType, &M::settingsChanged, behaviour));
     auto* apiRow = new QHBoxLayout;
