@@ -7,6 +7,7 @@
 
 #include "platform/WindowModel.h"
 #include "platform/ui/DialogWindow.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/TextStyle.h"
 #include "settings/pages/ScreenshotsControls.h"
 #include "settings/pages/ScreenshotsTexts.h"
@@ -141,13 +142,12 @@ QToolButton* helpButton(QWidget* parent, const QString& name) {
     return help;
 }
 
+// Side by side, wrapping where the page is narrow.
 QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets) {
     auto* line = new QWidget(parent);
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new FlowLayout(line, 6);
     for (QWidget* widget : widgets)
         layout->addWidget(widget);
-    layout->addStretch(1);
     return line;
 }
 
@@ -236,6 +236,8 @@ QWidget* SettingsScreenshotsPage::buildContent() {
     content->setObjectName(QStringLiteral("content"));
     auto* form = new QFormLayout(content);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // A field too wide beside its label goes under it (a narrow window, twice the scale).
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
 
     form->addRow(heading(content, texts::screenshotsSection()));
     form->addRow(texts::annotateLabel(), popup(content, model, controls::popup_annotate, {}, {},

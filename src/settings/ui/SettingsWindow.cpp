@@ -69,7 +69,7 @@ SettingsWindow::SettingsWindow(SettingsSplitViewController* model, const QString
     m_menu->setObjectName(QStringLiteral("tableView"));
     m_menu->setFrameShape(QFrame::NoFrame);
     m_menu->setIconSize(QSize(20, 20));
-    m_menu->setMinimumWidth(180);
+    m_menu->setMinimumWidth(140);
     m_menu->setMaximumWidth(260);
     m_menu->setUniformItemSizes(true);
     m_pageArea = new QWidget(splitter);
