@@ -36,6 +36,9 @@ inline QString tipsCheck() {
 inline QString largeTypeCheck() {
     return QStringLiteral("Show short links in large type");
 }
+inline QString helpMark() {
+    return QStringLiteral("?");
+}
 inline QString dockIconCheck() {
     return QStringLiteral("Show upload progress on the application icon");
 }

@@ -38,8 +38,7 @@ CreateSafeWindow::CreateSafeWindow(CreateSafeViewModel* model, const QImage& pic
         // theme).
         const bool image = QMimeDatabase()
                                .mimeTypeForFile(m_model->filename(), QMimeDatabase::MatchExtension)
-                               .name()
-                               .startsWith(QLatin1String("image/"));
+                               .genericIconName() == QLatin1String("image-x-generic");
         m_icon->setPixmap(symbolicons::templateIcon(image ? QStringLiteral("photo") : QStringLiteral("doc"),
                                                     palette().color(QPalette::WindowText), 64)
                               .pixmap(64, 64));

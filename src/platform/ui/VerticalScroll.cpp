@@ -49,7 +49,7 @@ private:
 } // namespace
 
 void scrollVerticallyOnly(QScrollArea* area) {
-    static const char* const followed = "sv_scrollsVerticallyOnly";
+    static const char* const followed = "scrollsVerticallyOnly";
     if (!area || area->property(followed).toBool())
         return;
     area->setProperty(followed, true);

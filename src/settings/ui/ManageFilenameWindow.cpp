@@ -147,7 +147,8 @@ ManageFilenameWindow::ManageFilenameWindow(ManageFilenameWindowModel* model, QWi
     QDialogButtonBox* buttons = buttonBox();
     auto* help = new QToolButton(this);
     help->setObjectName(QStringLiteral("help"));
-    help->setIcon(style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
+    help->setText(uploadstexts::helpMark());
+    help->setToolButtonStyle(Qt::ToolButtonTextOnly);
     help->setToolTip(uploadstexts::editorHelpTip());
     help->setAccessibleName(uploadstexts::editorHelpTip());
     buttons->addButton(help, QDialogButtonBox::HelpRole);

@@ -1,5 +1,6 @@
 #include "settings/ui/OlderSettingsWindow.h"
 
+#include "platform/ui/VerticalScroll.h"
 #include "settings/legacy/OlderSettingsTexts.h"
 #include "settings/legacy/VXSettingsViewController.h"
 #include "settings/ui/SettingsWindow.h"
@@ -42,8 +43,9 @@ OlderSettingsWindow::OlderSettingsWindow(VXSettingsViewController* model, const 
     auto* spacer = new QWidget(m_toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolBar->addWidget(spacer);
-    QAction* help = m_toolBar->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton),
-                                         oldersettingstexts::helpLabel());
+    // Its title alone (the style's help icon is a red and white lifebuoy that reads as a
+    // close mark).
+    QAction* help = m_toolBar->addAction(oldersettingstexts::helpLabel());
     help->setObjectName(QStringLiteral("help"));
     connect(help, &QAction::triggered, model, &VXSettingsViewController::helpAction);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
@@ -68,8 +70,8 @@ void OlderSettingsWindow::showPane() {
     auto* view = new QScrollArea(this);
     view->setObjectName(QStringLiteral("navigationView"));
     view->setFrameShape(QFrame::NoFrame);
-    view->setWidgetResizable(true);
     view->setWidget(pane);
+    scrollVerticallyOnly(view);
     setCentralWidget(view);
     m_pane = pane;
     fitToPane();
@@ -85,12 +87,16 @@ void OlderSettingsWindow::fitToPane() {
     // The pane's own size below the tool bar, never more than the screen can show.
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     // The whole tool bar always shows, Help at its end never hidden behind its overflow: its
-    // items lose their titles (kept in their tool tips) on a screen too narrow for them.
+    // items keep only their titles on a screen too narrow for titles under icons, and only
+    // their icons (the titles in their tool tips) on one too narrow for that.
     if (screen) {
         const int widest = screen->availableGeometry().width() * 9 / 10;
-        m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        if (m_toolBar->sizeHint().width() > widest)
-            m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        for (const Qt::ToolButtonStyle style :
+             {Qt::ToolButtonTextUnderIcon, Qt::ToolButtonTextOnly, Qt::ToolButtonIconOnly}) {
+            m_toolBar->setToolButtonStyle(style);
+            if (m_toolBar->sizeHint().width() <= widest)
+                break;
+        }
         setMinimumWidth(std::min(m_toolBar->sizeHint().width(), widest));
     }
     const QSize wanted(std::max(m_pane->sizeHint().width(), m_toolBar->sizeHint().width()),
