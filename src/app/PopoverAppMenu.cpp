@@ -72,7 +72,7 @@ QString PopoverAppMenu::uploadingTitle() {
 
 std::vector<MenuRow> PopoverAppMenu::rows() {
     std::vector<MenuRow> out = {
-        item("settings", QStringLiteral("Settings…")),
+        item("settings", QStringLiteral("Preferences")),
         connectionSubmenu(),
         {},
         item("history", QStringLiteral("Upload History")),

@@ -245,19 +245,46 @@ void SurveyViewModel::sendData() {
     settings.idleTimeoutSeconds = 60;
     QPointer<SurveyViewModel> self(this);
     HttpClient(settings).performAsync(std::move(request), [self](Result<HttpResponse> response) {
+        QString failure;
         if (!response)
-            SV_LOG_ERROR(
-                QStringLiteral("Failed to transfer survey data: %1").arg(response.error().message));
+            failure = response.error().message;
         else if (response->status < 200 || response->status >= 300)
-            SV_LOG_ERROR(QStringLiteral("Failed to transfer survey data: %1")
-                             .arg(QStringLiteral("status %1").arg(response->status)));
+            failure = QStringLiteral("The server answered with status %1.").arg(response->status);
+        if (!failure.isEmpty())
+            SV_LOG_ERROR(QStringLiteral("Failed to transfer survey data: %1").arg(failure));
         else
             SV_LOG_INFO(QStringLiteral("Survey data successfully transfered."));
-        dispatch::main([self] {
-            if (self)
+        dispatch::main([self, failure] {
+            if (!self)
+                return;
+            if (failure.isEmpty())
                 self->finish();
+            else
+                self->failed(failure);
         });
     });
+}
+
+// A send that failed is not a send: the survey stays unsent and its window open, so that the
+// user can try again.
+void SurveyViewModel::failed(const QString& reason) {
+    Alert alert;
+    alert.identifier = QStringLiteral("surveyNotSent");
+    alert.title = QStringLiteral("The survey could not be sent.");
+    alert.text = reason;
+    alert.style = AlertStyle::Warning;
+    alert.window = QStringLiteral("survey");
+    QPointer<SurveyViewModel> self(this);
+    auto done = [self](const AlertResponse&) {
+        if (!self)
+            return;
+        self->m_sending = false;
+        Q_EMIT self->sendingChanged();
+    };
+    if (m_services.alerts)
+        m_services.alerts->show(alert, done);
+    else
+        done({});
 }
 
 void SurveyViewModel::finish() {

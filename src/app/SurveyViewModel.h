@@ -2,8 +2,9 @@
 
 // The user survey window: an anonymous summary of how the application is set up (connection
 // types, the number of uploads, which settings are on, which shortcuts are set), which the user
-// can review as a text file and send. Whatever the outcome of the send, the user is thanked,
-// `userSurveySent2021` is stored and the window closes.
+// can review as a text file and send. A send that arrives thanks the user, stores
+// `userSurveySent2021` and closes the window; one that fails says it could not be sent and why,
+// and leaves the survey unsent with its window open.
 
 #include "app/ShellServices.h"
 #include "platform/Dict.h"
@@ -45,7 +46,8 @@ public:
 
     // Writes the record and opens it.
     Q_INVOKABLE void reviewData();
-    // Sends the record to the survey endpoint, then thanks the user and closes.
+    // Sends the record to the survey endpoint, then thanks the user and closes (or says it
+    // could not be sent).
     Q_INVOKABLE void sendData();
 
 Q_SIGNALS:
@@ -53,6 +55,7 @@ Q_SIGNALS:
 
 private:
     void finish();
+    void failed(const QString& reason);
 
     ShellServices m_services;
     bool m_sending = false;

@@ -50,10 +50,10 @@ inline QString optOutTitle() {
     return QStringLiteral("Opt out of upload history synchronization");
 }
 inline QString historyOptedOut() {
-    return QStringLiteral("Upload history is not synchronized with iCloud.");
+    return QStringLiteral("Upload history is not synchronized through the sync folder.");
 }
 inline QString historySynced() {
-    return QStringLiteral("Upload history is synchronized with iCloud.");
+    return QStringLiteral("Upload history is synchronized through the sync folder.");
 }
 inline QString databaseVersion(const QString& version) {
     return QStringLiteral("\n\nDatabase version: %1. To synchronize the upload history with other "
@@ -62,7 +62,7 @@ inline QString databaseVersion(const QString& version) {
         .arg(version);
 }
 inline QString notLoggedIn() {
-    return QStringLiteral("This Mac does not seem to be logged in to iCloud Drive.");
+    return QStringLiteral("The sync folder is not available on this computer. Choose it above.");
 }
 inline QString noConnectionsAvailable() {
     return QStringLiteral("0 Connections synchronized");
@@ -75,7 +75,7 @@ inline QString lastSynced(const QString& computer, const QString& when) {
     return QStringLiteral("Last synced from %1: %2").arg(computer, when);
 }
 inline QString neverSynced() {
-    return QStringLiteral("Never synced to iCloud.");
+    return QStringLiteral("Never synced to the sync folder.");
 }
 inline QString settingsRow() {
     return QStringLiteral("Preferences");
@@ -103,15 +103,15 @@ inline QString importPreferences() {
 }
 inline QString deleteQuestion() {
     return QStringLiteral(
-        "Are you sure you want to delete all connections synchronized to iCloud?");
+        "Are you sure you want to delete all connections synchronized to the sync folder?");
 }
 inline QString cancel() {
     return QStringLiteral("Cancel");
 }
 inline QString optOutQuestion() {
     return QStringLiteral(
-        "Are you sure you want to opt-out of iCloud synchronization? All existing "
-        "data will be irrevocably deleted from your iCloud documents.");
+        "Are you sure you want to opt-out of synchronization through the sync folder? All "
+        "existing data will be irrevocably deleted from the sync folder.");
 }
 inline QString restartNeeded() {
     return QStringLiteral("Skyvessel needs to restart in order to apply the changes.");
@@ -120,7 +120,7 @@ inline QString optOutConfirm() {
     return QStringLiteral("Opt-out, delete data & restart");
 }
 inline QString optInQuestion() {
-    return QStringLiteral("Skyvessel needs to restart to set up iCloud synchronization.");
+    return QStringLiteral("Skyvessel needs to restart to set up synchronization through the sync folder.");
 }
 inline QString help() {
     return QStringLiteral("Help");

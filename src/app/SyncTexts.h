@@ -17,7 +17,8 @@ inline QString cancel() {
 }
 
 inline QString notSignedIn() {
-    return QStringLiteral("This Mac does not seem to be logged in to iCloud.");
+    return QStringLiteral("The sync folder is not available on this computer. Choose it in the "
+                          "Sync settings first.");
 }
 // The sync folder's store could not be read or written; the reason is the informative text.
 inline QString folderUnreadable() {
@@ -48,25 +49,25 @@ inline QString noCustomLandingPage() {
 }
 inline QString landingPageNotWritten() {
     return QStringLiteral(
-        "The custom landing page file could not be written to iCloud. Please try again.");
+        "The custom landing page file could not be written to the sync folder. Please try again.");
 }
 inline QString landingPageSynchronized(const QString& name) {
     return QStringLiteral("The custom landing page \"%1\" has been successfully synchronized to "
-                          "iCloud.")
+                          "the sync folder.")
         .arg(name);
 }
 inline QString noLandingPageSynchronized() {
     return QStringLiteral("No custom landing page has been synchronized.");
 }
 inline QString landingPageMissing() {
-    return QStringLiteral("The custom landing page file could not be read form iCloud.");
+    return QStringLiteral("The custom landing page file could not be read form the sync folder.");
 }
 inline QString landingPageMissingHint() {
-    return QStringLiteral("Have you synchronized it to iCloud before? If so, please try again.");
+    return QStringLiteral("Have you synchronized it to the sync folder before? If so, please try again.");
 }
 inline QString landingPageUnreadable() {
     return QStringLiteral(
-        "The custom landing page file could not be read form iCloud. Please try again.");
+        "The custom landing page file could not be read form the sync folder. Please try again.");
 }
 inline QString loadNamedLandingPageQuestion(const QString& name, const QString& when) {
     return QStringLiteral(

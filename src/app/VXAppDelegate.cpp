@@ -434,9 +434,9 @@ void VXAppDelegate::setUpWebserver() {
 }
 
 void VXAppDelegate::updateDockIconState() {
-    // The tray icon is always there; `showDockIcon` adds the progress on the application icon.
-    if (defaults().boolForKey(QStringLiteral("showDockIcon")))
-        VXDockProgress::sharedInstance().resetProgress();
+    // The tray icon is always there; `showDockIcon` adds the progress on the application icon,
+    // which starts plain either way (a bar left from before it was turned off goes).
+    VXDockProgress::sharedInstance().resetProgress();
 }
 
 void VXAppDelegate::clearVideoUploads() {

@@ -21,7 +21,7 @@ const QList<WindowOpenerRule>& WindowOpeners::rules() {
         {windows::diagnostics, false, {}, false, false, {}},
         {windows::survey, true, {}, true, false, {}},
         {windows::wizard, false, {}, false, true, {}, {windows::pageOption}, false, {}, false, notes::kWizardSegueIntro},
-        {windows::composeNote, true, {}, false, false, {}},
+        {windows::composeNote, true, {}, false, true, {}},
         {windows::createSafe, true, {}, true, false, {}, {windows::recordOption}},
         {windows::screenRecording, true, {}, false, false, {}},
         {windows::largeType, false, {}, false, false, {}, {}, true, QStringLiteral("URL"), true},

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
+#include <algorithm>
 
 namespace sv::desktopentry {
 
@@ -205,6 +206,40 @@ QSet<QString> declaredSchemes() {
         }
     }
     return schemes;
+}
+
+QList<Application> applicationsFor(const QString& mimeType) {
+    QList<Application> found;
+    QSet<QString> seen;
+    const QString wanted = mimeType.toLower();
+    for (const QString& folder : dataFolders()) {
+        const QString applications = folder + QStringLiteral("/applications");
+        QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QString id = QDir(applications).relativeFilePath(path);
+            id.replace(QLatin1Char('/'), QLatin1Char('-'));
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            if (entryValue(path, QLatin1String("Hidden")) == QLatin1String("true") ||
+                entryValue(path, QLatin1String("NoDisplay")) == QLatin1String("true"))
+                continue;
+            const QStringList types = entryValue(path, QLatin1String("MimeType"))
+                                          .toLower()
+                                          .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            if (std::none_of(types.begin(), types.end(),
+                             [&](const QString& t) { return t.trimmed() == wanted; }))
+                continue;
+            const QString name = entryValue(path, QLatin1String("Name"));
+            found.append({id, name.isEmpty() ? QFileInfo(path).completeBaseName() : name});
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Application& a, const Application& b) {
+        return QString::localeAwareCompare(a.name, b.name) < 0;
+    });
+    return found;
 }
 
 QString schemeHandlerName(const QString& scheme) {

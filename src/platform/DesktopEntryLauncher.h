@@ -8,6 +8,7 @@
 
 #include "platform/Error.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,15 @@ QSet<QString> declaredSchemes();
 // (`xdg-mime query default x-scheme-handler/SCHEME`), else the first entry that declares the
 // scheme as declaredSchemes() finds them; empty when no entry does.
 QString schemeHandlerName(const QString& scheme);
+
+// An installed application: its desktop entry's id ("org.gimp.GIMP.desktop") and Name.
+struct Application {
+    QString entry;
+    QString name;
+};
+// The applications whose entries say they open `mimeType` ("image/png"), by name: found as
+// declaredSchemes() finds entries, those marked Hidden or NoDisplay left out.
+QList<Application> applicationsFor(const QString& mimeType);
 
 } // namespace desktopentry
 } // namespace sv

@@ -7,7 +7,7 @@
 namespace sv::settingstexts {
 
 inline QString windowTitle() {
-    return QStringLiteral("Settings");
+    return QStringLiteral("Preferences");
 }
 inline QString emptyPage() {
     return QStringLiteral("This page comes with a later release.");

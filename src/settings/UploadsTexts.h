@@ -280,4 +280,8 @@ inline QString groupPresets() {
     return QStringLiteral("Predefined");
 }
 
+inline QString helpMark() {
+    return QStringLiteral("?");
+}
+
 } // namespace sv::uploadstexts

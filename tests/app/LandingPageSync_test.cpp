@@ -119,7 +119,7 @@ TEST_F(LandingPageSyncTest, APushSendsThePageThePreviewAndTheirEntries) {
     EXPECT_EQ(
         m_alerts->titles,
         QStringList{
-            "The custom landing page \"Promo\" has been successfully synchronized to iCloud."});
+            "The custom landing page \"Promo\" has been successfully synchronized to the sync folder."});
     EXPECT_EQ(m_alerts->buttons.value(0), QStringList{"Close"});
     // Nothing but the two files is left in the document folder.
     EXPECT_EQ(QDir(m_root + "/Documents").entryList(QDir::Files | QDir::Hidden),
@@ -136,7 +136,7 @@ TEST_F(LandingPageSyncTest, ASlotWithoutADesignSendsTheBlankTemplateAndKeepsTheF
     EXPECT_EQ(sent, VXLandingPageService::customLandingPageWithType(7).toUtf8());
     EXPECT_EQ(test::readFile(document("customLandingPageSync7.png")), "pushed before");
     EXPECT_EQ(m_alerts->titles, QStringList{"The custom landing page \"Custom Design 8\" has been "
-                                            "successfully synchronized to iCloud."});
+                                            "successfully synchronized to the sync folder."});
 }
 
 TEST_F(LandingPageSyncTest, ALoadAsksAndOnlyALoadReplacesDesignPreviewAndName) {
@@ -216,10 +216,10 @@ TEST_F(LandingPageSyncTest, ALoadSaysWhatIsMissingAndChangesNothing) {
         {"never pushed", false, QByteArray("<p>x</p>"),
          "No custom landing page has been synchronized.", ""},
         {"no page", true, std::nullopt,
-         "The custom landing page file could not be read form iCloud.",
-         "Have you synchronized it to iCloud before? If so, please try again."},
+         "The custom landing page file could not be read form the sync folder.",
+         "Have you synchronized it to the sync folder before? If so, please try again."},
         {"no UTF-8", true, QByteArray("<p>\xff\xfe</p>"),
-         "The custom landing page file could not be read form iCloud. Please try again.", ""},
+         "The custom landing page file could not be read form the sync folder. Please try again.", ""},
     };
     mine(5, QStringLiteral("<p>mine</p>"), "MINE", QStringLiteral("Mine"));
     const QByteArray myDesign = design(5);

@@ -250,6 +250,27 @@ TEST_F(GeneralPage, SwitchesAreStoredAtOnceAndNegatedWhereTheKeyIs) {
     EXPECT_FALSE(SecureDefaults::standard().boolForKey(QStringLiteral("notifications")));
 }
 
+TEST_F(GeneralPage, TheApplicationIconsProgressIsStoredAndAppliedOnceAfterQuickChanges) {
+    int applied = 0;
+    services.updateDockIconState = [&applied] { ++applied; };
+    UserDefaults::standard().remove(QStringLiteral("showDockIcon"));
+    SettingsGeneralViewController page(services);
+    EXPECT_FALSE(page.dockIcon()) << "off on a fresh installation";
+    // Three quick changes ending on: stored at once, applied once a moment after the last.
+    page.setDockIcon(true);
+    page.setLargeType(true);
+    page.setLargeType(false);
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("showDockIcon")));
+    EXPECT_EQ(applied, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return applied > 0; }));
+    EXPECT_EQ(applied, 1);
+    EXPECT_TRUE(SettingsGeneralViewController(services).dockIcon());
+    // Off: applied at once, the icon plain again.
+    page.setDockIcon(false);
+    EXPECT_EQ(applied, 2);
+    EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("showDockIcon")));
+}
+
 TEST_F(GeneralPage, StartAtLoginIsReadOffTheMainThreadAndWrittenOnlyWhenItsBoxChanges) {
     SettingsGeneralViewController page(services);
     EXPECT_FALSE(page.startAtLoginKnown());

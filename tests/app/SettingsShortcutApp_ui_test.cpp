@@ -43,7 +43,7 @@ protected:
         return runProcess(program, arguments, {}, false, m_display.environment(), 20000);
     }
     qulonglong settingsWindow() const {
-        const ProcessRun found = x("xdotool", {"search", "--onlyvisible", "--name", "^Settings$"});
+        const ProcessRun found = x("xdotool", {"search", "--onlyvisible", "--name", "^Preferences$"});
         return found.exitCode == 0 ? found.text().split('\n').first().toULongLong() : 0;
     }
     bool stored() const {

@@ -86,12 +86,12 @@ TEST_F(SyncPage, WithoutAFolderNothingIsAvailable) {
     SettingsSyncNewViewController page(services());
     EXPECT_FALSE(page.available());
     EXPECT_EQ(page.syncConnectionsLabel(), "0 Connections synchronized");
-    EXPECT_EQ(page.syncLabel(), "This Mac does not seem to be logged in to iCloud Drive.");
+    EXPECT_EQ(page.syncLabel(), "The sync folder is not available on this computer. Choose it above.");
     EXPECT_EQ(page.syncLpLabel(), page.syncLabel());
     EXPECT_FALSE(page.settingsButtonsEnabled());
     EXPECT_FALSE(page.deleteConnectionsEnabled());
     EXPECT_TRUE(page.lpButtonsEnabled());
-    EXPECT_TRUE(page.subtitleLabel().startsWith("Upload history is synchronized with iCloud.\n\n"
+    EXPECT_TRUE(page.subtitleLabel().startsWith("Upload history is synchronized through the sync folder.\n\n"
                                                 "Database version: History 8."));
 }
 
@@ -129,10 +129,10 @@ TEST_F(SyncPage, LabelsFollowTheStore) {
         EXPECT_EQ(page.syncConnectionsLabel(), c.connections);
         EXPECT_EQ(page.deleteConnectionsEnabled(), c.deleteEnabled);
         if (c.settingsNever)
-            EXPECT_EQ(page.syncLabel(), "Never synced to iCloud.");
+            EXPECT_EQ(page.syncLabel(), "Never synced to the sync folder.");
         else
             EXPECT_TRUE(page.syncLabel().startsWith("Last synced from desk: "));
-        EXPECT_EQ(page.syncLpLabel(), "Never synced to iCloud.");
+        EXPECT_EQ(page.syncLpLabel(), "Never synced to the sync folder.");
     }
 }
 

@@ -237,7 +237,7 @@ TEST_F(SettingsSyncTest, WithoutAFolderNothingHappensButTheAlert) {
     EXPECT_EQ(run([&](SettingsSync::Done d) { a.sync.loadUserDefaults(d); }), SyncOutcome::Failed);
     EXPECT_EQ(m_alerts->ids, (QStringList{"syncNotSignedIn", "syncNotSignedIn"}));
     EXPECT_EQ(m_alerts->titles.value(0),
-              QStringLiteral("This Mac does not seem to be logged in to iCloud."));
+              QStringLiteral("The sync folder is not available on this computer. Choose it in the Sync settings first."));
     EXPECT_EQ(m_alerts->buttons.value(0), QStringList{"Close"});
     EXPECT_EQ(a.file(), before);
     EXPECT_FALSE(QFile::exists(m_root + QStringLiteral("/kv.plist")));

@@ -223,15 +223,29 @@ TEST(SurveyReview, TheFileIsPrivateAndReplacesWhateverLayAtItsName) {
     EXPECT_EQ(opener->opened.first().toLocalFile(), path);
 }
 
-TEST(SurveySend, TheRecordGoesToTheEndpointAndTheUserIsThankedWhateverTheOutcome) {
+TEST(SurveySend, AnArrivedRecordThanksTheUserAndAFailedOneSaysSoAndStaysUnsent) {
     useSecureStore();
     test::FakeHttpServer server;
     ASSERT_TRUE(server.start());
     server.route("POST", "/user-survey/receive.php", test::FakeHttpResponse{});
-    for (const bool reachable : {true, false}) {
-        UserDefaults::standard().setString(QStringLiteral("surveyEndpoint"),
-                                           reachable ? server.baseUrl()
-                                                     : QStringLiteral("http://127.0.0.1:1"));
+    test::FakeHttpServer failing;
+    ASSERT_TRUE(failing.start());
+    test::FakeHttpResponse refused;
+    refused.status = 500;
+    failing.route("POST", "/user-survey/receive.php", refused);
+    struct Case {
+        const char* what;
+        QString endpoint;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"arrived", server.baseUrl(), true},
+        {"refused by the server", failing.baseUrl(), false},
+        {"server unreachable", QStringLiteral("http://127.0.0.1:1"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserDefaults::standard().setString(QStringLiteral("surveyEndpoint"), c.endpoint);
         UserDefaults::standard().remove(QStringLiteral("userSurveySent2021"));
         auto alerts = std::make_shared<test::RecordingAlerts>();
         ShellServices services;
@@ -240,10 +254,15 @@ TEST(SurveySend, TheRecordGoesToTheEndpointAndTheUserIsThankedWhateverTheOutcome
         bool closed = false;
         QObject::connect(&model, &WindowModel::closeRequested, [&closed] { closed = true; });
         model.sendData();
-        ASSERT_TRUE(test::waitUntil([&] { return closed; }, 15000)) << reachable;
-        EXPECT_EQ(alerts->titles,
-                  QStringList{QStringLiteral("Thank you very much for your support!")});
-        EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("userSurveySent2021")));
+        ASSERT_TRUE(model.sending());
+        ASSERT_TRUE(test::waitUntil([&] { return !model.sending(); }, 15000));
+        EXPECT_EQ(alerts->titles, QStringList{c.sent ? QStringLiteral("Thank you very much for your support!")
+                                                     : QStringLiteral("The survey could not be sent.")});
+        EXPECT_EQ(closed, c.sent);
+        EXPECT_EQ(UserDefaults::standard().boolForKey(QStringLiteral("userSurveySent2021")), c.sent);
+        if (!c.sent) {
+            EXPECT_FALSE(alerts->texts.value(0).isEmpty()) << "the reason is given";
+        }
     }
     ASSERT_EQ(server.requestCount(), 1);
     const test::FakeHttpRequest request = server.lastRequest();

@@ -18,8 +18,8 @@ TEST_F(WindowKeysInTheApp, EscapeAndCtrlWCloseTheSettingsWindowAndEscapeTheWizar
         const char* keys;
     };
     const Case cases[] = {
-        {"settings", "Settings", "Escape"},
-        {"settings:VC_Sync", "Settings", "ctrl+w"},
+        {"settings", "Preferences", "Escape"},
+        {"settings:VC_Sync", "Preferences", "ctrl+w"},
         {"wizard", "New Connection", "Escape"},
     };
     for (const Case& c : cases) {

@@ -796,8 +796,8 @@ TEST_F(LegacyPane, ImportKeepsTheFilesKeyUnlessItIsTakenAndRefusesWhatItCannotRe
     EXPECT_EQ(
         m_alerts->titles,
         (QStringList{"You have to enter an encryption key", failed,
-                     "This connection has been exported with an older version of Skyvessel for "
-                     "Mac and is not compatible with this version of Skyvessel for Mac.",
+                     "This connection has been exported with an older version of Skyvessel and "
+                     "is not compatible with this version of Skyvessel.",
                      failed}));
 }
 

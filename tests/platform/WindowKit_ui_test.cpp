@@ -185,6 +185,43 @@ TEST(WindowKit, AWindowComesBackWhereTheUserLeftItUnderItsName) {
     EXPECT_FALSE(WindowFrame::prepareWindow(&plain));
 }
 
+TEST(WindowKit, AKeptFrameOffTheScreenComesBackOnTheFreeAreaOfAScreenThereIsNow) {
+    // Two screens side by side, a panel along the top of the first.
+    const QList<QRect> areas{QRect(0, 30, 1280, 770), QRect(1280, 0, 1920, 1080)};
+    struct Case {
+        const char* what;
+        QRect kept;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"on the screen stays", {100, 100, 820, 580}, {100, 100, 820, 580}},
+        {"its title bar above the top", {457, -20, 820, 580}, {457, 30, 820, 580}},
+        {"taller than the screen", {457, -20, 820, 1492}, {457, 30, 820, 770}},
+        {"past the right edge of the second", {2900, 500, 400, 300}, {2800, 500, 400, 300}},
+        {"mostly on the second", {1200, 100, 400, 300}, {1280, 100, 400, 300}},
+        {"on a screen that is gone", {-3000, 200, 400, 300}, {0, 200, 400, 300}},
+        {"below every screen", {300, 5000, 400, 300}, {300, 500, 400, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WindowFrame::clamped(c.kept, areas), c.expected);
+    }
+
+    // A window kept with its title bar above this screen's top opens with it on the screen.
+    const QString name = QStringLiteral("kept-off-screen");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    UserDefaults::standard().setString(
+        WindowFrame::defaultsKey(name),
+        QStringLiteral("%1 %2 300 %3").arg(area.x() + 20).arg(area.y() - 40).arg(area.height() * 2));
+    DocumentWindow window(new SizedModel(QStringLiteral("Kept"), {320, 200}));
+    window.setObjectName(name);
+    bool placed = false;
+    ASSERT_TRUE(WindowFrame::prepareWindow(&window, &placed));
+    EXPECT_TRUE(placed);
+    EXPECT_EQ(window.pos(), QPoint(area.x() + 20, area.y()));
+    EXPECT_LE(window.height(), area.height() * 9 / 10);
+}
+
 TEST(WindowKit, BindingsShowTheModelAndWriteEveryEditBack) {
     FormModel model;
     QWidget form;

@@ -227,8 +227,8 @@ TEST_F(LandingPageSettings, SyncMenuNeedsTheSyncFolderAndShowsTheLastSync) {
         page.syncAction(0);
         ASSERT_TRUE(test::waitUntil([&] { return alerts->titles.size() == 1; }));
         EXPECT_EQ(alerts->titles.first(),
-                  QStringLiteral("Cannot synchronize landing page: This Mac does not seem to be "
-                                 "logged in to iCloud."));
+                  QStringLiteral("Cannot synchronize landing page: The sync folder is not "
+                                 "available on this computer."));
         EXPECT_EQ(alerts->buttons.first(), QStringList{QStringLiteral("Close")});
         EXPECT_EQ(menu.count(), 0);
     }

@@ -65,7 +65,9 @@ TEST(OlderMediaPanesUi, TheLegacyModeSwitchEnablesTheFolderControlsAndEscapeSave
     pane.show();
     auto* annotate = pane.findChild<QComboBox*>(QStringLiteral("annotateSwitch"));
     ASSERT_NE(annotate, nullptr);
-    EXPECT_EQ(annotate->count(), 6);
+    // The built-in editor, the default application and the editors installed here.
+    EXPECT_EQ(annotate->count(), model.annotateSwitchItems().size());
+    EXPECT_EQ(annotate->itemText(1), QStringLiteral("Default application"));
     auto* open = pane.findChild<QPushButton*>(QStringLiteral("openLegacyMode"));
     ASSERT_NE(open, nullptr);
     open->click();

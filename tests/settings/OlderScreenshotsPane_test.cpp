@@ -12,6 +12,7 @@
 #include "settings/pages/SettingsMirrorViewController.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -51,25 +52,77 @@ QString newFolder() {
 
 } // namespace
 
-TEST(OlderScreenshotsPane, ThePopUpsShowOnlyIdsTheyHaveAndStoreTheChosenItem) {
+// The image editors installed here, as their desktop entries say: two that open PNG pictures
+// (one in the user's own folder, one in the system's), one that opens only text and one hidden
+// from menus.
+class InstalledEditors {
+public:
+    InstalledEditors()
+        : m_home(qgetenv("XDG_DATA_HOME"))
+        , m_dirs(qgetenv("XDG_DATA_DIRS")) {
+        const QString root = newFolder();
+        const auto entry = [&](const QString& folder, const QString& file, const QString& body) {
+            const QString applications = root + folder + "/applications";
+            QDir().mkpath(applications);
+            QFile out(applications + "/" + file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(("[Desktop Entry]\nType=Application\nExec=true %f\n" + body).toUtf8());
+        };
+        entry("/user", "org.example.Beta.desktop", "Name=Beta Draw\nMimeType=image/jpeg;image/png;\n");
+        entry("/system", "alpha-paint.desktop", "Name=Alpha Paint\nMimeType=image/png\n");
+        entry("/system", "notes.desktop", "Name=Notes\nMimeType=text/plain;\n");
+        entry("/system", "thumbnailer.desktop",
+              "Name=Thumbnailer\nNoDisplay=true\nMimeType=image/png;\n");
+        qputenv("XDG_DATA_HOME", (root + "/user").toUtf8());
+        qputenv("XDG_DATA_DIRS", (root + "/system").toUtf8());
+    }
+    ~InstalledEditors() {
+        qputenv("XDG_DATA_HOME", m_home);
+        qputenv("XDG_DATA_DIRS", m_dirs);
+    }
+
+private:
+    QByteArray m_home, m_dirs;
+};
+
+TEST(OlderScreenshotsPane, TheAnnotationPopUpOffersTheImageEditorsInstalledHere) {
+    const InstalledEditors installed;
+    PaneFixture f;
+    Pane pane(f.paneServices());
+    EXPECT_EQ(pane.annotateSwitchItems(),
+              (QStringList{"Skyvessel", "Default application", "Alpha Paint", "Beta Draw"}));
+    const QString entryKey = QStringLiteral("annotate_app_desktop_entry_2");
+    pane.annotateSwitchAction(3);
+    EXPECT_EQ(f.secure.integerForKey(QStringLiteral("annotate_app")), 2);
+    EXPECT_EQ(f.plain.stringForKey(entryKey), QStringLiteral("org.example.Beta.desktop"));
+    EXPECT_EQ(Pane(f.paneServices()).annotateSwitch(), 3);
+
+    // Stored ids shown as their item, or as none: the built-in editors and the default
+    // application by id, an editor by its entry, one not installed (or none chosen) and the ids
+    // the current page alone has (6 to 9) as no item.
     struct Case {
-        qint64 annotate, format;
+        qint64 annotate;
+        QString entry;
+        qint64 format;
         int shownAnnotate, shownFormat;
     };
-    for (const Case& c : {Case{7, 2, -1, -1}, Case{5, 1, 5, 1}, Case{0, 0, 0, 0}}) {
+    for (const Case& c : {Case{7, {}, 2, -1, -1}, Case{1, {}, 1, 1, 1}, Case{0, {}, 0, 0, 0},
+                          Case{4, "alpha-paint.desktop", 0, 2, 0},
+                          Case{2, "gone.desktop", 0, -1, 0}, Case{5, {}, 0, -1, 0}}) {
         SCOPED_TRACE(c.annotate);
-        PaneFixture f;
-        ASSERT_TRUE(f.secure.setInteger(QStringLiteral("annotate_app"), c.annotate));
-        ASSERT_TRUE(f.secure.setInteger(QStringLiteral("screenshot_format"), c.format));
-        Pane pane(f.paneServices());
-        EXPECT_EQ(pane.annotateSwitch(), c.shownAnnotate);
-        EXPECT_EQ(pane.formatSwitch(), c.shownFormat);
-        pane.annotateSwitchAction(2);
-        pane.formatSwitchAction(1);
-        pane.downscaleAction(true);
-        EXPECT_EQ(f.secure.integerForKey(QStringLiteral("annotate_app")), 2);
-        EXPECT_EQ(f.secure.integerForKey(QStringLiteral("screenshot_format")), 1);
-        EXPECT_TRUE(f.secure.boolForKey(QStringLiteral("screenshot_downscale")));
+        PaneFixture g;
+        ASSERT_TRUE(g.secure.setInteger(QStringLiteral("annotate_app"), c.annotate));
+        ASSERT_TRUE(g.secure.setInteger(QStringLiteral("screenshot_format"), c.format));
+        g.plain.setString(QStringLiteral("annotate_app_desktop_entry_%1").arg(c.annotate), c.entry);
+        Pane p(g.paneServices());
+        EXPECT_EQ(p.annotateSwitch(), c.shownAnnotate);
+        EXPECT_EQ(p.formatSwitch(), c.shownFormat);
+        p.annotateSwitchAction(1);
+        p.formatSwitchAction(1);
+        p.downscaleAction(true);
+        EXPECT_EQ(g.secure.integerForKey(QStringLiteral("annotate_app")), 1);
+        EXPECT_EQ(g.secure.integerForKey(QStringLiteral("screenshot_format")), 1);
+        EXPECT_TRUE(g.secure.boolForKey(QStringLiteral("screenshot_downscale")));
     }
 }
 

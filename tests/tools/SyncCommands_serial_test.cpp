@@ -138,7 +138,7 @@ TEST_F(SyncCommands, ALandingPageArrivesOnlyWhenTheLoadIsConfirmed) {
     EXPECT_TRUE(same(b.appFolder() + "CustomLandingPage-0-preview.png",
                      a.appFolder() + "CustomLandingPage-0-preview.png"));
     EXPECT_EQ(a.alertTitles(), QStringList{"The custom landing page \"Custom Design 1\" has been "
-                                           "successfully synchronized to iCloud."});
+                                           "successfully synchronized to the sync folder."});
 }
 
 TEST_F(SyncCommands, WithoutAFolderEveryVerbSaysSoAndChangesNothing) {
@@ -154,7 +154,7 @@ TEST_F(SyncCommands, WithoutAFolderEveryVerbSaysSoAndChangesNothing) {
         EXPECT_NE(run.exitCode, 0) << verb.join(' ').toStdString();
     }
     EXPECT_EQ(c.alertTitles(),
-              QStringList(verbs.size(), "This Mac does not seem to be logged in to iCloud."));
+              QStringList(verbs.size(), "The sync folder is not available on this computer. Choose it in the Sync settings first."));
     EXPECT_EQ(c.text({"defaults", "dump"}), before);
     EXPECT_NE(c.run({"sync", "folder"}).exitCode, 0);
 

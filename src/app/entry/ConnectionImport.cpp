@@ -155,8 +155,8 @@ QString ConnectionImport::notImportedText() {
 
 QString ConnectionImport::olderVersionText() {
     return QStringLiteral(
-        "This connection has been exported with an older version of Skyvessel for macOS and is "
-        "not compatible with this version.");
+        "This connection has been exported with an older version of Skyvessel and is not "
+        "compatible with this version.");
 }
 
 Result<Dict> ConnectionImport::readFile(const QString& path, const QString& passphrase) {

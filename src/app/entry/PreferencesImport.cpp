@@ -57,8 +57,8 @@ QString PreferencesImport::notImportedText() {
 
 QString PreferencesImport::olderVersionText() {
     return QStringLiteral(
-        "This preferences file has been exported with an older version of Skyvessel for macOS "
-        "and is not compatible with this version.");
+        "This preferences file has been exported with an older version of Skyvessel and is "
+        "not compatible with this version.");
 }
 
 QString PreferencesImport::successText() {

@@ -38,6 +38,14 @@ AppSettingsPageServices AppSettingsPageServices::standard() {
         return d && d->screenRecording() &&
                (d->screenRecording()->isRecording() || d->screenRecording()->isStarting());
     };
+    s.updateDockIconState = [] {
+        if (VXAppDelegate* d = VXAppDelegate::shared())
+            d->updateDockIconState();
+    };
+    s.reloadObserverStatus = [] {
+        if (VXAppDelegate* d = VXAppDelegate::shared())
+            d->reloadObserverStatus();
+    };
     s.welcomeSkyvessel5 = [] {
         if (VXAppDelegate* d = VXAppDelegate::shared())
             d->welcomeSkyvessel5();

@@ -27,6 +27,10 @@ struct AppSettingsPageServices {
     std::function<void()> installFfmpeg;
     // Whether a screen recording is being written now.
     std::function<bool()> recordingRuns;
+    // The application's icon follows `showDockIcon` (the progress drawn on it or not).
+    std::function<void()> updateDockIconState;
+    // The watch of the system's screenshot folder follows the settings.
+    std::function<void()> reloadObserverStatus;
     // The welcome for upgraders (after `WelcomeSkyvessel5Seen` was cleared).
     std::function<void()> welcomeSkyvessel5;
 

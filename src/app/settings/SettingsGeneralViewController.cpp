@@ -32,6 +32,7 @@ const QString kNotifications = QStringLiteral("notifications");
 const QString kNotificationSound = QStringLiteral("notificationSound");
 const QString kDisableHelp = QStringLiteral("disableHelp");
 const QString kLargeType = QStringLiteral("largeTypeShortenedUrlsOnScreen");
+const QString kDockIcon = QStringLiteral("showDockIcon");
 const QString kControl = QStringLiteral("externalAppIsAllowedToControlSkyvessel");
 const QString kAllowList =
     QStringLiteral("externalAppIsAllowedToControlSkyvessel_allowedBundleIdentifiers");
@@ -58,7 +59,14 @@ SettingsGeneralViewController::SettingsGeneralViewController(AppSettingsPageServ
     , m_recording(new ShortcutRecorderModel(QStringLiteral("screenRecordingShortcut"),
                                             QStringLiteral("Shortcut for Screen Recording"), this))
     , m_note(new ShortcutRecorderModel(QStringLiteral("composeNoteShortcut"),
-                                       QStringLiteral("Shortcut for Compose Note"), this)) {
+                                       QStringLiteral("Shortcut for Compose Note"), this))
+    , m_dockTimer(new QTimer(this)) {
+    m_dockTimer->setSingleShot(true);
+    m_dockTimer->setInterval(300);
+    connect(m_dockTimer, &QTimer::timeout, this, [this] {
+        if (m_services.updateDockIconState)
+            m_services.updateDockIconState();
+    });
     m_clipboard->setObjectName(QStringLiteral("shortcut_clipboard"));
     m_recording->setObjectName(QStringLiteral("shortcut_screenrecording"));
     m_note->setObjectName(QStringLiteral("shortcut_note"));
@@ -83,6 +91,7 @@ void SettingsGeneralViewController::updateSettings() {
     m_notifications = !secure.boolForKey(kNotifications);
     m_tips = !defaults.boolForKey(kDisableHelp);
     m_largeType = defaults.boolForKey(kLargeType);
+    m_dockIcon = defaults.boolForKey(kDockIcon);
     m_control = secure.boolForKey(kControl);
     m_tracking = AppLogging::shared().isAllowed();
     m_loading = false;
@@ -136,6 +145,13 @@ void SettingsGeneralViewController::setLargeType(bool on) {
     save();
 }
 
+void SettingsGeneralViewController::setDockIcon(bool on) {
+    if (m_dockIcon == on)
+        return;
+    m_dockIcon = on;
+    save();
+}
+
 void SettingsGeneralViewController::setControlByOtherApps(bool on) {
     if (m_control == on)
         return;
@@ -171,6 +187,7 @@ void SettingsGeneralViewController::save() {
     AppLogging::shared().initializeIfAllowed();
     UserDefaults& defaults = UserDefaults::standard();
     defaults.setBool(kDisableHelp, !m_tips);
+    defaults.setBool(kDockIcon, m_dockIcon);
     defaults.setBool(kLargeType, m_largeType);
     SecureDefaults& secure = SecureDefaults::standard();
     for (const auto& [key, value] :
@@ -181,6 +198,16 @@ void SettingsGeneralViewController::save() {
     if (const Status synced = defaults.synchronize(); !synced)
         SV_LOG_ERROR(synced.error().message);
     NotificationCenter::defaultCenter().post(notes::updateMenuBarIcon);
+    if (m_services.reloadObserverStatus)
+        m_services.reloadObserverStatus();
+    // On: once, a moment after the last of quick changes; off: at once, the icon plain again.
+    if (m_dockIcon) {
+        m_dockTimer->start();
+    } else {
+        m_dockTimer->stop();
+        if (m_services.updateDockIconState)
+            m_services.updateDockIconState();
+    }
     Q_EMIT settingsChanged();
 }
 

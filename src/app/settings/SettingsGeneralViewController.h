@@ -10,6 +10,7 @@
 #include "platform/WindowModel.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 
 namespace sv {
@@ -24,6 +25,7 @@ class SettingsGeneralViewController : public WindowModel {
                    settingsChanged)
     Q_PROPERTY(bool tips READ tips WRITE setTips NOTIFY settingsChanged)
     Q_PROPERTY(bool largeType READ largeType WRITE setLargeType NOTIFY settingsChanged)
+    Q_PROPERTY(bool dockIcon READ dockIcon WRITE setDockIcon NOTIFY settingsChanged)
     Q_PROPERTY(bool controlByOtherApps READ controlByOtherApps WRITE setControlByOtherApps NOTIFY
                    settingsChanged)
     Q_PROPERTY(bool tracking READ tracking WRITE setTracking NOTIFY settingsChanged)
@@ -49,6 +51,8 @@ public:
     int notificationSound() const { return m_sound; }
     bool tips() const { return m_tips; }
     bool largeType() const { return m_largeType; }
+    // `showDockIcon`: the upload's progress on the application's icon and its launcher entry.
+    bool dockIcon() const { return m_dockIcon; }
     bool controlByOtherApps() const { return m_control; }
     bool tracking() const { return m_tracking; }
     bool startAtLogin() const { return m_startAtLogin; }
@@ -58,6 +62,7 @@ public:
     void setNotificationSound(int index);
     void setTips(bool on);
     void setLargeType(bool on);
+    void setDockIcon(bool on);
     void setControlByOtherApps(bool on);
     void setTracking(bool on);
     void setStartAtLogin(bool on);
@@ -115,6 +120,7 @@ private:
     int m_sound = 0;
     bool m_tips = true;
     bool m_largeType = false;
+    bool m_dockIcon = false;
     bool m_control = false;
     bool m_tracking = false;
     bool m_startAtLogin = false;
@@ -127,6 +133,8 @@ private:
     ShortcutRecorderModel* m_clipboard;
     ShortcutRecorderModel* m_recording;
     ShortcutRecorderModel* m_note;
+    // Turning the icon's progress on applies once, 0.3 s after the last of quick changes.
+    QTimer* m_dockTimer;
     std::unique_ptr<ScopedObserver> m_ffmpegObserver;
 };
 

@@ -36,6 +36,12 @@ inline QString tipsCheck() {
 inline QString largeTypeCheck() {
     return QStringLiteral("Show short links in large type");
 }
+inline QString helpMark() {
+    return QStringLiteral("?");
+}
+inline QString dockIconCheck() {
+    return QStringLiteral("Show upload progress on the application icon");
+}
 inline QString controlCheck() {
     return QStringLiteral("Let other applications control Skyvessel");
 }

@@ -3,6 +3,7 @@
 #include "links/CreateSafeRecord.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/ElidedLabel.h"
+#include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,10 +31,18 @@ CreateSafeWindow::CreateSafeWindow(CreateSafeViewModel* model, const QImage& pic
     : DialogWindow(model, parent), m_model(model) {
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("picture"));
-    if (!picture.isNull())
+    if (!picture.isNull()) {
         m_icon->setPixmap(QPixmap::fromImage(picture));
-    else
-        m_icon->setPixmap(QIcon::fromTheme(QStringLiteral("text-x-generic")).pixmap(64, 64));
+    } else {
+        // Without a preview, the symbol of the file's kind (drawn here when the desktop has no
+        // theme).
+        const bool image = QMimeDatabase()
+                               .mimeTypeForFile(m_model->filename(), QMimeDatabase::MatchExtension)
+                               .genericIconName() == QLatin1String("image-x-generic");
+        m_icon->setPixmap(symbolicons::templateIcon(image ? QStringLiteral("photo") : QStringLiteral("doc"),
+                                                    palette().color(QPalette::WindowText), 64)
+                              .pixmap(64, 64));
+    }
     m_filename = new QLineEdit(this);
     m_filename->setObjectName(QStringLiteral("filename"));
     bindLineEdit(m_filename, m_model, &CreateSafeViewModel::filename, &CreateSafeViewModel::setFilename,

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 #include <xcb/xcb.h>
@@ -75,11 +77,19 @@ private:
         const QString name = window->objectName().isEmpty()
                                  ? QString::fromLatin1(window->metaObject()->className())
                                  : window->objectName();
+        // The scroll areas whose content is wider than what they show of it.
+        QJsonArray wider;
+        for (const QScrollArea* scroll : window->findChildren<QScrollArea*>())
+            if (scroll->isVisible() && scroll->widget() &&
+                scroll->widget()->width() > scroll->viewport()->width())
+                wider.append(scroll->objectName().isEmpty() ? QString::fromLatin1(scroll->metaObject()->className())
+                                                            : scroll->objectName());
         const QJsonObject line{{QStringLiteral("window"), name},
                                {QStringLiteral("title"), window->windowTitle()},
                                {QStringLiteral("id"), qint64(window->internalWinId())},
                                {QStringLiteral("paints"), counts.paints},
-                               {QStringLiteral("showings"), counts.showings}};
+                               {QStringLiteral("showings"), counts.showings},
+                               {QStringLiteral("widerThanViewport"), wider}};
         file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
     }
 

@@ -5,7 +5,8 @@
 // the display server, one JSON line is appended: {"window": object name (else class name),
 // "title", "id": the
 // native window, "paints": how many times it painted since it was last shown, "showings": how
-// many times it was shown}. Without the variable nothing is watched.
+// many times it was shown, "widerThanViewport": the names of its scroll areas whose content is
+// wider than they show}. Without the variable nothing is watched.
 
 namespace sv::paintlog {
 

@@ -67,11 +67,46 @@ QRect WindowFrame::keptGeometry() const {
                      parts[3].toInt(&ok[3]));
     if (!ok[0] || !ok[1] || !ok[2] || !ok[3] || kept.isEmpty())
         return {};
-    // A place on a screen that has gone is forgotten.
+    return kept;
+}
+
+QRect WindowFrame::clamped(QRect kept, const QList<QRect>& areas) {
+    if (areas.isEmpty() || kept.isEmpty())
+        return kept;
+    // The screen it lies on most; a frame on none (a screen gone, a place off every edge) goes
+    // to the nearest one.
+    QRect area = areas.first();
+    qint64 best = -1;
+    for (const QRect& a : areas) {
+        const QRect common = a.intersected(kept);
+        const qint64 overlap = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (overlap > best) {
+            best = overlap;
+            area = a;
+        }
+    }
+    if (best == 0) {
+        const auto distance = [&kept](const QRect& a) {
+            const QPoint d = a.center() - kept.center();
+            return qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+        };
+        area = *std::min_element(areas.begin(), areas.end(), [&](const QRect& a, const QRect& b) {
+            return distance(a) < distance(b);
+        });
+    }
+    // No larger than that screen's free area, and moved as little as needed to lie on it, its
+    // top edge (where the title bar is) never above the area's.
+    const QSize size = kept.size().boundedTo(area.size());
+    const int x = std::clamp(kept.x(), area.left(), area.right() + 1 - size.width());
+    const int y = std::clamp(kept.y(), area.top(), area.bottom() + 1 - size.height());
+    return {QPoint(x, y), size};
+}
+
+QList<QRect> WindowFrame::availableAreas() {
+    QList<QRect> areas;
     for (QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().contains(kept.center()))
-            return kept;
-    return {};
+        areas << screen->availableGeometry();
+    return areas;
 }
 
 bool WindowFrame::prepare() {
@@ -81,22 +116,22 @@ bool WindowFrame::prepare() {
     const QRect area = availableArea(m_window);
     const QSize minimum = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
     const QRect kept = keptGeometry();
-    const QSize wanted = kept.isValid() ? kept.size() : (m_model ? m_model->initialSize() : m_window->sizeHint());
-    m_window->resize(fitted(wanted, minimum, area.size()));
-    if (!kept.isValid())
+    if (!kept.isValid()) {
+        const QSize wanted = m_model ? m_model->initialSize() : m_window->sizeHint();
+        m_window->resize(fitted(wanted, minimum, area.size()));
         return false;
-    // Where it was left, moved as little as needed to lie wholly on that screen's free area (a
-    // screen now smaller, a panel added).
-    QRect onScreen = area;
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->availableGeometry().contains(kept.center()))
-            onScreen = screen->availableGeometry();
-    const QSize size = m_window->size();
-    const int x = std::clamp(kept.x(), onScreen.left(),
-                             std::max(onScreen.left(), onScreen.right() + 1 - size.width()));
-    const int y = std::clamp(kept.y(), onScreen.top(),
-                             std::max(onScreen.top(), onScreen.bottom() + 1 - size.height()));
-    m_window->move(x, y);
+    }
+    // Where it was left, on a screen there is now: a screen now smaller or gone, a panel added,
+    // a title bar left above the top.
+    const QList<QRect> areas = availableAreas();
+    const QRect onScreen = clamped(kept, areas.isEmpty() ? QList<QRect>{area} : areas);
+    QRect screenArea = area;
+    for (const QRect& a : areas)
+        if (a.contains(onScreen.center()))
+            screenArea = a;
+    m_window->resize(fitted(onScreen.size(), minimum, screenArea.size()));
+    const QRect placed = clamped(QRect(onScreen.topLeft(), m_window->size()), {screenArea});
+    m_window->move(placed.topLeft());
     return true;
 }
 

@@ -3,10 +3,11 @@
 // The size and place of a kit window. Before its first showing the window takes its model's
 // initial size in logical points, never below what its layout needs, capped to 90 % of the
 // screen's available area; a window whose model keeps its geometry comes back where the user
-// left it (kept per window name in the user defaults under "NSWindow Frame NAME"), as long as
-// that place is still on a screen. Nothing gets a fixed size; a dialog whose text wraps cannot be
-// made so small that a line is cut.
+// left it (kept per window name in the user defaults under "NSWindow Frame NAME"), moved onto
+// the free area of a screen there is now. Nothing gets a fixed size; a dialog whose text wraps
+// cannot be made so small that a line is cut.
 
+#include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -42,12 +43,16 @@ public:
     // The size a window gets: `wanted`, at least `minimum`, and neither above 90 % of
     // `available`.
     static QSize fitted(QSize wanted, QSize minimum, QSize available);
+    // A kept frame (its corner and size) on the free area of one of `areas`: the one it lies on
+    // most, else the nearest; no larger than that area, its top edge never above the area's.
+    static QRect clamped(QRect kept, const QList<QRect>& areas);
     static QString defaultsKey(const QString& windowName);
     // The kit window behind a widget, prepared if it is one; false for any other widget.
     static bool prepareWindow(QWidget* window, bool* placed = nullptr);
 
 private:
     QRect keptGeometry() const;
+    static QList<QRect> availableAreas();
 
     QPointer<QWidget> m_window;
     QPointer<WindowModel> m_model;

@@ -84,8 +84,8 @@ inline QString defaultCustomName(qint64 index) {
 
 // ---- sync menu
 inline QString notSignedIn() {
-    return QStringLiteral("Cannot synchronize landing page: This Mac does not seem to be logged in "
-                          "to iCloud.");
+    return QStringLiteral("Cannot synchronize landing page: The sync folder is not available on "
+                          "this computer.");
 }
 inline QString close() {
     return QStringLiteral("Close");

@@ -140,11 +140,9 @@ inline QString done() {
 
 // ---- screenshots pane
 
-// `annotate_app`, item index = id.
+// `annotate_app` 0 and 1 (item index = id); the installed image editors follow them.
 inline QStringList annotateItems() {
-    return {QStringLiteral("Skyvessel"),    QStringLiteral("Preview.app"),
-            QStringLiteral("Skitch.app"),   QStringLiteral("Napkin.app"),
-            QStringLiteral("Annotate.app"), QStringLiteral("CleanShot.app")};
+    return {QStringLiteral("Skyvessel"), QStringLiteral("Default application")};
 }
 inline QStringList formatItems() {
     return {QStringLiteral("PNG"), QStringLiteral("JPG")};

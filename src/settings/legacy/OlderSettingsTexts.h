@@ -112,4 +112,8 @@ inline QString uninstallFailed(const QString& path, const QString& error) {
     return QStringLiteral("Failed to uninstall the Skyvessel CLI at\n\n%1\n\n%2").arg(path, error);
 }
 
+inline QString helpMark() {
+    return QStringLiteral("?");
+}
+
 } // namespace sv::oldersettingstexts

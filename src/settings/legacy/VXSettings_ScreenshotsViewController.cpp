@@ -1,6 +1,8 @@
 #include "settings/legacy/VXSettings_ScreenshotsViewController.h"
 
+#include "capture/AnnotationLaunch.h"
 #include "platform/AlertService.h"
+#include "platform/DesktopEntryLauncher.h"
 #include "platform/FilePanel.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -24,6 +26,8 @@ namespace texts = oldermediatexts;
 const QString kAnnotateApp = QStringLiteral("annotate_app");
 const QString kFormat = QStringLiteral("screenshot_format");
 const QString kDownscale = QStringLiteral("screenshot_downscale");
+constexpr qint64 kFirstEditorId = 2;
+constexpr qint64 kLastEditorId = 5;
 
 int itemOf(qint64 stored, qsizetype count) {
     return stored >= 0 && stored < count ? int(stored) : -1;
@@ -50,14 +54,21 @@ VXSettings_ScreenshotsViewController::VXSettings_ScreenshotsViewController(
           recorder("captureAnnotate", "captureAnnotateShortcut", texts::captureAnnotate(), this)) {
     if (!m_services.filePanel)
         m_services.filePanel = FilePanel::shared();
+    m_annotateItems = texts::annotateItems();
+    m_annotateEntries = QStringList(m_annotateItems.size(), QString());
+    for (const desktopentry::Application& app :
+         desktopentry::applicationsFor(QStringLiteral("image/png"))) {
+        // Not this application itself.
+        if (app.entry.startsWith(QLatin1String("net.lumeno.Skyvessel")))
+            continue;
+        m_annotateItems << app.name;
+        m_annotateEntries << app.entry;
+    }
     awakeFromNib();
 }
 
 VXSettings_ScreenshotsViewController::~VXSettings_ScreenshotsViewController() = default;
 
-QStringList VXSettings_ScreenshotsViewController::annotateSwitchItems() {
-    return texts::annotateItems();
-}
 QStringList VXSettings_ScreenshotsViewController::formatSwitchItems() {
     return texts::formatItems();
 }
@@ -79,7 +90,15 @@ QString VXSettings_ScreenshotsViewController::storedDirectory(const SecureDefaul
 
 void VXSettings_ScreenshotsViewController::awakeFromNib() {
     SecureDefaults& secure = m_services.pages.stores.secure;
-    m_annotate = itemOf(secure.integerForKey(kAnnotateApp), texts::annotateItems().size());
+    // Ids 0 and 1 are the first two items; an installed editor is kept as id 2 to 5 with its
+    // desktop entry (as the current pane keeps those ids); any other id has no item here.
+    const qint64 id = secure.integerForKey(kAnnotateApp);
+    m_annotate = itemOf(id, texts::annotateItems().size());
+    if (id >= kFirstEditorId && id <= kLastEditorId) {
+        const QString entry =
+            m_services.pages.stores.plain.stringForKey(AnnotationLaunch::desktopEntryKey(id));
+        m_annotate = entry.isEmpty() ? -1 : int(m_annotateEntries.indexOf(entry));
+    }
     m_format = itemOf(secure.integerForKey(kFormat), texts::formatItems().size());
     m_downscale = secure.boolForKey(kDownscale);
     m_removeScreenshot = secure.boolForKey(kRemoveKey);
@@ -108,10 +127,15 @@ void VXSettings_ScreenshotsViewController::flush() {
 }
 
 void VXSettings_ScreenshotsViewController::annotateSwitchAction(int item) {
-    if (item < 0 || item >= texts::annotateItems().size())
+    if (item < 0 || item >= m_annotateItems.size())
         return;
     m_annotate = item;
-    storeSecure(kAnnotateApp, qint64(item));
+    qint64 id = item;
+    if (const QString entry = m_annotateEntries.value(item); !entry.isEmpty()) {
+        id = kFirstEditorId;
+        m_services.pages.stores.plain.setString(AnnotationLaunch::desktopEntryKey(id), entry);
+    }
+    storeSecure(kAnnotateApp, id);
     flush();
     Q_EMIT valuesChanged();
 }

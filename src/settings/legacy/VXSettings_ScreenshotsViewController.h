@@ -64,7 +64,9 @@ public:
     ShortcutRecorderModel* captureAnnotate() const { return m_captureAnnotate; }
 
     int annotateSwitch() const { return m_annotate; }
-    static QStringList annotateSwitchItems();
+    // The built-in editor, the default application for images, then the image editors
+    // installed here (the applications whose desktop entries open image/png), by name.
+    QStringList annotateSwitchItems() const { return m_annotateItems; }
     int formatSwitch() const { return m_format; }
     static QStringList formatSwitchItems();
     bool downscaleBtn() const { return m_downscale; }
@@ -116,6 +118,8 @@ private:
     ShortcutRecorderModel* m_captureSelection;
     ShortcutRecorderModel* m_captureAnnotate;
     int m_annotate = -1;
+    QStringList m_annotateItems;
+    QStringList m_annotateEntries; // each item's desktop entry; empty for the first two
     int m_format = -1;
     bool m_downscale = false;
     bool m_uploadScreenshots = false;

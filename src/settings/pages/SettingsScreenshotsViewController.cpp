@@ -274,6 +274,9 @@ void SettingsScreenshotsViewController::showAlert(const QString& id, const QStri
 // ---- layout
 
 void SettingsScreenshotsViewController::resetup(int availableHeight) {
+    if (availableHeight >= 0)
+        m_availableHeight = availableHeight;
+    availableHeight = m_availableHeight;
     m_toggle_expert = true;
     m_scrollViewHeight = kDesignHeight;
     const int limit = int(availableHeight * 0.85);

@@ -173,8 +173,9 @@ public:
 
     // Fills the popups and reads every key (the device lists follow on the main queue).
     void load();
-    // The layout rule against the available height of the window's screen (0: no screen).
-    Q_INVOKABLE void resetup(int availableHeight = 0);
+    // The layout rule against the available height of the window's screen (0: no screen; -1:
+    // the screen last given, as the expert toggle lays out again).
+    Q_INVOKABLE void resetup(int availableHeight = -1);
 
     // A control changed as the user would change it; false for an unknown control or value.
     Q_INVOKABLE bool setControl(const QString& name, const QVariant& value);
@@ -258,6 +259,7 @@ private:
     QString m_window;
     int m_scrollViewHeight = kDesignHeight;
     bool m_scrollViewElastic = false;
+    int m_availableHeight = 0;
     QString m_gainToolTip;
     int m_popup_annotate = 0;
     QStringList m_popup_annotateItems;

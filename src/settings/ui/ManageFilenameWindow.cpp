@@ -1,7 +1,9 @@
 #include "settings/ui/ManageFilenameWindow.h"
 
 #include "platform/ui/Bindings.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/TextStyle.h"
+#include "platform/ui/VerticalScroll.h"
 #include "settings/ManageFilenameWindowModel.h"
 #include "settings/UploadsTexts.h"
 #include "settings/ui/PillTextView.h"
@@ -9,7 +11,6 @@
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -46,12 +47,11 @@ QGroupBox* group(const ManageFilenameWindowModel::TokenGroup& g, QWidget* parent
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
+    // A row of tokens wraps where the group is too narrow for it.
     for (const auto& row : g.rows) {
-        auto* line = new QHBoxLayout;
-        line->setSpacing(6);
+        auto* line = new FlowLayout(nullptr, 6);
         for (const auto& token : row)
             line->addWidget(new TokenLabel(token.name, token.token, box));
-        line->addStretch(1);
         column->addLayout(line);
     }
     column->addStretch(1);
@@ -79,10 +79,9 @@ ManageFilenameWindow::ManageFilenameWindow(ManageFilenameWindowModel* model, QWi
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scrollView"));
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
     scroll->setWidget(body);
+    scrollVerticallyOnly(scroll);
     contentLayout()->addWidget(scroll);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -124,11 +123,11 @@ ManageFilenameWindow::ManageFilenameWindow(ManageFilenameWindowModel* model, QWi
     }
 
     const auto& groups = ManageFilenameWindowModel::tokenGroups();
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
+    // Side by side where there is room, else one under another.
+    auto* row = new FlowLayout(nullptr, 8);
     for (const auto& g : groups)
         if (g.width >= 0)
-            row->addWidget(group(g, this), g.width == 0 ? 1 : 0, Qt::AlignTop);
+            row->addWidget(group(g, this));
     layout->addLayout(row);
     layout->addSpacing(8);
     for (const auto& g : groups)
@@ -148,7 +147,8 @@ ManageFilenameWindow::ManageFilenameWindow(ManageFilenameWindowModel* model, QWi
     QDialogButtonBox* buttons = buttonBox();
     auto* help = new QToolButton(this);
     help->setObjectName(QStringLiteral("help"));
-    help->setIcon(style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
+    help->setText(uploadstexts::helpMark());
+    help->setToolButtonStyle(Qt::ToolButtonTextOnly);
     help->setToolTip(uploadstexts::editorHelpTip());
     help->setAccessibleName(uploadstexts::editorHelpTip());
     buttons->addButton(help, QDialogButtonBox::HelpRole);

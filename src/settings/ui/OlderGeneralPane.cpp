@@ -91,10 +91,10 @@ OlderGeneralPane::OlderGeneralPane(Model* model, QWidget* parent)
     cli->addWidget(install);
     auto* help = new QToolButton(this);
     help->setObjectName(QStringLiteral("cliHelp"));
-    help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setText(texts::helpMark());
+    help->setToolButtonStyle(Qt::ToolButtonTextOnly);
     help->setToolTip(texts::cliHelpLabel());
     help->setAccessibleName(texts::cliHelpLabel());
-    help->setAutoRaise(true);
     connect(help, &QToolButton::clicked, model, &Model::cliHelpAction);
     cli->addWidget(help);
     cli->addStretch();

@@ -53,7 +53,7 @@ OlderScreenshotsPane::OlderScreenshotsPane(Model* model, QWidget* parent)
 
     auto* form = new QFormLayout;
     form->addRow(texts::annotateAppLabel(),
-                 popUp(QStringLiteral("annotateSwitch"), Model::annotateSwitchItems(),
+                 popUp(QStringLiteral("annotateSwitch"), model->annotateSwitchItems(),
                        texts::annotateAppLabel(), model, &Model::annotateSwitch,
                        &Model::annotateSwitchAction, &Model::valuesChanged, this));
     form->addRow(texts::formatLabel(),

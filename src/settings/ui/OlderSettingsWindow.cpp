@@ -2,6 +2,7 @@
 
 #include "platform/ui/SymbolIcons.h"
 #include "settings/SettingsIcons.h"
+#include "platform/ui/VerticalScroll.h"
 #include "settings/legacy/OlderSettingsTexts.h"
 #include "settings/legacy/VXSettingsViewController.h"
 #include "settings/ui/SettingsWindow.h"
@@ -15,6 +16,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 
 namespace sv {
 
@@ -46,8 +48,9 @@ OlderSettingsWindow::OlderSettingsWindow(VXSettingsViewController* model, const 
     auto* spacer = new QWidget(m_toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolBar->addWidget(spacer);
-    QAction* help = m_toolBar->addAction(style()->standardIcon(QStyle::SP_DialogHelpButton),
-                                         oldersettingstexts::helpLabel());
+    // Its title alone (the style's help icon is a red and white lifebuoy that reads as a
+    // close mark).
+    QAction* help = m_toolBar->addAction(oldersettingstexts::helpLabel());
     help->setObjectName(QStringLiteral("help"));
     connect(help, &QAction::triggered, model, &VXSettingsViewController::helpAction);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
@@ -72,8 +75,8 @@ void OlderSettingsWindow::showPane() {
     auto* view = new QScrollArea(this);
     view->setObjectName(QStringLiteral("navigationView"));
     view->setFrameShape(QFrame::NoFrame);
-    view->setWidgetResizable(true);
     view->setWidget(pane);
+    scrollVerticallyOnly(view);
     setCentralWidget(view);
     m_pane = pane;
     fitToPane();
@@ -88,6 +91,19 @@ void OlderSettingsWindow::fitToPane() {
         own->activate();
     // The pane's own size below the tool bar, never more than the screen can show.
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    // The whole tool bar always shows, Help at its end never hidden behind its overflow: its
+    // items keep only their titles on a screen too narrow for titles under icons, and only
+    // their icons (the titles in their tool tips) on one too narrow for that.
+    if (screen) {
+        const int widest = screen->availableGeometry().width() * 9 / 10;
+        for (const Qt::ToolButtonStyle style :
+             {Qt::ToolButtonTextUnderIcon, Qt::ToolButtonTextOnly, Qt::ToolButtonIconOnly}) {
+            m_toolBar->setToolButtonStyle(style);
+            if (m_toolBar->sizeHint().width() <= widest)
+                break;
+        }
+        setMinimumWidth(std::min(m_toolBar->sizeHint().width(), widest));
+    }
     const QSize wanted(std::max(m_pane->sizeHint().width(), m_toolBar->sizeHint().width()),
                        m_toolBar->sizeHint().height() + m_pane->sizeHint().height());
     resize(screen ? WindowFrame::fitted(wanted, minimumSizeHint(), screen->availableGeometry().size()) : wanted);

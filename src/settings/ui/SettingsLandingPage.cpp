@@ -1,6 +1,7 @@
 #include "settings/ui/SettingsLandingPage.h"
 
 #include "platform/ui/Bindings.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/TextStyle.h"
 #include "settings/landing/LandingPageEditorModel.h"
 #include "settings/landing/LandingPageTexts.h"
@@ -83,6 +84,9 @@ SettingsLandingPage::SettingsLandingPage(Model* model, QWidget* parent)
     popup->setObjectName(QStringLiteral("popup_template"));
     popup->setAccessibleName(texts::templateLabel());
     popup->addItems(model->popupTemplateItems());
+    // Its long titles are elided rather than widening the page.
+    popup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    popup->setMinimumContentsLength(12);
     templateLabel->setBuddy(popup);
     bindProperty(popup, model, &Model::statusChanged, [popup, model] {
         popup->setCurrentIndex(model->popupTemplate());
@@ -179,9 +183,8 @@ SettingsLandingPage::~SettingsLandingPage() {
 QWidget* SettingsLandingPage::builtInTab() {
     auto* tab = new QWidget;
     tab->setObjectName(QStringLiteral("builtInDesigns"));
-    auto* grid = new QGridLayout(tab);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(14);
+    // Three to a row where there is room, fewer on a narrow page.
+    auto* grid = new FlowLayout(tab, 16);
     for (int n = 1; n <= Model::kTemplateCount; ++n) {
         auto* cell = new QWidget(tab);
         cell->setObjectName(QStringLiteral("builtInDesignView%1").arg(n));
@@ -207,9 +210,8 @@ QWidget* SettingsLandingPage::builtInTab() {
         cellColumn->addWidget(radio);
         cellColumn->addLayout(buttons);
         m_designControls << radio;
-        grid->addWidget(cell, (n - 1) / 3, (n - 1) % 3);
+        grid->addWidget(cell);
     }
-    grid->setRowStretch(grid->rowCount(), 1);
     return tab;
 }
 
@@ -248,11 +250,10 @@ QWidget* SettingsLandingPage::customTab() {
         m_syncButtons << sync;
         auto* controls = new QVBoxLayout;
         controls->addWidget(radio);
-        auto* buttons = new QHBoxLayout;
+        auto* buttons = new FlowLayout(nullptr, 6);
         buttons->addWidget(edit);
         buttons->addWidget(rename);
         buttons->addWidget(sync);
-        buttons->addStretch();
         controls->addLayout(buttons);
         controls->addStretch();
         line->addWidget(picture);

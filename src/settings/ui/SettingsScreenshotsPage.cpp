@@ -7,6 +7,7 @@
 
 #include "platform/WindowModel.h"
 #include "platform/ui/DialogWindow.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/TextStyle.h"
 #include "settings/pages/ScreenshotsControls.h"
 #include "settings/pages/ScreenshotsTexts.h"
@@ -141,13 +142,12 @@ QToolButton* helpButton(QWidget* parent, const QString& name) {
     return help;
 }
 
+// Side by side, wrapping where the page is narrow.
 QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets) {
     auto* line = new QWidget(parent);
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new FlowLayout(line, 6);
     for (QWidget* widget : widgets)
         layout->addWidget(widget);
-    layout->addStretch(1);
     return line;
 }
 
@@ -208,8 +208,9 @@ SettingsScreenshotsPage::SettingsScreenshotsPage(Model* model, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(buildContent());
-    layout->addWidget(m_scroll);
-    layout->addStretch(1);
+    // As tall as the window lets it, up to its own height; the room below stays empty.
+    layout->addWidget(m_scroll, 1);
+    layout->addStretch(0);
     connect(model, &Model::formChanged, this, &SettingsScreenshotsPage::layOut);
     connect(model, &Model::sheetChanged, this, &SettingsScreenshotsPage::showSheet);
     connect(model, &Model::fontPanelRequested, this, [this](const QString& family, double size) {
@@ -235,6 +236,8 @@ QWidget* SettingsScreenshotsPage::buildContent() {
     content->setObjectName(QStringLiteral("content"));
     auto* form = new QFormLayout(content);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // A field too wide beside its label goes under it (a narrow window, twice the scale).
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
 
     form->addRow(heading(content, texts::screenshotsSection()));
     form->addRow(texts::annotateLabel(), popup(content, model, controls::popup_annotate, {}, {},
@@ -377,9 +380,11 @@ QWidget* SettingsScreenshotsPage::buildContent() {
 void SettingsScreenshotsPage::layOut() {
     if (!m_model)
         return;
+    // At most that high, never more than the window has: the window's height is bounded by
+    // the screen, and the page scrolls inside.
     const int height = read(m_model, controls::scrollViewHeight).toInt();
-    if (m_scroll->height() != height || m_scroll->minimumHeight() != height)
-        m_scroll->setFixedHeight(height);
+    if (m_scroll->maximumHeight() != height)
+        m_scroll->setMaximumHeight(height);
     m_scroll->setVerticalScrollBarPolicy(read(m_model, controls::scrollViewElastic).toBool()
                                              ? Qt::ScrollBarAsNeeded
                                              : Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include "platform/WindowModel.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/DialogWindow.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/TextStyle.h"
 #include "settings/SettingsUploadsViewController.h"
 #include "settings/ShortenerSheetsModel.h"
@@ -77,11 +78,11 @@ SettingsUploadsPage::SettingsUploadsPage(SettingsUploadsViewController* model, Q
         column->addWidget(sectionHeading(title, content));
     };
     const auto add = [&](const QString& name) { column->addWidget(control(name, content)); };
+    // Side by side, wrapping where the page is narrow.
     const auto row = [&](std::initializer_list<QWidget*> widgets) {
-        auto* line = new QHBoxLayout;
+        auto* line = new FlowLayout(nullptr, 6);
         for (QWidget* w : widgets)
             line->addWidget(w);
-        line->addStretch(1);
         column->addLayout(line);
     };
 
@@ -102,6 +103,7 @@ SettingsUploadsPage::SettingsUploadsPage(SettingsUploadsViewController* model, Q
     manage->setObjectName(QStringLiteral("button_manageFilenameConfig"));
     connect(manage, &QPushButton::clicked, model, &Model::manageFilenameConfig);
     auto* overrideNote = new QLabel(uploadstexts::overrideNote(), content);
+    overrideNote->setWordWrap(true);
     makeSecondary(overrideNote);
     auto* overrideHelp = linkButton(content);
     overrideHelp->setObjectName(QStringLiteral("button_override"));
@@ -231,8 +233,7 @@ QWidget* SettingsUploadsPage::control(const QString& name, QWidget* parent) {
         return box;
     }
     auto* holder = new QWidget(parent);
-    auto* line = new QHBoxLayout(holder);
-    line->setContentsMargins(0, 0, 0, 0);
+    auto* line = new FlowLayout(holder, 6);
     auto* label = new QLabel(model->title(name), holder);
     auto* combo = new QComboBox(holder);
     combo->setObjectName(QStringLiteral("popup_") + name);
@@ -241,7 +242,6 @@ QWidget* SettingsUploadsPage::control(const QString& name, QWidget* parent) {
     label->setBuddy(combo);
     line->addWidget(label);
     line->addWidget(combo);
-    line->addStretch(1);
     const auto refresh = [combo, model, name] {
         combo->setCurrentIndex(model->value(name).toInt());
         combo->setEnabled(model->isEnabled(name));
@@ -287,8 +287,8 @@ QDialog* SettingsUploadsPage::pageSheet(const QString& which, QWidget* parent) {
         title = uploadstexts::encryptionTitle();
     else if (which == QLatin1String("automaticDeletion"))
         title = uploadstexts::deletionTitle();
-    auto* windowModel =
-        new WindowModel(title, QSize(440, which == QLatin1String("automaticDeletion") ? 260 : 180));
+    // As tall as its content needs (the kit never makes a window smaller than that).
+    auto* windowModel = new WindowModel(title, QSize(440, 0));
     auto* dialog = new DialogWindow(windowModel, parent);
     windowModel->setParent(dialog);
     dialog->setObjectName(QStringLiteral("panel_") + which);

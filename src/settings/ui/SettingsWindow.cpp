@@ -3,6 +3,7 @@
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
 #include "settings/SettingsIcons.h"
+#include "platform/ui/VerticalScroll.h"
 #include "settings/SettingsSplitViewController.h"
 #include "settings/SettingsTexts.h"
 
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
@@ -69,7 +71,7 @@ SettingsWindow::SettingsWindow(SettingsSplitViewController* model, const QString
     m_menu->setObjectName(QStringLiteral("tableView"));
     m_menu->setFrameShape(QFrame::NoFrame);
     m_menu->setIconSize(QSize(20, 20));
-    m_menu->setMinimumWidth(180);
+    m_menu->setMinimumWidth(140);
     m_menu->setMaximumWidth(260);
     m_menu->setUniformItemSizes(true);
     m_pageArea = new QWidget(splitter);
@@ -144,6 +146,12 @@ void SettingsWindow::showPage() {
         m_page->deleteLater();
     }
     m_page = page;
+    // Every page scrolls up and down inside the window, never sideways.
+    QList<QScrollArea*> scrolls = page->findChildren<QScrollArea*>();
+    if (auto* own = qobject_cast<QScrollArea*>(page))
+        scrolls.prepend(own);
+    for (QScrollArea* scroll : scrolls)
+        scrollVerticallyOnly(scroll);
     m_pageArea->layout()->addWidget(page);
 }
 

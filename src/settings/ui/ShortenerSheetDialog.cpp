@@ -22,7 +22,7 @@ namespace sv {
 
 ShortenerSheetDialog::ShortenerSheetDialog(ShortenerSheetsModel* model, QWidget* parent)
     : DialogWindow(
-          new WindowModel(model->sheetTitle(), QSize(480, model->sheet() == 8 ? 460 : 260)), parent)
+          new WindowModel(model->sheetTitle(), QSize(480, model->sheet() == 8 ? 460 : 0)), parent)
     , m_model(model) {
     windowModel()->setParent(this);
     setObjectName(ShortenerSheetsModel::sheetWindowName(model->sheet()));

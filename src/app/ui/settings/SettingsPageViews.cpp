@@ -92,10 +92,12 @@ QCheckBox* checkBox(const QString& name, const QString& title, Model* model, Get
 QToolButton* helpButton(const QString& name, const QString& title, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
-    b->setIcon(parent->style()->standardIcon(QStyle::SP_DialogHelpButton));
+    // A "?" as the other pages' help buttons have (the style's own help icon is a red and
+    // white lifebuoy that reads as a close mark).
+    b->setText(texts::helpMark());
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setToolTip(title);
     b->setAccessibleName(title);
-    b->setAutoRaise(true);
     return b;
 }
 
@@ -149,6 +151,8 @@ QWidget* generalPage(SettingsGeneralViewController* model, QWidget* parent) {
     bcol->addWidget(login);
     bcol->addWidget(checkBox(QStringLiteral("checkTips"), texts::tipsCheck(), model, &M::tips,
                              &M::setTips, &M::settingsChanged, behaviour));
+    bcol->addWidget(checkBox(QStringLiteral("checkDock"), texts::dockIconCheck(), model,
+                             &M::dockIcon, &M::setDockIcon, &M::settingsChanged, behaviour));
     bcol->addWidget(checkBox(QStringLiteral("checkLargeType"), texts::largeTypeCheck(), model,
                              &M::largeType, &M::setLargeType, &M::settingsChanged, behaviour));
     auto* apiRow = new QHBoxLayout;
