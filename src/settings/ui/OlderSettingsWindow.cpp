@@ -1,8 +1,8 @@
 #include "settings/ui/OlderSettingsWindow.h"
 
 #include "platform/ui/SymbolIcons.h"
-#include "settings/SettingsIcons.h"
 #include "platform/ui/VerticalScroll.h"
+#include "settings/SettingsIcons.h"
 #include "settings/legacy/OlderSettingsTexts.h"
 #include "settings/legacy/VXSettingsViewController.h"
 #include "settings/ui/SettingsWindow.h"
@@ -20,7 +20,8 @@
 
 namespace sv {
 
-OlderSettingsWindow::OlderSettingsWindow(VXSettingsViewController* model, const QString& tag, QWidget* parent)
+OlderSettingsWindow::OlderSettingsWindow(VXSettingsViewController* model, const QString& tag,
+                                         QWidget* parent)
     : DocumentWindow(model, parent)
     , m_model(model) {
     setObjectName(VXSettingsViewController::kWindow);
@@ -43,7 +44,8 @@ OlderSettingsWindow::OlderSettingsWindow(VXSettingsViewController* model, const 
         group->addAction(item);
         m_items.insert(pane.tag, item);
         const int paneTag = pane.tag;
-        connect(item, &QAction::triggered, model, [model, paneTag] { model->switchViewController(paneTag); });
+        connect(item, &QAction::triggered, model,
+                [model, paneTag] { model->switchViewController(paneTag); });
     }
     auto* spacer = new QWidget(m_toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -106,7 +108,9 @@ void OlderSettingsWindow::fitToPane() {
     }
     const QSize wanted(std::max(m_pane->sizeHint().width(), m_toolBar->sizeHint().width()),
                        m_toolBar->sizeHint().height() + m_pane->sizeHint().height());
-    resize(screen ? WindowFrame::fitted(wanted, minimumSizeHint(), screen->availableGeometry().size()) : wanted);
+    resize(screen
+               ? WindowFrame::fitted(wanted, minimumSizeHint(), screen->availableGeometry().size())
+               : wanted);
     // Only the size changes: the top edge (and the left one) stays.
     if (shown && pos() != topLeft)
         move(topLeft);
@@ -119,7 +123,8 @@ void OlderSettingsWindow::showEvent(QShowEvent* event) {
         return;
     m_shown = true;
     fitToPane();
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+    if (const QScreen* screen =
+            this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         QRect centred = frameGeometry();
         centred.moveCenter(screen->availableGeometry().center());
         move(centred.topLeft());

@@ -2,8 +2,8 @@
 
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
-#include "settings/SettingsIcons.h"
 #include "platform/ui/VerticalScroll.h"
+#include "settings/SettingsIcons.h"
 #include "settings/SettingsSplitViewController.h"
 #include "settings/SettingsTexts.h"
 
@@ -124,7 +124,8 @@ void SettingsWindow::fillMenu() {
         // In the text's colour, and in the highlighted text's on the chosen row.
         const QString symbol = settingsicons::themeName(page);
         QIcon icon = symbolicons::namedSymbol(symbol, m_menu->palette().color(QPalette::Text));
-        const QIcon chosen = symbolicons::namedSymbol(symbol, m_menu->palette().color(QPalette::HighlightedText));
+        const QIcon chosen =
+            symbolicons::namedSymbol(symbol, m_menu->palette().color(QPalette::HighlightedText));
         for (const qreal ratio : {1.0, 2.0})
             icon.addPixmap(chosen.pixmap(QSize(16, 16), ratio), QIcon::Selected);
         item->setIcon(icon);
