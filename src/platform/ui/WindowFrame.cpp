@@ -55,6 +55,7 @@ bool WindowFrame::prepare() {
     if (m_prepared || !m_window)
         return false;
     m_prepared = true;
+    m_settling = true;
     const QRect area = availableArea(m_window);
     const QSize minimum = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
     const QRect kept = keptGeometry();
@@ -75,6 +76,25 @@ bool WindowFrame::prepare() {
                              std::max(onScreen.top(), onScreen.bottom() + 1 - size.height()));
     m_window->move(x, y);
     return true;
+}
+
+QPoint WindowFrame::placedWithin(const QRect& frame, const QRect& area) {
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    return {x, y};
+}
+
+void WindowFrame::settle() {
+    if (!m_settling || !m_window || !m_window->isVisible())
+        return;
+    const QRect frame = m_window->frameGeometry();
+    // Not framed yet (the window manager reparents it after it maps).
+    if (frame == m_window->geometry() && !m_window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    m_settling = false;
+    const QPoint to = placedWithin(frame, availableArea(m_window));
+    if (to != frame.topLeft())
+        m_window->move(m_window->pos() + (to - frame.topLeft()));
 }
 
 void WindowFrame::remember() const {

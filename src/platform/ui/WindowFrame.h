@@ -4,7 +4,9 @@
 // initial size in logical points, never below what its layout needs, capped to 90 % of the
 // screen's available area; a window whose model keeps its geometry comes back where the user
 // left it (kept per window name in the user defaults under "NSWindow Frame NAME"), as long as
-// that place is still on a screen. Nothing gets a fixed size.
+// that place is still on a screen. Once the window manager has framed it on its first showing,
+// the whole frame, title bar included, is moved onto the screen's free area. Nothing gets a
+// fixed size.
 
 #include <QPointer>
 #include <QRect>
@@ -27,6 +29,15 @@ public:
     bool isPrepared() const { return m_prepared; }
     // Keeps the window's geometry under its name (its object name), when its model keeps one.
     void remember() const;
+    // Called on the window's moves, resizes and showings: once the window manager's frame is
+    // known after the first showing, moves the window as little as needed for that frame to
+    // lie wholly on its screen's free area (the place worked out before showing knew only the
+    // window's own size). Later moves are the user's and stay.
+    void settle();
+
+    // Where a frame goes to lie wholly on `area`, moved as little as needed; its top left
+    // corner stays on the area when the frame is larger than it.
+    static QPoint placedWithin(const QRect& frame, const QRect& area);
 
     // The size a window gets: `wanted`, at least `minimum`, and neither above 90 % of
     // `available`.
@@ -41,6 +52,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<WindowModel> m_model;
     bool m_prepared = false;
+    bool m_settling = false;
 };
 
 } // namespace sv
