@@ -44,6 +44,7 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/DarkPalette.h"
+#include "platform/ui/DialogButtonOrder.h"
 #include "platform/ui/PaintLog.h"
 #include "platform/ui/WidgetAlertService.h"
 #include "platform/ui/WindowActivation.h"
@@ -137,6 +138,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Dialogs and alerts put their buttons in a Linux desktop's order.
+    sv::dialogbuttons::install();
     sv::applyPaletteFromEnvironment();
     // Tests and the screenshot script hear when a window is on the screen ($SV_PAINT_LOG).
     sv::paintlog::installFromEnvironment();

@@ -80,6 +80,17 @@ TEST_F(ConnectionsPageTest, ControlsDimUntilHoverAndRightClickOpensTheRowMenu) {
     ASSERT_TRUE(row(2));
     EXPECT_EQ(page->table()->verticalHeader()->defaultSectionSize(), 40);
     EXPECT_EQ(row(1)->controlsOpacityPercent(), 50);
+    // Each control shows its whole symbol, nothing cut beside it (the menu button's text was
+    // cut to two dots).
+    for (const char* name : {"settingsButton", "credentialsButton", "menuButton"}) {
+        auto* control = row(1)->findChild<VXNSMenuButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(control) << name;
+        EXPECT_FALSE(control->icon().isNull()) << name;
+        EXPECT_LE(control->iconSize().width() +
+                      control->fontMetrics().horizontalAdvance(control->text()),
+                  control->width())
+            << name;
+    }
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(row(1), &enter);
     EXPECT_EQ(row(1)->controlsOpacityPercent(), 100);

@@ -1,11 +1,12 @@
 // The window kit: a dialog and a document window bound to their model (title, size capped to
-// the screen, geometry kept per name, Escape and Enter), the binding helpers, the elided label
-// and the menu builder.
+// the screen, geometry kept per name, Escape and Enter, the buttons in a Linux desktop's order),
+// the binding helpers, the elided label and the menu builder.
 #include "TestEnvironment.h"
 
 #include "platform/UserDefaults.h"
 #include "platform/WindowModel.h"
 #include "platform/ui/Bindings.h"
+#include "platform/ui/DialogButtonOrder.h"
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/DocumentWindow.h"
 #include "platform/ui/ElidedLabel.h"
@@ -17,9 +18,11 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -150,6 +153,46 @@ TEST(WindowKit, EscapeRejectsADialogAndEnterPressesItsDefaultButton) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(accepted, 1);
+}
+
+TEST(WindowKit, ButtonsStandInTheDesktopsOrderTheAffirmativeOneLast) {
+    // A desktop theme's own order stays; Qt's fallback without one (the Windows order) gives way
+    // to the freedesktop one.
+    using L = QDialogButtonBox;
+    for (const auto& [fromStyle, taken] :
+         std::initializer_list<std::pair<L::ButtonLayout, L::ButtonLayout>>{
+             {L::WinLayout, L::GnomeLayout},
+             {L::GnomeLayout, L::GnomeLayout},
+             {L::KdeLayout, L::KdeLayout},
+             {L::MacLayout, L::MacLayout}})
+        EXPECT_EQ(dialogbuttons::layoutFor(fromStyle), taken) << int(fromStyle);
+
+    dialogbuttons::install();
+    dialogbuttons::install(); // once is enough; again changes nothing
+    const auto layout =
+        L::ButtonLayout(QApplication::style()->styleHint(QStyle::SH_DialogButtonLayout));
+    EXPECT_NE(layout, L::WinLayout);
+    // Made in the order a window adds them, the affirmative one first.
+    DialogWindow dialog(new SizedModel(QStringLiteral("Order"), {360, 120}, false));
+    QPushButton* save = dialog.buttonBox()->addButton(QStringLiteral("Save"), L::AcceptRole);
+    QPushButton* cancel = dialog.buttonBox()->addButton(QStringLiteral("Cancel"), L::RejectRole);
+    dialog.show();
+    ASSERT_TRUE(shown(dialog));
+    if (layout == L::KdeLayout)
+        EXPECT_LT(save->x(), cancel->x()) << "KDE's own order";
+    else
+        EXPECT_LT(cancel->x(), save->x());
+
+    // An alert's box likewise: its first button is the affirmative one.
+    QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Install it now?"));
+    QPushButton* install = box.addButton(QStringLiteral("Install"), QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.show();
+    ASSERT_TRUE(shown(box));
+    if (layout != L::KdeLayout) {
+        EXPECT_LT(no->mapTo(&box, QPoint()).x(), install->mapTo(&box, QPoint()).x());
+    }
+    box.hide();
 }
 
 TEST(WindowKit, AWindowComesBackWhereTheUserLeftItUnderItsName) {

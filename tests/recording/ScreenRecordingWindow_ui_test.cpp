@@ -1,6 +1,7 @@
 // The recording control window on a display: opening it prepares a session with one overlay per
 // screen and the control window hidden; a drag on the overlay chooses the area (its mask cuts the
-// area out) and shows the control window below it; Escape during the selection leaves no overlay.
+// area out) and shows the control window below it; Escape during the selection leaves no overlay;
+// once an alert is answered the control window is above what came over it meanwhile.
 #include "platform/ShortcutRecorderModel.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/ShortcutRecorder.h"
@@ -11,11 +12,14 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 using namespace sv;
 
@@ -38,6 +42,42 @@ VXScreenCapture* makeController() {
         return recorder;
     };
     return new VXScreenCapture(services);
+}
+
+// Where the X server stacks a top-level window among the root's children (higher is above); -1
+// when it is none of them.
+int stackingIndex(const QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return -1;
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree)
+        return -1;
+    int index = -1;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+        if (children[i] == xcb_window_t(window->winId()))
+            index = i;
+    std::free(tree);
+    return index;
+}
+
+// The control window after a drag over the first screen's overlay: shown below the area.
+ScreenRecordingWindow* windowWithAnArea() {
+    auto* window = new ScreenRecordingWindow(makeController());
+    window->show();
+    if (!test::waitUntil([] { return visibleOverlays() > 0; }))
+        return window;
+    QWidget* overlay = window->overlays().front();
+    if (!QTest::qWaitForWindowExposed(overlay))
+        return window;
+    QTest::mousePress(overlay, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(overlay, QPoint(300, 250));
+    QTest::mouseRelease(overlay, Qt::LeftButton, {}, QPoint(500, 400));
+    test::waitUntil([&] { return window->isVisible(); });
+    return window;
 }
 
 } // namespace
@@ -131,4 +171,39 @@ TEST(StopHelpWindow, TheRecordingShortcutIsRecordedInTheWindow) {
     EXPECT_EQ(field->text(), QStringLiteral("Ctrl+Alt+R"));
     EXPECT_GE(changes, 1);
     UserDefaults::standard().remove(kScreenRecordingShortcutKey);
+}
+
+TEST(ScreenRecordingWindow, AfterAnAlertIsAnsweredTheControlWindowIsAboveWhatCameOverIt) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "the stacking is the X server's";
+    UserDefaults::standard().setBool(kHasSeenScreenRecordingStopHelpKey, true);
+    std::unique_ptr<ScreenRecordingWindow> window(windowWithAnArea());
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Another window comes over it (as the window manager raises the window it activates when
+    // an alert goes), and an alert is shown and answered.
+    QWidget other;
+    other.setGeometry(window->geometry());
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(test::waitUntil([&] { return stackingIndex(&other) > stackingIndex(window.get()); }));
+    auto* alert = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("Install it?"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+    alert->reject();
+    EXPECT_TRUE(test::waitUntil([&] { return stackingIndex(window.get()) > stackingIndex(&other); }))
+        << "the control window stayed below";
+    // A plain window going away raises nothing.
+    other.raise();
+    ASSERT_TRUE(test::waitUntil([&] { return stackingIndex(&other) > stackingIndex(window.get()); }));
+    QWidget passing;
+    passing.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&passing));
+    passing.hide();
+    // What a hidden alert would have started (a zero timer) has run by now.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_GT(stackingIndex(&other), stackingIndex(window.get()));
+    window->close();
 }

@@ -10,6 +10,7 @@
 #include "platform/Keyring.h"
 #include "platform/OffscreenScreen.h"
 #include "platform/ui/DarkPalette.h"
+#include "platform/ui/DialogButtonOrder.h"
 #include "popover/PopoverListModel.h"
 #include "popover/StatusItemPopup.h"
 #include "popover/ui/PopoverListView.h"
@@ -85,6 +86,7 @@ int runWindowGrab(int argc, char** argv) {
     const std::unique_ptr<QTemporaryFile> screen = useRoomyOffscreenScreen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(shelltexts::applicationName());
+    dialogbuttons::install();
     applyPaletteFromEnvironment();
     // The windows read the stored connections and settings, some of them encrypted.
     if (Status keyed = AppStartup::keySecureDefaults(Keyring::shared()); !keyed)

@@ -66,9 +66,6 @@ inline QString filterTooltip() {
 inline QString filterTitle() {
     return QStringLiteral("Filter");
 }
-inline QString moreGlyph() {
-    return QStringLiteral("\u22EF");
-}
 inline QString filterShowInChooser() {
     return QStringLiteral("Only Connections Shown in Chooser");
 }

@@ -3,6 +3,7 @@
 #include "platform/WindowModel.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace sv {
@@ -24,6 +25,20 @@ QDialogButtonBox* DialogWindow::buttonBox() {
         m_layout->addWidget(m_buttons);
     }
     return m_buttons;
+}
+
+bool DialogWindow::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        m_frame.settle();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void DialogWindow::setVisible(bool visible) {

@@ -31,6 +31,7 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    bool event(QEvent* event) override;
     void done(int result) override;
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QScreen>
 #include <QToolBar>
 
@@ -17,6 +18,20 @@ DocumentWindow::DocumentWindow(WindowModel* model, QWidget* parent)
     connect(m_model, &WindowModel::windowTitleChanged, this,
             [this] { setWindowTitle(m_model->windowTitle()); });
     connect(m_model, &WindowModel::closeRequested, this, &QWidget::close);
+}
+
+bool DocumentWindow::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        m_frame.settle();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void DocumentWindow::setVisible(bool visible) {

@@ -31,6 +31,7 @@ protected:
     // A fixed tool bar named "toolbar" whose items after this call stand at its trailing end.
     QToolBar* addTrailingToolBar();
 
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

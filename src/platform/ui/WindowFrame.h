@@ -4,8 +4,9 @@
 // initial size in logical points, never below what its layout needs, capped to 90 % of the
 // screen's available area; a window whose model keeps its geometry comes back where the user
 // left it (kept per window name in the user defaults under "NSWindow Frame NAME"), moved onto
-// the free area of a screen there is now. Nothing gets a fixed size; a dialog whose text wraps
-// cannot be made so small that a line is cut.
+// the free area of a screen there is now. Once the window manager has framed it on its first
+// showing, the whole frame, title bar included, is moved onto the screen's free area. Nothing
+// gets a fixed size; a dialog whose text wraps cannot be made so small that a line is cut.
 
 #include <QList>
 #include <QPointer>
@@ -39,6 +40,14 @@ public:
     // A window without a kept place opens in the middle of the free area of the screen under
     // the pointer (the tray's, after a click on its icon), else of its own screen.
     static void centreOnPointerScreen(QWidget* window);
+    // Called on the window's moves, resizes and showings: once the window manager's frame is
+    // known after the first showing, moves the window as little as needed for that frame to
+    // lie wholly on its screen's free area (the place worked out before showing knew only the
+    // window's own size). Later moves are the user's and stay.
+    void settle();
+    // Where a frame goes to lie wholly on `area`, moved as little as needed; its top left
+    // corner stays on the area when the frame is larger than it.
+    static QPoint placedWithin(const QRect& frame, const QRect& area);
 
     // The size a window gets: `wanted`, at least `minimum`, and neither above 90 % of
     // `available`.
@@ -58,6 +67,7 @@ private:
     QPointer<WindowModel> m_model;
     bool m_prepared = false;
     bool m_textKept = false;
+    bool m_settling = false;
 };
 
 } // namespace sv

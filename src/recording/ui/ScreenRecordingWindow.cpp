@@ -455,6 +455,21 @@ ScreenRecordingWindow::ScreenRecordingWindow(VXScreenCapture* controller, QWidge
     connect(controller, &VXScreenCapture::pixelationHelpRequested, this,
             &ScreenRecordingWindow::openPixelationHelp);
     connect(controller, &VXScreenCapture::cancelAndCloseRequested, this, [this] { close(); });
+    // Alerts come and go above it (see applyWindowState); once one is answered, whatever the
+    // window manager activates next must not stay over this window.
+    qApp->installEventFilter(this);
+}
+
+bool ScreenRecordingWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal())
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && !QApplication::activeModalWidget())
+                    raise();
+            });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 ScreenRecordingWindow::~ScreenRecordingWindow() {

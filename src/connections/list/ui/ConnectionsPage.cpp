@@ -109,8 +109,7 @@ VXConnectionTableImageCellView::VXConnectionTableImageCellView(QTableView* table
                                            tx::credentialsSymbol(), tx::credentialsTooltip(), this);
     menuBtn = control<VXNSMenuButton>(QStringLiteral("menuButton"), tx::moreSymbol(),
                                       tx::moreTooltip(), this);
-    // The desktop's themes have no symbol for "more": the row menu's button shows a glyph.
-    menuBtn->setText(tx::moreGlyph());
+    // Its symbol alone: the button is as small as the others, a text beside it would be cut.
     for (VXNSMenuButton* b : {settingsBtn, credentialsBtn, menuBtn}) {
         b->setTableView(table);
         b->setGraphicsEffect(new QGraphicsOpacityEffect(b));
