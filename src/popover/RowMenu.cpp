@@ -144,7 +144,7 @@ QList<RowMenuItem> build(const Upload& e, const RowMenuFacts& facts) {
     if (facts.kind == Kind::Running || facts.kind == Kind::Queued)
         return {};
     if (facts.kind == Kind::Aborted)
-        return {entry(QStringLiteral("Show in Finder…"), QStringLiteral("openRecoveredFile")),
+        return {entry(QStringLiteral("Show in File Manager"), QStringLiteral("openRecoveredFile")),
                 entry(QStringLiteral("Cancel Upload"), QStringLiteral("removeFromRetries"))};
 
     QList<RowMenuItem> menu;
@@ -172,7 +172,7 @@ QList<RowMenuItem> build(const Upload& e, const RowMenuFacts& facts) {
             menu << longUrl;
         menu << entry(QStringLiteral("Copy Markdown"), QStringLiteral("pbCopyMarkdown"));
         if (imageLike(e) && !e.localUrl.isEmpty() && facts.localFileExists)
-            menu << entry(QStringLiteral("Show in Finder…"), QStringLiteral("showInFinder"))
+            menu << entry(QStringLiteral("Show in File Manager"), QStringLiteral("showInFinder"))
                  << entry(QStringLiteral("Copy Image to Clipboard"), QStringLiteral("pbCopyBinary"))
                  << entry(QStringLiteral("Annotate…"), QStringLiteral("annotate"));
         menu << accessRestriction(e, false) << shareUrl() << RowMenuItem::separatorItem() << remove;

@@ -35,9 +35,9 @@ TEST(StatusMenuModel, TheMenuHoldsItsItemsInOrderAndTheOthersStayReachable) {
               QStringList(
                   {"Capture Fullscreen", "Capture Selection", "Capture Window",
                    "Capture & Annotate", "Capture Pretty Screenshot", "Capture with 3s Countdown",
-                   "Capture Screen Recording", "-", "Upload File", "Upload From Clipboard",
-                   "Compose Note", "Import from iOS Device", "Read QR code", "Annotate Image", "-",
-                   "Check for Updates…", "Upload History", "Preferences", "Quit Skyvessel"}));
+                   "Capture Screen Recording", "-", "Upload File…", "Upload from Clipboard",
+                   "Compose Note…", "Import from iOS Device", "Read QR Code", "Annotate Image…", "-",
+                   "Upload History", "Preferences", "Quit Skyvessel"}));
     for (const char* name : {"upload-selection", "whats-new", "changelog", "help", "log-files",
                              "about", "settings", "capture-recording", "read-qr", "check-updates"})
         EXPECT_TRUE(StatusMenuModel::hasItem(QString::fromLatin1(name))) << name;

@@ -50,13 +50,14 @@ TEST(TrayMenu, OpensWithTheItemsInTheirOrderAndTheAmpersandsAsWritten) {
     tray.showMenu();
     ASSERT_TRUE(test::waitUntil([&] { return tray.menu()->isVisible(); }));
     const QStringList shown = shownItems(tray.menu());
-    for (const char* wanted : {"Capture & Annotate", "Check for Updates…", "Upload History", "Compose Note",
-                               "Read QR code", "Upload File", "Preferences", "Quit Skyvessel"})
+    for (const char* wanted : {"Capture & Annotate", "Upload History", "Compose Note…", "Read QR Code",
+                               "Upload File…", "Preferences", "Quit Skyvessel"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(wanted))) << wanted << "\n" << shown.join('\n').toStdString();
     EXPECT_EQ(shown.first(), QStringLiteral("Capture Fullscreen"));
     EXPECT_EQ(shown.last(), QStringLiteral("Quit Skyvessel"));
-    EXPECT_LT(shown.indexOf(QStringLiteral("Capture & Annotate")), shown.indexOf(QStringLiteral("Upload File")));
-    EXPECT_LT(shown.indexOf(QStringLiteral("Annotate Image")), shown.indexOf(QStringLiteral("Check for Updates…")));
+    EXPECT_LT(shown.indexOf(QStringLiteral("Capture & Annotate")), shown.indexOf(QStringLiteral("Upload File…")));
+    EXPECT_LT(shown.indexOf(QStringLiteral("Annotate Image…")), shown.indexOf(QStringLiteral("Upload History")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Check for Updates…"))) << "this build has no updater";
     // The item's own text, as the menu draws it: one ampersand, no mnemonic.
     QAction* annotate = tray.menu()->findChild<QAction*>(QStringLiteral("capture-annotate"));
     ASSERT_TRUE(annotate);

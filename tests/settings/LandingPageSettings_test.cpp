@@ -227,7 +227,7 @@ TEST_F(LandingPageSettings, SyncMenuNeedsTheSyncFolderAndShowsTheLastSync) {
         page.syncAction(0);
         ASSERT_TRUE(test::waitUntil([&] { return alerts->titles.size() == 1; }));
         EXPECT_EQ(alerts->titles.first(),
-                  QStringLiteral("Cannot synchronize landing page: This Mac does not seem to be "
+                  QStringLiteral("Cannot synchronize landing page: This computer does not seem to be "
                                  "logged in to iCloud."));
         EXPECT_EQ(alerts->buttons.first(), QStringList{QStringLiteral("Close")});
         EXPECT_EQ(menu.count(), 0);

@@ -206,7 +206,7 @@ inline QString importFailed() {
 }
 inline QString importTooOld() {
     return QStringLiteral("This connection has been exported with an older version of Skyvessel "
-                          "for Mac and is not compatible with this version of Skyvessel for Mac.");
+                          "for macOS and is not compatible with this version of Skyvessel.");
 }
 inline QString importedDefaultName() {
     return QStringLiteral("Imported connection");

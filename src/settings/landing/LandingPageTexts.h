@@ -84,7 +84,7 @@ inline QString defaultCustomName(qint64 index) {
 
 // ---- sync menu
 inline QString notSignedIn() {
-    return QStringLiteral("Cannot synchronize landing page: This Mac does not seem to be logged in "
+    return QStringLiteral("Cannot synchronize landing page: This computer does not seem to be logged in "
                           "to iCloud.");
 }
 inline QString close() {

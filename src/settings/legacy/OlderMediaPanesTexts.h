@@ -142,9 +142,9 @@ inline QString done() {
 
 // `annotate_app`, item index = id.
 inline QStringList annotateItems() {
-    return {QStringLiteral("Skyvessel"),    QStringLiteral("Preview.app"),
-            QStringLiteral("Skitch.app"),   QStringLiteral("Napkin.app"),
-            QStringLiteral("Annotate.app"), QStringLiteral("CleanShot.app")};
+    return {QStringLiteral("Skyvessel"),    QStringLiteral("Image Viewer"),
+            QStringLiteral("Skitch"),       QStringLiteral("Napkin"),
+            QStringLiteral("Annotate"),     QStringLiteral("CleanShot")};
 }
 inline QStringList formatItems() {
     return {QStringLiteral("PNG"), QStringLiteral("JPG")};
