@@ -1,4 +1,5 @@
 #include "popover/RowMenu.h"
+#include "platform/DateText.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -74,7 +75,7 @@ RowMenuItem scheduledDeletion(const Upload& e) {
         QStringLiteral("Scheduled Automatic Deletion"),
         {entry(QStringLiteral("Remove scheduled deletion"), QStringLiteral("removeAutoDeletion")),
          disabled(kind + QStringLiteral(" - %1").arg(
-                             e.autodeleteDate.toString(QStringLiteral("yyyy-MM-dd HH:mm"))))});
+                             datetext::dateTime(e.autodeleteDate)))});
 }
 
 } // namespace

@@ -291,7 +291,7 @@ void SettingsLandingPageViewController::syncAction(int index) {
     if (when) {
         m_syncLoadEnabled = true;
         m_syncStatus =
-            texts::lastSynced(QLocale().toString(when->toLocalTime(), QLocale::ShortFormat));
+            texts::lastSynced(datetext::dateTime(*when));
     } else {
         m_syncStatus = texts::lastSyncedNever();
     }
