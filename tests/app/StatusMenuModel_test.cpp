@@ -3,6 +3,7 @@
 // posts and starts, and "Annotate Image" working on a copy of its own.
 #include "RecordingAlerts.h"
 #include "TestEnvironment.h"
+#include "app/AppVersion.h"
 #include "app/StatusMenuModel.h"
 #include "app/entry/CaptureOperations.h"
 #include "capture/AnnotationLaunch.h"
@@ -39,8 +40,9 @@ TEST(StatusMenuModel, TheMenuHoldsItsItemsInOrderAndTheOthersStayReachable) {
                    "Compose Note…", "Import from iOS Device", "Read QR Code", "Annotate Image…", "-",
                    "Upload History", "Preferences", "Quit Skyvessel"}));
     for (const char* name : {"upload-selection", "whats-new", "changelog", "help", "log-files",
-                             "about", "settings", "capture-recording", "read-qr", "check-updates"})
+                             "about", "settings", "capture-recording", "read-qr"})
         EXPECT_TRUE(StatusMenuModel::hasItem(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(StatusMenuModel::hasItem(QStringLiteral("check-updates")), appversion::kHasUpdater);
     EXPECT_FALSE(StatusMenuModel::hasItem(QStringLiteral("nosuch")));
 }
 

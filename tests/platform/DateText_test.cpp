@@ -62,7 +62,7 @@ TEST(DateText, EachStyleTakesTheLocalesFormWithHoursAndMinutes) {
 
 TEST(DateText, AMomentShowsInLocalTime) {
     LocaleScope scope(QStringLiteral("de_DE"));
-    const QDateTime utc(QDate(2026, 12, 24), QTime(9, 30), QTimeZone::UTC);
+    const QDateTime utc(QDate(2026, 12, 24), QTime(9, 30), QTimeZone::utc());
     EXPECT_EQ(datetext::dateTime(utc), datetext::dateTime(utc.toLocalTime()));
     EXPECT_EQ(datetext::date(QDate(2026, 12, 24)), QStringLiteral("24.12.26"));
 }

@@ -1,5 +1,7 @@
 #include "settings/landing/SettingsLandingPageViewController.h"
 
+#include "platform/DateText.h"
+
 #include "links/VXLandingPageService.h"
 #include "platform/AlertService.h"
 #include "platform/NotificationCenter.h"
