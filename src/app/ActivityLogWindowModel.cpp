@@ -2,6 +2,7 @@
 
 #include "app/ShellTexts.h"
 #include "history/HistoryHelper.h"
+#include "platform/DateText.h"
 #include "platform/Log.h"
 #include "platform/UrlOpener.h"
 #include "store/ActivityLog.h"
@@ -26,7 +27,7 @@ void ActivityLogEventsModel::setEvents(QList<ActivityLogEvent> events) {
 QList<TableColumn> ActivityLogEventsModel::columns() {
     using S = TableColumn::Sizing;
     return {
-        {shelltexts::activityDate(), 150, 110, S::Resizable, false, HistoryDateFormat::widestSample()},
+        {shelltexts::activityDate(), 150, 110, S::Resizable, false, datetext::widestDateTime()},
         {shelltexts::activityType(), 125, 125, S::Resizable},
         {shelltexts::activityMessage(), 300, 200, S::Stretch},
         // Room for both buttons and the gaps around the second at our symbol size.
@@ -59,10 +60,7 @@ QVariant ActivityLogEventsModel::data(const QModelIndex& index, int role) const 
     case DateColumn:
         if (role != Qt::DisplayRole)
             return {};
-        if (!m_dates)
-            m_dates = std::make_unique<HistoryDateFormat>(HistoryDateFormat::Style::Short,
-                                                          HistoryDateFormat::Style::Short);
-        return m_dates->format(event.date());
+        return datetext::dateTime(event.date());
     case TypeColumn:
         return role == Qt::DisplayRole ? QVariant(event.typeToString()) : QVariant();
     case MessageColumn:

@@ -7,7 +7,6 @@
 // list loads when the window appears and is let go when it hides; while shown it reloads on
 // "reloadHistory" and "uploadEndDone". Main thread.
 
-#include "history/HistoryDateFormat.h"
 #include "platform/TableColumn.h"
 #include "platform/WindowModel.h"
 #include "store/ActivityLogViewModel.h"
@@ -43,7 +42,6 @@ public:
 private:
     QList<ActivityLogEvent> m_events;
     // Made for the first date drawn; dates are formatted only for the rows on screen.
-    mutable std::unique_ptr<HistoryDateFormat> m_dates;
 };
 
 struct ActivityLogWindowServices {

@@ -50,6 +50,8 @@ void EulaViewModel::disagree() {
     alert.identifier = QStringLiteral("eula.disagree");
     alert.title = shelltexts::eulaQuitQuestion();
     alert.buttons = {shelltexts::quit(), shelltexts::cancel()};
+    // Return keeps the agreement open: quitting takes a click on "Quit".
+    alert.defaultButton = 1;
     alert.style = AlertStyle::Critical;
     alert.window = windows::eula;
     QPointer<EulaViewModel> self(this);

@@ -1,5 +1,6 @@
 #include "app/PopoverAppMenu.h"
 
+#include "app/AppVersion.h"
 #include "app/MakerAddresses.h"
 #include "app/StatusMenuModel.h"
 #include "app/VXAppDelegate.h"
@@ -88,10 +89,10 @@ std::vector<MenuRow> PopoverAppMenu::rows() {
         item("capture-fullscreen", QStringLiteral("Capture Fullscreen")),
         item("capture-window", QStringLiteral("Capture Window")),
         item("capture-countdown", QStringLiteral("Capture with 3s Countdown")),
-        item("upload-file", QStringLiteral("Upload File")),
-        item("upload-clipboard", QStringLiteral("Upload From Clipboard")),
-        item("read-qr", QStringLiteral("Read QR code")),
-        item("annotate-image", QStringLiteral("Annotate Image")),
+        item("upload-file", QStringLiteral("Upload File…")),
+        item("upload-clipboard", QStringLiteral("Upload from Clipboard")),
+        item("read-qr", QStringLiteral("Read QR Code")),
+        item("annotate-image", QStringLiteral("Annotate Image…")),
         {},
         item("about", QStringLiteral("About Skyvessel")),
         item("quit", QStringLiteral("Quit Skyvessel")),
@@ -103,7 +104,9 @@ std::vector<MenuRow> PopoverAppMenu::rows() {
         else if (row.name == QLatin1String("annotate-image"))
             row.toolTip = QStringLiteral("Annotate existing image");
     }
-    // The update entry, once, after its own separator.
+    // The update entry, once, after its own separator, on a build that has an updater.
+    if (!appversion::kHasUpdater)
+        return out;
     out.insert(out.begin() + kUpdateIndex - 1, MenuRow{});
     out.insert(out.begin() + kUpdateIndex,
                item("check-updates", QStringLiteral("Check for Updates…")));

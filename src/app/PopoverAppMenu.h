@@ -2,8 +2,8 @@
 
 // The popover's application menu behind its "…" button: the windows, the web pages, the
 // connection submenu (rebuilt before every showing from the sorted connections, each entry
-// carrying its connection's key and hot key), the stored shortcuts as key equivalents, and
-// "Check for Updates…" placed once at index 13 after a separator at 12. The popover's own
+// carrying its connection's key and hot key), the stored shortcuts as key equivalents, and, on
+// a build with an updater, "Check for Updates…" placed once at index 13 after a separator at 12. The popover's own
 // recording buttons and quick-dial buttons reach their actions here too.
 
 #include "platform/MenuRow.h"

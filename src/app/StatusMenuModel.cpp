@@ -1,5 +1,6 @@
 #include "app/StatusMenuModel.h"
 
+#include "app/AppVersion.h"
 #include "app/ShellTexts.h"
 #include "app/VXAppController.h"
 #include "app/VXAppDelegate.h"
@@ -49,8 +50,9 @@ QString connectionKey(const QString& name) {
 StatusMenuModel::StatusMenuModel(QObject* parent) : QObject(parent) {}
 
 const std::vector<MenuRow>& StatusMenuModel::items() {
-    // The status item's menu, in its order.
-    static const std::vector<MenuRow> menu = {
+    // The status item's menu, in its order; "…" on the items that ask for more (a file, a note).
+    static const std::vector<MenuRow> menu = [] {
+        std::vector<MenuRow> rows = {
         {QStringLiteral("capture-fullscreen"), QStringLiteral("Capture Fullscreen")},
         {QStringLiteral("capture-selection"), QStringLiteral("Capture Selection")},
         {QStringLiteral("capture-window"), QStringLiteral("Capture Window")},
@@ -59,18 +61,22 @@ const std::vector<MenuRow>& StatusMenuModel::items() {
         {QStringLiteral("capture-countdown"), QStringLiteral("Capture with 3s Countdown")},
         {QStringLiteral("capture-recording"), QStringLiteral("Capture Screen Recording")},
         {},
-        {QStringLiteral("upload-file"), QStringLiteral("Upload File")},
-        {QStringLiteral("upload-clipboard"), QStringLiteral("Upload From Clipboard")},
-        {QStringLiteral("compose-note"), QStringLiteral("Compose Note")},
+        {QStringLiteral("upload-file"), QStringLiteral("Upload File…")},
+        {QStringLiteral("upload-clipboard"), QStringLiteral("Upload from Clipboard")},
+        {QStringLiteral("compose-note"), QStringLiteral("Compose Note…")},
         {QStringLiteral("import-device"), QStringLiteral("Import from iOS Device")},
-        {QStringLiteral("read-qr"), QStringLiteral("Read QR code")},
-        {QStringLiteral("annotate-image"), QStringLiteral("Annotate Image")},
+        {QStringLiteral("read-qr"), QStringLiteral("Read QR Code")},
+        {QStringLiteral("annotate-image"), QStringLiteral("Annotate Image…")},
         {},
         {QStringLiteral("check-updates"), QStringLiteral("Check for Updates…")},
         {QStringLiteral("history"), QStringLiteral("Upload History")},
         {QStringLiteral("preferences"), QStringLiteral("Preferences")},
         {QStringLiteral("quit"), QStringLiteral("Quit Skyvessel")},
-    };
+        };
+        if (!appversion::kHasUpdater)
+            std::erase_if(rows, [](const MenuRow& row) { return row.name == QLatin1String("check-updates"); });
+        return rows;
+    }();
     return menu;
 }
 

@@ -68,7 +68,7 @@ private:
 Q_SIGNALS:
     // "Upload File…": the widget asks for a file or folder, starting in the home folder.
     void chooseFileRequested();
-    // "Annotate Image": the widget asks for one image file, starting in the home folder.
+    // "Annotate Image…": the widget asks for one image file, starting in the home folder.
     void chooseImageRequested();
     // "Quit Skyvessel".
     void quitRequested();

@@ -3,8 +3,9 @@
 // The texts of the settings and landing-page synchronisation through the sync folder: its alerts,
 // their buttons, and the dates they show. The Sync and Landing Page pages take them from here.
 
+#include "platform/DateText.h"
+
 #include <QDateTime>
-#include <QLocale>
 #include <QString>
 
 namespace sv::synctexts {
@@ -92,7 +93,7 @@ inline QString landingPageNotSaved() {
 
 // A time of synchronisation in the short date and short time of the user's locale.
 inline QString dateText(const QDateTime& date) {
-    return QLocale::system().toString(date.toLocalTime(), QLocale::ShortFormat);
+    return datetext::dateTime(date);
 }
 
 } // namespace sv::synctexts

@@ -189,7 +189,7 @@ void VXAppController::uploadFinderSelection() {
     SV_LOG_INFO(QStringLiteral("Uploading finder selection…"));
     const QStringList paths = clipboardFilePaths();
     if (paths.isEmpty()) {
-        showAlert(QStringLiteral("finderSelection.none"), QStringLiteral("Unable to get Finder selection"),
+        showAlert(QStringLiteral("finderSelection.none"), QStringLiteral("Unable to get the selected files"),
                   QStringLiteral("Skyvessel was unable to read the selected file(s) from the file manager. Make "
                                  "sure at least one file is copied there (Ctrl+C) first."),
                   QStringLiteral("Dismiss"));

@@ -23,100 +23,74 @@ namespace sv {
 
 namespace {
 
-// "\n\n" is a blank line; the Annotate hint's key is U+2325, Snagit's closing quote U+201D.
+// "\n\n" is a blank line; Snagit's closing quote is U+201D.
 const AnnotationLaunch::Choice kChoices[] = {
-    {1, "Failed to launch Preview.app",
-     "You have selected to use Preview.app for screenshot annotation, however Skyvessel failed to "
-     "launch Preview.app "
-     "on your Mac. Please make sure Preview.app (com.apple.Preview) has not been removed from this "
-     "Mac or contact "
-     "Skyvessel Support.",
-     "Use Preview.app to annotate your screenshot and use the Share Extension to upload it!",
-     "You have selected to use Preview.app for screenshot annotation. Just edit the image as usual "
-     "with Preview.app "
-     "and use the Share Extension to upload it when you're done!\n\nWe won't show this message "
-     "again.",
+    {1, "Failed to open the image viewer",
+     "You have selected to use the default image viewer for screenshot annotation, however "
+     "Skyvessel failed to open the screenshot with it. Please make sure an application is set to "
+     "open images on this computer or contact Skyvessel Support.",
+     "Use the image viewer to annotate your screenshot and drop it on the tray icon to upload it!",
+     "You have selected to use the default image viewer for screenshot annotation. Just edit the "
+     "image as usual and drop it on the Skyvessel tray icon when you're done!\n\nWe won't show "
+     "this message again.",
      "imageAnnotationInfomationSuppression_Preview_new"},
     {2, "Failed to launch Skitch",
-     "You have selected to use Skitch.app for screenshot annotation, however Skyvessel failed to "
-     "launch Skitch.app on "
-     "your Mac. Please make sure Skitch.app (com.skitch.skitch) is correctly installed on this Mac "
-     "or contact "
-     "Skyvessel Support.",
-     "Use Skitch.app to annotate your screenshot and drag the PNG icon at the bottom of the window "
-     "to Skyvessel when "
-     "you're done!",
-     "You have selected to use Skitch.app for screenshot annotation. Just edit the image as usual "
-     "with Skitch.app and "
-     "drag the PNG icon at the bottom of the window to the Skyvessel menu bar icon when you're "
-     "done.\n\nWe won't show "
-     "this message again.",
+     "You have selected to use Skitch for screenshot annotation, however Skyvessel failed to "
+     "launch Skitch on this computer. Please make sure Skitch is correctly installed on this "
+     "computer or contact Skyvessel Support.",
+     "Use Skitch to annotate your screenshot and drag the PNG icon at the bottom of the window to "
+     "Skyvessel when you're done!",
+     "You have selected to use Skitch for screenshot annotation. Just edit the image as usual with "
+     "Skitch and drag the PNG icon at the bottom of the window to the Skyvessel tray icon when "
+     "you're done.\n\nWe won't show this message again.",
      "imageAnnotationInfomationSuppression_Skitch_new"},
     {3, "Failed to launch Napkin",
-     "You have selected to use Napkin.app for screenshot annotation, however Skyvessel failed to "
-     "launch Napkin.app on "
-     "your Mac. Please make sure Napkin.app (com.aged-and-distilled.Napkin) is correctly installed "
-     "on this Mac or "
-     "contact Skyvessel Support.",
-     "Use Napkin.app to annotate your screenshot and drag the PNG icon at the top right of the "
-     "window to Skyvessel "
-     "when you're done!",
-     "You have selected to use Napkin.app for screenshot annotation. Just edit the image as usual "
-     "with Napkin.app and "
-     "drag the PNG icon at the top right of the window to the Skyvessel menu bar icon when you're "
-     "done (or use the "
-     "Share Extension).\n\nWe won't show this message again.",
+     "You have selected to use Napkin for screenshot annotation, however Skyvessel failed to "
+     "launch Napkin on this computer. Please make sure Napkin is correctly installed on this "
+     "computer or contact Skyvessel Support.",
+     "Use Napkin to annotate your screenshot and drag the PNG icon at the top right of the window "
+     "to Skyvessel when you're done!",
+     "You have selected to use Napkin for screenshot annotation. Just edit the image as usual with "
+     "Napkin and drag the PNG icon at the top right of the window to the Skyvessel tray icon when "
+     "you're done.\n\nWe won't show this message again.",
      "imageAnnotationInfomationSuppression_Napkin_new"},
     {4, "Failed to launch Annotate",
-     "You have selected to use Annotate.app for screenshot annotation, however Skyvessel failed to "
-     "launch Annotate.app "
-     "on your Mac. Please make sure Annotate.app (se.razola.Glui2) is correctly installed on this "
-     "Mac or contact "
-     "Skyvessel Support.",
-     "Use Annotate.app to annotate your screenshot, hold Option (\u2325) to drag the image to "
-     "Skyvessel when you're "
-     "done!",
-     "You have selected to use Annotate.app for screenshot annotation. Just edit the image as "
-     "usual with Annotate.app. "
-     "When you're done, hold Option (\u2325) and drag the image to the Skyvessel menu bar "
-     "icon.\n\nWe won't show this "
-     "message again.",
+     "You have selected to use Annotate for screenshot annotation, however Skyvessel failed to "
+     "launch Annotate on this computer. Please make sure Annotate is correctly installed on this "
+     "computer or contact Skyvessel Support.",
+     "Use Annotate to annotate your screenshot, hold Alt to drag the image to Skyvessel when "
+     "you're done!",
+     "You have selected to use Annotate for screenshot annotation. Just edit the image as usual "
+     "with Annotate. When you're done, hold Alt and drag the image to the Skyvessel tray "
+     "icon.\n\nWe won't show this message again.",
      "imageAnnotationInfomationSuppression_Annotate_new"},
     {5, "Failed to launch CleanShot",
-     "You have selected to use CleanShot.app for screenshot annotation, however Skyvessel failed "
-     "to launch "
-     "CleanShot.app on your Mac. Please make sure CleanShot.app is correctly installed on this Mac "
-     "or contact "
-     "Skyvessel Support.",
-     "Use CleanShot.app to annotate your screenshot and drag the \"Drag Me\" handle to Skyvessel "
-     "when you're done!",
+     "You have selected to use CleanShot for screenshot annotation, however Skyvessel failed to "
+     "launch CleanShot on this computer. Please make sure CleanShot is correctly installed on this "
+     "computer or contact Skyvessel Support.",
+     "Use CleanShot to annotate your screenshot and drag the \"Drag Me\" handle to Skyvessel when "
+     "you're done!",
      "", "imageAnnotationInfomationSuppression_CleanShot_new"},
     {6, "Failed to launch CleanShot X",
-     "You have selected to use CleanShot X.app for screenshot annotation, however Skyvessel failed "
-     "to launch "
-     "CleanShot X.app on your Mac. Please make sure CleanShot X.app is correctly installed on this "
-     "Mac or contact "
-     "Skyvessel Support.",
-     "Use CleanShot X.app to annotate your screenshot and drag the \"Drag Me\" handle to Skyvessel "
+     "You have selected to use CleanShot X for screenshot annotation, however Skyvessel failed to "
+     "launch CleanShot X on this computer. Please make sure CleanShot X is correctly installed on "
+     "this computer or contact Skyvessel Support.",
+     "Use CleanShot X to annotate your screenshot and drag the \"Drag Me\" handle to Skyvessel "
      "when you're done!",
      "", "imageAnnotationInfomationSuppression_CleanShotX_new"},
     {7, "Failed to launch Shottr",
-     "You have selected to use Shottr.app for screenshot annotation, however Skyvessel failed to "
-     "launch Shottr.app on "
-     "your Mac. Please make sure Shottr.app is correctly installed on this Mac or contact "
-     "Skyvessel Support.",
-     "Use Shottr.app to annotate your screenshot and drag the \"Drag'n'Drop Image\" button in the "
-     "menu bar to "
-     "Skyvessel when you're done!",
+     "You have selected to use Shottr for screenshot annotation, however Skyvessel failed to "
+     "launch Shottr on this computer. Please make sure Shottr is correctly installed on this "
+     "computer or contact Skyvessel Support.",
+     "Use Shottr to annotate your screenshot and drag the \"Drag'n'Drop Image\" button in the menu "
+     "bar to Skyvessel when you're done!",
      "", "imageAnnotationInfomationSuppression_shottr"},
     {8, "Failed to launch SnagIt",
-     "You have selected to use Snagit 2024.app for screenshot annotation, however Skyvessel failed "
-     "to launch the app "
-     "on your Mac. Please make sure Snagit 2024.app is correctly installed on this Mac or contact "
-     "Skyvessel Support.",
-     "Use Snagit 2024.app to annotate your screenshot and click the down-arrow next to \"Share "
-     "Link\u201D and select "
-     "Skyvessel from the app list when you're done!",
+     "You have selected to use Snagit 2024 for screenshot annotation, however Skyvessel failed to "
+     "launch the app on this computer. Please make sure Snagit 2024 is correctly installed on this "
+     "computer or contact Skyvessel Support.",
+     "Use Snagit 2024 to annotate your screenshot and click the down-arrow next to \"Share "
+     "Link\u201D and select Skyvessel from the app list when you're done!",
      "", "imageAnnotationInfomationSuppression_snagIt"},
 };
 

@@ -28,7 +28,7 @@ inline QString androidNoDevice() {
     return QStringLiteral("No connected and running Android devices have been found");
 }
 inline QString androidNoDeviceText() {
-    return QStringLiteral("No Android devices have been found that are connected to your Mac and "
+    return QStringLiteral("No Android devices have been found that are connected to this computer and "
                           "running. Please consult the log files for more information.");
 }
 inline QString androidMultiple() {
@@ -66,7 +66,7 @@ inline QString iosNoDevice() {
     return QStringLiteral("No connected and running iOS devices found.");
 }
 inline QString iosNoDeviceText() {
-    return QStringLiteral("No iOS devices have been found that are connected to your Mac and "
+    return QStringLiteral("No iOS devices have been found that are connected to this computer and "
                           "running. Please consult the log files for more information.");
 }
 inline QString iosMultiple() {
@@ -81,7 +81,7 @@ inline QString iosFailed() {
 inline QString iosFailedText() {
     return QStringLiteral(
         "Skyvessel was unable to capture a screenshot from your iOS device. "
-        "Please make sure it is connected to your Mac and the screen is unlocked.");
+        "Please make sure it is connected to this computer and the screen is unlocked.");
 }
 inline QString iosStatusItem() {
     return QStringLiteral("Capturing iOS Screenshot...");

@@ -1,5 +1,7 @@
 #include "history/HistoryDateFormat.h"
 
+#include "platform/DateText.h"
+
 #include <QLocale>
 #include <unicode/udat.h>
 #include <vector>
@@ -81,30 +83,14 @@ QString HistoryDateFormat::format(const QDateTime& date) const {
     return QString(reinterpret_cast<const QChar*>(buffer.data()), n);
 }
 
-QString HistoryDateFormat::widestSample(Style date, Style time) {
-    const HistoryDateFormat formatter(date, time);
-    QString widest;
-    // Two-digit day, month, hours and minutes, before and after noon.
-    for (const QTime& at : {QTime(10, 58), QTime(22, 58)}) {
-        const QString text = formatter.format(QDateTime(QDate(2026, 12, 28), at));
-        if (text.size() > widest.size())
-            widest = text;
-    }
-    return widest;
-}
-
 QString HistoryDateFormat::relative(const QDateTime& date, const QDateTime& now,
                                     qint64 limitSeconds) {
     if (!date.isValid())
         return QStringLiteral("-");
     const qint64 seconds = date.secsTo(now); // positive: in the past
     const qint64 distance = seconds < 0 ? -seconds : seconds;
-    if (distance > limitSeconds) {
-        // Made once per thread: opening a formatter reads the locale's data, which took longer
-        // than the rest of a list row (every row of a long list asks for its date).
-        thread_local const HistoryDateFormat absolute(Style::Medium, Style::Short);
-        return absolute.format(date);
-    }
+    if (distance > limitSeconds)
+        return datetext::dateTime(date);
     if (distance < 60)
         return QStringLiteral("now");
     QString amount;

@@ -1,7 +1,8 @@
 #pragma once
 
-// Dates as the history shows and exports them: in the styles of the user's locale (from LANG
-// and friends) and time zone (TZ or the system's), through ICU.
+// Dates as the history exports them: in the styles of the user's locale (from LANG and
+// friends) and time zone (TZ or the system's), through ICU; and the relative phrases of the
+// history's rows. Windows show absolute dates through datetext (platform/DateText.h).
 
 #include <QDateTime>
 #include <QString>
@@ -20,12 +21,9 @@ public:
     HistoryDateFormat& operator=(const HistoryDateFormat&) = delete;
 
     QString format(const QDateTime& date) const;
-    // A date and time among the widest this formatter writes (late December, two-digit hours
-    // and minutes), for sizing a column of the numeric date with the short time.
-    static QString widestSample(Style date = Style::Short, Style time = Style::Short);
 
     // "-" without a date; a phrase ("5 minutes ago", "in 2 hours") within `limitSeconds` of
-    // `now` in either direction; else the medium date with the short time.
+    // `now` in either direction; else the date as windows show it (datetext::dateTime).
     static QString relative(const QDateTime& date, const QDateTime& now,
                             qint64 limitSeconds = 172800);
 

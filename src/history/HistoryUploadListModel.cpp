@@ -1,6 +1,6 @@
 #include "history/HistoryUploadListModel.h"
 
-#include "history/HistoryDateFormat.h"
+#include "platform/DateText.h"
 #include "history/HistoryTexts.h"
 
 namespace sv {
@@ -160,9 +160,7 @@ HistoryRowLook HistoryUploadListModel::look(int row) const {
         look.deviceHelp = historytexts::deviceHelp();
     }
     if (upload->autodeleteDate.isValid()) {
-        static const HistoryDateFormat format(HistoryDateFormat::Style::Short,
-                                              HistoryDateFormat::Style::Short);
-        look.scheduledDate = format.format(upload->autodeleteDate);
+        look.scheduledDate = datetext::dateTime(upload->autodeleteDate);
         look.scheduledHelp = historytexts::scheduledHelp(upload->autodeleteType == 2);
     }
     for (const HistoryStore::TagPtr& tag : m_model.tagsOfUpload(upload))

@@ -1,6 +1,6 @@
 #include "history/HistoryUploadMenu.h"
 
-#include "history/HistoryDateFormat.h"
+#include "platform/DateText.h"
 #include "history/HistoryMenuRows.h"
 #include "history/HistoryTexts.h"
 
@@ -103,9 +103,8 @@ std::vector<MenuRow> HistoryUploadMenu::singleRows() const {
     if (u && u->autodeleteDate.isValid()) {
         rows.push_back(separator());
         rows.push_back(info(QStringLiteral("scheduledHeading"), t::scheduledHeading()));
-        const HistoryDateFormat format(HistoryDateFormat::Style::Short, HistoryDateFormat::Style::Short);
         rows.push_back(info(QStringLiteral("scheduledDate"),
-                            t::scheduledLine(u->autodeleteType == 2, format.format(u->autodeleteDate))));
+                            t::scheduledLine(u->autodeleteType == 2, datetext::dateTime(u->autodeleteDate))));
         rows.push_back(entry(QStringLiteral("removeScheduledDeletion"), t::removeScheduledDeletion()));
     }
     return rows;

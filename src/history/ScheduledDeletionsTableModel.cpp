@@ -1,6 +1,7 @@
 #include "history/ScheduledDeletionsTableModel.h"
 
 #include "history/ScheduledDeletionsTexts.h"
+#include "platform/DateText.h"
 
 namespace sv {
 
@@ -21,7 +22,7 @@ void ScheduledDeletionsTableModel::setUploads(QList<UploadPtr> uploads) {
 QList<TableColumn> ScheduledDeletionsTableModel::columns() {
     using S = TableColumn::Sizing;
     return {
-        {t::dateColumn(), 110, 0, S::Fixed, false, HistoryDateFormat::widestSample()},
+        {t::dateColumn(), 110, 0, S::Fixed, false, datetext::widestDateTime()},
         {t::typeColumn(), 110, 0, S::Fixed},
         {t::connectionColumn(), 75, 0, S::Fixed},
         {t::fileColumn(), 200, 0, S::Stretch},
@@ -34,10 +35,7 @@ QString ScheduledDeletionsTableModel::text(const Upload& upload, int column) con
     case DateColumn:
         if (!upload.autodeleteDate.isValid())
             return t::missing();
-        if (!m_dates)
-            m_dates = std::make_unique<HistoryDateFormat>(HistoryDateFormat::Style::Short,
-                                                          HistoryDateFormat::Style::Short);
-        return m_dates->format(upload.autodeleteDate);
+        return datetext::dateTime(upload.autodeleteDate);
     case TypeColumn:
         return upload.autodeleteType == 1   ? t::historyType()
                : upload.autodeleteType == 2 ? t::serverType()

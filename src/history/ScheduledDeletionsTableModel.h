@@ -5,7 +5,6 @@
 // deletion, the connection's name, the file name, and the row's buttons; each text cell has its
 // tooltip. Dates are formatted when a row is drawn, not when the list is set.
 
-#include "history/HistoryDateFormat.h"
 #include "platform/TableColumn.h"
 #include "store/HistoryStore.h"
 
@@ -43,7 +42,6 @@ public:
 private:
     QList<UploadPtr> m_uploads;
     ConnectionName m_connectionName;
-    mutable std::unique_ptr<HistoryDateFormat> m_dates;
 };
 
 } // namespace sv

@@ -2,6 +2,8 @@
 
 // The texts of the "Create Access-Restricted URL" window.
 
+#include "platform/DateText.h"
+
 #include <QString>
 
 namespace sv::createsafetexts {
@@ -14,6 +16,6 @@ inline QString tracking() { return QStringLiteral("Enable tracking"); }
 inline QString help() { return QStringLiteral("?"); }
 inline QString helpToolTip() { return QStringLiteral("How access-restricted links work"); }
 inline QString create() { return QStringLiteral("Create Access-Restricted URL"); }
-inline QString timeFormat() { return QStringLiteral("HH:mm"); }
+inline QString timeFormat() { return datetext::timeFieldFormat(); }
 
 } // namespace sv::createsafetexts

@@ -45,8 +45,10 @@ void showWarning(const QString& identifier, const QString& title, const QString&
 }
 
 void AlertService::show(Alert alert, Completion completion) {
-    if (alert.buttons.isEmpty())
-        alert.buttons << QStringLiteral("OK");
+    // An alert that only tells has one button, "OK": a lone "Cancel" would offer to undo
+    // something nobody asked for.
+    if (alert.buttons.isEmpty() || (alert.buttons.size() == 1 && isCancelButton(alert.buttons.first())))
+        alert.buttons = QStringList{QStringLiteral("OK")};
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back({std::move(alert), std::move(completion)});

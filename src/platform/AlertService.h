@@ -24,7 +24,7 @@ enum class AlertStyle { Informational, Warning, Critical };
 struct Alert {
     QString title;       // the message text, shown in bold
     QString text;        // the informative text below it
-    QStringList buttons; // none means a single "OK"
+    QStringList buttons; // none, or a lone "Cancel", means a single "OK"
     AlertStyle style = AlertStyle::Warning;
     QString suppressionText; // when set, a check box with this text is shown
     QString identifier;      // stable name for answers files and tests; never shown

@@ -4,6 +4,8 @@
 // column titles and explanation, the name field's placeholder, the reset button's help tag and
 // the multi-file header.
 
+#include "platform/DateText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +28,7 @@ inline QString numberOfFiles(qint64 count) { return QString::number(count) + QSt
 // The close button's accessible name.
 inline QString close() { return QStringLiteral("Close"); }
 // The date field's format: the date only.
-inline QString dateFormat() { return QStringLiteral("yyyy-MM-dd"); }
+inline QString dateFormat() { return datetext::dateFieldFormat(); }
 
 // The made-up pending file of the chooser opened by name.
 inline QString exampleFilename() { return QStringLiteral("example.png"); }

@@ -1,4 +1,5 @@
 #include "popover/RowMenu.h"
+#include "platform/DateText.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -74,7 +75,7 @@ RowMenuItem scheduledDeletion(const Upload& e) {
         QStringLiteral("Scheduled Automatic Deletion"),
         {entry(QStringLiteral("Remove scheduled deletion"), QStringLiteral("removeAutoDeletion")),
          disabled(kind + QStringLiteral(" - %1").arg(
-                             e.autodeleteDate.toString(QStringLiteral("yyyy-MM-dd HH:mm"))))});
+                             datetext::dateTime(e.autodeleteDate)))});
 }
 
 } // namespace
@@ -144,7 +145,7 @@ QList<RowMenuItem> build(const Upload& e, const RowMenuFacts& facts) {
     if (facts.kind == Kind::Running || facts.kind == Kind::Queued)
         return {};
     if (facts.kind == Kind::Aborted)
-        return {entry(QStringLiteral("Show in Finder…"), QStringLiteral("openRecoveredFile")),
+        return {entry(QStringLiteral("Show in File Manager"), QStringLiteral("openRecoveredFile")),
                 entry(QStringLiteral("Cancel Upload"), QStringLiteral("removeFromRetries"))};
 
     QList<RowMenuItem> menu;
@@ -172,7 +173,7 @@ QList<RowMenuItem> build(const Upload& e, const RowMenuFacts& facts) {
             menu << longUrl;
         menu << entry(QStringLiteral("Copy Markdown"), QStringLiteral("pbCopyMarkdown"));
         if (imageLike(e) && !e.localUrl.isEmpty() && facts.localFileExists)
-            menu << entry(QStringLiteral("Show in Finder…"), QStringLiteral("showInFinder"))
+            menu << entry(QStringLiteral("Show in File Manager"), QStringLiteral("showInFinder"))
                  << entry(QStringLiteral("Copy Image to Clipboard"), QStringLiteral("pbCopyBinary"))
                  << entry(QStringLiteral("Annotate…"), QStringLiteral("annotate"));
         menu << accessRestriction(e, false) << shareUrl() << RowMenuItem::separatorItem() << remove;

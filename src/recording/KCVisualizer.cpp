@@ -43,6 +43,8 @@ void registerDefaultVisualizerFactory() {
 
 struct KCDefaultVisualizer::Bezel {
     QString text;
+    // The last key joined: a key named by a word ("Ctrl+C", "Tab") stands apart from the next.
+    QString lastKey;
     double opacity = 1.0;
     QTimer fadeStart;
     QTimer fade;
@@ -99,11 +101,15 @@ void KCDefaultVisualizer::addKeystroke(const KCKeystroke& keystroke) {
     if (keystroke.isCommand())
         m_current = nullptr;
     if (m_current) {
+        if (text.size() > 1 || m_current->lastKey.size() > 1)
+            m_current->text += QLatin1Char(' ');
         m_current->text += text;
+        m_current->lastKey = text;
         scheduleFade(*m_current);
     } else {
         auto bezel = std::make_unique<Bezel>();
         bezel->text = text;
+        bezel->lastKey = text;
         Bezel* raw = bezel.get();
         raw->fadeStart.setSingleShot(true);
         raw->fadeStart.setInterval(kFadeDelayMs);

@@ -2,6 +2,8 @@
 
 #include "platform/Shortcut.h"
 
+#include <QStringList>
+
 namespace sv {
 
 namespace {
@@ -11,12 +13,14 @@ struct SpecialKey {
     const char* text; // UTF-8
 };
 
+// The names Linux desktops give these keys in their shortcuts.
 // clang-format off
 const SpecialKey kSpecialKeys[] = {
-    {126, "⇡"}, {125, "⇣"}, {124, "⇢"}, {123, "⇠"}, {48, "⇥"}, {53, "⎋"}, {71, "⌧"},
-    {51, "⌫"}, {117, "⌦"}, {114, "\u20DD"}, {115, "↖"}, {119, "↘"}, {116, "⇞"}, {121, "⇟"},
-    {36, "↩"}, {76, "↩"}, {145, "🔅"}, {144, "🔆"}, {160, "🖥"}, {131, "🚀"}, {177, "🔍"},
-    {176, "🎤"}, {178, "⏾"}, {49, "␣\u200B"}, {179, "fn"},
+    {126, "Up"}, {125, "Down"}, {124, "Right"}, {123, "Left"}, {48, "Tab"}, {53, "Esc"},
+    {71, "Clear"}, {51, "Backspace"}, {117, "Delete"}, {114, "Help"}, {115, "Home"}, {119, "End"},
+    {116, "Page Up"}, {121, "Page Down"}, {36, "Return"}, {76, "Enter"},
+    {145, "Brightness Down"}, {144, "Brightness Up"}, {160, "Overview"}, {131, "Launcher"},
+    {177, "Search"}, {176, "Microphone"}, {178, "Sleep"}, {49, "Space"}, {179, "Fn"},
     {122, "F1"}, {120, "F2"}, {99, "F3"}, {118, "F4"}, {96, "F5"}, {97, "F6"}, {98, "F7"},
     {100, "F8"}, {101, "F9"}, {109, "F10"}, {103, "F11"}, {111, "F12"}, {105, "F13"},
     {107, "F14"}, {113, "F15"}, {106, "F16"}, {64, "F17"}, {79, "F18"}, {80, "F19"},
@@ -96,28 +100,26 @@ QString KCKeystrokeTransformer::transformedValue(const KCKeystroke& keystroke) c
     const bool command = flags & kKeystrokeCommand;
     const bool commandLike = keystroke.isCommand();
 
-    QString text;
+    // Ctrl, Alt, Shift, Super, then the key, joined by "+" as Linux desktops write shortcuts.
+    // Shift shows alone or beside Alt, Ctrl or Super; with Ctrl or Super the key is upper case.
+    QStringList parts;
     if (control)
-        text += QStringLiteral("⌃");
+        parts << QStringLiteral("Ctrl");
     if (option)
-        text += QStringLiteral("⌥");
-    if (shift && (option || commandLike)) {
-        text += QStringLiteral("⇧");
-        if (command)
-            text += QStringLiteral("⌘");
-    } else if (!shift) {
-        if (command)
-            text += QStringLiteral("⌘");
-    } else {
-        // Shift alone.
-        if (keystroke.keyCode == 48)
-            return QStringLiteral("⇤");
-        text += QStringLiteral("⇧");
-    }
+        parts << QStringLiteral("Alt");
+    if (shift)
+        parts << QStringLiteral("Shift");
+    if (command)
+        parts << QStringLiteral("Super");
+    QString key;
     if (const auto special = specialKeyText(keystroke.keyCode))
-        return text + *special;
-    text += keystroke.charactersIgnoringModifiers;
-    return shift || commandLike ? text.toUpper() : text;
+        key = *special;
+    else
+        key = shift || commandLike ? keystroke.charactersIgnoringModifiers.toUpper()
+                                   : keystroke.charactersIgnoringModifiers;
+    if (!key.isEmpty())
+        parts << key;
+    return parts.join(QLatin1Char('+'));
 }
 
 } // namespace sv

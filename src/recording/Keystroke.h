@@ -1,9 +1,9 @@
 #pragma once
 
-// The keystrokes a recording shows: the events the keyboard tap reports, and their glyph text
-// (modifier glyphs in the order ⌃ ⌥ ⇧ ⌘, then the key's symbol in the current layout).
-// Modifier bits are Shortcut's: Shift 0x20000, Control 0x40000, Option (Alt) 0x80000 and
-// Command (Super) 0x100000.
+// The keystrokes a recording shows: the events the keyboard tap reports, and their text as Linux
+// desktops write shortcuts ("Ctrl+C", "Shift+Super+3": modifiers in the order Ctrl, Alt, Shift,
+// Super, then the key's name or its symbol in the current layout).
+// Modifier bits are Shortcut's: Shift 0x20000, Control 0x40000, Alt 0x80000 and Super 0x100000.
 
 #include <QPointF>
 #include <QString>

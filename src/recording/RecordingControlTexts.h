@@ -49,7 +49,7 @@ inline const QString noTitle = QStringLiteral("no title");
 inline const QString showAllApps = QStringLiteral("Show all apps…");
 inline const QString showLessApps = QStringLiteral("Show less apps…");
 inline const QString noWindows = QStringLiteral("Unable to get available windows.");
-inline const QString cancel = QStringLiteral("Cancel");
+inline const QString ok = QStringLiteral("OK");
 
 inline const QString noFrames = QStringLiteral(
     "The recording did not contain any frames. Did you record a still part of your screen?");

@@ -726,7 +726,7 @@ void VXScreenCapture::setWindowToRecord() {
         Alert alert;
         alert.identifier = QStringLiteral("recording-no-windows");
         alert.text = texts::noWindows;
-        alert.buttons = {texts::cancel};
+        alert.buttons = {texts::ok};
         AlertService::shared()->show(alert);
         return;
     }

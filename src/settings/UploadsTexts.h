@@ -111,7 +111,7 @@ inline QString zonePositionLabel() {
     return QStringLiteral("Position:");
 }
 inline QString check_zoneAboveMenuBar() {
-    return QStringLiteral("Place top positions above the menu bar");
+    return QStringLiteral("Place top positions above the top panel");
 }
 inline QString check_wiggle() {
     return QStringLiteral("Show the drop panel when a dragged file is wiggled");
@@ -229,7 +229,7 @@ inline QString help() {
 
 // Alerts of the page.
 inline QString markitdownMissingTitle() {
-    return QStringLiteral("Skyvessel did not find \"markitdown\" on this Mac");
+    return QStringLiteral("Skyvessel did not find \"markitdown\" on this computer");
 }
 inline QString markitdownMissingText() {
     return QStringLiteral("Please make sure you have installed \"markitdown\" and try again. Check "

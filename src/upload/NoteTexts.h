@@ -8,8 +8,8 @@ namespace sv::notetexts {
 
 inline QString windowTitle() { return QStringLiteral("New Note"); }
 inline QString placeholder() {
-    return QStringLiteral("Enter your note… Press Ctrl+ to increase and Ctrl- to decrease font size, press ⇧↩ to "
-                          "upload.");
+    return QStringLiteral("Enter your note… Press Ctrl+ to increase and Ctrl- to decrease font size, press Shift+Return "
+                          "to upload.");
 }
 inline QString markdown() { return QStringLiteral("Markdown"); }
 inline QString editTemplate() { return QStringLiteral("Edit Template…"); }

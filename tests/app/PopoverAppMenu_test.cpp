@@ -1,4 +1,4 @@
-// The popover's own menu: the update entry once at index 13, the connection submenu by key with
+// The popover's own menu: no update entry on a build without an updater, the connection submenu by key with
 // the active one checked and each connection's hot key, the refusal to switch during an upload,
 // a connection gone since the menu was built, the quick-dial defaults and the recording buttons.
 #include "app/PopoverAppMenu.h"
@@ -25,17 +25,14 @@ protected:
     }
 };
 
-TEST_F(PopoverMenu, CheckForUpdatesStandsOnceAtIndex13HoweverOftenItOpens) {
+TEST_F(PopoverMenu, WithoutAnUpdaterNoUpdateEntryShowsHoweverOftenItOpens) {
     std::vector<MenuRow> rows;
     for (int i = 0; i < 3; ++i)
         rows = PopoverAppMenu::rows();
-    int count = 0;
     for (const MenuRow& row : rows)
-        count += row.title == QStringLiteral("Check for Updates…") ? 1 : 0;
-    EXPECT_EQ(count, 1);
-    ASSERT_GT(rows.size(), 13u);
-    EXPECT_EQ(rows[13].name, QStringLiteral("check-updates"));
-    EXPECT_TRUE(rows[12].isSeparator());
+        EXPECT_NE(row.name, QStringLiteral("check-updates"));
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_FALSE(rows[i].isSeparator() && rows[i - 1].isSeparator()) << "two separators at " << i;
 }
 
 TEST_F(PopoverMenu, WithoutConnectionsTheSubmenuSaysSoAndOffersNothing) {

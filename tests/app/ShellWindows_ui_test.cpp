@@ -23,6 +23,7 @@
 #include "app/ui/StandInWindow.h"
 #include "app/ui/WelcomeWindow.h"
 #include "app/ui/WidgetWindowHost.h"
+#include "platform/ui/WidgetAlertService.h"
 #include "store/ActivityLog.h"
 #include "store/ActivityLogEvent.h"
 #include "store/HistoryStore.h"
@@ -40,6 +41,7 @@
 #include <QListWidget>
 #include <QTreeView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -152,6 +154,26 @@ TEST(ShellWindows, TheAgreementClosesOnlyThroughAgreeAndItsCloseButtonAsksToQuit
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(services.accepted, 1);
     EXPECT_EQ(services.alerts->ids.size(), 3) << "agreeing asks nothing";
+}
+
+TEST(ShellWindows, EscapeThenReturnOnTheAgreementKeepsItOpen) {
+    Services services;
+    ShellServices shell = services.make();
+    auto alerts = std::make_shared<WidgetAlertService>();
+    shell.alerts = alerts;
+    EulaWindow window(new EulaViewModel(false, shell));
+    window.setObjectName(windows::eula);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return alerts->currentBox() && alerts->currentBox()->isVisible(); }));
+    QMessageBox* box = alerts->currentBox();
+    ASSERT_TRUE(box->defaultButton());
+    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Cancel")) << "the safe choice is the default";
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return alerts->pendingCount() == 0; }));
+    EXPECT_EQ(services.quits, 0);
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST(ShellWindows, TheWelcomeReadsAsTheConnectionsStandAndContinueOpensTheWizard) {

@@ -3,6 +3,7 @@
 // posts and starts, and "Annotate Image" working on a copy of its own.
 #include "RecordingAlerts.h"
 #include "TestEnvironment.h"
+#include "app/AppVersion.h"
 #include "app/StatusMenuModel.h"
 #include "app/entry/CaptureOperations.h"
 #include "capture/AnnotationLaunch.h"
@@ -35,12 +36,13 @@ TEST(StatusMenuModel, TheMenuHoldsItsItemsInOrderAndTheOthersStayReachable) {
               QStringList(
                   {"Capture Fullscreen", "Capture Selection", "Capture Window",
                    "Capture & Annotate", "Capture Pretty Screenshot", "Capture with 3s Countdown",
-                   "Capture Screen Recording", "-", "Upload File", "Upload From Clipboard",
-                   "Compose Note", "Import from iOS Device", "Read QR code", "Annotate Image", "-",
-                   "Check for Updates…", "Upload History", "Preferences", "Quit Skyvessel"}));
+                   "Capture Screen Recording", "-", "Upload File…", "Upload from Clipboard",
+                   "Compose Note…", "Import from iOS Device", "Read QR Code", "Annotate Image…", "-",
+                   "Upload History", "Preferences", "Quit Skyvessel"}));
     for (const char* name : {"upload-selection", "whats-new", "changelog", "help", "log-files",
-                             "about", "settings", "capture-recording", "read-qr", "check-updates"})
+                             "about", "settings", "capture-recording", "read-qr"})
         EXPECT_TRUE(StatusMenuModel::hasItem(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(StatusMenuModel::hasItem(QStringLiteral("check-updates")), appversion::kHasUpdater);
     EXPECT_FALSE(StatusMenuModel::hasItem(QStringLiteral("nosuch")));
 }
 

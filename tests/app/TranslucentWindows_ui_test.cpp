@@ -99,6 +99,13 @@ TEST_P(TranslucentWindows, LargeTypeTheKeystrokeOverlayAndTheOverlaysShowTheirCo
             20000))
             << "the selection overlay stayed";
 
+        // The keystroke overlay's bezels fade on their own; gone before the pixelation window
+        // opens, whose band would otherwise lie over their wider 2x text.
+        ASSERT_TRUE(waitUntil(
+            [&] { return shareBlended(before, screen(), keys.frame, QRect(), Qt::black, 0) > 0.95; },
+            20000))
+            << "the keystroke overlay stayed";
+
         // A pixelation window: its inside is the live screen, its tint band over the screen.
         show({"pixelation"});
         const Shown pixelation = painted(QStringLiteral("pixelation"));

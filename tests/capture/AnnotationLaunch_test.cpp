@@ -78,8 +78,8 @@ TEST_F(Launch, OutsideApplicationsGetTheFileAndTheirHintOnce) {
     annotate(1, shot);
     annotate(1, shot);
     EXPECT_EQ(apps->opened, (QStringList{"default " + shot, "default " + shot}));
-    EXPECT_EQ(alerts->titles, QStringList{"Use Preview.app to annotate your screenshot and use the "
-                                          "Share Extension to upload it!"});
+    EXPECT_EQ(alerts->titles, QStringList{"Use the image viewer to annotate your screenshot and drop it on "
+                                          "the tray icon to upload it!"});
     EXPECT_TRUE(
         SecureDefaults::standard().boolForKey("imageAnnotationInfomationSuppression_Preview_new"));
 
@@ -116,8 +116,8 @@ TEST_F(Launch, TheDesktopsDefaultApplicationAndStoredEntriesOpenTheCapture) {
     EXPECT_EQ(viewer.takeStart(), QStringList{shot});
     annotate(1, shot);
     EXPECT_EQ(viewer.takeStart(), QStringList{shot});
-    EXPECT_EQ(alerts->titles, QStringList{"Use Preview.app to annotate your screenshot and use the "
-                                          "Share Extension to upload it!"})
+    EXPECT_EQ(alerts->titles, QStringList{"Use the image viewer to annotate your screenshot and drop it on "
+                                          "the tray icon to upload it!"})
         << "the hint once, the second annotation none";
 
     UserDefaults::standard().setString(AnnotationLaunch::desktopEntryKey(8), snagger.entry());

@@ -170,7 +170,7 @@ TEST(IosScreenshot, FailuresEndInTheAlertWithNoFile) {
         EXPECT_EQ(run.alerts->texts.first(),
                   QStringLiteral(
                       "Skyvessel was unable to capture a screenshot from your iOS device. "
-                      "Please make sure it is connected to your Mac and the screen is unlocked."));
+                      "Please make sure it is connected to this computer and the screen is unlocked."));
         EXPECT_EQ(devices.calls(), c.calls);
         EXPECT_TRUE(captures().isEmpty());
         EXPECT_TRUE(run.routing->uploads.isEmpty());

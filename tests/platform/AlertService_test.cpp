@@ -310,6 +310,27 @@ TEST_F(HeadlessAlerts, AnAlertThatNamesItsDefaultButtonGetsItWhenNothingElseAnsw
               QStringLiteral("Allow Once"));
 }
 
+TEST_F(HeadlessAlerts, AnAlertThatOnlyTellsHasOneOkButton) {
+    HeadlessAlertService service;
+    const struct {
+        QStringList buttons;
+        QStringList shown;
+    } rows[] = {
+        {{}, {QStringLiteral("OK")}},
+        {{QStringLiteral("Cancel")}, {QStringLiteral("OK")}},
+        {{QStringLiteral("Close")}, {QStringLiteral("Close")}},
+        {{QStringLiteral("Retry"), QStringLiteral("Cancel")}, {QStringLiteral("Retry"), QStringLiteral("Cancel")}},
+    };
+    for (const auto& row : rows) {
+        const AlertResponse r = answer(service, alert(QStringLiteral("Unable to get available windows."), row.buttons));
+        EXPECT_EQ(r.buttonTitle, row.shown.first()) << row.buttons.join(',').toStdString();
+        QStringList logged;
+        for (const QJsonValue& b : logLines().last().value(QLatin1String("buttons")).toArray())
+            logged << b.toString();
+        EXPECT_EQ(logged, row.shown) << row.buttons.join(',').toStdString();
+    }
+}
+
 TEST_F(HeadlessAlerts, WithoutALogFileAlertsAreStillAnswered) {
     qunsetenv("SV_ALERT_LOG");
     HeadlessAlertService service;

@@ -175,7 +175,7 @@ TEST(RowMenu, ImageEntriesNeedAnImageLikeNameAndAnExistingLocalFile) {
         }
         Recorder r;
         const QStringList t = titles(r.finishedRow(u).menu());
-        for (const char* entry : {"Show in Finder…", "Copy Image to Clipboard", "Annotate…"})
+        for (const char* entry : {"Show in File Manager", "Copy Image to Clipboard", "Annotate…"})
             EXPECT_EQ(t.contains(QString::fromUtf8(entry)), c.images) << c.name << entry;
     }
 }
@@ -201,7 +201,7 @@ TEST(RowMenu, OptionalEntriesAndScheduledDeletion) {
     RowTarget aborted;
     aborted.kind = RowMenuFacts::Kind::Aborted;
     EXPECT_EQ(titles(RowActions(aborted, r.services()).menu()),
-              (QStringList{"Show in Finder…", "Cancel Upload"}));
+              (QStringList{"Show in File Manager", "Cancel Upload"}));
     for (auto kind : {RowMenuFacts::Kind::Running, RowMenuFacts::Kind::Queued}) {
         RowTarget t;
         t.kind = kind;

@@ -68,7 +68,7 @@ TEST_F(KeystrokeCapture, OnlyCommandLikeKeystrokesShowByDefault) {
         captured({}, {{QStringLiteral("key"), QStringLiteral("ctrl+c"),
                        QStringLiteral("super+shift+3"), QStringLiteral("shift+Tab")},
                       {QStringLiteral("type"), QStringLiteral("abc")}});
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("⌃C"), QStringLiteral("⇧⌘3")}));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Ctrl+C"), QStringLiteral("Shift+Super+3")}));
 }
 
 TEST_F(KeystrokeCapture, EveryKeystrokeShowsWithAll) {
@@ -76,6 +76,6 @@ TEST_F(KeystrokeCapture, EveryKeystrokeShowsWithAll) {
         {QStringLiteral("--all")},
         {{QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("alt+shift+Tab"),
           QStringLiteral("alt+e"), QStringLiteral("shift+a"), QStringLiteral("Escape")}});
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("⇤"), QStringLiteral("⌥⇧⇥"), QStringLiteral("⌥e"),
-                                  QStringLiteral("⇧A"), QStringLiteral("⎋")}));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Shift+Tab"), QStringLiteral("Alt+Shift+Tab"), QStringLiteral("Alt+e"),
+                                  QStringLiteral("Shift+A"), QStringLiteral("Esc")}));
 }

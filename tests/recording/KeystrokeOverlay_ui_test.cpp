@@ -41,7 +41,7 @@ TEST(KeystrokeOverlay, CommandKeysEachGetABezelThatFadesAndGoes) {
     clock.start();
     visualizer->noteKeyEvent(key('c', kKeystrokeCommand));
     visualizer->noteKeyEvent(key('v', kKeystrokeCommand));
-    EXPECT_EQ(visualizer->bezelTexts(), (QStringList{QStringLiteral("⌘C"), QStringLiteral("⌘V")}));
+    EXPECT_EQ(visualizer->bezelTexts(), (QStringList{QStringLiteral("Super+C"), QStringLiteral("Super+V")}));
     ASSERT_TRUE(window.isVisible());
     const QRect frame = window.geometry();
     EXPECT_EQ(frame.bottomLeft(), QPoint(100, 500));
@@ -61,10 +61,12 @@ TEST(KeystrokeOverlay, OtherKeysJoinTheBezelUntilTheLineBreak) {
     KCDefaultVisualizer visualizer;
     visualizer.addKeystroke(key('c', kKeystrokeControl));
     visualizer.addKeystroke(key('x', 0));
-    EXPECT_EQ(visualizer.bezelTexts(), QStringList{QStringLiteral("⌃Cx")});
+    EXPECT_EQ(visualizer.bezelTexts(), QStringList{QStringLiteral("Ctrl+C x")});
     QTest::qWait(KCDefaultVisualizer::kLineBreakMs + 150);
     visualizer.addKeystroke(key('y', 0));
-    EXPECT_EQ(visualizer.bezelTexts(), (QStringList{QStringLiteral("⌃Cx"), QStringLiteral("y")}));
+    visualizer.addKeystroke(key('z', 0));
+    // Typed characters run together; a named key stands apart.
+    EXPECT_EQ(visualizer.bezelTexts(), (QStringList{QStringLiteral("Ctrl+C x"), QStringLiteral("yz")}));
 }
 
 TEST(KeystrokeOverlay, TheSizeSwitchPicksTheTextSize) {

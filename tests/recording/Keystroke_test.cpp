@@ -1,4 +1,5 @@
-// The glyph text of keystrokes: modifier order, the upper-case rule, Shift-Tab, special keys.
+// The text of keystrokes as Linux desktops write shortcuts: modifier order, the upper-case rule,
+// named keys.
 #include "platform/X11KeyboardTap.h"
 #include "recording/Keystroke.h"
 
@@ -24,39 +25,39 @@ TEST(KeystrokeGlyphs, ModifiersComeInOrderAndTheKeyFollows) {
         quint64 flags;
         const char* text;
     } cases[] = {
-        {"c", C, "⌃C"},
-        {"a", C | O | S | M, "⌃⌥⇧⌘A"},
-        {"3", M | S, "⇧⌘3"},
-        {"space", M, "⌘␣\u200B"},
-        // Option alone is not command-like: no upper case.
-        {"e", O, "⌥e"},
-        {"a", S, "⇧A"},
+        {"c", C, "Ctrl+C"},
+        {"a", C | O | S | M, "Ctrl+Alt+Shift+Super+A"},
+        {"3", M | S, "Shift+Super+3"},
+        {"space", M, "Super+Space"},
+        // Alt alone is not command-like: no upper case.
+        {"e", O, "Alt+e"},
+        {"a", S, "Shift+A"},
         {"a", 0, "a"},
-        {"Tab", S, "⇤"},
-        {"Tab", S | O, "⌥⇧⇥"},
-        {"Tab", S | C, "⌃⇧⇥"},
-        {"Tab", 0, "⇥"},
-        {"Escape", M, "⌘⎋"},
-        {"Left", C, "⌃⇠"},
-        {"Return", 0, "↩"},
-        {"KP_Enter", 0, "↩"},
-        {"BackSpace", 0, "⌫"},
-        {"Delete", 0, "⌦"},
-        {"Prior", 0, "⇞"},
-        {"Next", 0, "⇟"},
-        {"Home", 0, "↖"},
-        {"End", 0, "↘"},
+        {"Tab", S, "Shift+Tab"},
+        {"Tab", S | O, "Alt+Shift+Tab"},
+        {"Tab", S | C, "Ctrl+Shift+Tab"},
+        {"Tab", 0, "Tab"},
+        {"Escape", M, "Super+Esc"},
+        {"Left", C, "Ctrl+Left"},
+        {"Return", 0, "Return"},
+        {"KP_Enter", 0, "Enter"},
+        {"BackSpace", 0, "Backspace"},
+        {"Delete", 0, "Delete"},
+        {"Prior", 0, "Page Up"},
+        {"Next", 0, "Page Down"},
+        {"Home", 0, "Home"},
+        {"End", 0, "End"},
         {"F1", 0, "F1"},
-        {"F12", C, "⌃F12"},
+        {"F12", C, "Ctrl+F12"},
         {"F20", 0, "F20"},
-        {"XF86MonBrightnessDown", 0, "🔅"},
-        {"XF86MonBrightnessUp", 0, "🔆"},
-        {"XF86Search", 0, "🔍"},
-        // Special keys are never upper-cased, even when Shift is held with Command.
-        {"Tab", S | M, "⇧⌘⇥"},
+        {"XF86MonBrightnessDown", 0, "Brightness Down"},
+        {"XF86MonBrightnessUp", 0, "Brightness Up"},
+        {"XF86Search", 0, "Search"},
+        // Named keys are never upper-cased, even when Shift is held with Super.
+        {"Tab", S | M, "Shift+Super+Tab"},
         // A dead key has no character: only its modifiers show.
-        {"dead_acute", O, "⌥"},
-        {"eacute", M, "⌘É"},
+        {"dead_acute", O, "Alt"},
+        {"eacute", M, "Super+É"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(glyphs(c.keysym, c.flags), QString::fromUtf8(c.text))

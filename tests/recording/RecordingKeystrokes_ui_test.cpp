@@ -50,7 +50,7 @@ TEST(RecordingKeystrokes, ShortcutsTypedDuringTheRecordingShowInTheOverlay) {
     EXPECT_TRUE(visualizer->bezelTexts().isEmpty()) << "a plain key shows nothing";
     ASSERT_TRUE(press(QStringLiteral("ctrl+c")));
     ASSERT_TRUE(test::waitUntil([&] { return window->isVisible(); }, 5000));
-    EXPECT_EQ(visualizer->bezelTexts(), QStringList{QStringLiteral("⌃C")});
+    EXPECT_EQ(visualizer->bezelTexts(), QStringList{QStringLiteral("Ctrl+C")});
     EXPECT_EQ(window->geometry().bottomLeft(), QPoint(110, 590));
     ASSERT_TRUE(test::waitUntil([&] { return !window->isVisible(); }, 5000)) << "faded";
 

@@ -217,7 +217,7 @@ TEST(UploadsPage, MarkitdownIsLookedUpBeforeItIsStored) {
     ASSERT_TRUE(waitUntil([&] { return f.alerts->titles.size() == 1; }));
     EXPECT_EQ(f.lookedUp, QStringList{QStringLiteral("markitdown")});
     EXPECT_EQ(f.alerts->titles.first(),
-              QStringLiteral("Skyvessel did not find \"markitdown\" on this Mac"));
+              QStringLiteral("Skyvessel did not find \"markitdown\" on this computer"));
     EXPECT_EQ(f.alerts->buttons.first(),
               (QStringList{QStringLiteral("Open User Guide"), QStringLiteral("Cancel")}));
     EXPECT_EQ(page.value(QStringLiteral("markitdown")), false);

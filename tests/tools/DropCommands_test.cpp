@@ -57,7 +57,7 @@ QString file(const char* name) {
 
 } // namespace
 
-TEST(StatusMenuCommand, SeventeenItemsInOrderWithTheStoredShortcutsKeys) {
+TEST(StatusMenuCommand, TheItemsInOrderWithTheStoredShortcutsKeys) {
     const QStringList titles{"Capture Fullscreen",
                              "Capture Selection",
                              "Capture Window",
@@ -65,13 +65,12 @@ TEST(StatusMenuCommand, SeventeenItemsInOrderWithTheStoredShortcutsKeys) {
                              "Capture Pretty Screenshot",
                              "Capture with 3s Countdown",
                              "Capture Screen Recording",
-                             "Upload File",
-                             "Upload From Clipboard",
-                             "Compose Note",
+                             QString::fromUtf8("Upload File…"),
+                             "Upload from Clipboard",
+                             QString::fromUtf8("Compose Note…"),
                              "Import from iOS Device",
-                             "Read QR code",
-                             "Annotate Image",
-                             QString::fromUtf8("Check for Updates…"),
+                             "Read QR Code",
+                             QString::fromUtf8("Annotate Image…"),
                              "Upload History",
                              "Preferences",
                              "Quit Skyvessel"};

@@ -102,7 +102,7 @@ TEST_F(ImageHostUpload, ImgbbRecordsTheHostsLinksAndRefusesWhatItCannotRecord) {
     EXPECT_EQ(alerts().first().value("text").toString(),
               "Only image files are supported by ImgBB.");
     EXPECT_EQ(alerts().first().value("buttons").toArray(),
-              (QJsonArray{"Show File in Finder", "Dismiss"}));
+              (QJsonArray{"Show in File Manager", "Dismiss"}));
     EXPECT_EQ(m_server.requestCount(), requests);
 }
 

@@ -142,7 +142,7 @@ TEST_F(ProviderUpload, APdfIsRefusedByTheImageHostsAndNotKeptForRetry) {
         upload(key, pdf);
         ASSERT_EQ(alerts().size(), 1);
         EXPECT_EQ(alerts().first().value("title").toString(), title);
-        EXPECT_EQ(alerts().first().value("buttons").toArray(), (QJsonArray{"Show File in Finder", "Dismiss"}));
+        EXPECT_EQ(alerts().first().value("buttons").toArray(), (QJsonArray{"Show in File Manager", "Dismiss"}));
         EXPECT_TRUE(uploads().isEmpty());
     }
     EXPECT_EQ(svtool({"defaults", "read", "aborted", "--json"}).out, abortedBefore);

@@ -364,7 +364,7 @@ TEST_F(ProviderDispatch, FilesThatAreNoImagesAreRefusedByTheImageHostsWithoutRet
         ASSERT_EQ(m_alerts->titles, QStringList{c.title});
         EXPECT_EQ(m_alerts->texts.first(), c.text);
         EXPECT_EQ(m_alerts->buttons.first(),
-                  (QStringList{QStringLiteral("Show File in Finder"), QStringLiteral("Dismiss")}));
+                  (QStringList{QStringLiteral("Show in File Manager"), QStringLiteral("Dismiss")}));
     }
     EXPECT_TRUE(calls().isEmpty());
     EXPECT_TRUE(aborted().isEmpty()) << "refusals are not offered for retry";

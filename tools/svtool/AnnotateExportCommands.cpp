@@ -2,7 +2,7 @@
 // scene and what it is made of.
 //
 //   annotate save --scene S --out F.png [--dpi d]
-//       the finished picture as the editor's ⌘S writes it (the screen's resolution unless --dpi)
+//       the finished picture as the editor's Ctrl+S writes it (the screen's resolution unless --dpi)
 //   annotate drag-file --scene S
 //       writes the file a drag carries and prints its path
 //   annotate backdrop TYPE --size WxH --out O [--wallpaper F] [--dark]

@@ -10,7 +10,7 @@
 //   move dx,dy           drags it further (the item view writes each change into the item)
 //   move-end             ends the drag: its earlier value is recorded when it changed
 //   delete               deletes the selected item (recorded)
-//   undo | redo          ⌘Z and ⇧⌘Z
+//   undo | redo          Ctrl+Z and Shift+Ctrl+Z
 //   crop x,y,w,h         sets the crop rectangle and applies it
 //   reset                the crop panel's Reset (recorded, then the input image again)
 //   text-begin           starts editing the selected text item

@@ -519,13 +519,13 @@ void UrlSchemeHandler::support(const QString& path) {
               });
     } else if (path == QLatin1String("/support/open-logs")) {
         alert(QStringLiteral("support.logs"),
-              QStringLiteral("Skyvessel Support: Navigate to Log Files in Finder"),
+              QStringLiteral("Skyvessel Support: Navigate to Log Files in the File Manager"),
               QStringLiteral("You have clicked on a support link that helps you to locate the "
                              "Skyvessel log files on "
-                             "your Mac. If you proceed, Skyvessel will open a Finder window for "
+                             "this computer. If you proceed, Skyvessel will open a file manager window for "
                              "you to access the log "
                              "files and upload them to your support request."),
-              {QStringLiteral("Open Finder"), QStringLiteral("Close")}, [](const AlertResponse& r) {
+              {QStringLiteral("Open File Manager"), QStringLiteral("Close")}, [](const AlertResponse& r) {
                   if (r.buttonIndex == 0 && VXAppDelegate::shared())
                       VXAppDelegate::shared()->openLogFileDirectoryInFinder();
               });

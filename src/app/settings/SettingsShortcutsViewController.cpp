@@ -11,7 +11,7 @@ const QList<SettingsShortcutsViewController::Row>& SettingsShortcutsViewControll
          QStringLiteral("Shortcut for Uploading from Clipboard"),
          QStringLiteral("pasteboardUploadShortcut")},
         {QStringLiteral("shortcut_finder"), QStringLiteral("Upload selected files:"),
-         QStringLiteral("Upload selected files from Finder"),
+         QStringLiteral("Upload files copied in the file manager"),
          QStringLiteral("finderUploadShortcut")},
         {QStringLiteral("shortcut_screenrecording"), QStringLiteral("Screen recording:"),
          QStringLiteral("Shortcut for Screen Recording"),

@@ -26,9 +26,29 @@ QPalette darkPalette() {
     return p;
 }
 
+QPalette highContrastPalette() {
+    QPalette p;
+    const QColor black(Qt::black), white(Qt::white), yellow(0xff, 0xff, 0x00);
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase,
+                                           QPalette::Button, QPalette::ToolTipBase})
+        p.setColor(role, black);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                           QPalette::ToolTipText, QPalette::PlaceholderText, QPalette::BrightText})
+        p.setColor(role, white);
+    p.setColor(QPalette::Highlight, yellow);
+    p.setColor(QPalette::HighlightedText, black);
+    p.setColor(QPalette::Link, yellow);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(0xb0, 0xb0, 0xb0));
+    return p;
+}
+
 void applyPaletteFromEnvironment() {
-    if (qEnvironmentVariable("SV_PALETTE") == QLatin1String("dark"))
+    const QString palette = qEnvironmentVariable("SV_PALETTE");
+    if (palette == QLatin1String("dark"))
         QApplication::setPalette(darkPalette());
+    else if (palette == QLatin1String("high-contrast"))
+        QApplication::setPalette(highContrastPalette());
 }
 
 } // namespace sv

@@ -8,8 +8,11 @@
 namespace sv {
 
 QPalette darkPalette();
+// White on black, as high-contrast desktop themes give it (SV_PALETTE=high-contrast).
+QPalette highContrastPalette();
 
-// Sets the dark palette on the application when $SV_PALETTE is "dark".
+// Sets the dark or high-contrast palette on the application when $SV_PALETTE is "dark" or
+// "high-contrast".
 void applyPaletteFromEnvironment();
 
 } // namespace sv

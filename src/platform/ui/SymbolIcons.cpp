@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 
 namespace sv::symbolicons {
@@ -53,18 +55,74 @@ void draw(QPainter& p, const QString& name) {
 
 QIcon tintedIcon(const QString& symbolName, const QColor& colour, int size);
 
+// A symbolic icon of the theme, every pixel it draws in one colour (its coverage kept): the
+// asked colour, else the palette's text colour when the pixmap is made. Disabled, it is faded
+// as Qt fades icons.
+class TintedIconEngine final : public QIconEngine {
+public:
+    TintedIconEngine(QIcon source, QColor colour)
+        : m_source(std::move(source))
+        , m_colour(std::move(colour)) {}
+
+    // `size` in device pixels: the pixmap is made at that size, its ratio set by the caller.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap = m_source.pixmap(size, 1.0, QIcon::Normal, state);
+        if (pixmap.isNull())
+            return pixmap;
+        QColor ink =
+            m_colour.isValid() ? m_colour : QGuiApplication::palette().color(QPalette::WindowText);
+        if (mode == QIcon::Disabled)
+            ink.setAlphaF(ink.alphaF() * 0.5);
+        QPainter p(&pixmap);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRect(QPoint(0, 0), pixmap.size()), ink);
+        p.end();
+        return pixmap;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+        drawn.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, drawn);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return m_source.actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return m_source.availableSizes(mode, state);
+    }
+    QString iconName() override { return m_source.name(); }
+    bool isNull() override { return m_source.isNull(); }
+    QString key() const override { return QStringLiteral("sv-tinted"); }
+    QIconEngine* clone() const override { return new TintedIconEngine(m_source, m_colour); }
+
+private:
+    QIcon m_source;
+    QColor m_colour;
+};
+
 } // namespace
+
+bool isSymbolicName(const QString& name) {
+    return name.endsWith(QLatin1String("-symbolic"));
+}
 
 QString themeName(const QString& symbolName) {
     return table().value(symbolName);
 }
 
-QIcon themedIcon(const QString& name, const QString& fallbackName) {
+QIcon themedIcon(const QString& name, const QString& fallbackName, const QColor& colour) {
     ensureTheme();
     QIcon themed = QIcon::fromTheme(name);
-    if (themed.isNull() && !fallbackName.isEmpty())
+    bool symbolic = isSymbolicName(name);
+    if (themed.isNull() && !fallbackName.isEmpty()) {
         themed = QIcon::fromTheme(fallbackName);
-    return themed;
+        symbolic = isSymbolicName(fallbackName);
+    }
+    if (themed.isNull() || !symbolic)
+        return themed;
+    return QIcon(new TintedIconEngine(themed, colour));
 }
 
 namespace {
@@ -166,7 +224,7 @@ QIcon icon(const QString& symbolName, const QColor& colour) {
     const QString theme = themeName(symbolName);
     if (theme.isEmpty())
         return {};
-    QIcon themed = themedIcon(theme);
+    QIcon themed = themedIcon(theme, {}, colour);
     // A theme icon that names only sizes it cannot draw (a vector file without the engine) is
     // no icon.
     if (!themed.isNull() && !themed.pixmap(16, 16).isNull())

@@ -2,6 +2,7 @@
 
 #include "links/VXLandingPageService.h"
 #include "platform/AlertService.h"
+#include "platform/DateText.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -9,11 +10,11 @@
 #include "platform/SyncFolder.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
-#include "store/services/AppLogging.h"
 #include "settings/landing/LandingPageAddresses.h"
 #include "settings/landing/LandingPageEditorModel.h"
 #include "settings/landing/LandingPageTexts.h"
 #include "settings/landing/LandingPreviewHtml.h"
+#include "store/services/AppLogging.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -300,9 +301,8 @@ void SettingsLandingPageViewController::syncAction(int index) {
             if (!self || generation != self->m_syncReadGeneration)
                 return;
             self->m_syncLoadEnabled = when.has_value();
-            self->m_syncStatus = when ? texts::lastSynced(QLocale().toString(when->toLocalTime(),
-                                                                             QLocale::ShortFormat))
-                                      : texts::lastSyncedNever();
+            self->m_syncStatus =
+                when ? texts::lastSynced(datetext::dateTime(*when)) : texts::lastSyncedNever();
             Q_EMIT self->syncMenuChanged();
         });
     });

@@ -35,7 +35,7 @@ inline QString filenamesCheck() {
     return QStringLiteral("Keep original file names");
 }
 inline QString monochromeCheck() {
-    return QStringLiteral("Monochrome menu bar icon");
+    return QStringLiteral("Monochrome tray icon");
 }
 inline QString shortenerCheck() {
     return QStringLiteral("Shorten links");
@@ -44,7 +44,7 @@ inline QString launchAtLoginSwitch() {
     return QStringLiteral("Launch at Login");
 }
 inline QString notificationsSwitch() {
-    return QStringLiteral("Enable Notification Center");
+    return QStringLiteral("Enable notifications");
 }
 inline QString tipsTricksSwitch() {
     return QStringLiteral("Show tips and tricks");

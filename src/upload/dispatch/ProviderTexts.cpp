@@ -117,7 +117,7 @@ Alert refusal(const QString& uploadMethod, const QString& fileName) {
     const QString text =
         t.refusalText.contains(QLatin1String("%1")) ? t.refusalText.arg(fileName) : t.refusalText;
     return make("upload.notAnImage", t.refusalTitle, text,
-                {QStringLiteral("Show File in Finder"), QStringLiteral("Dismiss")});
+                {QStringLiteral("Show in File Manager"), QStringLiteral("Dismiss")});
 }
 
 Alert imgurSize() {

@@ -21,7 +21,7 @@ struct TypeTexts {
 // The texts of a type of this dispatch (empty texts for any other type).
 TypeTexts forType(const QString& uploadMethod);
 
-// The refusal, with its buttons "Show File in Finder" and "Dismiss". `fileName` is the last
+// The refusal, with its buttons "Show in File Manager" and "Dismiss". `fileName` is the last
 // component of the converted path (the custom API names it).
 Alert refusal(const QString& uploadMethod, const QString& fileName);
 Alert imgurSize();

@@ -187,7 +187,7 @@ TEST_F(Undo, TextEditsRecordOneStepWhenTheTextChanged) {
 
     e->setEditingTextAnnotationID(text.id);
     e->annotations[0].textContent = QStringLiteral("changed");
-    // ⌘Z while editing does nothing.
+    // Ctrl+Z while editing does nothing.
     e->runUnlessEditingText([&] { e->undo(); });
     EXPECT_EQ(e->annotations[0].textContent, QStringLiteral("changed"));
     // Switching straight to another item records nothing for the first.
