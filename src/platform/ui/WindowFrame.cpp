@@ -151,6 +151,8 @@ void WindowFrame::keepTextWhole() {
     m_window->setMinimumSize(m_window->minimumSize().expandedTo(QSize(width, height)));
     if (m_window->height() < m_window->minimumHeight())
         m_window->resize(m_window->width(), m_window->minimumHeight());
+}
+
 QPoint WindowFrame::placedWithin(const QRect& frame, const QRect& area) {
     const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
     const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
@@ -159,9 +161,11 @@ QPoint WindowFrame::placedWithin(const QRect& frame, const QRect& area) {
 
 void WindowFrame::settle() {
     if (!m_settling || !m_window || !m_window->isVisible())
+        return;
     const QRect frame = m_window->frameGeometry();
     // Not framed yet (the window manager reparents it after it maps).
     if (frame == m_window->geometry() && !m_window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
     m_settling = false;
     const QPoint to = placedWithin(frame, availableArea(m_window));
     if (to != frame.topLeft())
