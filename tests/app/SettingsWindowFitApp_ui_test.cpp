@@ -3,7 +3,8 @@
 // the top, as a window once tall enough for the Screen Capture page left it), it opens on every
 // page in turn with the window and its title bar within the screen, as the X server places
 // them, and no page's content wider than what its scroll area shows (no sideways scrolling); the
-// frame it keeps afterwards fits the screen too.
+// frame it keeps afterwards fits the screen too. The file-name pattern editor and the older
+// tool-bar window open within the screen and without sideways scrolling as well.
 #include "DesktopApp.h"
 
 #include <QJsonArray>
@@ -51,6 +52,28 @@ TEST_F(SettingsWindowFit, EveryPageOpensWithinTheScreenAndNeverScrollsSidewaysAt
                 << QJsonDocument(line.value("widerThanViewport").toArray()).toJson().toStdString();
             ASSERT_TRUE(keysIn(id, QStringLiteral("Escape")));
             ASSERT_TRUE(waitUntil([&] { return !viewable(id); })) << "Escape left it open";
+        }
+        // The file-name pattern editor and the older tool-bar window the same way (left open).
+        for (const QString& window :
+             {QStringLiteral("pattern-editor"), QStringLiteral("older-settings")}) {
+            SCOPED_TRACE(window.toStdString());
+            const qsizetype from = paintLines();
+            ASSERT_NO_FATAL_FAILURE(show(window));
+            QJsonObject line = painted(window, from);
+            ASSERT_FALSE(line.isEmpty()) << "it did not paint";
+            const qulonglong id = qulonglong(line.value("id").toInteger());
+            QRect frame;
+            EXPECT_TRUE(waitUntil([&] {
+                frame = frameOf(id);
+                return viewable(id) && screen().contains(frame);
+            })) << frame.x()
+                << "," << frame.y() << " " << frame.width() << "×" << frame.height();
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    line = painted(window, from);
+                    return line.value("widerThanViewport").toArray().isEmpty();
+                },
+                5000));
         }
         // What it keeps for the next opening fits the screen (in the application's points).
         const QStringList kept =

@@ -57,7 +57,11 @@ TEST_F(ScreenshotsPageWindow, ThePageFollowsTheScreenAndThePrettySheetRendersOnE
     auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("scrollView"));
     ASSERT_NE(scroll, nullptr);
     const int available = window.screen()->availableGeometry().height();
-    EXPECT_EQ(scroll->height(), std::min(1492, int(available * 0.85)));
+    // At most its own height or 85 % of the screen, and never holding the window taller than
+    // the screen.
+    EXPECT_EQ(scroll->maximumHeight(), std::min(1492, int(available * 0.85)));
+    EXPECT_LE(scroll->height(), scroll->maximumHeight());
+    EXPECT_LE(window.frameGeometry().height(), available);
 
     auto* shadow = window.findChild<QCheckBox*>(QStringLiteral("button_shadow"));
     ASSERT_NE(shadow, nullptr);

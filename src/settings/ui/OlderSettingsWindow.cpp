@@ -104,7 +104,7 @@ void OlderSettingsWindow::fitToPane() {
             if (m_toolBar->sizeHint().width() <= widest)
                 break;
         }
-        setMinimumWidth(std::min(m_toolBar->sizeHint().width(), widest));
+        m_toolBar->setMinimumWidth(std::min(m_toolBar->sizeHint().width(), widest));
     }
     const QSize wanted(std::max(m_pane->sizeHint().width(), m_toolBar->sizeHint().width()),
                        m_toolBar->sizeHint().height() + m_pane->sizeHint().height());
