@@ -146,10 +146,8 @@ TEST_P(ReplacingUpload, ACutReuploadFailsAndKeepsTheEarlierFile) {
     m_proxy->cutAfter(-1);
     EXPECT_EQ(upload(second, &run), name) << run.err.toStdString();
     EXPECT_EQ(readFile(target), second);
-    // An SFTP upload also removes the part file a cut upload to the connection left behind.
-    EXPECT_EQ(namesIn(m_folder),
-              QLatin1String(GetParam()) == QLatin1String("sftp") ? clean : afterCut)
-        << "a complete upload leaves no temporary name";
+    // An SSH upload also removes the part file a cut upload to the connection left behind.
+    EXPECT_EQ(namesIn(m_folder), clean) << "a complete upload leaves no temporary name";
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ReplacingUpload, ::testing::Values("sftp", "scp-new", "scp", "ftp"),
