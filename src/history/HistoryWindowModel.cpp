@@ -208,7 +208,7 @@ std::vector<MenuRow> HistoryWindowModel::tagsMenu() {
     std::vector<MenuRow> rows = HistoryUploadMenu::tagToggles(*m_actions, {}, !m_history->selectedUploads().isEmpty());
     // Without tags the menu holds only the divider and its two buttons; tags that could not be
     // read are said to be so.
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const MenuRow& r) { return r.name == QLatin1String("noTags"); }),
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const MenuRow& r) { return r.name == QLatin1String("info:noTags"); }),
                rows.end());
     rows.push_back(MenuRow{});
     rows.push_back(entry(QStringLiteral("addTag"), t::addTag()));

@@ -99,6 +99,10 @@ inline const QHash<QString, QString>& themeNames() {
         {QStringLiteral("magnifyingglass"), QStringLiteral("system-search-symbolic")},
         {QStringLiteral("ellipsis"), QStringLiteral("view-more-horizontal-symbolic")},
         {QStringLiteral("alarm"), QStringLiteral("alarm-symbolic")},
+        // The popover's quick-dial buttons (with "rectangle.on.rectangle", "pencil", photo,
+        // "iphone" and "alarm").
+        {QStringLiteral("square.and.pencil"), QStringLiteral("accessories-text-editor-symbolic")},
+        {QStringLiteral("record.circle"), QStringLiteral("media-record-symbolic")},
         {QStringLiteral("flag"), QStringLiteral("emoji-flags-symbolic")},
     };
     return table;

@@ -1,5 +1,6 @@
 #include "popover/QuickDial.h"
 
+#include "platform/SymbolNames.h"
 #include "platform/UserDefaults.h"
 
 namespace sv::quickdial {
@@ -7,19 +8,19 @@ namespace sv::quickdial {
 const std::vector<QuickDialButton>& buttons() {
     static const std::vector<QuickDialButton> list = {
         {QStringLiteral("compose-note"), QStringLiteral("quickdial_composeNote"), true,
-         QStringLiteral("Compose Note"), QStringLiteral("accessories-text-editor-symbolic")},
+         QStringLiteral("Compose Note"), QStringLiteral("square.and.pencil")},
         {QStringLiteral("capture-selection"), QStringLiteral("quickdial_captureSelection"), true,
-         QStringLiteral("Capture Selection"), QStringLiteral("edit-select-all-symbolic")},
+         QStringLiteral("Capture Selection"), QStringLiteral("rectangle.on.rectangle")},
         {QStringLiteral("capture-annotate"), QStringLiteral("quickdial_captureAnnotate"), true,
-         QStringLiteral("Capture & Annotate"), QStringLiteral("document-edit-symbolic")},
+         QStringLiteral("Capture & Annotate"), QStringLiteral("pencil")},
         {QStringLiteral("capture-pretty"), QStringLiteral("quickdial_capturePretty"), true,
-         QStringLiteral("Capture Pretty Screenshot"), QStringLiteral("image-x-generic-symbolic")},
+         QStringLiteral("Capture Pretty Screenshot"), symbols::photo},
         {QStringLiteral("capture-recording"), QStringLiteral("quickdial_captureRecording"), true,
-         QStringLiteral("Capture Screen Recording"), QStringLiteral("media-record-symbolic")},
+         QStringLiteral("Capture Screen Recording"), QStringLiteral("record.circle")},
         {QStringLiteral("import-device"), QStringLiteral("quickdial_importDevice"), true,
-         QStringLiteral("Import From iOS Device"), QStringLiteral("phone-symbolic")},
+         QStringLiteral("Import From iOS Device"), QStringLiteral("iphone")},
         {QStringLiteral("capture-countdown"), QStringLiteral("quickdial_captureCountdown"), false,
-         QString(), QStringLiteral("alarm-symbolic")},
+         QString(), QStringLiteral("alarm")},
     };
     return list;
 }

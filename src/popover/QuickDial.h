@@ -13,8 +13,10 @@ struct QuickDialButton {
     QString name;        // the status-menu item it runs
     QString defaultsKey; // "quickdial_…"
     bool onByDefault = true;
-    QString toolTip; // also its accessibility label; none for the countdown
-    QString icon;    // the theme icon
+    QString toolTip; // also its accessible name; none for the countdown, named by its menu item
+    // Its symbol (SymbolNames.h): the desktop theme's icon, else the one shipped with the
+    // application, so that a desktop without that theme draws it too.
+    QString symbol;
 };
 
 namespace quickdial {

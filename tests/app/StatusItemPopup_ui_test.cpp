@@ -6,7 +6,9 @@
 #include "platform/MemoryClipboard.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
 #include "popover/PopoverListModel.h"
+#include "popover/QuickDial.h"
 #include "popover/RecentUploadRowModel.h"
 #include "popover/StatusItemPopup.h"
 #include "popover/ui/PCProgressView.h"
@@ -18,7 +20,9 @@
 #include "store/HistoryStore.h"
 #include "store/VXCoreDataService.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -116,6 +120,39 @@ TEST(StatusItemPopupWindow, OpensUnderTheIconWithTheNewestUploadsAndItsButtonsWo
     EXPECT_FALSE(p.model.isActive());
     ASSERT_TRUE(history.clearDatabase());
     Clipboard::setShared(nullptr);
+}
+
+// Without the desktop's icon theme (none on the search path), every quick-dial button still
+// draws its symbol, and each is named to assistive technologies, the countdown by its menu item.
+TEST(StatusItemPopupWindow, TheQuickDialButtonsDrawTheirSymbolsWithoutADesktopThemeAndAreNamed) {
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths({});
+    UserDefaults::standard().setBool(QStringLiteral("quickdial_captureCountdown"), true);
+    {
+        Popover p;
+        NotificationCenter::defaultCenter().post(notes::ShowPopover);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.window));
+        for (const QuickDialButton& entry : quickdial::buttons()) {
+            SCOPED_TRACE(entry.name.toStdString());
+            auto* button = p.window.findChild<QToolButton*>(QStringLiteral("quickdial-") + entry.name);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible());
+            const QImage drawn = button->icon().pixmap(QSize(16, 16)).toImage();
+            int covered = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    covered += qAlpha(drawn.pixel(x, y)) > 128;
+            EXPECT_GT(covered, 10) << "no symbol drawn";
+            const QString name = entry.toolTip.isEmpty() ? StatusMenuModel::title(entry.name) : entry.toolTip;
+            EXPECT_FALSE(name.isEmpty());
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->text(QAccessible::Name), name);
+        }
+        p.model.hidePopover();
+    }
+    UserDefaults::standard().remove(QStringLiteral("quickdial_captureCountdown"));
+    QIcon::setThemeSearchPaths(searchPaths);
 }
 
 TEST(StatusItemPopupWindow, AnEmptyHistoryShowsTheEmptyViewWhoseTextLetsClicksThrough) {

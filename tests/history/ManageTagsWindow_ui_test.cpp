@@ -73,6 +73,23 @@ TEST_F(ManageTagsWindowTest, EmptyStateAndToolbarOpenTheSameAlert) {
     EXPECT_EQ(m_alerts->alerts.at(0).buttons, m_alerts->alerts.at(1).buttons);
 }
 
+TEST_F(ManageTagsWindowTest, TheEmptyStateSaysWhenTheTagsCannotBeReadAndCtrlWCloses) {
+    ManageTagsWindow* w = open();
+    writeElsewhere("ALTER TABLE Tag RENAME TO TagGone");
+    w->model()->reload();
+    auto* text = find<QLabel>(QStringLiteral("emptyText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(text->text(), QStringLiteral("Could not read the tags."));
+    w->activateWindow();
+    QTest::keySequence(w, QKeySequence::Close);
+    QElapsedTimer t;
+    t.start();
+    while (w->isVisible() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(w->isVisible());
+}
+
 TEST_F(ManageTagsWindowTest, TheRuleSheetAddsARuleRowAndEscapeCancels) {
     auto vm = model();
     vm->createTag(QStringLiteral("Work"));

@@ -155,7 +155,8 @@ QAccessibleInterface* RowButton::parent() const {
 }
 
 QAccessibleInterface* factory(const QString& className, QObject* object) {
-    if (className == QLatin1String("sv::HistoryListView") && object && object->isWidgetType())
+    if (className == QLatin1String(HistoryListView::staticMetaObject.className()) && object &&
+        object->isWidgetType())
         return new HistoryListAccessible(static_cast<HistoryListView*>(object));
     return nullptr;
 }

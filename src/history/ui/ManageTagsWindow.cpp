@@ -43,7 +43,7 @@ QPushButton* button(QWidget* parent, const QString& title, const QString& name) 
 } // namespace
 
 ManageTagsWindow::ManageTagsWindow(ManageTagsViewModel* model, QWidget* parent)
-    : DocumentWindow(model, parent)
+    : ClosingWindow(model, parent)
     , m_model(model) {
     if (!m_model->parent())
         m_model->setParent(this);

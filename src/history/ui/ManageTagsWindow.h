@@ -4,7 +4,7 @@
 // state, the tool bar's "plus" and apply item, and the icon and rule sheets.
 
 #include "history/ui/TagSheets.h"
-#include "platform/ui/DocumentWindow.h"
+#include "platform/ui/ClosingWindow.h"
 
 #include <QPointer>
 
@@ -16,7 +16,7 @@ namespace sv {
 
 class ManageTagsViewModel;
 
-class ManageTagsWindow : public DocumentWindow {
+class ManageTagsWindow : public ClosingWindow {
     Q_OBJECT
 public:
     // Takes the model.

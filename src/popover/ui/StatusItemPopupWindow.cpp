@@ -458,13 +458,7 @@ void StatusItemPopupWindow::showEvent(QShowEvent* event) {
         auto* button = qobject_cast<QToolButton*>(m_quickDial.value(entry.name));
         if (!button)
             continue;
-        const qreal scale = devicePixelRatioF();
-        QPixmap pixmap = symbolicons::themedIcon(entry.icon).pixmap(QSize(16, 16), scale);
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), tint);
-        painter.end();
-        button->setIcon(QIcon(pixmap));
+        button->setIcon(symbolicons::templateIcon(entry.symbol, tint, 16));
         button->setVisible(shown.contains(entry.name));
     }
     m_listModel.popoverDidAppear();
