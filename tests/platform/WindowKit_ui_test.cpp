@@ -21,7 +21,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QKeyEvent>
+#include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -150,6 +152,35 @@ TEST(WindowKit, EscapeRejectsADialogAndEnterPressesItsDefaultButton) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(accepted, 1);
+}
+
+// Where Qt knows no desktop (no theme plugin: Xfce, a bare window manager, this display) it
+// lays buttons out in the Windows order, Help at the right. The kit lays them out as GNOME does,
+// or as KDE does in a KDE session: Help at the far left either way. Alerts follow.
+TEST(WindowKit, DialogButtonsStandInTheDesktopsOrderWithHelpAtTheLeft) {
+    const QByteArray previous = qgetenv("XDG_CURRENT_DESKTOP");
+    const struct {
+        const char* desktop;
+        bool saveLast; // GNOME: "Cancel Save"; KDE: "Save Cancel"
+    } rows[] = {{"GNOME", true}, {"XFCE", true}, {"KDE", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.desktop);
+        qputenv("XDG_CURRENT_DESKTOP", row.desktop);
+        DialogWindow dialog(new SizedModel(QStringLiteral("Order"), QSize(480, 200), false));
+        QPushButton* save = dialog.buttonBox()->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
+        QPushButton* test = dialog.buttonBox()->addButton(QStringLiteral("Test"), QDialogButtonBox::ActionRole);
+        QPushButton* cancel = dialog.buttonBox()->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+        QPushButton* help = dialog.buttonBox()->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const auto x = [](QWidget* w) { return w->mapTo(w->window(), QPoint()).x(); };
+        for (QWidget* other : {save, test, cancel})
+            EXPECT_LT(x(help), x(other)) << "Help stands at the far left";
+        EXPECT_LT(x(test), std::min(x(save), x(cancel)));
+        EXPECT_EQ(x(save) > x(cancel), row.saveLast);
+        dialog.close();
+    }
+    qputenv("XDG_CURRENT_DESKTOP", previous);
 }
 
 TEST(WindowKit, AWindowComesBackWhereTheUserLeftItUnderItsName) {
