@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);
     // Dialogs and alerts put their buttons in a Linux desktop's order.
-    sv::dialogbuttons::install();
+    sv::buttonorder::install();
     sv::applyPaletteFromEnvironment();
     // Tests and the screenshot script hear when a window is on the screen ($SV_PAINT_LOG).
     sv::paintlog::installFromEnvironment();

@@ -95,7 +95,7 @@ TEST_F(Launch, OutsideApplicationsGetTheFileAndTheirHintOnce) {
     annotate(7, shot);
     EXPECT_EQ(apps->opened.last(), "shottr.desktop " + shot);
     ASSERT_EQ(alerts->titles.size(), 1);
-    EXPECT_TRUE(alerts->titles[0].startsWith("Use Shottr.app"));
+    EXPECT_TRUE(alerts->titles[0].startsWith("Use Shottr to annotate"));
 
     alerts->titles.clear();
     for (qint64 id : {12, -1})

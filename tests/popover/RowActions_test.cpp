@@ -4,6 +4,7 @@
 // queue and retry entries.
 #include "TestEnvironment.h"
 #include "links/LinkCopy.h"
+#include "platform/DateText.h"
 #include "platform/UserDefaults.h"
 #include "popover/RowActions.h"
 #include "upload/UploadKeys.h"
@@ -195,7 +196,9 @@ TEST(RowMenu, OptionalEntriesAndScheduledDeletion) {
     const RowMenuItem* scheduled = find(menu, "Scheduled Automatic Deletion");
     ASSERT_TRUE(scheduled);
     EXPECT_EQ(titles(scheduled->submenu),
-              (QStringList{"Remove scheduled deletion", "History & Server - 2026-05-04 09:30"}));
+              (QStringList{"Remove scheduled deletion",
+                           "History & Server - " + datetext::dateTime(u.autodeleteDate)}))
+        << "the date as every window shows it";
     EXPECT_FALSE(scheduled->submenu[1].enabled);
 
     RowTarget aborted;

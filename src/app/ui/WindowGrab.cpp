@@ -86,7 +86,7 @@ int runWindowGrab(int argc, char** argv) {
     const std::unique_ptr<QTemporaryFile> screen = useRoomyOffscreenScreen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(shelltexts::applicationName());
-    dialogbuttons::install();
+    buttonorder::install();
     applyPaletteFromEnvironment();
     // The windows read the stored connections and settings, some of them encrypted.
     if (Status keyed = AppStartup::keySecureDefaults(Keyring::shared()); !keyed)

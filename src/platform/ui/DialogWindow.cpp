@@ -1,6 +1,7 @@
 #include "platform/ui/DialogWindow.h"
 
 #include "platform/WindowModel.h"
+#include "platform/ui/DialogButtonOrder.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -22,6 +23,7 @@ QDialogButtonBox* DialogWindow::buttonBox() {
     if (!m_buttons) {
         m_buttons = new QDialogButtonBox(this);
         m_buttons->setObjectName(QStringLiteral("buttons"));
+        buttonorder::apply(m_buttons);
         m_layout->addWidget(m_buttons);
     }
     return m_buttons;

@@ -1,5 +1,7 @@
 #include "platform/ui/WidgetAlertService.h"
 
+#include "platform/ui/DialogButtonOrder.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -122,6 +124,7 @@ void WidgetAlertService::present(const Alert& alert) {
         buttons << button;
     }
     box->setDefaultButton(buttons.value(alert.defaultButton, buttons.value(0)));
+    buttonorder::apply(box->findChild<QDialogButtonBox*>());
     if (!alert.suppressionText.isEmpty())
         box->setCheckBox(new QCheckBox(alert.suppressionText, box));
     // What the alert asks for goes between its texts and its buttons, in this order.

@@ -5,6 +5,7 @@
 #include "connections/list/SettingsConnectionsViewController.h"
 #include "connections/list/ui/ConnectionEditSheet.h"
 #include "platform/ShortcutRecorderModel.h"
+#include "platform/ui/DialogButtonOrder.h"
 #include "platform/ui/ShortcutRecorder.h"
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/VXNSMenuButton.h"
@@ -449,6 +450,7 @@ void ConnectionsPage::openRename(const QString& key, const QString& name) {
     field->setMinimumWidth(280);
     layout->addWidget(field);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Cancel, sheet);
+    buttonorder::apply(box);
     box->button(QDialogButtonBox::Cancel)->setText(tx::cancel());
     QPushButton* save = box->addButton(tx::save(), QDialogButtonBox::AcceptRole);
     save->setDefault(true);
@@ -544,6 +546,7 @@ void ConnectionsPage::openPreferences(const QString& key, const QString& uploadM
         }
     });
     auto* box = new QDialogButtonBox(sheet);
+    buttonorder::apply(box);
     QPushButton* reset = box->addButton(tx::reset(), QDialogButtonBox::ResetRole);
     reset->setObjectName(QStringLiteral("resetPreferences"));
     box->addButton(tx::cancel(), QDialogButtonBox::RejectRole);
@@ -590,6 +593,7 @@ void ConnectionsPage::openShortcut(const QString& key, const QByteArray& data) {
     recorder->setObjectName(QStringLiteral("shortcutView"));
     layout->addWidget(recorder);
     auto* box = new QDialogButtonBox(sheet);
+    buttonorder::apply(box);
     box->addButton(tx::cancel(), QDialogButtonBox::RejectRole);
     QPushButton* save = box->addButton(tx::save(), QDialogButtonBox::AcceptRole);
     save->setDefault(true);

@@ -1,6 +1,7 @@
 #include "connections/wizard/ui/WizardTestSheet.h"
 
 #include "connections/wizard/WizardTestViewController.h"
+#include "platform/ui/DialogButtonOrder.h"
 #include "platform/ui/Bindings.h"
 #include "platform/ui/TextStyle.h"
 
@@ -53,6 +54,7 @@ WizardTestSheet::WizardTestSheet(WizardTestViewController* model, QWidget* paren
                 &WizardTestViewController::changed);
     layout->addWidget(spinner);
     auto* buttons = new QDialogButtonBox(this);
+    buttonorder::apply(buttons);
     QPushButton* cancel = buttons->addButton(model->cancelTitle(), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     bindVisible(cancel, model, &WizardTestViewController::cancelVisible,
