@@ -9,6 +9,7 @@
 #include "transports/b2/B2Texts.h"
 #include "fakes/FakeDropbox.h"
 #include "fakes/FakeHttpServer.h"
+#include "fakes/FakeGoogleCloudStorage.h"
 #include "fakes/FakeGoogleDrive.h"
 #include "fakes/FakeKDrive.h"
 #include "fakes/FakeKoofr.h"
@@ -20,6 +21,8 @@
 #include "providers/drives/DropboxClient.h"
 
 #include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace sv::test::conformance::peers {
 
@@ -300,6 +303,65 @@ private:
     QStringList m_watched;
 };
 
+// Google Cloud Storage's JSON API: a service account's key file signs the token requests.
+class GoogleCloud final : public HttpFake {
+public:
+    static inline const QString kBucket = QStringLiteral("sv-shots");
+
+    Status start() override {
+        if (const Status s = startServer(); !s)
+            return s;
+        m_fake = std::make_unique<FakeGoogleCloudStorage>(m_server, kBucket);
+        // A key of the same account that the fake no longer accepts, then the one it does.
+        m_strangerKey = m_fake->writeKeyFile(QStringLiteral("keys/stranger.json"));
+        m_key = m_fake->writeKeyFile(QStringLiteral("keys/service-account.json"));
+        return {};
+    }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        pointAt(providerhosts::googleApisUrl().key, port);
+        pointAt(providerhosts::googleStorageUrl().key, port);
+        UserDefaults::standard().setString(providerhosts::googleTokenUrl().key,
+                                           QStringLiteral("http://%1/token").arg(hostPort(port)));
+        m_wrong = variant == Variant::WrongSecret;
+        return {{{QStringLiteral("bucketName"), kBucket},
+                 {QStringLiteral("privateKeyBookmarkUrl"), m_wrong ? m_strangerKey : m_key},
+                 {QStringLiteral("alias"), QString()}},
+                {}};
+    }
+    // A line of the key file's private key.
+    QString secretOf(const ConnectionSpec&) const override {
+        const QString key = QJsonDocument::fromJson(readFile(m_wrong ? m_strangerKey : m_key))
+                                .object()
+                                .value(QStringLiteral("private_key"))
+                                .toString();
+        return key.section(QLatin1Char('\n'), 2, 2);
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const auto object = m_fake->object(record.uploadedTo);
+        if (!object)
+            return std::nullopt;
+        return object->bytes;
+    }
+    QStringList holdings() const override {
+        QStringList out;
+        for (const QString& name : m_watched)
+            if (m_fake->object(name))
+                out << name;
+        return out;
+    }
+    void watch(const QString& name) override { m_watched << name; }
+    QString failureTitle(const QString&) const override {
+        return QStringLiteral("Unable to upload file to Google Cloud Storage");
+    }
+    QStringList problems() const override { return m_fake->problems(); }
+
+private:
+    std::unique_ptr<FakeGoogleCloudStorage> m_fake;
+    QString m_key, m_strangerKey;
+    QStringList m_watched;
+    bool m_wrong = false;
+};
+
 inline std::unique_ptr<PeerDriver> oneDrive() {
     namespace a = driveaddresses;
     return std::make_unique<TokenDrive<FakeMicrosoft>>(
@@ -350,6 +412,7 @@ inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
     case Peer::FakeGoogleDrive: return googleDrive();
     case Peer::FakeBox: return box();
     case Peer::FakeB2: return std::make_unique<B2>();
+    case Peer::FakeGoogleCloudStorage: return std::make_unique<GoogleCloud>();
     default: break;
     }
     return nullptr;

@@ -66,7 +66,8 @@ inline const char* caseColumn(Case c) {
 
 // The servers the suite drives; None: the row's stand-in is not wired into the suite yet.
 enum class Peer { None, Folder, Sshd, PureFtpd, ModDav, S3rver, Azurite, FakeDropbox, FakeKoofr,
-                  FakeKDrive, FakeMicrosoft, FakeGoogleDrive, FakeBox, FakeB2 };
+                  FakeKDrive, FakeMicrosoft, FakeGoogleDrive, FakeBox, FakeB2,
+                  FakeGoogleCloudStorage };
 
 struct Skip {
     enum Kind { NotApplicable, NotYetCovered };
@@ -194,7 +195,8 @@ inline const std::vector<Row>& rows() {
         {"nextcloud", P::None, "FakeNextcloud", {}, kFakeNotWired},
         {"b2", P::FakeB2, "FakeB2",
          {{Case::Link, reasons::noDownloads}, {Case::CutConnection, reasons::b2Session}}},
-        {"googlecloud", P::None, "FakeGoogleCloudStorage", {}, kFakeNotWired},
+        {"googlecloud", P::FakeGoogleCloudStorage, "FakeGoogleCloudStorage",
+         {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::noDownloads}}},
         {"bunny", P::None, "FakeBunnyStorage", {}, kFakeNotWired},
         {"rackspace", P::None, "FakeRackspace", {}, kFakeNotWired},
         {"pcloud", P::None, "FakePcloud", {}, kFakeNotWired},

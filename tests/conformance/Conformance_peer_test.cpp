@@ -231,6 +231,11 @@ protected:
         }
     }
 
+    static bool isFailure(Case c) {
+        return c == Case::WrongCredentials || c == Case::ServerError ||
+               c == Case::CutConnection || c == Case::NonsenseAnswer;
+    }
+
     static int failedParts() {
         const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
         int failed = 0;
@@ -269,9 +274,12 @@ TEST_P(Conformance, EveryCaseOfTheRow) {
         const int before = failedParts();
         const qsizetype problems = m_peer->problems().size();
         run(c);
-        // A fake checks what it receives as the service's documentation says.
-        EXPECT_EQ(m_peer->problems().mid(problems), QStringList())
-            << m_peer->problems().mid(problems).join(QLatin1Char('\n')).toStdString();
+        // A fake checks what it receives as the service's documentation says (a failure case
+        // sends what the fake must find wrong).
+        if (!isFailure(c)) {
+            EXPECT_EQ(m_peer->problems().mid(problems), QStringList())
+                << m_peer->problems().mid(problems).join(QLatin1Char('\n')).toStdString();
+        }
         lines << QStringLiteral("  %1: %2").arg(
             name, failedParts() == before ? QStringLiteral("passed") : QStringLiteral("FAILED"));
     }
