@@ -286,13 +286,8 @@ public:
     }
     // The fake finds files by name only: what a failure may leave is a file of its name.
     QStringList holdings() const override {
-        QStringList out;
-        for (const QString& name : m_watched)
-            if (m_fake->file(name))
-                out << name;
-        return out;
+        return watchedHeld([this](const QString& name) { return m_fake->file(name).has_value(); });
     }
-    void watch(const QString& name) override { m_watched << name; }
     // "… Backblaze B2" when no session could be had, "… Backblaze B2." when a transfer failed.
     QString failureTitle(const QString&) const override { return b2texts::noSessionTitle(); }
     QStringList problems() const override { return m_fake->problems(); }
@@ -300,7 +295,6 @@ public:
 
 private:
     std::unique_ptr<FakeB2> m_fake;
-    QStringList m_watched;
 };
 
 // Google Cloud Storage's JSON API: a service account's key file signs the token requests.
@@ -343,13 +337,8 @@ public:
         return object->bytes;
     }
     QStringList holdings() const override {
-        QStringList out;
-        for (const QString& name : m_watched)
-            if (m_fake->object(name))
-                out << name;
-        return out;
+        return watchedHeld([this](const QString& name) { return m_fake->object(name).has_value(); });
     }
-    void watch(const QString& name) override { m_watched << name; }
     QString failureTitle(const QString&) const override {
         return QStringLiteral("Unable to upload file to Google Cloud Storage");
     }
@@ -358,7 +347,6 @@ public:
 private:
     std::unique_ptr<FakeGoogleCloudStorage> m_fake;
     QString m_key, m_strangerKey;
-    QStringList m_watched;
     bool m_wrong = false;
 };
 

@@ -28,6 +28,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -64,7 +65,7 @@ public:
     // What the peer holds where uploads land (names of files or objects).
     virtual QStringList holdings() const = 0;
     // A name a failure might leave behind, for peers that cannot list what they hold.
-    virtual void watch(const QString& name) { (void)name; }
+    void watch(const QString& name) { m_watched << name; }
     // The part of a connection's secret that no log or alert may show.
     virtual QString secretOf(const ConnectionSpec& spec) const { return spec.secret; }
     // The title of the type's upload failures (a prefix where the failure names the step).
@@ -75,6 +76,19 @@ public:
     virtual QStringList problems() const { return {}; }
     // Bytes of a file over the type's chunk size; 0 where the type does not chunk.
     virtual qint64 chunkedSize() const { return 0; }
+
+protected:
+    // For peers that find what they hold by name only: the watched names they hold.
+    QStringList watchedHeld(const std::function<bool(const QString&)>& holds) const {
+        QStringList out;
+        for (const QString& name : m_watched)
+            if (holds(name))
+                out << name;
+        return out;
+    }
+
+private:
+    QStringList m_watched;
 };
 
 namespace peers {
@@ -334,13 +348,8 @@ public:
     // Blocks sent without their block list are no blob: what a failure may leave is a
     // committed blob of the file's name.
     QStringList holdings() const override {
-        QStringList out;
-        for (const QString& name : m_watched)
-            if (blob(name))
-                out << name;
-        return out;
+        return watchedHeld([this](const QString& name) { return blob(name).has_value(); });
     }
-    void watch(const QString& name) override { m_watched << name; }
     // The signature is what a log or alert must never show.
     QString secretOf(const ConnectionSpec& spec) const override {
         for (const QString& item : spec.secret.split(QLatin1Char('&')))
@@ -372,7 +381,6 @@ private:
     }
 
     AzuritePeer m_peer;
-    QStringList m_watched;
     mutable int m_reads = 0;
 };
 
