@@ -13,6 +13,7 @@
 #include "fakes/FakeGoogleDrive.h"
 #include "fakes/FakeKDrive.h"
 #include "fakes/FakeKoofr.h"
+#include "fakes/FakeRackspace.h"
 #include "fakes/FakeMicrosoft.h"
 #include "store/ConnectionSecrets.h"
 #include "store/VXCoreDataService.h"
@@ -350,6 +351,51 @@ private:
     bool m_wrong = false;
 };
 
+// Rackspace Cloud Files: a user name and API key sign in; objects go to a CDN container.
+class Rackspace final : public HttpFake {
+public:
+    Status start() override {
+        if (const Status s = startServer(); !s)
+            return s;
+        m_fake = std::make_unique<FakeRackspace>(m_server, QStringLiteral("svuser"),
+                                                 QStringLiteral("rs-api-key"),
+                                                 QList<FakeRackspace::Container>{{QStringLiteral("shots"), true}});
+        return {};
+    }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        pointAt(providerhosts::rackspaceUsAuthUrl().key, port);
+        return {{{QStringLiteral("rackspace_username"), QStringLiteral("svuser")},
+                 {QStringLiteral("rackspace_container"), QStringLiteral("shots")},
+                 {QStringLiteral("rackspace_ssl"), true}},
+                variant == Variant::WrongSecret ? QStringLiteral("not-the-rs-key-Qx7")
+                                                : QStringLiteral("rs-api-key")};
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        const auto object = m_fake->object(QStringLiteral("shots"), record.uploadedTo);
+        if (!object)
+            return std::nullopt;
+        return object->second;
+    }
+    QStringList holdings() const override {
+        return watchedHeld([this](const QString& name) {
+            return m_fake->object(QStringLiteral("shots"), name).has_value();
+        });
+    }
+    // The sign-in, the container look-up and the transfer fail with titles of their own.
+    QString failureTitle(const QString&) const override {
+        return QStringLiteral("Unable to upload file to Cloud Files.");
+    }
+    QStringList failureTitles(const QString& type) const override {
+        return {failureTitle(type),
+                QStringLiteral("Skyvessel was unable to authenticate with Rackspace."),
+                QStringLiteral("Skyvessel was unable to upload the file to Rackspace Cloud Files.")};
+    }
+    QStringList problems() const override { return m_fake->problems(); }
+
+private:
+    std::unique_ptr<FakeRackspace> m_fake;
+};
+
 inline std::unique_ptr<PeerDriver> oneDrive() {
     namespace a = driveaddresses;
     return std::make_unique<TokenDrive<FakeMicrosoft>>(
@@ -401,6 +447,7 @@ inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
     case Peer::FakeBox: return box();
     case Peer::FakeB2: return std::make_unique<B2>();
     case Peer::FakeGoogleCloudStorage: return std::make_unique<GoogleCloud>();
+    case Peer::FakeRackspace: return std::make_unique<Rackspace>();
     default: break;
     }
     return nullptr;

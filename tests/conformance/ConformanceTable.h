@@ -67,7 +67,7 @@ inline const char* caseColumn(Case c) {
 // The servers the suite drives; None: the row's stand-in is not wired into the suite yet.
 enum class Peer { None, Folder, Sshd, PureFtpd, ModDav, S3rver, Azurite, FakeDropbox, FakeKoofr,
                   FakeKDrive, FakeMicrosoft, FakeGoogleDrive, FakeBox, FakeB2,
-                  FakeGoogleCloudStorage };
+                  FakeGoogleCloudStorage, FakeRackspace };
 
 struct Skip {
     enum Kind { NotApplicable, NotYetCovered };
@@ -132,6 +132,9 @@ inline constexpr Skip b2Session{Skip::NotYetCovered,
                                 "the B2 client keeps the account's session and upload address "
                                 "from the earlier cases, so a relay put in front of the fake is "
                                 "not on its way"};
+inline constexpr Skip cdnLink{Skip::NotApplicable,
+                              "the link is on the container's CDN host, which the fake of the "
+                              "storage API does not serve"};
 } // namespace reasons
 
 inline constexpr Skip kFixedHttps{
@@ -198,7 +201,8 @@ inline const std::vector<Row>& rows() {
         {"googlecloud", P::FakeGoogleCloudStorage, "FakeGoogleCloudStorage",
          {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::noDownloads}}},
         {"bunny", P::None, "FakeBunnyStorage", {}, kFakeNotWired},
-        {"rackspace", P::None, "FakeRackspace", {}, kFakeNotWired},
+        {"rackspace", P::FakeRackspace, "FakeRackspace",
+         {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::cdnLink}}},
         {"pcloud", P::None, "FakePcloud", {}, kFakeNotWired},
         {"koofr", P::FakeKoofr, "FakeKoofr", driveSkips()},
         {"kdrive", P::FakeKDrive, "FakeKDrive", driveSkips()},

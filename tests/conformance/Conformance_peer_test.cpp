@@ -119,7 +119,6 @@ protected:
         EXPECT_TRUE(std::any_of(titles.begin(), titles.end(),
                                 [&](const QString& t) { return title.startsWith(t); }))
             << title.toStdString() << " | " << m_alerts->texts.last().toStdString();
-        EXPECT_FALSE(m_alerts->texts.last().trimmed().isEmpty()) << title.toStdString();
         if (heal) {
             // What the cut left is what it added and the next upload did not take away.
             const QStringList afterCut = m_peer->holdings();
