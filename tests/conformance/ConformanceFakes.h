@@ -6,6 +6,7 @@
 #include "ConformancePeers.h"
 #include "fakes/FakeB2.h"
 #include "fakes/FakeBox.h"
+#include "fakes/FakeBunnyStorage.h"
 #include "transports/b2/B2Texts.h"
 #include "fakes/FakeDropbox.h"
 #include "fakes/FakeHttpServer.h"
@@ -396,6 +397,47 @@ private:
     std::unique_ptr<FakeRackspace> m_fake;
 };
 
+// Bunny Storage over TLS: the zone's access key; links on the zone's pull host (a CDN).
+class Bunny final : public PeerDriver {
+public:
+    static inline const QString kZone = QStringLiteral("sv-zone");
+    static inline const QString kKey = QStringLiteral("bunny-access-key");
+
+    Status start() override {
+        m_certificate = makeSelfSignedCertificate(makeFolder(QStringLiteral("tls/bunny")));
+        if (!m_certificate ||
+            !m_server.startTls(m_certificate->certificatePath, m_certificate->keyPath))
+            return makeError(QStringLiteral("test"), 0, m_server.errorString());
+        trustCertificates({m_certificate->certificatePath});
+        m_fake = std::make_unique<FakeBunnyStorage>(m_server, kZone, kKey);
+        return {};
+    }
+    quint16 port() const override { return m_server.port(); }
+    std::optional<TestCertificate> standInCertificate() const override { return m_certificate; }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        UserDefaults::standard().setString(providerhosts::bunnyStorageHost().key, hostPort(port));
+        return {{{QStringLiteral("storageZoneName"), kZone},
+                 {QStringLiteral("pullZoneHost"), QStringLiteral("cdn.example.b-cdn.net")},
+                 {QStringLiteral("region"), QString()}},
+                variant == Variant::WrongSecret ? QStringLiteral("not-the-bunny-key-Qx7") : kKey};
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        return m_fake->file(record.uploadedTo);
+    }
+    QStringList holdings() const override {
+        return watchedHeld([this](const QString& name) { return m_fake->file(name).has_value(); });
+    }
+    QString failureTitle(const QString&) const override {
+        return QStringLiteral("Unable to upload file to Bunny Storage.");
+    }
+    QStringList problems() const override { return m_fake->problems(); }
+
+private:
+    FakeHttpServer m_server;
+    std::optional<TestCertificate> m_certificate;
+    std::unique_ptr<FakeBunnyStorage> m_fake;
+};
+
 inline std::unique_ptr<PeerDriver> oneDrive() {
     namespace a = driveaddresses;
     return std::make_unique<TokenDrive<FakeMicrosoft>>(
@@ -448,6 +490,7 @@ inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
     case Peer::FakeB2: return std::make_unique<B2>();
     case Peer::FakeGoogleCloudStorage: return std::make_unique<GoogleCloud>();
     case Peer::FakeRackspace: return std::make_unique<Rackspace>();
+    case Peer::FakeBunnyStorage: return std::make_unique<Bunny>();
     default: break;
     }
     return nullptr;

@@ -6,6 +6,7 @@
 // a connection carries and the title of the type's upload failure.
 
 #include "TestEnvironment.h"
+#include "fakes/TestCertificate.h"
 #include "peers/AzuritePeer.h"
 #include "peers/CuttingProxy.h"
 #include "peers/FtpPeer.h"
@@ -50,6 +51,9 @@ public:
     virtual quint16 port() const = 0;
     // Whether the peer speaks HTTP: then a fake HTTP server stands in for its failures.
     virtual bool speaksHttp() const { return true; }
+    // For peers reached over TLS: the certificate the stand-ins present (trusted as the peer's
+    // is).
+    virtual std::optional<TestCertificate> standInCertificate() const { return std::nullopt; }
     virtual CuttingProxy::Protocol proxyProtocol() const { return CuttingProxy::Protocol::Tcp; }
     // A connection of `type` to `port` (the peer's own, a proxy's or a stand-in's).
     virtual ConnectionSpec connection(const QString& type, quint16 port, Variant variant) = 0;
@@ -247,6 +251,15 @@ private:
     FtpPeer m_peer;
 };
 
+// Trusts the certificates of `paths` (PEM files, joined into one bundle) for this process.
+inline void trustCertificates(const QStringList& paths) {
+    QByteArray bundle;
+    for (const QString& path : paths)
+        bundle += readFile(path) + '\n';
+    qputenv("SV_EXTRA_CA_BUNDLE",
+            QFile::encodeName(writeFile(QStringLiteral("tls/bundle.pem"), bundle)));
+}
+
 class ModDav final : public PeerDriver {
 public:
     Status start() override {
@@ -256,12 +269,14 @@ public:
     }
     quint16 port() const override { return m_peer.port(); }
     ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        const QString secret = variant == Variant::WrongSecret
+                                   ? QStringLiteral("not the sv dav pässword")
+                                   : m_peer.password();
         const QString server = QStringLiteral("http://%1/up/").arg(hostPort(port));
         return {{{QStringLiteral("webdav_server"), server},
                  {QStringLiteral("webdav_username"), m_peer.user()},
                  {QStringLiteral("webdav_url"), server}},
-                variant == Variant::WrongSecret ? QStringLiteral("not the sv dav pässword")
-                                                : m_peer.password()};
+                secret};
     }
     std::optional<QByteArray> stored(const Upload& record, qint64) const override {
         return fileNamedIn(m_peer.dataFolder() + QStringLiteral("/up"), record);

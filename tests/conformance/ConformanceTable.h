@@ -67,7 +67,7 @@ inline const char* caseColumn(Case c) {
 // The servers the suite drives; None: the row's stand-in is not wired into the suite yet.
 enum class Peer { None, Folder, Sshd, PureFtpd, ModDav, S3rver, Azurite, FakeDropbox, FakeKoofr,
                   FakeKDrive, FakeMicrosoft, FakeGoogleDrive, FakeBox, FakeB2,
-                  FakeGoogleCloudStorage, FakeRackspace };
+                  FakeGoogleCloudStorage, FakeRackspace, FakeBunnyStorage };
 
 struct Skip {
     enum Kind { NotApplicable, NotYetCovered };
@@ -133,8 +133,8 @@ inline constexpr Skip b2Session{Skip::NotYetCovered,
                                 "from the earlier cases, so a relay put in front of the fake is "
                                 "not on its way"};
 inline constexpr Skip cdnLink{Skip::NotApplicable,
-                              "the link is on the container's CDN host, which the fake of the "
-                              "storage API does not serve"};
+                              "the link is on a CDN host (the container's, the zone's pull "
+                              "host), which the fake of the storage API does not serve"};
 } // namespace reasons
 
 inline constexpr Skip kFixedHttps{
@@ -194,13 +194,17 @@ inline const std::vector<Row>& rows() {
         {"spaces", P::None, "s3rver", {}, kFixedHttps},
         {"contabo", P::None, "s3rver", {}, kFixedHttps},
         {"fastmail", P::None, "Apache mod_dav over TLS", {},
-         {Skip::NotYetCovered, "the Fastmail Files host needs the peer over TLS; not wired yet"}},
+         {Skip::NotYetCovered,
+          "Apache answers 405 to the MKCOL of a folder that exists (as RFC 4918 says) where the "
+          "Fastmail client takes only 2xx or 409, so every upload after the first fails here; to "
+          "be settled against what the service answers"}},
         {"nextcloud", P::None, "FakeNextcloud", {}, kFakeNotWired},
         {"b2", P::FakeB2, "FakeB2",
          {{Case::Link, reasons::noDownloads}, {Case::CutConnection, reasons::b2Session}}},
         {"googlecloud", P::FakeGoogleCloudStorage, "FakeGoogleCloudStorage",
          {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::noDownloads}}},
-        {"bunny", P::None, "FakeBunnyStorage", {}, kFakeNotWired},
+        {"bunny", P::FakeBunnyStorage, "FakeBunnyStorage",
+         {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::cdnLink}}},
         {"rackspace", P::FakeRackspace, "FakeRackspace",
          {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::cdnLink}}},
         {"pcloud", P::None, "FakePcloud", {}, kFakeNotWired},

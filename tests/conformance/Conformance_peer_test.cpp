@@ -178,11 +178,17 @@ protected:
         ASSERT_TRUE(final) << texts(id).join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(final->success) << final->text.toStdString();
     }
+    // A server in the peer's place, over TLS where the peer speaks it.
+    bool startStandIn(FakeHttpServer& server) const {
+        if (const auto certificate = m_peer->standInCertificate())
+            return server.startTls(certificate->certificatePath, certificate->keyPath);
+        return server.start();
+    }
     void serverError() {
         if (!m_peer->speaksHttp())
             return expectFailure(m_peer->port(), Variant::ProtocolError);
         FakeHttpServer failing;
-        ASSERT_TRUE(failing.start());
+        ASSERT_TRUE(startStandIn(failing));
         failing.route("*", "*", FakeHttpResponse::text(500, "Internal Server Error"));
         expectFailure(failing.port(), Variant::Good);
     }
@@ -208,7 +214,7 @@ protected:
             return expectFailure(server.port(), Variant::Good);
         }
         FakeHttpServer server;
-        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(startStandIn(server));
         FakeHttpResponse answer;
         answer.rawAnswer = "HELLO? 42 this is not HTTP\r\n\r\n";
         server.route("*", "*", answer);
