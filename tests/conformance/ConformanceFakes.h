@@ -16,6 +16,7 @@
 #include "fakes/FakeKoofr.h"
 #include "fakes/FakeRackspace.h"
 #include "fakes/FakeMicrosoft.h"
+#include "fakes/FakeNextcloud.h"
 #include "store/ConnectionSecrets.h"
 #include "store/VXCoreDataService.h"
 #include "providers/drives/DriveAddresses.h"
@@ -438,6 +439,43 @@ private:
     std::unique_ptr<FakeBunnyStorage> m_fake;
 };
 
+// Nextcloud: the user's files area over WebDAV, files sent in chunks of 10 MiB through the
+// uploads area (`webdav_chunked`), links from its share interface.
+class Nextcloud final : public HttpFake {
+public:
+    static inline const QString kUser = QStringLiteral("ann");
+    static inline const QString kPassword = QStringLiteral("nc pässword");
+
+    Status start() override { return startServer(); }
+    ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        return {{{QStringLiteral("webdav_server"), QStringLiteral("http://%1/").arg(hostPort(port))},
+                 {QStringLiteral("webdav_username"), kUser},
+                 {QStringLiteral("webdav_folder"), QStringLiteral("Shots")},
+                 {QStringLiteral("webdav_chunked"), true}},
+                variant == Variant::WrongSecret ? QStringLiteral("not the nc pässword") : kPassword};
+    }
+    std::optional<QByteArray> stored(const Upload& record, qint64) const override {
+        for (const QString& path : m_fake.files())
+            if (QFileInfo(path).fileName() == QFileInfo(record.uploadedTo).fileName())
+                return m_fake.file(path);
+        return std::nullopt;
+    }
+    // The files area and the chunks' upload directories.
+    QStringList holdings() const override {
+        QStringList out = m_fake.files() + m_fake.uploadDirectories();
+        out.sort();
+        return out;
+    }
+    QString failureTitle(const QString&) const override {
+        return QStringLiteral("Unable to upload file to WebDAV Server");
+    }
+    QStringList problems() const override { return m_fake.problems(); }
+    qint64 chunkedSize() const override { return 10'485'760 + 4321; }
+
+private:
+    FakeNextcloud m_fake{m_server, kUser, kPassword};
+};
+
 inline std::unique_ptr<PeerDriver> oneDrive() {
     namespace a = driveaddresses;
     return std::make_unique<TokenDrive<FakeMicrosoft>>(
@@ -491,6 +529,7 @@ inline std::unique_ptr<PeerDriver> makeFake(Peer peer) {
     case Peer::FakeGoogleCloudStorage: return std::make_unique<GoogleCloud>();
     case Peer::FakeRackspace: return std::make_unique<Rackspace>();
     case Peer::FakeBunnyStorage: return std::make_unique<Bunny>();
+    case Peer::FakeNextcloud: return std::make_unique<Nextcloud>();
     default: break;
     }
     return nullptr;

@@ -67,7 +67,8 @@ inline const char* caseColumn(Case c) {
 // The servers the suite drives; None: the row's stand-in is not wired into the suite yet.
 enum class Peer { None, Folder, Sshd, PureFtpd, ModDav, S3rver, Azurite, FakeDropbox, FakeKoofr,
                   FakeKDrive, FakeMicrosoft, FakeGoogleDrive, FakeBox, FakeB2,
-                  FakeGoogleCloudStorage, FakeRackspace, FakeBunnyStorage };
+                  FakeGoogleCloudStorage, FakeRackspace, FakeBunnyStorage,
+                  FakeNextcloud };
 
 struct Skip {
     enum Kind { NotApplicable, NotYetCovered };
@@ -198,7 +199,7 @@ inline const std::vector<Row>& rows() {
           "Apache answers 405 to the MKCOL of a folder that exists (as RFC 4918 says) where the "
           "Fastmail client takes only 2xx or 409, so every upload after the first fails here; to "
           "be settled against what the service answers"}},
-        {"nextcloud", P::None, "FakeNextcloud", {}, kFakeNotWired},
+        {"nextcloud", P::FakeNextcloud, "FakeNextcloud", {{Case::Link, reasons::providerLink}}},
         {"b2", P::FakeB2, "FakeB2",
          {{Case::Link, reasons::noDownloads}, {Case::CutConnection, reasons::b2Session}}},
         {"googlecloud", P::FakeGoogleCloudStorage, "FakeGoogleCloudStorage",
