@@ -301,6 +301,7 @@ public:
         return {{{QStringLiteral("s3_bucket"), m_peer.bucket()},
                  {QStringLiteral("customs3_server"), m_server},
                  {QStringLiteral("customs3_region"), m_peer.region()},
+                 {QStringLiteral("s3_region"), m_server}, // the endpoint of "s3"
                  {QStringLiteral("s3_pathStyle"), true},
                  {QStringLiteral("s3_ssl"), false},
                  {QStringLiteral("s3_access_key"), m_peer.accessKey()}},
