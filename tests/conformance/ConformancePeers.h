@@ -317,6 +317,8 @@ public:
         return readFile(path);
     }
     QStringList holdings() const override { return filesUnder(m_peer.storageFolder()); }
+    // Multipart uploads start above 50,000,000 bytes.
+    qint64 chunkedSize() const override { return 50'000'000 + 4321; }
     // The access key is no secret (it names the account in every request).
     QString failureTitle(const QString& type) const override {
         const S3FamilyType* row = S3FamilyTypes::find(type);

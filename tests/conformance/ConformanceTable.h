@@ -112,9 +112,6 @@ inline constexpr Skip noAnswer{Skip::NotApplicable, "no server answers"};
 inline constexpr Skip davLink{Skip::NotYetCovered,
                               "the peer serves its folder to its account only (Basic "
                               "authentication), so the link cannot be fetched as a visitor would"};
-inline constexpr Skip s3Multipart{Skip::NotYetCovered,
-                                  "multipart starts above 50,000,000 bytes, too slow for this "
-                                  "suite on s3rver; covered by the S3 manager's peer tests"};
 inline constexpr Skip privateContainer{Skip::NotYetCovered,
                                        "the suite's Azurite container is private (the project's "
                                        "Azure client makes no public containers)"};
@@ -164,9 +161,6 @@ inline std::map<Case, Skip> driveSkips() {
     return {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::providerLink}};
 }
 
-inline std::map<Case, Skip> s3Skips() {
-    return {{Case::LargeFile, reasons::s3Multipart}};
-}
 
 inline const std::vector<Row>& rows() {
     using P = Peer;
@@ -183,10 +177,10 @@ inline const std::vector<Row>& rows() {
         {"ftp", P::PureFtpd, "pure-ftpd", serverSkips()},
         {"webdav", P::ModDav, "Apache mod_dav",
          {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::davLink}}},
-        {"customs3", P::S3rver, "s3rver", s3Skips()},
-        {"minio", P::S3rver, "s3rver", s3Skips()},
+        {"customs3", P::S3rver, "s3rver", {}},
+        {"minio", P::S3rver, "s3rver", {}},
         {"azure", P::Azurite, "Azurite", {{Case::Link, reasons::privateContainer}}},
-        {"s3", P::S3rver, "s3rver", s3Skips()},
+        {"s3", P::S3rver, "s3rver", {}},
         {"filebase", P::None, "s3rver", {}, kFixedHttps},
         {"scaleway", P::None, "s3rver", {}, kFixedHttps},
         {"hetzner", P::None, "s3rver", {}, kFixedHttps},
