@@ -93,8 +93,15 @@ public:
             return QStringLiteral("Unable to upload file to SFTP server");
         if (type == QLatin1String("scp-new"))
             return QStringLiteral("Unable to upload file to SCP server");
-        // The older type's titles name the step that failed.
-        return QStringLiteral("Unable to ");
+        return QStringLiteral("Unable to upload file to server.");
+    }
+    // The older type's titles name the step that failed.
+    QStringList failureTitles(const QString& type) const override {
+        if (type != QLatin1String("scp"))
+            return {failureTitle(type)};
+        return {failureTitle(type), QStringLiteral("Unable to connect to server."),
+                QStringLiteral("Unable to authenticate with server using "),
+                QStringLiteral("Unable to create directory on server.")};
     }
 
 private:
