@@ -25,7 +25,6 @@ using namespace sv::test::conformance;
 
 namespace {
 
-
 const QString kAwkwardName = QStringLiteral("Q3 report – ünïcödé 名前 ø.txt");
 
 class Conformance : public ConformanceFixture, public ::testing::WithParamInterface<const Row*> {
