@@ -1,20 +1,15 @@
 #pragma once
 
-// What the conformance suite needs of each kind of peer: a stored connection of a type to it
-// (or, with the same fields, to another port: a cutting proxy, a server that fails), the bytes
-// it holds for a record, what it holds at all (to see that a failure left nothing), the secret
-// a connection carries and the title of the type's upload failure.
+// The conformance drivers of the real servers the tests start on loopback, and of a folder.
 
-#include "TestEnvironment.h"
+#include "ConformancePeerDriver.h"
+#include "ConformanceTable.h"
 #include "peers/AzuritePeer.h"
-#include "peers/CuttingProxy.h"
 #include "peers/FtpPeer.h"
 #include "peers/S3Peer.h"
 #include "peers/SshdPeer.h"
 #include "peers/WebDavPeer.h"
-#include "platform/Dict.h"
 #include "platform/UserDefaults.h"
-#include "store/Upload.h"
 #include "transports/ProviderHosts.h"
 #include "transports/azure/AzureContainer.h"
 #include "transports/azure/AzureSharedKey.h"
@@ -24,92 +19,9 @@
 #include "transports/s3family/S3FamilyType.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <memory>
-#include <optional>
 
-namespace sv::test::conformance {
-
-struct ConnectionSpec {
-    Dict fields;
-    QString secret;
-};
-
-// How a connection of the case differs from a good one.
-enum class Variant { Good, WrongSecret, ProtocolError };
-
-class PeerDriver {
-public:
-    virtual ~PeerDriver() = default;
-    virtual Status start() = 0;
-    // The peer's port (0: no server).
-    virtual quint16 port() const = 0;
-    // Whether the peer speaks HTTP: then a fake HTTP server stands in for its failures.
-    virtual bool speaksHttp() const { return true; }
-    virtual CuttingProxy::Protocol proxyProtocol() const { return CuttingProxy::Protocol::Tcp; }
-    // A connection of `type` to `port` (the peer's own, a proxy's or a stand-in's).
-    virtual ConnectionSpec connection(const QString& type, quint16 port, Variant variant) = 0;
-    // Called with the key of the connection just stored from connection()'s answer (for
-    // secrets kept beside the connection, such as refresh tokens).
-    virtual void connectionAdded(const QString& key) { (void)key; }
-    // The bytes the peer holds for the record (`size` of them expected); none when it holds
-    // nothing under its name.
-    virtual std::optional<QByteArray> stored(const Upload& record, qint64 size) const = 0;
-    // What stored() gives for these bytes: the bytes, or their digest for peers that keep
-    // only that.
-    virtual QByteArray fingerprint(const QByteArray& bytes) const { return bytes; }
-    // What the peer holds where uploads land (names of files or objects).
-    virtual QStringList holdings() const = 0;
-    // A name a failure might leave behind, for peers that cannot list what they hold.
-    virtual void watch(const QString& name) { (void)name; }
-    // The part of a connection's secret that no log or alert may show.
-    virtual QString secretOf(const ConnectionSpec& spec) const { return spec.secret; }
-    // The title of the type's upload failures (a prefix where the failure names the step).
-    virtual QString failureTitle(const QString& type) const = 0;
-    // Every title a failure of the type may have (where steps fail with titles of their own).
-    virtual QStringList failureTitles(const QString& type) const { return {failureTitle(type)}; }
-    // What a fake found wrong in the requests it received.
-    virtual QStringList problems() const { return {}; }
-    // Bytes of a file over the type's chunk size; 0 where the type does not chunk.
-    virtual qint64 chunkedSize() const { return 0; }
-};
-
-namespace peers {
-
-inline QString hostPort(quint16 port) {
-    return QStringLiteral("127.0.0.1:%1").arg(port);
-}
-
-// Every file under `folder`, relative, sorted.
-inline QStringList filesUnder(const QString& folder) {
-    QStringList out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(folder).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
-// The file under `folder` named as the record's remote name ends.
-inline std::optional<QByteArray> fileNamedIn(const QString& folder, const Upload& record) {
-    const QString name = QFileInfo(record.uploadedTo).fileName();
-    for (const QString& relative : filesUnder(folder))
-        if (QFileInfo(relative).fileName() == name)
-            return readFile(folder + QLatin1Char('/') + relative);
-    return std::nullopt;
-}
-
-// A regular file where the connection expects a folder, so the server refuses to make it.
-inline QString blockedFolder(const QString& folder) {
-    QFile blocker(folder + QStringLiteral("/blocker"));
-    if (blocker.open(QIODevice::WriteOnly))
-        blocker.write("a file, not a folder\n");
-    return folder + QStringLiteral("/blocker/inner");
-}
+namespace sv::test::conformance::peers {
 
 class Folder final : public PeerDriver {
 public:
@@ -181,8 +93,15 @@ public:
             return QStringLiteral("Unable to upload file to SFTP server");
         if (type == QLatin1String("scp-new"))
             return QStringLiteral("Unable to upload file to SCP server");
-        // The older type's titles name the step that failed.
-        return QStringLiteral("Unable to ");
+        return QStringLiteral("Unable to upload file to server.");
+    }
+    // The older type's titles name the step that failed.
+    QStringList failureTitles(const QString& type) const override {
+        if (type != QLatin1String("scp"))
+            return {failureTitle(type)};
+        return {failureTitle(type), QStringLiteral("Unable to connect to server."),
+                QStringLiteral("Unable to authenticate with server using "),
+                QStringLiteral("Unable to create directory on server.")};
     }
 
 private:
@@ -242,12 +161,14 @@ public:
     }
     quint16 port() const override { return m_peer.port(); }
     ConnectionSpec connection(const QString&, quint16 port, Variant variant) override {
+        const QString secret = variant == Variant::WrongSecret
+                                   ? QStringLiteral("not the sv dav pässword")
+                                   : m_peer.password();
         const QString server = QStringLiteral("http://%1/up/").arg(hostPort(port));
         return {{{QStringLiteral("webdav_server"), server},
                  {QStringLiteral("webdav_username"), m_peer.user()},
                  {QStringLiteral("webdav_url"), server}},
-                variant == Variant::WrongSecret ? QStringLiteral("not the sv dav pässword")
-                                                : m_peer.password()};
+                secret};
     }
     std::optional<QByteArray> stored(const Upload& record, qint64) const override {
         return fileNamedIn(m_peer.dataFolder() + QStringLiteral("/up"), record);
@@ -272,6 +193,7 @@ public:
         return {{{QStringLiteral("s3_bucket"), m_peer.bucket()},
                  {QStringLiteral("customs3_server"), m_server},
                  {QStringLiteral("customs3_region"), m_peer.region()},
+                 {QStringLiteral("s3_region"), m_server}, // the endpoint of "s3"
                  {QStringLiteral("s3_pathStyle"), true},
                  {QStringLiteral("s3_ssl"), false},
                  {QStringLiteral("s3_access_key"), m_peer.accessKey()}},
@@ -287,6 +209,8 @@ public:
         return readFile(path);
     }
     QStringList holdings() const override { return filesUnder(m_peer.storageFolder()); }
+    // Multipart uploads start above 50,000,000 bytes.
+    qint64 chunkedSize() const override { return 50'000'000 + 4321; }
     // The access key is no secret (it names the account in every request).
     QString failureTitle(const QString& type) const override {
         const S3FamilyType* row = S3FamilyTypes::find(type);
@@ -334,13 +258,8 @@ public:
     // Blocks sent without their block list are no blob: what a failure may leave is a
     // committed blob of the file's name.
     QStringList holdings() const override {
-        QStringList out;
-        for (const QString& name : m_watched)
-            if (blob(name))
-                out << name;
-        return out;
+        return watchedHeld([this](const QString& name) { return blob(name).has_value(); });
     }
-    void watch(const QString& name) override { m_watched << name; }
     // The signature is what a log or alert must never show.
     QString secretOf(const ConnectionSpec& spec) const override {
         for (const QString& item : spec.secret.split(QLatin1Char('&')))
@@ -372,7 +291,6 @@ private:
     }
 
     AzuritePeer m_peer;
-    QStringList m_watched;
     mutable int m_reads = 0;
 };
 
@@ -392,5 +310,4 @@ inline std::unique_ptr<PeerDriver> make(Peer peer) {
     return nullptr;
 }
 
-} // namespace peers
-} // namespace sv::test::conformance
+} // namespace sv::test::conformance::peers

@@ -66,7 +66,9 @@ inline const char* caseColumn(Case c) {
 
 // The servers the suite drives; None: the row's stand-in is not wired into the suite yet.
 enum class Peer { None, Folder, Sshd, PureFtpd, ModDav, S3rver, Azurite, FakeDropbox, FakeKoofr,
-                  FakeKDrive, FakeMicrosoft, FakeGoogleDrive, FakeBox, FakeB2 };
+                  FakeKDrive, FakeMicrosoft, FakeGoogleDrive, FakeBox, FakeB2,
+                  FakeGoogleCloudStorage, FakeRackspace, FakeBunnyStorage,
+                  FakeNextcloud };
 
 struct Skip {
     enum Kind { NotApplicable, NotYetCovered };
@@ -110,9 +112,6 @@ inline constexpr Skip noAnswer{Skip::NotApplicable, "no server answers"};
 inline constexpr Skip davLink{Skip::NotYetCovered,
                               "the peer serves its folder to its account only (Basic "
                               "authentication), so the link cannot be fetched as a visitor would"};
-inline constexpr Skip s3Multipart{Skip::NotYetCovered,
-                                  "multipart starts above 50,000,000 bytes, too slow for this "
-                                  "suite on s3rver; covered by the S3 manager's peer tests"};
 inline constexpr Skip privateContainer{Skip::NotYetCovered,
                                        "the suite's Azurite container is private (the project's "
                                        "Azure client makes no public containers)"};
@@ -131,13 +130,18 @@ inline constexpr Skip b2Session{Skip::NotYetCovered,
                                 "the B2 client keeps the account's session and upload address "
                                 "from the earlier cases, so a relay put in front of the fake is "
                                 "not on its way"};
+inline constexpr Skip cdnLink{Skip::NotApplicable,
+                              "the link is on a CDN host (the container's, the zone's pull "
+                              "host), which the fake of the storage API does not serve"};
 } // namespace reasons
 
 inline constexpr Skip kFixedHttps{
     Skip::NotYetCovered,
     "its endpoint is the provider's HTTPS host; s3rver speaks plain HTTP on loopback"};
-inline constexpr Skip kFakeNotWired{
-    Skip::NotYetCovered, "its fake exists but the suite has no driver for it yet"};
+inline constexpr Skip kFakeWithoutStore{
+    Skip::NotYetCovered,
+    "its fake keeps no store of what it received (the last form or digest at most), so what "
+    "lands and what a failure leaves cannot be read back; the fake needs one before the row runs"};
 
 inline constexpr Skip kEnded{Skip::NotApplicable,
                              "an ended kind: every upload ends with its notice, nothing is sent"};
@@ -157,9 +161,6 @@ inline std::map<Case, Skip> driveSkips() {
     return {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::providerLink}};
 }
 
-inline std::map<Case, Skip> s3Skips() {
-    return {{Case::LargeFile, reasons::s3Multipart}};
-}
 
 inline const std::vector<Row>& rows() {
     using P = Peer;
@@ -176,10 +177,10 @@ inline const std::vector<Row>& rows() {
         {"ftp", P::PureFtpd, "pure-ftpd", serverSkips()},
         {"webdav", P::ModDav, "Apache mod_dav",
          {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::davLink}}},
-        {"customs3", P::S3rver, "s3rver", s3Skips()},
-        {"minio", P::S3rver, "s3rver", s3Skips()},
+        {"customs3", P::S3rver, "s3rver", {}},
+        {"minio", P::S3rver, "s3rver", {}},
         {"azure", P::Azurite, "Azurite", {{Case::Link, reasons::privateContainer}}},
-        {"s3", P::None, "s3rver", {}, kFixedHttps},
+        {"s3", P::S3rver, "s3rver", {}},
         {"filebase", P::None, "s3rver", {}, kFixedHttps},
         {"scaleway", P::None, "s3rver", {}, kFixedHttps},
         {"hetzner", P::None, "s3rver", {}, kFixedHttps},
@@ -190,35 +191,41 @@ inline const std::vector<Row>& rows() {
         {"spaces", P::None, "s3rver", {}, kFixedHttps},
         {"contabo", P::None, "s3rver", {}, kFixedHttps},
         {"fastmail", P::None, "Apache mod_dav over TLS", {},
-         {Skip::NotYetCovered, "the Fastmail Files host needs the peer over TLS; not wired yet"}},
-        {"nextcloud", P::None, "FakeNextcloud", {}, kFakeNotWired},
+         {Skip::NotYetCovered,
+          "Apache answers 405 to the MKCOL of a folder that exists (as RFC 4918 says) where the "
+          "Fastmail client takes only 2xx or 409, so every upload after the first fails here; to "
+          "be settled against what the service answers"}},
+        {"nextcloud", P::FakeNextcloud, "FakeNextcloud", {{Case::Link, reasons::providerLink}}},
         {"b2", P::FakeB2, "FakeB2",
          {{Case::Link, reasons::noDownloads}, {Case::CutConnection, reasons::b2Session}}},
-        {"googlecloud", P::None, "FakeGoogleCloudStorage", {}, kFakeNotWired},
-        {"bunny", P::None, "FakeBunnyStorage", {}, kFakeNotWired},
-        {"rackspace", P::None, "FakeRackspace", {}, kFakeNotWired},
-        {"pcloud", P::None, "FakePcloud", {}, kFakeNotWired},
+        {"googlecloud", P::FakeGoogleCloudStorage, "FakeGoogleCloudStorage",
+         {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::noDownloads}}},
+        {"bunny", P::FakeBunnyStorage, "FakeBunnyStorage",
+         {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::cdnLink}}},
+        {"rackspace", P::FakeRackspace, "FakeRackspace",
+         {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::cdnLink}}},
+        {"pcloud", P::None, "FakePcloud", {}, kFakeWithoutStore},
         {"koofr", P::FakeKoofr, "FakeKoofr", driveSkips()},
         {"kdrive", P::FakeKDrive, "FakeKDrive", driveSkips()},
-        {"zoho", P::None, "FakeZoho", {}, kFakeNotWired},
+        {"zoho", P::None, "FakeZoho", {}, kFakeWithoutStore},
         {"onedrive", P::FakeMicrosoft, "FakeMicrosoft",
          {{Case::Link, reasons::providerLink}, {Case::ConnectionTest, reasons::signInPage}}},
         {"box", P::FakeBox, "FakeBox",
          {{Case::Link, reasons::providerLink}, {Case::ConnectionTest, reasons::signInPage}}},
-        {"wetransfer", P::None, "FakeWeTransfer", {}, kFakeNotWired},
+        {"wetransfer", P::None, "FakeWeTransfer", {}, kFakeWithoutStore},
         {"dropbox", P::FakeDropbox, "FakeDropbox",
          {{Case::Link, reasons::providerLink}, {Case::ConnectionTest, reasons::signInPage}}},
         {"drive2", P::FakeGoogleDrive, "FakeGoogleDrive",
          {{Case::LargeFile, reasons::oneRequest},
           {Case::Link, reasons::providerLink},
           {Case::ConnectionTest, reasons::signInPage}}},
-        {"imgbb", P::None, "FakeImageHost", {}, kFakeNotWired},
-        {"vgy", P::None, "FakeImageHost", {}, kFakeNotWired},
-        {"lensdump", P::None, "FakeImageHost", {}, kFakeNotWired},
-        {"imgur", P::None, "FakeImageHost", {}, kFakeNotWired},
-        {"horizon", P::None, "FakeImageHost", {}, kFakeNotWired},
-        {"flickr", P::None, "FakeFlickr", {}, kFakeNotWired},
-        {"api", P::None, "FakeCustomApi", {}, kFakeNotWired},
+        {"imgbb", P::None, "FakeImageHost", {}, kFakeWithoutStore},
+        {"vgy", P::None, "FakeImageHost", {}, kFakeWithoutStore},
+        {"lensdump", P::None, "FakeImageHost", {}, kFakeWithoutStore},
+        {"imgur", P::None, "FakeImageHost", {}, kFakeWithoutStore},
+        {"horizon", P::None, "FakeImageHost", {}, kFakeWithoutStore},
+        {"flickr", P::None, "FakeFlickr", {}, kFakeWithoutStore},
+        {"api", P::None, "FakeCustomApi", {}, kFakeWithoutStore},
         {"icloud", P::None, "none", {},
          {Skip::NotYetCovered,
           "needs the platform's synced document container, which the suite does not make"}},

@@ -120,7 +120,8 @@ FakeHttpResponse FakeGoogleCloudStorage::token(const FakeHttpRequest& request) {
     const qint64 iat = claims.value(QStringLiteral("iat")).toInteger();
     if (header.value(QStringLiteral("alg")).toString() != QLatin1String("RS256") ||
         claims.value(QStringLiteral("iss")).toString() != m_email ||
-        claims.value(QStringLiteral("aud")).toString() != tokenUrl() ||
+        claims.value(QStringLiteral("aud")).toString() !=
+            m_server.urlAsAsked(request, QStringLiteral("/token")) ||
         !claims.value(QStringLiteral("scope"))
              .toString()
              .split(QLatin1Char(' '))

@@ -145,7 +145,9 @@ FakeHttpResponse FakeNextcloud::move(const FakeHttpRequest& r, const QString& di
     const QUrl destination(QString::fromUtf8(r.header("Destination").value_or(QByteArray())));
     const QString target = decoded(destination.path(QUrl::FullyEncoded).toUtf8());
     const QString filesRoot = kFiles + m_user + QLatin1Char('/');
-    if (!destination.isValid() || destination.port() != m_server.port() ||
+    // The destination is on the host the request named (a relay in front of the fake too).
+    if (!destination.isValid() ||
+        QUrl(m_server.urlAsAsked(r, QStringLiteral("/"))).port() != destination.port() ||
         !target.startsWith(filesRoot)) {
         m_problems << QStringLiteral("MOVE destination %1").arg(destination.toString());
         return status(400);

@@ -64,9 +64,11 @@ FakeHttpResponse FakeRackspace::handle(const FakeHttpRequest& request) {
             request.header("X-Auth-Key") != m_key.toUtf8())
             return FakeHttpResponse::text(401, "Unauthorized");
         FakeHttpResponse r = FakeHttpResponse::text(204, {});
-        r.headers = {{"X-Auth-Token", kToken.toUtf8()},
-                     {"X-Storage-Url", m_server.url(QString::fromLatin1(kStorage)).toUtf8()},
-                     {"X-Cdn-Management-Url", m_server.url(QString::fromLatin1(kCdn)).toUtf8()}};
+        r.headers = {
+            {"X-Auth-Token", kToken.toUtf8()},
+            {"X-Storage-Url", m_server.urlAsAsked(request, QString::fromLatin1(kStorage)).toUtf8()},
+            {"X-Cdn-Management-Url",
+             m_server.urlAsAsked(request, QString::fromLatin1(kCdn)).toUtf8()}};
         return r;
     }
     if (request.header("X-Auth-Token") != kToken.toUtf8())
