@@ -4,8 +4,7 @@
 // initial size in logical points, never below what its layout needs, capped to 90 % of the
 // screen's available area; a window whose model keeps its geometry comes back where the user
 // left it (kept per window name in the user defaults under "NSWindow Frame NAME"), as long as
-// that place is still on a screen. Nothing gets a fixed size; a dialog whose text wraps cannot be
-// made so small that a line is cut.
+// that place is still on a screen. Nothing gets a fixed size.
 
 #include <QPointer>
 #include <QRect>
