@@ -37,10 +37,13 @@ void HistoryFilterViewController::updateKnownFileTypes() {
 void HistoryFilterViewController::updateConnections() {
     HistoryFilterItems children;
     // Every entry of this outline is of kind 0; the section tells what its value is.
-    for (const auto& [key, record] : m_delegate->listOfConnections())
-        children << HistoryFilterItem::make(HistoryFilterItem::FileType,
-                                            dict::getString(record, QStringLiteral("name")), key,
-                                            popoverlook::smallImageNameForConnection(record));
+    for (const auto& [key, record] : m_delegate->listOfConnections()) {
+        HistoryFilterItemPtr item = HistoryFilterItem::make(HistoryFilterItem::FileType,
+                                                            dict::getString(record, QStringLiteral("name")), key,
+                                                            popoverlook::smallImageNameForConnection(record));
+        item->connectionType = dict::getString(record, QStringLiteral("uploadMethod"));
+        children << item;
+    }
     connections()->children = children;
 }
 

@@ -79,6 +79,7 @@ ListHistoryRowLook ListHistoryRowsModel::look(int row) const {
     if (!connection.isEmpty()) {
         look.connectionName = dict::getString(connection, QStringLiteral("name"));
         look.connectionIcon = popoverlook::smallImageNameForConnection(connection);
+        look.connectionType = dict::getString(connection, QStringLiteral("uploadMethod"));
     } else {
         look.connectionName = t::missingValue();
         look.connectionIcon = t::failedUploadImage();

@@ -24,6 +24,7 @@ struct ListHistoryRowLook {
     QString date;               // relative within two days, "-" without a date
     QString connectionName;     // "-" when the connection is not known
     QString connectionIcon;     // bundled image name: the connection's, else "failedUpload"
+    QString connectionType;     // its `uploadMethod` when the connection is known
     bool deleteVisible = false; // the record has a remote path
     QString directUrl;          // image and screenshot records only
     QString localUrl;

@@ -34,4 +34,8 @@ QStringList visible() {
     return out;
 }
 
+bool capturesScreen(const QString& item) {
+    return item.startsWith(QLatin1String("capture-"));
+}
+
 } // namespace sv::quickdial

@@ -24,6 +24,8 @@ namespace quickdial {
 const std::vector<QuickDialButton>& buttons();
 // The names of the buttons shown now, in order.
 QStringList visible();
+// Whether a status-menu item takes a picture or a recording of the screen ("capture-…").
+bool capturesScreen(const QString& item);
 
 } // namespace quickdial
 

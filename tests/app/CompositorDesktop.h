@@ -151,6 +151,20 @@ protected:
         QFile::remove(paintLog());
         std::string why;
         ASSERT_TRUE(m_app.start(&why)) << why;
+        // This display has no tray: the program's own window comes up with it; it is closed
+        // (Ctrl+W) before any picture is taken, so they show the desktop and the windows under
+        // test only (a capture leaves the program's windows out).
+        const auto own = [&] {
+            return x("xdotool", {"search", "--onlyvisible", "--name", "^Skyvessel$"})
+                .text()
+                .trimmed();
+        };
+        ASSERT_TRUE(waitUntil([&] { return !own().isEmpty(); }));
+        ASSERT_EQ(x("xdotool", {"windowactivate", "--sync", own().split('\n').first()}).exitCode,
+                  0);
+        ASSERT_EQ(x("xdotool", {"key", "--clearmodifiers", "ctrl+w"}).exitCode, 0);
+        ASSERT_TRUE(waitUntil([&] { return own().isEmpty(); }));
+        x("xdotool", {"mousemove", "1279", "799"});
     }
     static QString paintLog() { return home() + QStringLiteral("/paints.jsonl"); }
 

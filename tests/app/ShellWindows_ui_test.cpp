@@ -176,7 +176,7 @@ TEST(ShellWindows, EscapeThenReturnOnTheAgreementKeepsItOpen) {
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST(ShellWindows, TheWelcomeReadsAsTheConnectionsStandAndContinueOpensTheWizard) {
+TEST(ShellWindows, TheWelcomeSaysWhatSkyvesselIsForOpensTheShortcutsAndContinueOpensTheWizard) {
     Services services;
     for (const int connections : {0, 2}) {
         SCOPED_TRACE(connections);
@@ -187,6 +187,26 @@ TEST(ShellWindows, TheWelcomeReadsAsTheConnectionsStandAndContinueOpensTheWizard
         auto* next = window.findChild<QLabel*>(QStringLiteral("nextStep"));
         ASSERT_TRUE(next);
         EXPECT_EQ(next->text().contains(QStringLiteral("first connection")), connections == 0) << next->text().toStdString();
+        // What the program is for and how it is used, under the application's icon (also before
+        // the start-up has given the windows theirs).
+        auto* introduction = window.findChild<QLabel*>(QStringLiteral("introduction"));
+        ASSERT_TRUE(introduction);
+        EXPECT_EQ(introduction->text(),
+                  QStringLiteral("Take a screenshot or pick a file: it is uploaded and the link is copied."));
+        auto* howTo = window.findChild<QLabel*>(QStringLiteral("howTo"));
+        ASSERT_TRUE(howTo);
+        EXPECT_TRUE(howTo->text().contains(QStringLiteral("Capture items")) &&
+                    howTo->text().contains(QStringLiteral("Shortcuts page")))
+            << howTo->text().toStdString();
+        bool iconShown = false;
+        for (QLabel* label : window.findChildren<QLabel*>())
+            iconShown = iconShown || !label->pixmap().isNull();
+        EXPECT_TRUE(iconShown) << "the application's icon";
+        // The Shortcuts page opens; the welcome stays.
+        QTest::mouseClick(button(window, QStringLiteral("openShortcuts")), Qt::LeftButton);
+        EXPECT_EQ(services.opened, QStringList{QStringLiteral("settings:VC_Shortcuts")});
+        EXPECT_TRUE(window.isVisible());
+        services.opened.clear();
         QTest::mouseClick(button(window, QStringLiteral("userGuide")), Qt::LeftButton);
         EXPECT_EQ(services.urls->opened.size(), 1);
         services.urls->opened.clear();

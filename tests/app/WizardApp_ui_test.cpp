@@ -172,7 +172,11 @@ TEST_F(WizardInTheApp, APassphraseTypedIntoTheImportPromptImportsTheConnection) 
         QStringList ids = found.text().split('\n', Qt::SkipEmptyParts);
         return ids;
     };
-    // The windows the application shows of its own (the tray's stand-in and the like).
+    // The windows the application shows of its own (the tray's stand-in, up once the program
+    // has started on this display without a tray, and the like).
+    ASSERT_TRUE(waitUntil([&] {
+        return !x("xdotool", {"search", "--onlyvisible", "--name", "^Skyvessel$"}).text().trimmed().isEmpty();
+    }));
     const QStringList before = boxes();
     const auto newBox = [&](const QString& not_) {
         for (const QString& id : boxes())

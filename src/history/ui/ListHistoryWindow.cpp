@@ -8,6 +8,7 @@
 #include "platform/ui/SymbolIcons.h"
 #include "platform/ui/TextStyle.h"
 #include "platform/SymbolNames.h"
+#include "store/ConnectionIcons.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -182,9 +183,14 @@ void ListHistoryWindow::reloadOutline() {
         QFont bold = header->font(0);
         bold.setBold(true);
         header->setFont(0, bold);
+        // The connections' rows: the provider's mark or the kind's symbol.
+        const bool connections = section == m_model->filterOutline().connections();
+        const QColor ink = m_outline->palette().color(QPalette::Text);
         for (const HistoryFilterItemPtr& item : section->children) {
             auto* entry = new QTreeWidgetItem(header, {item->title});
-            entry->setIcon(0, item->getIcon());
+            entry->setIcon(0, connections ? symbolicons::markOrSymbol(connectionicons::providerMark(item->connectionType),
+                                                                      connectionicons::typeSymbol(item->connectionType), ink)
+                                          : item->getIcon());
         }
     }
     // No row is current until the user picks one.

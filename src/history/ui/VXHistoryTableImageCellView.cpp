@@ -1,8 +1,10 @@
 #include "history/ui/VXHistoryTableImageCellView.h"
 
 #include "history/HistoryFilterItem.h"
-#include "platform/ui/SymbolIcons.h"
+#include "history/ListHistoryTexts.h"
 #include "platform/SymbolNames.h"
+#include "platform/ui/SymbolIcons.h"
+#include "store/ConnectionIcons.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -123,9 +125,12 @@ void VXHistoryTableImageCellView::paint(QPainter* painter, const QStyleOptionVie
     painter->drawText(QRect(left, y, dateWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                       detailMetrics.elidedText(look.date, Qt::ElideRight, dateWidth));
     int x = left + dateWidth + 12;
+    // A known connection: its provider's mark or its kind's symbol.
     const QIcon icon =
-        HistoryFilterItem::make(HistoryFilterItem::Connection, {}, {}, look.connectionIcon)
-            ->getIcon();
+        look.connectionIcon == listhistorytexts::failedUploadImage()
+            ? HistoryFilterItem::make(HistoryFilterItem::Connection, {}, {}, look.connectionIcon)->getIcon()
+            : symbolicons::markOrSymbol(connectionicons::providerMark(look.connectionType),
+                                        connectionicons::typeSymbol(look.connectionType), secondary);
     if (x + 16 < right) {
         icon.paint(painter, QRect(x, y + (lineHeight - 16) / 2, 16, 16));
         x += 20;

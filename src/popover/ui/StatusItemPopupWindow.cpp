@@ -189,6 +189,9 @@ StatusItemPopupWindow::StatusItemPopupWindow(StatusItemPopupModel& model, Popove
         const QString name = entry.name;
         connect(b, &QToolButton::clicked, this, [this, name] {
             m_model.hidePopover();
+            // The stand-alone window keeps out of its own captures, as the popover does.
+            if (m_standalone && quickdial::capturesScreen(name))
+                hide();
             if (m_menu.trigger)
                 m_menu.trigger(name);
         });
@@ -253,6 +256,12 @@ void StatusItemPopupWindow::makeStandalone(QMenu* trayMenu) {
         auto* bar = new QMenuBar(this);
         trayMenu->setTitle(popovertexts::standaloneMenuTitle());
         bar->addMenu(trayMenu);
+        // A capture runs in a process of its own, started by the item: the window is gone
+        // before it looks.
+        connect(trayMenu, &QMenu::triggered, this, [this](QAction* item) {
+            if (item && quickdial::capturesScreen(item->objectName()))
+                hide();
+        });
         layout()->setMenuBar(bar);
     }
     // A second start while it is open (behind others, on another desktop) raises it.

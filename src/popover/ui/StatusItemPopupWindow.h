@@ -44,7 +44,8 @@ public:
     void showAtIcon();
     // Where the desktop has no tray: before the first showing, the popover becomes an ordinary
     // window with a frame and a menu bar holding `trayMenu` (the tray menu's items), which stays
-    // open while its buttons are used and closes on Escape, Ctrl+W or its frame's button.
+    // open while its buttons are used (it goes for a capture, as the popover does) and closes on
+    // Escape, Ctrl+W or its frame's button.
     void makeStandalone(QMenu* trayMenu);
     bool isStandalone() const { return m_standalone; }
     // Shows the stand-alone window at the top right of the pointer's screen (raised and active

@@ -8,6 +8,7 @@
 #include "platform/ui/DialogButtonOrder.h"
 #include "platform/ui/ShortcutRecorder.h"
 #include "platform/ui/SymbolIcons.h"
+#include "store/ConnectionIcons.h"
 #include "platform/ui/VXNSMenuButton.h"
 #include "settings/ui/ManageFilenameWindow.h"
 
@@ -125,9 +126,12 @@ VXConnectionTableImageCellView::VXConnectionTableImageCellView(QTableView* table
 
 void VXConnectionTableImageCellView::fill(const QVariantMap& row) {
     name->setText(row.value(QStringLiteral("name")).toString());
-    const QIcon icon(QStringLiteral(":/connections/%1.png")
-                         .arg(row.value(QStringLiteral("imageName")).toString()));
-    image->setPixmap(icon.availableSizes().isEmpty() ? QPixmap() : icon.pixmap(28, 28));
+    // The provider's mark, or the symbol of the type's kind.
+    const QString type = row.value(QStringLiteral("uploadMethod")).toString();
+    const QIcon icon = symbolicons::markOrSymbol(connectionicons::providerMark(type), connectionicons::typeSymbol(type),
+                                                 palette().color(QPalette::WindowText), 24);
+    image->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(QSize(24, 24), devicePixelRatioF()));
+    image->setAlignment(Qt::AlignCenter);
     image->setVisible(!image->pixmap().isNull());
     const bool isDefault = row.value(QStringLiteral("isDefault")).toBool();
     selectedLabel->setVisible(isDefault);

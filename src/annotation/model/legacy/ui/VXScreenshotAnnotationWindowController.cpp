@@ -4,6 +4,7 @@
 #include "annotation/model/legacy/LegacyAnnotationTexts.h"
 #include "annotation/model/legacy/ui/VonnOverlayView.h"
 #include "platform/ui/Bindings.h"
+#include "platform/ui/WindowFrame.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -197,9 +198,10 @@ void VXScreenshotAnnotationWindowController::initWithImageRep(const QImage& imag
     if (s)
         size = size.boundedTo(s->availableGeometry().size());
     resize(size);
-    if (s)
-        move(s->availableGeometry().center() - rect().center());
     show();
+    // Centred, wholly within the free area, at the size it took (never below its smallest).
+    if (s)
+        move(WindowFrame::centredIn(frameGeometry(), s->availableGeometry()));
     raise();
     activateWindow();
     QPointer<VXScreenshotAnnotationWindowController> self(this);
@@ -224,7 +226,7 @@ void VXScreenshotAnnotationWindowController::zoomImageToFit(bool zoom) {
     // The smallest window still fits the screen (a small screen at a large scale).
     const QSize frame = frameGeometry().size() - geometry().size();
     resize(size.boundedTo(s->availableGeometry().size() - frame));
-    move(s->availableGeometry().center() - rect().center());
+    move(WindowFrame::centredIn(frameGeometry(), s->availableGeometry()));
 }
 
 void VXScreenshotAnnotationWindowController::cleanup() {
