@@ -9,11 +9,11 @@
 #include "platform/SyncFolder.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
-#include "store/services/AppLogging.h"
 #include "settings/landing/LandingPageAddresses.h"
 #include "settings/landing/LandingPageEditorModel.h"
 #include "settings/landing/LandingPageTexts.h"
 #include "settings/landing/LandingPreviewHtml.h"
+#include "store/services/AppLogging.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -333,9 +333,18 @@ void SettingsLandingPageViewController::loadFromSync() {
 }
 
 void SettingsLandingPageViewController::saveToSync() {
-    if (!m_services.pushDesign)
+    // The push writes the folder on a worker; until it has answered the menu offers no second.
+    if (!m_services.pushDesign || m_pushing)
         return;
-    m_services.pushDesign(m_editingCustomType, {});
+    m_pushing = true;
+    Q_EMIT syncMenuChanged();
+    const QPointer<SettingsLandingPageViewController> self(this);
+    m_services.pushDesign(m_editingCustomType, [self] {
+        if (!self)
+            return;
+        self->m_pushing = false;
+        Q_EMIT self->syncMenuChanged();
+    });
     trackSync(QStringLiteral("send"));
 }
 
