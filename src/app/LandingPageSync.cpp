@@ -1,6 +1,7 @@
 #include "app/LandingPageSync.h"
 
 #include "app/SyncAlerts.h"
+#include "app/SyncPushes.h"
 #include "app/SyncTexts.h"
 #include "links/VXLandingPageService.h"
 #include "platform/AtomicFile.h"
@@ -79,6 +80,81 @@ QString LandingPageSync::previewName(quint64 slot) {
 LandingPageSync::LandingPageSync(SyncFolder& folder)
     : m_folder(folder) {}
 
+namespace {
+
+// A design on its way into the folder: what was taken of it here, and how its push ended.
+struct PushedDesign {
+    quint64 slot = 0;
+    QByteArray html;
+    QString name;
+    QString previewPath;
+    enum class Ended { Stored, PageNotWritten, StoreNotWritten } ended = Ended::Stored;
+    std::optional<Error> storeError;
+};
+
+// Writes the design, its preview and its entry into the folder; run off the main thread (the
+// store is read and written under the folder's lock, which another program may hold).
+void storeDesign(SyncFolder& folder, PushedDesign& design) {
+    const quint64 slot = design.slot;
+    if (const Status written = folder.writeDocument(LandingPageSync::pageName(slot), design.html);
+        !written) {
+        SV_LOG_ERROR(QStringLiteral("The custom landing page could not be written to the sync "
+                                    "folder: %1")
+                         .arg(written.error().toString()));
+        design.ended = PushedDesign::Ended::PageNotWritten;
+        return;
+    }
+    // Without a preview here the one in the folder stays as it was.
+    if (const auto preview = readLocalFile(design.previewPath)) {
+        if (const Status copied =
+                folder.writeDocument(LandingPageSync::previewName(slot), *preview);
+            !copied)
+            SV_LOG_WARNING(QStringLiteral("The landing page's preview could not be written to "
+                                          "the sync folder: %1")
+                               .arg(copied.error().toString()));
+    }
+    const QString computer = localizedComputerName();
+    const QDateTime now = SettingsSync::pushTime();
+    const Status stored = folder.update([&](Dict& values) -> Status {
+        values.insert(LandingPageSync::timeKey(slot), now);
+        values.insert(LandingPageSync::kComputerKey, computer);
+        values.insert(LandingPageSync::nameKey(slot), design.name);
+        return {};
+    });
+    if (!stored) {
+        SV_LOG_ERROR(QStringLiteral("The custom landing page's entry could not be stored: %1")
+                         .arg(stored.error().toString()));
+        design.ended = PushedDesign::Ended::StoreNotWritten;
+        design.storeError = stored.error();
+        return;
+    }
+    SV_LOG_INFO(QStringLiteral("Synchronizing custom landing page"));
+}
+
+// What the user is told of a push that has ended.
+void tellPushed(const PushedDesign& design, const LandingPageSync::Done& done) {
+    switch (design.ended) {
+    case PushedDesign::Ended::PageNotWritten:
+        syncalerts::tell(QStringLiteral("syncLandingPageNotWritten"),
+                         synctexts::landingPageNotWritten(), {}, AlertStyle::Critical,
+                         [done] { finish(done, SyncOutcome::Failed); });
+        return;
+    case PushedDesign::Ended::StoreNotWritten:
+        syncalerts::tell(QStringLiteral("syncFolderUnwritable"), synctexts::folderUnwritable(),
+                         design.storeError ? design.storeError->message : QString(),
+                         AlertStyle::Critical, [done] { finish(done, SyncOutcome::Failed); });
+        return;
+    case PushedDesign::Ended::Stored:
+        syncalerts::tell(QStringLiteral("syncLandingPageSynchronized"),
+                         synctexts::landingPageSynchronized(design.name), {},
+                         AlertStyle::Informational,
+                         [done] { finish(done, SyncOutcome::Completed); });
+        return;
+    }
+}
+
+} // namespace
+
 void LandingPageSync::syncLandingPage(quint64 slot, Done done) {
     if (!m_folder.isSignedIn())
         return notSignedIn(done);
@@ -90,44 +166,23 @@ void LandingPageSync::syncLandingPage(quint64 slot, Done done) {
                          [done] { finish(done, SyncOutcome::Failed); });
         return;
     }
-    if (const Status written = m_folder.writeDocument(pageName(slot), html.toUtf8()); !written) {
-        SV_LOG_ERROR(QStringLiteral("The custom landing page could not be written to the sync "
-                                    "folder: %1")
-                         .arg(written.error().toString()));
-        syncalerts::tell(QStringLiteral("syncLandingPageNotWritten"),
-                         synctexts::landingPageNotWritten(), {}, AlertStyle::Critical,
-                         [done] { finish(done, SyncOutcome::Failed); });
+    // A push of the slot asked for while one into this folder runs waits for that one's outcome.
+    const QString running =
+        pageName(slot) + QLatin1Char('@') + QString::number(quintptr(&m_folder), 16);
+    if (!syncpushes::begin(running, std::move(done)))
         return;
-    }
-    // Without a preview here the one in the folder stays as it was.
-    if (const auto preview =
-            readLocalFile(VXLandingPageService::previewImagePathForCustomLandingPage(index))) {
-        if (const Status copied = m_folder.writeDocument(previewName(slot), *preview); !copied)
-            SV_LOG_WARNING(QStringLiteral("The landing page's preview could not be written to "
-                                          "the sync folder: %1")
-                               .arg(copied.error().toString()));
-    }
-    const QString name = VXLandingPageService::nameForCustomLandingPageType(index);
-    const QString computer = localizedComputerName();
-    const QDateTime now = SettingsSync::pushTime();
-    const Status stored = m_folder.update([&](Dict& values) -> Status {
-        values.insert(timeKey(slot), now);
-        values.insert(kComputerKey, computer);
-        values.insert(nameKey(slot), name);
-        return {};
+    const Done ended = [running](SyncOutcome outcome) { syncpushes::end(running, outcome); };
+    PushedDesign design;
+    design.slot = slot;
+    design.html = html.toUtf8();
+    design.name = VXLandingPageService::nameForCustomLandingPageType(index);
+    design.previewPath = VXLandingPageService::previewImagePathForCustomLandingPage(index);
+    // The folder is written on a worker; the outcome is shown here.
+    SyncFolder* folder = &m_folder;
+    dispatch::global(dispatch::QoS::Default, [folder, design = std::move(design), ended]() mutable {
+        storeDesign(*folder, design);
+        dispatch::main([design = std::move(design), ended] { tellPushed(design, ended); });
     });
-    if (!stored) {
-        SV_LOG_ERROR(QStringLiteral("The custom landing page's entry could not be stored: %1")
-                         .arg(stored.error().toString()));
-        syncalerts::tell(QStringLiteral("syncFolderUnwritable"), synctexts::folderUnwritable(),
-                         stored.error().message, AlertStyle::Critical,
-                         [done] { finish(done, SyncOutcome::Failed); });
-        return;
-    }
-    SV_LOG_INFO(QStringLiteral("Synchronizing custom landing page"));
-    syncalerts::tell(QStringLiteral("syncLandingPageSynchronized"),
-                     synctexts::landingPageSynchronized(name), {}, AlertStyle::Informational,
-                     [done] { finish(done, SyncOutcome::Completed); });
 }
 
 namespace {

@@ -8,9 +8,10 @@
 // name ("sv_sync_lp_name<n>") in its key-value store. Every file is replaced as one step, on
 // either side, so neither computer is ever left with half a design.
 //
-// The operations are started on the main thread; a load reads the folder and sanitises the
-// design (it is outside HTML) on a worker first. They show their alerts through the alert
-// service and go on when an alert was answered, then call `done` once on the main thread.
+// The operations are started on the main thread; a push writes the folder on a worker, a load
+// reads the folder and sanitises the design (it is outside HTML) on a worker first. They show their
+// alerts through the alert service and go on when an alert was answered, then call `done` once on
+// the main thread.
 
 #include "app/SettingsSync.h"
 
@@ -34,7 +35,8 @@ public:
 
     explicit LandingPageSync(SyncFolder& folder);
 
-    // syncLandingPage: pushes the design of one slot.
+    // syncLandingPage: pushes the design of one slot (on a worker). Asked for again while the
+    // slot's push into the same folder runs, it starts none and `done` hears that push's outcome.
     void syncLandingPage(quint64 slot, Done done = {});
     // loadLandingPage: asks, then loads the design of one slot.
     void loadLandingPage(quint64 slot, Done done = {});

@@ -2,6 +2,7 @@
 
 #include "app/AppVersion.h"
 #include "app/SyncAlerts.h"
+#include "app/SyncPushes.h"
 #include "app/SyncTexts.h"
 #include "app/SyncedSettings.h"
 #include "app/entry/PreferencesImport.h"
@@ -21,6 +22,52 @@ namespace {
 void finish(const SettingsSync::Done& done, SyncOutcome outcome) {
     if (done)
         done(outcome);
+}
+
+// The push into the folder's store, under its lock; it may wait for the lock and reads and
+// writes the folder, so it runs off the main thread.
+Status storeSettings(SyncFolder& folder, const Dict& settings) {
+    const QString computer = localizedComputerName();
+    const QDateTime now = SettingsSync::pushTime();
+    qsizetype count = 0;
+    const Status stored = folder.update([&](Dict& values) -> Status {
+        const QVariant previous = values.value(SettingsSync::kSettingsKey);
+        Dict entries;
+        if (previous.typeId() == QMetaType::QVariantMap)
+            entries = previous.toMap();
+        else if (previous.isValid())
+            SV_LOG_WARNING(QStringLiteral("The synchronized preferences were no dictionary; they "
+                                          "are replaced"));
+        // A setting without a value here keeps the entry another computer pushed.
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            entries.insert(it.key(), Dict{{SettingsSync::kLastChangedKey, now},
+                                          {SettingsSync::kValueKey, it.value()}});
+        for (const QString& key : syncedsettings::secretSyncedSettingsKeys())
+            entries.remove(key);
+        values.insert(SettingsSync::kSettingsKey, entries);
+        values.insert(SettingsSync::kTimeKey, now);
+        values.insert(SettingsSync::kComputerKey, computer);
+        values.insert(SettingsSync::kVersionKey, SettingsSync::versionString());
+        count = entries.size();
+        return {};
+    });
+    if (!stored)
+        return stored;
+    SV_LOG_INFO(QStringLiteral("Synchronizing %1 preference keys").arg(count));
+    return {};
+}
+
+// What the user is told of a push that has ended.
+void tellPushed(const Status& pushed, const SettingsSync::Done& done) {
+    if (!pushed) {
+        SV_LOG_ERROR(QStringLiteral("The preferences could not be synchronized: %1")
+                         .arg(pushed.error().toString()));
+        syncalerts::tell(QStringLiteral("syncFolderUnwritable"), synctexts::folderUnwritable(),
+                         pushed.error().message, AlertStyle::Critical,
+                         [done] { finish(done, SyncOutcome::Failed); });
+        return;
+    }
+    finish(done, SyncOutcome::Completed);
 }
 
 } // namespace
@@ -52,34 +99,7 @@ Dict SettingsSync::settingsToPush() const {
 }
 
 Status SettingsSync::push() {
-    const Dict settings = settingsToPush();
-    const QString computer = localizedComputerName();
-    const QDateTime now = pushTime();
-    qsizetype count = 0;
-    const Status stored = m_folder.update([&](Dict& values) -> Status {
-        const QVariant previous = values.value(kSettingsKey);
-        Dict entries;
-        if (previous.typeId() == QMetaType::QVariantMap)
-            entries = previous.toMap();
-        else if (previous.isValid())
-            SV_LOG_WARNING(QStringLiteral("The synchronized preferences were no dictionary; they "
-                                          "are replaced"));
-        // A setting without a value here keeps the entry another computer pushed.
-        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
-            entries.insert(it.key(), Dict{{kLastChangedKey, now}, {kValueKey, it.value()}});
-        for (const QString& key : syncedsettings::secretSyncedSettingsKeys())
-            entries.remove(key);
-        values.insert(kSettingsKey, entries);
-        values.insert(kTimeKey, now);
-        values.insert(kComputerKey, computer);
-        values.insert(kVersionKey, versionString());
-        count = entries.size();
-        return {};
-    });
-    if (!stored)
-        return stored;
-    SV_LOG_INFO(QStringLiteral("Synchronizing %1 preference keys").arg(count));
-    return {};
+    return storeSettings(m_folder, settingsToPush());
 }
 
 SettingsSync::LoadReport SettingsSync::load(const Dict& entries) {
@@ -116,15 +136,19 @@ void SettingsSync::syncUserDefaults(Done done) {
                          AlertStyle::Warning, [done] { finish(done, SyncOutcome::Failed); });
         return;
     }
-    if (const Status pushed = push(); !pushed) {
-        SV_LOG_ERROR(QStringLiteral("The preferences could not be synchronized: %1")
-                         .arg(pushed.error().toString()));
-        syncalerts::tell(QStringLiteral("syncFolderUnwritable"), synctexts::folderUnwritable(),
-                         pushed.error().message, AlertStyle::Critical,
-                         [done] { finish(done, SyncOutcome::Failed); });
+    // A push asked for while one into this folder runs waits for that one's outcome.
+    const QString running =
+        kSettingsKey + QLatin1Char('@') + QString::number(quintptr(&m_folder), 16);
+    if (!syncpushes::begin(running, std::move(done)))
         return;
-    }
-    finish(done, SyncOutcome::Completed);
+    const Done ended = [running](SyncOutcome outcome) { syncpushes::end(running, outcome); };
+    // What travels is taken here; the folder is locked, read and written on a worker (another
+    // program may hold its lock, its files are outside input), and the outcome is shown here.
+    SyncFolder* folder = &m_folder;
+    dispatch::global(dispatch::QoS::Default, [folder, settings = settingsToPush(), ended] {
+        Status pushed = storeSettings(*folder, settings);
+        dispatch::main([pushed = std::move(pushed), ended] { tellPushed(pushed, ended); });
+    });
 }
 
 void SettingsSync::loadUserDefaults(Done done) {

@@ -9,8 +9,9 @@
 // only the synchronised settings, each only when its kind fits (the rule of the preferences
 // import), and leaves everything else found in the folder alone.
 //
-// The operations run on the main thread; they show their alerts through the alert service and
-// go on when an alert was answered, then call `done` once.
+// The operations are started on the main thread and read and write the sync folder on a worker;
+// they show their alerts through the alert service and go on when an alert was answered, then
+// call `done` once on the main thread.
 
 #include "platform/Dict.h"
 #include "platform/Error.h"
@@ -44,13 +45,14 @@ public:
     // included), as its plain typed value; credentials left out.
     Dict settingsToPush() const;
 
-    // syncUserDefaults: pushes the settings.
+    // syncUserDefaults: pushes the settings (on a worker). Asked for again while its push into
+    // the same folder runs, it starts none and `done` hears that push's outcome.
     void syncUserDefaults(Done done = {});
     // loadUserDefaults: reads the folder's store on a worker, then asks on the main thread and
     // loads the settings.
     void loadUserDefaults(Done done = {});
 
-    // The push itself, without alerts.
+    // The push itself, without alerts, on the calling thread (it may wait for the folder's lock).
     Status push();
     // The load itself, without asking: the keys written and those left alone.
     struct LoadReport {

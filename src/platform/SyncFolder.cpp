@@ -6,11 +6,14 @@
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace sv {
@@ -47,6 +50,22 @@ struct LockFile {
     LockFile& operator=(const LockFile&) = delete;
     int fd;
 };
+
+// Takes the lock file's lock, waiting at most `waitMs` for another holder to let go; 0, or the
+// errno of the failure (EWOULDBLOCK when the wait ran out). The lock goes with the descriptor.
+int lockWithin(int fd, int waitMs) {
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        const int err = errno;
+        if (err == EINTR)
+            continue;
+        if (err != EWOULDBLOCK || deadline.hasExpired())
+            return err;
+        QThread::msleep(20);
+    }
+}
 
 } // namespace
 
@@ -138,7 +157,13 @@ Status SyncFolder::update(const Change& change) {
                            QStringLiteral("The sync folder cannot be locked for a change: %1")
                                .arg(QString::fromLocal8Bit(std::strerror(errno))),
                            *root);
-    const FileLock lock(lockFile.fd);
+    // Whoever else holds the lock (another of the user's processes, or anyone the folder is
+    // shared with) makes a change wait a while, never for ever.
+    if (const int err = lockWithin(lockFile.fd, kLockWaitMs); err != 0)
+        return folderError(NotLocked,
+                           QStringLiteral("The sync folder cannot be locked for a change: %1")
+                               .arg(QString::fromLocal8Bit(std::strerror(err))),
+                           *root);
     auto stored = readStore(*root);
     if (!stored)
         return stored.error();

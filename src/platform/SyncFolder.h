@@ -49,6 +49,8 @@ public:
     // What is read at most: the store, and a document unless its reader says less.
     static constexpr qint64 kMaxStoreBytes = 4 * 1024 * 1024;
     static constexpr qint64 kMaxDocumentBytes = 16 * 1024 * 1024;
+    // How long a change waits for the lock file that another holds before it fails (NotLocked).
+    static constexpr int kLockWaitMs = 5000;
 
     // Over the application's user defaults.
     static SyncFolder& shared();
@@ -66,7 +68,8 @@ public:
     Result<Dict> values() const;
     // Changes the store as one step: under the lock the store is read, `change` edits the values
     // (key → value; a removed key removes the value) and the result replaces the file. An Error
-    // from `change` or from reading or writing leaves the file as it was and is returned.
+    // from `change`, from reading or writing, or a lock that stays taken for kLockWaitMs leaves
+    // the file as it was and is returned. It may wait that long: call it off the main thread.
     using Change = std::function<Status(Dict& values)>;
     Status update(const Change& change);
 

@@ -1,11 +1,11 @@
 #include "RecordingAlerts.h"
 #include "TestEnvironment.h"
-#include "support/RecordingUrlOpener.h"
 #include "app/settings/SettingsSyncNewViewController.h"
 #include "connections/transfer/ConnectionSharing.h"
 #include "platform/Dispatch.h"
 #include "platform/SyncFolder.h"
 #include "platform/UserDefaults.h"
+#include "support/RecordingUrlOpener.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -181,6 +181,43 @@ TEST_F(SyncPage, RowsRunTheirOperationAndRecordTheirEvent) {
     EXPECT_TRUE(page.settingsButtonsEnabled());
 }
 
+TEST_F(SyncPage, APushKeepsItsRowBusyUntilItsWorkerAnswersAndIsNotStartedTwice) {
+    ASSERT_TRUE(m_folder->setFolder(m_dir));
+    SyncPageServices s = services();
+    std::vector<SyncPageServices::Done> running;
+    s.syncSettings = [&](SyncPageServices::Done done) { running.push_back(std::move(done)); };
+    s.syncLandingPage = [&](SyncPageServices::Done done) { running.push_back(std::move(done)); };
+    SettingsSyncNewViewController page(std::move(s));
+    read(page);
+    ASSERT_TRUE(page.settingsButtonsEnabled());
+
+    page.syncSettings();
+    page.syncSettings();
+    page.openSheet("syncSettings");
+    EXPECT_EQ(running.size(), 1u);
+    EXPECT_FALSE(page.settingsButtonsEnabled());
+    EXPECT_TRUE(page.lpButtonsEnabled()); // the other row runs on its own
+    page.syncLp();
+    page.openSheet("syncLp");
+    EXPECT_EQ(running.size(), 2u);
+    EXPECT_FALSE(page.lpButtonsEnabled());
+
+    // The settings' push answers: its row is free again and its labels are read anew.
+    setStore({{"sv_sync_ts", QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC)},
+              {"sv_sync_mac", "Desk"}});
+    running.front()();
+    EXPECT_TRUE(page.settingsButtonsEnabled());
+    EXPECT_FALSE(page.lpButtonsEnabled());
+    read(page);
+    EXPECT_TRUE(page.syncLabel().contains("Desk")) << page.syncLabel().toStdString();
+    running.back()();
+    EXPECT_TRUE(page.lpButtonsEnabled());
+    EXPECT_EQ(m_calls.log, (QStringList{"sync_preferences:send", "sync_landingpage:send"}));
+    page.syncSettings();
+    EXPECT_EQ(running.size(), 3u);
+    running.back()();
+}
+
 TEST_F(SyncPage, DeleteAllAsksFirstAndRemovesOnlyWhatItNames) {
     ASSERT_TRUE(m_folder->setFolder(m_dir));
     const QString id = "0F3B6C5E-1D2A-4B7C-9E8F-112233445566";
@@ -226,8 +263,9 @@ TEST_F(SyncPage, HelpButtonsOpenTheirPagesBelowTheKnowledgeBase) {
     EXPECT_EQ(urls->opened[0].toString(),
               "https://kb.example.test/how-to/"
               "how-to-synchronize-the-app-preferences-and-custom-landing-page-to-another-mac.html");
-    EXPECT_EQ(urls->opened[1].toString(),
-              "https://kb.example.test/how-to/how-to-synchronize-connections-to-different-devices.html");
+    EXPECT_EQ(
+        urls->opened[1].toString(),
+        "https://kb.example.test/how-to/how-to-synchronize-connections-to-different-devices.html");
     EXPECT_EQ(urls->opened[2].toString(), "https://kb.example.test/icloud/");
     EXPECT_EQ(urls->opened[3].toString(), "https://sync.example.test/how");
 }

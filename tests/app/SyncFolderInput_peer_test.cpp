@@ -1,8 +1,9 @@
 // The sync folder's files are outside input for the running application: a key-value file or a
 // design that is a FIFO, a link to /dev/zero or a link to one of the user's private files is
-// refused (logged once) when the Sync and Landing Page settings pages read them and when the
-// synced design is loaded, and the application keeps answering on the bus within a second
-// throughout.
+// refused (logged once) when the Sync and Landing Page settings pages read them, when the
+// synced design is loaded and when the settings or a design are pushed (a push also waits for
+// the folder's lock, which another program may hold), and the application keeps answering on
+// the bus within a second throughout.
 
 #include "RunningApp.h"
 
@@ -11,9 +12,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sv::test;
 
@@ -50,6 +54,31 @@ qint64 answerTime(const RunningApp& app) {
         reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
         return -1;
     return timer.elapsed();
+}
+
+// The alerts shown since the first `from` of the log whose id is `id`.
+QList<QJsonObject> alertsSince(qsizetype from, const QString& id) {
+    QList<QJsonObject> found;
+    const QList<QJsonObject> all = RunningApp::alerts();
+    for (qsizetype i = from; i < all.size(); ++i)
+        if (all.at(i).value("id").toString() == id)
+            found << all.at(i);
+    return found;
+}
+
+// Waits for `done` while calling the application on the bus; the slowest answer (-1 when one
+// did not come within a second).
+qint64 slowestAnswerUntil(const RunningApp& app, const std::function<bool()>& done) {
+    qint64 slowest = 0;
+    const bool ended = waitUntil(
+        [&] {
+            const qint64 took = answerTime(app);
+            slowest = took < 0 || slowest < 0 ? -1 : std::max(slowest, took);
+            return done();
+        },
+        30000);
+    EXPECT_TRUE(ended);
+    return slowest;
 }
 
 } // namespace
@@ -142,4 +171,84 @@ TEST(SyncFolderInput, FifosDevicesAndLinksAreRefusedAndTheApplicationStaysRespon
         [&] { return logText().contains(design + " is not read: it is no regular file"); }, 10000))
         << logText().right(3000).toStdString();
     EXPECT_GE(answerTime(app), 0);
+}
+
+TEST(SyncFolderInput, PushesEndInTheirRefusalWhileTheApplicationStaysResponsive) {
+    const QString sync = makeFolder(QStringLiteral("Pushed Sync Folder"));
+    ASSERT_TRUE(QDir().mkpath(sync + "/Documents"));
+    RunningApp app;
+    ASSERT_EQ(app.svtool({"defaults", "write", "syncFolder", sync}).exitCode, 0);
+    std::string why;
+    ASSERT_TRUE(app.start(&why)) << why;
+    ASSERT_GE(answerTime(app), 0);
+    const QString kv = sync + "/kv.plist";
+    const QString refused = QStringLiteral("syncFolderUnwritable");
+
+    // The store that a push reads under the lock is a FIFO, then a link to /dev/zero: both
+    // pushes answer with their refusal and leave it as it is.
+    struct Hazard {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const std::vector<Hazard> hazards = {
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(kv).constData(), 0600) == 0; }},
+        {"a link to /dev/zero", [&] { return QFile::link(QStringLiteral("/dev/zero"), kv); }},
+    };
+    for (const Hazard& hazard : hazards) {
+        SCOPED_TRACE(hazard.what);
+        QFile::remove(kv);
+        ASSERT_TRUE(hazard.make());
+        for (const char* push : {"settings:VC_Sync:syncSettings", "settings:VC_Sync:syncLp"}) {
+            SCOPED_TRACE(push);
+            const qsizetype from = RunningApp::alerts().size();
+            const ProcessRun shown = app.run(programPath("skyvessel"), {"--show", push});
+            EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+            const qint64 slowest =
+                slowestAnswerUntil(app, [&] { return !alertsSince(from, refused).isEmpty(); });
+            EXPECT_GE(slowest, 0);
+            EXPECT_LT(slowest, 1000);
+            const QList<QJsonObject> told = alertsSince(from, refused);
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told.first().value("text").toString().contains("kv.plist cannot be read"))
+                << told.first().value("text").toString().toStdString();
+        }
+        const QFileInfo left(kv);
+        EXPECT_TRUE(left.isSymLink() || !left.isFile()) << "the store was replaced";
+    }
+
+    // Another program holds the folder's lock: the push waits for it on a worker, the second
+    // ask joins the running push, and the push ends in its refusal once the wait is over.
+    QFile::remove(kv);
+    const int held = ::open(QFile::encodeName(sync + "/.kv.plist.lock").constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const qsizetype from = RunningApp::alerts().size();
+    for (int i = 0; i < 2; ++i) {
+        const ProcessRun shown =
+            app.run(programPath("skyvessel"), {"--show", "settings:VC_Sync:syncSettings"});
+        EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    }
+    const qint64 slowest =
+        slowestAnswerUntil(app, [&] { return !alertsSince(from, refused).isEmpty(); });
+    EXPECT_GE(slowest, 0);
+    EXPECT_LT(slowest, 1000);
+    const QList<QJsonObject> told = alertsSince(from, refused);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().value("text").toString().contains("cannot be locked"))
+        << told.first().value("text").toString().toStdString();
+    EXPECT_FALSE(QFile::exists(kv));
+
+    // Let go, the next push stores the settings.
+    ::close(held);
+    const ProcessRun shown =
+        app.run(programPath("skyvessel"), {"--show", "settings:VC_Sync:syncSettings"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QFile file(kv);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("sv_sync_ts");
+        },
+        20000));
+    EXPECT_EQ(alertsSince(from, refused).size(), 1);
 }

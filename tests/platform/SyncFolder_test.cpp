@@ -8,9 +8,12 @@
 #include "platform/UserDefaults.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -173,6 +176,44 @@ TEST_F(SyncFolderTest, ChangesFromManyThreadsAreAllKept) {
     // Nothing but the store and its lock file is left beside it.
     EXPECT_EQ(QDir(m_root).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral(".kv.plist.lock"), QStringLiteral("kv.plist")}));
+}
+
+TEST_F(SyncFolderTest, AChangeWaitsForALockThatAnotherHoldsOnlyAWhile) {
+    ASSERT_TRUE(m_folder.update([](Dict& values) -> Status {
+        values.insert(QStringLiteral("kept"), true);
+        return {};
+    }));
+    const QByteArray before = test::readFile(store());
+    // Another program's lock (its own open file, as flock sees it).
+    const int held =
+        ::open(QFile::encodeName(m_root + QStringLiteral("/.kv.plist.lock")).constData(),
+               O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    QElapsedTimer waited;
+    waited.start();
+    bool changed = false;
+    const Status locked = m_folder.update([&](Dict&) -> Status {
+        changed = true;
+        return {};
+    });
+    ASSERT_FALSE(locked);
+    EXPECT_EQ(locked.error().code, SyncFolder::NotLocked);
+    EXPECT_GE(waited.elapsed(), SyncFolder::kLockWaitMs);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(test::readFile(store()), before);
+
+    // Let go while a change waits: the change goes through.
+    std::thread letGo([held] {
+        ::usleep(200 * 1000);
+        ::close(held);
+    });
+    EXPECT_TRUE(m_folder.update([](Dict& values) -> Status {
+        values.insert(QStringLiteral("after"), true);
+        return {};
+    }));
+    letGo.join();
+    EXPECT_EQ(m_folder.values().valueOr({}).value(QStringLiteral("after")), QVariant(true));
 }
 
 TEST_F(SyncFolderTest, DocumentsGoByPlainNameAndConflictCopiesAreIgnored) {

@@ -53,7 +53,10 @@ protected:
             loaded << index;
             done();
         };
-        s.pushDesign = [this](qint64 index, std::function<void()>) { pushed << index; };
+        s.pushDesign = [this](qint64 index, std::function<void()> done) {
+            pushed << index;
+            pushing = std::move(done);
+        };
         s.track = [this](const QString& event, const QMap<QString, QString>& properties) {
             tracked << event + QLatin1Char(':') + properties.value(QStringLiteral("type"));
         };
@@ -65,6 +68,7 @@ protected:
     QMap<qint64, std::optional<QDateTime>> synced;
     QList<qint64> loaded;
     QList<qint64> pushed;
+    std::function<void()> pushing; // the running push's end
     QStringList tracked;
 };
 
@@ -252,9 +256,16 @@ TEST_F(LandingPageSettings, SyncMenuNeedsTheSyncFolderAndShowsTheLastSync) {
     EXPECT_TRUE(page.syncStatus().startsWith(QStringLiteral("Last synced: ")));
     EXPECT_NE(page.syncStatus(), QStringLiteral("Last synced: Never"));
     page.loadFromSync();
+    EXPECT_TRUE(page.syncSaveEnabled());
+    page.saveToSync();
+    // The push runs until its worker answers: the menu offers no second one meanwhile.
+    EXPECT_FALSE(page.syncSaveEnabled());
     page.saveToSync();
     EXPECT_EQ(loaded, QList<qint64>{4});
     EXPECT_EQ(pushed, QList<qint64>{4});
+    ASSERT_TRUE(pushing);
+    pushing();
+    EXPECT_TRUE(page.syncSaveEnabled());
     EXPECT_EQ(tracked, (QStringList{QStringLiteral("sync_landingpage:receive"),
                                     QStringLiteral("sync_landingpage:send")}));
 }

@@ -23,6 +23,8 @@ void registerLandingPageSettingsPage() {
                         if (done)
                             done();
                     });
+                else if (done)
+                    done();
             };
             return new SettingsLandingPageViewController(std::move(services), parent);
         });

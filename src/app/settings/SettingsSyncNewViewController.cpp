@@ -244,6 +244,10 @@ void SettingsSyncNewViewController::runRow(
     const std::function<void(SyncPageServices::Done)>& operation, bool settingsRow,
     const QString& event, const QString& type, bool push) {
     bool& busy = settingsRow ? m_settingsBusy : m_lpBusy;
+    // The row's operation runs until its worker has answered (and its alert was seen): asked for
+    // again meanwhile, it is not started twice.
+    if (busy)
+        return;
     busy = true;
     Q_EMIT syncDateChanged();
     const QPointer<SettingsSyncNewViewController> self(this);
@@ -306,6 +310,10 @@ void SettingsSyncNewViewController::openSheet(const QString& name) {
         exportSettings();
     else if (name == QLatin1String("loadLp"))
         loadLp();
+    else if (name == QLatin1String("syncSettings"))
+        syncSettings();
+    else if (name == QLatin1String("syncLp"))
+        syncLp();
     else
         SV_LOG_WARNING(QStringLiteral("The Sync page has no sheet \"%1\"").arg(name));
 }

@@ -77,6 +77,7 @@ public:
     QString syncConnectionsLabel() const { return m_connectionsLabel; }
     int sharedCount() const { return m_sharedCount; }
     bool available() const { return m_available; }
+    // A row's buttons are off while its operation runs (until its worker has answered).
     bool settingsButtonsEnabled() const { return m_available && !m_settingsBusy; }
     bool lpButtonsEnabled() const { return !m_lpBusy; }
     bool deleteConnectionsEnabled() const { return m_available && m_sharedCount > 0; }
@@ -98,7 +99,7 @@ public:
     Q_INVOKABLE void deleteConnections();
     Q_INVOKABLE void exportSettings();
     // `--show settings:VC_Sync:export` starts the export (its passphrase sheet), `…:loadLp` the
-    // load of the synced landing page.
+    // load of the synced landing page, `…:syncSettings` and `…:syncLp` the pushes.
     Q_INVOKABLE void openSheet(const QString& name);
     Q_INVOKABLE void importPrefs();
     // The help buttons: the article on synchronising the preferences and the custom landing

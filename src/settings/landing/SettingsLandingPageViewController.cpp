@@ -333,9 +333,18 @@ void SettingsLandingPageViewController::loadFromSync() {
 }
 
 void SettingsLandingPageViewController::saveToSync() {
-    if (!m_services.pushDesign)
+    // The push writes the folder on a worker; until it has answered the menu offers no second.
+    if (!m_services.pushDesign || m_pushing)
         return;
-    m_services.pushDesign(m_editingCustomType, {});
+    m_pushing = true;
+    Q_EMIT syncMenuChanged();
+    const QPointer<SettingsLandingPageViewController> self(this);
+    m_services.pushDesign(m_editingCustomType, [self] {
+        if (!self)
+            return;
+        self->m_pushing = false;
+        Q_EMIT self->syncMenuChanged();
+    });
     trackSync(QStringLiteral("send"));
 }
 

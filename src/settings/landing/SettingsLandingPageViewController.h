@@ -57,6 +57,7 @@ class SettingsLandingPageViewController : public WindowModel {
     Q_PROPERTY(qint64 editingCustomType READ editingCustomType NOTIFY editingChanged)
     Q_PROPERTY(QString syncStatus READ syncStatus NOTIFY syncMenuChanged)
     Q_PROPERTY(bool syncLoadEnabled READ syncLoadEnabled NOTIFY syncMenuChanged)
+    Q_PROPERTY(bool syncSaveEnabled READ syncSaveEnabled NOTIFY syncMenuChanged)
     Q_PROPERTY(QString window READ window WRITE setWindow)
 public:
     static inline const QString kIdentifier = QStringLiteral("VC_LandingPage");
@@ -131,6 +132,8 @@ public:
     Q_INVOKABLE void syncAction(int index);
     QString syncStatus() const { return m_syncStatus; }
     bool syncLoadEnabled() const { return m_syncLoadEnabled; }
+    // False while a push of a design to the sync folder runs.
+    bool syncSaveEnabled() const { return !m_pushing; }
     Q_INVOKABLE void loadFromSync();
     Q_INVOKABLE void saveToSync();
 
@@ -174,6 +177,7 @@ private:
     qint64 m_editingCustomType = 0;
     QString m_syncStatus;
     bool m_syncLoadEnabled = false;
+    bool m_pushing = false;
     quint64 m_syncReadGeneration = 0; // only the newest read of the folder is shown
     QString m_window;
 };

@@ -167,9 +167,10 @@ SettingsLandingPage::SettingsLandingPage(Model* model, QWidget* parent)
     push->setObjectName(QStringLiteral("icloudMenuSave"));
     connect(load, &QAction::triggered, model, &Model::loadFromSync);
     connect(push, &QAction::triggered, model, &Model::saveToSync);
-    bindProperty(m_syncMenu, model, &Model::syncMenuChanged, [status, load, model] {
+    bindProperty(m_syncMenu, model, &Model::syncMenuChanged, [status, load, push, model] {
         status->setText(model->syncStatus());
         load->setEnabled(model->syncLoadEnabled());
+        push->setEnabled(model->syncSaveEnabled());
     });
     connect(model, &Model::syncMenuRequested, this, &SettingsLandingPage::popSyncMenu);
 }
