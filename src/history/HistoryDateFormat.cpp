@@ -93,6 +93,15 @@ QString HistoryDateFormat::widestSample(Style date, Style time) {
     return widest;
 }
 
+QStringList HistoryDateFormat::wideSamples(Style date, Style time) {
+    const HistoryDateFormat formatter(date, time);
+    QStringList samples;
+    for (int month = 1; month <= 12; ++month)
+        for (const QTime& at : {QTime(10, 58), QTime(22, 58)})
+            samples << formatter.format(QDateTime(QDate(2026, month, 28), at));
+    return samples;
+}
+
 QString HistoryDateFormat::relative(const QDateTime& date, const QDateTime& now,
                                     qint64 limitSeconds) {
     if (!date.isValid())

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace sv {
@@ -23,6 +24,10 @@ public:
     // A date and time among the widest this formatter writes (late December, two-digit hours
     // and minutes), for sizing a column of the numeric date with the short time.
     static QString widestSample(Style date = Style::Short, Style time = Style::Short);
+    // The candidates for the widest drawn date: the 28th of every month, before and after noon
+    // with two-digit hours and minutes (which is widest depends on the font, month names
+    // differing in width).
+    static QStringList wideSamples(Style date = Style::Short, Style time = Style::Short);
 
     // "-" without a date; a phrase ("5 minutes ago", "in 2 hours") within `limitSeconds` of
     // `now` in either direction; else the medium date with the short time.
