@@ -3,7 +3,8 @@
 // The symbol names the windows ask for ("xmark.circle", "chevron.down.square", …) as icons of
 // the desktop's theme, in one table; where the theme has none (or cannot be drawn), the symbol
 // is painted here, as a template in the given colour. A name outside the table gives an empty
-// icon.
+// icon. A few symbols whose theme pictures show something else ("link", "globe") are always
+// drawn here.
 
 #include <QColor>
 #include <QIcon>
