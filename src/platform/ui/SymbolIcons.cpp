@@ -33,6 +33,12 @@ bool drawnHereFirst(const QString& name) {
 
 // The symbol drawn in a 16 × 16 box.
 void draw(QPainter& p, const QString& name) {
+    if (drawnHereFirst(name)) {
+        // As heavy as the theme's symbols beside them.
+        QPen pen = p.pen();
+        pen.setWidthF(1.6);
+        p.setPen(pen);
+    }
     if (name == QLatin1String("link")) {
         // Two chain links, across the box from lower left to upper right.
         p.save();
