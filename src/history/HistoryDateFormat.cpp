@@ -83,6 +83,14 @@ QString HistoryDateFormat::format(const QDateTime& date) const {
     return QString(reinterpret_cast<const QChar*>(buffer.data()), n);
 }
 
+QStringList HistoryDateFormat::wideSamples() {
+    QStringList samples;
+    for (int month = 1; month <= 12; ++month)
+        for (const QTime& at : {QTime(10, 58), QTime(22, 58)})
+            samples << datetext::dateTime(QDateTime(QDate(2026, month, 28), at));
+    return samples;
+}
+
 QString HistoryDateFormat::relative(const QDateTime& date, const QDateTime& now,
                                     qint64 limitSeconds) {
     if (!date.isValid())

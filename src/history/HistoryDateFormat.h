@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace sv {
@@ -21,6 +22,10 @@ public:
     HistoryDateFormat& operator=(const HistoryDateFormat&) = delete;
 
     QString format(const QDateTime& date) const;
+    // The candidates for the widest date relative() writes beyond its phrases: the 28th of every
+    // month, before and after noon with two-digit hours and minutes (which is widest depends on
+    // the font, month names differing in width).
+    static QStringList wideSamples();
 
     // "-" without a date; a phrase ("5 minutes ago", "in 2 hours") within `limitSeconds` of
     // `now` in either direction; else the date as windows show it (datetext::dateTime).

@@ -7,6 +7,7 @@
 #include "history/ui/HistoryWindow.h"
 #include "links/LinkCopy.h"
 #include "platform/Clipboard.h"
+#include "platform/ui/SymbolIcons.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 
 using namespace sv;
 using namespace sv::test;
@@ -63,6 +65,37 @@ protected:
     QPointer<HistoryWindow> m_window;
     QStringList m_copied;
 };
+
+bool isSectionTitle(const QTreeWidgetItem* item) {
+    return item && !item->parent();
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// How many pixels of `rect` in `drawn` differ from the application's drawing of `symbol` in
+// `ink` over `paper`: where the drawing covers a pixel (nearly) whole it must be the ink, where it
+// leaves it bare the paper.
+int glyphMismatches(const QImage& drawn, const QRect& rect, const QString& symbol, const QColor& ink,
+                    const QColor& paper) {
+    const qreal dpr = drawn.devicePixelRatio();
+    const QRect pixels(QPoint(qRound(rect.left() * dpr), qRound(rect.top() * dpr)), rect.size() * dpr);
+    const QImage glyph =
+        symbolicons::paintedIcon(symbol, Qt::black, rect.width()).pixmap(rect.size(), dpr).toImage();
+    if (glyph.isNull())
+        return pixels.width() * pixels.height();
+    int wrong = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int coverage = qAlpha(glyph.pixel(x, y));
+            const QColor at = drawn.pixelColor(pixels.left() + x, pixels.top() + y);
+            if ((coverage >= 230 && !near(at, ink, 70)) || (coverage == 0 && !near(at, paper, 30)))
+                ++wrong;
+        }
+    return wrong;
+}
 
 TEST_F(HistoryWindowTest, TheWindowShowsTheHistoryAndCtrlWClosesIt) {
     HistoryWindow* w = open();
@@ -218,6 +251,88 @@ TEST_F(HistoryWindowTest, RowsFollowTheSelectionAndTheirButtonsAndMenu) {
 }
 
 } // namespace
+
+TEST_F(HistoryWindowTest, ASectionTitleIsNeverTheKeyboardsRowNorDrawnWithFocus) {
+    HistoryWindow* w = open();
+    HistorySidebar* bar = w->sidebar();
+    ASSERT_TRUE(waitFor([&] { return bar->topLevelItemCount() >= 3 && bar->topLevelItem(0)->childCount() > 0; }));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    bar->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return bar->hasFocus(); }));
+    // Home, Up at the top, End, and Down and Up across every section's title.
+    EXPECT_FALSE(isSectionTitle(bar->currentItem()));
+    const QList<Qt::Key> keys{Qt::Key_Home, Qt::Key_Up, Qt::Key_PageUp, Qt::Key_End, Qt::Key_PageDown};
+    for (const Qt::Key key : keys) {
+        QTest::keyClick(bar, key);
+        EXPECT_FALSE(isSectionTitle(bar->currentItem())) << key;
+    }
+    QTest::keyClick(bar, Qt::Key_Home);
+    QTreeWidgetItem* last = nullptr;
+    for (int i = 0; i < 40 && bar->currentItem() != last; ++i) {
+        last = bar->currentItem();
+        QTest::keyClick(bar, Qt::Key_Down);
+        ASSERT_FALSE(isSectionTitle(bar->currentItem()));
+    }
+    QTreeWidgetItem* lastEntry = nullptr;
+    for (QTreeWidgetItemIterator it(bar); *it; ++it)
+        if (!isSectionTitle(*it))
+            lastEntry = *it;
+    EXPECT_EQ(last, lastEntry);
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(bar, Qt::Key_Up);
+        ASSERT_FALSE(isSectionTitle(bar->currentItem()));
+    }
+    EXPECT_EQ(bar->currentItem(), bar->topLevelItem(0)->child(0));
+
+    // A title made current (a click on it does so) looks the same with focus as without.
+    QTreeWidgetItem* title = bar->topLevelItem(0);
+    bar->setCurrentItem(title, 0, QItemSelectionModel::NoUpdate);
+    const QRect titleRect = bar->visualItemRect(title);
+    const QImage focused = bar->viewport()->grab(titleRect).toImage();
+    w->searchField()->setFocus();
+    ASSERT_TRUE(waitFor([&] { return !bar->hasFocus(); }));
+    const QImage unfocused = bar->viewport()->grab(titleRect).toImage();
+    EXPECT_EQ(focused, unfocused);
+    // Where an entry row does show it.
+    bar->setFocus();
+    ASSERT_TRUE(waitFor([&] { return bar->hasFocus(); }));
+    QTreeWidgetItem* entry = title->child(0);
+    bar->setCurrentItem(entry, 0, QItemSelectionModel::NoUpdate);
+    const QImage entryFocused = bar->viewport()->grab(bar->visualItemRect(entry)).toImage();
+    w->searchField()->setFocus();
+    ASSERT_TRUE(waitFor([&] { return !bar->hasFocus(); }));
+    EXPECT_NE(entryFocused, bar->viewport()->grab(bar->visualItemRect(entry)).toImage());
+}
+
+TEST_F(HistoryWindowTest, TheRowsButtonsAreTheApplicationsDrawingsInTheTextColour) {
+    HistoryWindow* w = open();
+    HistoryListView* list = w->list();
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 3 && rowRect(0).height() > 0; }));
+    QPalette dark = w->palette();
+    dark.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::AlternateBase, QColor(0x2c, 0x2c, 0x2c));
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+    for (const QPalette& palette : {w->palette(), dark}) {
+        w->setPalette(palette);
+        list->clearSelection();
+        const QImage drawn = list->viewport()->grab().toImage();
+        const QRect row = rowRect(0);
+        const QColor ink = palette.color(QPalette::Text);
+        // The row's own background, between the buttons.
+        const QRect copy = HistoryRowDelegate::buttonRect(row, 0);
+        const QColor paper = drawn.pixelColor(QPointF(copy.left() - 4, copy.center().y()).toPoint() *
+                                              drawn.devicePixelRatio());
+        const QStringList symbols = HistoryUploadListModel::buttonSymbols();
+        for (int button = 0; button < 3; ++button)
+            EXPECT_LE(glyphMismatches(drawn, HistoryRowDelegate::buttonRect(row, button), symbols.at(button), ink,
+                                      paper),
+                      2)
+                << symbols.at(button).toStdString() << " on " << paper.name().toStdString();
+    }
+}
 
 TEST_F(HistoryWindowTest, RowsOfOneHeightArePlacedAtOnceAndATagMixesThem) {
     HistoryWindow* w = open();

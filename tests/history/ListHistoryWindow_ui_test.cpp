@@ -1,5 +1,7 @@
 #include "HistoryFixture.h"
+#include "ProcessRun.h"
 #include "RecordingAlerts.h"
+#include "peers/XvfbDisplay.h"
 #include "history/VXHistoryViewController.h"
 #include "history/ui/HistoryQueryEditorSheet.h"
 #include "history/ui/ListHistoryListView.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -209,6 +212,50 @@ TEST_F(ListHistoryWindowTest, TheHoverPreviewLiesOverTheRowsPicture) {
     EXPECT_TRUE(w->list()->preview()->isVisible());
     EXPECT_EQ(w->list()->preview()->geometry(), picture);
     EXPECT_FALSE(w->list()->preview()->image().isNull());
+}
+
+// Run in a process of its own (the scale is read when the application starts), by the tests
+// after it: at the size the window opens with, every row's date is written whole, in a column
+// that holds the widest date of the user's locale.
+TEST_F(ListHistoryWindowTest, DISABLED_DatesFitTheirColumnAtThisScale) {
+    ListHistoryWindow* w = open();
+    EXPECT_LE(w->frameGeometry().width(), w->screen()->availableGeometry().width());
+    ListHistoryRowsModel* rows = w->model()->rows();
+    ASSERT_EQ(rows->rowCount(), 3);
+    const QFont detail = VXHistoryTableImageCellView::detailFont(w->list()->font());
+    const QFontMetrics metrics(detail);
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const ListHistoryRowLook look = rows->look(row);
+        const QRect date = VXHistoryTableImageCellView::dateRect(rowRect(row), w->list()->font(), look);
+        EXPECT_GE(date.width(), metrics.horizontalAdvance(look.date)) << look.date.toStdString();
+        EXPECT_GE(date.width(), VXHistoryTableImageCellView::dateColumnWidth(detail)) << row;
+        // The connection's name follows the date, within the row.
+        EXPECT_LT(date.right(), VXHistoryTableImageCellView::menuRect(rowRect(row)).left()) << row;
+    }
+}
+
+void runDatesAtScale(const QString& scale) {
+    test::XvfbDisplay display;
+    if (Status started = display.start(QStringLiteral("1280x800x24")); !started)
+        GTEST_SKIP() << started.error().message.toStdString();
+    QProcessEnvironment env = display.environment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const auto run = test::runProcess(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=ListHistoryWindowTest.DISABLED_DatesFitTheirColumnAtThisScale"),
+         QStringLiteral("--gtest_also_run_disabled_tests")},
+        {}, true, env, 120000);
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("[  PASSED  ] 1 test")) << run.out.toStdString();
+}
+
+TEST(ListHistoryDates, FitTheirColumnAtTheUsualScale) {
+    runDatesAtScale(QStringLiteral("1"));
+}
+
+TEST(ListHistoryDates, FitTheirColumnAtTwiceTheScale) {
+    runDatesAtScale(QStringLiteral("2"));
 }
 
 } // namespace

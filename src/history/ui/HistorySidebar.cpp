@@ -10,8 +10,33 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyledItemDelegate>
 
 namespace sv {
+namespace {
+
+bool isSection(const QModelIndex& index) {
+    return index.isValid() && !index.parent().isValid();
+}
+
+// Rows as the style draws them, but a section's title never shows the focus frame (it is a
+// heading, not something to act on).
+class SidebarRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!isSection(index)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem plain = option;
+        plain.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected);
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+};
+
+} // namespace
 
 HistorySidebar::HistorySidebar(HistoryWindowModel* model, QWidget* parent)
     : QTreeWidget(parent)
@@ -25,6 +50,7 @@ HistorySidebar::HistorySidebar(HistoryWindowModel* model, QWidget* parent)
     setMinimumWidth(HistoryWindowModel::kSidebarMinimum);
     setMaximumWidth(HistoryWindowModel::kSidebarMaximum);
     setFrameShape(QFrame::NoFrame);
+    setItemDelegate(new SidebarRowDelegate(this));
     connect(this, &QTreeWidget::itemSelectionChanged, this, &HistorySidebar::selectionToModel);
     // Later, never inside the selection change that caused a refetch.
     connect(model, &HistoryWindowModel::sidebarChanged, this, &HistorySidebar::rebuild, Qt::QueuedConnection);
@@ -115,6 +141,24 @@ void HistorySidebar::selectionToModel() {
         if (const HistoryFilterItemPtr item = m_items.value(row); item && !items.contains(item))
             items.append(item);
     m_model->setSelectedFileTypes(items);
+}
+
+QModelIndex HistorySidebar::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // The keyboard moves over the rows; a section's title is passed by, in the direction of
+    // the move (Home, Page Up and Up look forward from the top when nothing lies before).
+    QModelIndex next = QTreeWidget::moveCursor(action, modifiers);
+    if (!isSection(next))
+        return next;
+    const bool backwards = action == MoveUp || action == MovePrevious || action == MovePageUp ||
+                           action == MoveLeft;
+    for (const bool down : {!backwards, backwards}) {
+        QModelIndex at = next;
+        while (isSection(at))
+            at = down ? indexBelow(at) : indexAbove(at);
+        if (at.isValid())
+            return at;
+    }
+    return currentIndex();
 }
 
 void HistorySidebar::mousePressEvent(QMouseEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The history window's sidebar: its sections (TAGS, DEVICES when there are any, FILE TYPES,
-// CONNECTIONS) with their rows, multiple selection across sections, and the menu of tag rows.
+// CONNECTIONS) with their rows (a section's title is never the keyboard's current row nor drawn
+// with focus), multiple selection across sections, and the menu of tag rows.
 
 #include "history/HistoryFilterItem.h"
 
@@ -29,6 +30,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     // A right-click opens the row's menu without selecting the row (and filtering by it).
     void mousePressEvent(QMouseEvent* event) override;
+    // The keyboard never makes a section's title the current row.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void rebuild();

@@ -1,5 +1,6 @@
 #include "history/ui/VXHistoryTableImageCellView.h"
 
+#include "history/HistoryDateFormat.h"
 #include "history/HistoryFilterItem.h"
 #include "history/ListHistoryTexts.h"
 #include "platform/SymbolNames.h"
@@ -7,6 +8,7 @@
 #include "store/ConnectionIcons.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -25,7 +27,61 @@ QFont sized(const QFont& base, int pixels, bool bold) {
     return font;
 }
 
+struct TextLines {
+    QFont nameFont, detailFont;
+    int left = 0, right = 0, nameTop = 0, detailTop = 0, nameHeight = 0, detailHeight = 0;
+};
+
+// Where a row's file name and details line lie, and their fonts.
+TextLines textLines(const QRect& row, const QFont& base, bool deleteVisible) {
+    TextLines lines;
+    lines.nameFont = sized(base, 13, true);
+    lines.detailFont = VXHistoryTableImageCellView::detailFont(base);
+    const QFontMetrics nameMetrics(lines.nameFont);
+    const QFontMetrics detailMetrics(lines.detailFont);
+    lines.left = VXHistoryTableImageCellView::previewRect(row).right() + kGap;
+    lines.right = (deleteVisible ? VXHistoryTableImageCellView::deleteRect(row)
+                                 : VXHistoryTableImageCellView::menuRect(row))
+                      .left() -
+                  kGap;
+    lines.nameHeight = nameMetrics.height();
+    lines.detailHeight = std::max(detailMetrics.height(), 16);
+    const int block = lines.nameHeight + 4 + lines.detailHeight;
+    lines.nameTop = row.top() + (row.height() - block) / 2;
+    lines.detailTop = lines.nameTop + lines.nameHeight + 4;
+    return lines;
+}
+
 } // namespace
+
+int VXHistoryTableImageCellView::dateColumnWidth(const QFont& font) {
+    // Measured once per font: the rows' dates beyond two days are the date and time as windows
+    // show them in the user's locale.
+    static QHash<QString, int> widths;
+    const QString key = font.key();
+    if (const auto it = widths.constFind(key); it != widths.constEnd())
+        return *it;
+    static const QStringList samples = HistoryDateFormat::wideSamples();
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& sample : samples)
+        widest = std::max(widest, metrics.horizontalAdvance(sample));
+    widths.insert(key, widest);
+    return widest;
+}
+
+QRect VXHistoryTableImageCellView::dateRect(const QRect& row, const QFont& font,
+                                            const ListHistoryRowLook& look) {
+    const TextLines lines = textLines(row, font, look.deleteVisible);
+    const int wanted = std::max(dateColumnWidth(lines.detailFont),
+                                QFontMetrics(lines.detailFont).horizontalAdvance(look.date));
+    return {lines.left, lines.detailTop, std::max(0, std::min(wanted, lines.right - lines.left)),
+            lines.detailHeight};
+}
+
+QFont VXHistoryTableImageCellView::detailFont(const QFont& font) {
+    return sized(font, 11, false);
+}
 
 VXHistoryTableImageCellView::VXHistoryTableImageCellView(ListHistoryRowsModel* model,
                                                          QObject* parent)
@@ -102,35 +158,35 @@ void VXHistoryTableImageCellView::paint(QPainter* painter, const QStyleOptionVie
         painter->restore();
     }
 
-    const int left = preview.right() + kGap;
-    const int right = (look.deleteVisible ? deleteRect(rect) : menuRect(rect)).left() - kGap;
-    const QFont nameFont = sized(option.font, 13, true);
-    const QFontMetrics nameMetrics(nameFont);
-    const QFont detailFont = sized(option.font, 11, false);
-    const QFontMetrics detailMetrics(detailFont);
-    const int block = nameMetrics.height() + 4 + std::max(detailMetrics.height(), 16);
-    int y = rect.top() + (rect.height() - block) / 2;
-    painter->setFont(nameFont);
+    const TextLines lines = textLines(rect, option.font, look.deleteVisible);
+    const int left = lines.left;
+    const int right = lines.right;
+    const QFontMetrics nameMetrics(lines.nameFont);
+    const QFontMetrics detailMetrics(lines.detailFont);
+    painter->setFont(lines.nameFont);
     painter->setPen(text);
-    painter->drawText(QRect(left, y, right - left, nameMetrics.height()),
+    painter->drawText(QRect(left, lines.nameTop, right - left, lines.nameHeight),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       nameMetrics.elidedText(look.filename, Qt::ElideMiddle, right - left));
-    y += nameMetrics.height() + 4;
 
-    // The date, then the connection's icon and name.
-    painter->setFont(detailFont);
+    // The date in a column wide enough for every date, then the connection's icon and name
+    // (which give way first when the row is narrow).
+    painter->setFont(lines.detailFont);
     painter->setPen(secondary);
-    const int lineHeight = std::max(detailMetrics.height(), 16);
-    const int dateWidth = std::min(detailMetrics.horizontalAdvance(look.date), (right - left) / 2);
-    painter->drawText(QRect(left, y, dateWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                      detailMetrics.elidedText(look.date, Qt::ElideRight, dateWidth));
-    int x = left + dateWidth + 12;
+    const int y = lines.detailTop;
+    const int lineHeight = lines.detailHeight;
+    const QRect date = dateRect(rect, option.font, look);
+    painter->drawText(date, Qt::AlignLeft | Qt::AlignVCenter,
+                      detailMetrics.elidedText(look.date, Qt::ElideRight, date.width()));
+    int x = date.right() + 1 + 12;
     // A known connection: its provider's mark or its kind's symbol.
     const QIcon icon =
         look.connectionIcon == listhistorytexts::failedUploadImage()
-            ? HistoryFilterItem::make(HistoryFilterItem::Connection, {}, {}, look.connectionIcon)->getIcon()
+            ? HistoryFilterItem::make(HistoryFilterItem::Connection, {}, {}, look.connectionIcon)
+                  ->getIcon()
             : symbolicons::markOrSymbol(connectionicons::providerMark(look.connectionType),
-                                        connectionicons::typeSymbol(look.connectionType), secondary);
+                                        connectionicons::typeSymbol(look.connectionType),
+                                        secondary);
     if (x + 16 < right) {
         icon.paint(painter, QRect(x, y + (lineHeight - 16) / 2, 16, 16));
         x += 20;

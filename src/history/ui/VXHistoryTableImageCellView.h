@@ -27,6 +27,13 @@ public:
     enum class Part { None, Preview, Delete, Menu };
     // The part under `point`; the delete button counts only where the row shows it.
     static Part partAt(const QRect& row, const QPoint& point, bool deleteVisible);
+    // The width of the dates' column at `font` (the details' font): the widest date the rows
+    // write in the user's locale.
+    static int dateColumnWidth(const QFont& font);
+    // The details' font for a row drawn at `font` (the view's).
+    static QFont detailFont(const QFont& font);
+    // Where a row's date is written: its column, narrowed only to the room the row has.
+    static QRect dateRect(const QRect& row, const QFont& font, const ListHistoryRowLook& look);
 
 private:
     ListHistoryRowsModel* m_model;

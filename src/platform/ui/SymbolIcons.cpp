@@ -28,9 +28,34 @@ void ensureTheme() {
         QIcon::setFallbackThemeName(symbols::installedTheme);
 }
 
+// Symbols drawn here before any theme's: the themes' pictures of these names show something
+// else at row size (a link being inserted, a compass), so the application's own drawing is the
+// one every window shows.
+bool drawnHereFirst(const QString& name) {
+    return name == QLatin1String("link") || name == QLatin1String("globe");
+}
+
 // The symbol drawn in a 16 × 16 box.
 void draw(QPainter& p, const QString& name) {
-    if (name == symbols::xmarkCircle) {
+    if (drawnHereFirst(name)) {
+        // As heavy as the theme's symbols beside them.
+        QPen pen = p.pen();
+        pen.setWidthF(1.6);
+        p.setPen(pen);
+    }
+    if (name == QLatin1String("link")) {
+        // Two chain links, across the box from lower left to upper right.
+        p.save();
+        p.translate(8, 8);
+        p.rotate(-45);
+        p.drawRoundedRect(QRectF(-7.2, -2.7, 8.4, 5.4), 2.7, 2.7);
+        p.drawRoundedRect(QRectF(-1.2, -2.7, 8.4, 5.4), 2.7, 2.7);
+        p.restore();
+    } else if (name == QLatin1String("globe")) {
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.drawEllipse(QRectF(5.2, 1.5, 5.6, 13));
+        p.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
+    } else if (name == symbols::xmarkCircle) {
         p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
         p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
         p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
@@ -197,9 +222,12 @@ QIcon paintedIcon(const QString& symbolName, const QColor& colour, int size) {
         return {};
     QIcon icon;
     for (const qreal ratio : {1.0, 2.0}) {
-        // A shipped vector icon, tinted, before the hand-drawn glyphs.
+        // A shipped vector icon, tinted, before the hand-drawn glyphs (but for the ones drawn
+        // here first).
         const QImage shipped =
-            symbolimages::render(symbolName, static_cast<int>(size * ratio), colour);
+            drawnHereFirst(symbolName)
+                ? QImage()
+                : symbolimages::render(symbolName, static_cast<int>(size * ratio), colour);
         if (!shipped.isNull()) {
             QPixmap pixmap = QPixmap::fromImage(shipped);
             pixmap.setDevicePixelRatio(ratio);
@@ -224,6 +252,8 @@ QIcon icon(const QString& symbolName, const QColor& colour) {
     const QString theme = themeName(symbolName);
     if (theme.isEmpty())
         return {};
+    if (drawnHereFirst(symbolName))
+        return paintedIcon(symbolName, colour);
     QIcon themed = themedIcon(theme, {}, colour);
     // A theme icon that names only sizes it cannot draw (a vector file without the engine) is
     // no icon.

@@ -5,7 +5,8 @@
 // is painted here, as a template in the given colour. A name outside the table gives an empty
 // icon. A symbolic theme icon ("…-symbolic", drawn in one grey for a light background) takes
 // the given colour, or the palette's text colour, so that it reads on a dark or high-contrast
-// palette as on a light one.
+// palette as on a light one. A few symbols whose theme pictures show something else ("link",
+// "globe") are always drawn here.
 
 #include <QColor>
 #include <QIcon>
