@@ -124,7 +124,7 @@ inline QString addConnection() {
 }
 inline QString noUploadsText() {
     return QStringLiteral(
-        "Drop a file on the icon in the menu bar or take a screenshot; its link lands on "
+        "Drop a file on the tray icon or take a screenshot; its link lands on "
         "your clipboard.");
 }
 inline QString userGuide() {

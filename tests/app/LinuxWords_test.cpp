@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -27,16 +28,9 @@ struct Allowed {
     const char* text; // a part of the text that holds the word
 };
 
-// Texts that keep their word, each with its reason.
-const Allowed kAllowed[] = {
-    // The origin of a file exported by another edition is a fact about the file.
-    {"LegacyConnectionTexts.h", "exported with an older version of Skyvessel for macOS"},
-    // The sync page's and its alerts' sentences are reworded with the sync folder's texts.
-    {"SyncTexts.h", "This Mac does not seem to be logged in to iCloud."},
-    {"SyncPageTexts.h", "This Mac does not seem to be logged in to iCloud Drive."},
-    // The popover's empty state is reworded with the first-run texts.
-    {"PopoverTexts.h", "Drop a file on the icon in the menu bar"},
-};
+// Texts that keep their word, each with its reason (none today: a type's name or a file's origin
+// would be added here with why).
+const std::vector<Allowed> kAllowed = {};
 
 bool allowed(const QString& file, const QString& text) {
     for (const Allowed& a : kAllowed)
