@@ -274,17 +274,7 @@ void SurveyViewModel::failed(const QString& reason) {
     alert.text = reason;
     alert.style = AlertStyle::Warning;
     alert.window = QStringLiteral("survey");
-    QPointer<SurveyViewModel> self(this);
-    auto done = [self](const AlertResponse&) {
-        if (!self)
-            return;
-        self->m_sending = false;
-        Q_EMIT self->sendingChanged();
-    };
-    if (m_services.alerts)
-        m_services.alerts->show(alert, done);
-    else
-        done({});
+    endSending(alert, false);
 }
 
 void SurveyViewModel::finish() {
@@ -294,13 +284,18 @@ void SurveyViewModel::finish() {
     alert.title = QStringLiteral("Thank you very much for your support!");
     alert.style = AlertStyle::Informational;
     alert.window = QStringLiteral("survey");
+    endSending(alert, true);
+}
+
+void SurveyViewModel::endSending(const Alert& alert, bool closeAfter) {
     QPointer<SurveyViewModel> self(this);
-    auto done = [self](const AlertResponse&) {
+    auto done = [self, closeAfter](const AlertResponse&) {
         if (!self)
             return;
         self->m_sending = false;
         Q_EMIT self->sendingChanged();
-        self->close();
+        if (closeAfter)
+            self->close();
     };
     if (m_services.alerts)
         m_services.alerts->show(alert, done);

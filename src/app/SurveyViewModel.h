@@ -7,6 +7,7 @@
 // and leaves the survey unsent with its window open.
 
 #include "app/ShellServices.h"
+#include "platform/AlertService.h"
 #include "platform/Dict.h"
 #include "platform/Error.h"
 #include "platform/WindowModel.h"
@@ -56,6 +57,8 @@ Q_SIGNALS:
 private:
     void finish();
     void failed(const QString& reason);
+    // The alert that ends a send, then the window's sending state off (and the window closed).
+    void endSending(const Alert& alert, bool closeAfter);
 
     ShellServices m_services;
     bool m_sending = false;

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 
 namespace sv::desktopentry {
 
@@ -181,9 +182,12 @@ QString defaultEntryFor(const QString& file) {
     return QString::fromUtf8(ran->standardOutput).trimmed().section(QLatin1Char(';'), 0, 0);
 }
 
-QSet<QString> declaredSchemes() {
-    QSet<QString> schemes;
-    QSet<QString> seen; // desktop entry ids: the first folder's entry wins
+namespace {
+
+// Every installed desktop entry that is not hidden, once by its id (the first folder's entry
+// wins), with its path.
+void forEachEntry(const std::function<void(const QString& id, const QString& path)>& visit) {
+    QSet<QString> seen;
     for (const QString& folder : dataFolders()) {
         const QString applications = folder + QStringLiteral("/applications");
         QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files,
@@ -195,47 +199,42 @@ QSet<QString> declaredSchemes() {
             if (seen.contains(id))
                 continue;
             seen.insert(id);
-            if (entryValue(path, QLatin1String("Hidden")) == QLatin1String("true"))
-                continue;
-            const QString types = entryValue(path, QLatin1String("MimeType"));
-            for (const QString& type : types.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-                const QString t = type.trimmed().toLower();
-                if (t.startsWith(QLatin1String("x-scheme-handler/")) && t.size() > 17)
-                    schemes.insert(t.mid(17));
-            }
+            if (entryValue(path, QLatin1String("Hidden")) != QLatin1String("true"))
+                visit(id, path);
         }
     }
+}
+
+} // namespace
+
+QSet<QString> declaredSchemes() {
+    QSet<QString> schemes;
+    forEachEntry([&](const QString&, const QString& path) {
+        const QString types = entryValue(path, QLatin1String("MimeType"));
+        for (const QString& type : types.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString t = type.trimmed().toLower();
+            if (t.startsWith(QLatin1String("x-scheme-handler/")) && t.size() > 17)
+                schemes.insert(t.mid(17));
+        }
+    });
     return schemes;
 }
 
 QList<Application> applicationsFor(const QString& mimeType) {
     QList<Application> found;
-    QSet<QString> seen;
     const QString wanted = mimeType.toLower();
-    for (const QString& folder : dataFolders()) {
-        const QString applications = folder + QStringLiteral("/applications");
-        QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QString id = QDir(applications).relativeFilePath(path);
-            id.replace(QLatin1Char('/'), QLatin1Char('-'));
-            if (seen.contains(id))
-                continue;
-            seen.insert(id);
-            if (entryValue(path, QLatin1String("Hidden")) == QLatin1String("true") ||
-                entryValue(path, QLatin1String("NoDisplay")) == QLatin1String("true"))
-                continue;
-            const QStringList types = entryValue(path, QLatin1String("MimeType"))
-                                          .toLower()
-                                          .split(QLatin1Char(';'), Qt::SkipEmptyParts);
-            if (std::none_of(types.begin(), types.end(),
-                             [&](const QString& t) { return t.trimmed() == wanted; }))
-                continue;
-            const QString name = entryValue(path, QLatin1String("Name"));
-            found.append({id, name.isEmpty() ? QFileInfo(path).completeBaseName() : name});
-        }
-    }
+    forEachEntry([&](const QString& id, const QString& path) {
+        if (entryValue(path, QLatin1String("NoDisplay")) == QLatin1String("true"))
+            return;
+        const QStringList types = entryValue(path, QLatin1String("MimeType"))
+                                      .toLower()
+                                      .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (std::none_of(types.begin(), types.end(),
+                         [&](const QString& t) { return t.trimmed() == wanted; }))
+            return;
+        const QString name = entryValue(path, QLatin1String("Name"));
+        found.append({id, name.isEmpty() ? QFileInfo(path).completeBaseName() : name});
+    });
     std::sort(found.begin(), found.end(), [](const Application& a, const Application& b) {
         return QString::localeAwareCompare(a.name, b.name) < 0;
     });

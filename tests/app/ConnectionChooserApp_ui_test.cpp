@@ -29,18 +29,14 @@ protected:
         env.insert(QStringLiteral("SV_ENABLE_LOCAL_BRANCH"), QStringLiteral("1"));
         env.insert(QStringLiteral("SV_NOTIFICATION_LOG"), notificationLog());
         // A returning user who asks to be asked, with one folder on this machine as a connection.
-        for (const QStringList& write :
-             {QStringList{"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "firstLaunchOfSkyvessel6", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "hasSeenLatestWhatsNew_8", "true", "--type", "bool"},
-              QStringList{"secure", "write", "alwaysAskForConnection", "true", "--type", "bool"},
-              QStringList{"connections", "add", "local", "--name", "Here", "--field",
-                          "savePath=" + published()}}) {
-            const ProcessRun run = m_app.svtool(write);
-            ASSERT_EQ(run.exitCode, 0)
-                << write.join(' ').toStdString() << ": " << run.err.toStdString();
-        }
+        ASSERT_TRUE(
+            m_app.svtoolAll(RunningApp::returningUser() +
+                                QList<QStringList>{{"secure", "write", "alwaysAskForConnection",
+                                                    "true", "--type", "bool"},
+                                                   {"connections", "add", "local", "--name", "Here",
+                                                    "--field", "savePath=" + published()}},
+                            &why))
+            << why;
         ASSERT_TRUE(m_app.start(&why)) << why;
     }
 

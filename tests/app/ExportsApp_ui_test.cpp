@@ -47,12 +47,7 @@ protected:
         ASSERT_TRUE(m_app.start(&why)) << why;
     }
 
-    static QList<QStringList> firstStartSeen() {
-        return {{"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"},
-                {"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"},
-                {"defaults", "write", "firstLaunchOfSkyvessel6", "true", "--type", "bool"},
-                {"defaults", "write", "hasSeenLatestWhatsNew_8", "true", "--type", "bool"}};
-    }
+    static QList<QStringList> firstStartSeen() { return RunningApp::returningUser(); }
     // Synced settings of several kinds, away from their defaults: plain ones and one the
     // encrypted store holds. Each is {store, key, value, type}.
     static QList<QStringList> settingsToCarry() {
@@ -115,8 +110,7 @@ protected:
     RunningApp m_app;
 };
 
-TEST_F(ExportsInTheApp,
-       ATypedPassphraseWritesAPrivateFileThatAnotherInstallationImports) {
+TEST_F(ExportsInTheApp, ATypedPassphraseWritesAPrivateFileThatAnotherInstallationImports) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(exported()).path()));
     const ProcessRun show =
         m_app.run(programPath("skyvessel"), {"--show", "settings:VC_Sync:export"});

@@ -61,16 +61,7 @@ protected:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("DISPLAY"), m_display.name());
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(GetParam()));
-        for (const QStringList& write :
-             {QStringList{"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "firstLaunchOfSkyvessel6", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "hasSeenLatestWhatsNew_8", "true", "--type",
-                          "bool"}}) {
-            const ProcessRun run = m_app.svtool(write);
-            ASSERT_EQ(run.exitCode, 0)
-                << write.join(' ').toStdString() << ": " << run.err.toStdString();
-        }
+        ASSERT_TRUE(m_app.svtoolAll(RunningApp::returningUser(), &why)) << why;
         QImage deep(800, 600, QImage::Format_RGBA64);
         deep.fill(QColor(30, 110, 200));
         QImage photo(2400, 1600, QImage::Format_RGB32);

@@ -25,28 +25,23 @@ protected:
         QProcessEnvironment& env = m_app.environment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("DISPLAY"), m_display.name());
-        QList<QStringList> writes{
-            {"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"},
-            {"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"},
-            {"defaults", "write", "firstLaunchOfSkyvessel6", "true", "--type", "bool"},
-            {"defaults", "write", "hasSeenLatestWhatsNew_8", "true", "--type", "bool"}};
-        writes += moreSetUp();
-        for (const QStringList& write : writes) {
-            const ProcessRun run = m_app.svtool(write);
-            ASSERT_EQ(run.exitCode, 0) << write.join(' ').toStdString() << ": " << run.err.toStdString();
-        }
+        ASSERT_TRUE(m_app.svtoolAll(RunningApp::returningUser() + moreSetUp(), &why)) << why;
         ASSERT_TRUE(m_app.start(&why)) << why;
     }
 
     ProcessRun x(const QStringList& arguments) const {
-        return runProcess(QStringLiteral("xdotool"), arguments, {}, false, m_display.environment(), 20000);
+        return runProcess(QStringLiteral("xdotool"), arguments, {}, false, m_display.environment(),
+                          20000);
     }
     // The first visible window whose title is `title` (0: none).
     qulonglong windowNamed(const QString& title) const {
-        const ProcessRun found = x({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
+        const ProcessRun found =
+            x({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
         return found.exitCode == 0 ? found.text().split('\n').first().toULongLong() : 0;
     }
-    qulonglong activeWindow() const { return x({"getactivewindow"}).text().trimmed().toULongLong(); }
+    qulonglong activeWindow() const {
+        return x({"getactivewindow"}).text().trimmed().toULongLong();
+    }
 
     XvfbDisplay m_display;
     RunningApp m_app;

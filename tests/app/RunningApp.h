@@ -5,9 +5,8 @@
 // in the test's HOME. Helpers run svtool, sv and second starts in the same environment.
 
 #include "TestEnvironment.h"
-#include "support/ProcessRun.h"
-
 #include "platform/Paths.h"
+#include "support/ProcessRun.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -86,6 +85,25 @@ public:
         return run(programPath("svtool"), arguments);
     }
     ProcessRun sv(const QStringList& arguments) const { return run(programPath("sv"), arguments); }
+    // svtool runs one after the other; false, with the refused one and why, at the first that
+    // fails.
+    bool svtoolAll(const QList<QStringList>& runs, std::string* why) const {
+        for (const QStringList& arguments : runs) {
+            const ProcessRun ran = svtool(arguments);
+            if (ran.exitCode != 0) {
+                *why = (arguments.join(' ') + QStringLiteral(": ") + ran.err).toStdString();
+                return false;
+            }
+        }
+        return true;
+    }
+    // The defaults of a returning user: the agreement, the welcome and what is new all seen.
+    static QList<QStringList> returningUser() {
+        return {{"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"},
+                {"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"},
+                {"defaults", "write", "firstLaunchOfSkyvessel6", "true", "--type", "bool"},
+                {"defaults", "write", "hasSeenLatestWhatsNew_8", "true", "--type", "bool"}};
+    }
     // A second start with a URL, as the desktop hands over a redirect.
     ProcessRun open(const QString& url) const { return run(programPath("skyvessel"), {url}); }
 

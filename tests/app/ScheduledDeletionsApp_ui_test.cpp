@@ -33,14 +33,7 @@ protected:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("DISPLAY"), m_display.name());
         env.insert(QStringLiteral("SV_NOTIFICATION_LOG"), notificationLog());
-        for (const QStringList& write :
-             {QStringList{"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "firstLaunchOfSkyvessel6", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "hasSeenLatestWhatsNew_8", "true", "--type", "bool"}}) {
-            const ProcessRun run = m_app.svtool(write);
-            ASSERT_EQ(run.exitCode, 0) << write.join(' ').toStdString() << ": " << run.err.toStdString();
-        }
+        ASSERT_TRUE(m_app.svtoolAll(RunningApp::returningUser(), &why)) << why;
         {
             HistoryStore store;
             ASSERT_TRUE(store.initCoreData());
@@ -72,14 +65,16 @@ protected:
     }
     // The window with that exact title on the display, or 0 when none is mapped.
     qulonglong visible(const QString& title) const {
-        const ProcessRun found = x("xdotool", {"search", "--onlyvisible", "--name",
-                                               QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+        const ProcessRun found =
+            x("xdotool", {"search", "--onlyvisible", "--name",
+                          QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
         return found.exitCode == 0 ? found.text().split('\n').first().toULongLong() : 0;
     }
     QSize size(qulonglong window) const {
         const QString info = x("xwininfo", {"-id", QString::number(window)}).text();
         const auto number = [&info](const QString& label) {
-            const QRegularExpressionMatch m = QRegularExpression(label + QStringLiteral(":\\s+(\\d+)")).match(info);
+            const QRegularExpressionMatch m =
+                QRegularExpression(label + QStringLiteral(":\\s+(\\d+)")).match(info);
             return m.hasMatch() ? m.captured(1).toInt() : 0;
         };
         return {number(QStringLiteral("Width")), number(QStringLiteral("Height"))};
@@ -94,7 +89,8 @@ protected:
             upload->identifier = QStringLiteral("layout");
             upload->url = QStringLiteral("https://x.test/layout");
             upload->autodeleteType = 1;
-            return std::optional<QList<HistoryStore::UploadPtr>>(QList<HistoryStore::UploadPtr>{upload});
+            return std::optional<QList<HistoryStore::UploadPtr>>(
+                QList<HistoryStore::UploadPtr>{upload});
         };
         ScheduledDeletionsWindow window(new ScheduledDeletionsViewModel(std::move(services)));
         window.show();
@@ -121,22 +117,30 @@ TEST_F(ScheduledDeletionsInTheApp, ShowUploadInHistoryOpensTheHistoryWindowOnThe
     const QPoint at = showButtonAt(windowSize);
 
     ASSERT_EQ(x("xdotool", {"windowactivate", "--sync", QString::number(window)}).exitCode, 0);
-    ASSERT_EQ(x("xdotool", {"mousemove", "--sync", "--window", QString::number(window), QString::number(at.x()),
-                            QString::number(at.y()), "click", "1"})
+    ASSERT_EQ(x("xdotool", {"mousemove", "--sync", "--window", QString::number(window),
+                            QString::number(at.x()), QString::number(at.y()), "click", "1"})
                   .exitCode,
               0);
-    ASSERT_TRUE(waitUntil([] { return !posted(QStringLiteral("HistoryUploadWithId")).isEmpty(); }, 30000))
+    ASSERT_TRUE(
+        waitUntil([] { return !posted(QStringLiteral("HistoryUploadWithId")).isEmpty(); }, 30000))
         << readFile(notificationLog()).toStdString();
     const QList<QJsonObject> opened = posted(QStringLiteral("ShowHistoryWindow"));
     const QList<QJsonObject> shown = posted(QStringLiteral("HistoryUploadWithId"));
     ASSERT_EQ(opened.size(), 1);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown.first().value(QStringLiteral("userInfo")).toObject().value(QStringLiteral("object")).toString(),
+    EXPECT_EQ(shown.first()
+                  .value(QStringLiteral("userInfo"))
+                  .toObject()
+                  .value(QStringLiteral("object"))
+                  .toString(),
               kIdentifier);
-    const QDateTime first = QDateTime::fromString(opened.first().value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
-    const QDateTime second = QDateTime::fromString(shown.first().value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+    const QDateTime first = QDateTime::fromString(
+        opened.first().value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
+    const QDateTime second = QDateTime::fromString(
+        shown.first().value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
     EXPECT_GE(first.msecsTo(second), 100);
-    EXPECT_TRUE(waitUntil([this] { return visible(QStringLiteral("Upload History")) != 0; }, 30000));
+    EXPECT_TRUE(
+        waitUntil([this] { return visible(QStringLiteral("Upload History")) != 0; }, 30000));
 }
 
 } // namespace

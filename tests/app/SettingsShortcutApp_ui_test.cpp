@@ -24,17 +24,12 @@ protected:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("DISPLAY"), m_display.name());
         env.insert(QStringLiteral("SV_ENABLE_LOCAL_BRANCH"), QStringLiteral("1"));
-        for (const QStringList& write :
-             {QStringList{"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "firstLaunchOfSkyvessel6", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "hasSeenLatestWhatsNew_8", "true", "--type", "bool"},
-              QStringList{"connections", "add", "local", "--name", "Here", "--field",
-                          "savePath=" + published()}}) {
-            const ProcessRun run = m_app.svtool(write);
-            ASSERT_EQ(run.exitCode, 0)
-                << write.join(' ').toStdString() << ": " << run.err.toStdString();
-        }
+        ASSERT_TRUE(
+            m_app.svtoolAll(RunningApp::returningUser() +
+                                QList<QStringList>{{"connections", "add", "local", "--name", "Here",
+                                                    "--field", "savePath=" + published()}},
+                            &why))
+            << why;
         ASSERT_TRUE(m_app.start(&why)) << why;
     }
 
@@ -43,7 +38,8 @@ protected:
         return runProcess(program, arguments, {}, false, m_display.environment(), 20000);
     }
     qulonglong settingsWindow() const {
-        const ProcessRun found = x("xdotool", {"search", "--onlyvisible", "--name", "^Preferences$"});
+        const ProcessRun found =
+            x("xdotool", {"search", "--onlyvisible", "--name", "^Preferences$"});
         return found.exitCode == 0 ? found.text().split('\n').first().toULongLong() : 0;
     }
     bool stored() const {

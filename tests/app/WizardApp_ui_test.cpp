@@ -32,16 +32,7 @@ protected:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("DISPLAY"), m_display.name());
         env.insert(QStringLiteral("SV_NOTIFICATION_LOG"), notificationLog());
-        for (const QStringList& write :
-             {QStringList{"defaults", "write", "hasAcceptedEula", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "WelcomeSkyvessel5Seen", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "firstLaunchOfSkyvessel6", "true", "--type", "bool"},
-              QStringList{"defaults", "write", "hasSeenLatestWhatsNew_8", "true", "--type",
-                          "bool"}}) {
-            const ProcessRun run = m_app.svtool(write);
-            ASSERT_EQ(run.exitCode, 0)
-                << write.join(' ').toStdString() << ": " << run.err.toStdString();
-        }
+        ASSERT_TRUE(m_app.svtoolAll(RunningApp::returningUser(), &why)) << why;
     }
     void start() {
         std::string why;
@@ -175,7 +166,10 @@ TEST_F(WizardInTheApp, APassphraseTypedIntoTheImportPromptImportsTheConnection) 
     // The windows the application shows of its own (the tray's stand-in, up once the program
     // has started on this display without a tray, and the like).
     ASSERT_TRUE(waitUntil([&] {
-        return !x("xdotool", {"search", "--onlyvisible", "--name", "^Skyvessel$"}).text().trimmed().isEmpty();
+        return !x("xdotool", {"search", "--onlyvisible", "--name", "^Skyvessel$"})
+                    .text()
+                    .trimmed()
+                    .isEmpty();
     }));
     const QStringList before = boxes();
     const auto newBox = [&](const QString& not_) {

@@ -10,7 +10,10 @@
 namespace sv {
 
 DialogWindow::DialogWindow(WindowModel* model, QWidget* parent)
-    : QDialog(parent), m_model(model), m_frame(this, model), m_layout(new QVBoxLayout(this)) {
+    : QDialog(parent)
+    , m_model(model)
+    , m_frame(this, model)
+    , m_layout(new QVBoxLayout(this)) {
     if (!m_model->parent())
         m_model->setParent(this);
     setWindowTitle(m_model->windowTitle());
@@ -31,15 +34,7 @@ QDialogButtonBox* DialogWindow::buttonBox() {
 
 bool DialogWindow::event(QEvent* event) {
     const bool handled = QDialog::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-        m_frame.settle();
-        break;
-    default:
-        break;
-    }
+    m_frame.noteEvent(event);
     return handled;
 }
 

@@ -11,7 +11,9 @@
 namespace sv {
 
 DocumentWindow::DocumentWindow(WindowModel* model, QWidget* parent)
-    : QMainWindow(parent), m_model(model), m_frame(this, model) {
+    : QMainWindow(parent)
+    , m_model(model)
+    , m_frame(this, model) {
     if (!m_model->parent())
         m_model->setParent(this);
     setWindowTitle(m_model->windowTitle());
@@ -22,15 +24,7 @@ DocumentWindow::DocumentWindow(WindowModel* model, QWidget* parent)
 
 bool DocumentWindow::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-        m_frame.settle();
-        break;
-    default:
-        break;
-    }
+    m_frame.noteEvent(event);
     return handled;
 }
 

@@ -282,20 +282,7 @@ namespace {
 
 QIcon tintedIcon(const QString& symbolName, const QColor& colour, int size) {
     const QIcon source = icon(symbolName, colour);
-    if (source.isNull())
-        return {};
-    QIcon tinted;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap = source.pixmap(QSize(size, size), ratio);
-        if (pixmap.isNull())
-            continue;
-        QPainter p(&pixmap);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(QRect(QPoint(0, 0), pixmap.size()), colour);
-        p.end();
-        tinted.addPixmap(pixmap);
-    }
-    return tinted;
+    return source.isNull() ? QIcon() : inColour(source, colour, size);
 }
 
 } // namespace

@@ -23,7 +23,9 @@ QRect availableArea(const QWidget* window) {
 
 } // namespace
 
-WindowFrame::WindowFrame(QWidget* window, WindowModel* model) : m_window(window), m_model(model) {}
+WindowFrame::WindowFrame(QWidget* window, WindowModel* model)
+    : m_window(window)
+    , m_model(model) {}
 
 QSize WindowFrame::fitted(QSize wanted, QSize minimum, QSize available) {
     const QSize cap(available.width() * 9 / 10, available.height() * 9 / 10);
@@ -33,8 +35,10 @@ QSize WindowFrame::fitted(QSize wanted, QSize minimum, QSize available) {
 QPoint WindowFrame::centredIn(const QRect& frame, const QRect& area) {
     QRect placed(QPoint(0, 0), frame.size());
     placed.moveCenter(area.center());
-    const int x = std::clamp(placed.x(), area.left(), std::max(area.left(), area.right() + 1 - placed.width()));
-    const int y = std::clamp(placed.y(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height()));
+    const int x = std::clamp(placed.x(), area.left(),
+                             std::max(area.left(), area.right() + 1 - placed.width()));
+    const int y = std::clamp(placed.y(), area.top(),
+                             std::max(area.top(), area.bottom() + 1 - placed.height()));
     return {x, y};
 }
 
@@ -45,7 +49,8 @@ void WindowFrame::centreOnPointerScreen(QWidget* window) {
     if (!screen)
         return;
     // The frame's size where the window manager has told it, else the window's own.
-    const QRect frame = window->frameGeometry().isValid() ? window->frameGeometry() : window->geometry();
+    const QRect frame =
+        window->frameGeometry().isValid() ? window->frameGeometry() : window->geometry();
     const QPoint corner = centredIn(frame, screen->availableGeometry());
     // move() places the frame's corner.
     window->move(corner);
@@ -58,8 +63,9 @@ QString WindowFrame::defaultsKey(const QString& windowName) {
 QRect WindowFrame::keptGeometry() const {
     if (!m_model || !m_model->keepsGeometry() || m_window->objectName().isEmpty())
         return {};
-    const QStringList parts =
-        UserDefaults::standard().stringForKey(defaultsKey(m_window->objectName())).split(QLatin1Char(' '));
+    const QStringList parts = UserDefaults::standard()
+                                  .stringForKey(defaultsKey(m_window->objectName()))
+                                  .split(QLatin1Char(' '));
     if (parts.size() != 4)
         return {};
     bool ok[4];
@@ -172,14 +178,27 @@ void WindowFrame::settle() {
         m_window->move(m_window->pos() + (to - frame.topLeft()));
 }
 
+void WindowFrame::noteEvent(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        settle();
+        break;
+    default:
+        break;
+    }
+}
+
 void WindowFrame::remember() const {
     if (!m_window || !m_prepared || !m_model || !m_model->keepsGeometry() ||
         m_window->objectName().isEmpty())
         return;
     // The frame's corner (where move() puts it) and the window's own size.
     const QRect g(m_window->pos(), m_window->size());
-    UserDefaults::standard().setString(defaultsKey(m_window->objectName()),
-                                       QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
+    UserDefaults::standard().setString(
+        defaultsKey(m_window->objectName()),
+        QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
 }
 
 bool WindowFrame::prepareWindow(QWidget* window, bool* placed) {

@@ -8,6 +8,7 @@
 // showing, the whole frame, title bar included, is moved onto the screen's free area. Nothing
 // gets a fixed size; a dialog whose text wraps cannot be made so small that a line is cut.
 
+#include <QEvent>
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -45,6 +46,8 @@ public:
     // lie wholly on its screen's free area (the place worked out before showing knew only the
     // window's own size). Later moves are the user's and stay.
     void settle();
+    // settle() on the events that can tell the frame: a showing, a move, a resize.
+    void noteEvent(const QEvent* event);
     // Where a frame goes to lie wholly on `area`, moved as little as needed; its top left
     // corner stays on the area when the frame is larger than it.
     static QPoint placedWithin(const QRect& frame, const QRect& area);
