@@ -115,9 +115,6 @@ inline constexpr Skip davLink{Skip::NotYetCovered,
 inline constexpr Skip privateContainer{Skip::NotYetCovered,
                                        "the suite's Azurite container is private (the project's "
                                        "Azure client makes no public containers)"};
-inline constexpr Skip scpPart{Skip::NotYetCovered,
-                              "a cut SCP upload leaves its hidden part file on the server; unlike "
-                              "SFTP, the SCP branches do not remove it at the next upload"};
 inline constexpr Skip providerLink{Skip::NotApplicable,
                                    "the shared link is on the provider's web site, which the fake "
                                    "of its API does not serve"};
@@ -150,12 +147,6 @@ inline std::map<Case, Skip> serverSkips() {
     return {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::configuredLink}};
 }
 
-inline std::map<Case, Skip> scpSkips() {
-    auto skips = serverSkips();
-    skips.emplace(Case::CutConnection, reasons::scpPart);
-    return skips;
-}
-
 // A drive whose client sends a file in one request and links it on the provider's site.
 inline std::map<Case, Skip> driveSkips() {
     return {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::providerLink}};
@@ -172,8 +163,8 @@ inline const std::vector<Row>& rows() {
           {Case::CutConnection, reasons::noConnection},
           {Case::NonsenseAnswer, reasons::noAnswer}}},
         {"sftp", P::Sshd, "OpenSSH sshd", serverSkips()},
-        {"scp-new", P::Sshd, "OpenSSH sshd", scpSkips()},
-        {"scp", P::Sshd, "OpenSSH sshd", scpSkips()},
+        {"scp-new", P::Sshd, "OpenSSH sshd", serverSkips()},
+        {"scp", P::Sshd, "OpenSSH sshd", serverSkips()},
         {"ftp", P::PureFtpd, "pure-ftpd", serverSkips()},
         {"webdav", P::ModDav, "Apache mod_dav",
          {{Case::LargeFile, reasons::oneRequest}, {Case::Link, reasons::davLink}}},
