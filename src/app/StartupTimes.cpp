@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -37,9 +38,20 @@ double processStartMs() {
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// A starter that read the boot clock just before executing the program may give it as the value
+// "exec=MILLISECONDS": exact where the kernel's own record is not.
+double execMs(const char* value) {
+    if (std::strncmp(value, "exec=", 5) != 0)
+        return processStartMs();
+    char* end = nullptr;
+    const double given = std::strtod(value + 5, &end);
+    return end != value + 5 && given > 0 ? given : processStartMs();
+}
+
 struct Clock {
-    bool on = std::getenv("SV_STARTUP_TIMES") != nullptr;
-    double exec = on ? processStartMs() : 0;
+    const char* value = std::getenv("SV_STARTUP_TIMES");
+    bool on = value != nullptr;
+    double exec = on ? execMs(value) : 0;
     double main = on ? nowMs(CLOCK_BOOTTIME) : 0;
 };
 

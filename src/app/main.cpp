@@ -125,16 +125,16 @@ int main(int argc, char** argv) {
     // What libcrypto makes on first use is made while the application connects to the window
     // system, not on the way to the keyring's answer (the keyring's session is encrypted).
     const std::future<void> cryptoWarm = std::async(std::launch::async, &sv::crypto::warmUp);
-    sv::startuptimes::mark("application");
-    QApplication app(argc, argv);
-    sv::startuptimes::mark("application made");
-    // The keyring answers while the tray icon is set up; the start-up step that needs the secret
-    // waits for it (and ends the start when there is none, as ever). Asked only now: a lookup
-    // running while the application connects to the window system makes that connection a third
-    // slower.
+    // The keyring answers while the application connects to the window system; the start-up step
+    // that needs the secret waits for it (and ends the start when there is none, as ever). Asked
+    // only once the application is made, the lookup shares the bus with the tray icon's set-up and
+    // the secret comes later: the connection's few milliseconds more cost less than that wait.
     sv::Keyring& keyring = sv::Keyring::shared();
     const std::shared_future<sv::Result<QString>> applicationSecret =
         sv::AppStartup::lookUpApplicationSecret(keyring);
+    sv::startuptimes::mark("application");
+    QApplication app(argc, argv);
+    sv::startuptimes::mark("application made");
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -37,12 +37,7 @@ void UserNotificationCenter::setCurrent(std::shared_ptr<UserNotificationCenter> 
 }
 
 DBusUserNotificationCenter::DBusUserNotificationCenter(QDBusConnection connection)
-    : m_connection(std::move(connection)) {
-    m_connection.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                         SLOT(onActionInvoked(uint, QString)));
-    m_connection.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                         SLOT(onNotificationClosed(uint, uint)));
-}
+    : m_connection(std::move(connection)) {}
 
 DBusUserNotificationCenter::~DBusUserNotificationCenter() = default;
 
@@ -57,6 +52,15 @@ Status DBusUserNotificationCenter::add(const UserNotificationRequest& request) {
         hints.insert(QStringLiteral("suppress-sound"), true);
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("skyvessel"));
 
+    // The server's signals only ever concern notifications this program has posted, so they are
+    // listened to from the first one on: subscribing to a named sender asks the bus for its owner,
+    // a round trip that start-up need not wait for.
+    std::call_once(m_listening, [this] {
+        m_connection.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                             SLOT(onActionInvoked(uint, QString)));
+        m_connection.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                             SLOT(onNotificationClosed(uint, uint)));
+    });
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call << kAppName << uint(0) << QString() << request.title << request.body << request.actions

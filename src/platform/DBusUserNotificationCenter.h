@@ -45,6 +45,7 @@ private:
     ActionHandler m_actionHandler;
     ClosedHandler m_closedHandler;
     std::atomic<bool> m_saidUnavailable{false};
+    std::once_flag m_listening;
 };
 
 } // namespace sv
