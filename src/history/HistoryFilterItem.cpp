@@ -43,6 +43,10 @@ QIcon HistoryFilterItem::getIcon() const {
     }
     if (!icon.isEmpty() && !icon.contains(QLatin1Char('/')) && QFile::exists(bundledImage(icon)))
         return QIcon(bundledImage(icon));
+    // "_blank" is a blank page: a file of a type the desktop has no icon for. Anything else
+    // without a picture of its own (a connection that is gone) shows none.
+    if (type != FileType)
+        return {};
     return QIcon(bundledImage(QStringLiteral("_blank")));
 }
 

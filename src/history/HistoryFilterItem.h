@@ -33,7 +33,8 @@ struct HistoryFilterItem {
     // Needs a QGuiApplication.
     QIcon getOsIcon() const;
     // The file type's icon for kind 0 when there is one; otherwise the bundled image named by
-    // `icon`, or "_blank" when there is no such image.
+    // `icon`, or for a file type "_blank" (a blank page) when there is no such image; a null
+    // icon for the other kinds.
     QIcon getIcon() const;
 };
 

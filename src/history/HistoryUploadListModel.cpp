@@ -151,6 +151,7 @@ HistoryRowLook HistoryUploadListModel::look(int row) const {
     if (const std::optional<Connection> connection = m_model.connectionOf(upload)) {
         look.connectionName = connection->name;
         look.connectionIcon = connection->icon;
+        look.connectionType = connection->type;
     }
     const UploadDevice device = HistoryRecordActions::uploadDevice(upload);
     if (device.name) {

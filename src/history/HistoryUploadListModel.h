@@ -26,6 +26,7 @@ struct HistoryRowLook {
     QString age;
     QString connectionName; // empty: no connection part
     QString connectionIcon; // bundled image name
+    QString connectionType; // the connection's kind: its provider's mark or the kind's symbol
     QString deviceSymbol;   // empty: no device part
     QString deviceName;
     QString deviceHelp;

@@ -392,7 +392,8 @@ std::optional<Connection> HistoryViewModel::connectionOf(const UploadPtr& upload
     const QVariant name = record.value(QStringLiteral("name"));
     if (name.typeId() != QMetaType::QString)
         return std::nullopt;
-    return Connection{name.toString(), popoverlook::smallImageNameForConnection(record)};
+    return Connection{name.toString(), popoverlook::smallImageNameForConnection(record),
+                      record.value(QStringLiteral("uploadMethod")).toString()};
 }
 
 // Per record.

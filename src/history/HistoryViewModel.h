@@ -27,6 +27,7 @@ namespace sv {
 struct Connection {
     QString name;
     QString icon;
+    QString type; // its kind ("uploadMethod"), which picks the mark or symbol the rows show
 };
 
 class HistoryViewModel : public QObject {

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -210,6 +211,11 @@ TEST_F(SafeWindow, TheFormCarriesTheChoicesAndAnAnswerClosesTheWindowWithTheLink
     EXPECT_EQ(w.dateField()->minimumDate(), QDateTime::currentDateTime().addSecs(60).date());
     EXPECT_EQ(w.dateField()->date(), QDateTime::currentDateTime().addSecs(604800).date());
     EXPECT_FALSE(w.busyBar()->isVisible());
+    // The help button stands in the button row, at its far left.
+    const QWidget* help = w.findChild<QToolButton*>(QStringLiteral("help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->parentWidget(), w.createButton()->parentWidget());
+    EXPECT_LT(help->x(), w.createButton()->x());
 
     w.filenameField()->setText(QStringLiteral("Plan & budget"));
     QTest::keyClicks(w.passwordField(), QStringLiteral("p=1&2"));

@@ -1,7 +1,9 @@
 // The keys that close windows in the running application, pressed as a user presses them: the
-// settings window closes on Escape and on Ctrl+W, and the connection wizard on Escape while it
-// shows its first page (the chooser). The X server says whether the window is still mapped, and
-// where a window left near the screen's edge comes back with its window manager's frame.
+// settings window closes on Escape and on Ctrl+W; the older settings window, the activity log,
+// the scheduled deletions and the list-style history on Ctrl+W; the connection wizard on Escape
+// while it shows its first page (the chooser). The X server says whether the window is still
+// mapped, and where a window left near the screen's edge comes back with its window manager's
+// frame.
 #include "OwnDisplayApp.h"
 
 #include <QRect>
@@ -13,7 +15,7 @@ namespace {
 
 using WindowKeysInTheApp = OwnDisplayApp;
 
-TEST_F(WindowKeysInTheApp, EscapeAndCtrlWCloseTheSettingsWindowAndEscapeTheWizardsFirstPage) {
+TEST_F(WindowKeysInTheApp, EscapeAndCtrlWCloseTheDocumentWindowsAndEscapeTheWizardsFirstPage) {
     struct Case {
         const char* window; // as --show names it
         const char* title;
@@ -23,6 +25,10 @@ TEST_F(WindowKeysInTheApp, EscapeAndCtrlWCloseTheSettingsWindowAndEscapeTheWizar
         {"settings", "Preferences", "Escape"},
         {"settings:VC_Sync", "Preferences", "ctrl+w"},
         {"wizard", "New Connection", "Escape"},
+        {"older-settings", "Preferences", "ctrl+w"},
+        {"activity-log", "Activity Log", "ctrl+w"},
+        {"scheduled-deletions", "Scheduled Automatic File Deletions", "ctrl+w"},
+        {"list-history", "History", "ctrl+w"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.window) + " " + c.keys);

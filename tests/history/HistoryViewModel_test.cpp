@@ -49,6 +49,8 @@ TEST_F(HistoryViewModelTest, FirstFetchAndTheUnfilteredSidebar) {
     const auto newest = vm->uploads().value(3); // c.png
     ASSERT_TRUE(vm->connectionOf(newest));
     EXPECT_EQ(vm->connectionOf(newest)->name, QStringLiteral("Server A"));
+    // Its kind, so that the row shows the kind's symbol as the sidebar does.
+    EXPECT_EQ(vm->connectionOf(newest)->type, QStringLiteral("sftp"));
 
     // A filtered fetch leaves FILE TYPES and DEVICES alone.
     vm->applyFilter({}, QStringLiteral("abc"));

@@ -415,6 +415,7 @@ TEST(RecentUploadRowPicture,
     Upload folder = finished(QStringLiteral("photos"));
     folder.isDirectory = true;
     Upload unknown = finished(QStringLiteral("notes.xyz"));
+    Upload noExtension = finished(QStringLiteral("Makefile"));
     Upload noIdentifier = withPreview;
     noIdentifier.identifier.clear();
     RecentUploadRowInput condensed = finishedInput(withPreview);
@@ -428,6 +429,7 @@ TEST(RecentUploadRowPicture,
         {"no identifier", finishedInput(noIdentifier), medium, "icon", "pdf"},
         {"a directory", finishedInput(folder), QString(), "icon", "zip"},
         {"a type without an icon", finishedInput(unknown), QString(), "_blank", "xyz"},
+        {"a name without an extension", finishedInput(noExtension), QString(), "_blank", ""},
         {"aborted", waiting(false), medium, "ic-retry", ""},
     };
     for (const Case& c : cases) {
@@ -439,6 +441,12 @@ TEST(RecentUploadRowPicture,
             EXPECT_EQ(picture.name, QString::fromUtf8(c.type));
         }
         EXPECT_FALSE(picture.image.isNull());
+        // Every picture shows something: the row never looks as if it had lost its icon.
+        bool ink = false;
+        for (int y = 0; y < picture.image.height() && !ink; ++y)
+            for (int x = 0; x < picture.image.width() && !ink; ++x)
+                ink = picture.image.pixelColor(x, y).alpha() > 0;
+        EXPECT_TRUE(ink);
     }
     r.medium = medium;
     EXPECT_EQ(RecentUploadRowModel(finishedInput(withPreview), r.services())

@@ -17,7 +17,7 @@
 namespace sv {
 
 ActivityLogWindow::ActivityLogWindow(ActivityLogWindowModel* model, QWidget* parent)
-    : DocumentWindow(model, parent)
+    : ClosingWindow(model, parent)
     , m_model(model) {
     applyMinimumSize(m_model->minimumSize());
     m_bar = addTrailingToolBar();
@@ -69,13 +69,13 @@ void ActivityLogWindow::showTableOrEmptyState() {
 }
 
 void ActivityLogWindow::showEvent(QShowEvent* event) {
-    DocumentWindow::showEvent(event);
+    ClosingWindow::showEvent(event);
     if (!event->spontaneous())
         m_model->startObserving();
 }
 
 void ActivityLogWindow::hideEvent(QHideEvent* event) {
-    DocumentWindow::hideEvent(event);
+    ClosingWindow::hideEvent(event);
     if (!event->spontaneous())
         m_model->stopObserving();
 }

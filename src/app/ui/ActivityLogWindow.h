@@ -5,7 +5,7 @@
 // or the empty state when nothing has been logged. The log loads each time the window appears
 // and is let go when it hides.
 
-#include "platform/ui/DocumentWindow.h"
+#include "platform/ui/ClosingWindow.h"
 
 class QLineEdit;
 class QStackedWidget;
@@ -18,7 +18,7 @@ class ActionTableView;
 class ActivityLogWindowModel;
 class EmptyStateView;
 
-class ActivityLogWindow : public DocumentWindow {
+class ActivityLogWindow : public ClosingWindow {
     Q_OBJECT
 public:
     // Takes the model.

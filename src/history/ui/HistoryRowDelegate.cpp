@@ -2,6 +2,7 @@
 
 #include "history/ListHistoryTexts.h"
 #include "platform/ui/SymbolIcons.h"
+#include "store/ConnectionIcons.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -33,6 +34,7 @@ struct DetailPart {
     QString image;  // a bundled image (the connection's)
     QString text;
     QString help;
+    QString connectionType; // the connection's kind, when the part is the connection's
 };
 
 int textLeft(const QRect& rect, bool hideImages) {
@@ -47,12 +49,14 @@ QList<DetailPart> detailParts(const HistoryRowLook& look, QPoint at, const QFont
         int width = fm.horizontalAdvance(text);
         if (!symbol.isEmpty() || !image.isEmpty())
             width += 16 + 4;
-        parts.append({QRect(x, at.y(), width, h), symbol, image, text, help});
+        parts.append({QRect(x, at.y(), width, h), symbol, image, text, help, {}});
         x += width + 8;
     };
     add({}, {}, look.age, {});
-    if (!look.connectionName.isEmpty())
+    if (!look.connectionName.isEmpty()) {
         add({}, look.connectionIcon.isEmpty() ? listhistorytexts::blankImage() : look.connectionIcon, look.connectionName, {});
+        parts.last().connectionType = look.connectionType;
+    }
     if (!look.deviceName.isEmpty())
         add(look.deviceSymbol, {}, look.deviceName, look.deviceHelp);
     if (!look.scheduledDate.isEmpty())
@@ -97,12 +101,17 @@ QPixmap HistoryRowDelegate::symbolPixmap(const QString& symbol, const QColor& co
     return pixmap;
 }
 
-QPixmap HistoryRowDelegate::connectionPixmap(const QString& icon, qreal dpr) const {
-    const QString key = pixmapKey(PixmapKind::Connection, {icon, QString::number(dpr)});
+QPixmap HistoryRowDelegate::connectionPixmap(const QString& icon, const QString& type, const QColor& colour,
+                                             qreal dpr) const {
+    const QString key = pixmapKey(PixmapKind::Connection, {icon, type, colourKey(colour), QString::number(dpr)});
     if (const QPixmap* cached = m_pixmaps.object(key))
         return *cached;
+    // A known kind: its provider's mark or the kind's symbol, as the sidebar shows it.
     QPixmap pixmap =
-        HistoryFilterItem::make(HistoryFilterItem::Connection, {}, {}, icon)->getIcon().pixmap(QSize(16, 16), dpr);
+        (type.isEmpty() ? HistoryFilterItem::make(HistoryFilterItem::Connection, {}, {}, icon)->getIcon()
+                        : symbolicons::markOrSymbol(connectionicons::providerMark(type),
+                                                    connectionicons::typeSymbol(type), colour))
+            .pixmap(QSize(16, 16), dpr);
     m_pixmaps.insert(key, new QPixmap(pixmap));
     return pixmap;
 }
@@ -249,7 +258,7 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         int x = part.rect.left();
         if (!part.symbol.isEmpty() || !part.image.isEmpty()) {
             const QPixmap icon = part.image.isEmpty() ? symbolPixmap(part.symbol, secondary, 16, dpr)
-                                                      : connectionPixmap(part.image, dpr);
+                                                      : connectionPixmap(part.image, part.connectionType, secondary, dpr);
             drawCentred(painter, QRect(x, part.rect.top() + (part.rect.height() - 16) / 2, 16, 16), icon);
             x += 20;
         }

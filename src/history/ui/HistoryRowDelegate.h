@@ -43,7 +43,7 @@ private:
     // a symbol in a colour, the connection images, the tag chips, each preview with its rounded
     // corners, and each row's name elided to its width.
     QPixmap symbolPixmap(const QString& symbol, const QColor& colour, int size, qreal dpr) const;
-    QPixmap connectionPixmap(const QString& icon, qreal dpr) const;
+    QPixmap connectionPixmap(const QString& icon, const QString& type, const QColor& colour, qreal dpr) const;
     QPixmap chipPixmap(const HistoryTagChip& chip, const QFont& font, int width, int height, const QColor& fill,
                        const QColor& text, qreal dpr) const;
     QPixmap roundedPreview(qint64 key, const QImage* image, const QColor& fill, qreal dpr) const;

@@ -50,7 +50,7 @@ QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& help)
 } // namespace
 
 ListHistoryWindow::ListHistoryWindow(VXHistoryViewController* model, QWidget* parent)
-    : DocumentWindow(model, parent)
+    : ClosingWindow(model, parent)
     , m_model(model) {
     if (!m_model->parent())
         m_model->setParent(this);

@@ -5,7 +5,7 @@
 // filter outline beside the list of uploads, and the record's context menu.
 
 #include "history/ui/HistoryQueryEditorSheet.h"
-#include "platform/ui/DocumentWindow.h"
+#include "platform/ui/ClosingWindow.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -20,7 +20,7 @@ namespace sv {
 class ListHistoryListView;
 class VXHistoryViewController;
 
-class ListHistoryWindow : public DocumentWindow {
+class ListHistoryWindow : public ClosingWindow {
     Q_OBJECT
 public:
     explicit ListHistoryWindow(VXHistoryViewController* model, QWidget* parent = nullptr);

@@ -18,7 +18,7 @@
 namespace sv {
 
 ScheduledDeletionsWindow::ScheduledDeletionsWindow(ScheduledDeletionsViewModel* model, QWidget* parent)
-    : DocumentWindow(model, parent)
+    : ClosingWindow(model, parent)
     , m_model(model) {
     applyMinimumSize(m_model->minimumSize());
     m_bar = addTrailingToolBar();
@@ -80,13 +80,13 @@ void ScheduledDeletionsWindow::showTableOrEmptyState() {
 }
 
 void ScheduledDeletionsWindow::showEvent(QShowEvent* event) {
-    DocumentWindow::showEvent(event);
+    ClosingWindow::showEvent(event);
     if (!event->spontaneous())
         m_model->startObserving();
 }
 
 void ScheduledDeletionsWindow::hideEvent(QHideEvent* event) {
-    DocumentWindow::hideEvent(event);
+    ClosingWindow::hideEvent(event);
     if (!event->spontaneous())
         m_model->stopObserving();
 }

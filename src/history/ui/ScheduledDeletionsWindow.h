@@ -4,7 +4,7 @@
 // table of scheduled uploads with its search field in the tool bar, or the empty state when
 // nothing is scheduled. The list loads each time the window appears and is let go when it hides.
 
-#include "platform/ui/DocumentWindow.h"
+#include "platform/ui/ClosingWindow.h"
 
 class QLineEdit;
 class QMenu;
@@ -17,7 +17,7 @@ class ActionTableView;
 class EmptyStateView;
 class ScheduledDeletionsViewModel;
 
-class ScheduledDeletionsWindow : public DocumentWindow {
+class ScheduledDeletionsWindow : public ClosingWindow {
     Q_OBJECT
 public:
     // Takes the model.

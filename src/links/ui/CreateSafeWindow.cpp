@@ -105,12 +105,11 @@ CreateSafeWindow::CreateSafeWindow(CreateSafeViewModel* model, const QImage& pic
     layout->addLayout(header);
     layout->addLayout(form);
     layout->addStretch(1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(help);
-    bottom->addWidget(m_busy, 1);
-    layout->addLayout(bottom);
+    layout->addWidget(m_busy);
 
+    // The help button takes the button row's far left, as the desktop's dialogs put it.
     QDialogButtonBox* buttons = buttonBox();
+    buttons->addButton(help, QDialogButtonBox::HelpRole);
     m_create = buttons->addButton(m_model->createTitle(), QDialogButtonBox::AcceptRole);
     m_create->setObjectName(QStringLiteral("create"));
     m_create->setDefault(true);

@@ -22,7 +22,7 @@ namespace sv {
 
 OlderSettingsWindow::OlderSettingsWindow(VXSettingsViewController* model, const QString& tag,
                                          QWidget* parent)
-    : DocumentWindow(model, parent)
+    : ClosingWindow(model, parent)
     , m_model(model) {
     setObjectName(VXSettingsViewController::kWindow);
     m_toolBar = new QToolBar(this);
@@ -117,7 +117,7 @@ void OlderSettingsWindow::fitToPane() {
 }
 
 void OlderSettingsWindow::showEvent(QShowEvent* event) {
-    DocumentWindow::showEvent(event);
+    ClosingWindow::showEvent(event);
     // The first showing takes the pane's size rather than the model's first guess, centred.
     if (event->spontaneous() || m_shown)
         return;

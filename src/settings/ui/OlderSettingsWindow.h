@@ -4,7 +4,7 @@
 // switch the window takes the new pane's size and keeps its top edge where it was (a taller pane
 // grows the window downwards).
 
-#include "platform/ui/DocumentWindow.h"
+#include "platform/ui/ClosingWindow.h"
 
 #include <QHash>
 #include <QPointer>
@@ -16,7 +16,7 @@ namespace sv {
 
 class VXSettingsViewController;
 
-class OlderSettingsWindow : public DocumentWindow {
+class OlderSettingsWindow : public ClosingWindow {
     Q_OBJECT
 public:
     // `tag` ("0" to "6", empty: the first pane) is the pane the window opens on.
