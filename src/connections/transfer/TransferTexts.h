@@ -136,7 +136,7 @@ inline QString sharedTitle() {
 }
 inline QString sharedText() {
     return QStringLiteral("You can import it on another computer via \"Add Connection\", "
-                          "\"Import from Sync Folder...\".");
+                          "\"Import from Sync Folder…\".");
 }
 inline QString shareFailed() {
     return QStringLiteral("The connection could not be written to the sync folder. Please try "

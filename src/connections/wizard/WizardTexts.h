@@ -77,10 +77,10 @@ inline QString versionFormat() {
     return QStringLiteral("Version %1 (Build %2%3)");
 }
 inline QString importConnection() {
-    return QStringLiteral("Import Connection...");
+    return QStringLiteral("Import Connection…");
 }
 inline QString importFromSync() {
-    return QStringLiteral("Import from Sync Folder...");
+    return QStringLiteral("Import from Sync Folder…");
 }
 inline QString scpLegacy() {
     return QStringLiteral("SCP (legacy)");
