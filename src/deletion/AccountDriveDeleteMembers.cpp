@@ -79,16 +79,12 @@ DeleteResult deleteFromDropbox(const DeleteJob& job) {
     const QString uid = field(job, "dropbox_uid");
     const std::shared_ptr<DropboxClient> client = DropboxAccounts::shared().clientWithToken(uid);
     if (!client) {
-        DeleteResult r = DeleteResult::failed(
-            QStringLiteral("Dropbox: no signed-in account %1; nothing was deleted").arg(uid));
-        r.event = false;
-        r.icon = false;
-        r.alertAlways = true;
-        r.alert = alert("delete.dropboxSessionGone",
-                        QStringLiteral("The internal Dropbox session does no longer exist"),
-                        QStringLiteral("Please make sure you are still logged in to Dropbox in "
-                                       "the Skyvessel connection preferences."));
-        return r;
+        return failedBeforeSending(
+            QStringLiteral("Dropbox: no signed-in account %1; nothing was deleted").arg(uid),
+            alert("delete.dropboxSessionGone",
+                  QStringLiteral("The internal Dropbox session does no longer exist"),
+                  QStringLiteral("Please make sure you are still logged in to Dropbox in "
+                                 "the Skyvessel connection preferences.")));
     }
     // The client renews an expired access token once, one renewal at a time for the account.
     const Status removed = client->deleteFile(job.step.target);
@@ -109,17 +105,13 @@ DeleteResult deleteFromDropbox(const DeleteJob& job) {
 
 DeleteResult deleteFromDrive2(const DeleteJob& job) {
     if (secret(job).isEmpty()) {
-        DeleteResult r = DeleteResult::failed(
-            QStringLiteral("Google Drive: the connection is not signed in; nothing was deleted"));
-        r.event = false;
-        r.icon = false;
-        r.alertAlways = true;
-        r.alert = alert("delete.driveSignedOut",
-                        QStringLiteral("You are no longer signed into Google Drive."),
-                        QStringLiteral("It seems that you are no longer signed in to Google "
-                                       "Drive. Please go to the connection preferences and sign "
-                                       "in again."));
-        return r;
+        return failedBeforeSending(
+            QStringLiteral("Google Drive: the connection is not signed in; nothing was deleted"),
+            alert("delete.driveSignedOut",
+                  QStringLiteral("You are no longer signed into Google Drive."),
+                  QStringLiteral("It seems that you are no longer signed in to Google "
+                                 "Drive. Please go to the connection preferences and sign "
+                                 "in again.")));
     }
     auto client = std::make_shared<GoogleDriveRestClient>(job.connection);
     const auto [error, message] = await<GoogleDriveRestClient::Failure, QString>(

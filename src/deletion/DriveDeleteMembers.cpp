@@ -122,16 +122,12 @@ DeleteResult deleteFromBox(const DeleteJob& job) {
 
 DeleteResult deleteFromOlderDrive(const DeleteJob&) {
     // Connections of this type cannot sign in any more: none holds an account to delete with.
-    DeleteResult r = DeleteResult::failed(
-        QStringLiteral("Google Drive: the connection is not signed in; nothing was deleted"));
-    r.event = false;
-    r.icon = false;
-    r.alertAlways = true;
-    r.alert = alert("delete.driveSignedOut",
-                    QStringLiteral("You are no longer signed into Google Drive."),
-                    QStringLiteral("It seems that you are no longer signed in to Google Drive. "
-                                   "Please go to the connection preferences and sign in again."));
-    return r;
+    return failedBeforeSending(
+        QStringLiteral("Google Drive: the connection is not signed in; nothing was deleted"),
+        alert("delete.driveSignedOut",
+              QStringLiteral("You are no longer signed into Google Drive."),
+              QStringLiteral("It seems that you are no longer signed in to Google Drive. "
+                             "Please go to the connection preferences and sign in again.")));
 }
 
 } // namespace

@@ -21,15 +21,10 @@ DeleteResult deleteFromFlickr(const DeleteJob& job) {
     const QString token = secret(job);
     const QString tokenSecret = secret(job, SecretKind::TokenSecret);
     if (token.isEmpty() || tokenSecret.isEmpty()) {
-        DeleteResult r =
-            DeleteResult::failed(QStringLiteral("Flickr: the token or its secret is missing"));
-        r.event = false;
-        r.icon = false;
-        r.alertAlways = true;
-        r.alert =
+        return failedBeforeSending(
+            QStringLiteral("Flickr: the token or its secret is missing"),
             alert("delete.flickrCredentials", QStringLiteral("Required Flickr credentials missing"),
-                  QStringLiteral("Please re-setup the Flickr connection in the preferences."));
-        return r;
+                  QStringLiteral("Please re-setup the Flickr connection in the preferences.")));
     }
     auto client = std::make_shared<FlickrApiClient>();
     client->setToken(token, tokenSecret);
@@ -91,14 +86,10 @@ DeleteResult deleteFromApi(const DeleteJob& job) {
     const ApiDeleteRequest built = ApiDeleteRequest::build(settings);
 
     if (built.outcome == ApiDeleteRequest::Outcome::BodyNotParsed) {
-        DeleteResult r = DeleteResult::failed(
-            QStringLiteral("API: Error while parsing delete body JSON: %1").arg(built.problem));
-        r.event = false;
-        r.icon = false;
-        r.alertAlways = true;
-        r.alert = DeleteFrame::errorAlert(
-            QStringLiteral("The delete body JSON could not be parsed: %1").arg(built.problem));
-        return r;
+        return failedBeforeSending(
+            QStringLiteral("API: Error while parsing delete body JSON: %1").arg(built.problem),
+            DeleteFrame::errorAlert(
+                QStringLiteral("The delete body JSON could not be parsed: %1").arg(built.problem)));
     }
     if (built.outcome == ApiDeleteRequest::Outcome::HeaderRefused) {
         DeleteResult r = DeleteResult::failed(

@@ -21,6 +21,15 @@ QString field(const DeleteJob& job, const char* name) {
     return dict::getString(job.connection, QString::fromLatin1(name));
 }
 
+DeleteResult failedBeforeSending(const QString& log, Alert alert) {
+    DeleteResult r = DeleteResult::failed(log);
+    r.event = false;
+    r.icon = false;
+    r.alertAlways = true;
+    r.alert = std::move(alert);
+    return r;
+}
+
 Alert alert(const char* id, const QString& title, const QString& text, const QString& button) {
     Alert a = DeleteFrame::errorAlert(text);
     a.identifier = QString::fromLatin1(id);

@@ -24,6 +24,10 @@ QString field(const DeleteJob& job, const char* name);
 Alert alert(const char* id, const QString& title, const QString& text,
             const QString& button = QStringLiteral("OK"));
 
+// A failure found before anything was sent: no event and no icon change, its alert shown
+// whatever the caller asked.
+DeleteResult failedBeforeSending(const QString& log, Alert alert);
+
 // The file the record names, for log lines and the failure event: its name, or "the file".
 QString fileName(const DeleteJob& job);
 

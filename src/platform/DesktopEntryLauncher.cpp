@@ -185,8 +185,8 @@ QString defaultEntryFor(const QString& file) {
 namespace {
 
 // Every installed desktop entry that is not hidden, once by its id (the first folder's entry
-// wins), with its path.
-void forEachEntry(const std::function<void(const QString& id, const QString& path)>& visit) {
+// wins), with its path, until `visit` answers true.
+void forEachEntry(const std::function<bool(const QString& id, const QString& path)>& visit) {
     QSet<QString> seen;
     for (const QString& folder : dataFolders()) {
         const QString applications = folder + QStringLiteral("/applications");
@@ -199,8 +199,9 @@ void forEachEntry(const std::function<void(const QString& id, const QString& pat
             if (seen.contains(id))
                 continue;
             seen.insert(id);
-            if (entryValue(path, QLatin1String("Hidden")) != QLatin1String("true"))
-                visit(id, path);
+            if (entryValue(path, QLatin1String("Hidden")) != QLatin1String("true") &&
+                visit(id, path))
+                return;
         }
     }
 }
@@ -216,6 +217,7 @@ QSet<QString> declaredSchemes() {
             if (t.startsWith(QLatin1String("x-scheme-handler/")) && t.size() > 17)
                 schemes.insert(t.mid(17));
         }
+        return false;
     });
     return schemes;
 }
@@ -225,15 +227,16 @@ QList<Application> applicationsFor(const QString& mimeType) {
     const QString wanted = mimeType.toLower();
     forEachEntry([&](const QString& id, const QString& path) {
         if (entryValue(path, QLatin1String("NoDisplay")) == QLatin1String("true"))
-            return;
+            return false;
         const QStringList types = entryValue(path, QLatin1String("MimeType"))
                                       .toLower()
                                       .split(QLatin1Char(';'), Qt::SkipEmptyParts);
         if (std::none_of(types.begin(), types.end(),
                          [&](const QString& t) { return t.trimmed() == wanted; }))
-            return;
+            return false;
         const QString name = entryValue(path, QLatin1String("Name"));
         found.append({id, name.isEmpty() ? QFileInfo(path).completeBaseName() : name});
+        return false;
     });
     std::sort(found.begin(), found.end(), [](const Application& a, const Application& b) {
         return QString::localeAwareCompare(a.name, b.name) < 0;
@@ -254,31 +257,20 @@ QString schemeHandlerName(const QString& scheme) {
             if (const QString name = entryValue(path, QLatin1String("Name")); !name.isEmpty())
                 return name;
     }
-    QSet<QString> seen;
-    for (const QString& folder : dataFolders()) {
-        const QString applications = folder + QStringLiteral("/applications");
-        QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QString id = QDir(applications).relativeFilePath(path);
-            id.replace(QLatin1Char('/'), QLatin1Char('-'));
-            if (seen.contains(id))
-                continue;
-            seen.insert(id);
-            if (entryValue(path, QLatin1String("Hidden")) == QLatin1String("true"))
-                continue;
-            const QStringList types = entryValue(path, QLatin1String("MimeType"))
-                                          .toLower()
-                                          .split(QLatin1Char(';'), Qt::SkipEmptyParts);
-            for (const QString& t : types)
-                if (t.trimmed() == type) {
-                    const QString name = entryValue(path, QLatin1String("Name"));
-                    return name.isEmpty() ? QFileInfo(path).completeBaseName() : name;
-                }
-        }
-    }
-    return {};
+    QString named;
+    forEachEntry([&](const QString&, const QString& path) {
+        const QStringList types = entryValue(path, QLatin1String("MimeType"))
+                                      .toLower()
+                                      .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const QString& t : types)
+            if (t.trimmed() == type) {
+                const QString name = entryValue(path, QLatin1String("Name"));
+                named = name.isEmpty() ? QFileInfo(path).completeBaseName() : name;
+                return true;
+            }
+        return false;
+    });
+    return named;
 }
 
 Status openWithDefaultApplication(const QString& file) {

@@ -194,9 +194,8 @@ void BoxClient::refreshTokenWithConnectionId(const QString& connectionKey, Done 
                           {QStringLiteral("uploadMethod"), kBox}};
         // A refresh that held the lock before this one has retired the token this client was
         // made with: the stored one is the one to send.
-        if (const auto stored = ConnectionSecrets::standard().read(record, SecretKind::Refresh);
-            stored && stored->has_value() && !(*stored)->isEmpty())
-            self->m_refreshToken = **stored;
+        if (const QString stored = TokenRefreshLock::storedRefreshToken(record); !stored.isEmpty())
+            self->m_refreshToken = stored;
         self->refreshTokenWithCompletionHandler(
             [self, record, completion, release](const Failure& error, const QString& access,
                                                 const QString& refresh) {
@@ -208,16 +207,8 @@ void BoxClient::refreshTokenWithConnectionId(const QString& connectionKey, Done 
                     }
                     self->m_token = access;
                     self->m_refreshToken = refresh;
-                    ConnectionSecrets secrets = ConnectionSecrets::standard();
-                    for (const auto& [value, kind] : {std::pair{access, SecretKind::Primary},
-                                                      std::pair{refresh, SecretKind::Refresh}}) {
-                        if (const Status saved = secrets.write(record, value, kind); !saved)
-                            return makeError(kAppErrorDomain, -2,
-                                             QStringLiteral("The renewed Box access key could not "
-                                                            "be stored in the keyring: %1")
-                                                 .arg(saved.error().message));
-                    }
-                    return std::nullopt;
+                    return TokenRefreshLock::storeRenewedTokens(record, access, refresh,
+                                                                QStringLiteral("Box"));
                 }();
                 release();
                 completion(outcome);

@@ -1,5 +1,7 @@
 #include "providers/drives/TokenRefreshLock.h"
 
+#include "store/ConnectionSecrets.h"
+
 #include <QHash>
 #include <atomic>
 #include <deque>
@@ -73,6 +75,26 @@ int TokenRefreshLock::waiting(const QString& connectionKey) {
     std::lock_guard lock(t.mutex);
     auto it = t.held.constFind(connectionKey);
     return it == t.held.constEnd() ? 0 : int(it->size());
+}
+
+QString TokenRefreshLock::storedRefreshToken(const Dict& record) {
+    const auto stored = ConnectionSecrets::standard().read(record, SecretKind::Refresh);
+    return stored && stored->has_value() ? **stored : QString();
+}
+
+std::optional<Error> TokenRefreshLock::storeRenewedTokens(const Dict& record, const QString& access,
+                                                          const QString& refresh,
+                                                          const QString& service) {
+    ConnectionSecrets secrets = ConnectionSecrets::standard();
+    for (const auto& [value, kind] :
+         {std::pair{access, SecretKind::Primary}, std::pair{refresh, SecretKind::Refresh}}) {
+        if (const Status saved = secrets.write(record, value, kind); !saved)
+            return makeError(
+                kAppErrorDomain, -2,
+                QStringLiteral("The renewed %1 access key could not be stored in the keyring: %2")
+                    .arg(service, saved.error().message));
+    }
+    return std::nullopt;
 }
 
 } // namespace sv

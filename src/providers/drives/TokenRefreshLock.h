@@ -11,8 +11,12 @@
 // after the running holder has released it (on the releasing thread). `work` calls the release it
 // is given exactly once, from any thread; a second call does nothing.
 
+#include "platform/Dict.h"
+#include "platform/Error.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace sv {
 
@@ -25,6 +29,13 @@ public:
     // Whether a refresh of the connection holds the lock now, and how many wait for it (tests).
     static bool isHeld(const QString& connectionKey);
     static int waiting(const QString& connectionKey);
+
+    // Inside the lock: the refresh token the keyring holds for the connection now (a holder
+    // before this one may have replaced the one a client was made with); empty when none.
+    static QString storedRefreshToken(const Dict& record);
+    // Stores a renewed pair in the keyring; the error names the service ("Box", "OneDrive").
+    static std::optional<Error> storeRenewedTokens(const Dict& record, const QString& access,
+                                                   const QString& refresh, const QString& service);
 };
 
 } // namespace sv
