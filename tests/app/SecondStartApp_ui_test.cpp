@@ -3,6 +3,7 @@
 // and active, a new one as well as one already open behind others; the starter's startup ID
 // reaches it through the single-instance hand-off.
 #include "OwnDisplayApp.h"
+#include "platform/SystemTrayHosts.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,10 @@ TEST_F(SecondStart, TheWindowItOpensEndsActiveOverAnotherProgramsWindow) {
     std::string why;
     if (!RunningApp::hasTools({"xlogo"}, &why))
         GTEST_SKIP() << why;
+    // Without a tray the program's own window maps once its event loop turns; on a busy machine
+    // that can be after the test has put xlogo in front, and it takes the focus then.
+    if (!sv::systemtray::statusNotifierWatcherPresent())
+        waitUntil([&] { return windowNamed(QStringLiteral("Skyvessel")) != 0; }, 20000);
     ASSERT_TRUE(m_display.run(QStringLiteral("xlogo"), {}));
     ASSERT_TRUE(m_display.waitUntilViewable(QStringLiteral("xlogo")));
     struct Case {
@@ -28,9 +33,11 @@ TEST_F(SecondStart, TheWindowItOpensEndsActiveOverAnotherProgramsWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.window) + " #" + std::to_string(round));
         // The user works in another program first.
-        ASSERT_EQ(x({"search", "--name", "^xlogo$", "windowactivate", "--sync"}).exitCode, 0);
         const qulonglong other = windowNamed(QStringLiteral("xlogo"));
-        ASSERT_TRUE(waitUntil([&] { return activeWindow() == other; }));
+        ASSERT_TRUE(waitUntil([&] {
+            x({"windowactivate", "--sync", QString::number(other)});
+            return activeWindow() == other;
+        })) << "active: " << activeWindow() << ", xlogo: " << other;
         QProcessEnvironment env = m_app.environment();
         env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("sv-second-start-%1_TIME0").arg(++round));
         const ProcessRun show =

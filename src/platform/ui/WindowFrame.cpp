@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -169,9 +170,20 @@ void WindowFrame::settle() {
     if (!m_settling || !m_window || !m_window->isVisible())
         return;
     const QRect frame = m_window->frameGeometry();
-    // Not framed yet (the window manager reparents it after it maps).
-    if (frame == m_window->geometry() && !m_window->windowFlags().testFlag(Qt::FramelessWindowHint))
+    // Not framed yet (the window manager reparents it after it maps). A busy window manager may
+    // frame it without moving or resizing it again, so look once more a little later.
+    if (frame == m_window->geometry() && !m_window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        constexpr int kLooks = 20, kLookMs = 100;
+        if (m_looks < kLooks && !m_lookPending) {
+            ++m_looks;
+            m_lookPending = true;
+            QTimer::singleShot(kLookMs, m_window.data(), [this] {
+                m_lookPending = false;
+                settle();
+            });
+        }
         return;
+    }
     m_settling = false;
     const QPoint to = placedWithin(frame, availableArea(m_window));
     if (to != frame.topLeft())

@@ -71,6 +71,9 @@ private:
     bool m_prepared = false;
     bool m_textKept = false;
     bool m_settling = false;
+    // Later looks at a window not framed yet, made on a timer of the window's.
+    int m_looks = 0;
+    bool m_lookPending = false;
 };
 
 } // namespace sv
