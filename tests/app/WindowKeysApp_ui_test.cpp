@@ -1,9 +1,9 @@
 // The keys that close windows in the running application, pressed as a user presses them: the
 // settings window closes on Escape and on Ctrl+W; the older settings window, the activity log,
-// the scheduled deletions and the list-style history on Ctrl+W; the connection wizard on Escape
-// while it shows its first page (the chooser). The X server says whether the window is still
-// mapped, and where a window left near the screen's edge comes back with its window manager's
-// frame.
+// the scheduled deletions, the list-style history and the note on Ctrl+W; the connection wizard
+// on Escape while it shows its first page (the chooser). The X server says whether the window is
+// still mapped, and where a window left near the screen's edge comes back with its window
+// manager's frame.
 #include "OwnDisplayApp.h"
 
 #include <QRect>
@@ -29,6 +29,7 @@ TEST_F(WindowKeysInTheApp, EscapeAndCtrlWCloseTheDocumentWindowsAndEscapeTheWiza
         {"activity-log", "Activity Log", "ctrl+w"},
         {"scheduled-deletions", "Scheduled Automatic File Deletions", "ctrl+w"},
         {"list-history", "History", "ctrl+w"},
+        {"compose-note", "New Note", "ctrl+w"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.window) + " " + c.keys);

@@ -105,7 +105,7 @@ void NoteTemplateSheet::saveAndClose() {
 }
 
 ComposeNoteWindow::ComposeNoteWindow(ComposeNoteViewModel* model, QWidget* parent)
-    : DocumentWindow(model, parent)
+    : ClosingWindow(model, parent)
     , m_model(model)
     , m_text(new NoteTextView(model, this))
     , m_markdown(new QCheckBox(model->markdownTitle(), this))

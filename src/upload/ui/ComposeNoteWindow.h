@@ -2,9 +2,10 @@
 
 // The note window: a text view for the note, a Markdown switch, the template sheet with its
 // live preview, and the upload (toolbar button or Shift+Return), bound to ComposeNoteViewModel.
+// Ctrl+W closes it, as its close button does.
 
 #include "platform/ui/DialogWindow.h"
-#include "platform/ui/DocumentWindow.h"
+#include "platform/ui/ClosingWindow.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -50,7 +51,7 @@ private:
     QTextBrowser* m_preview;
 };
 
-class ComposeNoteWindow : public DocumentWindow {
+class ComposeNoteWindow : public ClosingWindow {
     Q_OBJECT
 public:
     explicit ComposeNoteWindow(ComposeNoteViewModel* model, QWidget* parent = nullptr);
