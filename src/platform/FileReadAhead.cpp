@@ -16,7 +16,8 @@ char* mapRingTwice(qint64 size) {
         return nullptr;
     char* ring = nullptr;
     if (::ftruncate(fd, size) == 0) {
-        void* area = ::mmap(nullptr, size_t(2 * size), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* area =
+            ::mmap(nullptr, size_t(2 * size), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (area != MAP_FAILED) {
             char* base = static_cast<char*>(area);
             if (::mmap(base, size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) !=

@@ -44,7 +44,7 @@ private:
     std::condition_variable m_read;     // to the transfer
     std::condition_variable m_released; // to the reading thread
     qint64 m_loaded = 0;                // read so far
-    qint64 m_done = 0;             // no longer needed
+    qint64 m_done = 0;                  // no longer needed
     bool m_failed = false;              // the file could not be read to its end
     bool m_waitingForRoom = false;
     bool m_stop = false;

@@ -4,8 +4,8 @@
 #include "platform/Log.h"
 #include "platform/RemoteTemporaryName.h"
 #include "platform/SftpSideChannel.h"
-#include "platform/SshSendQueue.h"
 #include "platform/SshChannelIo.h"
+#include "platform/SshSendQueue.h"
 #include "platform/SshSessionCore.h"
 
 #include <unistd.h>

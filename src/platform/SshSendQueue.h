@@ -43,13 +43,13 @@ private:
     void* m_previousRecv = nullptr;
     bool m_finished = false;
     std::mutex m_mutex;
-    std::condition_variable m_queued;  // to the sending thread
-    std::condition_variable m_taken;   // to libssh2's thread
-    std::vector<char> m_pending;       // queued, not yet taken by the sending thread
-    bool m_sending = false;            // the sending thread has bytes in hand
-    bool m_stop = false;               // nothing more comes: send what is left and end
+    std::condition_variable m_queued;   // to the sending thread
+    std::condition_variable m_taken;    // to libssh2's thread
+    std::vector<char> m_pending;        // queued, not yet taken by the sending thread
+    bool m_sending = false;             // the sending thread has bytes in hand
+    bool m_stop = false;                // nothing more comes: send what is left and end
     std::atomic<bool> m_abandon{false}; // end now, whatever is left
-    int m_failure = 0;                 // errno of a failed send
+    int m_failure = 0;                  // errno of a failed send
     std::thread m_thread;
 };
 

@@ -682,8 +682,8 @@ TEST_F(SshSessionTest, ATransferWhoseConnectionBreaksIsALostConnection) {
     EXPECT_EQ(s.error().code, SshErrorConnectionLost) << text(s.error());
     EXPECT_NE(QFileInfo(data(QStringLiteral("big.bin"))).size(), 4 * kFiveMiB);
     // Nothing more goes through, and saying so takes no time-out.
-    Status next = sftp.upload(writeFile(QStringLiteral("small"), "small"),
-                              data(QStringLiteral("next")));
+    Status next =
+        sftp.upload(writeFile(QStringLiteral("small"), "small"), data(QStringLiteral("next")));
     EXPECT_FALSE(next.ok());
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("next"))));
 }
