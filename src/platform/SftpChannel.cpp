@@ -1,14 +1,14 @@
 #include "platform/SftpChannel.h"
 
+#include "platform/FileReadAhead.h"
 #include "platform/Log.h"
 #include "platform/RemoteTemporaryName.h"
 #include "platform/SftpSideChannel.h"
 #include "platform/SshChannelIo.h"
+#include "platform/SshSendQueue.h"
 #include "platform/SshSessionCore.h"
 
-#include <cstring>
 #include <unistd.h>
-#include <vector>
 
 namespace sv {
 
@@ -65,10 +65,8 @@ Error sftpError(const ssh::SftpState& state, int code, const QString& lead, cons
                        {QStringLiteral("status"), static_cast<qulonglong>(status)}});
 }
 
-// The bytes sent and not yet acknowledged, as OpenSSH's sftp keeps them (64 requests of 32 KiB):
-// libssh2 cuts what each write is handed into requests, sends those it has not sent yet and
-// returns once the oldest is acknowledged, so handing it this window again and again, topped up
-// each time, keeps the link busy across the round trip. It is also the channel window sshd gives.
+// The bytes sent and not yet acknowledged, as OpenSSH's sftp keeps them (64 requests of 32 KiB),
+// which keeps the link busy across the round trip. It is also the channel window sshd gives.
 constexpr size_t kWindow = 2 * 1024 * 1024;
 
 constexpr char kPosixRename[] = "posix-rename@openssh.com";
@@ -314,47 +312,40 @@ Status SftpChannel::write(const QString& localPath, const QString& remotePath,
             QStringLiteral("The file %1 could not be created on the server").arg(shownPath),
             shownPath);
 
-    // buffer[head, tail) is read from the file and not acknowledged yet; libssh2 has sent a
-    // leading part of it and remembers how much, so every call hands it the whole range.
-    // Acknowledged bytes go from the front; past the middle the rest moves back to the start.
-    std::vector<char> buffer(2 * kWindow);
-    size_t head = 0;
-    size_t tail = 0;
-    qint64 loaded = 0;
+    // libssh2 cuts what each write is handed into requests, sends those it has not sent yet and
+    // returns once the oldest is acknowledged: it is handed the unacknowledged part again and
+    // again, topped up from what was read ahead, with `kWindow` bytes in flight at most.
+    const auto readFailure = [&] {
+        return ssh::error(
+            SshErrorLocalFile,
+            QStringLiteral("The file %1 could not be read while it was sent.").arg(localPath),
+            {{QStringLiteral("path"), localPath}});
+    };
+    FileReadAhead ahead(file.fd, size);
+    if (ahead.failed())
+        return readFailure();
+    // The writes' packets leave from a thread of their own while the next ones are made.
+    ssh::SendQueue sending(*m_state->core);
     qint64 sent = 0;
     while (sent < size) {
-        if (head >= kWindow) {
-            std::memmove(buffer.data(), buffer.data() + head, tail - head);
-            tail -= head;
-            head = 0;
-        }
-        const size_t room = head + kWindow - tail;
-        if (loaded < size && room > 0) {
-            const ssize_t n = ::read(
-                file.fd, buffer.data() + tail,
-                static_cast<size_t>(std::min<qint64>(static_cast<qint64>(room), size - loaded)));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return ssh::error(SshErrorLocalFile,
-                                  QStringLiteral("The file %1 could not be read while it was sent.")
-                                      .arg(localPath),
-                                  {{QStringLiteral("path"), localPath}});
-            tail += static_cast<size_t>(n);
-            loaded += n;
-        }
-        const ssize_t written =
-            libssh2_sftp_write(handle.handle, buffer.data() + head, tail - head);
+        const size_t ready = ahead.readable(sent, kWindow);
+        if (ready == 0)
+            return readFailure();
+        const ssize_t written = libssh2_sftp_write(handle.handle, ahead.data(sent), ready);
         if (written < 0)
             return sftpError(*m_state, SshErrorTransfer,
                              QStringLiteral("Writing %1 on the server failed").arg(shownPath),
                              shownPath);
-        head += static_cast<size_t>(written);
         sent += written;
+        ahead.release(sent);
         if (progress && !progress(sent, size))
             return ssh::error(SshErrorCancelled,
                               QStringLiteral("The transfer of %1 was cancelled.").arg(shownPath),
                               {{QStringLiteral("remotePath"), shownPath}});
+    }
+    if (std::optional<Error> lost = sending.finish()) {
+        lost->info.insert(QStringLiteral("path"), shownPath);
+        return *lost;
     }
 
     // The server's umask may have taken bits away; the mode is what was asked for.

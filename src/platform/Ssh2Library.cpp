@@ -141,6 +141,10 @@ LIBSSH2_SESSION* libssh2_session_init_ex(
     return SV_SSH2(libssh2_session_init_ex)(my_alloc, my_free, my_realloc, abstract);
 }
 
+void* libssh2_session_callback_set(LIBSSH2_SESSION* session, int cbtype, void* callback) {
+    return SV_SSH2(libssh2_session_callback_set)(session, cbtype, callback);
+}
+
 int libssh2_session_last_errno(LIBSSH2_SESSION* session) {
     return SV_SSH2(libssh2_session_last_errno)(session);
 }

@@ -122,6 +122,8 @@ Status SshSession::connect(const QString& host, quint16 port, const SshConnectOp
     }
     LIBSSH2_SESSION* session = m_core->session;
     libssh2_session_set_blocking(session, 1);
+    libssh2_session_callback_set(session, LIBSSH2_CALLBACK_RECV,
+                                 reinterpret_cast<void*>(&ssh::receiveAcknowledging));
     if (!options.banner.isEmpty())
         libssh2_session_banner_set(session, options.banner.constData());
     libssh2_session_method_pref(session, LIBSSH2_METHOD_HOSTKEY, kHostKeyPreference);

@@ -19,6 +19,7 @@ namespace sv::ssh {
 
 struct SftpState;
 class SftpSideChannel;
+class SendQueue;
 
 struct SessionCore {
     // One operation at a time; recursive so a progress callback may ask the session for its
@@ -31,6 +32,8 @@ struct SessionCore {
     int idleTimeoutMs = 0;
     bool authenticated = false;
     std::vector<SftpState*> openSftp;
+    // Sends for libssh2 while a transfer runs (see SendQueue).
+    SendQueue* sendQueue = nullptr;
     // The answer of a keyboard-interactive login while it runs; wiped right after.
     QByteArray keyboardInteractiveAnswer;
 

@@ -115,4 +115,14 @@ Result<int> connectSocket(const QString& host, quint16 port, int timeoutMs) {
     return connected;
 }
 
+ssize_t receiveAcknowledging(int socket, void* buffer, size_t length, int flags, void**) {
+    const ssize_t n = ::recv(socket, buffer, length, flags);
+    if (n < 0)
+        return -errno;
+    // Linux leaves the quick acknowledgement mode again on its own: asked for after every read.
+    const int on = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    return n;
+}
+
 } // namespace sv::ssh

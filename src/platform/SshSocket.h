@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 
 #include <QString>
+#include <sys/types.h>
 
 namespace sv::ssh {
 
@@ -12,5 +13,11 @@ namespace sv::ssh {
 // where the system prefers it), each attempt given `timeoutMs`. Returns a blocking, close-on-exec
 // socket, or SshErrorCannotResolveHost / SshErrorCannotConnect naming every failed address.
 Result<int> connectSocket(const QString& host, quint16 port, int timeoutMs);
+
+// libssh2's receive (LIBSSH2_RECV_FUNC), as its own, except that what arrives is acknowledged
+// at once: a server that holds back its next small packet until the last one is acknowledged
+// (Nagle's algorithm, as sshd keeps it for file transfers) would otherwise wait for the delayed
+// acknowledgement, 40 ms at every step of the login and of opening a channel.
+ssize_t receiveAcknowledging(int socket, void* buffer, size_t length, int flags, void** abstract);
 
 } // namespace sv::ssh

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <arpa/inet.h>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <libssh2.h>
 #include <netinet/in.h>
@@ -72,6 +73,31 @@ struct ProgressLog {
         };
     }
 };
+
+// Ends every process the server started for its connections (the server itself stays): the
+// connection breaks as when the server's machine goes away.
+void endConnections(qint64 serverPid) {
+    std::vector<qint64> parents{serverPid};
+    while (!parents.empty()) {
+        const qint64 parent = parents.back();
+        parents.pop_back();
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+        for (const QString& entry : entries) {
+            bool isPid = false;
+            const qint64 pid = entry.toLongLong(&isPid);
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!isPid || !stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid …": the name may hold spaces and parentheses.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1].toLongLong() == parent) {
+                parents.push_back(pid);
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+            }
+        }
+    }
+}
 
 class SshSessionTest : public ::testing::Test {
 protected:
@@ -635,6 +661,31 @@ TEST_F(SshSessionTest, ACancelledTransferIsAnError) {
         ASSERT_TRUE(after.ok()) << text(after.error());
         EXPECT_EQ(after->standardOutput, QByteArray("still here\n"));
     }
+}
+
+TEST_F(SshSessionTest, ATransferWhoseConnectionBreaksIsALostConnection) {
+    const QString local = writeFile(QStringLiteral("big.bin"), randomBytes(4 * kFiveMiB));
+    SshSession session;
+    ASSERT_NO_FATAL_FAILURE(open(session));
+    SftpChannel sftp = std::move(session.openSftp().value());
+    bool ended = false;
+    const auto breakAfterOneMiB = [&](qint64 sent, qint64) {
+        if (sent >= 1024 * 1024 && !ended) {
+            ended = true;
+            endConnections(m_peer.pid());
+        }
+        return true;
+    };
+    Status s = sftp.upload(local, data(QStringLiteral("big.bin")), 0644, breakAfterOneMiB);
+    ASSERT_TRUE(ended);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().code, SshErrorConnectionLost) << text(s.error());
+    EXPECT_NE(QFileInfo(data(QStringLiteral("big.bin"))).size(), 4 * kFiveMiB);
+    // Nothing more goes through, and saying so takes no time-out.
+    Status next =
+        sftp.upload(writeFile(QStringLiteral("small"), "small"), data(QStringLiteral("next")));
+    EXPECT_FALSE(next.ok());
+    EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("next"))));
 }
 
 TEST(SshSessionReplace, AFileIsReplacedWholeWithOrWithoutTheServersRenameExtension) {
