@@ -11,7 +11,7 @@ using namespace sv::test;
 
 TEST(WaylandHotKeyApp, AnActionKeyIsBoundThroughThePortalAndRunsWhenTheDesktopPressesIt) {
     WaylandSession::Options options;
-    options.globalShortcuts = true;
+    options.backend = true;
     if (const QString missing = WaylandSession::missing(options); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
     WaylandSession session;

@@ -31,6 +31,7 @@ bool writeText(const QString& path, const QString& text) {
 } // namespace
 
 WaylandSession::~WaylandSession() {
+    stopVideoSource();
     for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
         QProcess& p = **it;
         if (p.state() == QProcess::NotRunning)
@@ -50,18 +51,18 @@ QString WaylandSession::missing(const Options& options) {
                       QStringLiteral("gnome-keyring-daemon")};
     if (::geteuid() == 0)
         tools << QStringLiteral("setpriv");
-    if (options.screenCast)
+    if (options.pipewire)
         tools << QStringLiteral("pipewire") << QStringLiteral("wireplumber");
     for (const QString& tool : tools)
         if (QStandardPaths::findExecutable(tool).isEmpty())
             return tool + QStringLiteral(" is not installed (scripts/setup installs it)");
     QStringList services{QStringLiteral("/usr/libexec/xdg-desktop-portal")};
-    if (options.screenCast)
+    if (options.wlr)
         services << QStringLiteral("/usr/libexec/xdg-desktop-portal-wlr");
     for (const QString& service : services)
         if (!QFile::exists(service))
             return service + QStringLiteral(" is not installed (scripts/setup installs it)");
-    if (options.globalShortcuts &&
+    if (options.backend &&
         runProcess(QStringLiteral("/usr/bin/python3"), {"-c", "import dbusmock"}).exitCode != 0)
         return QStringLiteral("python3-dbusmock is not installed (scripts/setup installs it)");
     return {};
@@ -197,17 +198,19 @@ Status WaylandSession::start(const Options& options) {
     if (Status s = waitForName(QStringLiteral("org.freedesktop.secrets")); !s)
         return s;
 
-    if (options.screenCast) {
-        QFile::copy(QStringLiteral("/usr/share/xdg-desktop-portal/portals/wlr.portal"),
-                    m_dir->filePath(QStringLiteral("portals/wlr.portal")));
-        const QString wlrConfig = m_dir->filePath(QStringLiteral("wlr.conf"));
-        writeText(wlrConfig, QStringLiteral("[screencast]\nchooser_type=none\n"
-                                            "output_name=HEADLESS-1\nmax_fps=30\n"));
+    if (options.pipewire) {
         for (const char* program : {"pipewire", "wireplumber"})
             if (Status s = launch(QString::fromLatin1(program), QString::fromLatin1(program), {}, m_env); !s)
                 return s;
         waitUntil([&] { return QFile::exists(m_dir->filePath(QStringLiteral("run/pipewire-0"))); },
                   20000);
+    }
+    if (options.wlr) {
+        QFile::copy(QStringLiteral("/usr/share/xdg-desktop-portal/portals/wlr.portal"),
+                    m_dir->filePath(QStringLiteral("portals/wlr.portal")));
+        const QString wlrConfig = m_dir->filePath(QStringLiteral("wlr.conf"));
+        writeText(wlrConfig, QStringLiteral("[screencast]\nchooser_type=none\n"
+                                            "output_name=HEADLESS-1\nmax_fps=30\n"));
         if (Status s = launch(QStringLiteral("wlr"), QStringLiteral("/usr/libexec/xdg-desktop-portal-wlr"),
                               {QStringLiteral("-c"), wlrConfig}, m_env);
             !s)
@@ -215,15 +218,18 @@ Status WaylandSession::start(const Options& options) {
         if (Status s = waitForName(QStringLiteral("org.freedesktop.impl.portal.desktop.wlr")); !s)
             return s;
     }
-    if (options.globalShortcuts) {
-        QFile::copy(sourceDir() + QStringLiteral("/tests/data/portal/skyvesseltest.portal"),
-                    m_dir->filePath(QStringLiteral("portals/skyvesseltest.portal")));
+    if (options.backend) {
+        QString interfaces = QStringLiteral("org.freedesktop.impl.portal.GlobalShortcuts;");
+        if (!options.wlr)
+            interfaces += QStringLiteral("org.freedesktop.impl.portal.ScreenCast;");
+        writeText(m_dir->filePath(QStringLiteral("portals/skyvesseltest.portal")),
+                  QStringLiteral("[portal]\nDBusName=%1\nInterfaces=%2\nUseIn=sway\n")
+                      .arg(kBackendName, interfaces));
         if (Status s = launch(QStringLiteral("backend"), QStringLiteral("/usr/bin/python3"),
                               {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("-l"),
                                m_dir->filePath(QStringLiteral("backend-calls.txt")),
                                QStringLiteral("--template"),
-                               sourceDir() +
-                                   QStringLiteral("/tests/data/portal/global_shortcuts_backend.py")},
+                               sourceDir() + QStringLiteral("/tests/data/portal/desktop_backend.py")},
                               m_env);
             !s)
             return s;
@@ -246,6 +252,57 @@ Status WaylandSession::pressShortcut(const QString& id) const {
     if (reply.type() == QDBusMessage::ErrorMessage)
         return sessionError(reply.errorMessage());
     return {};
+}
+
+Status WaylandSession::answerScreenCast(uint response, uint node) const {
+    QDBusMessage answer = QDBusMessage::createMethodCall(
+        kBackendName, QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.impl.portal.ScreenCast"), QStringLiteral("Answer"));
+    answer << response << node;
+    const QDBusMessage reply = QDBusConnection(m_bus).call(answer);
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        return sessionError(reply.errorMessage());
+    return {};
+}
+
+uint WaylandSession::startVideoSource() {
+    stopVideoSource();
+    m_source = std::make_unique<QProcess>();
+    m_source->setProcessEnvironment(m_env);
+    m_source->setStandardErrorFile(m_dir->filePath(QStringLiteral("source.log")));
+    m_source->start(binaryDir() + QStringLiteral("/sv-test-video-source"), {});
+    m_sourceOut.clear();
+    waitUntil(
+        [&] {
+            m_source->waitForReadyRead(50);
+            m_sourceOut += m_source->readAllStandardOutput();
+            return m_sourceOut.contains('\n') || m_source->state() == QProcess::NotRunning;
+        },
+        20000);
+    return m_sourceOut.startsWith("node ") ? m_sourceOut.mid(5, m_sourceOut.indexOf('\n') - 5).toUInt()
+                                           : 0;
+}
+
+bool WaylandSession::waitForFramesSent(uint frames) {
+    const QByteArray line = "sent " + QByteArray::number(frames) + "\n";
+    return m_source && waitUntil(
+                           [&] {
+                               m_source->waitForReadyRead(50);
+                               m_sourceOut += m_source->readAllStandardOutput();
+                               return m_sourceOut.contains(line) ||
+                                      m_source->state() == QProcess::NotRunning;
+                           },
+                           30000) &&
+           m_sourceOut.contains(line);
+}
+
+void WaylandSession::stopVideoSource() {
+    if (!m_source || m_source->state() == QProcess::NotRunning)
+        return;
+    m_source->terminate();
+    if (!m_source->waitForFinished(5000))
+        m_source->kill();
+    m_source->waitForFinished(2000);
 }
 
 QByteArray WaylandSession::backendLog() const {
