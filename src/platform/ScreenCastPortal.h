@@ -70,6 +70,10 @@ inline QString noPortal() {
     return QStringLiteral("Screen recording needs the desktop's screen-cast portal "
                           "(xdg-desktop-portal with a backend for this desktop).");
 }
+// The recording menu item where the desktop has no screen-cast portal.
+inline QString menuNeedsPortal(const QString& title) {
+    return QStringLiteral("%1 (needs the desktop's screen-cast portal)").arg(title);
+}
 inline QString streamEnded() {
     return QStringLiteral("The desktop stopped sharing the screen.");
 }

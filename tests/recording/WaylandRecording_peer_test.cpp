@@ -165,4 +165,17 @@ TEST_F(WaylandWithoutPortal, TheRecordingSaysItNeedsTheScreenCastPortal) {
     record({"--seconds", "2"});
     EXPECT_TRUE(published().isEmpty());
     EXPECT_TRUE(alerts().contains("screen-cast portal")) << alerts().toStdString();
+    // The menu item says so before it is chosen, and cannot be chosen.
+    const QJsonArray menu = QJsonDocument::fromJson(tool({"status-menu", "--json"}).out).array();
+    bool found = false;
+    for (const QJsonValue& v : menu) {
+        const QJsonObject row = v.toObject();
+        if (!row.value("title").toString().startsWith("Capture Screen Recording"))
+            continue;
+        found = true;
+        EXPECT_EQ(row.value("title").toString(),
+                  "Capture Screen Recording (needs the desktop's screen-cast portal)");
+        EXPECT_FALSE(row.value("enabled").toBool());
+    }
+    EXPECT_TRUE(found) << QJsonDocument(menu).toJson().toStdString();
 }
