@@ -99,7 +99,7 @@ QString WaylandSession::logs() const {
     QString text;
     for (const QString& file : QDir(m_dir->path()).entryList({QStringLiteral("*.log")}))
         text += QStringLiteral("== %1\n%2\n")
-                    .arg(file, QString::fromUtf8(readFile(m_dir->filePath(file)).right(2000)));
+                    .arg(file, QString::fromUtf8(readFile(m_dir->filePath(file)).right(4000)));
     return text;
 }
 
@@ -212,7 +212,7 @@ Status WaylandSession::start(const Options& options) {
         writeText(wlrConfig, QStringLiteral("[screencast]\nchooser_type=none\n"
                                             "output_name=HEADLESS-1\nmax_fps=30\n"));
         if (Status s = launch(QStringLiteral("wlr"), QStringLiteral("/usr/libexec/xdg-desktop-portal-wlr"),
-                              {QStringLiteral("-c"), wlrConfig}, m_env);
+                              {QStringLiteral("-l"), QStringLiteral("INFO"), QStringLiteral("-c"), wlrConfig}, m_env);
             !s)
             return s;
         if (Status s = waitForName(QStringLiteral("org.freedesktop.impl.portal.desktop.wlr")); !s)
@@ -303,6 +303,10 @@ void WaylandSession::stopVideoSource() {
     if (!m_source->waitForFinished(5000))
         m_source->kill();
     m_source->waitForFinished(2000);
+}
+
+QByteArray WaylandSession::log(const QString& program) const {
+    return readFile(m_dir->filePath(program + QStringLiteral(".log")));
 }
 
 QByteArray WaylandSession::backendLog() const {

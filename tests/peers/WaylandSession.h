@@ -55,8 +55,10 @@ public:
     void stopVideoSource();
     // Waits until the source has sent `frames` frames to a reader.
     bool waitForFramesSent(uint frames);
-    // The ends of the session's programs' logs, for a failure's message.
+    // The ends of the session's programs' logs, for a failure's message; one program's whole log
+    // ("sway", "wlr", "portal", "pipewire").
     QString logs() const;
+    QByteArray log(const QString& program) const;
 
 private:
     Status launch(const QString& name, const QString& program, const QStringList& arguments,

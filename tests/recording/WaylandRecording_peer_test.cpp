@@ -39,14 +39,16 @@ QString pictureDigest(const QString& file, double at) {
 
 class WaylandRecording : public ::testing::Test {
 protected:
-    void SetUp() override { begin(true); }
-
-    void begin(bool backend) {
-        if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
-            GTEST_SKIP() << "ffprobe is not installed (scripts/setup installs it)";
+    void SetUp() override {
         WaylandSession::Options options;
         options.pipewire = true;
-        options.backend = backend;
+        options.backend = true;
+        begin(options);
+    }
+
+    void begin(const WaylandSession::Options& options) {
+        if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+            GTEST_SKIP() << "ffprobe is not installed (scripts/setup installs it)";
         if (const QString missing = WaylandSession::missing(options); !missing.isEmpty())
             GTEST_SKIP() << missing.toStdString();
         m_session = std::make_unique<WaylandSession>();
@@ -158,8 +160,43 @@ TEST_F(WaylandRecording, ACastTheDesktopEndsStopsTheRecordingAndDeliversIt) {
 
 class WaylandWithoutPortal : public WaylandRecording {
 protected:
-    void SetUp() override { begin(false); }
+    void SetUp() override {
+        WaylandSession::Options options;
+        options.pipewire = true;
+        begin(options);
+    }
 };
+
+// The desktop's own road: sway's output cast by xdg-desktop-portal-wlr, with sway's bar as the
+// animated client (its status text changes ten times a second).
+class WaylandSwayCast : public WaylandRecording {
+protected:
+    void SetUp() override {
+        WaylandSession::Options options;
+        options.pipewire = true;
+        options.wlr = true;
+        options.barCommand = QStringLiteral("while :; do date +%s.%N; sleep 0.1; done");
+        begin(options);
+    }
+};
+
+TEST_F(WaylandSwayCast, TheBarOfHeadlessSwayIsRecordedThroughTheWlrootsCast) {
+    const QStringList before = published();
+    record({"--seconds", "5"});
+    const QStringList after = published();
+    if (after.size() == before.size() &&
+        m_session->log(QStringLiteral("wlr")).contains("unable to receive a valid format"))
+        GTEST_SKIP() << "xdg-desktop-portal-wlr casts only with a dma-buf capable renderer (a GPU "
+                        "render node); headless sway here renders in software";
+    ASSERT_EQ(after.size(), before.size() + 1)
+        << alerts().toStdString() << logs().toStdString() << m_session->logs().toStdString();
+    QString movie;
+    for (const QString& f : after)
+        if (!before.contains(f))
+            movie = m_out + "/" + f;
+    EXPECT_NEAR(movieLength(movie), 5.0, 0.5);
+    EXPECT_NE(pictureDigest(movie, 1.0), pictureDigest(movie, 3.0));
+}
 
 TEST_F(WaylandWithoutPortal, TheRecordingSaysItNeedsTheScreenCastPortal) {
     record({"--seconds", "2"});
