@@ -260,6 +260,9 @@ QWidget* shortcutsPage(SettingsShortcutsViewController* model, QWidget* parent) 
         note->setObjectName(QStringLiteral("shortcutsDesktopNote"));
         column->addWidget(note);
     }
+    // The commands take the page's width below their labels.
+    if (model->commandsVisible())
+        form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     const QList<SettingsShortcutsViewController::Row>& rows =
         SettingsShortcutsViewController::rows();
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -272,6 +275,9 @@ QWidget* shortcutsPage(SettingsShortcutsViewController* model, QWidget* parent) 
         auto* command = new QLineEdit(model->command(int(i)), page);
         command->setObjectName(QStringLiteral("command_") + rows.at(i).name);
         command->setReadOnly(true);
+        // The whole command shows: the field is never narrower than its text.
+        command->setMinimumWidth(command->fontMetrics().horizontalAdvance(command->text()) +
+                                 command->fontMetrics().averageCharWidth() * 3);
         auto* copy = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-copy")),
                                      texts::copyCommandTitle(), page);
         copy->setObjectName(QStringLiteral("copy_") + rows.at(i).name);
