@@ -1,7 +1,8 @@
 // The application in a Wayland session of the test's own (headless sway, a private bus, the real
 // portal front-end with a python-dbusmock global shortcuts backend): a recorded action shortcut
 // is bound through the GlobalShortcuts portal with its keys as the preferred trigger, the
-// desktop's Activated runs the action, and the diagnostics tell which session and portals it is.
+// desktop's Activated runs the action, the diagnostics tell which session and portals it is, and
+// the drop zone (which cannot see other programs' drags there) stays off.
 #include "RunningApp.h"
 #include "peers/WaylandSession.h"
 
@@ -40,6 +41,7 @@ TEST(WaylandHotKeyApp, AnActionKeyIsBoundThroughThePortalAndRunsWhenTheDesktopPr
     ASSERT_TRUE(app.waitForOutput("Global shortcuts bound by the desktop: "
                                   "showHistoryWindowShortcut (CTRL+ALT+h)"))
         << app.output().toStdString();
+    EXPECT_TRUE(app.output().contains("The drop zone is off")) << app.output().toStdString();
     const QByteArray asked = session.backendLog();
     EXPECT_TRUE(asked.contains("BindShortcuts") && asked.contains("Show upload history"))
         << asked.toStdString();
