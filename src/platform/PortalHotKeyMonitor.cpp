@@ -171,8 +171,8 @@ public Q_SLOTS:
     void onBound(uint response, const QVariantMap& results) {
         binding = false;
         if (response != 0) {
-            SV_LOG_WARNING(QStringLiteral("The desktop did not bind the global shortcuts (%1)")
-                               .arg(response));
+            SV_LOG_WARNING(
+                QStringLiteral("The desktop did not bind the global shortcuts (%1)").arg(response));
             return;
         }
         QList<PortalShortcut> bound;

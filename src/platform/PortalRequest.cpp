@@ -66,8 +66,8 @@ Answer request(QDBusMessage call, QVariantMap options, int timeoutMs) {
         QTimer::singleShot(timeoutMs, &receiver.loop, &QEventLoop::quit);
         receiver.loop.exec();
     }
-    bus.disconnect(kService, handle.value().path(), kRequest, QStringLiteral("Response"),
-                   &receiver, SLOT(onResponse(uint, QVariantMap)));
+    bus.disconnect(kService, handle.value().path(), kRequest, QStringLiteral("Response"), &receiver,
+                   SLOT(onResponse(uint, QVariantMap)));
     return receiver.answer;
 }
 

@@ -31,9 +31,9 @@ QDBusMessage method(const QString& name) {
 // An answer that is no success, in the recording's words.
 std::optional<Error> failure(const portal::Answer& answer, const QString& step) {
     if (!answer.answered) {
-        SV_LOG_WARNING(QStringLiteral("Screen cast portal, %1: %2")
-                           .arg(step, answer.error.isEmpty() ? QStringLiteral("no answer")
-                                                             : answer.error));
+        SV_LOG_WARNING(
+            QStringLiteral("Screen cast portal, %1: %2")
+                .arg(step, answer.error.isEmpty() ? QStringLiteral("no answer") : answer.error));
         return castError(ScreenCastSession::kNoPortal, screencasttexts::noPortal());
     }
     if (answer.response == 1)
@@ -101,23 +101,21 @@ private:
 
 Result<std::shared_ptr<ScreenCastSession>> ScreenCastSession::open(const Options& options) {
     std::shared_ptr<ScreenCastSession> session(new ScreenCastSession());
-    portal::Answer created =
-        portal::request(method(QStringLiteral("CreateSession")),
-                        {{QStringLiteral("session_handle_token"), portal::newToken()}},
-                        options.timeoutMs);
+    portal::Answer created = portal::request(
+        method(QStringLiteral("CreateSession")),
+        {{QStringLiteral("session_handle_token"), portal::newToken()}}, options.timeoutMs);
     if (auto e = failure(created, QStringLiteral("CreateSession")))
         return *e;
     session->m_handle = created.results.value(QStringLiteral("session_handle")).toString();
 
     QDBusMessage select = method(QStringLiteral("SelectSources"));
     select << QVariant::fromValue(QDBusObjectPath(session->m_handle));
-    QVariantMap selection{
-        {QStringLiteral("types"), uint(options.windows ? 1 | 2 : 1)},
-        {QStringLiteral("multiple"), false},
-        // 1 hidden, 2 drawn into the frames.
-        {QStringLiteral("cursor_mode"), uint(options.cursor ? 2 : 1)},
-        // 2: kept until the user revokes it.
-        {QStringLiteral("persist_mode"), uint(2)}};
+    QVariantMap selection{{QStringLiteral("types"), uint(options.windows ? 1 | 2 : 1)},
+                          {QStringLiteral("multiple"), false},
+                          // 1 hidden, 2 drawn into the frames.
+                          {QStringLiteral("cursor_mode"), uint(options.cursor ? 2 : 1)},
+                          // 2: kept until the user revokes it.
+                          {QStringLiteral("persist_mode"), uint(2)}};
     if (!options.restoreToken.isEmpty())
         selection.insert(QStringLiteral("restore_token"), options.restoreToken);
     if (auto e = failure(portal::request(select, selection, options.timeoutMs),
@@ -139,8 +137,8 @@ Result<std::shared_ptr<ScreenCastSession>> ScreenCastSession::open(const Options
     QDBusReply<QDBusUnixFileDescriptor> fd =
         QDBusConnection::sessionBus().call(remote, QDBus::Block, 30000);
     if (!fd.isValid() || !fd.value().isValid()) {
-        SV_LOG_WARNING(QStringLiteral("Screen cast portal, OpenPipeWireRemote: %1")
-                           .arg(fd.error().message()));
+        SV_LOG_WARNING(
+            QStringLiteral("Screen cast portal, OpenPipeWireRemote: %1").arg(fd.error().message()));
         return castError(kRefused, screencasttexts::refused());
     }
     session->m_fd = ::fcntl(fd.value().fileDescriptor(), F_DUPFD_CLOEXEC, 3);

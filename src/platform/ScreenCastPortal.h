@@ -61,7 +61,8 @@ private:
 // The texts of the portal's answers, as the recording alert shows them.
 namespace screencasttexts {
 inline QString cancelled() {
-    return QStringLiteral("The screen recording was cancelled in the desktop's screen-sharing dialog.");
+    return QStringLiteral(
+        "The screen recording was cancelled in the desktop's screen-sharing dialog.");
 }
 inline QString refused() {
     return QStringLiteral("The desktop refused to share the screen for the recording.");

@@ -25,10 +25,10 @@ TEST(WaylandHotKeyApp, AnActionKeyIsBoundThroughThePortalAndRunsWhenTheDesktopPr
         app.environment().insert(key, env.value(key));
     app.environment().remove(QStringLiteral("DISPLAY"));
     std::string why;
-    ASSERT_TRUE(app.svtoolAll(RunningApp::returningUser() +
-                                  QList<QStringList>{{"shortcut", "set",
-                                                      "showHistoryWindowShortcut", "ctrl+alt+h"}},
-                              &why))
+    ASSERT_TRUE(app.svtoolAll(
+        RunningApp::returningUser() +
+            QList<QStringList>{{"shortcut", "set", "showHistoryWindowShortcut", "ctrl+alt+h"}},
+        &why))
         << why;
 
     const QString diagnostics = app.svtool({"diagnostics"}).text();

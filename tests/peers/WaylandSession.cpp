@@ -52,7 +52,8 @@ QString WaylandSession::missing(const Options& options) {
     if (::geteuid() == 0)
         tools << QStringLiteral("setpriv");
     if (options.pipewire)
-        tools << QStringLiteral("pipewire") << QStringLiteral("wireplumber");
+        tools << QStringLiteral("pipewire") << QStringLiteral("wireplumber")
+              << QStringLiteral("pw-cli");
     for (const QString& tool : tools)
         if (QStandardPaths::findExecutable(tool).isEmpty())
             return tool + QStringLiteral(" is not installed (scripts/setup installs it)");
@@ -88,8 +89,8 @@ Status WaylandSession::launch(const QString& name, const QString& program,
 
 Status WaylandSession::waitForName(const QString& name, int timeoutMs) const {
     QDBusConnection bus(m_bus);
-    const bool owned = waitUntil(
-        [&] { return bus.interface()->isServiceRegistered(name).value(); }, timeoutMs);
+    const bool owned =
+        waitUntil([&] { return bus.interface()->isServiceRegistered(name).value(); }, timeoutMs);
     if (!owned)
         return sessionError(QStringLiteral("%1 did not appear on the bus\n%2").arg(name, logs()));
     return {};
@@ -115,8 +116,8 @@ Status WaylandSession::start(const Options& options) {
     const bool root = ::geteuid() == 0;
     if (root) {
         // sway runs as nobody: its folder is nobody's, the way there open to it.
-        QFile::setPermissions(m_dir->path(), QFile::permissions(m_dir->path()) |
-                                                 QFile::ExeOther | QFile::ReadOther);
+        QFile::setPermissions(m_dir->path(), QFile::permissions(m_dir->path()) | QFile::ExeOther |
+                                                 QFile::ReadOther);
         if (::chown(m_dir->filePath(QStringLiteral("sway")).toLocal8Bit().constData(), kNobody,
                     kNobody) != 0)
             return sessionError(QStringLiteral("cannot give sway its folder"));
@@ -142,8 +143,9 @@ Status WaylandSession::start(const Options& options) {
         swayCommand = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                                   QStringLiteral("--clear-groups")} +
                       swayCommand;
-    if (Status s = launch(QStringLiteral("sway"), root ? QStringLiteral("setpriv") : swayCommand.takeFirst(),
-                          swayCommand, swayEnv);
+    if (Status s = launch(QStringLiteral("sway"),
+                          root ? QStringLiteral("setpriv") : swayCommand.takeFirst(), swayCommand,
+                          swayEnv);
         !s)
         return s;
     QString socket;
@@ -168,7 +170,8 @@ Status WaylandSession::start(const Options& options) {
     m_env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     m_env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    m_env.insert(QStringLiteral("XDG_DESKTOP_PORTAL_DIR"), m_dir->filePath(QStringLiteral("portals")));
+    m_env.insert(QStringLiteral("XDG_DESKTOP_PORTAL_DIR"),
+                 m_dir->filePath(QStringLiteral("portals")));
     const QString address =
         QStringLiteral("unix:path=%1").arg(m_dir->filePath(QStringLiteral("run/bus")));
     if (Status s = launch(QStringLiteral("dbus"), QStringLiteral("dbus-daemon"),
@@ -199,11 +202,30 @@ Status WaylandSession::start(const Options& options) {
         return s;
 
     if (options.pipewire) {
-        for (const char* program : {"pipewire", "wireplumber"})
-            if (Status s = launch(QString::fromLatin1(program), QString::fromLatin1(program), {}, m_env); !s)
-                return s;
-        waitUntil([&] { return QFile::exists(m_dir->filePath(QStringLiteral("run/pipewire-0"))); },
-                  20000);
+        // WirePlumber links the streams: it connects once PipeWire listens, and it is ready once
+        // PipeWire lists it among its clients.
+        if (Status s = launch(QStringLiteral("pipewire"), QStringLiteral("pipewire"), {}, m_env);
+            !s)
+            return s;
+        if (!waitUntil(
+                [&] { return QFile::exists(m_dir->filePath(QStringLiteral("run/pipewire-0"))); },
+                20000))
+            return sessionError(QStringLiteral("PipeWire did not start\n%1").arg(logs()));
+        if (Status s =
+                launch(QStringLiteral("wireplumber"), QStringLiteral("wireplumber"), {}, m_env);
+            !s)
+            return s;
+        const bool linked = waitUntil(
+            [&] {
+                return runProcess(QStringLiteral("pw-cli"),
+                                  {QStringLiteral("ls"), QStringLiteral("Client")}, {}, false,
+                                  m_env, 10000)
+                    .out.toLower()
+                    .contains("wireplumber");
+            },
+            20000);
+        if (!linked)
+            return sessionError(QStringLiteral("WirePlumber did not start\n%1").arg(logs()));
     }
     if (options.wlr) {
         QFile::copy(QStringLiteral("/usr/share/xdg-desktop-portal/portals/wlr.portal"),
@@ -211,8 +233,10 @@ Status WaylandSession::start(const Options& options) {
         const QString wlrConfig = m_dir->filePath(QStringLiteral("wlr.conf"));
         writeText(wlrConfig, QStringLiteral("[screencast]\nchooser_type=none\n"
                                             "output_name=HEADLESS-1\nmax_fps=30\n"));
-        if (Status s = launch(QStringLiteral("wlr"), QStringLiteral("/usr/libexec/xdg-desktop-portal-wlr"),
-                              {QStringLiteral("-l"), QStringLiteral("INFO"), QStringLiteral("-c"), wlrConfig}, m_env);
+        if (Status s = launch(
+                QStringLiteral("wlr"), QStringLiteral("/usr/libexec/xdg-desktop-portal-wlr"),
+                {QStringLiteral("-l"), QStringLiteral("INFO"), QStringLiteral("-c"), wlrConfig},
+                m_env);
             !s)
             return s;
         if (Status s = waitForName(QStringLiteral("org.freedesktop.impl.portal.desktop.wlr")); !s)
@@ -225,19 +249,20 @@ Status WaylandSession::start(const Options& options) {
         writeText(m_dir->filePath(QStringLiteral("portals/skyvesseltest.portal")),
                   QStringLiteral("[portal]\nDBusName=%1\nInterfaces=%2\nUseIn=sway\n")
                       .arg(kBackendName, interfaces));
-        if (Status s = launch(QStringLiteral("backend"), QStringLiteral("/usr/bin/python3"),
-                              {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("-l"),
-                               m_dir->filePath(QStringLiteral("backend-calls.txt")),
-                               QStringLiteral("--template"),
-                               sourceDir() + QStringLiteral("/tests/data/portal/desktop_backend.py")},
-                              m_env);
+        if (Status s = launch(
+                QStringLiteral("backend"), QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("-l"),
+                 m_dir->filePath(QStringLiteral("backend-calls.txt")), QStringLiteral("--template"),
+                 sourceDir() + QStringLiteral("/tests/data/portal/desktop_backend.py")},
+                m_env);
             !s)
             return s;
         if (Status s = waitForName(kBackendName); !s)
             return s;
     }
-    if (Status s = launch(QStringLiteral("portal"), QStringLiteral("/usr/libexec/xdg-desktop-portal"),
-                          {QStringLiteral("--verbose")}, m_env);
+    if (Status s =
+            launch(QStringLiteral("portal"), QStringLiteral("/usr/libexec/xdg-desktop-portal"),
+                   {QStringLiteral("--verbose")}, m_env);
         !s)
         return s;
     return waitForName(QStringLiteral("org.freedesktop.portal.Desktop"));
@@ -279,20 +304,21 @@ uint WaylandSession::startVideoSource() {
             return m_sourceOut.contains('\n') || m_source->state() == QProcess::NotRunning;
         },
         20000);
-    return m_sourceOut.startsWith("node ") ? m_sourceOut.mid(5, m_sourceOut.indexOf('\n') - 5).toUInt()
-                                           : 0;
+    return m_sourceOut.startsWith("node ")
+               ? m_sourceOut.mid(5, m_sourceOut.indexOf('\n') - 5).toUInt()
+               : 0;
 }
 
 bool WaylandSession::waitForFramesSent(uint frames) {
     const QByteArray line = "sent " + QByteArray::number(frames) + "\n";
-    return m_source && waitUntil(
-                           [&] {
-                               m_source->waitForReadyRead(50);
-                               m_sourceOut += m_source->readAllStandardOutput();
-                               return m_sourceOut.contains(line) ||
-                                      m_source->state() == QProcess::NotRunning;
-                           },
-                           30000) &&
+    return m_source &&
+           waitUntil(
+               [&] {
+                   m_source->waitForReadyRead(50);
+                   m_sourceOut += m_source->readAllStandardOutput();
+                   return m_sourceOut.contains(line) || m_source->state() == QProcess::NotRunning;
+               },
+               30000) &&
            m_sourceOut.contains(line);
 }
 

@@ -23,17 +23,16 @@ using namespace sv::test;
 namespace {
 
 double movieLength(const QString& file) {
-    const ProcessRun run = runProcess(
-        QStringLiteral("ffprobe"),
-        {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
+    const ProcessRun run =
+        runProcess(QStringLiteral("ffprobe"),
+                   {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
     return run.text().toDouble();
 }
 
 // The MD5 of the picture at `at` seconds.
 QString pictureDigest(const QString& file, double at) {
-    return runProcess(QStringLiteral("ffmpeg"),
-                      {"-v", "error", "-ss", QString::number(at), "-i", file, "-frames:v", "1",
-                       "-f", "md5", "-"})
+    return runProcess(QStringLiteral("ffmpeg"), {"-v", "error", "-ss", QString::number(at), "-i",
+                                                 file, "-frames:v", "1", "-f", "md5", "-"})
         .text();
 }
 
@@ -77,8 +76,8 @@ protected:
         return runProcess(programPath("svtool"), args, {}, false, m_env, 120000);
     }
     QJsonObject record(const QStringList& args) {
-        const ProcessRun run = tool(QStringList{"record-session", "--display", "0"} + args +
-                                    QStringList{"--json"});
+        const ProcessRun run =
+            tool(QStringList{"record-session", "--display", "0"} + args + QStringList{"--json"});
         return QJsonDocument::fromJson(run.out).object();
     }
     QStringList published() const { return QDir(m_out).entryList(QDir::Files); }
@@ -109,7 +108,8 @@ TEST_F(WaylandRecording, TheCastIsRecordedForItsLengthLessThePause) {
         const QStringList before = published();
         const QJsonObject o = record(c.args);
         const QStringList after = published();
-        ASSERT_EQ(after.size(), before.size() + 1) << alerts().toStdString() << logs().toStdString() << m_session->logs().toStdString();
+        ASSERT_EQ(after.size(), before.size() + 1)
+            << alerts().toStdString() << logs().toStdString() << m_session->logs().toStdString();
         QString movie;
         for (const QString& f : after)
             if (!before.contains(f))

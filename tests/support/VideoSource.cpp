@@ -5,13 +5,12 @@
 // moves 8 pixels a frame and a frame counter in the first pixel's blue byte, so every frame
 // differs. Prints "node N" once the node exists and "sent N" after every 30 frames sent to a
 // reader; ends on SIGTERM or SIGINT.
-#include <pipewire/pipewire.h>
-#include <spa/param/video/format-utils.h>
-#include <spa/pod/builder.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <pipewire/pipewire.h>
+#include <spa/param/video/format-utils.h>
+#include <spa/pod/builder.h>
 
 namespace {
 
@@ -96,8 +95,8 @@ int main(int argc, char** argv) {
         }(),
         &s);
     s.timer = pw_loop_add_timer(
-        pw_main_loop_get_loop(s.loop), [](void* data, uint64_t) { fill(*static_cast<Source*>(data)); },
-        &s);
+        pw_main_loop_get_loop(s.loop),
+        [](void* data, uint64_t) { fill(*static_cast<Source*>(data)); }, &s);
     uint8_t buffer[512];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
     const spa_rectangle size = SPA_RECTANGLE(kWidth, kHeight);
@@ -105,9 +104,10 @@ int main(int argc, char** argv) {
     const spa_pod* params[1];
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
-        SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
-        SPA_FORMAT_VIDEO_format, SPA_POD_Id(SPA_VIDEO_FORMAT_BGRx), SPA_FORMAT_VIDEO_size,
-        SPA_POD_Rectangle(&size), SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate)));
+        SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
+        SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
+        SPA_POD_Id(SPA_VIDEO_FORMAT_BGRx), SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&size),
+        SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate)));
     if (pw_stream_connect(s.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
                           pw_stream_flags(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS),
                           params, 1) < 0) {

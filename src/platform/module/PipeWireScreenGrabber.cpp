@@ -7,16 +7,15 @@
 #include "platform/PipeWireModule.h"
 #include "platform/ScreenCastPortal.h"
 
-#include <pipewire/pipewire.h>
-#include <spa/param/video/format-utils.h>
-#include <spa/pod/builder.h>
-
 #include <QByteArray>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <pipewire/pipewire.h>
+#include <spa/param/video/format-utils.h>
+#include <spa/pod/builder.h>
 #include <thread>
 #include <unistd.h>
 
@@ -56,16 +55,18 @@ public:
         m_loop = pw_thread_loop_new("sv-screencast", nullptr);
         m_context = m_loop ? pw_context_new(pw_thread_loop_get_loop(m_loop), nullptr, 0) : nullptr;
         if (!m_context || m_fd < 0)
-            return makeError(kDomain, 6, QStringLiteral("The screen cast cannot be read: PipeWire "
-                                                        "did not start."));
+            return makeError(kDomain, 6,
+                             QStringLiteral("The screen cast cannot be read: PipeWire "
+                                            "did not start."));
         pw_thread_loop_lock(m_loop);
         pw_thread_loop_start(m_loop);
         m_core = pw_context_connect_fd(m_context, m_fd, nullptr, 0);
         m_fdHandedOver = true;
         if (!m_core) {
             pw_thread_loop_unlock(m_loop);
-            return makeError(kDomain, 6, QStringLiteral("The screen cast cannot be read: the "
-                                                        "PipeWire connection failed."));
+            return makeError(kDomain, 6,
+                             QStringLiteral("The screen cast cannot be read: the "
+                                            "PipeWire connection failed."));
         }
         static const pw_core_events coreEvents = [] {
             pw_core_events e{};
@@ -90,9 +91,10 @@ public:
         }();
         m_registry = pw_core_get_registry(m_core, PW_VERSION_REGISTRY, 0);
         pw_registry_add_listener(m_registry, &m_registryListener, &registryEvents, this);
-        m_stream = pw_stream_new(m_core, "Skyvessel recording",
-                                 pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
-                                                   "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+        m_stream =
+            pw_stream_new(m_core, "Skyvessel recording",
+                          pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
+                                            "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
         static const pw_stream_events streamEvents = [] {
             pw_stream_events e{};
             e.version = PW_VERSION_STREAM_EVENTS;
@@ -128,15 +130,17 @@ public:
             pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
         pw_thread_loop_unlock(m_loop);
         if (rc < 0)
-            return makeError(kDomain, 6, QStringLiteral("The screen cast cannot be read: %1")
-                                             .arg(QString::fromUtf8(strerror(-rc))));
+            return makeError(kDomain, 6,
+                             QStringLiteral("The screen cast cannot be read: %1")
+                                 .arg(QString::fromUtf8(strerror(-rc))));
         // The first frame, or why none comes.
         std::unique_lock lock(m_mutex);
         m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_frame || m_ended; });
         if (m_ended) {
             SV_LOG_WARNING(QStringLiteral("The screen cast ended before its first picture: %1")
                                .arg(m_endReason));
-            return makeError(kDomain, ScreenCastSession::kStreamEnded, screencasttexts::streamEnded());
+            return makeError(kDomain, ScreenCastSession::kStreamEnded,
+                             screencasttexts::streamEnded());
         }
         if (!m_frame)
             return makeError(kDomain, 6, QStringLiteral("The screen cast sends no picture."));
@@ -152,7 +156,8 @@ public:
         std::lock_guard lock(m_mutex);
         if (m_ended) {
             SV_LOG_INFO(QStringLiteral("The screen cast ended: %1").arg(m_endReason));
-            return makeError(kDomain, ScreenCastSession::kStreamEnded, screencasttexts::streamEnded());
+            return makeError(kDomain, ScreenCastSession::kStreamEnded,
+                             screencasttexts::streamEnded());
         }
         GrabbedFrame frame = *m_frame;
         frame.time = captureClockNow();
