@@ -4,6 +4,7 @@
 #include "app/MakerAddresses.h"
 #include "app/ShellTexts.h"
 #include "app/SyncedSettings.h"
+#include "platform/DesktopSession.h"
 #include "platform/AlertService.h"
 #include "platform/Clipboard.h"
 #include "platform/SecureDefaults.h"
@@ -93,6 +94,8 @@ QStringList DiagnosticsViewModel::systemLines() {
     lines << QStringLiteral("Kernel: %1").arg(QSysInfo::kernelVersion());
     lines << QStringLiteral("Desktop: %1").arg(qEnvironmentVariable("XDG_CURRENT_DESKTOP", QStringLiteral("unknown")));
     lines << QStringLiteral("Session: %1").arg(qEnvironmentVariable("XDG_SESSION_TYPE", QStringLiteral("unknown")));
+    lines << QStringLiteral("Window system: %1").arg(DesktopSession::kindName(DesktopSession::kind()));
+    lines << QStringLiteral("Desktop portals: %1").arg(DesktopSession::portalsText(DesktopSession::portals()));
     lines << QStringLiteral("Log files: %1").arg(paths::logFolder());
     return lines;
 }

@@ -6,6 +6,8 @@
 #include "app/VXAppDelegate.h"
 #include "app/WindowOpeners.h"
 #include "app/entry/CaptureOperations.h"
+#include "platform/DesktopSession.h"
+#include "platform/ScreenCastPortal.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -132,8 +134,16 @@ std::vector<MenuRow> StatusMenuModel::menuItems() {
     // Read once: a shortcut recorded later shows from the next start on.
     static const std::vector<MenuRow> menu = [] {
         std::vector<MenuRow> out = items();
-        for (MenuRow& row : out)
+        for (MenuRow& row : out) {
             row.keyEquivalent = keyEquivalentFor(shortcutKey(row.name));
+            // A Wayland desktop records only through its screen-cast portal.
+            if (row.name == QLatin1String("capture-recording") && DesktopSession::isWayland() &&
+                DesktopSession::portals().screenCast == 0) {
+                row.title = screencasttexts::menuNeedsPortal(row.title);
+                row.enabled = false;
+                row.toolTip = screencasttexts::noPortal();
+            }
+        }
         return out;
     }();
     return menu;

@@ -23,6 +23,7 @@
 #include "connections/transfer/ConnectionRowActions.h"
 #include "connections/wizard/WizardHooks.h"
 #include "links/AIFilenames.h"
+#include "platform/DesktopSession.h"
 #include "platform/BrowserService.h"
 #include "platform/AlertService.h"
 #include "platform/Dispatch.h"
@@ -372,6 +373,11 @@ void VXAppDelegate::registerConnectionShortcuts() {
 }
 
 void VXAppDelegate::setUpZone() {
+    // Wayland shows no program the drags of others: there is nothing to open the zone for.
+    if (DesktopSession::isWayland()) {
+        SV_LOG_INFO(QStringLiteral("The drop zone is off: Wayland shows no drags of other applications"));
+        return;
+    }
     // The drag probe's own connection to the X server is opened just after the tray icon shows.
     aftertrayicon::run(this, [this] { makeZone(); });
 }
@@ -413,7 +419,7 @@ void VXAppDelegate::invalidateDraggingWindow() {
 
 void VXAppDelegate::setUpWiggle() {
     DragWiggleCoordinator& wiggle = DragWiggleCoordinator::shared();
-    if (!UserDefaults::standard().boolForKey(QStringLiteral("wiggleZone"))) {
+    if (!UserDefaults::standard().boolForKey(QStringLiteral("wiggleZone")) || DesktopSession::isWayland()) {
         wiggle.stop();
         return;
     }

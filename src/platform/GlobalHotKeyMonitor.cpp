@@ -1,6 +1,8 @@
 #include "platform/GlobalHotKeyMonitor.h"
 
+#include "platform/DesktopSession.h"
 #include "platform/Log.h"
+#include "platform/PortalHotKeyMonitor.h"
 
 #include <QSocketNotifier>
 #include <map>
@@ -16,6 +18,11 @@ namespace {
 class NoHotKeyMonitor final : public GlobalHotKeyMonitor {
 public:
     Status registerShortcut(const Shortcut& shortcut, Action) override {
+        if (DesktopSession::isWayland())
+            return makeError(QStringLiteral("net.lumeno.Skyvessel.HotKeys"), 1,
+                             QStringLiteral("The desktop offers no global shortcuts portal; %1 is "
+                                            "not registered.")
+                                 .arg(shortcut.text()));
         return makeError(QStringLiteral("net.lumeno.Skyvessel.HotKeys"), 1,
                          QStringLiteral("Global shortcuts need an X display; %1 is not registered.")
                              .arg(shortcut.text()));
@@ -37,7 +44,13 @@ constexpr quint16 kIgnored = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
 GlobalHotKeyMonitor& GlobalHotKeyMonitor::shared() {
     std::lock_guard lock(g_mutex);
     if (!g_monitor) {
-        if (auto x11 = X11HotKeyMonitor::open())
+        // X11 key grabs in a Wayland session see only XWayland's windows: the portal or nothing.
+        if (DesktopSession::isWayland()) {
+            if (DesktopSession::portals().globalShortcuts > 0)
+                g_monitor = PortalHotKeyMonitor::open();
+            if (!g_monitor)
+                g_monitor = std::make_shared<NoHotKeyMonitor>();
+        } else if (auto x11 = X11HotKeyMonitor::open())
             g_monitor = std::move(x11);
         else
             g_monitor = std::make_shared<NoHotKeyMonitor>();

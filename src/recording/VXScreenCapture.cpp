@@ -917,9 +917,21 @@ void VXScreenCapture::startRecording() {
                                     .arg(error ? error->message : QStringLiteral("(null)")));
                     self->m_starting = false;
                     if (success && !error)
-                        if (const auto started = weak.lock())
+                        if (const auto started = weak.lock()) {
                             RecordingOptionHooks::run(self->m_services.hooks.bindPixelation,
                                                       started);
+                            // The desktop may end its screen cast (its sharing indicator):
+                            // the recording stops and what was recorded is delivered.
+                            if (const auto engine = started->captureEngine())
+                                engine->setFailureHandler([self](const Error& failure) {
+                                    SV_LOG_WARNING(QStringLiteral("Screen Recording ended: %1")
+                                                       .arg(failure.message));
+                                    dispatch::main([self] {
+                                        if (self && self->isRecording() && !self->m_stopping)
+                                            self->stopRecording();
+                                    });
+                                });
+                        }
                     if (!success || error) {
                         const Error e =
                             error.value_or(Error{QStringLiteral("VXScreenRecorderErrorDomain"),

@@ -185,7 +185,15 @@ void VXScreenCaptureEngine::setGrabber(std::unique_ptr<ScreenGrabber> grabber) {
 }
 
 void VXScreenCaptureEngine::setFailureHandler(std::function<void(const Error&)> handler) {
-    m_pipeline->failureHandler = std::move(handler);
+    std::optional<Error> failed;
+    {
+        std::lock_guard lock(m_pipeline->errorMutex);
+        m_pipeline->failureHandler = handler;
+        failed = m_pipeline->error;
+    }
+    // A failure before the handler came is told at once.
+    if (failed && handler)
+        handler(*failed);
 }
 
 VXScreenCaptureEngine::Stats VXScreenCaptureEngine::stats() const {
@@ -196,11 +204,13 @@ VXScreenCaptureEngine::Stats VXScreenCaptureEngine::stats() const {
 }
 
 void VXScreenCaptureEngine::fail(const Error& error) {
+    std::function<void(const Error&)> handler;
     {
         std::lock_guard lock(m_pipeline->errorMutex);
         if (m_pipeline->error)
             return;
         m_pipeline->error = error;
+        handler = m_pipeline->failureHandler;
     }
     SV_LOG_ERROR(QStringLiteral("Capture Engine: recording stopped: %1").arg(error.message));
     m_failed = true;
@@ -210,8 +220,8 @@ void VXScreenCaptureEngine::fail(const Error& error) {
         m_pipeline->queueClosed = true;
     }
     m_pipeline->queueReady.notify_all();
-    if (m_pipeline->failureHandler)
-        m_pipeline->failureHandler(error);
+    if (handler)
+        handler(error);
 }
 
 void VXScreenCaptureEngine::startCapture(StartCompletion completion) {

@@ -1,6 +1,8 @@
 #include "recording/VXScreenRecorder.h"
 
+#include "platform/DesktopSession.h"
 #include "platform/Log.h"
+#include "platform/ScreenCastPortal.h"
 #include "platform/UserDefaults.h"
 #include "platform/X11Screen.h"
 
@@ -28,6 +30,10 @@ Result<ShareableContent> VXScreenRecorder::x11Content() {
 }
 
 Status VXScreenRecorder::refreshAvailableContent() {
+    // On Wayland nothing is listed: the screen-cast portal's chooser picks at the start.
+    const auto* source = m_contentSource.target<Result<ShareableContent> (*)()>();
+    if (DesktopSession::isWayland() && source && *source == &VXScreenRecorder::x11Content)
+        return {};
     auto content = m_contentSource();
     if (!content)
         return content.error();
@@ -52,7 +58,16 @@ void VXScreenRecorder::start(const StartCompletion& completion, bool withWebcam)
         completion(false, std::nullopt);
         return;
     }
-    if (!m_setup) {
+    // On Wayland the desktop's own chooser of the screen-cast portal picks what is recorded.
+    std::shared_ptr<ScreenCastSession> cast;
+    if (DesktopSession::isWayland()) {
+        auto opened = openScreenCast();
+        if (!opened) {
+            completion(false, opened.error());
+            return;
+        }
+        cast = *opened;
+    } else if (!m_setup) {
         if (Status s = refreshAvailableContent(); !s) {
             completion(false, s.error());
             return;
@@ -65,7 +80,7 @@ void VXScreenRecorder::start(const StartCompletion& completion, bool withWebcam)
     if (m_display)
         request.display = *m_display;
     request.display.scale = scaleFactor;
-    request.selectedWindow = selectedWindow;
+    request.selectedWindow = cast ? 0 : selectedWindow;
     for (const RecordingWindow& w : m_content.windows)
         if (w.id == selectedWindow)
             request.window = w;
@@ -98,6 +113,8 @@ void VXScreenRecorder::start(const StartCompletion& completion, bool withWebcam)
     spec.framesPerSecond = m_plan.framesPerSecond;
     spec.cursor = isCursorCaptureEnabled;
     m_engine->setGrabSpec(spec);
+    if (cast)
+        m_engine->setGrabber(cast->grabber());
     if (prepareEngine)
         if (Status s = prepareEngine(m_engine, m_plan, scaleFactor); !s) {
             m_engine.reset();
@@ -112,6 +129,27 @@ void VXScreenRecorder::start(const StartCompletion& completion, bool withWebcam)
         m_running = true;
         completion(true, std::nullopt);
     });
+}
+
+Result<std::shared_ptr<ScreenCastSession>> VXScreenRecorder::openScreenCast() {
+    UserDefaults& defaults = UserDefaults::standard();
+    ScreenCastSession::Options options;
+    options.cursor = isCursorCaptureEnabled;
+    options.restoreToken = defaults.stringForKey(kScreenCastRestoreTokenKey);
+    auto cast = ScreenCastSession::open(options);
+    if (!cast)
+        return cast.error();
+    const std::shared_ptr<ScreenCastSession> session = *cast;
+    // The next recording may skip the chooser where the desktop allows.
+    if (!session->restoreToken().isEmpty())
+        defaults.setObject(kScreenCastRestoreTokenKey, session->restoreToken());
+    const QRect frame(QPoint(0, 0), session->size());
+    m_content = ShareableContent{};
+    m_content.displays << RecordingDisplay{session->node(), QStringLiteral("Screen cast"), frame, 1.0};
+    m_content.rootBounds = frame;
+    m_display = m_content.displays.first();
+    m_setup = true;
+    return session;
 }
 
 void VXScreenRecorder::stop(const StopCompletion& completion, bool isAbort) {

@@ -6,6 +6,7 @@
 
 #include "platform/Error.h"
 #include "recording/RecordingPlan.h"
+#include "platform/ScreenCastPortal.h"
 #include "recording/VXScreenCaptureEngine.h"
 
 #include <QList>
@@ -86,6 +87,9 @@ public:
     const RecordingPlan& plan() const { return m_plan; }
 
 private:
+    // The desktop's screen cast of this recording (Wayland), and what it shows as the one display.
+    Result<std::shared_ptr<ScreenCastSession>> openScreenCast();
+
     ContentSource m_contentSource;
     EngineFactory m_engineFactory;
     ShareableContent m_content;

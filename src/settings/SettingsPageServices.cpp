@@ -1,6 +1,7 @@
 #include "settings/SettingsPageServices.h"
 
 #include "links/ShortenerSettings.h"
+#include "platform/DesktopSession.h"
 #include "platform/AlertService.h"
 #include "platform/UrlOpener.h"
 #include "upload/UploadConversions.h"
@@ -39,6 +40,8 @@ SettingsPageServices SettingsPageServices::standard() {
         services.setUpWiggle = [] {};
     if (!services.invalidateDraggingWindow)
         services.invalidateDraggingWindow = [] {};
+    if (!services.dragsVisible)
+        services.dragsVisible = [] { return !DesktopSession::isWayland(); };
     if (!services.reloadObserverStatus)
         services.reloadObserverStatus = [] {};
     if (!services.isCommandAvailable)

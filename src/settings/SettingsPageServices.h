@@ -31,6 +31,9 @@ struct SettingsPageServices {
     std::function<bool(const QString& command)> isCommandAvailable;
     // Starts, moves or stops the watch of the legacy screenshot folder after its settings changed.
     std::function<void()> reloadObserverStatus;
+    // Whether other applications' drags can be seen here (X11): without it the drop zone and the
+    // wiggle panel cannot work and their settings are hidden.
+    std::function<bool()> dragsVisible;
 
     // The application's (the shared opener and alert service, the installed actions).
     static SettingsPageServices standard();

@@ -104,6 +104,7 @@ SettingsUploadsViewController::SettingsUploadsViewController(SettingsPageService
                                                              QObject* parent)
     : QObject(parent)
     , m_services(std::move(services)) {
+    m_zoneAvailable = !m_services.dragsVisible || m_services.dragsVisible();
     m_shortener = new ShortenerSheetsModel(m_services, this);
     updateSettings();
     QPointer<SettingsUploadsViewController> self(this);
@@ -269,6 +270,10 @@ QString SettingsUploadsViewController::toolTip(const QString& name) const {
     };
     const auto found = tips.constFind(name);
     return found == tips.cend() ? QString() : (*found)();
+}
+
+QString SettingsUploadsViewController::zoneUnavailableReason() const {
+    return m_zoneAvailable ? QString() : uploadstexts::zoneUnavailable();
 }
 
 bool SettingsUploadsViewController::isEnabled(const QString& name) const {

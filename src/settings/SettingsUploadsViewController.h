@@ -40,6 +40,10 @@ class SettingsUploadsViewController : public QObject {
                    encryptUploadsChanged)
     // Markitdown is being looked up: the check box waits.
     Q_PROPERTY(bool checkingMarkitdown READ checkingMarkitdown NOTIFY valuesChanged)
+    // The drop zone's settings, shown only where other applications' drags can be seen; else
+    // the one-line reason instead.
+    Q_PROPERTY(bool zoneAvailable READ zoneAvailable CONSTANT)
+    Q_PROPERTY(QString zoneUnavailableReason READ zoneUnavailableReason CONSTANT)
 
 public:
     static inline const QString kIdentifier = QStringLiteral("VC_Uploads");
@@ -74,6 +78,8 @@ public:
     Q_INVOKABLE QString title(const QString& name) const;
     Q_INVOKABLE QString toolTip(const QString& name) const;
     Q_INVOKABLE bool isEnabled(const QString& name) const;
+    bool zoneAvailable() const { return m_zoneAvailable; }
+    QString zoneUnavailableReason() const;
     // What the user does: a check box toggled (bool), a pop-up item chosen (its index, or its
     // title). False for an unknown control or value.
     Q_INVOKABLE bool setValue(const QString& name, const QVariant& value);
@@ -143,6 +149,7 @@ private:
     void openHelp(const QString& path);
 
     SettingsPageServices m_services;
+    bool m_zoneAvailable = true;
     QHash<QString, qint64> m_values; // item index or 0/1
     ShortenerSheetsModel* m_shortener = nullptr;
     int m_screenHeight = 0;

@@ -116,6 +116,10 @@ inline QString check_zoneAboveMenuBar() {
 inline QString check_wiggle() {
     return QStringLiteral("Show the drop panel when a dragged file is wiggled");
 }
+inline QString zoneUnavailable() {
+    return QStringLiteral("The drop zone and the wiggle panel need an X11 session: on Wayland "
+                          "other applications' drags cannot be seen.");
+}
 inline QString shortenerHeading() {
     return QStringLiteral("URL shortener");
 }

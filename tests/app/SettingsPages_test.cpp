@@ -3,6 +3,7 @@
 // Permissions page's refresh, the Popup page's counts, the Debug page's windows and the page
 // height rule.
 #include "TestEnvironment.h"
+#include "app/StatusMenuModel.h"
 #include "app/settings/DiskCacheCleaner.h"
 #include "app/settings/SettingsDebugViewController.h"
 #include "app/settings/SettingsExtrasViewController.h"
@@ -469,3 +470,35 @@ TEST(UpdatesPage, TheVersionReadsAsARelease) {
 }
 
 } // namespace
+
+TEST(ShortcutsPage, WithoutTheDesktopsPortalEachActionGivesItsCommandToCopy) {
+    using Binding = SettingsShortcutsViewController::Binding;
+    auto clipboard = std::make_shared<MemoryClipboard>();
+    const struct {
+        Binding binding;
+        bool recorders;
+        bool note;
+    } cases[] = {{Binding::KeyGrabs, true, false},
+                 {Binding::DesktopPortal, true, true},
+                 {Binding::DesktopSettings, false, true}};
+    for (const auto& c : cases) {
+        SettingsShortcutsViewController page(c.binding, clipboard);
+        EXPECT_EQ(page.recordersVisible(), c.recorders);
+        EXPECT_EQ(page.commandsVisible(), !c.recorders);
+        EXPECT_EQ(!page.desktopNote().isEmpty(), c.note);
+    }
+    SettingsShortcutsViewController page(Binding::DesktopSettings, clipboard);
+    QStringList known;
+    for (const auto* menu : {&StatusMenuModel::items(), &StatusMenuModel::otherItems()})
+        for (const MenuRow& row : *menu)
+            known << row.name;
+    const auto& rows = SettingsShortcutsViewController::rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        // Every command names an action `skyvessel --action` knows.
+        EXPECT_EQ(page.command(i), QStringLiteral("skyvessel --action ") + rows.at(i).action);
+        EXPECT_TRUE(known.contains(rows.at(i).action)) << rows.at(i).key.toStdString();
+    }
+    page.copyCommand(5);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("skyvessel --action capture-fullscreen"));
+    EXPECT_TRUE(page.command(rows.size()).isEmpty());
+}

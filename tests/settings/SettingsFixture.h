@@ -38,6 +38,7 @@ struct SettingsFixture {
                     return commandFound;
                 },
             .reloadObserverStatus = [this] { ++observerReloads; },
+            .dragsVisible = [] { return true; },
         };
     }
 

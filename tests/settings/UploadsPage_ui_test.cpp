@@ -94,3 +94,24 @@ TEST(UploadsPageWidget, TheEncryptionSheetStoresOnDone) {
     EXPECT_TRUE(mark->isVisible());
     EXPECT_TRUE(waitUntil([&] { return page.sheet() == nullptr; }));
 }
+
+TEST(UploadsPageWidget, WhereDragsCannotBeSeenTheDropZoneGivesWayToItsReason) {
+    SettingsFixture f;
+    for (const bool visible : {true, false}) {
+        SettingsPageServices services = f.services();
+        services.dragsVisible = [visible] { return visible; };
+        auto* model = new SettingsUploadsViewController(services);
+        SettingsUploadsPage page(model);
+        model->setParent(&page);
+        const auto* zone = page.findChild<QCheckBox*>(QStringLiteral("check_zone"));
+        const auto* wiggle = page.findChild<QCheckBox*>(QStringLiteral("check_wiggle"));
+        const auto* reason = page.findChild<QLabel*>(QStringLiteral("zoneUnavailable"));
+        EXPECT_EQ(zone != nullptr, visible);
+        EXPECT_EQ(wiggle != nullptr, visible);
+        ASSERT_EQ(reason != nullptr, !visible);
+        if (reason) {
+            EXPECT_TRUE(reason->text().contains(QStringLiteral("Wayland")))
+                << reason->text().toStdString();
+        }
+    }
+}

@@ -5,6 +5,7 @@
 // desktop's Do Not Disturb.
 #include "Command.h"
 #include "HeadlessRecordingRun.h"
+#include "platform/DesktopSession.h"
 #include "platform/DoNotDisturb.h"
 #include "platform/UserDefaults.h"
 #include "recording/FfmpegLocator.h"
@@ -60,6 +61,12 @@ std::optional<double> seconds(const Args& args, const QString& name) {
 
 QList<RecordingScreen> x11Screens() {
     QList<RecordingScreen> screens;
+    // On Wayland the desktop's screen-cast chooser picks the screen when the recording starts.
+    if (DesktopSession::isWayland()) {
+        const QRect whole(0, 0, 1280, 720);
+        screens.append({QStringLiteral("Screen cast"), whole, whole, 0, 1.0});
+        return screens;
+    }
     auto content = VXScreenRecorder::x11Content();
     if (!content)
         return screens;

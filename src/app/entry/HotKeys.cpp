@@ -2,6 +2,8 @@
 
 #include "app/VXAppDelegate.h"
 #include "app/entry/CaptureOperations.h"
+#include "app/settings/SettingsPagesTexts.h"
+#include "app/settings/SettingsShortcutsViewController.h"
 #include "platform/Dispatch.h"
 #include "platform/GlobalHotKeyMonitor.h"
 #include "platform/Log.h"
@@ -86,6 +88,14 @@ std::optional<Shortcut> shortcutFrom(const QByteArray& data, const QString& owne
     return shortcut->isValid() ? std::optional<Shortcut>(*shortcut) : std::nullopt;
 }
 
+// The action as the Shortcuts page names it ("Capture full screen").
+QString actionDescription(const QString& key) {
+    for (const SettingsShortcutsViewController::Row& row : SettingsShortcutsViewController::rows())
+        if (row.key == key)
+            return row.label.chopped(row.label.endsWith(QLatin1Char(':')) ? 1 : 0);
+    return key;
+}
+
 // What each action key has registered now.
 QMap<QString, Shortcut>& bound() {
     static QMap<QString, Shortcut> map;
@@ -101,6 +111,7 @@ void bind(const ActionBinding& binding) {
         return;
     auto action = binding.action;
     const char* log = binding.log;
+    GlobalHotKeyMonitor::shared().describe(*shortcut, key, actionDescription(key));
     Status registered = GlobalHotKeyMonitor::shared().registerShortcut(*shortcut, [action, log] {
         if (log)
             SV_LOG_INFO(QString::fromLatin1(log));
@@ -156,6 +167,8 @@ void HotKeys::registerConnectionShortcuts() {
         if (!shortcut)
             continue;
         monitor.unregisterShortcut(*shortcut);
+        monitor.describe(*shortcut, QStringLiteral("connection-") + key,
+                         settingspagetexts::connectionShortcutDescription(name));
         Status registered = monitor.registerShortcut(
             *shortcut, [key, name] { connectionShortcutPressed(key, name); });
         if (!registered)

@@ -178,6 +178,22 @@ inline QString shortcutsTitle() {
 inline QString shortcutsIntro() {
     return QStringLiteral("Click a field and press the keys. Backspace clears a shortcut.");
 }
+// Wayland with the desktop's global shortcuts portal: the desktop has the last word on the keys.
+inline QString shortcutsDesktopNote() {
+    return QStringLiteral("The desktop binds these shortcuts: it may ask you to confirm each one "
+                          "or to choose other keys, and its keyboard settings change them later.");
+}
+// Wayland without it: the desktop's own shortcuts start the actions instead.
+inline QString shortcutsCommandsNote() {
+    return QStringLiteral("This desktop lets no application bind global shortcuts. Bind a "
+                          "shortcut in the desktop's keyboard settings to one of these commands:");
+}
+inline QString copyCommandTitle() {
+    return QStringLiteral("Copy");
+}
+inline QString connectionShortcutDescription(const QString& name) {
+    return QStringLiteral("Make %1 the default connection").arg(name);
+}
 
 // ---- Permissions
 inline QString permissionsPageTitle() {

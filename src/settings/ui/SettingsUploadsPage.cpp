@@ -167,14 +167,22 @@ SettingsUploadsPage::SettingsUploadsPage(SettingsUploadsViewController* model, Q
 
     // The drop zone.
     section(uploadstexts::zoneHeading());
-    auto* zoneHelp = linkButton(content);
-    zoneHelp->setObjectName(QStringLiteral("button_zone"));
-    connect(zoneHelp, &QPushButton::clicked, model, &Model::openZoneHelp);
-    row({control(QStringLiteral("zone"), content), zoneHelp});
-    row({control(QStringLiteral("zoneSize"), content),
-         control(QStringLiteral("zonePosition"), content)});
-    add(QStringLiteral("zoneAboveMenuBar"));
-    add(QStringLiteral("wiggle"));
+    if (model->zoneAvailable()) {
+        auto* zoneHelp = linkButton(content);
+        zoneHelp->setObjectName(QStringLiteral("button_zone"));
+        connect(zoneHelp, &QPushButton::clicked, model, &Model::openZoneHelp);
+        row({control(QStringLiteral("zone"), content), zoneHelp});
+        row({control(QStringLiteral("zoneSize"), content),
+             control(QStringLiteral("zonePosition"), content)});
+        add(QStringLiteral("zoneAboveMenuBar"));
+        add(QStringLiteral("wiggle"));
+    } else {
+        auto* reason = new QLabel(model->zoneUnavailableReason(), content);
+        reason->setObjectName(QStringLiteral("zoneUnavailable"));
+        reason->setWordWrap(true);
+        makeSecondary(reason);
+        column->addWidget(reason);
+    }
 
     // The shortener.
     section(uploadstexts::shortenerHeading());

@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <mutex>
@@ -249,14 +250,42 @@ QWidget* shortcutsPage(SettingsShortcutsViewController* model, QWidget* parent) 
     QVBoxLayout* column = page->column();
     QLabel* intro = wrapped(texts::shortcutsIntro(), page);
     makeSecondary(intro);
+    intro->setVisible(model->recordersVisible());
     column->addWidget(intro);
     auto* form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->setLabelAlignment(Qt::AlignRight);
+    if (!model->desktopNote().isEmpty()) {
+        QLabel* note = wrapped(model->desktopNote(), page);
+        note->setObjectName(QStringLiteral("shortcutsDesktopNote"));
+        column->addWidget(note);
+    }
+    // The commands take the page's width below their labels.
+    if (model->commandsVisible())
+        form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     const QList<SettingsShortcutsViewController::Row>& rows =
         SettingsShortcutsViewController::rows();
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        form->addRow(rows.at(i).label, new ShortcutRecorder(model->recorders().at(i), page));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (model->recordersVisible()) {
+            form->addRow(rows.at(i).label, new ShortcutRecorder(model->recorders().at(i), page));
+            continue;
+        }
+        // The command to bind in the desktop's keyboard settings, and its Copy button.
+        auto* line = new QHBoxLayout;
+        auto* command = new QLineEdit(model->command(int(i)), page);
+        command->setObjectName(QStringLiteral("command_") + rows.at(i).name);
+        command->setReadOnly(true);
+        // The whole command shows: the field is never narrower than its text.
+        command->setMinimumWidth(command->fontMetrics().horizontalAdvance(command->text()) +
+                                 command->fontMetrics().averageCharWidth() * 3);
+        auto* copy = new QPushButton(QIcon::fromTheme(QStringLiteral("edit-copy")),
+                                     texts::copyCommandTitle(), page);
+        copy->setObjectName(QStringLiteral("copy_") + rows.at(i).name);
+        QObject::connect(copy, &QPushButton::clicked, model, [model, i] { model->copyCommand(int(i)); });
+        line->addWidget(command, 1);
+        line->addWidget(copy);
+        form->addRow(rows.at(i).label, line);
+    }
     column->addLayout(form);
     column->addStretch();
     return page;

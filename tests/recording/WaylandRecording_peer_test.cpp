@@ -1,0 +1,218 @@
+// Recording in a Wayland session of the test's own (headless sway, a private bus, PipeWire with
+// WirePlumber, the real portal front-end and a python-dbusmock screen-cast backend whose cast is
+// the test's animated PipeWire source), driven headless through svtool record-session: the movie
+// is the cast's frames for as long as was recorded, less the pause; a chooser that is cancelled
+// or refused starts nothing and says so; a cast the desktop ends stops the recording and delivers
+// what was recorded; without the portal the recording says what it needs.
+#include "peers/WaylandSession.h"
+#include "support/ProcessRun.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace sv;
+using namespace sv::test;
+
+namespace {
+
+double movieLength(const QString& file) {
+    const ProcessRun run =
+        runProcess(QStringLiteral("ffprobe"),
+                   {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
+    return run.text().toDouble();
+}
+
+// The MD5 of the picture at `at` seconds.
+QString pictureDigest(const QString& file, double at) {
+    return runProcess(QStringLiteral("ffmpeg"), {"-v", "error", "-ss", QString::number(at), "-i",
+                                                 file, "-frames:v", "1", "-f", "md5", "-"})
+        .text();
+}
+
+class WaylandRecording : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WaylandSession::Options options;
+        options.pipewire = true;
+        options.backend = true;
+        begin(options);
+    }
+
+    void begin(const WaylandSession::Options& options) {
+        if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+            GTEST_SKIP() << "ffprobe is not installed (scripts/setup installs it)";
+        if (const QString missing = WaylandSession::missing(options); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
+        m_session = std::make_unique<WaylandSession>();
+        const Status started = m_session->start(options);
+        ASSERT_TRUE(started.ok()) << started.error().message.toStdString();
+        m_env = m_session->environment();
+        const QString name =
+            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_env.insert("SV_ENABLE_LOCAL_BRANCH", "1");
+        m_alerts = home() + "/alerts-" + name + ".jsonl";
+        m_env.insert("SV_ALERT_LOG", m_alerts);
+        m_out = makeFolder("published-" + name);
+        tool({"defaults", "write", "hasSeenScreenRecordingStopHelp2", "true", "--type", "bool"});
+        tool({"secure", "write", "screenshot_floating", "false", "--type", "bool"});
+        const ProcessRun add =
+            tool({"connections", "add", "local", "--name", name, "--field", "savePath=" + m_out});
+        ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
+        ASSERT_EQ(tool({"connections", "active", add.text()}).exitCode, 0);
+    }
+    void share() {
+        const uint node = m_session->startVideoSource();
+        ASSERT_NE(node, 0u) << "the video source did not start";
+        ASSERT_TRUE(m_session->answerScreenCast(0, node).ok());
+    }
+    ProcessRun tool(const QStringList& args) {
+        return runProcess(programPath("svtool"), args, {}, false, m_env, 120000);
+    }
+    QJsonObject record(const QStringList& args) {
+        const ProcessRun run =
+            tool(QStringList{"record-session", "--display", "0"} + args + QStringList{"--json"});
+        return QJsonDocument::fromJson(run.out).object();
+    }
+    QStringList published() const { return QDir(m_out).entryList(QDir::Files); }
+    QString alerts() const { return QString::fromUtf8(readFile(m_alerts)); }
+    static QString logs() {
+        QString text;
+        const QString folder = home() + "/.local/state/Skyvessel 5/logs";
+        for (const QString& f : QDir(folder).entryList(QDir::Files))
+            text += QString::fromUtf8(readFile(folder + "/" + f)).right(3000);
+        return text;
+    }
+
+    std::unique_ptr<WaylandSession> m_session;
+    QProcessEnvironment m_env;
+    QString m_out, m_alerts;
+};
+
+} // namespace
+
+TEST_F(WaylandRecording, TheCastIsRecordedForItsLengthLessThePause) {
+    share();
+    struct Case {
+        QStringList args;
+        double length;
+    } const cases[] = {{{"--seconds", "5"}, 5.0},
+                       {{"--seconds", "7", "--pause-at", "2", "--resume-at", "4"}, 5.0}};
+    for (const Case& c : cases) {
+        const QStringList before = published();
+        const QJsonObject o = record(c.args);
+        const QStringList after = published();
+        ASSERT_EQ(after.size(), before.size() + 1)
+            << alerts().toStdString() << logs().toStdString() << m_session->logs().toStdString();
+        QString movie;
+        for (const QString& f : after)
+            if (!before.contains(f))
+                movie = m_out + "/" + f;
+        const double length = movieLength(movie);
+        EXPECT_NEAR(length, c.length, 0.5) << c.args.join(' ').toStdString();
+        // The source's bar moves every frame: pictures a second apart differ.
+        EXPECT_NE(pictureDigest(movie, 1.0), pictureDigest(movie, 2.0));
+        EXPECT_NE(pictureDigest(movie, 0.5), pictureDigest(movie, length - 0.5));
+    }
+    const QByteArray asked = m_session->backendLog();
+    EXPECT_TRUE(asked.contains("SelectSources")) << asked.toStdString();
+    // The second recording hands the desktop the restore data of the first: no chooser again.
+    EXPECT_TRUE(asked.contains("restore_data")) << asked.toStdString();
+}
+
+TEST_F(WaylandRecording, ACancelledOrRefusedChooserStartsNothingAndSaysSo) {
+    const struct {
+        uint response;
+        const char* text;
+    } cases[] = {{1, "cancelled"}, {2, "refused"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(m_session->answerScreenCast(c.response, 0).ok());
+        const QJsonObject o = record({"--seconds", "2"});
+        EXPECT_TRUE(published().isEmpty()) << QJsonDocument(o).toJson().toStdString();
+        EXPECT_TRUE(alerts().contains(QString::fromLatin1(c.text))) << alerts().toStdString();
+    }
+}
+
+TEST_F(WaylandRecording, ACastTheDesktopEndsStopsTheRecordingAndDeliversIt) {
+    share();
+    QProcess recording;
+    recording.setProcessEnvironment(m_env);
+    recording.setStandardOutputFile(home() + "/record-session.out");
+    recording.setStandardErrorFile(home() + "/record-session.err");
+    recording.start(programPath("svtool"),
+                    {"record-session", "--display", "0", "--seconds", "30", "--json"});
+    // Two seconds into the recording the desktop ends the cast (its sharing indicator).
+    ASSERT_TRUE(m_session->waitForFramesSent(60)) << m_session->logs().toStdString();
+    m_session->stopVideoSource();
+    ASSERT_TRUE(recording.waitForFinished(60000));
+    const QStringList movies = published();
+    ASSERT_EQ(movies.size(), 1) << alerts().toStdString() << logs().toStdString();
+    const double length = movieLength(m_out + "/" + movies.first());
+    EXPECT_GT(length, 0.5);
+    EXPECT_LT(length, 10.0) << "the recording went on after the cast ended";
+}
+
+class WaylandWithoutPortal : public WaylandRecording {
+protected:
+    void SetUp() override {
+        WaylandSession::Options options;
+        options.pipewire = true;
+        begin(options);
+    }
+};
+
+// The desktop's own road: sway's output cast by xdg-desktop-portal-wlr, with sway's bar as the
+// animated client (its status text changes ten times a second).
+class WaylandSwayCast : public WaylandRecording {
+protected:
+    void SetUp() override {
+        WaylandSession::Options options;
+        options.pipewire = true;
+        options.wlr = true;
+        options.barCommand = QStringLiteral("while :; do date +%s.%N; sleep 0.1; done");
+        begin(options);
+    }
+};
+
+TEST_F(WaylandSwayCast, TheBarOfHeadlessSwayIsRecordedThroughTheWlrootsCast) {
+    const QStringList before = published();
+    record({"--seconds", "5"});
+    const QStringList after = published();
+    if (after.size() == before.size() &&
+        m_session->log(QStringLiteral("wlr")).contains("unable to receive a valid format"))
+        GTEST_SKIP() << "xdg-desktop-portal-wlr casts only with a dma-buf capable renderer (a GPU "
+                        "render node); headless sway here renders in software";
+    ASSERT_EQ(after.size(), before.size() + 1)
+        << alerts().toStdString() << logs().toStdString() << m_session->logs().toStdString();
+    QString movie;
+    for (const QString& f : after)
+        if (!before.contains(f))
+            movie = m_out + "/" + f;
+    EXPECT_NEAR(movieLength(movie), 5.0, 0.5);
+    EXPECT_NE(pictureDigest(movie, 1.0), pictureDigest(movie, 3.0));
+}
+
+TEST_F(WaylandWithoutPortal, TheRecordingSaysItNeedsTheScreenCastPortal) {
+    record({"--seconds", "2"});
+    EXPECT_TRUE(published().isEmpty());
+    EXPECT_TRUE(alerts().contains("screen-cast portal")) << alerts().toStdString();
+    // The menu item says so before it is chosen, and cannot be chosen.
+    const QJsonArray menu = QJsonDocument::fromJson(tool({"status-menu", "--json"}).out).array();
+    bool found = false;
+    for (const QJsonValue& v : menu) {
+        const QJsonObject row = v.toObject();
+        if (!row.value("title").toString().startsWith("Capture Screen Recording"))
+            continue;
+        found = true;
+        EXPECT_EQ(row.value("title").toString(),
+                  "Capture Screen Recording (needs the desktop's screen-cast portal)");
+        EXPECT_FALSE(row.value("enabled").toBool());
+    }
+    EXPECT_TRUE(found) << QJsonDocument(menu).toJson().toStdString();
+}
