@@ -12,6 +12,7 @@
 #include "app/StatusItemModel.h"
 #include "app/VXAppDelegate.h"
 #include "app/PopoverAppMenu.h"
+#include "app/QuickExit.h"
 #include "platform/ui/MenuBuilder.h"
 #include <QCursor>
 #include <QMenu>
@@ -134,6 +135,9 @@ int main(int argc, char** argv) {
         sv::AppStartup::lookUpApplicationSecret(keyring);
     sv::startuptimes::mark("application");
     QApplication app(argc, argv);
+    // After a normal quit the process ends as the application object goes, everything of ours
+    // put away before (every object made after this line is gone by then).
+    sv::quickexit::install();
     sv::startuptimes::mark("application made");
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
@@ -438,5 +442,6 @@ int main(int argc, char** argv) {
     sv::VXCoreDataService::closeHistoryStore();
     sv::log::flush();
     sv::startuptimes::mark("main returns");
+    sv::quickexit::allow(rc);
     return rc;
 }
