@@ -334,6 +334,9 @@ int main(int argc, char** argv) {
     sv::RecordingIndicatorsView recordingIndicators(delegate.recordingIndicators());
     sv::FfmpegInstaller::shared().setProgressPresenter(std::make_shared<sv::FfmpegProgressDialog>());
 
+    // The history's file is opened and checked while the first launch steps run; the step that
+    // sets up the history takes it from there (and reports a damaged file as ever).
+    sv::VXCoreDataService::openHistoryStoreAhead();
     sv::startuptimes::mark("launch steps");
     if (sv::Status started = delegate.applicationDidFinishLaunching(); !started) {
         std::fprintf(stderr, "Skyvessel cannot start: %s\n", started.error().message.toUtf8().constData());
