@@ -1,6 +1,8 @@
 #include "app/QuickExit.h"
 
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "store/ActivityLog.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -27,7 +29,11 @@ bool ownsAClipboard() {
 void endProcess() {
     if (!g_allowed.load() || ownsAClipboard())
         return;
+    // What static objects would still finish as they are destroyed is finished here: the jobs on
+    // the global queues and the activity log's recordings.
     QThreadPool::globalInstance()->waitForDone();
+    dispatch::waitForGlobalQueues();
+    ActivityLog::sharedInstance().waitForPendingEvents();
     log::flush();
     std::fflush(nullptr);
     ::_exit(g_code.load());

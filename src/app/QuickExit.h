@@ -5,8 +5,9 @@
 // connection, stop Qt's threads, free its caches) takes longer than a start and changes nothing
 // that the system does not undo when the process ends: the process ends there and then instead.
 // Qt's own ending still runs where it matters: while this program owns the clipboard or the
-// selection (a clipboard manager takes them over from it), while the thread pool has work left
-// (it is waited for first), and in a build with AddressSanitizer (its leak check runs at exit).
+// selection (a clipboard manager takes them over from it), and in a build with AddressSanitizer
+// (its leak check runs at exit). Work still running on the thread pools and the activity log's
+// last recordings are waited for first, as their owners' destructors would.
 namespace sv::quickexit {
 
 // Made right after the application object: the end happens when that object goes, after the
