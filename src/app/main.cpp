@@ -413,7 +413,7 @@ int main(int argc, char** argv) {
     // A desktop without a tray (no watcher on the bus, no XEmbed tray) shows no icon: the popover
     // is the program's window instead, open from the start (a headless run has no desktop).
     const bool headless = QGuiApplication::platformName() == QLatin1String("offscreen");
-    if (!headless && !sv::TrayIcon::trayOnDesktop())
+    if (!headless && !tray.trayOnDesktopForIcon())
         sv::aftertrayicon::run(&popover, [&popover] {
             SV_LOG_WARNING(QStringLiteral("No system tray: Skyvessel shows its window instead of a tray icon"));
             popover.showPopover();
