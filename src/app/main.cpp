@@ -12,6 +12,7 @@
 #include "app/StatusItemModel.h"
 #include "app/VXAppDelegate.h"
 #include "app/PopoverAppMenu.h"
+#include "app/QuickExit.h"
 #include "platform/ui/MenuBuilder.h"
 #include <QCursor>
 #include <QMenu>
@@ -134,6 +135,9 @@ int main(int argc, char** argv) {
         sv::AppStartup::lookUpApplicationSecret(keyring);
     sv::startuptimes::mark("application");
     QApplication app(argc, argv);
+    // After a normal quit the process ends as the application object goes, everything of ours
+    // put away before (every object made after this line is gone by then).
+    sv::quickexit::install();
     sv::startuptimes::mark("application made");
     QApplication::setApplicationName(QStringLiteral("Skyvessel"));
     QApplication::setDesktopFileName(QStringLiteral("skyvessel"));
@@ -330,6 +334,9 @@ int main(int argc, char** argv) {
     sv::RecordingIndicatorsView recordingIndicators(delegate.recordingIndicators());
     sv::FfmpegInstaller::shared().setProgressPresenter(std::make_shared<sv::FfmpegProgressDialog>());
 
+    // The history's file is opened and checked while the first launch steps run; the step that
+    // sets up the history takes it from there (and reports a damaged file as ever).
+    sv::VXCoreDataService::openHistoryStoreAhead();
     sv::startuptimes::mark("launch steps");
     if (sv::Status started = delegate.applicationDidFinishLaunching(); !started) {
         std::fprintf(stderr, "Skyvessel cannot start: %s\n", started.error().message.toUtf8().constData());
@@ -406,7 +413,7 @@ int main(int argc, char** argv) {
     // A desktop without a tray (no watcher on the bus, no XEmbed tray) shows no icon: the popover
     // is the program's window instead, open from the start (a headless run has no desktop).
     const bool headless = QGuiApplication::platformName() == QLatin1String("offscreen");
-    if (!headless && !sv::TrayIcon::trayOnDesktop())
+    if (!headless && !tray.trayOnDesktopForIcon())
         sv::aftertrayicon::run(&popover, [&popover] {
             SV_LOG_WARNING(QStringLiteral("No system tray: Skyvessel shows its window instead of a tray icon"));
             popover.showPopover();
@@ -438,5 +445,6 @@ int main(int argc, char** argv) {
     sv::VXCoreDataService::closeHistoryStore();
     sv::log::flush();
     sv::startuptimes::mark("main returns");
+    sv::quickexit::allow(rc);
     return rc;
 }

@@ -258,6 +258,12 @@ HistoryStore::~HistoryStore() {
 }
 
 void HistoryStore::close() {
+    // An opening started ahead and never taken: its connection is closed unused.
+    if (m_ahead.valid()) {
+        const Opened opened = m_ahead.get();
+        if (opened.db)
+            sqlite3_close_v2(opened.db);
+    }
     if (m_writeBack)
         m_writeBack->sync([] {}); // a write-back still running ends first
     if (m_outlineReads)
@@ -385,6 +391,17 @@ Status HistoryStore::openFile(sqlite3** opened) {
     return {};
 }
 
+void HistoryStore::openAhead() {
+    assertMainThread();
+    if (m_db || m_ahead.valid() || m_path.isEmpty())
+        return;
+    m_ahead = std::async(std::launch::async, [this] {
+        Opened opened;
+        opened.status = openFile(&opened.db);
+        return opened;
+    });
+}
+
 Status HistoryStore::initCoreData() {
     assertMainThread();
     if (m_db)
@@ -393,7 +410,14 @@ Status HistoryStore::initCoreData() {
         return makeError(QStringLiteral("History"), 2,
                          QStringLiteral("The folder for the upload history could not be made."));
     sqlite3* db = nullptr;
-    Status status = openFile(&db);
+    Status status;
+    if (m_ahead.valid()) {
+        const Opened opened = m_ahead.get();
+        status = opened.status;
+        db = opened.db;
+    } else {
+        status = openFile(&db);
+    }
     if (isDamage(status)) {
         // Nothing is written into a damaged file: it is kept as it is under another name, for
         // the user to recover, and a new history starts in its place.

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -62,6 +63,10 @@ public:
     // error and is left in place; the store then stays closed: fetches give nothing and saving
     // fails.
     Status initCoreData();
+    // Starts opening and checking the file on a thread of its own, for initCoreData() to take
+    // (waiting for it if it has not finished): the check of a long history is then made while
+    // the start-up does other work. Nothing else touches the file meanwhile.
+    void openAhead();
     // The damaged file's new name, when the last initCoreData() set one aside.
     QString setAsideCopy() const { return m_setAside; }
     bool isOpen() const { return m_db != nullptr; }
@@ -322,6 +327,11 @@ private:
     void assertMainThread() const;
     // Opens, checks and prepares the file at m_path; *opened is set when it succeeds.
     Status openFile(sqlite3** opened);
+    // What openFile() found on the thread of openAhead().
+    struct Opened {
+        Status status;
+        sqlite3* db = nullptr;
+    };
     QList<UploadPtr> fetchUploads(const char* sql, const QString& argument, Payload payload);
     std::optional<QList<UploadPtr>> fetchUploads(const QByteArray& tail,
                                                  const QVariantList& arguments, Payload payload,
@@ -358,6 +368,7 @@ private:
 
     QString m_path;
     sqlite3* m_db = nullptr;
+    std::future<Opened> m_ahead; // openAhead(), until initCoreData() or close() takes it
     std::unordered_map<const char*, std::unique_ptr<SqliteStatement>> m_statements;
     QThread* m_thread = nullptr;
     Tracked<Upload> m_uploads;

@@ -23,14 +23,27 @@ namespace {
 HistoryStore* g_historyStore = nullptr; // made on first use, lives as long as the process
 }
 
+namespace {
+HistoryStore& unopenedHistoryStore() {
+    static HistoryStore* store = [] {
+        g_historyStore = new HistoryStore();
+        return g_historyStore;
+    }();
+    return *store;
+}
+} // namespace
+
 HistoryStore& VXCoreDataService::historyStore() {
     static HistoryStore* store = [] {
-        auto* opened = new HistoryStore();
+        HistoryStore* opened = &unopenedHistoryStore();
         (void)opened->initCoreData();
-        g_historyStore = opened;
         return opened;
     }();
     return *store;
+}
+
+void VXCoreDataService::openHistoryStoreAhead() {
+    unopenedHistoryStore().openAhead();
 }
 
 void VXCoreDataService::clearAutodeletionForConnection(const QString& connectionKey) {

@@ -72,6 +72,9 @@ public:
     // first use. Main thread only, like the store itself. A file that cannot be opened leaves the
     // store closed (and logged): records cannot be saved then, nothing is overwritten.
     static HistoryStore& historyStore();
+    // Starts opening and checking that store's file on a thread of its own (main thread): its
+    // first use then takes what was found, waiting for it if need be.
+    static void openHistoryStoreAhead();
     // Closes that store, when it was opened, at the end of the process (main thread).
     static void closeHistoryStore();
 

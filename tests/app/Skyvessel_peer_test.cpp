@@ -81,10 +81,16 @@ TEST(SkyvesselApp, StartsHeadlessAndQuitsOnInterrupt) {
     RunningApp app;
     ASSERT_TRUE(app.waitUntilRunning()) << app.out().toStdString() << app.err().toStdString();
     EXPECT_TRUE(app.out().contains("Skyvessel 5/")) << app.out().toStdString();
+    const QString socket = sv::test::home() + QStringLiteral("/.config/Skyvessel 5/instance");
+    EXPECT_TRUE(QFileInfo::exists(socket));
     ::kill(static_cast<pid_t>(app.process().processId()), SIGINT);
     ASSERT_TRUE(app.process().waitForFinished(10000));
     EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.process().exitCode(), 0);
+    // The process ends before Qt's own ending, but only once everything of its own is put away:
+    // the log is written to its last line and the instance's socket is gone.
+    EXPECT_TRUE(logText().contains("Skyvessel quits")) << logText().right(2000).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(socket));
 }
 
 TEST(SkyvesselApp, ASecondStartHandsItsRequestToTheFirstAndExitsAtOnce) {

@@ -397,9 +397,19 @@ TEST(HistoryStoreFileTest, ADamagedFileIsSetAsideAsItIsAndANewHistoryStarts) {
         bytes[i] = char(0xA5);
     test::writeFile(QStringLiteral("damaged/broken.sqlite"), bytes);
 
-    for (const auto& [path, original] : {std::pair{garbagePath, garbage}, {brokenPath, bytes}}) {
+    // The same when the file was opened and checked ahead, on a thread of its own (as the
+    // application's start does it): copies of both files for that.
+    const QString garbageAhead = folder + QStringLiteral("/garbage-ahead.sqlite");
+    const QString brokenAhead = folder + QStringLiteral("/broken-ahead.sqlite");
+    test::writeFile(QStringLiteral("damaged/garbage-ahead.sqlite"), garbage);
+    test::writeFile(QStringLiteral("damaged/broken-ahead.sqlite"), bytes);
+
+    for (const auto& [path, original] : {std::pair{garbagePath, garbage}, {brokenPath, bytes},
+                                         {garbageAhead, garbage}, {brokenAhead, bytes}}) {
         SCOPED_TRACE(path.toStdString());
         HistoryStore store(path);
+        if (path.contains(QStringLiteral("-ahead")))
+            store.openAhead();
         const Status opened = store.initCoreData();
         ASSERT_TRUE(opened) << opened.error().toString().toStdString();
         const QString kept = store.setAsideCopy();
@@ -419,6 +429,34 @@ TEST(HistoryStoreFileTest, ADamagedFileIsSetAsideAsItIsAndANewHistoryStarts) {
         EXPECT_TRUE(again.setAsideCopy().isEmpty());
         EXPECT_NE(again.uploadById(QStringLiteral("fresh")), nullptr);
     }
+}
+
+// An opening started ahead that nothing takes ends with the store; the file is whole for the
+// next one, which takes an opening started ahead of it.
+TEST(HistoryStoreFileTest, AnOpeningStartedAheadIsTakenOrClosedWithTheStore) {
+    const QString path =
+        test::makeFolder(QStringLiteral("ahead")) + QStringLiteral("/History.sqlite");
+    {
+        HistoryStore store(path);
+        ASSERT_TRUE(store.initCoreData());
+        store.newUpload()->identifier = QStringLiteral("kept");
+        ASSERT_TRUE(store.save());
+    }
+    {
+        HistoryStore untaken(path);
+        untaken.openAhead();
+        EXPECT_FALSE(untaken.isOpen());
+    }
+    HistoryStore store(path);
+    store.openAhead();
+    ASSERT_TRUE(store.initCoreData());
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_TRUE(store.setAsideCopy().isEmpty());
+    EXPECT_NE(store.uploadById(QStringLiteral("kept")), nullptr);
+    // Opened once more after closing, it opens the file itself.
+    store.close();
+    ASSERT_TRUE(store.initCoreData());
+    EXPECT_NE(store.uploadById(QStringLiteral("kept")), nullptr);
 }
 
 TEST(HistoryStoreFileTest, AFileOfANewerVersionIsLeftAlone) {

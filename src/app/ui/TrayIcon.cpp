@@ -171,6 +171,10 @@ bool TrayIcon::trayOnDesktop() {
     return QGuiApplication::platformName() == QLatin1String("xcb") && XEmbedTrayIcon::trayPresent();
 }
 
+bool TrayIcon::trayOnDesktopForIcon() const {
+    return m_embedded || trayOnDesktop();
+}
+
 bool TrayIcon::isShown() const {
     if (m_embedded)
         return m_embedded->isDocked();

@@ -45,6 +45,9 @@ public:
     // Whether the desktop has a tray to show an icon in: a StatusNotifierItem watcher on the
     // session bus or an XEmbed tray on the display (GNOME without its extension has neither).
     static bool trayOnDesktop();
+    // The same for this icon: known without asking when it went to an XEmbed tray (one was
+    // there to take it).
+    bool trayOnDesktopForIcon() const;
     // The tray's own balloon; false when there is no tray to show it.
     bool showMessage(const QString& title, const QString& body);
 
