@@ -452,6 +452,13 @@ void StatusItemPopupWindow::keyPressEvent(QKeyEvent* event) {
         m_model.hidePopover();
         return;
     }
+    // The stand-alone window's keys, when they reach it before its action could take them (the
+    // window manager made it active before the toolkit heard of it).
+    if (m_standalone && (event->matches(QKeySequence::Close) || event->key() == Qt::Key_Escape)) {
+        event->accept();
+        close();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
