@@ -28,6 +28,12 @@ function(sv_pch_anchor name)
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
 endfunction()
 
+# sv_pch_test_anchor(NAME HEADERS... LINK...): the same for test code (sv_test_code's options).
+function(sv_pch_test_anchor name)
+  sv_pch_anchor(${name} ${ARGN})
+  sv_test_code(${name})
+endfunction()
+
 # sv_use_pch(TARGET KIND): TARGET's units start from KIND's precompiled headers (core, ui,
 # tests, tests_ui).
 function(sv_use_pch target kind)

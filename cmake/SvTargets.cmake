@@ -54,6 +54,14 @@ function(sv_module name)
   endforeach()
 endfunction()
 
+# The tests' own code (test programs, fakes, peers, support) is compiled without optimisation: it
+# is a third of the tree, runs briefly, and its compile time is mostly the optimiser working on
+# GoogleTest's expansions. The code under test keeps the build type's flags.
+set(SV_TEST_CODE_OPTIONS -O0)
+function(sv_test_code target)
+  target_compile_options(${target} PRIVATE ${SV_TEST_CODE_OPTIONS})
+endfunction()
+
 # One test program per tests/ folder and label: files ending in _peer_test.cpp form the
 # <name>_peer_tests program (label peer), _ui_test.cpp the <name>_ui_tests program (label ui),
 # _gui_test.cpp the <name>_gui_tests program (label unit: drawing and fonts under a
@@ -87,6 +95,7 @@ function(sv_tests name)
       set(target ${name}_${kind}_tests)
     endif()
     add_executable(${target} ${files})
+    sv_test_code(${target})
     if(kind STREQUAL "ui")
       sv_use_pch(${target} tests_ui)
     else()
