@@ -58,10 +58,15 @@ if(SV_USE_LLD)
 endif()
 
 # ccache: paths below the checkout are hashed relative to it and the working folder is left out,
-# so another clone of the repository, in any folder, reuses what this one cached.
+# so another clone of the repository, in any folder, reuses what this one cached. The units that
+# start from a precompiled header (cmake/SvPrecompiledHeaders.cmake) are cached only with the
+# sloppiness ccache asks for: it cannot see a header's macros or time macros through the
+# precompiled header, and hashes the header's file instead. That file is large, so its hash is
+# kept by ccache's inode cache rather than computed again for every unit that uses it.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(sv_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
+                  CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_INODECACHE=true
                   ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${sv_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${sv_launcher})

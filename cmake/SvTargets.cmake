@@ -13,6 +13,7 @@ function(sv_library name)
     add_library(${name} STATIC ${core_sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
+    sv_use_pch(${name} core)
   else()
     # A folder without sources yet: a header-only target, so dependants can already link it.
     add_library(${name} INTERFACE)
@@ -25,6 +26,7 @@ function(sv_library name)
   if(ui_sources)
     add_library(${name}_ui STATIC ${ui_sources})
     target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets ${ARG_UI_LINK})
+    sv_use_pch(${name}_ui ui)
   endif()
 endfunction()
 
@@ -50,6 +52,14 @@ function(sv_module name)
   foreach(user ${ARG_USED_BY})
     add_dependencies(${user} ${target})
   endforeach()
+endfunction()
+
+# The tests' own code (test programs, fakes, peers, support) is compiled without optimisation: it
+# is a third of the tree, runs briefly, and its compile time is mostly the optimiser working on
+# GoogleTest's expansions. The code under test keeps the build type's flags.
+set(SV_TEST_CODE_OPTIONS -O0)
+function(sv_test_code target)
+  target_compile_options(${target} PRIVATE ${SV_TEST_CODE_OPTIONS})
 endfunction()
 
 # One test program per tests/ folder and label: files ending in _peer_test.cpp form the
@@ -85,6 +95,12 @@ function(sv_tests name)
       set(target ${name}_${kind}_tests)
     endif()
     add_executable(${target} ${files})
+    sv_test_code(${target})
+    if(kind STREQUAL "ui")
+      sv_use_pch(${target} tests_ui)
+    else()
+      sv_use_pch(${target} tests)
+    endif()
     target_link_libraries(${target} PRIVATE sv_test_support ${ARG_LINK} GTest::gtest GTest::gmock)
     if(kind STREQUAL "ui")
       target_link_libraries(${target} PRIVATE sv_test_support_widgets)

@@ -147,7 +147,8 @@ TEST_F(PatternEditorDesktop, ADraggedPresetIsOnePillAndSaveStoresIt) {
                       number(centreOf(save).y()), QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return editor.isNull() || !editor->isVisible(); }));
     EXPECT_EQ(storedConfig(), QStringLiteral("%filename%-%y-m-d-h-m-s%"));
-    EXPECT_EQ(page->sheet(), nullptr);
+    // A closed sheet is deleted on a later turn of the event loop; the page lets go of it then.
+    EXPECT_TRUE(waitUntil([&] { return page->sheet() == nullptr; }));
 }
 
 TEST_F(PatternEditorDesktop, CancelAfterEditsStoresNothing) {
@@ -164,7 +165,7 @@ TEST_F(PatternEditorDesktop, CancelAfterEditsStoresNothing) {
                       number(centreOf(cancel).y()), QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return editor.isNull() || !editor->isVisible(); }));
     EXPECT_EQ(UserDefaults::standard().stringForKey(kConfig), QString());
-    EXPECT_EQ(page->sheet(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return page->sheet() == nullptr; }));
 }
 
 TEST(PillTextViewWidget, LoadsPillsAndRefusesWhiteSpace) {
