@@ -81,6 +81,13 @@ protected:
         return QJsonDocument::fromJson(run.out).object();
     }
     QStringList published() const { return QDir(m_out).entryList(QDir::Files); }
+    // The file published since `before` was listed (empty: none).
+    QString publishedSince(const QStringList& before) const {
+        for (const QString& f : published())
+            if (!before.contains(f))
+                return m_out + "/" + f;
+        return {};
+    }
     QString alerts() const { return QString::fromUtf8(readFile(m_alerts)); }
     static QString logs() {
         QString text;
@@ -110,10 +117,7 @@ TEST_F(WaylandRecording, TheCastIsRecordedForItsLengthLessThePause) {
         const QStringList after = published();
         ASSERT_EQ(after.size(), before.size() + 1)
             << alerts().toStdString() << logs().toStdString() << m_session->logs().toStdString();
-        QString movie;
-        for (const QString& f : after)
-            if (!before.contains(f))
-                movie = m_out + "/" + f;
+        const QString movie = publishedSince(before);
         const double length = movieLength(movie);
         EXPECT_NEAR(length, c.length, 0.5) << c.args.join(' ').toStdString();
         // The source's bar moves every frame: pictures a second apart differ.
@@ -190,10 +194,7 @@ TEST_F(WaylandSwayCast, TheBarOfHeadlessSwayIsRecordedThroughTheWlrootsCast) {
                         "render node); headless sway here renders in software";
     ASSERT_EQ(after.size(), before.size() + 1)
         << alerts().toStdString() << logs().toStdString() << m_session->logs().toStdString();
-    QString movie;
-    for (const QString& f : after)
-        if (!before.contains(f))
-            movie = m_out + "/" + f;
+    const QString movie = publishedSince(before);
     EXPECT_NEAR(movieLength(movie), 5.0, 0.5);
     EXPECT_NE(pictureDigest(movie, 1.0), pictureDigest(movie, 3.0));
 }
