@@ -279,7 +279,14 @@ Status WaylandSession::pressShortcut(const QString& id) const {
     return {};
 }
 
-Status WaylandSession::answerScreenCast(uint response, uint node) const {
+Status WaylandSession::answerScreenCast(uint response, uint node, QSize size) const {
+    QDBusMessage castSize = QDBusMessage::createMethodCall(
+        kBackendName, QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.impl.portal.ScreenCast"), QStringLiteral("CastSize"));
+    castSize << size.width() << size.height();
+    if (const QDBusMessage reply = QDBusConnection(m_bus).call(castSize);
+        reply.type() == QDBusMessage::ErrorMessage)
+        return sessionError(reply.errorMessage());
     QDBusMessage answer = QDBusMessage::createMethodCall(
         kBackendName, QStringLiteral("/org/freedesktop/portal/desktop"),
         QStringLiteral("org.freedesktop.impl.portal.ScreenCast"), QStringLiteral("Answer"));
@@ -290,12 +297,12 @@ Status WaylandSession::answerScreenCast(uint response, uint node) const {
     return {};
 }
 
-uint WaylandSession::startVideoSource() {
+uint WaylandSession::startVideoSource(const QStringList& arguments) {
     stopVideoSource();
     m_source = std::make_unique<QProcess>();
     m_source->setProcessEnvironment(m_env);
     m_source->setStandardErrorFile(m_dir->filePath(QStringLiteral("source.log")));
-    m_source->start(binaryDir() + QStringLiteral("/sv-test-video-source"), {});
+    m_source->start(binaryDir() + QStringLiteral("/sv-test-video-source"), arguments);
     m_sourceOut.clear();
     waitUntil(
         [&] {

@@ -12,6 +12,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -44,14 +45,15 @@ public:
     QString busAddress() const { return m_bus; }
     // The desktop's global shortcuts backend: the user presses the shortcut bound as `id`.
     Status pressShortcut(const QString& id) const;
-    // How the backend answers the next screen-cast chooser: 0 shares `node`, 1 cancels, 2
-    // refuses.
-    Status answerScreenCast(uint response, uint node) const;
+    // How the backend answers the next screen-cast chooser: 0 shares `node` (a monitor of
+    // `size` pixels), 1 cancels, 2 refuses.
+    Status answerScreenCast(uint response, uint node, QSize size = QSize(1280, 720)) const;
     // What the backend was asked (python-dbusmock's call log).
     QByteArray backendLog() const;
-    // Starts the test's PipeWire video source (an animated screen) and gives its node id; 0
-    // when it did not start. stopVideoSource() ends it, as a desktop ends sharing.
-    uint startVideoSource();
+    // Starts the test's PipeWire video source (an animated screen; `arguments` such as
+    // --size WxH, --rate N, --busy pick another) and gives its node id; 0 when it did not start.
+    // stopVideoSource() ends it, as a desktop ends sharing.
+    uint startVideoSource(const QStringList& arguments = {});
     void stopVideoSource();
     // Waits until the source has sent `frames` frames to a reader.
     bool waitForFramesSent(uint frames);

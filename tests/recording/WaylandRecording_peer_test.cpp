@@ -29,6 +29,33 @@ double movieLength(const QString& file) {
     return run.text().toDouble();
 }
 
+// The size of the movie's picture.
+QSize movieSize(const QString& file) {
+    const QStringList wh = runProcess(QStringLiteral("ffprobe"),
+                                      {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                       "stream=width,height", "-of", "csv=p=0", file})
+                               .text()
+                               .split(',');
+    return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+}
+
+// The number the busy video source stamped on the picture at `at` seconds (16 squares in the
+// top left corner, the lowest bit first); -1 when there is no picture.
+int stampedFrame(const QString& file, double at) {
+    const QByteArray squares =
+        runProcess(QStringLiteral("ffmpeg"),
+                   {"-v", "error", "-ss", QString::number(at), "-i", file, "-frames:v", "1", "-vf",
+                    "crop=256:16:0:0,scale=16:1:flags=area,format=gray", "-f", "rawvideo", "-"})
+            .out;
+    if (squares.size() != 16)
+        return -1;
+    int number = 0;
+    for (int bit = 0; bit < 16; ++bit)
+        if (uchar(squares[bit]) > 128)
+            number |= 1 << bit;
+    return number;
+}
+
 // The MD5 of the picture at `at` seconds.
 QString pictureDigest(const QString& file, double at) {
     return runProcess(QStringLiteral("ffmpeg"), {"-v", "error", "-ss", QString::number(at), "-i",
@@ -67,10 +94,10 @@ protected:
         ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
         ASSERT_EQ(tool({"connections", "active", add.text()}).exitCode, 0);
     }
-    void share() {
-        const uint node = m_session->startVideoSource();
+    void share(const QStringList& source = {}, QSize size = QSize(1280, 720)) {
+        const uint node = m_session->startVideoSource(source);
         ASSERT_NE(node, 0u) << "the video source did not start";
-        ASSERT_TRUE(m_session->answerScreenCast(0, node).ok());
+        ASSERT_TRUE(m_session->answerScreenCast(0, node, size).ok());
     }
     ProcessRun tool(const QStringList& args) {
         return runProcess(programPath("svtool"), args, {}, false, m_env, 120000);
@@ -128,6 +155,21 @@ TEST_F(WaylandRecording, TheCastIsRecordedForItsLengthLessThePause) {
     EXPECT_TRUE(asked.contains("SelectSources")) << asked.toStdString();
     // The second recording hands the desktop the restore data of the first: no chooser again.
     EXPECT_TRUE(asked.contains("restore_data")) << asked.toStdString();
+}
+
+// A full HD cast of a busy screen at 24 frames a second: the movie has the size the desktop
+// casts, and a second of it holds the source's frames of that second.
+TEST_F(WaylandRecording, ABusyFullHdCastIsRecordedAtItsSizeFrameForFrame) {
+    share({"--size", "1920x1080", "--rate", "24", "--busy"}, QSize(1920, 1080));
+    const QJsonObject o = record({"--seconds", "4"});
+    const QStringList movies = published();
+    ASSERT_EQ(movies.size(), 1) << QJsonDocument(o).toJson().toStdString()
+                                << alerts().toStdString() << logs().toStdString();
+    const QString movie = m_out + "/" + movies.first();
+    EXPECT_EQ(movieSize(movie), QSize(1920, 1080));
+    const int first = stampedFrame(movie, 1.0), second = stampedFrame(movie, 2.0);
+    ASSERT_GE(first, 0);
+    EXPECT_NEAR(second - first, 24, 3) << first << " " << second;
 }
 
 TEST_F(WaylandRecording, ACancelledOrRefusedChooserStartsNothingAndSaysSo) {

@@ -1,20 +1,28 @@
 // sv-test-video-source: a PipeWire video source for the Wayland recording tests, standing in for
 // a compositor's screen cast where the test machine cannot give one (headless sway's software
 // renderer offers no dma-buf, which the desktop's wlroots cast backend insists on). It plays
-// 1280 × 720 BGRx at 30 frames a second in shared memory: a grey screen with a white bar that
-// moves 8 pixels a frame and a frame counter in the first pixel's blue byte, so every frame
-// differs. Prints "node N" once the node exists and "sent N" after every 30 frames sent to a
-// reader; ends on SIGTERM or SIGINT.
+// BGRx in shared memory, 1280 × 720 at 30 frames a second unless --size WxH and --rate N say
+// otherwise: a grey screen with a white bar that moves 8 pixels a frame and a frame counter in
+// the first pixel's blue byte, so every frame differs. With --busy the screen is a busy one for
+// the encoder (bands of coloured, textured tiles sliding at different speeds under the bar) and
+// the frame's number is stamped in the top left corner, 16 bits as 16 squares of 16 × 16 pixels
+// (white a one, black a zero, the lowest bit first), which survive encoding: a movie of the cast
+// tells which of the source's frames it holds. Prints "node N" once the node exists and "sent N"
+// after every 30 frames sent to a reader; ends on SIGTERM or SIGINT.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <pipewire/pipewire.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
+#include <vector>
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720, kStride = kWidth * 4, kRate = 30;
+// The screen: 1280 × 720 at 30 frames a second unless the command line says otherwise.
+int g_width = 1280, g_height = 720, g_stride = g_width * 4, g_rate = 30;
+constexpr int kBands = 4, kStampBits = 16, kStampSquare = 16;
 
 struct Source {
     pw_main_loop* loop = nullptr;
@@ -23,7 +31,53 @@ struct Source {
     spa_source* timer = nullptr;
     unsigned frame = 0;
     bool announced = false;
+    // The busy screen's tiles, twice the screen's width so that a band slides over them.
+    std::vector<uint32_t> tiles;
 };
+
+uint32_t mix(uint32_t v) {
+    v ^= v >> 16;
+    v *= 0x7feb352d;
+    v ^= v >> 15;
+    v *= 0x846ca68b;
+    return v ^ (v >> 16);
+}
+
+// Tiles of 32 × 32 pixels, each of its own colour with a gradient, every other one textured.
+void makeTiles(Source& s) {
+    const int width = 2 * g_width;
+    s.tiles.resize(size_t(width) * g_height);
+    for (int y = 0; y < g_height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t tile = mix(uint32_t(x / 32) * 7919u + uint32_t(y / 32));
+            const int shade = (x % 32 + y % 32) * 2 + ((tile & 1) ? int(mix(x * 31 + y) & 31) : 0);
+            uint32_t pixel = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int v = int((tile >> (8 * c)) & 0x9f) + shade;
+                pixel |= uint32_t(v > 255 ? 255 : v) << (8 * c);
+            }
+            s.tiles[size_t(y) * width + x] = pixel;
+        }
+}
+
+void paintBusy(const Source& s, uint8_t* p) {
+    const int width = 2 * g_width;
+    for (int y = 0; y < g_height; ++y) {
+        const int band = y * kBands / g_height;
+        const int shift = int(s.frame * unsigned(3 + 4 * band) % unsigned(g_width));
+        std::memcpy(p + size_t(y) * g_stride, &s.tiles[size_t(y) * width + shift],
+                    size_t(g_width) * 4);
+    }
+}
+
+void stamp(const Source& s, uint8_t* p) {
+    for (int bit = 0; bit < kStampBits; ++bit) {
+        const int value = (s.frame >> bit) & 1 ? 0xff : 0;
+        for (int y = 0; y < kStampSquare && y < g_height; ++y)
+            std::memset(p + size_t(y) * g_stride + size_t(bit) * kStampSquare * 4, value,
+                        kStampSquare * 4);
+    }
+}
 
 void fill(Source& s) {
     pw_buffer* b = pw_stream_dequeue_buffer(s.stream);
@@ -32,14 +86,20 @@ void fill(Source& s) {
     spa_data& d = b->buffer->datas[0];
     if (d.data) {
         auto* p = static_cast<uint8_t*>(d.data);
-        std::memset(p, 0x40, size_t(kStride) * kHeight);
-        const int x0 = int(s.frame * 8 % (kWidth - 64));
-        for (int y = 200; y < 520; ++y)
-            std::memset(p + y * kStride + x0 * 4, 0xff, 64 * 4);
-        p[0] = uint8_t(s.frame);
+        if (s.tiles.empty())
+            std::memset(p, 0x40, size_t(g_stride) * g_height);
+        else
+            paintBusy(s, p);
+        const int x0 = int(s.frame * 8 % unsigned(g_width - 64));
+        for (int y = g_height * 5 / 18; y < g_height * 13 / 18; ++y)
+            std::memset(p + size_t(y) * g_stride + x0 * 4, 0xff, 64 * 4);
+        if (s.tiles.empty())
+            p[0] = uint8_t(s.frame);
+        else
+            stamp(s, p);
         d.chunk->offset = 0;
-        d.chunk->size = kStride * kHeight;
-        d.chunk->stride = kStride;
+        d.chunk->size = g_stride * g_height;
+        d.chunk->stride = g_stride;
         ++s.frame;
     }
     pw_stream_queue_buffer(s.stream, b);
@@ -56,6 +116,24 @@ pw_main_loop* g_loop = nullptr;
 int main(int argc, char** argv) {
     pw_init(&argc, &argv);
     Source s;
+    bool busy = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--busy") == 0) {
+            busy = true;
+        } else if (std::strcmp(argv[i], "--size") == 0 && hasValue &&
+                   std::sscanf(argv[++i], "%dx%d", &g_width, &g_height) == 2 && g_width >= 320 &&
+                   g_height >= 180 && g_width <= 7680 && g_height <= 4320) {
+            g_stride = g_width * 4;
+        } else if (std::strcmp(argv[i], "--rate") == 0 && hasValue &&
+                   (g_rate = std::atoi(argv[++i])) >= 1 && g_rate <= 240) {
+        } else {
+            std::fprintf(stderr, "usage: sv-test-video-source [--size WxH] [--rate N] [--busy]\n");
+            return 2;
+        }
+    }
+    if (busy)
+        makeTiles(s);
     s.loop = g_loop = pw_main_loop_new(nullptr);
     std::signal(SIGTERM, [](int) { pw_main_loop_quit(g_loop); });
     std::signal(SIGINT, [](int) { pw_main_loop_quit(g_loop); });
@@ -73,7 +151,7 @@ int main(int argc, char** argv) {
                     std::printf("node %u\n", pw_stream_get_node_id(s.stream));
                     std::fflush(stdout);
                 }
-                timespec interval{0, 1000000000 / kRate};
+                timespec interval{0, 1000000000 / g_rate};
                 pw_loop_update_timer(pw_main_loop_get_loop(s.loop), s.timer, &interval, &interval,
                                      false);
             };
@@ -87,8 +165,8 @@ int main(int argc, char** argv) {
                 params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
                     &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
                     SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1),
-                    SPA_PARAM_BUFFERS_size, SPA_POD_Int(kStride * kHeight),
-                    SPA_PARAM_BUFFERS_stride, SPA_POD_Int(kStride)));
+                    SPA_PARAM_BUFFERS_size, SPA_POD_Int(g_stride * g_height),
+                    SPA_PARAM_BUFFERS_stride, SPA_POD_Int(g_stride)));
                 pw_stream_update_params(s.stream, params, 1);
             };
             return &e;
@@ -99,8 +177,8 @@ int main(int argc, char** argv) {
         [](void* data, uint64_t) { fill(*static_cast<Source*>(data)); }, &s);
     uint8_t buffer[512];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof buffer);
-    const spa_rectangle size = SPA_RECTANGLE(kWidth, kHeight);
-    const spa_fraction rate = SPA_FRACTION(kRate, 1);
+    const spa_rectangle size = SPA_RECTANGLE(uint32_t(g_width), uint32_t(g_height));
+    const spa_fraction rate = SPA_FRACTION(uint32_t(g_rate), 1);
     const spa_pod* params[1];
     params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
         &b, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,

@@ -5,8 +5,8 @@ with its preferred trigger, and Press(id) sends Activated for it to the newest s
 desktop does when the user presses the keys.
 
 Screen cast (org.freedesktop.impl.portal.ScreenCast): the chooser is answered by Answer(response,
-node): 0 shares PipeWire node `node` (1280 x 720, a monitor) with restore data, 1 is the user's
-cancel, 2 the desktop's refusal.'''
+node): 0 shares PipeWire node `node` (a monitor, 1280 x 720 unless CastSize(width, height) said
+otherwise) with restore data, 1 is the user's cancel, 2 the desktop's refusal.'''
 
 import dbus
 
@@ -37,10 +37,11 @@ CAST_IFACE = 'org.freedesktop.impl.portal.ScreenCast'
 
 START = '''
 response, node = self.cast_answer
+width, height = self.cast_size
 results = dbus.Dictionary({}, signature='sv')
 if response == 0:
     results['streams'] = dbus.Array([dbus.Struct((dbus.UInt32(node), dbus.Dictionary({
-        'size': dbus.Struct((dbus.Int32(1280), dbus.Int32(720)), signature='ii'),
+        'size': dbus.Struct((dbus.Int32(width), dbus.Int32(height)), signature='ii'),
         'source_type': dbus.UInt32(1)}, signature='sv')), signature='ua{sv}')],
         signature='(ua{sv})')
     results['persist_mode'] = dbus.UInt32(2)
@@ -56,6 +57,7 @@ OK = 'ret = (dbus.UInt32(0), dbus.Dictionary({}, signature="sv"))'
 def load(mock, parameters):
     mock.sessions = []
     mock.cast_answer = (2, 0)
+    mock.cast_size = (1280, 720)
     mock.AddProperty(MAIN_IFACE, 'version', dbus.UInt32(1))
     mock.AddProperties(CAST_IFACE, {'version': dbus.UInt32(4),
                                     'AvailableSourceTypes': dbus.UInt32(3),
@@ -65,6 +67,7 @@ def load(mock, parameters):
         ('SelectSources', 'oosa{sv}', 'ua{sv}', OK),
         ('Start', 'oossa{sv}', 'ua{sv}', START),
         ('Answer', 'uu', '', 'self.cast_answer = (int(args[0]), int(args[1]))'),
+        ('CastSize', 'ii', '', 'self.cast_size = (int(args[0]), int(args[1]))'),
     ])
     mock.AddMethods(MAIN_IFACE, [
         ('CreateSession', 'oosa{sv}', 'ua{sv}',
