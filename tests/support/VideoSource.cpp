@@ -5,9 +5,10 @@
 // otherwise: a grey screen with a white bar that moves 8 pixels a frame and a frame counter in
 // the first pixel's blue byte, so every frame differs. With --busy the screen is a busy one for
 // the encoder (bands of coloured, textured tiles sliding at different speeds under the bar) and
-// the frame's number is stamped in the top left corner, 16 bits as 16 squares of 16 × 16 pixels
-// (white a one, black a zero, the lowest bit first), which survive encoding: a movie of the cast
-// tells which of the source's frames it holds. Prints "node N" once the node exists and "sent N"
+// the frame's number on the source's clock (a tick whose frame no reader took, all buffers held,
+// counts too) is stamped in the top left corner, 16 bits as 16 squares of 16 × 16 pixels (white
+// a one, black a zero, the lowest bit first), which survive encoding: a movie of the cast tells
+// which of the source's frames it holds and which it missed. Prints "node N" once the node exists and "sent N"
 // after every 30 frames sent to a reader; ends on SIGTERM or SIGINT.
 #include <csignal>
 #include <cstdio>
@@ -29,7 +30,8 @@ struct Source {
     pw_stream* stream = nullptr;
     spa_hook listener{};
     spa_source* timer = nullptr;
-    unsigned frame = 0;
+    unsigned frame = 0; // frames sent
+    unsigned tick = 0;  // frames due on the source's clock
     bool announced = false;
     // The busy screen's tiles, twice the screen's width so that a band slides over them.
     std::vector<uint32_t> tiles;
@@ -64,7 +66,7 @@ void paintBusy(const Source& s, uint8_t* p) {
     const int width = 2 * g_width;
     for (int y = 0; y < g_height; ++y) {
         const int band = y * kBands / g_height;
-        const int shift = int(s.frame * unsigned(3 + 4 * band) % unsigned(g_width));
+        const int shift = int(s.tick * unsigned(3 + 4 * band) % unsigned(g_width));
         std::memcpy(p + size_t(y) * g_stride, &s.tiles[size_t(y) * width + shift],
                     size_t(g_width) * 4);
     }
@@ -72,7 +74,7 @@ void paintBusy(const Source& s, uint8_t* p) {
 
 void stamp(const Source& s, uint8_t* p) {
     for (int bit = 0; bit < kStampBits; ++bit) {
-        const int value = (s.frame >> bit) & 1 ? 0xff : 0;
+        const int value = (s.tick >> bit) & 1 ? 0xff : 0;
         for (int y = 0; y < kStampSquare && y < g_height; ++y)
             std::memset(p + size_t(y) * g_stride + size_t(bit) * kStampSquare * 4, value,
                         kStampSquare * 4);
@@ -80,6 +82,7 @@ void stamp(const Source& s, uint8_t* p) {
 }
 
 void fill(Source& s) {
+    ++s.tick;
     pw_buffer* b = pw_stream_dequeue_buffer(s.stream);
     if (!b)
         return;
