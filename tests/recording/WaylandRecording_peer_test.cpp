@@ -166,7 +166,8 @@ TEST_F(WaylandRecording, ABusyFullHdCastIsRecordedAtItsSizeFrameForFrame) {
     ASSERT_EQ(movies.size(), 1) << QJsonDocument(o).toJson().toStdString()
                                 << alerts().toStdString() << logs().toStdString();
     const QString movie = m_out + "/" + movies.first();
-    EXPECT_EQ(movieSize(movie), QSize(1920, 1080));
+    const QSize size = movieSize(movie);
+    EXPECT_EQ(size, QSize(1920, 1080)) << size.width() << "x" << size.height();
     const int first = stampedFrame(movie, 1.0), second = stampedFrame(movie, 2.0);
     ASSERT_GE(first, 0);
     EXPECT_NEAR(second - first, 24, 3) << first << " " << second;
