@@ -51,6 +51,8 @@ QString WaylandSession::missing(const Options& options) {
                       QStringLiteral("gnome-keyring-daemon")};
     if (::geteuid() == 0)
         tools << QStringLiteral("setpriv");
+    if (!options.background.isEmpty())
+        tools << QStringLiteral("swaybg");
     if (options.pipewire)
         tools << QStringLiteral("pipewire") << QStringLiteral("wireplumber")
               << QStringLiteral("pw-cli");
@@ -127,6 +129,8 @@ Status WaylandSession::start(const Options& options) {
     QString config = QStringLiteral("xwayland disable\noutput HEADLESS-1 resolution 1280x720\n");
     if (!options.barCommand.isEmpty())
         config += QStringLiteral("bar {\n  status_command %1\n}\n").arg(options.barCommand);
+    if (!options.background.isEmpty())
+        config += QStringLiteral("output * bg %1 solid_color\n").arg(options.background);
     const QString configPath = m_dir->filePath(QStringLiteral("sway.conf"));
     writeText(configPath, config);
     QFile::setPermissions(configPath, QFile::permissions(configPath) | QFile::ReadOther);

@@ -5,8 +5,9 @@
 // front-end (xdg-desktop-portal), and on request PipeWire with WirePlumber,
 // xdg-desktop-portal-wlr set to cast the one output without asking, and a python-dbusmock
 // backend of global shortcuts and (without wlr) of the screen cast, whose cast is a PipeWire
-// video source of the test's own (tests/data/portal, sv-test-video-source). Everything is
-// stopped with the object. sway refuses to run as root: under root it runs as nobody.
+// video source of the test's own (tests/data/portal, sv-test-video-source: an animated test
+// picture, or sway's screen as grim copies it). Everything is stopped with the object. sway
+// refuses to run as root: under root it runs as nobody.
 
 #include "platform/Error.h"
 
@@ -28,6 +29,8 @@ public:
         bool backend = false;  // the dbusmock backend
         // sway's bar runs this as its status command (an animated client: its text changes).
         QString barCommand = {};
+        // sway's background, a colour such as #3366cc (swaybg paints it); empty: sway's own.
+        QString background = {};
     };
 
     WaylandSession() = default;
@@ -51,7 +54,8 @@ public:
     // What the backend was asked (python-dbusmock's call log).
     QByteArray backendLog() const;
     // Starts the test's PipeWire video source (an animated screen; `arguments` such as
-    // --size WxH, --rate N, --busy pick another) and gives its node id; 0 when it did not start.
+    // --size WxH, --rate N, --busy pick another, --from-grim casts sway's own screen) and gives
+    // its node id; 0 when it did not start.
     // stopVideoSource() ends it, as a desktop ends sharing.
     uint startVideoSource(const QStringList& arguments = {});
     void stopVideoSource();

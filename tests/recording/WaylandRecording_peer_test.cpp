@@ -2,7 +2,8 @@
 // WirePlumber, the real portal front-end and a python-dbusmock screen-cast backend whose cast is
 // the test's animated PipeWire source), driven headless through svtool record-session: the movie
 // is the cast's frames for as long as was recorded, less the pause; a chooser that is cancelled
-// or refused starts nothing and says so; a cast the desktop ends stops the recording and delivers
+// or refused starts nothing and says so; headless sway's own screen, copied by grim into the
+// cast, is recorded with its animated bar; a cast the desktop ends stops the recording and delivers
 // what was recorded; without the portal the recording says what it needs.
 #include "peers/WaylandSession.h"
 #include "support/ProcessRun.h"
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -61,6 +63,25 @@ QString pictureDigest(const QString& file, double at) {
     return runProcess(QStringLiteral("ffmpeg"), {"-v", "error", "-ss", QString::number(at), "-i",
                                                  file, "-frames:v", "1", "-f", "md5", "-"})
         .text();
+}
+
+// The colour of the picture's pixel (x, y) at `at` seconds, as 0xRRGGBB; -1 when there is none.
+int pixelColour(const QString& file, double at, int x, int y) {
+    const QByteArray rgb =
+        runProcess(QStringLiteral("ffmpeg"),
+                   {"-v", "error", "-ss", QString::number(at), "-i", file, "-frames:v", "1", "-vf",
+                    QStringLiteral("crop=1:1:%1:%2,format=rgb24").arg(x).arg(y), "-f", "rawvideo",
+                    "-"})
+            .out;
+    return rgb.size() == 3 ? uchar(rgb[0]) << 16 | uchar(rgb[1]) << 8 | uchar(rgb[2]) : -1;
+}
+
+// Whether two colours differ by at most `tolerance` in each of red, green and blue.
+bool nearColour(int a, int b, int tolerance = 12) {
+    for (int shift : {16, 8, 0})
+        if (std::abs((a >> shift & 0xff) - (b >> shift & 0xff)) > tolerance)
+            return false;
+    return a >= 0 && b >= 0;
 }
 
 class WaylandRecording : public ::testing::Test {
@@ -240,6 +261,52 @@ TEST_F(WaylandSwayCast, TheBarOfHeadlessSwayIsRecordedThroughTheWlrootsCast) {
     const QString movie = publishedSince(before);
     EXPECT_NEAR(movieLength(movie), 5.0, 0.5);
     EXPECT_NE(pictureDigest(movie, 1.0), pictureDigest(movie, 3.0));
+}
+
+// sway's own screen through the portal where the wlroots cast cannot run: the backend's cast is
+// headless sway's output as grim copies it (sway renders in software, which grim reads from
+// shared memory), with sway's bar as the animated client and a background of its own colour.
+class WaylandSwayScreen : public WaylandRecording {
+protected:
+    static constexpr int kBackground = 0x3366cc;
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("grim")).isEmpty())
+            GTEST_SKIP() << "grim is not installed (scripts/setup installs it)";
+        WaylandSession::Options options;
+        options.pipewire = true;
+        options.backend = true;
+        options.barCommand = QStringLiteral("while :; do date +%s.%N; sleep 0.1; done");
+        options.background = QStringLiteral("#3366cc");
+        begin(options);
+    }
+};
+
+TEST_F(WaylandSwayScreen, AnAnimatedClientOnHeadlessSwayIsRecordedThroughThePortal) {
+    share({"--from-grim"});
+    struct Case {
+        QStringList args;
+        double length;
+    } const cases[] = {{{"--seconds", "5"}, 5.0},
+                       {{"--seconds", "7", "--pause-at", "2", "--resume-at", "4"}, 5.0}};
+    for (const Case& c : cases) {
+        const QStringList before = published();
+        record(c.args);
+        const QStringList after = published();
+        ASSERT_EQ(after.size(), before.size() + 1)
+            << alerts().toStdString() << logs().toStdString() << m_session->logs().toStdString();
+        const QString movie = publishedSince(before);
+        const double length = movieLength(movie);
+        EXPECT_NEAR(length, c.length, 0.5) << c.args.join(' ').toStdString();
+        EXPECT_EQ(movieSize(movie), QSize(1280, 720));
+        // The bar's clock ticks ten times a second: pictures a second apart differ.
+        EXPECT_NE(pictureDigest(movie, 1.0), pictureDigest(movie, 2.0));
+        EXPECT_NE(pictureDigest(movie, 0.5), pictureDigest(movie, length - 0.5));
+        // It is sway's screen: its background above, its black bar along the bottom.
+        const int middle = pixelColour(movie, 3.0, 640, 360);
+        EXPECT_TRUE(nearColour(middle, kBackground)) << std::hex << middle;
+        const int bar = pixelColour(movie, 3.0, 640, 710);
+        EXPECT_TRUE(nearColour(bar, 0x000000)) << std::hex << bar;
+    }
 }
 
 TEST_F(WaylandWithoutPortal, TheRecordingSaysItNeedsTheScreenCastPortal) {

@@ -8,8 +8,11 @@
 // the frame's number on the source's clock (a tick whose frame no reader took, all buffers held,
 // counts too) is stamped in the top left corner, 16 bits as 16 squares of 16 × 16 pixels (white
 // a one, black a zero, the lowest bit first), which survive encoding: a movie of the cast tells
-// which of the source's frames it holds and which it missed. Prints "node N" once the node exists and "sent N"
-// after every 30 frames sent to a reader; ends on SIGTERM or SIGINT.
+// which of the source's frames it holds and which it missed. With --from-grim every frame is the
+// Wayland compositor's screen as it is, copied by grim (wlr-screencopy into shared memory, which
+// headless sway gives when it renders in software) at the screen's size, as often as --rate asks
+// and grim manages. Prints "node N" once the node exists and "sent N" after every 30 frames sent
+// to a reader; ends on SIGTERM or SIGINT.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +38,9 @@ struct Source {
     bool announced = false;
     // The busy screen's tiles, twice the screen's width so that a band slides over them.
     std::vector<uint32_t> tiles;
+    // With --from-grim: the compositor's newest screen (RGB) and the copy being read.
+    bool grim = false;
+    std::vector<uint8_t> screen, next;
 };
 
 uint32_t mix(uint32_t v) {
@@ -81,6 +87,36 @@ void stamp(const Source& s, uint8_t* p) {
     }
 }
 
+// The compositor's screen as grim copies it, a PPM picture ("P6 W H 255", then RGB).
+bool grab(std::vector<uint8_t>& rgb, int& width, int& height) {
+    FILE* grim = popen("grim -t ppm -", "r");
+    if (!grim)
+        return false;
+    int max = 0;
+    bool ok = std::fscanf(grim, "P6 %d %d %d", &width, &height, &max) == 3 && max == 255 &&
+              std::fgetc(grim) != EOF && width >= 320 && height >= 180 && width <= 7680 &&
+              height <= 4320;
+    if (ok) {
+        rgb.resize(size_t(width) * height * 3);
+        ok = std::fread(rgb.data(), 1, rgb.size(), grim) == rgb.size();
+    }
+    return pclose(grim) == 0 && ok;
+}
+
+// The newest screen, or the one before when grim gives none of the cast's size.
+void paintScreen(Source& s, uint8_t* p) {
+    int width = 0, height = 0;
+    if (grab(s.next, width, height) && width == g_width && height == g_height)
+        s.screen.swap(s.next);
+    const uint8_t* rgb = s.screen.data();
+    for (size_t i = 0, n = size_t(g_width) * g_height; i < n; ++i, rgb += 3, p += 4) {
+        p[0] = rgb[2];
+        p[1] = rgb[1];
+        p[2] = rgb[0];
+        p[3] = 0xff;
+    }
+}
+
 void fill(Source& s) {
     ++s.tick;
     pw_buffer* b = pw_stream_dequeue_buffer(s.stream);
@@ -89,17 +125,21 @@ void fill(Source& s) {
     spa_data& d = b->buffer->datas[0];
     if (d.data) {
         auto* p = static_cast<uint8_t*>(d.data);
-        if (s.tiles.empty())
-            std::memset(p, 0x40, size_t(g_stride) * g_height);
-        else
-            paintBusy(s, p);
-        const int x0 = int(s.frame * 8 % unsigned(g_width - 64));
-        for (int y = g_height * 5 / 18; y < g_height * 13 / 18; ++y)
-            std::memset(p + size_t(y) * g_stride + x0 * 4, 0xff, 64 * 4);
-        if (s.tiles.empty())
-            p[0] = uint8_t(s.frame);
-        else
-            stamp(s, p);
+        if (s.grim) {
+            paintScreen(s, p);
+        } else {
+            if (s.tiles.empty())
+                std::memset(p, 0x40, size_t(g_stride) * g_height);
+            else
+                paintBusy(s, p);
+            const int x0 = int(s.frame * 8 % unsigned(g_width - 64));
+            for (int y = g_height * 5 / 18; y < g_height * 13 / 18; ++y)
+                std::memset(p + size_t(y) * g_stride + x0 * 4, 0xff, 64 * 4);
+            if (s.tiles.empty())
+                p[0] = uint8_t(s.frame);
+            else
+                stamp(s, p);
+        }
         d.chunk->offset = 0;
         d.chunk->size = g_stride * g_height;
         d.chunk->stride = g_stride;
@@ -124,17 +164,26 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--busy") == 0) {
             busy = true;
+        } else if (std::strcmp(argv[i], "--from-grim") == 0) {
+            s.grim = true;
         } else if (std::strcmp(argv[i], "--size") == 0 && hasValue &&
                    std::sscanf(argv[++i], "%dx%d", &g_width, &g_height) == 2 && g_width >= 320 &&
                    g_height >= 180 && g_width <= 7680 && g_height <= 4320) {
-            g_stride = g_width * 4;
         } else if (std::strcmp(argv[i], "--rate") == 0 && hasValue &&
                    (g_rate = std::atoi(argv[++i])) >= 1 && g_rate <= 240) {
         } else {
-            std::fprintf(stderr, "usage: sv-test-video-source [--size WxH] [--rate N] [--busy]\n");
+            std::fprintf(
+                stderr,
+                "usage: sv-test-video-source [--size WxH] [--rate N] [--busy | --from-grim]\n");
             return 2;
         }
     }
+    // The cast has the screen's size.
+    if (s.grim && !grab(s.screen, g_width, g_height)) {
+        std::fprintf(stderr, "sv-test-video-source: grim did not copy the screen\n");
+        return 1;
+    }
+    g_stride = g_width * 4;
     if (busy)
         makeTiles(s);
     s.loop = g_loop = pw_main_loop_new(nullptr);
