@@ -156,6 +156,11 @@ TEST_P(SignInApplications, ThePageAsksForTheApplicationStoresItAndTheSignInCompl
     EXPECT_TRUE(form->consoleAddress().startsWith(QStringLiteral("https://")))
         << form->consoleAddress().toStdString();
     EXPECT_TRUE(form->explanation().contains(QStringLiteral("developer console")));
+    // The explanation names the field as its label does ("App key:" asks for the app key).
+    const QString label = form->clientIdLabel().chopped(1);
+    EXPECT_TRUE(form->explanation().contains(QStringLiteral("enter its %1").arg(label),
+                                             Qt::CaseInsensitive))
+        << form->explanation().toStdString();
     if (!form->redirectEditable()) {
         // The address to register is shown and copied as it is.
         ASSERT_FALSE(form->redirect().isEmpty());

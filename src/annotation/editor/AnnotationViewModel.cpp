@@ -177,9 +177,10 @@ void AnnotationViewModel::appear(QSizeF editorSize) {
     if (e.introVisible())
         Q_EMIT sheetsChanged();
     QPointer<AnnotationViewModel> self(this);
-    QTimer::singleShot(0, this, [self, editorSize] {
+    // The size by then: the window manager may have resized the window since it was shown.
+    QTimer::singleShot(0, this, [self] {
         if (self)
-            self->prepareInitialView(editorSize);
+            self->prepareInitialView(self->m_editorSize);
     });
 }
 
@@ -201,7 +202,8 @@ void AnnotationViewModel::prepareInitialView(QSizeF editorSize) {
             }
     }
     const double aw = editorSize.width() - (inspectorShown() ? kInspectorWidth : 0);
-    const double ah = editorSize.height() - kBarsHeight;
+    const double ah =
+        editorSize.height() - (inspectorShown() ? m_barsBesideInspector : m_barsAlone);
     const double w = e.originalImageSize.width();
     const double h = e.originalImageSize.height();
     const double p = e.backgroundPadding;
@@ -216,6 +218,11 @@ void AnnotationViewModel::prepareInitialView(QSizeF editorSize) {
 void AnnotationViewModel::resize(QSizeF editorSize) {
     // A resize alone never refits: the next fit, padding or inspector change uses the new size.
     m_editorSize = editorSize;
+}
+
+void AnnotationViewModel::setToolBarWrapping(double alone, double besideInspector) {
+    m_barsAlone = kBarsHeight + std::max(0.0, alone);
+    m_barsBesideInspector = kBarsHeight + std::max(0.0, besideInspector);
 }
 
 void AnnotationViewModel::disappear() {
@@ -296,8 +303,9 @@ void AnnotationViewModel::setZoomScale(double zoom, ZoomOption option, bool asIn
 double AnnotationViewModel::fitZoom(double p) const {
     const EditorState& e = *m_editor;
     const double reserve = inspectorShown() ? kInspectorWidth : 0;
+    const double bars = inspectorShown() ? m_barsBesideInspector : m_barsAlone;
     return std::min((m_editorSize.width() - reserve) / (e.originalImageSize.width() + 2 * p),
-                    (m_editorSize.height() - kBarsHeight) / (e.originalImageSize.height() + 2 * p));
+                    (m_editorSize.height() - bars) / (e.originalImageSize.height() + 2 * p));
 }
 
 void AnnotationViewModel::computeFitZoom() {

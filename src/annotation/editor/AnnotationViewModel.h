@@ -97,7 +97,8 @@ public:
     };
     QList<ToolbarEntry> toolbar() const;
 
-    // The inspector's reserved width while it shows, and the two bars' height.
+    // The inspector's reserved width while it shows, and the room kept for the two bars while
+    // the tool bar is one row high.
     static constexpr double kInspectorWidth = 253;
     static constexpr double kBarsHeight = 100;
     static constexpr double kMinZoom = 0.15;
@@ -111,6 +112,10 @@ public:
     void prepareInitialView(QSizeF editorSize);
     // The editor's content changed size (a fitted zoom follows it).
     void resize(QSizeF editorSize);
+    // How much taller than one row the tool bar is, with the canvas alone in its column and
+    // with the inspector beside it (it wraps onto more rows in a narrower column): the fit keeps
+    // that much more room for the bars.
+    void setToolBarWrapping(double alone, double besideInspector);
     // The view goes: the undo history and the drawing in progress are dropped.
     Q_INVOKABLE void disappear();
 
@@ -315,6 +320,8 @@ private:
     Upload m_upload;
     bool m_uploading = false;
     QSizeF m_editorSize;
+    double m_barsAlone = kBarsHeight;
+    double m_barsBesideInspector = kBarsHeight;
     Gesture m_gesture;
     std::unique_ptr<CropOverlayView> m_crop;
     std::vector<std::unique_ptr<AnnotationItemController>> m_views;

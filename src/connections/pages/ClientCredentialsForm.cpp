@@ -46,8 +46,11 @@ bool ClientCredentialsForm::complete() const {
 }
 
 QString ClientCredentialsForm::explanation() const {
-    return credentialtexts::explanation(providerOf(m_provider).displayName, secretVisible(),
-                                        redirectEditable());
+    const bool dropbox = m_provider == QLatin1String("dropbox");
+    return credentialtexts::explanation(
+        providerOf(m_provider).displayName,
+        dropbox ? credentialtexts::appKeyName() : credentialtexts::clientIdName(), secretVisible(),
+        redirectEditable());
 }
 
 QString ClientCredentialsForm::consoleTitle() const {

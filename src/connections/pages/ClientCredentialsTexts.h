@@ -6,13 +6,16 @@
 
 namespace sv::credentialtexts {
 
-inline QString explanation(const QString& provider, bool withSecret, bool withRedirectPage) {
+// `idName` is what the provider calls the application's public identifier, as the field's label
+// has it ("client ID", "app key").
+inline QString explanation(const QString& provider, const QString& idName, bool withSecret,
+                           bool withRedirectPage) {
     QString text =
         QStringLiteral("Skyvessel signs in to %1 as an application that you register with %1 "
                        "yourself, and none is set up yet. Create an application in the %1 "
                        "developer console, add the redirect address below to it, then enter its "
-                       "client ID")
-            .arg(provider);
+                       "%2")
+            .arg(provider, idName);
     text += withSecret ? QStringLiteral(" and client secret here.") : QStringLiteral(" here.");
     if (withRedirectPage)
         text += QStringLiteral(" The redirect address is a web page of yours that passes the "
@@ -34,8 +37,14 @@ inline QString copy() {
 inline QString clientId() {
     return QStringLiteral("Client ID:");
 }
+inline QString clientIdName() {
+    return QStringLiteral("client ID");
+}
 inline QString appKey() {
     return QStringLiteral("App key:");
+}
+inline QString appKeyName() {
+    return QStringLiteral("app key");
 }
 inline QString clientSecret() {
     return QStringLiteral("Client secret:");

@@ -187,7 +187,8 @@ AnnotationEditorWindow::AnnotationEditorWindow(AnnotationViewModel* model, QWidg
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(makeToolBar());
+    m_toolBar = makeToolBar();
+    column->addWidget(m_toolBar);
     m_scroll = new QScrollArea(central);
     m_scroll->setObjectName(QStringLiteral("annotationCanvasArea"));
     m_scroll->setAlignment(Qt::AlignCenter);
@@ -344,16 +345,29 @@ void AnnotationEditorWindow::showEvent(QShowEvent* event) {
     m_appeared = true;
     AnnotationCanvasMetrics::setDisplayMetrics(
         std::make_shared<ScreenDisplayMetrics>(windowHandle()));
+    measureBars();
     m_model->appear(centralWidget()->size());
     syncSheets();
 }
 
 void AnnotationEditorWindow::resizeEvent(QResizeEvent* event) {
     DocumentWindow::resizeEvent(event);
-    if (m_appeared)
+    if (m_appeared) {
+        measureBars();
         m_model->resize(centralWidget()->size());
+    }
 }
 
+void AnnotationEditorWindow::measureBars() {
+    const auto overflow = [this](int column) {
+        const int height = m_toolBar->hasHeightForWidth() ? m_toolBar->heightForWidth(column)
+                                                          : m_toolBar->sizeHint().height();
+        return double(std::max(height, m_toolBar->minimumHeight()) - kBarHeight);
+    };
+    const int width = centralWidget()->width();
+    m_model->setToolBarWrapping(overflow(width),
+                                overflow(width - int(AnnotationViewModel::kInspectorWidth)));
+}
 void AnnotationEditorWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         m_model->cancel(); // a drag whose release went to another window

@@ -59,6 +59,8 @@ protected:
 
 private:
     QWidget* makeToolBar();
+    // Tells the model how many rows the tool bar takes at the window's width.
+    void measureBars();
     void syncToolBar();
     void writeProbe();
     void installShortcuts();
@@ -69,6 +71,7 @@ private:
 
     AnnotationViewModel* m_model;
     AnnotationCanvasWidget* m_canvas = nullptr;
+    QWidget* m_toolBar = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_inspector = nullptr;
     AnnotationZoomBar* m_zoomBar = nullptr;

@@ -4,6 +4,7 @@
 #include "annotation/editor/InspectorPanels.h"
 #include "annotation/editor/SceneFile.h"
 #include "annotation/editor/ui/AnnotationEditorWindow.h"
+#include "annotation/editor/ui/AnnotationZoomBar.h"
 #include "annotation/model/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -123,5 +124,41 @@ TEST(AnnotationEditorWindow, OnANarrowWindowTheToolBarWrapsOntoAnotherRow) {
     const QWidget* bar = window->findChild<QWidget*>(QStringLiteral("annotationToolBar"));
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->findChildren<QScrollArea*>().isEmpty());
+    window->close();
+}
+
+TEST(AnnotationEditorWindow, FitToCanvasLeavesNoScrollBarsWhenTheToolBarWraps) {
+    // A narrow window (twice the scale on a small screen) wraps the tool bar onto a second row:
+    // the fit makes room for the bars as tall as they are, with and without the inspector.
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.remove(SettingsKeys::lastTool);
+    defaults.setBool(SettingsKeys::introVisible, false);
+    auto* model = new AnnotationViewModel(scenePatternImage(1500, 1000), {},
+                                          QStringLiteral("a.png"), false);
+    auto* window = new AnnotationEditorWindow(model);
+    QPointer<AnnotationEditorWindow> guard(window);
+    window->show();
+    window->setMinimumSize(576, 340);
+    window->resize(576, 400);
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    const QWidget* bar = window->findChild<QWidget*>(QStringLiteral("annotationToolBar"));
+    auto* area = window->findChild<QScrollArea*>(QStringLiteral("annotationCanvasArea"));
+    ASSERT_TRUE(bar && area);
+    ASSERT_GT(bar->height() + window->zoomBar()->height(),
+              int(AnnotationViewModel::kBarsHeight))
+        << "the tool bar did not wrap at the width " << window->width();
+    for (const Tool tool : {Tool::pointer, Tool::rectangle}) {
+        SCOPED_TRACE(tool == Tool::pointer ? "the canvas alone" : "beside the inspector");
+        model->chooseTool(tool);
+        model->chooseZoomOption(ZoomOption::one);
+        model->fitToCanvas();
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(model->zoomOptionName(), QStringLiteral("Fit to canvas"));
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+        EXPECT_LE(area->widget()->height(), area->height());
+    }
     window->close();
 }
