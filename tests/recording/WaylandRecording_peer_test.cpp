@@ -129,6 +129,31 @@ protected:
         return QJsonDocument::fromJson(run.out).object();
     }
     QStringList published() const { return QDir(m_out).entryList(QDir::Files); }
+    // Five seconds, then seven with the span from 2 s to 4 s paused: each publishes one movie
+    // of five seconds whose pictures change. The movies in that order ("" for one not
+    // published).
+    QStringList recordWithAndWithoutAPause() {
+        QStringList movies;
+        const QStringList cases[] = {{"--seconds", "5"},
+                                     {"--seconds", "7", "--pause-at", "2", "--resume-at", "4"}};
+        for (const QStringList& args : cases) {
+            SCOPED_TRACE(args.join(' ').toStdString());
+            const QStringList before = published();
+            record(args);
+            EXPECT_EQ(published().size(), before.size() + 1)
+                << alerts().toStdString() << logs().toStdString()
+                << m_session->logs().toStdString();
+            const QString movie = publishedSince(before);
+            movies << movie;
+            if (movie.isEmpty())
+                continue;
+            const double length = movieLength(movie);
+            EXPECT_NEAR(length, 5.0, 0.5);
+            EXPECT_NE(pictureDigest(movie, 1.0), pictureDigest(movie, 2.0));
+            EXPECT_NE(pictureDigest(movie, 0.5), pictureDigest(movie, length - 0.5));
+        }
+        return movies;
+    }
     // The file published since `before` was listed (empty: none).
     QString publishedSince(const QStringList& before) const {
         for (const QString& f : published())
@@ -154,24 +179,7 @@ protected:
 
 TEST_F(WaylandRecording, TheCastIsRecordedForItsLengthLessThePause) {
     share();
-    struct Case {
-        QStringList args;
-        double length;
-    } const cases[] = {{{"--seconds", "5"}, 5.0},
-                       {{"--seconds", "7", "--pause-at", "2", "--resume-at", "4"}, 5.0}};
-    for (const Case& c : cases) {
-        const QStringList before = published();
-        const QJsonObject o = record(c.args);
-        const QStringList after = published();
-        ASSERT_EQ(after.size(), before.size() + 1)
-            << alerts().toStdString() << logs().toStdString() << m_session->logs().toStdString();
-        const QString movie = publishedSince(before);
-        const double length = movieLength(movie);
-        EXPECT_NEAR(length, c.length, 0.5) << c.args.join(' ').toStdString();
-        // The source's bar moves every frame: pictures a second apart differ.
-        EXPECT_NE(pictureDigest(movie, 1.0), pictureDigest(movie, 2.0));
-        EXPECT_NE(pictureDigest(movie, 0.5), pictureDigest(movie, length - 0.5));
-    }
+    recordWithAndWithoutAPause();
     const QByteArray asked = m_session->backendLog();
     EXPECT_TRUE(asked.contains("SelectSources")) << asked.toStdString();
     // The second recording hands the desktop the restore data of the first: no chooser again.
@@ -283,24 +291,11 @@ protected:
 
 TEST_F(WaylandSwayScreen, AnAnimatedClientOnHeadlessSwayIsRecordedThroughThePortal) {
     share({"--from-grim"});
-    struct Case {
-        QStringList args;
-        double length;
-    } const cases[] = {{{"--seconds", "5"}, 5.0},
-                       {{"--seconds", "7", "--pause-at", "2", "--resume-at", "4"}, 5.0}};
-    for (const Case& c : cases) {
-        const QStringList before = published();
-        record(c.args);
-        const QStringList after = published();
-        ASSERT_EQ(after.size(), before.size() + 1)
-            << alerts().toStdString() << logs().toStdString() << m_session->logs().toStdString();
-        const QString movie = publishedSince(before);
-        const double length = movieLength(movie);
-        EXPECT_NEAR(length, c.length, 0.5) << c.args.join(' ').toStdString();
+    // The bar's clock ticks ten times a second: the pictures change.
+    for (const QString& movie : recordWithAndWithoutAPause()) {
+        if (movie.isEmpty())
+            continue;
         EXPECT_EQ(movieSize(movie), QSize(1280, 720));
-        // The bar's clock ticks ten times a second: pictures a second apart differ.
-        EXPECT_NE(pictureDigest(movie, 1.0), pictureDigest(movie, 2.0));
-        EXPECT_NE(pictureDigest(movie, 0.5), pictureDigest(movie, length - 0.5));
         // It is sway's screen: its background above, its black bar along the bottom.
         const int middle = pixelColour(movie, 3.0, 640, 360);
         EXPECT_TRUE(nearColour(middle, kBackground)) << std::hex << middle;

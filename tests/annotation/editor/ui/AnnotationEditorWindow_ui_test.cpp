@@ -31,6 +31,16 @@ QString hints(const QWidget* root) {
     return out.join(u'\n');
 }
 
+// Shows the window as wide as a 1280 × 800 screen at twice the scale leaves: 90 % of its 640
+// points.
+void showNarrow(QWidget* window) {
+    window->show();
+    window->setMinimumSize(576, 340);
+    window->resize(576, 400);
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
 } // namespace
 
 TEST(AnnotationEditorWindow, NarrowScreensKeepTheWholeBarReachable) {
@@ -93,12 +103,7 @@ TEST(AnnotationEditorWindow, OnANarrowWindowTheToolBarWrapsOntoAnotherRow) {
     auto* window = new AnnotationEditorWindow(
         new AnnotationViewModel(scenePatternImage(800, 600), {}, QStringLiteral("a.png"), false));
     QPointer<AnnotationEditorWindow> guard(window);
-    window->show();
-    // What a 1280 × 800 screen at twice the scale leaves: 90 % of its 640 points.
-    window->setMinimumSize(576, 340);
-    window->resize(576, 400);
-    for (int i = 0; i < 4; ++i)
-        QApplication::processEvents();
+    showNarrow(window);
     QList<QRect> placed;
     const QRect inside = window->rect();
     // The tools and the hand-offs: each whole inside the window, none over another.
@@ -137,11 +142,7 @@ TEST(AnnotationEditorWindow, FitToCanvasLeavesNoScrollBarsWhenTheToolBarWraps) {
                                           QStringLiteral("a.png"), false);
     auto* window = new AnnotationEditorWindow(model);
     QPointer<AnnotationEditorWindow> guard(window);
-    window->show();
-    window->setMinimumSize(576, 340);
-    window->resize(576, 400);
-    for (int i = 0; i < 4; ++i)
-        QApplication::processEvents();
+    showNarrow(window);
     const QWidget* bar = window->findChild<QWidget*>(QStringLiteral("annotationToolBar"));
     auto* area = window->findChild<QScrollArea*>(QStringLiteral("annotationCanvasArea"));
     ASSERT_TRUE(bar && area);
