@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         m_probe = home() + QStringLiteral("/probe.jsonl");
         m_environment.insert(QStringLiteral("SV_ANNOTATION_PROBE"), m_probe);
-        startDesktop(QStringLiteral("1920x1080"), m_environment);
+        startDesktop(m_screen, m_environment);
         if (IsSkipped())
             return;
         // The one-time introduction would stand over the editor these tests drive.
@@ -98,6 +98,7 @@ protected:
         return waitUntil([&] { return probe().value("tool").toString() == tool; });
     }
     QString m_probe;
+    QString m_screen = QStringLiteral("1920x1080"); // set before SetUp for another screen
     // Set in a test's constructor: more of the application's environment, and whether the
     // introduction shows as on a first start.
     QMap<QString, QString> m_environment;

@@ -1,7 +1,8 @@
 // The annotation editor in the running application under Xvfb with openbox, driven by xdotool:
 // `skyvessel --annotate` opens it sized for the image, Ctrl+W closes it, every tool draws where
 // the probe says the canvas lies, Upload hands a new file to the connection and closes the
-// window, and an unreadable file opens nothing.
+// window, an unreadable file opens nothing, and at twice the scale on a small screen Fit to canvas
+// shows the whole picture between the bars.
 #include "AnnotationEditorDesktop.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,8 @@
 #include <QPoint>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
+#include <limits>
 
 using namespace sv::test;
 
@@ -171,4 +174,65 @@ TEST_F(AnnotationEditorDesktop, AnUnreadableFileOpensNoWindow) {
     })) << m_log.toStdString();
     EXPECT_TRUE(
         xdotool({"search", "--onlyvisible", "--name", "^Annotate "}).text().trimmed().isEmpty());
+}
+
+// Twice the scale on a 1280 × 800 screen: the editor's window, at most 90 % of its 640 × 400
+// points, is narrow enough for its tool bar to wrap onto a second row.
+class AnnotationEditorAtTwiceTheScale : public AnnotationEditorDesktop {
+protected:
+    static constexpr int kScale = 2;
+    void SetUp() override {
+        m_environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(kScale));
+        m_screen = QStringLiteral("1280x800");
+        AnnotationEditorDesktop::SetUp();
+    }
+    // The probe's rectangle's top and bottom.
+    static std::pair<int, int> edges(const QJsonValue& rect) {
+        const QJsonArray r = rect.toArray();
+        return {r.at(1).toInt(), r.at(1).toInt() + r.at(3).toInt()};
+    }
+};
+
+TEST_F(AnnotationEditorAtTwiceTheScale, FitToCanvasShowsTheWholePictureBetweenTheBars) {
+    // Taller than wide: the height the bars leave decides the fit.
+    const QString big = picture(QStringLiteral("tall.png"), QStringLiteral("2000x3000"));
+    ASSERT_EQ(app({"--annotate", big}).exitCode, 0);
+    const QString id = editorWindow();
+    ASSERT_FALSE(id.isEmpty()) << m_log.toStdString();
+    QJsonObject state;
+    const auto toolBarRows = [&] {
+        QList<int> tops;
+        for (const QJsonValue& button : state.value("toolbar").toObject())
+            tops << edges(button).first;
+        std::sort(tops.begin(), tops.end());
+        return tops.isEmpty() ? 0 : 1 + int(tops.last() - tops.first() > 20);
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        state = probe();
+        return toolBarRows() > 1;
+    })) << "the tool bar did not wrap: " << QJsonDocument(state).toJson().toStdString();
+    // The user picks another zoom, then Fit to canvas.
+    for (const char* button : {"annotationZoomActualSize", "annotationZoomFit"}) {
+        const QPoint at = centre(state.value("zoomBar").toObject().value(button)) * kScale;
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        const QString option = button == QLatin1String("annotationZoomFit") ? "Fit to canvas"
+                                                                             : "100%";
+        ASSERT_TRUE(waitUntil([&] {
+            state = probe();
+            return state.value("option").toString() == option;
+        })) << QJsonDocument(state).toJson().toStdString();
+    }
+    int barsBottom = 0;
+    for (const QJsonValue& button : state.value("toolbar").toObject())
+        barsBottom = std::max(barsBottom, edges(button).second);
+    // The bar's own controls (the toolkit's hidden helpers of its menu are left aside).
+    int zoomBarTop = std::numeric_limits<int>::max();
+    const QJsonObject zoomBar = state.value("zoomBar").toObject();
+    for (auto it = zoomBar.begin(); it != zoomBar.end(); ++it)
+        if (it.key().startsWith(QStringLiteral("annotation")))
+            zoomBarTop = std::min(zoomBarTop, edges(it.value()).first);
+    // The fitted picture lies wholly between the bars: nothing of it is scrolled away.
+    const auto [top, bottom] = edges(state.value("canvas"));
+    EXPECT_GE(top, barsBottom) << QJsonDocument(state).toJson().toStdString();
+    EXPECT_LE(bottom, zoomBarTop) << QJsonDocument(state).toJson().toStdString();
 }
