@@ -1,6 +1,7 @@
 #include "deletion/DeletePlan.h"
 
 #include "deletion/DeleteScope.h"
+#include "platform/Log.h"
 
 #include <QHash>
 #include <QUrl>
@@ -156,11 +157,33 @@ QString DeletePlanner::resolveConnection(const Upload& upload, const Dict& conne
     return QString();
 }
 
+DeletePlan DeletePlanner::refusedPlan(const Upload& upload, const QString& connectionKey,
+                                      bool unattended, const QString& why) {
+    // The reason names no secret: a path, an identifier or a link's origin.
+    SV_LOG_WARNING(QStringLiteral("%1 is not deleted: %2").arg(upload.originalFilename, why));
+    DeletePlan refused;
+    refused.connectionKey = connectionKey;
+    if (!unattended) {
+        refused.action = DeletePlan::Action::Alert;
+        refused.alert = cannotBeDeletedAlert(upload.originalFilename, why);
+    }
+    return refused;
+}
+
 DeletePlan DeletePlanner::plan(const Upload& upload, const Dict& payload, const Dict& connections,
                                bool unattended, std::optional<bool> fromSync) {
     DeletePlan plan = planSteps(upload, payload, connections, unattended, fromSync);
     if (plan.action != DeletePlan::Action::Delete)
         return plan;
+    // An identifier is sent as one part of the service's own address: one of another form
+    // could name another of the service's resources.
+    if (deletescope::deletesByIdentifier(plan.memberType)) {
+        for (const DeleteStep& step : std::as_const(plan.steps))
+            if (!deletescope::isServiceIdentifier(plan.memberType, step.target))
+                return refusedPlan(upload, plan.connectionKey, unattended,
+                                   deletescope::notAnIdentifierText(step.target));
+        return plan;
+    }
     // Whatever the record names, nothing outside its connection's folder is deleted.
     // (The older SSH member, which also runs every type without a member of its own, and the
     // local folder both keep theirs in savePath.)
@@ -169,18 +192,14 @@ DeletePlan DeletePlanner::plan(const Upload& upload, const Dict& payload, const 
     if (!folder)
         return plan;
     const int depth = deletescope::depthOf(plan.memberType, !upload.landingPageFolder.isEmpty());
-    for (const DeleteStep& step : std::as_const(plan.steps)) {
-        if (deletescope::isInside(step.target, *folder, depth))
-            continue;
-        DeletePlan refused;
-        refused.connectionKey = plan.connectionKey;
-        if (!unattended) {
-            refused.action = DeletePlan::Action::Alert;
-            refused.alert = cannotBeDeletedAlert(upload.originalFilename,
-                                                 deletescope::outsideFolderText(step.target));
-        }
-        return refused;
-    }
+    for (const DeleteStep& step : std::as_const(plan.steps))
+        if (!deletescope::isInside(step.target, *folder, depth))
+            return refusedPlan(upload, plan.connectionKey, unattended,
+                               deletescope::outsideFolderText(step.target));
+    // Object keys go as the folder check read them.
+    if (plan.memberType == QLatin1String("bunny") || plan.memberType == QLatin1String("azure"))
+        for (DeleteStep& step : plan.steps)
+            step.target = *deletescope::normalized(step.target);
     return plan;
 }
 
@@ -247,12 +266,18 @@ DeletePlan DeletePlanner::planSteps(const Upload& upload, const Dict& payload,
         if (!isWebLink(link))
             return cannot(invalidLinkText(link));
         const Dict connection = dict::getDict(connections, plan.connectionKey);
+        // The request carries the connection's login and headers: it goes to the connection's
+        // own host only, whatever host the record (which may come from the sync folder) names.
+        const std::optional<QString> bound = deletescope::boundApiLink(link, connection);
+        if (!bound)
+            return refusedPlan(upload, plan.connectionKey, unattended,
+                               deletescope::otherHostText(deletescope::originOf(link)));
         const QString method = dict::getString(connection, QStringLiteral("deleteMethod"));
         if (method == QLatin1String("Browser"))
-            return page(link);
+            return page(*bound);
         DeleteStep step;
         step.operation = op;
-        step.target = link;
+        step.target = *bound;
         step.method = method;
         step.rawBody = dict::getString(payload, QStringLiteral("api_rawbody"));
         step.deleteBody = dict::getString(connection, QStringLiteral("deleteBody"));

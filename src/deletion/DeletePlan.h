@@ -2,9 +2,10 @@
 
 // What deleting one history record means, worked out before anything is sent: the connection
 // that holds the record's objects, the delete operations to run in their order, or the alert
-// that ends the deletion instead. A pure function of the record, its decoded payload and the
+// that ends the deletion instead. A function of the record, its decoded payload and the
 // stored connections, so every rule of the dispatch can be checked in a table. A record's
-// paths are checked to lie inside its connection's folder (DeleteScope.h) before anything runs.
+// paths are checked to lie inside its connection's folder, its identifiers to be the service's,
+// and its delete link to lead to its connection's host (DeleteScope.h) before anything runs.
 
 #include "platform/AlertService.h"
 #include "platform/Dict.h"
@@ -60,6 +61,10 @@ private:
     // The plan as the record's type and fields make it, before its targets are checked.
     static DeletePlan planSteps(const Upload& upload, const Dict& payload, const Dict& connections,
                                 bool unattended, std::optional<bool> fromSync);
+    // The plan that deletes nothing because of `why`: with someone watching its alert, unattended
+    // the record stays.
+    static DeletePlan refusedPlan(const Upload& upload, const QString& connectionKey,
+                                  bool unattended, const QString& why);
 
 public:
     // The key of the connection that holds the record: its own connectionKey when that record

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 namespace sv::deletescope {
 
@@ -59,6 +61,9 @@ std::optional<QString> folderOf(const QString& uploadType, const Dict& connectio
         return QStringLiteral("/");
     if (uploadType == QLatin1String("koofr"))
         return QStringLiteral("/Skyvessel");
+    // Keys below the storage zone or the container.
+    if (uploadType == QLatin1String("bunny") || uploadType == QLatin1String("azure"))
+        return QString();
     if (S3FamilyTypes::find(uploadType)) {
         // Keys have no leading "/": the prefix is relative whatever the setting says.
         QString prefix = s3Prefix(connection);
@@ -125,6 +130,94 @@ bool isInsideLocalFolder(const QString& path, const QString& folder) {
 QString outsideFolderText(const QString& path) {
     return QStringLiteral("%1 lies outside the folder of its connection, so it is not deleted.")
         .arg(path);
+}
+
+bool deletesByIdentifier(const QString& uploadType) {
+    return uploadType == QLatin1String("drive") || uploadType == QLatin1String("drive2") ||
+           uploadType == QLatin1String("onedrive") || uploadType == QLatin1String("box");
+}
+
+bool isServiceIdentifier(const QString& uploadType, const QString& identifier) {
+    static const QRegularExpression plain(QStringLiteral("\\A[A-Za-z0-9_-]{1,256}\\z"));
+    // OneDrive's personal drives number their items after a "!".
+    static const QRegularExpression oneDrive(QStringLiteral("\\A[A-Za-z0-9_!-]{1,256}\\z"));
+    if (!deletesByIdentifier(uploadType))
+        return false;
+    return (uploadType == QLatin1String("onedrive") ? oneDrive : plain)
+        .match(identifier)
+        .hasMatch();
+}
+
+QString notAnIdentifierText(const QString& identifier) {
+    if (identifier.isEmpty())
+        return QStringLiteral("The record names no file of its connection, so nothing is deleted.");
+    return QStringLiteral("\"%1\" is no file identifier of its connection, so it is not deleted.")
+        .arg(identifier.left(100));
+}
+
+namespace {
+
+// A web link's URL, parsed strictly; invalid when it is none.
+QUrl webUrl(const QString& link) {
+    const QUrl url(link, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QUrl();
+    return url;
+}
+
+// The scheme and the authority of a template (a request URL or a delete address), when no
+// placeholder stands in them.
+QUrl templateOrigin(const QString& setting) {
+    static const QRegularExpression head(
+        QStringLiteral("\\A\\s*([A-Za-z][A-Za-z0-9+.-]*://[^/?#]*)"));
+    const QRegularExpressionMatch match = head.match(setting);
+    if (!match.hasMatch() || match.captured(1).contains(QLatin1Char('%')))
+        return QUrl();
+    const QUrl url = webUrl(match.captured(1));
+    return url.isValid() && url.userInfo().isEmpty() ? url : QUrl();
+}
+
+QString originText(const QUrl& url) {
+    if (!url.isValid())
+        return QString();
+    const QString scheme = url.scheme().toLower();
+    const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
+    QString host = url.host(QUrl::FullyEncoded).toLower();
+    if (host.contains(QLatin1Char(':')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    return QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port);
+}
+
+} // namespace
+
+QString originOf(const QString& link) {
+    return originText(webUrl(link));
+}
+
+QString apiDeleteOrigin(const Dict& connection) {
+    QUrl origin = templateOrigin(dict::getString(connection, QStringLiteral("deleteUrl")));
+    if (!origin.isValid())
+        origin = templateOrigin(dict::getString(connection, QStringLiteral("requestUrl")));
+    return originText(origin);
+}
+
+std::optional<QString> boundApiLink(const QString& link, const Dict& connection) {
+    QUrl url = webUrl(link);
+    if (!url.isValid() || !url.userInfo().isEmpty())
+        return std::nullopt;
+    const QString origin = apiDeleteOrigin(connection);
+    if (origin.isEmpty() || originText(url) != origin)
+        return std::nullopt;
+    url.setFragment(QString());
+    return url.toString(QUrl::FullyEncoded | QUrl::RemoveFragment);
+}
+
+QString otherHostText(const QString& origin) {
+    return QStringLiteral("Its delete link leads to %1, not to the host of its connection, so it "
+                          "is not deleted.")
+        .arg(origin.isEmpty() ? QStringLiteral("another host") : origin);
 }
 
 } // namespace sv::deletescope

@@ -9,7 +9,15 @@
 // after "." and ".." are resolved. Where uploads lie directly in that folder (the WebDAV family,
 // Dropbox, Koofr), a target is also at most one name below it, two for a landing page's folder. The
 // folder is the setting up to its first part with a date placeholder; an empty folder is the login
-// folder, which holds every relative path and no absolute one.
+// folder, which holds every relative path and no absolute one. Bunny Storage and Azure keep their
+// objects under keys relative to the storage zone or the container: nothing absolute, nothing
+// climbing out.
+//
+// Targets that are no paths are bound to their connection as well: the drives that delete by
+// identifier (Google Drive, OneDrive, Box) take only an identifier of the service's form, never
+// one with path parts, and the custom API's delete link is followed only on the host of the
+// connection's delete address (its request URL where the delete address takes its host from the
+// answer).
 
 #include "platform/Dict.h"
 
@@ -39,5 +47,25 @@ bool isInsideLocalFolder(const QString& path, const QString& folder);
 
 // What the user is told when a record names a path outside its connection's folder.
 QString outsideFolderText(const QString& path);
+
+// Whether `uploadType` deletes by the service's file identifier, and whether `identifier` has the
+// service's form (letters, digits, "-" and "_", for OneDrive also "!"; nothing that would
+// change the request's path, query or fragment).
+bool deletesByIdentifier(const QString& uploadType);
+bool isServiceIdentifier(const QString& uploadType, const QString& identifier);
+QString notAnIdentifierText(const QString& identifier);
+
+// "scheme://host[:port]" of a web link; empty when it is none.
+QString originOf(const QString& link);
+
+// The origin the custom API `connection` deletes on: that of its delete address, or of its
+// request URL when the delete address takes its host from the upload's answer (or there is
+// none); empty when neither names a host.
+QString apiDeleteOrigin(const Dict& connection);
+
+// `link` as it is sent when it lies on the connection's delete origin: the same scheme, host
+// and port, no user name, in its encoded form; nullopt otherwise.
+std::optional<QString> boundApiLink(const QString& link, const Dict& connection);
+QString otherHostText(const QString& origin);
 
 } // namespace sv::deletescope

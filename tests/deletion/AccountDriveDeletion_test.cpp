@@ -186,7 +186,8 @@ TEST(DeleteMembersTable, EveryUploadTypeIsDeletedByAMemberOrPlansWhyNot) {
     const Dict connections{
         {key, Dict{{QStringLiteral("key"), key},
                    {QStringLiteral("name"), QStringLiteral("Mine")},
-                   {QStringLiteral("email"), QStringLiteral("me@example.com")}}}};
+                   {QStringLiteral("email"), QStringLiteral("me@example.com")},
+                   {QStringLiteral("requestUrl"), QStringLiteral("https://api.example/up")}}}};
     QStringList covered;
     for (const Row& row : rows) {
         const QString type = QString::fromLatin1(row.type);

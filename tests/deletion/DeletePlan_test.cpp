@@ -151,7 +151,11 @@ TEST(DeletePlan, DispatchesEveryTypeWithAndWithoutLandingPage) {
     for (const Row& row : rows) {
         const Upload u = record(QString::fromLatin1(row.type), QString::fromLatin1(row.uploadedTo),
                                 QString::fromLatin1(row.page));
-        const DeletePlan plan = DeletePlanner::plan(u, row.payload, connections(), false);
+        // The custom API's connection deletes on the host of its request URL.
+        const DeletePlan plan = DeletePlanner::plan(
+            u, row.payload,
+            connections({{QStringLiteral("requestUrl"), QStringLiteral("https://api.example/up")}}),
+            false);
         QString got;
         switch (plan.action) {
         case DeletePlan::Action::Delete:
@@ -180,7 +184,10 @@ TEST(DeletePlan, ApiWithBrowserMethodOpensThePageAndOtherMethodsCarryTheirBodies
                        {QStringLiteral("api_rawbody"), QStringLiteral("{\"id\":1}")}};
     const Upload u = record(QStringLiteral("api"), QStringLiteral("a.png"));
     const DeletePlan browser = DeletePlanner::plan(
-        u, payload, connections({{QStringLiteral("deleteMethod"), QStringLiteral("Browser")}}),
+        u, payload,
+        connections(
+            {{QStringLiteral("deleteMethod"), QStringLiteral("Browser")},
+             {QStringLiteral("deleteUrl"), QStringLiteral("https://api.example/del/%id%")}}),
         false);
     EXPECT_EQ(browser.action, DeletePlan::Action::OpenPage);
     EXPECT_EQ(browser.pageUrl, QStringLiteral("https://api.example/del/1"));
@@ -188,7 +195,8 @@ TEST(DeletePlan, ApiWithBrowserMethodOpensThePageAndOtherMethodsCarryTheirBodies
     const DeletePlan http = DeletePlanner::plan(
         u, payload,
         connections({{QStringLiteral("deleteMethod"), QStringLiteral("DELETE")},
-                     {QStringLiteral("deleteBody"), QStringLiteral("id=$json:id$")}}),
+                     {QStringLiteral("deleteBody"), QStringLiteral("id=$json:id$")},
+                     {QStringLiteral("requestUrl"), QStringLiteral("https://api.example/up")}}),
         false);
     ASSERT_EQ(http.steps.size(), 1);
     EXPECT_EQ(http.steps[0].method, QStringLiteral("DELETE"));
@@ -304,6 +312,85 @@ TEST(DeletePlan, APathOutsideTheConnectionsFolderIsNeverPlanned) {
         EXPECT_TRUE(
             attended.alert.text.contains(QLatin1String("outside the folder of its connection")))
             << attended.alert.text.toStdString();
+        EXPECT_EQ(unattended.action, DeletePlan::Action::Refuse);
+        EXPECT_TRUE(unattended.steps.isEmpty());
+    }
+}
+
+// A record from the sync folder names whatever its writer wanted. For the types whose targets
+// are no paths of a folder the plan is bound to the connection all the same: Bunny and Azure
+// keys stay below the zone or the container (and go normalised), the drives take only
+// identifiers of their service's form, and the custom API's link only its connection's host.
+TEST(DeletePlan, ATargetTheConnectionDoesNotHoldIsNeverPlanned) {
+    const Dict api{{QStringLiteral("requestUrl"), QStringLiteral("http://127.0.0.1:37301/up")},
+                   {QStringLiteral("basicUsername"), QStringLiteral("me")}};
+    const auto link = [](const char* target) {
+        return Dict{{QStringLiteral("deleteHash"), QString::fromUtf8(target)}};
+    };
+    const auto id = [](const char* key, const char* target) {
+        return Dict{{QString::fromLatin1(key), QString::fromUtf8(target)}};
+    };
+    struct Row {
+        const char* type;
+        const char* uploadedTo;
+        const char* page;
+        Dict payload;
+        const char* expected; // the steps, or the reason in the alert
+    };
+    const std::vector<Row> rows = {
+        {"api", "", "", link("http://127.0.0.1:37301/del/1"),
+         "deleteFromAPI http://127.0.0.1:37301/del/1"},
+        {"api", "", "", link("http://127.0.0.2:37302/steal2"),
+         "Its delete link leads to http://127.0.0.2:37302, not to the host of its connection, so "
+         "it is not deleted."},
+        {"api", "", "", link("http://[::1]:37301/del/1"), "host"},
+        {"api", "", "", link("http://127.0.0.1:1/del/1"), "host"},
+        {"api", "", "", link("https://127.0.0.1:37301/del/1"), "host"},
+        {"api", "", "", link("http://me@127.0.0.1:37301/del/1"), "host"},
+        {"bunny", "a.png", "", {}, "deleteFromBunny a.png"},
+        {"bunny", "u/./a.png", "", {}, "deleteFromBunny u/a.png"},
+        {"bunny", "../otherzone/index.html", "", {}, "outside"},
+        {"bunny", "/index.html", "", {}, "outside"},
+        {"bunny", "x/a.png", "../index.html", {}, "outside"},
+        {"azure", "a.png", "", {}, "deleteFromAzure a.png"},
+        {"azure", "../site/index.html", "", {}, "outside"},
+        {"azure", "a.png", "F1/../../site", {}, "outside"},
+        {"azure", "/site/index.html", "", {}, "outside"},
+        {"drive2", "a.png", "", id("driveIdentifier", "1AbC_d-9"), "deleteFromDrive2 1AbC_d-9"},
+        {"drive2", "a.png", "", id("driveIdentifier", "../about"), "identifier"},
+        {"drive2", "a.png", "", id("driveIdentifier", "1AbC?alt=media"), "identifier"},
+        {"onedrive", "", "", id("onedrive_fileid", "D4648F06C91D9D3D!54927"),
+         "deleteFromOneDrive D4648F06C91D9D3D!54927"},
+        {"onedrive", "", "", id("onedrive_fileid", "root:/Documents:"), "identifier"},
+        {"onedrive", "", "", id("onedrive_fileid", "ITEM1/children"), "identifier"},
+        {"box", "", "", id("box_fileId", "../folders/0"), "identifier"},
+        {"box", "", "", id("box_fileId", "12#x"), "identifier"},
+        {"box", "", "", {}, "The record names no file of its connection, so nothing is deleted."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.type) + " " + row.uploadedTo + " page=" + row.page);
+        const Upload u = record(QString::fromLatin1(row.type), QString::fromUtf8(row.uploadedTo),
+                                QString::fromUtf8(row.page));
+        const DeletePlan attended =
+            DeletePlanner::plan(u, row.payload, connections(api), false, true);
+        const DeletePlan unattended =
+            DeletePlanner::plan(u, row.payload, connections(api), true, true);
+        const QString expected = QString::fromUtf8(row.expected);
+        if (expected.startsWith(QLatin1String("deleteFrom"))) {
+            EXPECT_EQ(attended.action, DeletePlan::Action::Delete)
+                << attended.alert.text.toStdString();
+            EXPECT_EQ(steps(attended), expected);
+            EXPECT_EQ(unattended.action, DeletePlan::Action::Delete);
+            continue;
+        }
+        EXPECT_TRUE(attended.steps.isEmpty());
+        EXPECT_EQ(attended.action, DeletePlan::Action::Alert);
+        EXPECT_EQ(attended.alert.title, QStringLiteral("a.png cannot be deleted"));
+        if (expected.contains(QLatin1Char(' ')))
+            EXPECT_EQ(attended.alert.text, expected);
+        else
+            EXPECT_TRUE(attended.alert.text.contains(expected))
+                << attended.alert.text.toStdString();
         EXPECT_EQ(unattended.action, DeletePlan::Action::Refuse);
         EXPECT_TRUE(unattended.steps.isEmpty());
     }

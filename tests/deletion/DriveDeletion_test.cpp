@@ -291,3 +291,30 @@ TEST_F(DriveDeletion, BoxRefreshesFirstDeletesTheFileAndAFailureAfterAnAbortStay
     EXPECT_TRUE(events().filter(QStringLiteral("Failed to delete")).isEmpty())
         << events().join('\n').toStdString();
 }
+
+// A record (from the sync folder, say) whose file identifier has path parts: nothing reaches Box,
+// not even the token's refresh, and the record stays with an alert that says why.
+TEST_F(DriveDeletion, BoxSendsNothingForAnIdentifierWithPathParts) {
+    ASSERT_TRUE(m_server.start());
+    FakeBox fake(m_server, QStringLiteral("box-client"), QStringLiteral("box-secret"));
+    setDefault(driveaddresses::boxApi().key, m_server.baseUrl());
+    setDefault(driveaddresses::kBoxClientId, QStringLiteral("box-client"));
+    setDefault(driveaddresses::kBoxClientSecret, QStringLiteral("box-secret"));
+    const QString key = addConnection(QStringLiteral("box"), {}, fake.accessToken());
+    storeRefresh(key, QStringLiteral("box"), fake.refreshToken());
+    for (const QString& id : {QStringLiteral("../folders/0"), QStringLiteral("123?fields=name"),
+                              QStringLiteral("..")}) {
+        SCOPED_TRACE(id.toStdString());
+        m_alerts->answers = {1}; // Keep
+        const auto outcome = remove(
+            addRecord(QStringLiteral("box"), key, QString(), {{QStringLiteral("box_fileId"), id}}));
+        ASSERT_TRUE(outcome);
+        EXPECT_FALSE(outcome->removeFromHistory);
+        ASSERT_FALSE(m_alerts->texts.isEmpty());
+        EXPECT_EQ(m_alerts->texts.last(),
+                  QStringLiteral("\"%1\" is no file identifier of its connection, so it is not "
+                                 "deleted.")
+                      .arg(id));
+    }
+    EXPECT_EQ(m_server.connectionCount(), 0);
+}

@@ -192,8 +192,10 @@ TEST_F(HostDeletion, HorizonFetchesTheDeleteLinkWithoutTheKey) {
 namespace {
 
 // The HTTP API's connection with a delete method and body.
-Dict apiFields(const QString& method, const QString& deleteBody, const QString& headers = {}) {
-    return {{QStringLiteral("requestUrl"), QStringLiteral("https://api.test/upload")},
+// A custom API on `server`, which it deletes on too.
+Dict apiFields(const QString& server, const QString& method, const QString& deleteBody,
+               const QString& headers = {}) {
+    return {{QStringLiteral("requestUrl"), server + QStringLiteral("/upload")},
             {QStringLiteral("requestMethod"), QStringLiteral("POST")},
             {QStringLiteral("requestContentType"), QStringLiteral("multipart/form-data")},
             {QStringLiteral("requestFormField"), QStringLiteral("file")},
@@ -211,7 +213,7 @@ TEST_F(HostDeletion, TheApiSendsItsFormWithTheRawAnswersPathAndDecidesByTheStatu
     fake.requireBasic(QStringLiteral("me"), QStringLiteral("pw"));
     const QString key =
         addConnection(QStringLiteral("api"),
-                      apiFields(QStringLiteral("DELETE"),
+                      apiFields(m_server.baseUrl(), QStringLiteral("DELETE"),
                                 QStringLiteral(R"({"file":"%raw.url.path%","mode":"x"})"),
                                 QStringLiteral(R"({"X-Api-Key":"k1","X-Trace":"t"})")),
                       QStringLiteral("pw"));
@@ -257,8 +259,8 @@ TEST_F(HostDeletion, TheApiSendsItsFormWithTheRawAnswersPathAndDecidesByTheStatu
 
 TEST_F(HostDeletion, TheApiCountsAStatusAndReportsAnUnreachableServerAsZero) {
     FakeCustomApi fake(m_server);
-    const QString key =
-        addConnection(QStringLiteral("api"), apiFields(QStringLiteral("POST"), QString()));
+    const QString key = addConnection(
+        QStringLiteral("api"), apiFields(m_server.baseUrl(), QStringLiteral("POST"), QString()));
     struct Case {
         int status;
         bool removed;
@@ -281,8 +283,11 @@ TEST_F(HostDeletion, TheApiCountsAStatusAndReportsAnUnreachableServerAsZero) {
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const quint16 port = closed.serverPort();
     closed.close();
+    const QString gone = addConnection(
+        QStringLiteral("api"),
+        apiFields(QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("POST"), {}));
     const auto outcome = remove(addRecord(
-        QStringLiteral("api"), key, QString(),
+        QStringLiteral("api"), gone, QString(),
         {{QStringLiteral("deleteHash"), QStringLiteral("http://127.0.0.1:%1/x").arg(port)}}));
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(outcome->removeFromHistory);
@@ -292,8 +297,9 @@ TEST_F(HostDeletion, TheApiCountsAStatusAndReportsAnUnreachableServerAsZero) {
 
 TEST_F(HostDeletion, AnApiDeleteBodyThatIsNoJsonEndsInItsAlertAndSendsNothing) {
     FakeCustomApi fake(m_server);
-    const QString key = addConnection(
-        QStringLiteral("api"), apiFields(QStringLiteral("DELETE"), QStringLiteral("file=x")));
+    const QString key =
+        addConnection(QStringLiteral("api"), apiFields(m_server.baseUrl(), QStringLiteral("DELETE"),
+                                                       QStringLiteral("file=x")));
     const auto outcome =
         remove(addRecord(QStringLiteral("api"), key, QString(),
                          {{QStringLiteral("deleteHash"), m_server.url("/files/x")}}),
@@ -308,9 +314,9 @@ TEST_F(HostDeletion, AnApiDeleteBodyThatIsNoJsonEndsInItsAlertAndSendsNothing) {
     EXPECT_TRUE(events().filter(QStringLiteral("Failed")).isEmpty());
 
     // A header with a line break: refused before anything is sent as well.
-    const QString header = addConnection(QStringLiteral("api"),
-                                         apiFields(QStringLiteral("DELETE"), QString(),
-                                                   QStringLiteral(R"({"X-A":"1\r\nX-Evil: 2"})")));
+    const QString header = addConnection(
+        QStringLiteral("api"), apiFields(m_server.baseUrl(), QStringLiteral("DELETE"), QString(),
+                                         QStringLiteral(R"({"X-A":"1\r\nX-Evil: 2"})")));
     const auto refused = remove(addRecord(QStringLiteral("api"), header, QString(),
                                           {{QStringLiteral("deleteHash"), m_server.url("/x")}}));
     ASSERT_TRUE(refused);

@@ -297,3 +297,54 @@ TEST_F(ObjectStoreDeletion, TheFormerCloudFetchesFreshKeysThenDeletesAndAlwaysTe
         QStringLiteral("The shared file could not be deleted from Skyvessel Cloud: ")));
     EXPECT_TRUE(fake.problems().isEmpty()) << fake.problems().join(u'\n').toStdString();
 }
+
+// A record (from the sync folder, say) that names a key outside the storage zone or the
+// container: nothing reaches the service, the record stays and the alert says why.
+TEST_F(ObjectStoreDeletion, AKeyOutsideTheZoneOrTheContainerReachesNoServer) {
+    FakeHttpServer server;
+    auto cert = makeSelfSignedCertificate(makeFolder(QStringLiteral("tls")));
+    ASSERT_TRUE(cert);
+    ASSERT_TRUE(server.startTls(cert->certificatePath, cert->keyPath));
+    qputenv("SV_EXTRA_CA_BUNDLE", QFile::encodeName(cert->certificatePath));
+    FakeBunnyStorage fake(server, QStringLiteral("zone"), QStringLiteral("access"));
+    setHost(providerhosts::bunnyStorageHost().key,
+            QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    const QString bunny =
+        addConnection(QStringLiteral("bunny"),
+                      {{QStringLiteral("storageZoneName"), QStringLiteral("zone")},
+                       {QStringLiteral("pullZoneHost"), QStringLiteral("cdn.test")},
+                       {QStringLiteral("region"), QString()}},
+                      QStringLiteral("access"));
+    const QString azure = addConnection(
+        QStringLiteral("azure"),
+        {{QStringLiteral("azure_storageAccount"), QStringLiteral("acct")},
+         {QStringLiteral("azure_container"), QStringLiteral("shots")},
+         {QStringLiteral("azure_domain"), QStringLiteral("127.0.0.1:%1").arg(server.port())},
+         {QStringLiteral("azure_ssl"), true}},
+        QStringLiteral("sv=2024&sig=x"));
+    struct Row {
+        QString connection, type, uploadedTo;
+    };
+    const Row rows[] = {
+        {bunny, QStringLiteral("bunny"), QStringLiteral("../otherzone/index.html")},
+        {bunny, QStringLiteral("bunny"), QStringLiteral("u/../../index.html")},
+        {azure, QStringLiteral("azure"), QStringLiteral("../site/index.html")},
+        {azure, QStringLiteral("azure"), QStringLiteral("/site/index.html")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.uploadedTo.toStdString());
+        m_alerts->answers = {1}; // Keep
+        auto record = addRecord(row.type, row.connection, row.uploadedTo);
+        const auto outcome = remove(record);
+        ASSERT_TRUE(outcome);
+        EXPECT_FALSE(outcome->deleted);
+        EXPECT_FALSE(outcome->removeFromHistory);
+        ASSERT_FALSE(m_alerts->texts.isEmpty());
+        EXPECT_EQ(m_alerts->texts.last(),
+                  row.uploadedTo +
+                      QStringLiteral(" lies outside the folder of its connection, so it is not "
+                                     "deleted."));
+    }
+    EXPECT_EQ(server.connectionCount(), 0);
+    qunsetenv("SV_EXTRA_CA_BUNDLE");
+}

@@ -177,8 +177,10 @@ TEST_F(RecordDeletion, ADeletePageOpensOnlyForSomeoneWatchingWhoThenDecidesAbout
     qputenv("SV_BROWSER_LOG", QFile::encodeName(browserLog));
     const QString imgbb = addConnection(QStringLiteral("imgbb"), {}, QStringLiteral("key"));
     const QString vgy = addConnection(QStringLiteral("vgy"), {}, QStringLiteral("key"));
-    const QString api = addConnection(
-        QStringLiteral("api"), {{QStringLiteral("deleteMethod"), QStringLiteral("Browser")}});
+    const QString api =
+        addConnection(QStringLiteral("api"),
+                      {{QStringLiteral("deleteMethod"), QStringLiteral("Browser")},
+                       {QStringLiteral("requestUrl"), QStringLiteral("https://api.example/up")}});
     struct Record {
         QString type, connection, payloadKey, page;
     };
