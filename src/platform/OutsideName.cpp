@@ -1,5 +1,7 @@
 #include "platform/OutsideName.h"
 
+#include <QStringList>
+
 namespace sv {
 
 namespace {
@@ -11,16 +13,25 @@ bool isRemoved(char16_t c) {
 
 } // namespace
 
-QString outsideName(const QString& name) {
+QString outsideText(const QString& text) {
     QString out;
-    out.reserve(name.size());
-    for (const QChar c : name)
+    out.reserve(text.size());
+    for (const QChar c : text)
         if (!isRemoved(c.unicode()))
             out.append(c);
+    return out;
+}
+
+QString outsideName(const QString& name) {
+    QString last;
+    for (const QString& part : outsideText(name).split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (part != QLatin1String(".") && part != QLatin1String(".."))
+            last = part;
     qsizetype start = 0;
-    while (start < out.size() && (out[start] == QLatin1Char('.') || out[start] == QLatin1Char('-')))
+    while (start < last.size() &&
+           (last[start] == QLatin1Char('.') || last[start] == QLatin1Char('-')))
         ++start;
-    return out.mid(start);
+    return last.mid(start);
 }
 
 } // namespace sv

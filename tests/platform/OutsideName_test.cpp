@@ -31,9 +31,42 @@ TEST(OutsideName, ControlAndDirectionCharactersAndLeadingDotsAndDashesGo) {
          QStringLiteral("caf\u00e9 \u65e5\u672c.png")},
         {QStringLiteral(".."), QString()},
         {QStringLiteral("\n"), QString()},
+        // A path is reduced to its last name: nothing names a folder.
+        {QStringLiteral("/../../../sync-escape\x1b[31mred"), QStringLiteral("sync-escape[31mred")},
+        {QStringLiteral("../../.ssh/authorized_keys"), QStringLiteral("authorized_keys")},
+        {QStringLiteral("/etc/passwd"), QStringLiteral("passwd")},
+        {QStringLiteral("shots/a.png/"), QStringLiteral("a.png")},
+        {QStringLiteral("a.png/.."), QStringLiteral("a.png")},
+        {QStringLiteral("a/../.."), QStringLiteral("a")},
+        {QStringLiteral("x/.profile"), QStringLiteral("profile")},
+        {QStringLiteral("/"), QString()},
+        {QStringLiteral("../"), QString()},
+        {QStringLiteral("a/\u202e/b.png"), QStringLiteral("b.png")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.given.toStdString());
         EXPECT_EQ(outsideName(row.given), row.kept);
+    }
+}
+
+// Texts shown as names (an imported connection's) keep their slashes, dots and spaces: only what
+// hides or disguises a part goes.
+TEST(OutsideName, ATextLosesOnlyControlAndDirectionCharacters) {
+    struct Row {
+        QString given;
+        QString kept;
+    } rows[] = {
+        {QStringLiteral("N\x1b[31mred\u202egnp"), QStringLiteral("N[31mredgnp")},
+        {QStringLiteral("me@host:/srv/up"), QStringLiteral("me@host:/srv/up")},
+        {QStringLiteral("..hidden -x"), QStringLiteral("..hidden -x")},
+        {QStringLiteral("a\u202ab\u202bc\u202cd\u202de\u2066f\u2067g\u2068h\u2069i\u200ej\u200fk"),
+         QStringLiteral("abcdefghijk")},
+        {QStringLiteral("tab\there\r\nnext") + QChar(0) + QStringLiteral("\x7f\u0085"),
+         QStringLiteral("tabherenext")},
+        {QStringLiteral("\u65e5\u672c caf\u00e9"), QStringLiteral("\u65e5\u672c caf\u00e9")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.given.toStdString());
+        EXPECT_EQ(outsideText(row.given), row.kept);
     }
 }

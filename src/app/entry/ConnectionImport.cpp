@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/OutsideName.h"
 #include "store/VXCoreDataService.h"
 
 #include <QDateTime>
@@ -226,7 +227,8 @@ ImportedConnection ConnectionImport::fromExport(const Dict& exported, const QStr
     ImportedConnection out;
     Dict& r = out.record;
     const QString type = importedType(exported);
-    const QString name = text(exported, QStringLiteral("name"));
+    // The name is shown in menus, lists and the log: nothing in it may hide or disguise a part.
+    const QString name = outsideText(text(exported, QStringLiteral("name")));
     r.insert(QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Imported connection") : name);
     r.insert(QStringLiteral("created"), QDateTime::currentDateTimeUtc());
     r.insert(QStringLiteral("uploadMethod"), type);

@@ -4,6 +4,7 @@
 #include "connections/wizard/WizardHooks.h"
 #include "platform/AlertService.h"
 #include "platform/Log.h"
+#include "platform/OutsideName.h"
 #include "platform/SyncFolder.h"
 #include "store/VXCoreDataService.h"
 
@@ -69,7 +70,8 @@ QList<SharedConnection> ConnectionSharing::entries() const {
             continue;
         }
         const Dict entry = it.value().toMap();
-        out.append({it.key(), dict::getString(entry, QStringLiteral("name")),
+        // Another device wrote the name: shown in the list, it hides and disguises nothing.
+        out.append({it.key(), outsideText(dict::getString(entry, QStringLiteral("name"))),
                     entry.value(QStringLiteral("date")).toDateTime()});
     }
     return out;

@@ -334,6 +334,32 @@ TEST_F(Imports, UnusableFilesAreRefusedWithTheirReason) {
     EXPECT_TRUE(VXCoreDataService::sharedInstance().getConnections().isEmpty());
 }
 
+// The name of an imported connection is shown in menus, lists and the log: what hides or
+// disguises a part of it goes, the rest stays.
+TEST_F(Imports, AnImportedNameLosesControlAndDirectionCharacters) {
+    const struct {
+        QString given;
+        QString stored;
+    } cases[] = {
+        {QStringLiteral("N\x1b[31mred\u202egnp"), QStringLiteral("N[31mredgnp")},
+        {QStringLiteral("Work\u2066 \u2069server\u200e\u200f\u202a\u202b\u202c\u202d"),
+         QStringLiteral("Work server")},
+        {QStringLiteral("line\nbreak\r\u0085"), QStringLiteral("linebreak")},
+        {QStringLiteral("me@host:/srv/up"), QStringLiteral("me@host:/srv/up")},
+        {QStringLiteral("\u202e\u2067"), QStringLiteral("Imported connection")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        VXCoreDataService::sharedInstance().saveConnections({});
+        const Dict exported{
+            {"type", "ftp"}, {"version", 2}, {"name", c.given}, {"ftp_server", "f"}};
+        auto record = ConnectionImport::importFile(test::writeExport("n.svconn", exported, kPass),
+                                                   kPass, *m_keyring);
+        ASSERT_TRUE(record) << record.error().message.toStdString();
+        EXPECT_EQ(dict::getString(onlyConnection(), "name"), c.stored);
+    }
+}
+
 TEST_F(Imports, AKeyInAnyOtherFormThanAKeysIsReplacedByAFreshOne) {
     static const QRegularExpression uuid(
         QStringLiteral("\\A[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\z"));
