@@ -762,6 +762,8 @@ QString compactUrl(const QString& url) {
 
 // ---- The judgement over the tokens
 
+constexpr int kMaximumDepth = 64;
+
 enum class Mode {
     Rules,        // a style sheet, or a group rule's block within it
     Style,        // a style rule's block: declarations and nested rules
@@ -911,6 +913,18 @@ private:
     }
 
     void contents(int from, int to, Mode mode) {
+        // Rules nested deeper than any design needs go whole instead of being walked without
+        // end.
+        if (m_depth >= kMaximumDepth) {
+            cut(from, to);
+            return;
+        }
+        ++m_depth;
+        contentsAt(from, to, mode);
+        --m_depth;
+    }
+
+    void contentsAt(int from, int to, Mode mode) {
         int i = from;
         while (i < to) {
             const Kind k = kind(i);
@@ -1028,6 +1042,7 @@ private:
     std::vector<Token> m_tokens;
     std::vector<int> m_match;
     std::vector<std::pair<qsizetype, qsizetype>> m_cuts;
+    int m_depth = 0;
 };
 
 // A cut can bring two kept parts together; the text is judged again until it holds still.

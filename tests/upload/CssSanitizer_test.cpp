@@ -199,3 +199,14 @@ TEST(CssSanitizer, AnEscapedValueStaysOneStringOrWord) {
                                      .arg(CssSanitizer::escape(QStringLiteral("/box/shot.png")))),
         QStringLiteral("a{background:url(\\2f box\\2f shot\\2e png)}"));
 }
+
+// Rules nested without end are cut at a depth no design needs, not walked to the bottom.
+TEST(CssSanitizer, DeepNestingIsCutInsteadOfWalked) {
+    const QString deep = QStringLiteral(".a{").repeated(200000) + QStringLiteral("color:red");
+    const QString kept = CssSanitizer::styleSheet(deep);
+    EXPECT_TRUE(deep.startsWith(kept));
+    EXPECT_LT(kept.count(QLatin1Char('{')), 100);
+    const QString shallow = QStringLiteral(".a{").repeated(20) + QStringLiteral("color:red") +
+                            QStringLiteral("}").repeated(20);
+    EXPECT_EQ(CssSanitizer::styleSheet(shallow), shallow);
+}
