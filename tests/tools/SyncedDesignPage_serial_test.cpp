@@ -15,6 +15,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -175,7 +176,9 @@ TEST_F(SyncedDesignPage, ThePublishedPageLoadsNothingFromTheDesignersHost) {
          it.hasNext();)
         page = it.next();
     ASSERT_FALSE(page.isEmpty());
-    const QString folder = QFileInfo(page).dir().dirName();
+    const QString folder =
+        QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(page).dir().dirName()));
+    EXPECT_TRUE(readFile(page).contains("class=\"own\"")) << "the page is the synced design's";
 
     const ProcessRun visit = visitWithChromium(
         sites.pageSite() + QLatin1Char('/') + folder + "/index.html",
