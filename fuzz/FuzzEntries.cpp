@@ -31,6 +31,8 @@
 #include "store/services/PassphraseEnvelope.h"
 #include "store/sync/ChangeSet.h"
 #include "transports/s3/S3ResponseCheck.h"
+#include "upload/CssSanitizer.h"
+#include "upload/HtmlSanitizer.h"
 #include "upload/LandingPageFiller.h"
 #include "upload/UploadNaming.h"
 
@@ -259,6 +261,30 @@ void landingPage(const QByteArray& bytes) {
     LandingPageFiller::fill(input);
 }
 
+// A design from the sync folder: its style judged as a sheet and as an attribute holds still
+// when judged again, and the design, sanitised as it arrives, is filled as a page.
+void landingDesign(const QByteArray& bytes) {
+    const QString text = QString::fromUtf8(bytes);
+    const QString sheet = CssSanitizer::styleSheet(text);
+    if (CssSanitizer::styleSheet(sheet) != sheet)
+        fuzzFault("a judged style sheet changes when it is judged again");
+    const QString declarations = CssSanitizer::declarations(text);
+    if (CssSanitizer::declarations(declarations) != declarations)
+        fuzzFault("judged declarations change when they are judged again");
+    LandingPageInput input;
+    input.templateHtml = HtmlSanitizer::sanitizeDocument(text);
+    input.baseName = QStringLiteral("shot");
+    input.extension = QStringLiteral("png");
+    input.fileToUpload = scratch().filePath(QStringLiteral("absent.png"));
+    input.path = QStringLiteral("/shots/shot.png");
+    input.previewUrl = QStringLiteral("https://example.com/shot.png");
+    input.landingPageUrl = QStringLiteral("https://example.com/shot/");
+    input.imageSource = QStringLiteral("shot.png");
+    input.isImage = true;
+    input.now = QDateTime(QDate(2024, 1, 2), QTime(3, 4), Qt::UTC);
+    LandingPageFiller::fill(input);
+}
+
 // The answer's status on the first line ("200" when it holds no number), its body after it.
 HttpResponse statusAndBody(const QByteArray& bytes) {
     auto [status, body] = firstLineAndRest(bytes);
@@ -442,6 +468,7 @@ const std::vector<Entry>& entries() {
         {"form_body", formBody},
         {"filename_template", filenameTemplate},
         {"landing_page", landingPage},
+        {"landing_design", landingDesign},
         {"image_host_answer", imageHostAnswer},
         {"dropbox_answer", dropboxAnswer},
         {"shortener_answer", shortenerAnswer},

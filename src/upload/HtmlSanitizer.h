@@ -28,9 +28,9 @@ public:
     // A whole page from elsewhere (a landing-page design): the same allow-list, keeping the
     // page's own frame (html, head, body, title, its character set, named meta data and
     // canonical link), its style sheets, data- attributes and the placeholders in its text and
-    // attributes; and nothing in it loads from another place (remote images, fonts and
-    // backgrounds, style-sheet links, frames and objects are dropped). Markup the parser cannot
-    // read comes back as text in a page.
+    // attributes; and nothing in it loads from another place (remote images, style-sheet
+    // links, frames and objects are dropped; its style keeps what CssSanitizer allows). Markup
+    // the parser cannot read comes back as text in a page.
     static QString sanitizeDocument(const QString& html);
 
     // "&", "\"", "'", ">" and "<" replaced by their character references, in that order.

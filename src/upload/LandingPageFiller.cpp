@@ -3,6 +3,8 @@
 #include "platform/Log.h"
 #include "store/services/FilenameTemplate.h"
 #include "store/services/PDFHelper.h"
+#include "upload/CssSanitizer.h"
+#include "upload/PageContexts.h"
 #include "upload/StagingCopy.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QUrl>
 
 namespace sv {
 
@@ -182,64 +185,229 @@ QString LandingPageFiller::previewMarkup(const LandingPageInput& in) {
     return {};
 }
 
-QString LandingPageFiller::fill(const LandingPageInput& in) {
+namespace {
+
+// What a placeholder stands for: words, a link (already made safe as a link) or the preview's
+// markup.
+struct Value {
+    enum class Kind { Words, Link, Markup } kind;
+    QString text;
+};
+
+const QRegularExpression& placeholderPattern() {
     static const QRegularExpression placeholder(QStringLiteral(
         "__(FILESIZE|FILENAME|PATH|FILETYPE|SHAREDATE|UNIXSHAREDATE|PREVIEWURL|LANDINGPAGEURL|"
         "PREVIEW)__"));
+    return placeholder;
+}
+
+// The text with each placeholder replaced by what `value` makes of it, in one pass: a value
+// is never read as a placeholder itself.
+template <typename Make> QString replaced(QStringView text, Make make) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    auto it = placeholderPattern().globalMatch(text);
+    while (it.hasNext()) {
+        const auto match = it.next();
+        out += text.mid(from, match.capturedStart() - from);
+        out += make(match.captured(1));
+        from = match.capturedEnd();
+    }
+    out += text.mid(from);
+    return out;
+}
+
+// Safe in an attribute's value; an unquoted one also ends at spaces, so these are references.
+QString attributeText(const QString& text, QChar quote) {
+    const QString escaped = LandingPageFiller::escapeHtml(text);
+    if (!quote.isNull())
+        return escaped;
+    QString out;
+    for (const QChar c : escaped) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+            c == QLatin1Char('\r') || c == QLatin1Char('\f') || c == QLatin1Char('=') ||
+            c == QLatin1Char('`'))
+            out += QStringLiteral("&#%1;").arg(c.unicode());
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Words in a script (an on… attribute): letters, digits and "_.,-" as they are, anything
+// else as a \u escape, which reads as the same character inside a string and as nothing that
+// runs outside one.
+QString scriptText(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+            u == '_' || u == '.' || u == ',' || u == '-')
+            out += c;
+        else
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+// Inside a tag, outside any value: only what an attribute's name may hold.
+QString nameText(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+            u == '_' || u == '.' || u == '-')
+            out += c;
+    }
+    return out;
+}
+
+// A link attribute whose scheme a placeholder could decide (a placeholder before its first
+// ":", "/", "?" or "#") is judged again once filled.
+bool valueCanSetScheme(QStringView raw) {
+    QString decoded;
+    decodeAttribute(raw.toString(), &decoded);
+    const QRegularExpressionMatch first = placeholderPattern().match(decoded);
+    if (!first.hasMatch())
+        return false;
+    for (qsizetype i = 0; i < first.capturedStart(); ++i) {
+        const QChar c = decoded.at(i);
+        if (c == QLatin1Char(':') || c == QLatin1Char('/') || c == QLatin1Char('?') ||
+            c == QLatin1Char('#') || c == QLatin1Char('\\'))
+            return false;
+    }
+    return true;
+}
+
+template <typename Lookup> QString urlAttribute(QStringView raw, QChar quote, Lookup lookup) {
+    const QString filled = replaced(raw, [&](const QString& key) {
+        const Value v = lookup(key);
+        return attributeText(v.kind == Value::Kind::Link
+                                 ? v.text
+                                 : QString::fromLatin1(QUrl::toPercentEncoding(v.text)),
+                             quote);
+    });
+    if (!valueCanSetScheme(raw))
+        return filled;
+    QString decoded;
+    if (!decodeAttribute(filled, &decoded))
+        return QStringLiteral("./") + filled; // a reference we do not read could hide a scheme
+    const QString safe = LandingPageFiller::safeUrl(decoded);
+    return safe == decoded ? filled : attributeText(safe, quote);
+}
+
+template <typename Lookup> QString styleAttribute(QStringView raw, QChar quote, Lookup lookup) {
+    auto css = [&](const QString& key) { return CssSanitizer::escape(lookup(key).text); };
+    QString decoded;
+    if (!decodeAttribute(raw.toString(), &decoded))
+        return QString();
+    const QString filled = replaced(decoded, css);
+    const QString kept = CssSanitizer::declarations(filled);
+    if (kept == filled)
+        return replaced(raw, [&](const QString& key) { return attributeText(css(key), quote); });
+    return attributeText(kept, quote);
+}
+
+template <typename Lookup> QString styleSheet(QStringView raw, bool foreign, Lookup lookup) {
+    // Inside svg and math the sheet's references are decoded: one that holds any is dropped.
+    if (foreign && (raw.contains(QLatin1Char('&')) || raw.contains(QLatin1Char('<'))))
+        return QString();
+    const QString kept = CssSanitizer::styleSheet(
+        replaced(raw, [&](const QString& key) { return CssSanitizer::escape(lookup(key).text); }));
+    return kept.contains(QLatin1String("</style"), Qt::CaseInsensitive) ? QString() : kept;
+}
+
+} // namespace
+
+QString LandingPageFiller::fill(const LandingPageInput& in) {
     const QString& page = in.templateHtml;
     // Each value is made once, when the page first asks for it; the dates read the clock once.
     std::optional<QString> size, name, path, type, date, unixDate, previewUrl, pageUrl, preview;
     const QDateTime now = in.now.value_or(QDateTime::currentDateTime());
-    auto value = [&](const QString& key) -> QString {
-        auto once = [](std::optional<QString>& slot, auto make) {
-            if (!slot)
-                slot = make();
-            return *slot;
-        };
+    auto once = [](std::optional<QString>& slot, auto make) {
+        if (!slot)
+            slot = make();
+        return *slot;
+    };
+    auto link = [](const QString& url) { return safeUrl(withoutDecryptionKey(url)); };
+    auto value = [&](const QString& key) -> Value {
+        using K = Value::Kind;
         if (key == QLatin1String("FILESIZE"))
-            return once(size, [&] { return escapeHtml(fileSize(in.fileToUpload)); });
+            return {K::Words, once(size, [&] { return fileSize(in.fileToUpload); })};
         if (key == QLatin1String("FILENAME"))
-            return once(name, [&] {
-                const QString n = in.fileName.isEmpty()
-                                      ? FilenameTemplate::withExtension(in.baseName, in.extension)
-                                      : in.fileName;
-                return escapeHtml(n);
-            });
+            return {K::Words, once(name, [&] {
+                        return in.fileName.isEmpty()
+                                   ? FilenameTemplate::withExtension(in.baseName, in.extension)
+                                   : in.fileName;
+                    })};
         if (key == QLatin1String("PATH"))
-            return once(path, [&] { return attributeUrl(in.path); });
+            return {K::Link, once(path, [&] { return link(in.path); })};
         if (key == QLatin1String("FILETYPE"))
-            return once(type, [&] {
-                if (in.typeIdentifier.isEmpty())
-                    SV_LOG_WARNING(QStringLiteral("Unable to bridge UTI to NSString: %1")
-                                       .arg(QStringLiteral("no type identifier")));
-                return escapeHtml(in.typeIdentifier);
-            });
+            return {K::Words, once(type, [&] {
+                        if (in.typeIdentifier.isEmpty())
+                            SV_LOG_WARNING(QStringLiteral("Unable to bridge UTI to NSString: %1")
+                                               .arg(QStringLiteral("no type identifier")));
+                        return in.typeIdentifier;
+                    })};
         if (key == QLatin1String("SHAREDATE"))
-            return once(date, [&] {
-                return escapeHtml(QLocale::system().toString(now, QLocale::LongFormat));
-            });
+            return {K::Words, once(date, [&] {
+                        return QLocale::system().toString(now, QLocale::LongFormat);
+                    })};
         if (key == QLatin1String("UNIXSHAREDATE"))
-            return once(unixDate, [&] {
-                return QString::asprintf("%f", double(now.toMSecsSinceEpoch()) / 1000.0);
-            });
+            return {K::Words, once(unixDate, [&] {
+                        return QString::asprintf("%f", double(now.toMSecsSinceEpoch()) / 1000.0);
+                    })};
         if (key == QLatin1String("PREVIEWURL"))
-            return once(previewUrl, [&] { return attributeUrl(in.previewUrl); });
+            return {K::Link, once(previewUrl, [&] { return link(in.previewUrl); })};
         if (key == QLatin1String("LANDINGPAGEURL"))
-            return once(pageUrl, [&] { return attributeUrl(in.landingPageUrl); });
-        return once(preview, [&] { return previewMarkup(in); });
+            return {K::Link, once(pageUrl, [&] { return link(in.landingPageUrl); })};
+        return {K::Markup, once(preview, [&] { return previewMarkup(in); })};
     };
 
+    // Each value is escaped for the place it lands in; the page's style is judged once
+    // filled, so that no value can make it load from elsewhere.
     QString out;
     out.reserve(page.size());
-    qsizetype from = 0;
-    auto it = placeholder.globalMatch(page);
-    while (it.hasNext()) {
-        const auto match = it.next();
-        out += QStringView(page).mid(from, match.capturedStart() - from);
-        out += value(match.captured(1));
-        from = match.capturedEnd();
+    for (const PageStretch& stretch : pageStretches(page)) {
+        const QStringView raw = QStringView(page).mid(stretch.begin, stretch.end - stretch.begin);
+        const QChar quote = stretch.quote;
+        switch (stretch.context) {
+        case PageContext::Text:
+            out += replaced(raw, [&](const QString& key) {
+                const Value v = value(key);
+                return v.kind == Value::Kind::Markup ? v.text : escapeHtml(v.text);
+            });
+            break;
+        case PageContext::EscapedText:
+        case PageContext::Comment:
+        case PageContext::RawText:
+            out += replaced(raw, [&](const QString& key) { return escapeHtml(value(key).text); });
+            break;
+        case PageContext::Tag:
+            out += replaced(raw, [&](const QString& key) { return nameText(value(key).text); });
+            break;
+        case PageContext::Attribute:
+            out += replaced(
+                raw, [&](const QString& key) { return attributeText(value(key).text, quote); });
+            break;
+        case PageContext::HandlerAttribute:
+            out += replaced(raw, [&](const QString& key) {
+                return attributeText(scriptText(value(key).text), quote);
+            });
+            break;
+        case PageContext::UrlAttribute:
+            out += urlAttribute(raw, quote, value);
+            break;
+        case PageContext::StyleAttribute:
+            out += styleAttribute(raw, quote, value);
+            break;
+        case PageContext::StyleSheet:
+        case PageContext::ForeignStyleSheet:
+            out += styleSheet(raw, stretch.context == PageContext::ForeignStyleSheet, value);
+            break;
+        }
     }
-    out += QStringView(page).mid(from);
     return out;
 }
 

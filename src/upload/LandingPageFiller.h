@@ -3,9 +3,11 @@
 // Turns a landing-page design into the page for one upload: fills the placeholders with facts
 // about the file and its links, inserts the preview fragment chosen by the file's kind, and
 // stages the page and a copy of the file in the staging folder for the branch to upload.
-// Every value is escaped for where it lands, links keep only http, https or relative forms and
-// never a decryption key (the page is published; only the link handed to the user carries the
-// key), and the text is filled in one pass, so a value is never read as a placeholder itself.
+// Every value is escaped for where it lands (text, an attribute, a link, a handler, style; see
+// PageContexts.h), links keep only http, https or relative forms and never a decryption key
+// (the page is published; only the link handed to the user carries the key), and the text is
+// filled in one pass, so a value is never read as a placeholder itself. The page's style is
+// judged once filled (CssSanitizer), so that no value makes it load from elsewhere.
 
 #include "platform/Error.h"
 

@@ -222,6 +222,13 @@ body { margin: 0; background: #fbf8f1 url(bg.png); }
         {"a remote font",
          "<style>@font-face { font-family: x; src: url(//evil.example/f.woff); }</style>", "evil"},
         {"an import", "<style>@import 'https://evil.example/s.css';</style>", "evil"},
+        {"an image set in a sheet",
+         "<style>p{color:red;background:image-set('https://evil.example/x' 1x)}</style>", "evil"},
+        {"an escaped image set in a style",
+         "<p style=\"color:red;background:\\69 mage-set(&quot;//evil.example/x&quot; 1x)\">x</p>",
+         "evil"},
+        {"a cross-fade",
+         "<p style=\"background:cross-fade(url(a.png), url(//evil.example/x))\">x</p>", "evil"},
         {"a frame", "<iframe src=\"https://evil.example/\"></iframe>", "evil"},
         {"an object", "<object data=\"https://evil.example/x.swf\"></object>", "evil"},
         {"a form", "<form action=\"https://evil.example/\"><input name=p></form>", "evil"},
@@ -238,6 +245,12 @@ body { margin: 0; background: #fbf8f1 url(bg.png); }
         EXPECT_FALSE(kHandler.match(out).hasMatch()) << c.what;
         EXPECT_TRUE(out.contains(QLatin1String("<p>__FILENAME__</p>"))) << c.what;
     }
+    // The declarations around a dropped one stay.
+    EXPECT_TRUE(
+        HtmlSanitizer::sanitizeDocument(
+            QStringLiteral("<p style=\"color:red;background:image-set('//evil.example/x' "
+                           "1x)\">x</p><style>p{margin:0;content:image-set('//e/x' 1x)}</style>"))
+            .contains(QLatin1String("<p style=\"color:red;\">x</p><style>p{margin:0;}</style>")));
     // A data image stays (it loads from nowhere).
     EXPECT_TRUE(HtmlSanitizer::sanitizeDocument(
                     QStringLiteral("<img src=\"data:image/png;base64,iVBORw0KGgo=\">"))

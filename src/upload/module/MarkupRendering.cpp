@@ -2,6 +2,7 @@
 // cmark-gfm. The sanitizer's definitions here are the module's own (hidden) copy; the program's
 // HtmlSanitizer hands its calls to this table.
 #include "platform/ModuleHost.h"
+#include "upload/CssSanitizer.h"
 #include "upload/MarkupModule.h"
 #include "upload/UploadConversions.h"
 
@@ -210,7 +211,7 @@ QString normalisedCss(const QString& css) {
     return compact;
 }
 
-bool cssIsSafe(const QString& css, bool document);
+bool cssIsSafe(const QString& css);
 
 class Writer {
 public:
@@ -322,7 +323,7 @@ private:
             else if (attributeName == "cite" && kCiteElements.contains(tag))
                 kept = safeUrl(text, UrlUse::Link, m_resolve);
             else if (attributeName == "style")
-                kept = cssIsSafe(text, m_document) ? text : QString();
+                kept = styleAttribute(text);
             else if (kAttributes.contains(attributeName) ||
                      (m_document && (kDocumentAttributes.contains(attributeName) ||
                                      isDataAttribute(attributeName))))
@@ -337,15 +338,28 @@ private:
     }
 
     // Style sheet text is written as it stands (browsers do not decode references in it), so
-    // a sheet that could end its element or hide markup is dropped whole.
+    // a sheet that could end its element or hide markup is dropped whole. A document's sheet
+    // keeps what only styles; a message's is kept or dropped whole.
     void styleSheet(xmlNodePtr node) {
         QString css;
         for (xmlNodePtr child = node->children; child != nullptr; child = child->next)
             if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE)
                 css += fromXml(child->content);
-        if (css.contains(QLatin1Char('<')) || !cssIsSafe(css, m_document))
+        if (css.contains(QLatin1Char('<')))
+            return;
+        if (m_document)
+            css = CssSanitizer::styleSheet(css);
+        else if (!cssIsSafe(css))
             return;
         m_out += QStringLiteral("<style>") + css + QStringLiteral("</style>");
+    }
+
+    // The attribute's declarations that may stay; null when none is left.
+    QString styleAttribute(const QString& css) const {
+        if (!m_document)
+            return cssIsSafe(css) ? css : QString();
+        const QString kept = CssSanitizer::declarations(css);
+        return kept.trimmed().isEmpty() && !css.trimmed().isEmpty() ? QString() : kept;
     }
 
     UrlUse imageUse() const { return m_document ? UrlUse::LocalImage : UrlUse::Image; }
@@ -427,8 +441,8 @@ QString HtmlSanitizer::escape(const QString& text) {
 
 namespace {
 
-// A document's sheets load nothing from elsewhere: only relative addresses and raster data.
-bool cssIsSafe(const QString& css, bool document) {
+// A message's style: nothing that runs, and images only from the web or raster data.
+bool cssIsSafe(const QString& css) {
     const QString normal = normalisedCss(css);
     static const QStringList kForbidden{
         QStringLiteral("expression("), QStringLiteral("javascript:"),
@@ -445,10 +459,7 @@ bool cssIsSafe(const QString& css, bool document) {
         if (target.startsWith(QLatin1Char('"')) || target.startsWith(QLatin1Char('\'')))
             target = target.mid(1, target.size() - 2);
         const QString scheme = schemeOf(target);
-        if (!scheme.isEmpty() && !isRasterDataUri(target) &&
-            (document || !kImageSchemes.contains(scheme)))
-            return false;
-        if (document && isNetworkPath(target))
+        if (!scheme.isEmpty() && !isRasterDataUri(target) && !kImageSchemes.contains(scheme))
             return false;
     }
     return true;
@@ -472,7 +483,7 @@ std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> parsed(const QByteArray& utf8) {
 } // namespace
 
 bool HtmlSanitizer::isSafeCss(const QString& css) {
-    return cssIsSafe(css, false);
+    return cssIsSafe(css);
 }
 
 QString HtmlSanitizer::sanitize(const QString& html, const ImageResolver& resolveImage) {
