@@ -3,6 +3,7 @@
 #include "platform/CurlErrors.h"
 #include "platform/CurlRuntime.h"
 #include "platform/HttpBodyReader.h"
+#include "platform/LowSpeedWatch.h"
 
 #include <QFile>
 #include <QUrl>
@@ -98,12 +99,19 @@ struct CurlHttpTransfer::State {
     TransferProgress last;
     bool cancelled = false;
     bool idleTimedOut = false;
+    // A server that keeps the transfer alive with a byte now and then meets this rule instead.
+    LowSpeedWatch pace;
+    qint64 headerBytes = 0; // of the answer, which the progress counts leave out
+    bool tooSlow = false;
 
     State(const HttpRequest& r, const HttpClientSettings& s, const QByteArray& ca, bool follow)
         : request(r)
         , settings(s)
         , caBundle(ca)
-        , followRedirect(follow) {}
+        , followRedirect(follow)
+        , pace(LowSpeedWatch::forIdleLimit(s.idleTimeoutSeconds)) {}
+
+    qint64 moved() const { return last.uploaded + last.downloaded + headerBytes; }
 
     ~State() {
         if (fd >= 0)
@@ -333,6 +341,7 @@ size_t CurlHttpTransfer::State::onHeader(char* buffer, size_t size, size_t count
     auto* s = static_cast<State*>(userdata);
     const size_t n = size * count;
     s->lastActivity = Clock::now();
+    s->headerBytes += qint64(n);
     QByteArray line(buffer, qsizetype(n));
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
@@ -433,6 +442,10 @@ int CurlHttpTransfer::State::onProgress(void* userdata, curl_off_t downloadTotal
         s->idleTimedOut = true;
         return 1;
     }
+    if (s->connected && s->pace.tooSlow(s->moved(), now)) {
+        s->tooSlow = true;
+        return 1;
+    }
     return 0;
 }
 
@@ -441,6 +454,7 @@ int CurlHttpTransfer::State::onPrerequest(void* userdata, char*, char*, int, int
     // The idle clock starts once a connection is there; connecting has its own time-out.
     s->connected = true;
     s->lastActivity = Clock::now();
+    s->pace.restart(s->moved(), s->lastActivity);
     return CURL_PREREQFUNC_OK;
 }
 
@@ -468,6 +482,13 @@ Result<CurlHttpExchange> CurlHttpTransfer::run() {
                                              "received or sent for %2 seconds.")
                                   .arg(hostLabel(s.request.url))
                                   .arg(s.settings.idleTimeoutSeconds));
+        if (!failure && s.tooSlow)
+            failure = s.error(HttpErrorTimedOut,
+                              QStringLiteral("The server %1 stopped responding: it sent less "
+                                             "than %2 bytes in %3 seconds.")
+                                  .arg(hostLabel(s.request.url))
+                                  .arg(s.pace.floorBytes())
+                                  .arg(s.pace.seconds()));
         if (!failure && s.cancelled)
             failure = s.error(HttpErrorCancelled, QStringLiteral("The transfer was cancelled."));
         if (!failure) {

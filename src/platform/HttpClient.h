@@ -4,7 +4,9 @@
 //
 // - Time-outs are inactivity time-outs: a transfer fails when nothing was sent or received for
 //   `idleTimeoutSeconds`; a slow transfer that keeps moving never times out, however long it
-//   takes. Connecting (name look-up, TCP, TLS) has its own limit.
+//   takes. A server that only trickles (fewer bytes moved, both ways together, than one a second
+//   over a window as long as the idle limit; LowSpeedWatch) is ended as well. Connecting (name
+//   look-up, TCP, TLS) has its own limit.
 // - TLS certificates and host names are always verified; an extra CA bundle (for test servers
 //   with their own certificates) adds to the system's trust, never replaces it.
 // - HTTP/2 is used where a TLS server offers it; connections are reused per thread.

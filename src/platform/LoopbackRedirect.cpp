@@ -206,8 +206,12 @@ void LoopbackRedirect::Shared::run() {
                 continue;
             }
             if (int(clients.size()) >= std::max(1, options.maximumClients)) {
-                ::close(fd);
-                continue;
+                // Full: the client that has waited longest for its head gives way. A browser
+                // sends its request as soon as it is connected, so only a client that trickles
+                // or says nothing is dropped, and clients that keep every place taken cannot
+                // keep the real redirect out.
+                ::close(clients.front().fd);
+                clients.erase(clients.begin());
             }
             clients.push_back(
                 {fd, {}, Clock::now() + std::chrono::seconds(std::max(1, options.headSeconds))});

@@ -7,11 +7,11 @@
 // kernel's socket table (LoopbackPeer) as the connection is accepted, and a connection of
 // another user, or of no user the table tells, is closed before anything of it is read. Several
 // clients are served at once, each within a deadline for its whole request head (at most
-// 16 KiB), so a client that sends slowly, or nothing, holds up no other. A GET of the path whose
-// query the caller accepts (its sign-in's `state`) is answered with a page that sends the
-// browser on to `answerUrl` and ends the listener; anything else is answered 400 and the
-// listener goes on waiting. It also ends on `cancel()`, when destroyed, or after
-// `timeoutSeconds`.
+// 16 KiB), so a client that sends slowly, or nothing, holds up no other, and when all places are
+// taken the longest waiting one makes room. A GET of the path whose query the caller accepts (its
+// sign-in's `state`) is answered with a page that sends the browser on to `answerUrl` and ends
+// the listener; anything else is answered 400 and the listener goes on waiting. It also ends on
+// `cancel()`, when destroyed, or after `timeoutSeconds`.
 //
 // The wait runs on a thread of its own that blocks in poll() until a connection, a client's
 // bytes, the cancel or a deadline; nothing polls on a timer. Neither cancel() nor the destructor
@@ -35,7 +35,8 @@ public:
         int timeoutSeconds = 60;
         // A client's request head must have arrived whole within this, from its connection.
         int headSeconds = 10;
-        // Clients served at once; one more is closed until a place is free.
+        // Clients served at once; when one more comes, the one that has waited longest for
+        // its head is closed.
         int maximumClients = 16;
         // On the listener's thread; never after the listener was destroyed.
         std::function<bool(const QUrlQuery& query)> accept;

@@ -54,7 +54,8 @@ QString statusText(unsigned long status) {
 // The error of a failed SFTP call: the server's status when it answered with one, else what the
 // session knows (time-out, lost connection…).
 Error sftpError(const ssh::SftpState& state, int code, const QString& lead, const QString& path) {
-    if (ssh::lastErrorNumber(state.core->session) != LIBSSH2_ERROR_SFTP_PROTOCOL) {
+    if (state.core->tooSlow || state.core->stopped ||
+        ssh::lastErrorNumber(state.core->session) != LIBSSH2_ERROR_SFTP_PROTOCOL) {
         Error e = ssh::sessionError(*state.core, code, lead);
         e.info.insert(QStringLiteral("path"), path);
         return e;
@@ -96,11 +97,12 @@ struct FileCloser {
 
 } // namespace
 
-// Every operation holds the session's lock and checks that both ends are still open.
+// Every operation holds the session's lock, is watched by the trickle rule and checks that both
+// ends are still open.
 #define SV_SFTP_GUARD()                                                                            \
     if (!m_state)                                                                                  \
         return ssh::notConnectedError();                                                           \
-    std::lock_guard lock(m_state->core->mutex);                                                    \
+    ssh::Operation operation(*m_state->core);                                                      \
     if (!m_state->sftp || !m_state->core->isOpen())                                                \
         return ssh::notConnectedError();                                                           \
     LIBSSH2_SFTP* sftp = m_state->sftp;
@@ -327,21 +329,30 @@ Status SftpChannel::write(const QString& localPath, const QString& remotePath,
     // The writes' packets leave from a thread of their own while the next ones are made.
     ssh::SendQueue sending(*m_state->core);
     qint64 sent = 0;
-    while (sent < size) {
-        const size_t ready = ahead.readable(sent, kWindow);
-        if (ready == 0)
-            return readFailure();
-        const ssize_t written = libssh2_sftp_write(handle.handle, ahead.data(sent), ready);
-        if (written < 0)
-            return sftpError(*m_state, SshErrorTransfer,
-                             QStringLiteral("Writing %1 on the server failed").arg(shownPath),
-                             shownPath);
-        sent += written;
-        ahead.release(sent);
-        if (progress && !progress(sent, size))
-            return ssh::error(SshErrorCancelled,
-                              QStringLiteral("The transfer of %1 was cancelled.").arg(shownPath),
-                              {{QStringLiteral("remotePath"), shownPath}});
+    const auto cancelled = [&] {
+        return ssh::error(SshErrorCancelled,
+                          QStringLiteral("The transfer of %1 was cancelled.").arg(shownPath),
+                          {{QStringLiteral("remotePath"), shownPath}});
+    };
+    {
+        // A server slow to acknowledge holds a write inside libssh2: a stop is seen then too.
+        ssh::StopProbe probe(*m_state->core, [&] { return !progress || progress(sent, size); });
+        while (sent < size) {
+            const size_t ready = ahead.readable(sent, kWindow);
+            if (ready == 0)
+                return readFailure();
+            const ssize_t written = libssh2_sftp_write(handle.handle, ahead.data(sent), ready);
+            if (written < 0 && m_state->core->stopped)
+                return cancelled();
+            if (written < 0)
+                return sftpError(*m_state, SshErrorTransfer,
+                                 QStringLiteral("Writing %1 on the server failed").arg(shownPath),
+                                 shownPath);
+            sent += written;
+            ahead.release(sent);
+            if (progress && !progress(sent, size))
+                return cancelled();
+        }
     }
     if (std::optional<Error> lost = sending.finish()) {
         lost->info.insert(QStringLiteral("path"), shownPath);

@@ -206,6 +206,13 @@ Status sendFile(SessionCore& core, const QString& localPath, const QString& remo
 
     std::vector<char> buffer(256 * 1024);
     qint64 sent = 0;
+    const auto cancelled = [&] {
+        return error(SshErrorCancelled,
+                     QStringLiteral("The transfer of %1 was cancelled.").arg(remotePath),
+                     {{QStringLiteral("remotePath"), remotePath}});
+    };
+    // A server slow to open its window holds a write inside libssh2: a stop is seen then too.
+    StopProbe probe(core, [&] { return !progress || progress(sent, size); });
     while (sent < size) {
         const ssize_t n = ::read(file.fd, buffer.data(),
                                  static_cast<size_t>(std::min<qint64>(buffer.size(), size - sent)));
@@ -224,15 +231,15 @@ Status sendFile(SessionCore& core, const QString& localPath, const QString& remo
         for (ssize_t offset = 0; offset < n;) {
             const ssize_t written = libssh2_channel_write(channel.get(), buffer.data() + offset,
                                                           static_cast<size_t>(n - offset));
+            if (written < 0 && core.stopped)
+                return cancelled();
             if (written < 0)
                 return sessionError(core, SshErrorTransfer,
                                     QStringLiteral("Sending %1 by SCP broke off").arg(remotePath));
             offset += written;
             sent += written;
             if (progress && !progress(sent, size))
-                return error(SshErrorCancelled,
-                             QStringLiteral("The transfer of %1 was cancelled.").arg(remotePath),
-                             {{QStringLiteral("remotePath"), remotePath}});
+                return cancelled();
         }
     }
     if (Status s = confirmEnd(core, channel.get(), remotePath); !s)

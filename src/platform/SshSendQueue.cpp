@@ -23,19 +23,23 @@ LIBSSH2_SEND_FUNC(queueSend) {
     (void)socket;
     (void)flags;
     auto* core = static_cast<SessionCore*>(*abstract);
-    return core->sendQueue->push(static_cast<const char*>(buffer), length);
+    const ssize_t n = core->sendQueue->push(static_cast<const char*>(buffer), length);
+    return paced(*core, n) ? n : -ETIMEDOUT;
 }
 
 // libssh2 looks for incoming packets after every packet it sends. A receive takes the socket's
 // lock, which the sending thread holds while the kernel takes its bytes: it is asked only for
 // what has arrived, and an empty socket answers without waiting for the lock.
 LIBSSH2_RECV_FUNC(queueRecv) {
-    (void)abstract;
+    auto* core = static_cast<SessionCore*>(*abstract);
     pollfd pfd{socket, POLLIN, 0};
     if (::poll(&pfd, 1, 0) == 0)
-        return -EAGAIN;
+        return paced(*core, 0) ? -EAGAIN : -ETIMEDOUT;
     const ssize_t n = ::recv(socket, buffer, length, flags);
-    return n < 0 ? -errno : n;
+    const int failure = errno;
+    if (!paced(*core, n))
+        return -ETIMEDOUT;
+    return n < 0 ? -failure : n;
 }
 
 // Writes all of `data` to the socket, waiting while it is full; 0, or the errno of the failure

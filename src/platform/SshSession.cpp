@@ -109,6 +109,8 @@ Status SshSession::connect(const QString& host, quint16 port, const SshConnectOp
     m_core->host = name;
     m_core->port = port;
     m_core->idleTimeoutMs = options.idleTimeoutMs;
+    m_core->pace = LowSpeedWatch::forIdleLimit((options.idleTimeoutMs + 999) / 1000);
+    m_core->moved = 0;
 
     Result<int> socket = ssh::connectSocket(name, port, options.connectTimeoutMs);
     if (!socket)
@@ -124,11 +126,15 @@ Status SshSession::connect(const QString& host, quint16 port, const SshConnectOp
     libssh2_session_set_blocking(session, 1);
     libssh2_session_callback_set(session, LIBSSH2_CALLBACK_RECV,
                                  reinterpret_cast<void*>(&ssh::receiveAcknowledging));
+    libssh2_session_callback_set(session, LIBSSH2_CALLBACK_SEND,
+                                 reinterpret_cast<void*>(&ssh::sendCounting));
     if (!options.banner.isEmpty())
         libssh2_session_banner_set(session, options.banner.constData());
     libssh2_session_method_pref(session, LIBSSH2_METHOD_HOSTKEY, kHostKeyPreference);
     libssh2_session_set_timeout(session, options.idleTimeoutMs);
 
+    // Watched from here: connecting has its own limit.
+    ssh::PaceScope pace(*m_core);
     if (libssh2_session_handshake(session, m_core->socket) != 0) {
         Error failure = ssh::sessionError(
             *m_core, SshErrorCannotConnect,
@@ -188,7 +194,7 @@ QString SshSession::hostKeyLine() const {
 }
 
 Result<QStringList> SshSession::authenticationMethods(const QString& user) {
-    std::lock_guard lock(m_core->mutex);
+    ssh::Operation operation(*m_core);
     if (!m_core->isOpen())
         return ssh::notConnectedError();
     const QByteArray name = user.toUtf8();
@@ -206,7 +212,7 @@ Result<QStringList> SshSession::authenticationMethods(const QString& user) {
 }
 
 Status SshSession::authenticatePassword(const QString& user, const QString& password) {
-    std::lock_guard lock(m_core->mutex);
+    ssh::Operation operation(*m_core);
     if (!m_core->isOpen())
         return ssh::notConnectedError();
     const QByteArray name = user.toUtf8();
@@ -220,7 +226,7 @@ Status SshSession::authenticatePassword(const QString& user, const QString& pass
 }
 
 Status SshSession::authenticateKeyboardInteractive(const QString& user, const QString& password) {
-    std::lock_guard lock(m_core->mutex);
+    ssh::Operation operation(*m_core);
     if (!m_core->isOpen())
         return ssh::notConnectedError();
     const QByteArray name = user.toUtf8();
@@ -237,7 +243,7 @@ Status SshSession::authenticateKeyboardInteractive(const QString& user, const QS
 
 Status SshSession::authenticatePublicKey(const QString& user, const QString& privateKeyPath,
                                          const QString& publicKeyPath, const QString& passphrase) {
-    std::lock_guard lock(m_core->mutex);
+    ssh::Operation operation(*m_core);
     if (!m_core->isOpen())
         return ssh::notConnectedError();
     const QByteArray privateKey = QFile::encodeName(privateKeyPath);
@@ -301,7 +307,7 @@ bool SshSession::isAuthenticated() const {
 }
 
 Result<SshCommandResult> SshSession::execute(const QString& command, qint64 maxOutput) {
-    std::lock_guard lock(m_core->mutex);
+    ssh::Operation operation(*m_core);
     if (std::optional<Error> notReady = ssh::notReadyError(*m_core))
         return *notReady;
     return ssh::runCommand(*m_core, command, maxOutput);
@@ -309,7 +315,7 @@ Result<SshCommandResult> SshSession::execute(const QString& command, qint64 maxO
 
 Status SshSession::executeFileCommand(const QString& program, const QStringList& options,
                                       const QStringList& paths) {
-    std::lock_guard lock(m_core->mutex);
+    ssh::Operation operation(*m_core);
     if (std::optional<Error> notReady = ssh::notReadyError(*m_core))
         return *notReady;
     return ssh::runFileCommand(*m_core, program, options, paths);
@@ -317,7 +323,7 @@ Status SshSession::executeFileCommand(const QString& program, const QStringList&
 
 Status SshSession::scpSend(const QString& localPath, const QString& remotePath, int mode,
                            const SshProgress& progress) {
-    std::lock_guard lock(m_core->mutex);
+    ssh::Operation operation(*m_core);
     if (std::optional<Error> notReady = ssh::notReadyError(*m_core))
         return *notReady;
     return ssh::sendFile(*m_core, localPath, remotePath, mode, progress);
@@ -326,14 +332,14 @@ Status SshSession::scpSend(const QString& localPath, const QString& remotePath, 
 Status SshSession::scpSendReplacing(const QString& localPath, const QString& remotePath, int mode,
                                     const SshProgress& progress,
                                     const SftpChannel::PartWatch& watch) {
-    std::lock_guard lock(m_core->mutex);
+    ssh::Operation operation(*m_core);
     if (std::optional<Error> notReady = ssh::notReadyError(*m_core))
         return *notReady;
     return ssh::sendFileReplacing(*m_core, localPath, remotePath, mode, progress, watch);
 }
 
 Result<SftpChannel> SshSession::openSftp() {
-    std::lock_guard lock(m_core->mutex);
+    ssh::Operation operation(*m_core);
     if (std::optional<Error> notReady = ssh::notReadyError(*m_core))
         return *notReady;
     LIBSSH2_SFTP* sftp = libssh2_sftp_init(m_core->session);

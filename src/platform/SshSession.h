@@ -4,8 +4,11 @@
 // in turn), check the server's host key against a known-hosts file, log in, then run SCP sends,
 // remote commands and SFTP channels on it. Every call blocks; waits are bounded by the idle
 // time-out (nothing received for that long), never by a total time-out, so large transfers
-// run as long as they move. Use a session from one thread at a time; separate sessions may run
-// on separate threads. Passwords and passphrases are never logged.
+// run as long as they move. A call during which the server only trickles (fewer bytes moved,
+// both ways together, than one a second over a window as long as the idle time-out;
+// LowSpeedWatch) fails with SshErrorTimedOut as well, and the connection is given up. Use a
+// session from one thread at a time; separate sessions may run on separate threads. Passwords
+// and passphrases are never logged.
 
 #include "platform/Error.h"
 #include "platform/SftpChannel.h"
@@ -25,7 +28,9 @@ struct SessionCore;
 }
 
 // Called during a transfer after every written block with the bytes sent so far and the file's
-// size; answering false stops the transfer, which then fails with SshErrorCancelled.
+// size; answering false stops the transfer, which then fails with SshErrorCancelled. While the
+// server is slow to take the next block it is asked again, a few times a second, with the same
+// count; a stop then gives the connection up.
 using SshProgress = std::function<bool(qint64 sent, qint64 total)>;
 
 struct SshConnectOptions {

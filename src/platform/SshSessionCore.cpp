@@ -53,6 +53,42 @@ void SftpState::shutdown() {
     sftp = nullptr;
 }
 
+PaceScope::PaceScope(SessionCore& core)
+    : m_core(core) {
+    if (m_core.paceDepth++ == 0) {
+        m_core.tooSlow = false;
+        m_core.stopped = false;
+        m_core.pace.restart(m_core.moved, LowSpeedWatch::Clock::now());
+    }
+}
+
+StopProbe::StopProbe(SessionCore& core, std::function<bool()> stillWanted)
+    : m_core(core) {
+    m_core.stillWanted = std::move(stillWanted);
+    m_core.stillWantedAsked = LowSpeedWatch::Clock::now();
+}
+
+StopProbe::~StopProbe() {
+    m_core.stillWanted = nullptr;
+}
+
+bool paced(SessionCore& core, ssize_t n) {
+    if (n > 0)
+        core.moved += n;
+    if (core.paceDepth == 0)
+        return true;
+    const auto now = LowSpeedWatch::Clock::now();
+    if (!core.tooSlow && core.pace.tooSlow(core.moved, now))
+        core.tooSlow = true;
+    // A few times a second: the transfer's own check after each block covers a moving one.
+    if (core.stillWanted && !core.stopped &&
+        now - core.stillWantedAsked >= std::chrono::milliseconds(200)) {
+        core.stillWantedAsked = now;
+        core.stopped = !core.stillWanted();
+    }
+    return !core.tooSlow && !core.stopped;
+}
+
 Error error(int code, const QString& message, QVariantMap info) {
     return makeError(kSshErrorDomain, code, message, std::move(info));
 }
@@ -79,6 +115,16 @@ Error sessionError(const SessionCore& core, int code, const QString& lead) {
                      {QStringLiteral("libssh2Error"), number}};
     if (!detail.isEmpty())
         info.insert(QStringLiteral("detail"), detail);
+    if (core.stopped)
+        return error(SshErrorCancelled, QStringLiteral("The transfer was cancelled."), info);
+    if (core.tooSlow)
+        return error(SshErrorTimedOut,
+                     QStringLiteral("The server %1 stopped responding: it sent less than %2 bytes "
+                                    "in %3 seconds.")
+                         .arg(core.host)
+                         .arg(core.pace.floorBytes())
+                         .arg(core.pace.seconds()),
+                     info);
     switch (number) {
     case LIBSSH2_ERROR_TIMEOUT:
         return error(SshErrorTimedOut,

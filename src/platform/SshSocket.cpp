@@ -1,6 +1,7 @@
 #include "platform/SshSocket.h"
 
 #include "platform/SshError.h"
+#include "platform/SshSessionCore.h"
 
 #include <QStringList>
 #include <cerrno>
@@ -115,14 +116,27 @@ Result<int> connectSocket(const QString& host, quint16 port, int timeoutMs) {
     return connected;
 }
 
-ssize_t receiveAcknowledging(int socket, void* buffer, size_t length, int flags, void**) {
+ssize_t receiveAcknowledging(int socket, void* buffer, size_t length, int flags, void** abstract) {
+    auto& core = *static_cast<SessionCore*>(*abstract);
     const ssize_t n = ::recv(socket, buffer, length, flags);
+    const int failure = errno;
+    if (!paced(core, n))
+        return -ETIMEDOUT;
     if (n < 0)
-        return -errno;
+        return -failure;
     // Linux leaves the quick acknowledgement mode again on its own: asked for after every read.
     const int on = 1;
     ::setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
     return n;
+}
+
+ssize_t sendCounting(int socket, const void* buffer, size_t length, int flags, void** abstract) {
+    auto& core = *static_cast<SessionCore*>(*abstract);
+    const ssize_t n = ::send(socket, buffer, length, flags);
+    const int failure = errno;
+    if (!paced(core, n))
+        return -ETIMEDOUT;
+    return n < 0 ? -failure : n;
 }
 
 } // namespace sv::ssh

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QRegularExpression>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <functional>
@@ -80,6 +81,10 @@ struct CuttingProxy::State : std::enable_shared_from_this<State> {
     quint16 port = 0;
     std::atomic<bool> stopping{false};
     std::atomic<qint64> limit{-1};
+    std::atomic<qint64> toClients{0}; // bytes from the server, every connection's
+    std::atomic<qint64> dripFrom{-1}; // the count of them from which they drip
+    std::atomic<int> dripIntervalMs{0};
+    std::atomic<qint64> dripped{0};
     std::atomic<int> cuts{0};
     std::mutex mutex;
     std::list<std::thread> threads;
@@ -150,6 +155,23 @@ struct CuttingProxy::State : std::enable_shared_from_this<State> {
         ::shutdown(server, SHUT_RDWR);
     }
 
+    // Writes `data` to the client a byte every `dripIntervalMs`; false when the client is gone or
+    // the proxy ends.
+    bool trickle(int client, const char* data, qsizetype size) {
+        for (qsizetype i = 0; i < size; ++i) {
+            const int interval = dripIntervalMs;
+            for (int waited = 0; waited < interval; waited += 100) {
+                if (stopping)
+                    return false;
+                ::usleep(useconds_t(std::min(100, interval - waited)) * 1000);
+            }
+            if (!writeAll(client, data + i, 1))
+                return false;
+            ++dripped;
+        }
+        return true;
+    }
+
     // Server to client; FTP control replies that open a passive data connection are rewritten.
     void downstream(int client, int server, bool control) {
         const bool rewrite = control && protocol == Protocol::Ftp;
@@ -163,6 +185,13 @@ struct CuttingProxy::State : std::enable_shared_from_this<State> {
                 continue;
             if (n <= 0)
                 break;
+            const qint64 before = toClients.fetch_add(n);
+            const qint64 from = dripFrom;
+            if (from >= 0 && before >= from) {
+                if (!trickle(client, buffer, n))
+                    break;
+                continue;
+            }
             if (!rewrite) {
                 if (!writeAll(client, buffer, n))
                     break;
@@ -262,6 +291,15 @@ void CuttingProxy::cutAfter(qint64 bytes) {
 
 int CuttingProxy::cuts() const {
     return m_state->cuts;
+}
+
+void CuttingProxy::dripAfter(qint64 bytes, int intervalMs) {
+    m_state->dripIntervalMs = intervalMs;
+    m_state->dripFrom = m_state->toClients + bytes;
+}
+
+qint64 CuttingProxy::dripped() const {
+    return m_state->dripped;
 }
 
 } // namespace sv::test

@@ -4,7 +4,9 @@
 // Every connection it accepts is relayed to the peer's port. While cutting is on, a connection
 // over which more than the limit went from the client to the server is closed at both ends after
 // exactly that many bytes: the server sees the end of its input, the client a connection that
-// is gone.
+// is gone. Once dripping is armed and its allowance is used up, what the server sends reaches
+// the client one byte at a time, far apart: a server that all but stopped, yet is never quite
+// silent.
 //
 // For FTP the control connection is relayed as it is, except for the server's passive-mode
 // replies (227 and 229), which name a data relay of the proxy instead; the cut applies to the
@@ -35,6 +37,11 @@ public:
     void cutAfter(qint64 bytes);
     // How many connections were cut so far.
     int cuts() const;
+    // From now on, once `bytes` more went from the server to the client (over every
+    // connection), the server's bytes go on one every `intervalMs`.
+    void dripAfter(qint64 bytes, int intervalMs);
+    // How many bytes dripped so far.
+    qint64 dripped() const;
 
 private:
     struct State;

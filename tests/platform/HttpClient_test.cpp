@@ -1,6 +1,6 @@
 // The HTTP client against the fake HTTP server on loopback: what goes on the wire, bodies from
-// files and forms, progress and cancelling, idle time-outs, TLS verification, redirects and
-// answers.
+// files and forms, progress and cancelling, idle and trickle time-outs, TLS verification,
+// redirects and answers.
 #include "TestEnvironment.h"
 #include "fakes/FakeHttpServer.h"
 #include "fakes/FakeMultipart.h"
@@ -476,6 +476,57 @@ TEST_F(HttpClientTest, ASlowButSteadyTransferIsNeverCutOff) {
         ASSERT_TRUE(response.ok()) << response.error().message.toStdString();
         EXPECT_EQ(response->body, body);
     }
+}
+
+TEST_F(HttpClientTest, AServerThatOnlyTricklesIsEndedAndACancelReachesIt) {
+    // A byte every 2 s: never quiet for the idle limit of 4 s, but fewer than 4 bytes in 4 s.
+    FakeHttpResponse drip = FakeHttpResponse::text(200, QByteArray(1000, 'd'));
+    drip.trickleBytes = 1;
+    drip.trickleIntervalMs = 2000;
+    server.route("GET", "/drip", drip);
+    server.route("PUT", "/drip", drip);
+    const QString path = makeFile(QStringLiteral("drip.bin"), kMiB);
+
+    const HttpClient impatient(settingsWithIdle(4));
+    const HttpRequest requests[] = {
+        HttpRequest("GET", server.url("/drip")),
+        // The whole body goes at full speed; the trickle comes after it.
+        HttpRequest("PUT", server.url("/drip"), {}, HttpBody::fromFile(path)),
+    };
+    for (const HttpRequest& request : requests) {
+        SCOPED_TRACE(request.method.toStdString());
+        auto response = impatient.perform(request);
+        ASSERT_FALSE(response.ok());
+        EXPECT_EQ(response.error().code, HttpErrorTimedOut);
+        EXPECT_EQ(response.error().message,
+                  QStringLiteral("The server 127.0.0.1:%1 stopped responding: it sent less than 4 "
+                                 "bytes in 4 seconds.")
+                      .arg(server.port()));
+    }
+    EXPECT_EQ(server.lastRequest().bodySha256, fileSha256Hex(path));
+
+    // With the default limits the rule is a minute away: a cancel from another thread, once
+    // the trickle has begun, ends the transfer as a cancel.
+    CancelToken token;
+    std::atomic<bool> trickling{false}, ended{false};
+    HttpRequest request("GET", server.url("/drip"));
+    request.cancel = token;
+    request.progress = [&trickling](const TransferProgress& p) {
+        if (p.downloaded > 0)
+            trickling = true;
+        return true;
+    };
+    std::thread canceller([&] {
+        while (!trickling && !ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        token.cancel();
+    });
+    auto cancelled = client.perform(request);
+    ended = true;
+    canceller.join();
+    ASSERT_FALSE(cancelled.ok());
+    EXPECT_EQ(cancelled.error().code, HttpErrorCancelled)
+        << cancelled.error().message.toStdString();
 }
 
 TEST_F(HttpClientTest, ARefusedConnectionSaysTheServerCouldNotBeReached) {

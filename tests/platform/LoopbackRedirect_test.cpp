@@ -1,8 +1,8 @@
 // The sign-in listener: only a GET of its path with an accepted query ends it (with the page
 // that sends the browser on); other requests get 400 and it goes on; a cancel ends it at once,
 // the deadline after its time; it listens on 127.0.0.1 only; another user's connections are
-// closed unheard, and clients that send their request a byte at a time hold up neither the real
-// redirect nor the thread that cancels or destroys the listener.
+// closed unheard, and clients that send their request a byte at a time, even in every place the
+// listener has, hold up neither the real redirect nor the thread that cancels or destroys it.
 
 #include "platform/HttpClient.h"
 #include "platform/LoopbackRedirect.h"
@@ -179,6 +179,22 @@ TEST(LoopbackRedirect, SlowClientsAndOtherUsersHoldUpNeitherTheRedirectNorTheCan
     }
     if (noOtherUser)
         GTEST_SKIP() << noOtherUser->toStdString() << " (this user's clients were tried)";
+}
+
+TEST(LoopbackRedirect, ThisUsersSlowClientsInEveryPlaceDoNotKeepTheRedirectOut) {
+    Ending e;
+    auto l = listen(e);
+    ASSERT_TRUE(l);
+    // More clients than the listener serves at once (16), each sending its head a byte every
+    // 0.2 s and connecting again when closed; their heads' deadline (10 s) is far off.
+    test::LoopbackClients slow(l->port(), "slow", 24);
+    ASSERT_TRUE(slow.ready()) << slow.errors().toStdString();
+    const auto a =
+        get(QStringLiteral("http://127.0.0.1:%1/oauth2redirect?code=c&state=S").arg(l->port()));
+    ASSERT_TRUE(a) << a.error().message.toStdString();
+    EXPECT_EQ(a->status, 200);
+    ASSERT_TRUE(e.done.tryAcquire(1, 5000));
+    EXPECT_EQ(e.end, LoopbackRedirect::End::Received);
 }
 
 TEST(LoopbackRedirect, AHeadThatDoesNotArriveInTimeIsDropped) {

@@ -1,6 +1,8 @@
 // The SSH session against a real OpenSSH server on loopback (tests/peers/SshdPeer): host keys,
-// logins, SFTP, SCP and remote commands, each checked on the server's disk.
+// logins, SFTP, SCP and remote commands, each checked on the server's disk, and a server that
+// only trickles behind a relay.
 #include "TestEnvironment.h"
+#include "peers/CuttingProxy.h"
 #include "peers/SshdPeer.h"
 #include "platform/ShellQuote.h"
 #include "platform/SshSession.h"
@@ -11,6 +13,7 @@
 #include <QRandomGenerator>
 #include <arpa/inet.h>
 #include <csignal>
+#include <future>
 #include <gtest/gtest.h>
 #include <libssh2.h>
 #include <netinet/in.h>
@@ -113,6 +116,17 @@ protected:
         ASSERT_TRUE(connected.ok()) << text(connected.error());
         Result<HostKeyOutcome> key = session.checkHostKey(m_knownHosts);
         ASSERT_TRUE(key.ok()) << text(key.error());
+        Status login = session.authenticatePublicKey(m_peer.user(), m_peer.clientKeyPath());
+        ASSERT_TRUE(login.ok()) << text(login.error()) << m_peer.logTail().toStdString();
+    }
+
+    // As open(), through a relay on `port`, with this idle limit.
+    void openThrough(SshSession& session, quint16 port, int idleTimeoutMs) {
+        SshConnectOptions options;
+        options.idleTimeoutMs = idleTimeoutMs;
+        Status connected = session.connect(m_peer.host(), port, options);
+        ASSERT_TRUE(connected.ok()) << text(connected.error());
+        ASSERT_TRUE(session.checkHostKey(m_knownHosts).ok());
         Status login = session.authenticatePublicKey(m_peer.user(), m_peer.clientKeyPath());
         ASSERT_TRUE(login.ok()) << text(login.error()) << m_peer.logTail().toStdString();
     }
@@ -686,6 +700,69 @@ TEST_F(SshSessionTest, ATransferWhoseConnectionBreaksIsALostConnection) {
         sftp.upload(writeFile(QStringLiteral("small"), "small"), data(QStringLiteral("next")));
     EXPECT_FALSE(next.ok());
     EXPECT_FALSE(QFileInfo::exists(data(QStringLiteral("next"))));
+}
+
+// Behind the relay, once dripping is armed, the server's bytes reach the client one every 3 s:
+// never quiet for the idle limit.
+TEST_F(SshSessionTest, ACommandWhoseOutputOnlyTricklesIsEnded) {
+    auto proxy = std::make_unique<CuttingProxy>(m_peer.port());
+    ASSERT_TRUE(proxy->start().ok());
+    SshSession session;
+    ASSERT_NO_FATAL_FAILURE(openThrough(session, proxy->port(), 20000));
+    // The output starts at full speed, then trickles: fewer than 20 bytes in 20 s.
+    proxy->dripAfter(256 * 1024, 3000);
+    auto run = std::async(std::launch::async, [&] {
+        return session.execute(QStringLiteral("head -c 4000000 /dev/zero"));
+    });
+    const bool ended = run.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
+    proxy.reset(); // lets a command that is still waiting end
+    const Result<SshCommandResult> r = run.get();
+    ASSERT_TRUE(ended) << "the command was still waiting";
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, SshErrorTimedOut) << text(r.error());
+    EXPECT_EQ(r.error().message,
+              QStringLiteral("The server %1 stopped responding: it sent less than 20 bytes in 20 "
+                             "seconds.")
+                  .arg(m_peer.host()));
+}
+
+TEST_F(SshSessionTest, AStopReachesATransferThatWaitsOnATricklingServer) {
+    auto proxy = std::make_unique<CuttingProxy>(m_peer.port());
+    ASSERT_TRUE(proxy->start().ok());
+    SshSession session;
+    // An idle limit far longer than the waits below: only the stop can end the transfer.
+    ASSERT_NO_FATAL_FAILURE(openThrough(session, proxy->port(), 600000));
+    Result<SftpChannel> opened = session.openSftp();
+    ASSERT_TRUE(opened.ok()) << text(opened.error());
+    SftpChannel sftp = std::move(opened.value());
+    const QString local = writeFile(QStringLiteral("drip.bin"), randomBytes(4 * kFiveMiB));
+
+    // Once 1 MiB went the server trickles, and the stop comes from another thread, as the
+    // user's would, while a write waits inside libssh2 for the server's acknowledgements.
+    std::atomic<bool> wanted{true};
+    CuttingProxy* relay = proxy.get();
+    const auto progress = [&, armed = false](qint64 sent, qint64) mutable {
+        if (sent >= 1024 * 1024 && !armed) {
+            armed = true;
+            relay->dripAfter(0, 3000);
+        }
+        return wanted.load();
+    };
+    const QString remote = data(QStringLiteral("drip.bin"));
+    auto upload =
+        std::async(std::launch::async, [&] { return sftp.upload(local, remote, 0644, progress); });
+    std::future_status status = std::future_status::timeout;
+    for (int i = 0; i < 600 && relay->dripped() == 0 && status != std::future_status::ready; ++i)
+        status = upload.wait_for(std::chrono::milliseconds(100));
+    wanted = false;
+    if (status != std::future_status::ready)
+        status = upload.wait_for(std::chrono::minutes(2));
+    proxy.reset(); // lets a transfer that is still waiting end
+    const Status s = upload.get();
+    ASSERT_EQ(status, std::future_status::ready) << "the transfer was still waiting";
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().code, SshErrorCancelled) << text(s.error());
+    EXPECT_FALSE(QFileInfo::exists(remote));
 }
 
 TEST(SshSessionReplace, AFileIsReplacedWholeWithOrWithoutTheServersRenameExtension) {

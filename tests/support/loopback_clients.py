@@ -29,6 +29,8 @@ size = int(args[3]) if len(args) > 3 else 0
 stop = threading.Event()
 lock = threading.Lock()
 totals = {"opened": 0, "answered": 0}
+# Released by each worker once its first connection is made (or failed).
+started = threading.Semaphore(0)
 
 
 def add(key, n):
@@ -68,12 +70,17 @@ def take_answer(s):
 
 def slow_client():
     head = b"GET /status HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " + b"x" * 4000 + b"\r\n\r\n"
+    first = True
     while not stop.is_set():
         try:
             s = connect()
         except OSError:
             time.sleep(0.05)
             continue
+        finally:
+            if first:
+                started.release()
+                first = False
         try:
             for byte in head:
                 if stop.is_set() or not take_answer(s):
@@ -87,12 +94,17 @@ def slow_client():
 
 def body_client(chunked):
     zeros = bytes(65536)
+    first = True
     while not stop.is_set():
         try:
             s = connect()
         except OSError:
             time.sleep(0.05)
             continue
+        finally:
+            if first:
+                started.release()
+                first = False
         stamp = "%.3f" % (time.time() - 978307200)
         head = ("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Skyvessel-Timestamp: %s\r\n"
                 "X-Skyvessel-Filename: flood.bin\r\nX-Skyvessel-Signature: unsigned\r\n" % stamp)
@@ -130,6 +142,8 @@ else:
     work = {"slow": slow_client, "body": lambda: body_client(False), "chunked": lambda: body_client(True)}[task]
     for _ in range(count):
         threading.Thread(target=work, daemon=True).start()
+    for _ in range(count):
+        started.acquire(timeout=10)
 print("ready", flush=True)
 sys.stdin.read()
 stop.set()

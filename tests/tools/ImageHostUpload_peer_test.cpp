@@ -26,9 +26,11 @@ protected:
         ASSERT_TRUE(m_server.start());
     }
 
-    ToolRun upload(const QString& key, const QString& file) {
+    ToolRun upload(const QString& key, const QString& file,
+                   const QProcessEnvironment& extra = QProcessEnvironment()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("SV_ALERT_LOG", m_alertLog);
+        env.insert(extra);
         return runProcess(programPath("svtool"), {"upload", "--connection", key, file}, {}, false,
                           env);
     }
@@ -177,6 +179,36 @@ TEST_F(ImageHostUpload, TheCustomApiGetsTheEncodedNameAndItsLinkIsRecorded) {
     ASSERT_FALSE(alerts().isEmpty());
     EXPECT_TRUE(
         alerts().last().value("title").toString().startsWith("Unable to upload to custom API: "));
+}
+
+TEST_F(ImageHostUpload, ACustomApiThatTricklesItsAnswerEndsTheUploadWithAnAlertAndNoRecord) {
+    // The head of a success, then a byte of the body every 2 s: never quiet for the 60 s idle
+    // limit. The trickle rule's window is cut to 3 s here, so 3 bytes in 3 s are needed.
+    FakeHttpResponse drip = FakeHttpResponse::json(200, QByteArray(4000, ' ') + "{}");
+    drip.trickleBytes = 1;
+    drip.trickleIntervalMs = 2000;
+    m_server.route("POST", "/drip", drip);
+    const QString key = add(
+        {"api", "--name", "DRIP", "--field", "requestUrl=" + m_server.url("/drip"), "--field",
+         "requestContentType=multipart/form-data", "--field", "requestFormField=file", "--field",
+         "responseContentType=JSON", "--field", "responseUrl=%url%", "--field", "fileTypes=All"});
+    const int before = int(history().size());
+
+    QProcessEnvironment window;
+    window.insert("SV_LOW_SPEED_SECONDS", "3");
+    const ToolRun run = upload(key, png("drip.png"), window);
+    ASSERT_NE(run.exitCode, -1) << "the upload was still waiting";
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(m_server.lastRequest().path, QByteArray("/drip"));
+    ASSERT_FALSE(alerts().isEmpty());
+    EXPECT_TRUE(
+        alerts().last().value("title").toString().startsWith("Unable to upload to custom API: "));
+    EXPECT_TRUE(alerts().last().value("text").toString().contains(
+        QStringLiteral("The server 127.0.0.1:%1 stopped responding: it sent less than 3 bytes in "
+                       "3 seconds.")
+            .arg(m_server.port())))
+        << alerts().last().value("text").toString().toStdString();
+    EXPECT_EQ(history().size(), before);
 }
 
 TEST_F(ImageHostUpload, HorizonRecordsItsDeleteLinkAndASuccessWithoutDataIsAFailure) {
