@@ -4,6 +4,7 @@
 // height rule.
 #include "TestEnvironment.h"
 #include "app/StatusMenuModel.h"
+#include "app/entry/ControlGrants.h"
 #include "app/settings/DiskCacheCleaner.h"
 #include "app/settings/SettingsDebugViewController.h"
 #include "app/settings/SettingsExtrasViewController.h"
@@ -310,6 +311,14 @@ TEST_F(GeneralPage, TheClearedListsAreEmptyAndTheFfmpegButtonFollowsItsStatus) {
     UserDefaults::standard().setObject(
         QStringLiteral("externalAppIsAllowedToControlSkyvessel_allowedBundleIdentifiers"),
         List{QStringLiteral("/usr/bin/app")});
+    SecureDefaults::standard().setBool(QStringLiteral("externalAppIsAllowedToControlSkyvessel"),
+                                       true);
+    CallerIdentity app;
+    app.name = QStringLiteral("app");
+    app.bundleIdentifier = QStringLiteral("/usr/bin/other-app");
+    const ControlRequest granted{app, QStringLiteral("shorten-url"), {}};
+    controlgrants::allowAlways(granted);
+    ASSERT_TRUE(controlgrants::allows(granted));
     FfmpegStatus status = FfmpegQuarantined;
     services.ffmpegStatus = [&status](QString* path) {
         *path = QStringLiteral("/opt/ffmpeg");
@@ -331,6 +340,7 @@ TEST_F(GeneralPage, TheClearedListsAreEmptyAndTheFfmpegButtonFollowsItsStatus) {
                     .arrayForKey(QStringLiteral(
                         "externalAppIsAllowedToControlSkyvessel_allowedBundleIdentifiers"))
                     .isEmpty());
+    EXPECT_FALSE(controlgrants::allows(granted)) << "the grants of each action are gone too";
 }
 
 TEST(PermissionsPage, AGrantPressRefreshesEverySecondUntilThePageGoes) {

@@ -22,6 +22,11 @@ const QSet<QString> kLaunchers = {
     QStringLiteral("timeout"),   QStringLiteral("nohup"),     QStringLiteral("setsid"),
 };
 
+// This application's programs that hand a request to the running instance, wherever they lie:
+// the desktop's entry may start another copy than the one running (the installed one while a
+// build runs, or the other way round).
+const QSet<QString> kOwnPrograms = {QStringLiteral("skyvessel"), QStringLiteral("svtool")};
+
 // An interpreter family: its program names (a version may follow: python3.11, perl5.36), the
 // one-letter options that take no value, and whether it is a shell (a shell without a script
 // only passes a command on).
@@ -147,15 +152,24 @@ QString CallerIdentification::scriptOf(const QString& interpreter, const QString
     return file.isFile() ? file.canonicalFilePath() : QString();
 }
 
+bool CallerIdentification::isOwnProgram(const QString& program) {
+    const QString name = QFileInfo(program).fileName();
+    if (kOwnPrograms.contains(name))
+        return true;
+    const QFileInfo own(ownExecutable());
+    if (own.filePath().isEmpty() || !QDir::isAbsolutePath(program))
+        return false;
+    const QString real = QFileInfo(program).canonicalFilePath();
+    return !real.isEmpty() &&
+           (real == own.filePath() || real == own.dir().filePath(QStringLiteral("sv")));
+}
+
 bool CallerIdentification::isInstalledLauncher(const QString& program) {
+    if (isOwnProgram(program))
+        return true;
     const QString real = QFileInfo(program).canonicalFilePath();
     if (real.isEmpty())
         return false;
-    const QFileInfo own(ownExecutable());
-    if (!own.filePath().isEmpty() &&
-        (real == own.filePath() || real == own.dir().filePath(QStringLiteral("sv")) ||
-         real == own.dir().filePath(QStringLiteral("skyvessel"))))
-        return true;
     const QFileInfo info(real);
     return kLaunchers.contains(info.fileName()) && isRootsAndClosed(real, false) &&
            isRootsAndClosed(info.absolutePath(), true);

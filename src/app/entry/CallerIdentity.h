@@ -8,9 +8,10 @@
 // …) is known by both, "INTERPRETER SCRIPT" (the script's real path), and named after the
 // script, so that approving one script approves no other program of that interpreter. A
 // launcher is passed only where the system installed it (see isInstalledLauncher), a shell
-// without a script (sh -c) always. Unidentified callers are "Unknown App" with the identifier
-// "unknown"; an interpreter running no script file (python -c) keeps its name but stays
-// unidentified.
+// without a script (sh -c) and this application's own programs always. Unidentified callers
+// are "Unknown App" with the identifier "unknown": nothing but launchers up to the first
+// process (or one whose executable may not be read); an interpreter running no script file
+// (python -c) keeps its name but stays unidentified.
 
 #include <QString>
 #include <functional>
@@ -36,9 +37,13 @@ public:
 
     // One of the programs that pass requests on (xdg-open, gio, kde-open, exo-open, env,
     // timeout, nohup, setsid, …) as the system installed it: owned by root, writable by no one
-    // else, in a folder of root's that no one else may write to; or this application's own
-    // programs (the running executable and `sv` or `skyvessel` beside it).
+    // else, in a folder of root's that no one else may write to; or one of this application's
+    // own programs (isOwnProgram).
     static bool isInstalledLauncher(const QString& program);
+    // This application's own programs, which only hand a request on and are never the caller:
+    // a program or script named `skyvessel` or `svtool` wherever it lies, the running executable
+    // and `sv` beside it.
+    static bool isOwnProgram(const QString& program);
 
     // The script an interpreter runs, from its arguments (`arguments` without the interpreter
     // itself): the first one after the options that take no value, relative to `folder`, as a

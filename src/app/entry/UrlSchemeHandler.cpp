@@ -4,6 +4,8 @@
 #include "app/VXAppController.h"
 #include "app/VXAppDelegate.h"
 #include "app/entry/CaptureOperations.h"
+#include "app/entry/ControlGrants.h"
+#include "app/settings/SettingsPagesTexts.h"
 #include "connections/pages/WizardLoginSheets.h"
 #include "links/VXShortenerService.h"
 #include "platform/AlertService.h"
@@ -36,10 +38,6 @@
 namespace sv {
 
 namespace {
-
-const QString kAllowedKey = QStringLiteral("externalAppIsAllowedToControlSkyvessel");
-const QString kAllowListKey =
-    QStringLiteral("externalAppIsAllowedToControlSkyvessel_allowedBundleIdentifiers");
 
 const QString kControl = QStringLiteral("skyvessel5");
 const QString kControlShort = QStringLiteral("skyvessel");
@@ -130,26 +128,6 @@ QString item(const QUrlQuery& query, const QString& name) {
 
 bool hasItem(const QUrlQuery& query, const QString& name) {
     return query.hasQueryItem(name);
-}
-
-bool callerIsAllowed(const CallerIdentity& caller) {
-    if (!caller.identified() || !SecureDefaults::standard().boolForKey(kAllowedKey))
-        return false;
-    const QVariantList list = UserDefaults::standard().object(kAllowListKey).toList();
-    for (const QVariant& v : list)
-        if (v.toString() == caller.bundleIdentifier)
-            return true;
-    return false;
-}
-
-void allowAlways(const CallerIdentity& caller) {
-    SecureDefaults::standard().setBool(kAllowedKey, true);
-    if (!caller.identified())
-        return;
-    QVariantList list = UserDefaults::standard().object(kAllowListKey).toList();
-    if (!list.contains(caller.bundleIdentifier))
-        list << caller.bundleIdentifier;
-    UserDefaults::standard().setObject(kAllowListKey, list);
 }
 
 bool defaultOpener(const QString& url) {
@@ -278,12 +256,14 @@ void UrlSchemeHandler::handleControl(const QString& url, const CallerIdentity& c
     SV_LOG_INFO(QStringLiteral("URL scheme path: %1").arg(path));
     SV_LOG_INFO(
         QStringLiteral("URL scheme called by: %1 (%2)").arg(caller.name, caller.bundleIdentifier));
-    if (!path.startsWith(QLatin1String("/action/")) || callerIsAllowed(caller)) {
+    const QUrlQuery query{QUrl(url)};
+    const ControlRequest request{caller, controlgrants::actionOf(path),
+                                 item(query, QStringLiteral("file"))};
+    if (!path.startsWith(QLatin1String("/action/")) || controlgrants::allows(request)) {
         act(url);
         return;
     }
     // A file that would be refused anyway is refused before anyone is asked about it.
-    const QUrlQuery query{QUrl(url)};
     if (path.startsWith(QLatin1String("/action/upload")) &&
         hasItem(query, QStringLiteral("file"))) {
         const Status file = handedfile::check(item(query, QStringLiteral("file")));
@@ -301,14 +281,28 @@ void UrlSchemeHandler::handleControl(const QString& url, const CallerIdentity& c
             "%1 (%2) is trying to control Skyvessel. Please confirm that you wish to continue.")
             .arg(caller.name, caller.bundleIdentifier);
     confirm.text = requestText(url);
-    confirm.buttons = {QStringLiteral("Allow Once"), QStringLiteral("Allow Always"),
-                       QStringLiteral("Cancel")};
+    // "Allow Always" only for a caller that is known and may be remembered for this action (for
+    // an upload, for this file's folder), and only while the user lets other applications
+    // control the application.
+    const bool always = controlgrants::mayAllowAlways(request);
+    if (always && request.action == QLatin1String("upload"))
+        confirm.text += QStringLiteral("\n\n\u201cAllow Always\u201d lets %1 upload the files of "
+                                       "%2 from now on without asking.")
+                            .arg(caller.name, controlgrants::uploadFolder(request.file));
+    else if (!always && controlgrants::offeredOnceSwitchedOn(request))
+        confirm.text += QStringLiteral("\n\nTo be offered \u201cAllow Always\u201d, turn on "
+                                       "\u201c%1\u201d in the General settings.")
+                            .arg(settingspagetexts::controlCheck());
+    confirm.buttons = {QStringLiteral("Allow Once")};
+    if (always)
+        confirm.buttons << QStringLiteral("Allow Always");
+    confirm.buttons << QStringLiteral("Cancel");
     // Return, a closed window and an alert nobody answers (headless) allow nothing.
-    confirm.defaultButton = 2;
-    AlertService::shared()->show(confirm, [this, url, caller](const AlertResponse& response) {
-        if (response.buttonIndex == 1)
-            allowAlways(caller);
-        if (response.buttonIndex == 0 || response.buttonIndex == 1)
+    confirm.defaultButton = int(confirm.buttons.size()) - 1;
+    AlertService::shared()->show(confirm, [this, url, request, always](const AlertResponse& r) {
+        if (r.buttonIndex == 1 && always)
+            controlgrants::allowAlways(request);
+        if (r.buttonIndex == 0 || (r.buttonIndex == 1 && always))
             act(url);
     });
 }

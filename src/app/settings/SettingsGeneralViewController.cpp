@@ -1,5 +1,6 @@
 #include "app/settings/SettingsGeneralViewController.h"
 
+#include "app/entry/ControlGrants.h"
 #include "app/settings/DiskCacheCleaner.h"
 #include "app/settings/SettingsPagesTexts.h"
 #include "platform/AlertService.h"
@@ -34,8 +35,6 @@ const QString kDisableHelp = QStringLiteral("disableHelp");
 const QString kLargeType = QStringLiteral("largeTypeShortenedUrlsOnScreen");
 const QString kDockIcon = QStringLiteral("showDockIcon");
 const QString kControl = QStringLiteral("externalAppIsAllowedToControlSkyvessel");
-const QString kAllowList =
-    QStringLiteral("externalAppIsAllowedToControlSkyvessel_allowedBundleIdentifiers");
 const QString kShortenerCache = QStringLiteral("shortenerCache");
 const QString kSettingsWindow = QStringLiteral("settings");
 
@@ -324,7 +323,7 @@ void SettingsGeneralViewController::clearShortenerCache() {
 }
 
 void SettingsGeneralViewController::resetControlApps() {
-    UserDefaults::standard().setObject(kAllowList, List{});
+    controlgrants::reset();
     Alert alert;
     alert.identifier = QStringLiteral("controlAppsReset");
     alert.title = texts::controlAppsReset();

@@ -1,5 +1,6 @@
 #include "EntryTestSupport.h"
 #include "app/entry/CallerIdentity.h"
+#include "app/entry/ControlGrants.h"
 #include "app/entry/UrlSchemeHandler.h"
 #include "platform/HeadlessAlertService.h"
 #include "platform/MemoryClipboard.h"
@@ -44,7 +45,7 @@ protected:
         m_scripted = std::make_shared<test::ScriptedAlerts>();
         AlertService::setShared(m_scripted);
         SecureDefaults::standard().setBool(kAllowed, false);
-        UserDefaults::standard().remove(kAllowList);
+        controlgrants::reset();
         SecureDefaults::standard().remove(kCallbackSchemes);
         // Another application that declares its own scheme, and a calendar that takes webcal:
         // links, both installed for the user.
@@ -60,6 +61,12 @@ protected:
         });
     }
     UrlSchemeHandler& handler() { return UrlSchemeHandler::shared(); }
+    // The browser shortens and uploads the files of `file`'s folder without being asked.
+    static void allowBrowserAlways(const QString& file) {
+        SecureDefaults::standard().setBool(kAllowed, true);
+        controlgrants::allowAlways({browser(), QStringLiteral("shorten-url"), {}});
+        controlgrants::allowAlways({browser(), QStringLiteral("upload"), file});
+    }
     void open(const QString& url, const CallerIdentity& caller = {}) {
         handler().handleURL(url, caller);
         settle();
@@ -168,9 +175,8 @@ TEST_F(UrlScheme, AnUploadIsConfirmedThenCallsTheCallerBack) {
 }
 
 TEST_F(UrlScheme, ACallbackToASchemeTheUserDidNotAllowIsNotOpened) {
-    SecureDefaults::standard().setBool(kAllowed, true);
-    UserDefaults::standard().setObject(kAllowList, QVariantList{browser().bundleIdentifier});
     const QString path = file(QStringLiteral("refused.txt"));
+    allowBrowserAlways(path);
     // Asked, and not allowed: nothing is opened, and the next callback to the scheme asks again.
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -187,46 +193,173 @@ TEST_F(UrlScheme, ACallbackToASchemeTheUserDidNotAllowIsNotOpened) {
     EXPECT_FALSE(SecureDefaults::standard().contains(kCallbackSchemes));
 }
 
-TEST_F(UrlScheme, ApprovalsAreRememberedOnlyForIdentifiedCallers) {
-    const QString path = file(QStringLiteral("a.txt"));
+CallerIdentity caller(const QString& name, const QString& identifier) {
+    CallerIdentity c;
+    c.name = name;
+    c.bundleIdentifier = identifier;
+    return c;
+}
+
+TEST_F(UrlScheme, AllowAlwaysHoldsForOneCallerAndOneActionAndSwitchesNothingOn) {
+    const QString shot = file(QStringLiteral("shot.png"));
+    const QString secret = test::writeFile("secret.txt", "secret\n");
+    const QString shorten = QStringLiteral("skyvessel5:///action/shorten-url");
+    const CallerIdentity script =
+        caller(QStringLiteral("tool.py"), QStringLiteral("/usr/bin/python3.11 /home/me/tool.py"));
+    const CallerIdentity launcher =
+        caller(QStringLiteral("skyvessel"), test::home() + QStringLiteral("/.local/bin/skyvessel"));
+    const QStringList once{"Allow Once", "Cancel"};
+    const QStringList always{"Allow Once", "Allow Always", "Cancel"};
     struct Step {
         const char* name;
+        bool control; // "Let other applications control Skyvessel"
+        QString url;
         CallerIdentity caller;
-        int answer; // -1: no alert expected
+        QStringList buttons; // empty: not asked
+        QString answer;
         bool uploads;
     };
     const Step steps[] = {
-        {"unknown caller, Allow Always: this one request", {}, 1, true},
-        {"the unknown caller is asked again", {}, 2, false},
-        {"browser, Allow Always", browser(), 1, true},
-        {"the browser is not asked again", browser(), -1, true},
+        {"control off: nothing is remembered, so nothing is offered for always", false,
+         uploadUrl(shot), browser(), once, "Allow Always", false},
+        {"control off, Allow Once", false, uploadUrl(shot), browser(), once, "Allow Once", true},
+        {"control on: Allow Always for the files of that folder", true, uploadUrl(shot), browser(),
+         always, "Allow Always", true},
+        {"the same folder: not asked", true, uploadUrl(shot), browser(), {}, {}, true},
+        {"a file of the home folder itself: always asked", true, uploadUrl(secret), browser(), once,
+         "Cancel", false},
+        {"another action of the same caller", true, shorten, browser(), always, "Cancel", false},
+        {"another caller, the same folder", true, uploadUrl(shot), script, always, "Cancel", false},
+        {"an unknown caller", true, uploadUrl(shot), {}, once, "Allow Always", false},
+        {"this application's own launcher", true, uploadUrl(shot), launcher, once, "Allow Always",
+         false},
+        {"control off again: the grant waits", false, uploadUrl(shot), browser(), once, "Cancel",
+         false},
     };
     size_t uploads = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
+        SecureDefaults::standard().setBool(kAllowed, s.control);
         m_scripted->shown.clear();
-        if (s.answer >= 0)
-            m_scripted->answers = {{s.answer, {}}};
-        open(uploadUrl(path), s.caller);
+        // An answer the alert does not offer is its default, the last button.
+        const qsizetype index = s.buttons.indexOf(s.answer);
+        m_scripted->answers = {{int(index < 0 ? s.buttons.size() - 1 : index), {}}};
+        open(s.url, s.caller);
         uploads += s.uploads ? 1 : 0;
         test::waitUntil([&] { return m_calls.size() == uploads; });
-        EXPECT_EQ(m_scripted->shown.size(), s.answer >= 0 ? 1 : 0);
+        settle();
         EXPECT_EQ(m_calls.size(), uploads);
+        ASSERT_EQ(m_scripted->shown.size(), s.buttons.isEmpty() ? 0 : 1);
+        EXPECT_EQ(SecureDefaults::standard().boolForKey(kAllowed), s.control)
+            << "answering never switches control by other applications";
+        if (s.buttons.isEmpty())
+            continue;
+        const Alert& asked = m_scripted->shown[0];
+        EXPECT_EQ(asked.buttons, s.buttons);
+        EXPECT_EQ(asked.defaultButton, s.buttons.size() - 1) << "the refusal is the default";
+        // What "Allow Always" would allow, or how to be offered it.
+        const QString scope = QStringLiteral("\u201cAllow Always\u201d lets firefox upload the "
+                                             "files of %1 from now on without asking.")
+                                  .arg(QFileInfo(shot).canonicalPath());
+        EXPECT_EQ(asked.text.contains(scope),
+                  s.buttons == always && s.caller.name == "firefox" && s.url != shorten)
+            << asked.text.toStdString();
+        EXPECT_EQ(asked.text.contains("turn on \u201cLet other applications control "
+                                      "Skyvessel\u201d in the General settings"),
+                  !s.control && s.caller.identified())
+            << asked.text.toStdString();
     }
-    EXPECT_EQ(UserDefaults::standard().object(kAllowList).toList(),
-              QVariantList{"/usr/lib/firefox/firefox"});
-    // With the permission switched off, a listed caller is asked again.
+    EXPECT_TRUE(UserDefaults::standard().arrayForKey(kAllowList).isEmpty())
+        << "the earlier list is only read";
+}
+
+// What runs without asking and what may be allowed always, for each caller, action and file.
+TEST_F(UrlScheme, GrantsCoverOneCallerOneActionAndForAnUploadOneFolder) {
+    const QString home = QFileInfo(test::home()).canonicalFilePath();
+    const QString shots = home + QStringLiteral("/Pictures/shots");
+    const QString granted = test::writeFile("Pictures/shots/a.png", "a");
+    const QString below = test::writeFile("Pictures/shots/sub/b.png", "b");
+    const QString inHome = test::writeFile("secret.txt", "s");
+    const QString hidden = test::writeFile(".ssh/id_test", "k");
+    const QString link = shots + QStringLiteral("/link.txt");
+    ASSERT_TRUE(QFile::link(inHome, link));
+    const CallerIdentity script =
+        caller(QStringLiteral("tool.py"), QStringLiteral("/usr/bin/python3.11 /home/me/tool.py"));
+    const CallerIdentity earlier =
+        caller(QStringLiteral("oldapp"), QStringLiteral("/usr/bin/oldapp"));
+    const CallerIdentity launcher =
+        caller(QStringLiteral("skyvessel"), home + QStringLiteral("/.local/bin/skyvessel"));
+    const CallerIdentity wrapper =
+        caller(QStringLiteral("skyvessel"), QStringLiteral("/usr/bin/dash /home/me/bin/skyvessel"));
+    const CallerIdentity tool = caller(QStringLiteral("svtool"), QStringLiteral("/opt/sv/svtool"));
+
+    SecureDefaults::standard().setBool(kAllowed, true);
+    controlgrants::allowAlways({browser(), QStringLiteral("shorten-url"), {}});
+    controlgrants::allowAlways({browser(), QStringLiteral("upload"), granted});
+    // The earlier form: callers by their identifier alone (also this application's launcher, and
+    // what was never an identifier).
+    UserDefaults::standard().setObject(
+        kAllowList,
+        QVariantList{"/usr/bin/oldapp", "/usr/bin/python3.11", launcher.bundleIdentifier,
+                     wrapper.bundleIdentifier, QVariantMap{{"x", 1}}, 7});
+    struct Row {
+        const char* name;
+        CallerIdentity caller;
+        QString path;
+        QString file;
+        bool allowed;
+        bool always; // "Allow Always" offered when asked
+    } rows[] = {
+        {"granted action", browser(), "/action/shorten-url", {}, true, true},
+        {"another action", browser(), "/action/capture-selection", {}, false, true},
+        {"a file of the granted folder", browser(), "/action/upload", granted, true, true},
+        {"any upload path", browser(), "/action/upload-file", granted, true, true},
+        {"a file in a folder below it", browser(), "/action/upload", below, false, true},
+        {"a file in the home folder", browser(), "/action/upload", inHome, false, false},
+        {"a file in a hidden folder", browser(), "/action/upload", hidden, false, false},
+        {"a link in the granted folder to a file elsewhere", browser(), "/action/upload", link,
+         false, false},
+        {"a folder", browser(), "/action/upload", shots + "/sub", false, false},
+        {"a missing file", browser(), "/action/upload", shots + "/gone.png", false, false},
+        {"an action that does nothing", browser(), "/action/capture", {}, false, false},
+        {"another caller", script, "/action/shorten-url", {}, false, true},
+        {"an earlier grant: any action but the upload",
+         earlier,
+         "/action/capture-pretty",
+         {},
+         true,
+         true},
+        {"an earlier grant does not upload", earlier, "/action/upload", granted, false, true},
+        {"this application's launcher, granted earlier",
+         launcher,
+         "/action/shorten-url",
+         {},
+         false,
+         false},
+        {"a script named like it", wrapper, "/action/shorten-url", {}, false, false},
+        {"svtool", tool, "/action/shorten-url", {}, false, false},
+        {"an unknown caller", {}, "/action/shorten-url", {}, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ControlRequest request{row.caller, controlgrants::actionOf(row.path), row.file};
+        EXPECT_EQ(controlgrants::allows(request), row.allowed);
+        EXPECT_EQ(controlgrants::mayAllowAlways(request), row.always);
+    }
+    // Switched off: everything asks, and nothing is offered for always.
     SecureDefaults::standard().setBool(kAllowed, false);
-    m_scripted->shown.clear();
-    m_scripted->answers = {{2, {}}};
-    open(uploadUrl(path), browser());
-    EXPECT_EQ(m_scripted->ids(), QStringList{"urlScheme.confirm"});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("switched off: ") + row.name);
+        const ControlRequest request{row.caller, controlgrants::actionOf(row.path), row.file};
+        EXPECT_FALSE(controlgrants::allows(request));
+        EXPECT_FALSE(controlgrants::mayAllowAlways(request));
+        EXPECT_EQ(controlgrants::offeredOnceSwitchedOn(request), row.always);
+    }
 }
 
 TEST_F(UrlScheme, PathsAreMatchedAsTheirTestsSayAndNamesStayInTheTemporaryFolder) {
-    SecureDefaults::standard().setBool(kAllowed, true);
-    UserDefaults::standard().setObject(kAllowList, QVariantList{browser().bundleIdentifier});
     const QString path = file(QStringLiteral("report.pdf"));
+    allowBrowserAlways(path);
 
     // "/action/capture" alone asks with its label and does nothing; the capture paths are exact.
     SecureDefaults::standard().setBool(kAllowed, false);
@@ -303,8 +436,7 @@ TEST_F(UrlScheme, RedirectsAreTakenOnlyForAWaitingSignInWithItsState) {
 }
 
 TEST_F(UrlScheme, ALinkToShortenIsShortenedCopiedAndAnnounced) {
-    SecureDefaults::standard().setBool(kAllowed, true);
-    UserDefaults::standard().setObject(kAllowList, QVariantList{browser().bundleIdentifier});
+    allowBrowserAlways({});
     auto notifications = std::make_shared<test::RecordingNotifications>();
     UserNotificationCenter::setCurrent(notifications);
     auto clipboard = std::make_shared<MemoryClipboard>();
@@ -323,12 +455,11 @@ TEST_F(UrlScheme, ALinkToShortenIsShortenedCopiedAndAnnounced) {
 }
 
 TEST_F(UrlScheme, ACallbackGoesOnlyToASchemeThatAnInstalledEntryDeclares) {
-    SecureDefaults::standard().setBool(kAllowed, true);
-    UserDefaults::standard().setObject(kAllowList, QVariantList{browser().bundleIdentifier});
     // Allowed by the user, every one of them: only the declared ones of the application go.
     SecureDefaults::standard().setObject(kCallbackSchemes,
                                          QVariantList{"webcal", "mailto", "other", "myapp"});
     const QString path = file(QStringLiteral("called.txt"));
+    allowBrowserAlways(path);
     struct Row {
         const char* callback;
         bool called;
@@ -371,8 +502,8 @@ TEST_F(UrlScheme, FilesThatAreNoRegularFilesAreRefusedBeforeAnyoneIsAsked) {
          "Cannot upload file: Files of the system are not uploaded."},
     };
     for (const bool approved : {false, true}) {
-        SecureDefaults::standard().setBool(kAllowed, approved);
-        UserDefaults::standard().setObject(kAllowList, QVariantList{browser().bundleIdentifier});
+        if (approved)
+            allowBrowserAlways(file(QStringLiteral("approved.txt")));
         for (const Row& row : rows) {
             SCOPED_TRACE(row.file.toStdString() + (approved ? ", approved caller" : ""));
             m_scripted->shown.clear();
@@ -388,9 +519,8 @@ TEST_F(UrlScheme, FilesThatAreNoRegularFilesAreRefusedBeforeAnyoneIsAsked) {
 }
 
 TEST_F(UrlScheme, TheGivenNameLosesWhatCouldHideOrDisguiseIt) {
-    SecureDefaults::standard().setBool(kAllowed, true);
-    UserDefaults::standard().setObject(kAllowList, QVariantList{browser().bundleIdentifier});
     const QString path = file(QStringLiteral("scan.pdf"));
+    allowBrowserAlways(path);
     struct Row {
         QString name;
         QString uploaded; // the file name the upload is handed
@@ -433,29 +563,6 @@ TEST_F(UrlScheme, AConfirmationNobodyAnswersAllowsNothing) {
     open(uploadUrl(path), browser());
     EXPECT_TRUE(test::waitUntil([&] { return m_calls.size() == 1; }));
     qunsetenv("SV_ALERT_ANSWERS");
-}
-
-TEST_F(UrlScheme, ApprovalsOfAnEarlierFormNoLongerMatchAndBreakNothing) {
-    // Stored when an interpreter's approval covered all its programs, and something unreadable.
-    SecureDefaults::standard().setBool(kAllowed, true);
-    UserDefaults::standard().setObject(
-        kAllowList, QVariantList{"/usr/bin/python3.11", QVariantMap{{"x", 1}}, 7});
-    CallerIdentity script;
-    script.name = QStringLiteral("tool.py");
-    script.bundleIdentifier = QStringLiteral("/usr/bin/python3.11 /home/me/tool.py");
-    const QString path = file(QStringLiteral("b.txt"));
-    m_scripted->answers = {{1, {}}}; // Allow Always
-    open(uploadUrl(path), script);
-    ASSERT_EQ(m_scripted->ids(), QStringList{"urlScheme.confirm"});
-    EXPECT_TRUE(m_scripted->shown[0].title.startsWith(
-        "tool.py (/usr/bin/python3.11 /home/me/tool.py) is trying to control Skyvessel."));
-    ASSERT_TRUE(test::waitUntil([&] { return m_calls.size() == 1; }));
-    m_scripted->shown.clear();
-    open(uploadUrl(path), script);
-    EXPECT_TRUE(m_scripted->shown.isEmpty());
-    EXPECT_TRUE(test::waitUntil([&] { return m_calls.size() == 2; }));
-    const QVariantList stored = UserDefaults::standard().object(kAllowList).toList();
-    EXPECT_EQ(stored.last().toString(), script.bundleIdentifier);
 }
 
 QString real(const QString& path) {
@@ -653,9 +760,40 @@ TEST(CallerIdentification, LaunchersCountOnlyWhereTheSystemInstalledThem) {
     EXPECT_FALSE(CallerIdentification::isInstalledLauncher(QStringLiteral("/usr/bin/true")))
         << "not a launcher";
     EXPECT_FALSE(CallerIdentification::isInstalledLauncher(QStringLiteral("/nonexistent/env")));
-    // This application's own program passes a request on, wherever it is installed.
+    // This application's own programs pass a request on, wherever they are installed.
     EXPECT_TRUE(CallerIdentification::isInstalledLauncher(
         QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()));
+    for (const char* own : {"/home/me/.local/bin/skyvessel", "/opt/build/src/app/skyvessel",
+                            "/opt/build/tools/svtool/svtool"}) {
+        SCOPED_TRACE(own);
+        EXPECT_TRUE(CallerIdentification::isInstalledLauncher(QString::fromLatin1(own)));
+    }
+}
+
+TEST(CallerIdentification, AnotherCopyOfThisProgramIsWalkedPastAsTheRunningOneIs) {
+    // The desktop entry starts the installed program while a build of it runs, or the other
+    // way round: what started that copy is the caller, and with nothing before it no one is.
+    FakeProc proc;
+    const QString installed = test::home() + QStringLiteral("/.local/bin/skyvessel");
+    const QString wrapper =
+        real(test::writeFile("bin/skyvessel", "#!/bin/sh\nexec skyvessel-5 \"$@\"\n"));
+    proc.add(100, 1, "/usr/bin/gnome-terminal-server");
+    proc.add(200, 100, "/opt/app/bin/notes");
+    proc.add(300, 200, installed, {installed, "skyvessel5:///action/shorten-url"});
+    proc.add(310, 200, "/usr/bin/dash", {"/bin/sh", wrapper, "skyvessel5:///x"});
+    proc.add(320, 310, "/opt/build/src/app/skyvessel");
+    proc.add(400, 1, installed);
+    proc.add(410, 400, "/usr/bin/bash", {"bash", "-c", "skyvessel x"});
+    for (const qint64 pid : {qint64(300), qint64(310), qint64(320)}) {
+        SCOPED_TRACE(pid);
+        const CallerIdentity found = CallerIdentification::identify(pid, proc.root);
+        EXPECT_EQ(found.name, "notes");
+        EXPECT_EQ(found.bundleIdentifier, "/opt/app/bin/notes");
+    }
+    for (const qint64 pid : {qint64(400), qint64(410)}) {
+        SCOPED_TRACE(pid);
+        EXPECT_FALSE(CallerIdentification::identify(pid, proc.root).identified());
+    }
 }
 
 } // namespace
