@@ -70,6 +70,16 @@ QTemporaryDir& scratch() {
     return dir;
 }
 
+// A folder in memory (tmpfs) where there is one: the settings an entry writes through per input
+// are flushed there without waiting for a disk.
+QTemporaryDir& memoryScratch() {
+    static QTemporaryDir dir(
+        (QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm")
+                                                        : QDir::tempPath()) +
+        QStringLiteral("/sv-fuzz-XXXXXX"));
+    return dir.isValid() ? dir : scratch();
+}
+
 // The input as what an export file holds inside its envelope: its first byte chooses between
 // the file's bytes as they are (the envelope and the passphrase check) and the rest as the
 // decrypted archive (sealed here with the passphrase), so that the layers inside are reached.
@@ -115,7 +125,7 @@ void preferencesImport(const QByteArray& bytes) {
         exportfile::decode(exportFileBytes(bytes), kPassphrase, exportfile::Kinds::WithData);
     if (!payload)
         return;
-    const QString path = scratch().filePath(QStringLiteral("preferences.plist"));
+    const QString path = memoryScratch().filePath(QStringLiteral("preferences.plist"));
     QFile::remove(path);
     UserDefaults plain(path);
     // A setting of each kind already present, so that the kind checks meet every pairing.
@@ -489,6 +499,7 @@ const Entry* entry(const QString& name) {
 void initialize() {
     static const bool done = [] {
         scratch();
+        memoryScratch();
         endpoint();
         syncFolder();
         return true;

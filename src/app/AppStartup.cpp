@@ -57,6 +57,7 @@ void AppStartup::installUploadEnd() {
     if (const Status history = VXCoreDataService::historyStore().initCoreData(); !history)
         SV_LOG_ERROR(QStringLiteral("The upload history could not be opened: %1").arg(history.error().toString()));
     announceSetAsideHistory();
+    announceReadOnlyHistory();
     VXAppController::install();
     UploadCompletion::setNotifier([](const QString& title, const QString& body, const QString& image,
                                      const Dict& userInfo) {
@@ -129,8 +130,33 @@ void AppStartup::announceSetAsideSettings() {
     AlertService::shared()->show(alert);
 }
 
+namespace {
+
+// What the new history holds of the damaged one; nothing when it held no upload that was seen.
+QString salvagedSentence(const history::Salvaged& salvaged) {
+    if (salvaged.uploads > 0 && salvaged.unreadUploads > 0)
+        return QStringLiteral(" %1 uploads that could still be read were copied into the new "
+                              "history; %2 could not be read.")
+            .arg(salvaged.uploads)
+            .arg(salvaged.unreadUploads);
+    if (salvaged.uploads > 0 && salvaged.unreadUploads == 0)
+        return QStringLiteral(" All of its %1 uploads could still be read and were copied into "
+                              "the new history.")
+            .arg(salvaged.uploads);
+    if (salvaged.uploads > 0)
+        return QStringLiteral(" %1 uploads that could still be read were copied into the new "
+                              "history; how many could not be read is not known.")
+            .arg(salvaged.uploads);
+    if (salvaged.unreadUploads > 0)
+        return QStringLiteral(" None of its %1 uploads could be read.").arg(salvaged.unreadUploads);
+    return {};
+}
+
+} // namespace
+
 void AppStartup::announceSetAsideHistory() {
-    const QString kept = VXCoreDataService::historyStore().setAsideCopy();
+    const HistoryStore& store = VXCoreDataService::historyStore();
+    const QString kept = store.setAsideCopy();
     if (kept.isEmpty())
         return;
     Alert alert;
@@ -138,7 +164,24 @@ void AppStartup::announceSetAsideHistory() {
     alert.title = QStringLiteral("Your upload history could not be read");
     alert.text = QStringLiteral("The upload history was damaged, so Skyvessel started with a new, "
                                 "empty history. The damaged file was kept as \"%1\".")
-                     .arg(kept);
+                     .arg(kept) +
+                 salvagedSentence(store.salvaged());
+    alert.buttons = {QStringLiteral("OK")};
+    alert.style = AlertStyle::Warning;
+    AlertService::shared()->show(alert);
+}
+
+void AppStartup::announceReadOnlyHistory() {
+    const HistoryStore& store = VXCoreDataService::historyStore();
+    if (!store.isReadOnly())
+        return;
+    Alert alert;
+    alert.identifier = QStringLiteral("history.readOnly");
+    alert.title = QStringLiteral("Your upload history cannot be saved");
+    alert.text = QStringLiteral("The upload history \"%1\" is read-only: Skyvessel shows it, but "
+                                "new uploads are not kept in it. Let your user write the file and "
+                                "its folder, then quit and open Skyvessel again.")
+                     .arg(store.path());
     alert.buttons = {QStringLiteral("OK")};
     alert.style = AlertStyle::Warning;
     AlertService::shared()->show(alert);

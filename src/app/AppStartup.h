@@ -45,8 +45,12 @@ public:
     // one alert says where the old settings went (the next start finds a readable file and
     // says nothing).
     static void announceSetAsideSettings();
-    // The same for a damaged upload history, which the history set aside when it opened.
+    // The same for a damaged upload history, which the history set aside when it opened (with
+    // how many of its uploads were carried over into the new one).
     static void announceSetAsideHistory();
+    // A history that can only be read: one alert at start names the file and what to do; the
+    // uploads after it say in their result that they were not kept.
+    static void announceReadOnlyHistory();
     // The end of every upload: the history opened, the END stage and the user notification
     // installed, every transport's branch registered. Part of run(); svtool calls it alone.
     static void installUploadEnd();

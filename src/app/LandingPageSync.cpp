@@ -192,6 +192,7 @@ struct SyncedDesign {
     std::optional<Error> unreadableStore;
     bool pushed = false;
     bool present = false;
+    SyncFolder::DocumentKind kind = SyncFolder::DocumentKind::Missing;
     std::optional<QString> html; // sanitised; nothing when it could not be read
     QString readError;
     QString name;
@@ -208,7 +209,8 @@ SyncedDesign readSyncedDesign(const SyncFolder& folder, quint64 slot) {
     }
     const QVariant time = values->value(LandingPageSync::timeKey(slot));
     design.pushed = time.typeId() == QMetaType::QDateTime;
-    design.present = folder.hasDocument(LandingPageSync::pageName(slot));
+    design.kind = folder.documentKind(LandingPageSync::pageName(slot));
+    design.present = design.kind == SyncFolder::DocumentKind::Regular;
     if (!design.pushed || !design.present)
         return design;
     design.time = time.toDateTime();
@@ -270,6 +272,16 @@ void offer(quint64 slot, const SyncedDesign& design, const LandingPageSync::Done
     if (!design.pushed) {
         syncalerts::tell(QStringLiteral("syncNoLandingPage"),
                          synctexts::noLandingPageSynchronized(), {}, AlertStyle::Informational,
+                         [done] { finish(done, SyncOutcome::Failed); });
+        return;
+    }
+    if (design.kind == SyncFolder::DocumentKind::Link ||
+        design.kind == SyncFolder::DocumentKind::NotRegular) {
+        syncalerts::tell(QStringLiteral("syncLandingPageRefused"),
+                         design.kind == SyncFolder::DocumentKind::Link
+                             ? synctexts::landingPageIsLink()
+                             : synctexts::landingPageNotRegular(),
+                         synctexts::landingPageRefusedHint(), AlertStyle::Warning,
                          [done] { finish(done, SyncOutcome::Failed); });
         return;
     }

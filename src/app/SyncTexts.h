@@ -61,14 +61,27 @@ inline QString noLandingPageSynchronized() {
     return QStringLiteral("No custom landing page has been synchronized.");
 }
 inline QString landingPageMissing() {
-    return QStringLiteral("The custom landing page file could not be read form the sync folder.");
+    return QStringLiteral("The custom landing page file could not be read from the sync folder.");
 }
 inline QString landingPageMissingHint() {
     return QStringLiteral("Have you synchronized it to the sync folder before? If so, please try again.");
 }
 inline QString landingPageUnreadable() {
     return QStringLiteral(
-        "The custom landing page file could not be read form the sync folder. Please try again.");
+        "The custom landing page file could not be read from the sync folder. Please try again.");
+}
+// The file is in the sync folder but is refused: it is a symbolic link, or no regular file.
+inline QString landingPageIsLink() {
+    return QStringLiteral("The custom landing page file in the sync folder is a symbolic link, "
+                          "so it was not read.");
+}
+inline QString landingPageNotRegular() {
+    return QStringLiteral("The custom landing page file in the sync folder is not a regular "
+                          "file, so it was not read.");
+}
+inline QString landingPageRefusedHint() {
+    return QStringLiteral("Synchronize the custom landing page to the sync folder again from "
+                          "the computer that made it.");
 }
 inline QString loadNamedLandingPageQuestion(const QString& name, const QString& when) {
     return QStringLiteral(

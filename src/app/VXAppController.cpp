@@ -136,6 +136,9 @@ std::shared_ptr<Upload> VXAppController::recordUpload(const Dict& payload) {
     }
     if (record)
         store.applyTagsForUpload(record, true);
+    else if (store.isReadOnly())
+        SV_LOG_WARNING(QStringLiteral("The upload was not kept in the history: %1 is read-only")
+                           .arg(store.path()));
     else
         SV_LOG_ERROR(QStringLiteral("Fatal error while archiving object: %1")
                          .arg(saved ? QStringLiteral("no record") : saved.error().toString()));
@@ -160,7 +163,9 @@ void VXAppController::finishUploadEnd(const std::shared_ptr<Upload>& record, con
             QStringLiteral("%1 has been uploaded to %2").arg(record->originalFilename, connectionName), {},
             ActivityLogUpload{record->identifier, record->url});
         scheduleDeletion(store, *record, payload);
-    } else {
+    } else if (!VXCoreDataService::historyStore().isReadOnly()) {
+        // A history that can only be read was told once at start; its uploads say it in their
+        // result below.
         showAlert(QStringLiteral("history.saveFailed"),
                   QStringLiteral("A fatal error occurred while saving your upload to the history"),
                   QStringLiteral("Your upload was successful, however Skyvessel could not save it into it's "
@@ -173,7 +178,12 @@ void VXAppController::finishUploadEnd(const std::shared_ptr<Upload>& record, con
     center.post(notes::uploadEndDone);
     UserDefaults::standard().setBool(uploadkeys::isUploading, false);
     UserDefaults::standard().synchronize();
-    center.post(notes::setStatus, {{QStringLiteral("text"), QStringLiteral("Successfully uploaded!")}});
+    const bool notKept = !record && VXCoreDataService::historyStore().isReadOnly();
+    center.post(notes::setStatus,
+                {{QStringLiteral("text"),
+                  notKept ? QStringLiteral("Successfully uploaded! The upload history is "
+                                           "read-only, so this upload was not kept in it.")
+                          : QStringLiteral("Successfully uploaded!")}});
     center.post(notes::uploadQueue);
     dispatch::main([] { NotificationCenter::defaultCenter().post(notes::reloadHistory); });
 }

@@ -72,7 +72,9 @@ QStringList searchPath() {
 
 const void* load(const char* name) {
     static std::mutex mutex;
-    static QHash<QString, Loaded*> loaded;
+    // Never destroyed, as the modules are never unloaded: its slots stay reachable to the end
+    // of the process (a leak checker at exit sees nothing lost).
+    static auto& loaded = *new QHash<QString, Loaded*>;
     Loaded* slot = nullptr;
     {
         std::lock_guard lock(mutex);

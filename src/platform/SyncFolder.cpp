@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sv {
@@ -160,10 +161,15 @@ Status SyncFolder::update(const Change& change) {
     // Whoever else holds the lock (another of the user's processes, or anyone the folder is
     // shared with) makes a change wait a while, never for ever.
     if (const int err = lockWithin(lockFile.fd, kLockWaitMs); err != 0)
-        return folderError(NotLocked,
-                           QStringLiteral("The sync folder cannot be locked for a change: %1")
-                               .arg(QString::fromLocal8Bit(std::strerror(err))),
-                           *root);
+        return folderError(
+            NotLocked,
+            err == EWOULDBLOCK
+                ? QStringLiteral("The sync folder cannot be locked for a change: another "
+                                 "Skyvessel or another program is changing it right now. "
+                                 "Please try again in a moment.")
+                : QStringLiteral("The sync folder cannot be locked for a change: %1")
+                      .arg(QString::fromLocal8Bit(std::strerror(err))),
+            *root);
     auto stored = readStore(*root);
     if (!stored)
         return stored.error();
@@ -184,6 +190,24 @@ bool SyncFolder::hasDocument(const QString& name) const {
     const auto root = folder();
     return root && isPlainName(name) &&
            outsidefile::isRegularFile(*root, kDocumentsFolderName + QLatin1Char('/') + name);
+}
+
+SyncFolder::DocumentKind SyncFolder::documentKind(const QString& name) const {
+    if (hasDocument(name))
+        return DocumentKind::Regular;
+    const auto root = folder();
+    if (!root || !isPlainName(name))
+        return DocumentKind::Missing;
+    struct stat st {};
+    const QByteArray documents = QFile::encodeName(*root + QLatin1Char('/') + kDocumentsFolderName);
+    if (::lstat(documents.constData(), &st) != 0)
+        return DocumentKind::Missing;
+    if (S_ISLNK(st.st_mode))
+        return DocumentKind::Link;
+    if (::lstat((documents + '/' + QFile::encodeName(name)).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? DocumentKind::Missing
+                                                   : DocumentKind::NotRegular;
+    return S_ISLNK(st.st_mode) ? DocumentKind::Link : DocumentKind::NotRegular;
 }
 
 Result<QByteArray> SyncFolder::readDocument(const QString& name, qint64 maxBytes) const {

@@ -76,6 +76,11 @@ public:
     // Documents, by plain file name (no folders).
     QString documentPath(const QString& name) const; // "" while not signed in
     bool hasDocument(const QString& name) const;
+    // What stands at a document's name: nothing, a regular file (hasDocument()), a symbolic
+    // link (the file itself or the document folder), or something else (a FIFO, a device, a
+    // folder). A document that is not a regular file is there, but is refused.
+    enum class DocumentKind { Missing, Regular, Link, NotRegular };
+    DocumentKind documentKind(const QString& name) const;
     Result<QByteArray> readDocument(const QString& name, qint64 maxBytes = kMaxDocumentBytes) const;
     Status writeDocument(const QString& name, const QByteArray& bytes);
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QUrl>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -237,13 +238,34 @@ void keepPrivate(const QByteArray& file) {
         if (fd < 0)
             continue;
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) != 0600 &&
-            ::fchmod(fd, 0600) != 0)
+        // Narrowed only: the group's and others' rights go, a file the user made read-only
+        // stays so.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            (info.st_mode & 07777) != (info.st_mode & 0600) && ::fchmod(fd, info.st_mode & 0600) != 0)
             SV_LOG_WARNING(
                 QStringLiteral("The permissions of %1 could not be narrowed: %2")
                     .arg(QString::fromUtf8(path), QString::fromLocal8Bit(strerror(errno))));
         ::close(fd);
     }
+}
+
+// Whether the file (when there is one) and its folder, where the journal's files are made, can
+// be written: a write probe before anything is written.
+bool canWrite(const QByteArray& file) {
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(QString::fromUtf8(file)).absolutePath());
+    const bool fileWritable = ::access(file.constData(), W_OK) == 0 || errno == ENOENT;
+    return fileWritable && ::access(folder.constData(), W_OK) == 0;
+}
+
+// A file that can only be read opens as a URI that says so. With no journal beside it, nothing
+// can change it while it is open (no one can write it), so SQLite then reads it without making
+// the journal's files it cannot write.
+QByteArray readOnlyName(const QByteArray& file) {
+    const QFileInfo journal(QString::fromUtf8(file + "-wal"));
+    const bool noJournal = !journal.exists() || journal.size() == 0;
+    return "file:" + QUrl::toPercentEncoding(QString::fromUtf8(file), "/") + "?mode=ro" +
+           (noJournal ? "&immutable=1" : "");
 }
 
 } // namespace
@@ -342,14 +364,20 @@ Result<QString> setAside(const QString& path) {
 
 } // namespace
 
-Status HistoryStore::openFile(sqlite3** opened) {
+Status HistoryStore::openFile(sqlite3** opened, bool* readOnly) {
     sqlite3* db = nullptr;
     const QByteArray file = QFileInfo(m_path).absoluteFilePath().toUtf8();
     keepPrivate(file);
-    const int rc =
-        sqlite3_open_v2(file.constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // A file that cannot be written is opened read-only, and said so, before anything tries to
+    // write to it.
+    *readOnly = !canWrite(file);
+    const QByteArray name = *readOnly ? readOnlyName(file) : file;
+    const int flags = *readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     Status status = rc == SQLITE_OK ? Status() : Status(sqliteError(db, QStringLiteral("open")));
+    if (status && sqlite3_db_readonly(db, "main") == 1)
+        *readOnly = true;
     if (status)
         status = sqliteExec(db, "PRAGMA foreign_keys = ON; PRAGMA busy_timeout = 5000");
     // Reads go through a memory map and a page cache that holds the common lists, instead of
@@ -373,7 +401,7 @@ Status HistoryStore::openFile(sqlite3** opened) {
     if (status)
         status = checkColumns(db);
     // Only a file found whole is switched to WAL: a damaged one is left exactly as it was.
-    if (status) {
+    if (status && !*readOnly) {
         SqliteStatement wal(db, "PRAGMA journal_mode = WAL");
         if (!wal.step())
             status = sqliteError(db, QStringLiteral("journal"));
@@ -397,7 +425,7 @@ void HistoryStore::openAhead() {
         return;
     m_ahead = std::async(std::launch::async, [this] {
         Opened opened;
-        opened.status = openFile(&opened.db);
+        opened.status = openFile(&opened.db, &opened.readOnly);
         return opened;
     });
 }
@@ -411,12 +439,14 @@ Status HistoryStore::initCoreData() {
                          QStringLiteral("The folder for the upload history could not be made."));
     sqlite3* db = nullptr;
     Status status;
+    bool readOnly = false;
     if (m_ahead.valid()) {
         const Opened opened = m_ahead.get();
         status = opened.status;
         db = opened.db;
+        readOnly = opened.readOnly;
     } else {
-        status = openFile(&db);
+        status = openFile(&db, &readOnly);
     }
     if (isDamage(status)) {
         // Nothing is written into a damaged file: it is kept as it is under another name, for
@@ -427,7 +457,11 @@ Status HistoryStore::initCoreData() {
         if (kept) {
             SV_LOG_WARNING(QStringLiteral("The damaged upload history was kept as %1").arg(*kept));
             m_setAside = *kept;
-            status = openFile(&db);
+            status = openFile(&db, &readOnly);
+            // What still reads of the damaged file goes into the new one.
+            if (status)
+                m_salvaged = history::salvage(
+                    db, *kept, readOnlyName(QFileInfo(*kept).absoluteFilePath().toUtf8()));
         } else {
             status = kept.error();
         }
@@ -438,9 +472,19 @@ Status HistoryStore::initCoreData() {
         return status;
     }
     m_db = db;
+    m_readOnly = readOnly;
     ++m_opened;
     SV_LOG_INFO(QStringLiteral("Using database at %1").arg(m_path));
+    if (m_readOnly)
+        SV_LOG_WARNING(QStringLiteral("The upload history %1 cannot be written: it is read, and "
+                                      "new records are not kept")
+                           .arg(m_path));
     return {};
+}
+
+QByteArray HistoryStore::readerName() const {
+    const QByteArray file = QFileInfo(m_path).absoluteFilePath().toUtf8();
+    return m_readOnly ? readOnlyName(file) : file;
 }
 
 bool HistoryStore::hasChanges() const {
@@ -1279,6 +1323,15 @@ Status HistoryStore::save() {
         const Error error = makeError(QStringLiteral("History"), 3,
                                       QStringLiteral("The upload history is not available."));
         SV_LOG_ERROR(QStringLiteral("Failed to save database: %1").arg(error.toString()));
+        return error;
+    }
+    if (m_readOnly) {
+        const Error error = makeError(
+            QStringLiteral("History"), SQLITE_READONLY,
+            QStringLiteral("The upload history %1 is read-only; the changes were not kept.")
+                .arg(m_path),
+            {{QStringLiteral("readOnly"), true}});
+        SV_LOG_WARNING(QStringLiteral("Failed to save database: %1").arg(error.toString()));
         return error;
     }
     // A record whose attributes changed is written whole: its payload is read first where a

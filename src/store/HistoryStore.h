@@ -11,6 +11,7 @@
 #include "platform/Dict.h"
 #include "platform/Error.h"
 #include "store/HistoryPredicate.h"
+#include "store/HistorySalvage.h"
 #include "store/RecordFingerprint.h"
 #include "store/Tag.h"
 #include "store/TagRule.h"
@@ -58,10 +59,12 @@ public:
 
     // Opens (creating or migrating) the file. A damaged file (its pages or records broken, or
     // no database at all) is never written to: it is renamed "<file>.damaged-<UTC time>" (its
-    // journal with it) and a new, empty history is made in its place; setAsideCopy() then
-    // names the copy. A file that cannot be opened otherwise (a newer version, the disk) is an
-    // error and is left in place; the store then stays closed: fetches give nothing and saving
-    // fails.
+    // journal with it) and a new history is made in its place, holding every record of the
+    // copy that still reads; setAsideCopy() then names the copy and salvaged() says how many
+    // records were carried over. A file that cannot be written (its permissions, its folder's,
+    // a read-only disk) is opened read-only: it reads as ever, saving fails, and isReadOnly()
+    // says so. A file that cannot be opened otherwise (a newer version, the disk) is an error
+    // and is left in place; the store then stays closed: fetches give nothing and saving fails.
     Status initCoreData();
     // Starts opening and checking the file on a thread of its own, for initCoreData() to take
     // (waiting for it if it has not finished): the check of a long history is then made while
@@ -69,6 +72,11 @@ public:
     void openAhead();
     // The damaged file's new name, when the last initCoreData() set one aside.
     QString setAsideCopy() const { return m_setAside; }
+    // What was carried over from that copy.
+    history::Salvaged salvaged() const { return m_salvaged; }
+    // The file is open but cannot be written: saving fails (an Error whose info has
+    // "readOnly": true), and nothing asks the user about it but the one alert at start.
+    bool isReadOnly() const { return m_db && m_readOnly; }
     bool isOpen() const { return m_db != nullptr; }
     // Writes the journal back into the file and closes it (the destructor does it too); changes
     // not saved are dropped. initCoreData() opens it again.
@@ -325,12 +333,16 @@ private:
     enum class Payload { Read, Later };
 
     void assertMainThread() const;
-    // Opens, checks and prepares the file at m_path; *opened is set when it succeeds.
-    Status openFile(sqlite3** opened);
+    // Opens, checks and prepares the file at m_path; *opened is set when it succeeds, and
+    // *readOnly when the file can only be read.
+    Status openFile(sqlite3** opened, bool* readOnly);
+    // The name the file's readers on other threads open (a read-only store's with its flags).
+    QByteArray readerName() const;
     // What openFile() found on the thread of openAhead().
     struct Opened {
         Status status;
         sqlite3* db = nullptr;
+        bool readOnly = false;
     };
     QList<UploadPtr> fetchUploads(const char* sql, const QString& argument, Payload payload);
     std::optional<QList<UploadPtr>> fetchUploads(const QByteArray& tail,
@@ -387,6 +399,8 @@ private:
     std::unique_ptr<dispatch::SerialQueue> m_linkReads;    // startTaggedRows
     std::shared_ptr<std::atomic<bool>> m_writingBack;      // one queued or running
     QString m_setAside;
+    history::Salvaged m_salvaged;
+    bool m_readOnly = false;
     quint64 m_opened = 0;    // initCoreData and close, for changeStamp
     quint64 m_deletions = 0; // deleteUpload, for changeStamp
 };

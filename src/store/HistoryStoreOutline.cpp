@@ -125,7 +125,9 @@ bool HistoryStore::fetchOutlineValuesLater(const HistoryFetchRequest& request, O
 sqlite3* HistoryStore::openReader(const QByteArray& file, Error& error) {
     sqlite3* db = nullptr;
     // The file as the last save left it: the journal's readers see every commit made so far.
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+    // A read-only store's name is a URI that says how it opens.
+    const int mode = file.startsWith("file:") ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(file.constData(), &db, mode | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         error = makeError(QStringLiteral("History"), 3,
                           QString::fromUtf8(db ? sqlite3_errmsg(db) : "no memory"));
@@ -144,7 +146,7 @@ sqlite3* HistoryStore::openReader(const QByteArray& file, Error& error) {
 void HistoryStore::readOnOwnConnection(OwnConnectionRead read) {
     if (!m_outlineReads)
         m_outlineReads = std::make_unique<dispatch::SerialQueue>(QStringLiteral("History outline"));
-    const QByteArray file = QFileInfo(m_path).absoluteFilePath().toUtf8();
+    const QByteArray file = readerName();
     m_outlineReads->async([file, read = std::move(read)]() mutable {
         Error error;
         sqlite3* db = openReader(file, error);

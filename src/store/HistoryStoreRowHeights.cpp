@@ -80,7 +80,7 @@ std::shared_ptr<HistoryStore::LinksRead> HistoryStore::startTaggedRows() {
     read->stamp = changeStamp();
     if (!m_linkReads)
         m_linkReads = std::make_unique<dispatch::SerialQueue>(QStringLiteral("History links"));
-    const QByteArray file = QFileInfo(m_path).absoluteFilePath().toUtf8();
+    const QByteArray file = readerName();
     m_linkReads->async([file, read] {
         Error error;
         std::optional<std::vector<qint64>> linked;

@@ -12,8 +12,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace sv;
 
@@ -211,15 +213,28 @@ TEST_F(LandingPageSyncTest, ALoadSaysWhatIsMissingAndChangesNothing) {
         std::optional<QByteArray> page;
         QString title;
         QString text;
+        std::function<bool(const QString& path)> make = {}; // in place of the page
     };
+    const QString refusedHint = QStringLiteral(
+        "Synchronize the custom landing page to the sync folder again from the computer that "
+        "made it.");
     const Case cases[] = {
         {"never pushed", false, QByteArray("<p>x</p>"),
          "No custom landing page has been synchronized.", ""},
         {"no page", true, std::nullopt,
-         "The custom landing page file could not be read form the sync folder.",
+         "The custom landing page file could not be read from the sync folder.",
          "Have you synchronized it to the sync folder before? If so, please try again."},
         {"no UTF-8", true, QByteArray("<p>\xff\xfe</p>"),
-         "The custom landing page file could not be read form the sync folder. Please try again.", ""},
+         "The custom landing page file could not be read from the sync folder. Please try again.", ""},
+        {"a FIFO", true, std::nullopt,
+         "The custom landing page file in the sync folder is not a regular file, so it was not "
+         "read.",
+         refusedHint,
+         [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"a link", true, std::nullopt,
+         "The custom landing page file in the sync folder is a symbolic link, so it was not read.",
+         refusedHint,
+         [](const QString& path) { return QFile::link(preview(5), path); }},
     };
     mine(5, QStringLiteral("<p>mine</p>"), "MINE", QStringLiteral("Mine"));
     const QByteArray myDesign = design(5);
@@ -228,6 +243,8 @@ TEST_F(LandingPageSyncTest, ALoadSaysWhatIsMissingAndChangesNothing) {
         QFile::remove(document("customLandingPageSync5.html"));
         if (c.page)
             test::writeFile(document("customLandingPageSync5.html"), *c.page);
+        if (c.make)
+            ASSERT_TRUE(c.make(document("customLandingPageSync5.html"))) << c.name;
         if (c.time) {
             ASSERT_TRUE(SyncFolder::shared().update([&](Dict& values) -> Status {
                 values.insert("sv_sync_lp_ts5", m_pushed);

@@ -159,6 +159,7 @@ TEST(SyncFolderInput, FifosDevicesAndLinksAreRefusedAndTheApplicationStaysRespon
     const QString design = sync + "/Documents/customLandingPageSync.html";
     QFile::remove(design);
     ASSERT_EQ(::mkfifo(QFile::encodeName(design).constData(), 0600), 0);
+    const qsizetype beforeLoad = RunningApp::alerts().size();
     const ProcessRun loading =
         app.run(programPath("skyvessel"), {"--show", "settings:VC_Sync:loadLp"});
     EXPECT_EQ(loading.exitCode, 0) << loading.err.toStdString();
@@ -170,6 +171,14 @@ TEST(SyncFolderInput, FifosDevicesAndLinksAreRefusedAndTheApplicationStaysRespon
     EXPECT_TRUE(waitUntil(
         [&] { return logText().contains(design + " is not read: it is no regular file"); }, 10000))
         << logText().right(3000).toStdString();
+    // The user hears what is in the folder's way, not that the design was never synchronized.
+    EXPECT_TRUE(waitUntil(
+        [&] { return !alertsSince(beforeLoad, "syncLandingPageRefused").isEmpty(); }, 10000));
+    const QList<QJsonObject> refusedLoad = alertsSince(beforeLoad, "syncLandingPageRefused");
+    ASSERT_EQ(refusedLoad.size(), 1);
+    EXPECT_TRUE(refusedLoad.first().value("title").toString().contains("is not a regular file"))
+        << refusedLoad.first().value("title").toString().toStdString();
+    EXPECT_TRUE(alertsSince(beforeLoad, "syncLandingPageMissing").isEmpty());
     EXPECT_GE(answerTime(app), 0);
 }
 
@@ -236,6 +245,10 @@ TEST(SyncFolderInput, PushesEndInTheirRefusalWhileTheApplicationStaysResponsive)
     const QList<QJsonObject> told = alertsSince(from, refused);
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().value("text").toString().contains("cannot be locked"))
+        << told.first().value("text").toString().toStdString();
+    EXPECT_TRUE(told.first().value("text").toString().contains("try again"))
+        << told.first().value("text").toString().toStdString();
+    EXPECT_FALSE(told.first().value("text").toString().contains("Resource temporarily unavailable"))
         << told.first().value("text").toString().toStdString();
     EXPECT_FALSE(QFile::exists(kv));
 

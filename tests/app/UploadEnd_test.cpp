@@ -3,6 +3,8 @@
 // deletion; the end notifications come in their order, and a history that cannot be written
 // costs the user nothing but an alert.
 
+#include "ReadOnlyFile.h"
+#include "app/AppStartup.h"
 #include "app/VXAppController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -198,6 +200,47 @@ TEST_F(UploadEnd, AHistoryThatCannotBeWrittenCostsOnlyAnAlert) {
     EXPECT_EQ(ends, QStringList{QStringLiteral("done")});
     ActivityLog::sharedInstance().waitForPendingEvents();
     EXPECT_TRUE(ActivityLog::sharedInstance().getCurrentEventsFromPlist().isEmpty());
+}
+
+// A history that cannot be written is told once, naming the file; the uploads after it succeed,
+// each saying in its result that it was not kept, with no alert of their own.
+TEST_F(UploadEnd, AReadOnlyHistoryIsToldOnceAndItsUploadsSayTheyWereNotKept) {
+    const QString path = HistoryStore::storeUrl();
+    {
+        HistoryStore earlier(path);
+        ASSERT_TRUE(earlier.initCoreData());
+        earlier.newUpload()->identifier = QStringLiteral("earlier");
+        ASSERT_TRUE(earlier.save());
+    }
+    const QByteArray before = test::readFile(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(test::makeReadOnly(path, folder, true));
+    struct Unlock {
+        QString path, folder;
+        ~Unlock() { test::makeReadOnly(path, folder, false); }
+    } unlock{path, folder};
+
+    AppStartup::announceReadOnlyHistory();
+    QStringList statuses;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        notes::setStatus, [&statuses](const Notification& n) {
+            statuses << n.userInfo.value(QStringLiteral("text")).toString();
+        });
+    for (const char* name : {"one.txt", "two.txt", "three.txt"})
+        start(file(QString::fromLatin1(name)), m_connection);
+    finish(3);
+    NotificationCenter::defaultCenter().removeObserver(token);
+
+    for (const UploadResult& result : m_results)
+        EXPECT_TRUE(result.success);
+    EXPECT_TRUE(QFileInfo::exists(m_out + QStringLiteral("/three.txt")));
+    EXPECT_EQ(m_alerts->ids, QStringList{QStringLiteral("history.readOnly")});
+    ASSERT_FALSE(m_alerts->texts.isEmpty());
+    EXPECT_TRUE(m_alerts->texts.first().contains(path)) << m_alerts->texts.first().toStdString();
+    EXPECT_EQ(statuses.filter(QStringLiteral("was not kept")).size(), 3) << statuses.join('|').toStdString();
+    EXPECT_NE(VXCoreDataService::historyStore().uploadById(QStringLiteral("earlier")), nullptr)
+        << "the history still reads";
+    EXPECT_EQ(test::readFile(path), before);
 }
 
 TEST_F(UploadEnd, APayloadWithoutIdentifierIsStillRecordedAfterTheAlert) {

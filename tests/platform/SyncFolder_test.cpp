@@ -12,6 +12,7 @@
 #include <QFile>
 #include <fcntl.h>
 #include <functional>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -199,6 +200,11 @@ TEST_F(SyncFolderTest, AChangeWaitsForALockThatAnotherHoldsOnlyAWhile) {
     });
     ASSERT_FALSE(locked);
     EXPECT_EQ(locked.error().code, SyncFolder::NotLocked);
+    // Said as a sentence the user can act on, not as the system's error text.
+    EXPECT_TRUE(locked.error().message.contains(QLatin1String("try again in a moment")))
+        << locked.error().message.toStdString();
+    EXPECT_FALSE(locked.error().message.contains(QString::fromLocal8Bit(std::strerror(EWOULDBLOCK))))
+        << locked.error().message.toStdString();
     EXPECT_GE(waited.elapsed(), SyncFolder::kLockWaitMs);
     EXPECT_FALSE(changed);
     EXPECT_EQ(test::readFile(store()), before);

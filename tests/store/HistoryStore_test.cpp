@@ -417,7 +417,12 @@ TEST(HistoryStoreFileTest, ADamagedFileIsSetAsideAsItIsAndANewHistoryStarts) {
         EXPECT_TRUE(kept.startsWith(path + QStringLiteral(".damaged-"))) << kept.toStdString();
         EXPECT_EQ(test::readFile(kept), original) << "the damaged file is kept byte for byte";
         EXPECT_TRUE(store.isOpen());
-        EXPECT_TRUE(store.historyFetchRequest().isEmpty());
+        // What still reads of the broken file is carried into the new one; nothing of garbage.
+        const qsizetype carried = store.historyFetchRequest().size();
+        if (path.contains(QStringLiteral("garbage")))
+            EXPECT_EQ(carried, 0);
+        else
+            EXPECT_TRUE(carried > 300 && carried < 400) << carried;
         auto u = store.newUpload();
         u->identifier = QStringLiteral("fresh");
         EXPECT_TRUE(store.save());

@@ -9,6 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <utility>
+#include <vector>
 
 using namespace sv;
 using namespace sv::test;
@@ -76,6 +79,56 @@ TEST(SvtoolHistory, EmptyAndDamagedHistoriesFailCleanly) {
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(readFile(store.dir().filePath(kept.first())), garbage);
     EXPECT_NE(readFile(path), garbage);
+}
+
+// The page in the middle of the uploads' table, and how many records it holds.
+std::pair<qint64, qint64> middleLeaf(const QString& path) {
+    sqlite3* db = nullptr;
+    std::vector<std::pair<qint64, qint64>> leaves;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT pageno, ncell FROM dbstat WHERE name = 'Upload' AND "
+                               "pagetype = 'leaf' ORDER BY path",
+                               -1, &query, nullptr) == SQLITE_OK)
+            while (sqlite3_step(query) == SQLITE_ROW)
+                leaves.emplace_back(sqlite3_column_int64(query, 0), sqlite3_column_int64(query, 1));
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return leaves.empty() ? std::pair<qint64, qint64>{0, 0} : leaves.at(leaves.size() / 2);
+}
+
+// One damaged page of a long history costs the records on that page only: opening the history
+// carries the rest into the new one.
+TEST(SvtoolHistory, ADamagedPageCostsOnlyTheRecordsOnIt) {
+    ToolRun generated = svtool({"history", "generate", "--rows", "3000", "--seed", "1"});
+    ASSERT_EQ(generated.exitCode, 0) << generated.err.constData();
+    const QString path = HistoryStore::storeUrl();
+    const auto [page, onPage] = middleLeaf(path);
+    ASSERT_GT(page, 1);
+    ASSERT_GT(onPage, 0);
+    QByteArray bytes = readFile(path);
+    quint32 x = 88172645u;
+    for (qsizetype i = (page - 1) * 4096; i < page * 4096; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        bytes[i] = char(x);
+    }
+    writeFile(path, bytes);
+
+    const ToolRun list = svtool({"history", "list", "--json"});
+    ASSERT_EQ(list.exitCode, 0) << list.err.constData();
+    const qsizetype rows = QJsonDocument::fromJson(list.out).array().size();
+    EXPECT_EQ(rows, 3000 - onPage);
+    EXPECT_GE(rows, 2990);
+    const QFileInfo store(path);
+    const QStringList kept =
+        store.dir().entryList({store.fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFile(store.dir().filePath(kept.first())), bytes);
 }
 
 } // namespace

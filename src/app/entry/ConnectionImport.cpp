@@ -154,6 +154,11 @@ QString ConnectionImport::notImportedText() {
         "contact the support if the problem persists.");
 }
 
+QString ConnectionImport::notAConnectionFileText() {
+    return QStringLiteral("The connection could not be imported: the file is not a Skyvessel "
+                          "connection file.");
+}
+
 QString ConnectionImport::olderVersionText() {
     return QStringLiteral(
         "This connection has been exported with an older version of Skyvessel and is not "
@@ -170,16 +175,21 @@ Result<Dict> ConnectionImport::readFile(const QString& path, const QString& pass
         else
             SV_LOG_ERROR(QStringLiteral("Exception while importing connection: %1")
                              .arg(payload.error().message));
-        return makeError(exportfile::kErrorDomain, payload.error().code, notImportedText(),
+        // Only a file that did not decrypt may hold the wrong passphrase; one that cannot be
+        // read (no regular file, too large) or that decrypted to something else is no export.
+        const QString text = payload.error().code == exportfile::Undecryptable ? notImportedText()
+                                                                               : notAConnectionFileText();
+        return makeError(exportfile::kErrorDomain, payload.error().code, text,
                          {{QStringLiteral("detail"), payload.error().message}});
     }
     if (payload->isEmpty())
-        return makeError(exportfile::kErrorDomain, exportfile::Unarchivable, notImportedText());
+        return makeError(exportfile::kErrorDomain, exportfile::Unarchivable, notAConnectionFileText());
     if (dict::getInt(*payload, QStringLiteral("version")) < 2)
         return makeError(exportfile::kErrorDomain, 10, olderVersionText());
     if (Status usable = check(*payload); !usable) {
         SV_LOG_ERROR(QStringLiteral("Unable to import connection: %1").arg(usable.error().message));
-        return makeError(exportfile::kErrorDomain, exportfile::Unarchivable, notImportedText(),
+        return makeError(exportfile::kErrorDomain, exportfile::Unarchivable,
+                         notAConnectionFileText(),
                          {{QStringLiteral("detail"), usable.error().message}});
     }
     return *payload;

@@ -32,6 +32,8 @@ public:
 
     // What the user is told.
     static QString notImportedText();
+    // A file that is no connection export (no regular file, or something else inside).
+    static QString notAConnectionFileText();
     static QString olderVersionText();
 
     static constexpr qint64 kMaximumFileBytes = 1024 * 1024;

@@ -55,6 +55,11 @@ QString PreferencesImport::notImportedText() {
         "contact the support if the problem persists.");
 }
 
+QString PreferencesImport::notAPreferencesFileText() {
+    return QStringLiteral("The preferences could not be imported: the file is not a Skyvessel "
+                          "preferences file.");
+}
+
 QString PreferencesImport::olderVersionText() {
     return QStringLiteral(
         "This preferences file has been exported with an older version of Skyvessel and is "
@@ -74,11 +79,15 @@ Result<Dict> PreferencesImport::readFile(const QString& path, const QString& pas
         else
             SV_LOG_ERROR(QStringLiteral("Exception while importing preferences: %1")
                              .arg(payload.error().message));
-        return makeError(exportfile::kErrorDomain, payload.error().code, notImportedText(),
+        // Only a file that did not decrypt may hold the wrong passphrase; one that cannot be
+        // read (no regular file, too large) or that decrypted to something else is no export.
+        const QString text = payload.error().code == exportfile::Undecryptable ? notImportedText()
+                                                                               : notAPreferencesFileText();
+        return makeError(exportfile::kErrorDomain, payload.error().code, text,
                          {{QStringLiteral("detail"), payload.error().message}});
     }
     if (payload->isEmpty())
-        return makeError(exportfile::kErrorDomain, exportfile::Unarchivable, notImportedText());
+        return makeError(exportfile::kErrorDomain, exportfile::Unarchivable, notAPreferencesFileText());
     if (dict::getInt(*payload, QStringLiteral("version")) <= 0)
         return makeError(exportfile::kErrorDomain, 10, olderVersionText());
     const QVariant data = payload->value(QStringLiteral("data"));

@@ -28,6 +28,8 @@ public:
     PreferencesImport() = delete;
 
     static QString notImportedText();
+    // A file that is no preferences export (no regular file, or something else inside).
+    static QString notAPreferencesFileText();
     static QString olderVersionText();
     static QString successText();
 

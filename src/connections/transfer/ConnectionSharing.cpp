@@ -204,14 +204,19 @@ void ConnectionSharing::importFromSyncFolder(std::function<void(const QString& p
         const QString path = self->filePath(id);
         // Only a regular file of the folder's own is imported: no link to another file of the
         // user, no FIFO that would hold the import (the import reads regular files only, too).
-        const bool present = !path.isEmpty() && self->m_folder.hasDocument(documentName(id));
-        wizardhooks::schedule(500, [self, path, present, import] {
-            if (present)
+        const SyncFolder::DocumentKind kind = path.isEmpty()
+                                                  ? SyncFolder::DocumentKind::Missing
+                                                  : self->m_folder.documentKind(documentName(id));
+        wizardhooks::schedule(500, [self, path, kind, import] {
+            if (kind == SyncFolder::DocumentKind::Regular)
                 import(path);
             else
                 tell(QStringLiteral("connections.share.unreadable"),
-                     transfertexts::sharedUnreadable(), {}, {transfertexts::closeButton()},
-                     self->m_window);
+                     kind == SyncFolder::DocumentKind::Link ? transfertexts::sharedIsLink()
+                     : kind == SyncFolder::DocumentKind::NotRegular
+                         ? transfertexts::sharedNotRegular()
+                         : transfertexts::sharedUnreadable(),
+                     {}, {transfertexts::closeButton()}, self->m_window);
         });
     });
 }

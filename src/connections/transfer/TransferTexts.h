@@ -166,5 +166,14 @@ inline QString sharedUnreadable() {
     return QStringLiteral("The connection could not be read from the sync folder. Please try "
                           "again.");
 }
+// The shared file is in the sync folder but is refused: a symbolic link, or no regular file.
+inline QString sharedIsLink() {
+    return QStringLiteral("The shared connection in the sync folder is a symbolic link, so it "
+                          "was not imported. Share it again from the computer it comes from.");
+}
+inline QString sharedNotRegular() {
+    return QStringLiteral("The shared connection in the sync folder is not a regular file, so "
+                          "it was not imported. Share it again from the computer it comes from.");
+}
 
 } // namespace sv::transfertexts

@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <QUuid>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -618,7 +619,35 @@ TEST_F(ConnectionExport, TheSidebarListsSharedConnectionsAndHandsTheChosenFileOn
     sharing.importFromSyncFolder(importer);
     ASSERT_TRUE(test::waitUntil([&] { return alerts->ids.size() == 2; }));
     EXPECT_EQ(alerts->ids.last(), "connections.share.unreadable");
+    EXPECT_EQ(alerts->titles.last(), transfertexts::sharedUnreadable());
     EXPECT_TRUE(imported.isEmpty());
+
+    // A listed entry whose file is there but is refused says what it is.
+    const QString path = sharing.filePath(entries.at(0).id);
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        const char* says;
+    } refused[] = {
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         "is not a regular file"},
+        {"a link", [&] { return QFile::link(sharing.filePath(entries.at(1).id), path); },
+         "is a symbolic link"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        ASSERT_TRUE(c.make());
+        alerts->ids.clear();
+        alerts->titles.clear();
+        alerts->choiceAnswers = {0};
+        sharing.importFromSyncFolder(importer);
+        ASSERT_TRUE(test::waitUntil([&] { return alerts->ids.size() == 2; }));
+        EXPECT_EQ(alerts->ids.last(), "connections.share.unreadable");
+        EXPECT_TRUE(alerts->titles.last().contains(QLatin1String(c.says)))
+            << alerts->titles.last().toStdString();
+        EXPECT_TRUE(imported.isEmpty());
+    }
     ASSERT_TRUE(SyncFolder::shared().setFolder(QString()));
 }
 

@@ -275,7 +275,7 @@ TEST_F(Imports, CraftedConnectionFilesAreRefusedAndChangeNothing) {
         SCOPED_TRACE(c.name);
         auto r = ConnectionImport::importFile(c.path, kPass, *m_keyring);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().message, ConnectionImport::notImportedText());
+        EXPECT_EQ(r.error().message, ConnectionImport::notAConnectionFileText());
         EXPECT_EQ(test::readFile(d.filePath()), settings);
     }
     EXPECT_TRUE(VXCoreDataService::sharedInstance().getConnections().isEmpty());
@@ -285,7 +285,7 @@ TEST_F(Imports, CraftedConnectionFilesAreRefusedAndChangeNothing) {
     settle();
     EXPECT_EQ(m_scripted->ids(), QStringList{"import.connection.failed"});
     ASSERT_FALSE(m_scripted->shown.isEmpty());
-    EXPECT_EQ(m_scripted->shown.first().title, ConnectionImport::notImportedText());
+    EXPECT_EQ(m_scripted->shown.first().title, ConnectionImport::notAConnectionFileText());
     EXPECT_TRUE(ConnectionImport::importFile(test::writeExport("ok.svconn", good, kPass), kPass,
                                              *m_keyring));
 }
@@ -304,7 +304,9 @@ TEST_F(Imports, UnusableFilesAreRefusedWithTheirReason) {
         QString passphrase;
         QString text;
     };
+    // Only what did not decrypt may be a wrong passphrase; the rest is no connection export.
     const QString notImported = ConnectionImport::notImportedText();
+    const QString notAnExport = ConnectionImport::notAConnectionFileText();
     QFile::remove(test::home() + "/files/none.svconn");
     const QString fifo = test::home() + "/files/fifo.svconn";
     QFile::remove(fifo);
@@ -314,16 +316,16 @@ TEST_F(Imports, UnusableFilesAreRefusedWithTheirReason) {
         {"wrong passphrase", test::writeExport("a.svconn", good, kPass), "wrong", notImported},
         {"version 1", test::writeExport("b.svconn", old, kPass), kPass,
          ConnectionImport::olderVersionText()},
-        {"an array inside", test::writeExport("c.svconn", withList, kPass), kPass, notImported},
-        {"a data value inside", test::writeExport("d.svconn", withData, kPass), kPass, notImported},
-        {"an empty dictionary", test::writeExport("e.svconn", {}, kPass), kPass, notImported},
+        {"an array inside", test::writeExport("c.svconn", withList, kPass), kPass, notAnExport},
+        {"a data value inside", test::writeExport("d.svconn", withData, kPass), kPass, notAnExport},
+        {"an empty dictionary", test::writeExport("e.svconn", {}, kPass), kPass, notAnExport},
         {"not hexadecimal inside",
          test::writeFile("files/f.svconn", *PassphraseEnvelope::encrypt("zz", kPass)), kPass,
          notImported},
-        {"a missing file", test::home() + "/files/none.svconn", kPass, notImported},
+        {"a missing file", test::home() + "/files/none.svconn", kPass, notAnExport},
         // What never ends or never opens (a sync folder's file can be anything) fails at once.
-        {"a FIFO", fifo, kPass, notImported},
-        {"a device", QStringLiteral("/dev/zero"), kPass, notImported},
+        {"a FIFO", fifo, kPass, notAnExport},
+        {"a device", QStringLiteral("/dev/zero"), kPass, notAnExport},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -474,7 +476,7 @@ TEST_F(Imports, PreferencesWriteOnlyTravellingSettingsOfTheirKind) {
          PreferencesImport::olderVersionText()},
         {"an array value",
          {{"version", 1}, {"data", Dict{{"zone", QVariantList{1}}}}},
-         PreferencesImport::notImportedText()},
+         PreferencesImport::notAPreferencesFileText()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
