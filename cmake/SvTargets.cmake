@@ -36,6 +36,9 @@ endfunction()
 # must be resolved there (it cannot reach into the program but through the host's logger).
 # USED_BY names the libraries whose code loads it, so that whatever links them builds it too.
 set(SV_MODULE_DIR ${PROJECT_BINARY_DIR}/modules)
+# `programs`: what a user runs (skyvessel, sv, svtool) and every module, without the tests;
+# scripts/run and scripts/install build it.
+add_custom_target(programs)
 function(sv_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK;USED_BY" ${ARGN})
   set(target sv_module_${name})
@@ -52,6 +55,7 @@ function(sv_module name)
   foreach(user ${ARG_USED_BY})
     add_dependencies(${user} ${target})
   endforeach()
+  add_dependencies(programs ${target})
 endfunction()
 
 # The tests' own code (test programs, fakes, peers, support) is compiled without optimisation: it

@@ -25,9 +25,11 @@ namespace sv {
 
 void VXSSHUpload::showNoConnectionAlert() {
     // The caller hears failure at once; the alert only offers the settings.
+    const Alert alert = uploadalerts::noConnection();
+    noteFailureReason(failureReason(alert.title, alert.text));
     reportFailureToCaller();
     auto environment = UploadEnvironment::shared();
-    AlertService::shared()->show(uploadalerts::noConnection(), [environment](const AlertResponse& r) {
+    AlertService::shared()->show(alert, [environment](const AlertResponse& r) {
         if (r.buttonIndex == 1)
             environment->openConnectionSettings();
     });
@@ -36,6 +38,7 @@ void VXSSHUpload::showNoConnectionAlert() {
 void VXSSHUpload::chooserSelected(const Prep& first, const ConnectionChooserSelection& choice) {
     if (choice.connectionKey.isEmpty()) {
         // Dismissed: the chooser posted `uploadQueue`; the caller hears that nothing was uploaded.
+        noteFailureReason(QStringLiteral("No connection was chosen."));
         reportFailureToCaller();
         return;
     }

@@ -215,6 +215,7 @@ void UploadCompletion::fail(std::shared_ptr<VXSSHUpload> upload, const QString& 
     alert.style = AlertStyle::Warning;
     AlertService::shared()->show(alert);
     SV_LOG_INFO(QStringLiteral("error: %1").arg(text));
+    upload->noteFailureReason(VXSSHUpload::failureReason(title, text));
     upload->reportFailure(QString());
     dispatch::mainOrNow([] {
         UserDefaults::standard().setBool(uploadkeys::isUploading, false);

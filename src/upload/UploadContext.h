@@ -13,6 +13,8 @@ namespace sv {
 
 using UploadCompletionHandler = std::function<void(bool success, const QString& link)>;
 using UploadCallback = std::function<void(const QString& file, const QString& link)>;
+// Why an upload failed, as the user was told (empty when no reason is known).
+using UploadFailureCallback = std::function<void(const QString& reason)>;
 
 struct UploadFlags {
     bool isImage = false;

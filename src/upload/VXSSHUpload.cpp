@@ -175,10 +175,43 @@ void VXSSHUpload::reportToCaller(bool success, const QString& link) {
         SV_LOG_WARNING(QStringLiteral("An upload reported its result a second time; ignored"));
         return;
     }
+    if (!success && completion) {
+        failureReport(completion)();
+        return;
+    }
     if (completion)
         completion(success, link);
     if (success && m_uploadCallback)
         m_uploadCallback(uploadPath(), link);
+}
+
+void VXSSHUpload::noteFailureReason(const QString& reason) {
+    std::lock_guard lock(m_mutex);
+    if (m_failureReason.isEmpty())
+        m_failureReason = reason.trimmed();
+}
+
+QString VXSSHUpload::failureReason(const QString& title, const QString& text) {
+    const QString head = title.trimmed(), tail = text.trimmed();
+    if (head.isEmpty() || tail.isEmpty())
+        return head.isEmpty() ? tail : head;
+    const QChar last = head.back();
+    const bool sentence = last == QLatin1Char('.') || last == QLatin1Char('!') ||
+                          last == QLatin1Char('?') || last == QLatin1Char(':');
+    return head + (sentence ? QStringLiteral(" ") : QStringLiteral(": ")) + tail;
+}
+
+std::function<void()> VXSSHUpload::failureReport(UploadCompletionHandler completion) const {
+    QString reason;
+    {
+        std::lock_guard lock(m_mutex);
+        reason = m_failureReason;
+    }
+    return [completion = std::move(completion), callback = m_failureCallback, reason] {
+        if (callback)
+            callback(reason);
+        completion(false, QString());
+    };
 }
 
 void VXSSHUpload::reportSuccess(const QString& link) {
@@ -198,8 +231,10 @@ void VXSSHUpload::reportSuccess(const QString& link) {
 }
 
 void VXSSHUpload::reportFailure(const QString& message) {
-    if (!message.isEmpty())
+    if (!message.isEmpty()) {
         SV_LOG_ERROR(QStringLiteral("Upload failed: %1").arg(message));
+        noteFailureReason(message);
+    }
     m_abortUpload = true;
     cleanup();
 }
@@ -211,7 +246,7 @@ void VXSSHUpload::reportFailureToCaller() {
         completion = m_uploadCompletionHandler;
     }
     if (completion && !m_reported.exchange(true))
-        dispatch::mainOrNow([completion] { completion(false, QString()); });
+        dispatch::mainOrNow(failureReport(completion));
     removeShareFolder();
 }
 
@@ -238,7 +273,7 @@ void VXSSHUpload::cleanup() {
 
     // 1. Exactly one report per upload; the folder road hands the callback to the archive.
     if (!handOver && !deferReport && !m_succeeded && completion && !m_reported.exchange(true)) {
-        dispatch::mainOrNow([completion] { completion(false, QString()); });
+        dispatch::mainOrNow(failureReport(completion));
     }
 
     SV_LOG_INFO(QStringLiteral("Cleanup after %1").arg(tempFile));

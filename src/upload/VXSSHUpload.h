@@ -66,6 +66,11 @@ public:
     bool notePercent(qint64 percent) { return m_lastPercent.exchange(percent) != percent; }
     // Tells the caller the result, once (main thread); later calls are ignored and logged.
     void reportToCaller(bool success, const QString& link);
+    // Notes why the upload failed, as the user is told it (the first reason noted stands); the
+    // failure callback hears it just before the completion handler hears of the failure.
+    void noteFailureReason(const QString& reason);
+    // An alert's title and text as one reason.
+    static QString failureReason(const QString& title, const QString& text);
 
     // Per-upload overrides and caller marks.
     void setForceLandingPage(std::optional<bool> v) { m_forceLandingPage = v; }
@@ -93,6 +98,8 @@ public:
     qint64 numberOfUploads() const { return m_numberOfUploads; }
     void setUploadCallback(UploadCallback cb) { m_uploadCallback = std::move(cb); }
     const UploadCallback& uploadCallback() const { return m_uploadCallback; }
+    // Set before the upload starts.
+    void setFailureCallback(UploadFailureCallback cb) { m_failureCallback = std::move(cb); }
     void setPreviewFilePath(const QString& p) { m_previewFilePath = p; }
     QString previewFilePath() const { return m_previewFilePath; }
     // The folder holding the file handed over for this upload alone (a share of the local
@@ -141,6 +148,8 @@ private:
     void startArchive(const Prep& p);
     // Reports failure to the caller now, unless a result was reported already.
     void reportFailureToCaller();
+    // What tells `completion` of the failure: the failure callback first, with the reason.
+    std::function<void()> failureReport(UploadCompletionHandler completion) const;
     // The end of the share folder (see setShareFolder).
     void removeShareFolder();
 
@@ -169,6 +178,8 @@ private:
     bool m_omitDeletionNotification = false;
     qint64 m_numberOfUploads = 1;
     UploadCallback m_uploadCallback;
+    UploadFailureCallback m_failureCallback;
+    QString m_failureReason; // guarded by m_mutex
     QString m_previewFilePath;
     QString m_shareFolder;
     QString m_deletionFilename;

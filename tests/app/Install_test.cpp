@@ -7,6 +7,7 @@
 #include "support/ProcessRun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
@@ -43,9 +44,11 @@ private:
 TEST(Install, PutsTheProgramEntryAndIconInPlaceForTheUser) {
     const QString prefix = test::makeFolder(QStringLiteral("prefix"));
     const QString data = test::makeFolder(QStringLiteral("data"));
+    const QString config = test::makeFolder(QStringLiteral("config"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PREFIX"), prefix);
     env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     env.insert(QStringLiteral("SV_BUILD_DIR"), test::binaryDir());
     const auto run = test::runProcess(test::sourceDir() + QStringLiteral("/scripts/install"),
                                       {QStringLiteral("--no-build")}, {}, false, env);
@@ -155,16 +158,45 @@ TEST(Install, PutsTheProgramEntryAndIconInPlaceForTheUser) {
         EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/man/man1/") + page))
             << page.toStdString();
 
+    // The entry of "Start Skyvessel at login" goes with the program.
+    const QString autostart = config + QStringLiteral("/autostart/net.lumeno.Skyvessel.desktop");
+    QDir().mkpath(config + QStringLiteral("/autostart"));
+    QFile entryFile(autostart);
+    ASSERT_TRUE(entryFile.open(QIODevice::WriteOnly));
+    entryFile.write("[Desktop Entry]\nType=Application\nName=Skyvessel\nExec=" + program.toUtf8() +
+                    "\n");
+    entryFile.close();
     // --uninstall takes all of it away again.
     const auto removed = test::runProcess(test::sourceDir() + QStringLiteral("/scripts/install"),
                                           {QStringLiteral("--uninstall")}, {}, false, env);
     ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
     for (const QString& left :
-         {program, prefix + QStringLiteral("/bin/sv"), prefix + QStringLiteral("/bin/svtool"),
+         {program, autostart, prefix + QStringLiteral("/bin/sv"), prefix + QStringLiteral("/bin/svtool"),
           prefix + QStringLiteral("/lib/skyvessel"), entry, data + QStringLiteral("/man/man1/sv.1"),
           data + QStringLiteral("/icons/hicolor/scalable/apps/skyvessel.svg"),
           data + QStringLiteral("/mime/packages/skyvessel.xml")})
         EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+}
+
+TEST(Install, SaysWhenItsFolderIsNotOnPath) {
+    const QString prefix = test::makeFolder(QStringLiteral("path-prefix"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PREFIX"), prefix);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), test::makeFolder(QStringLiteral("path-data")));
+    env.insert(QStringLiteral("SV_BUILD_DIR"), test::binaryDir());
+    const QString system = env.value(QStringLiteral("PATH"));
+    for (const bool onPath : {false, true}) {
+        env.insert(QStringLiteral("PATH"), onPath ? prefix + QStringLiteral("/bin:") + system : system);
+        const auto run = test::runProcess(test::sourceDir() + QStringLiteral("/scripts/install"),
+                                          {QStringLiteral("--no-build")}, {}, false, env);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QString said = QString::fromUtf8(run.out);
+        EXPECT_EQ(said.contains(prefix + QStringLiteral("/bin is not on your PATH")), !onPath)
+            << said.toStdString();
+        EXPECT_EQ(said.contains(QStringLiteral("export PATH=\"") + prefix + QStringLiteral("/bin:$PATH\"")),
+                  !onPath)
+            << said.toStdString();
+    }
 }
 
 } // namespace

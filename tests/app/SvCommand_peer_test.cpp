@@ -1,14 +1,18 @@
 // `sv` against the running application: a connection asked for by name gets the file, a name no
-// connection has is refused before anything is uploaded, and an upload on a machine with no sync
-// folder leaves no sync error in the log.
+// connection has is refused before anything is uploaded, an upload on a machine with no sync
+// folder leaves no sync error in the log, a failed upload says why, and the status is in words.
 #include "RunningApp.h"
+#include "peers/PeerProcess.h"
+#include "peers/SshdPeer.h"
 #include "platform/Paths.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace sv::test {
@@ -21,6 +25,8 @@ protected:
         if (!RunningApp::hasTools({"secret-tool"}, &why))
             GTEST_SKIP() << why;
         m_app.environment().insert("SV_ENABLE_LOCAL_BRANCH", "1");
+        m_port = freeLoopbackPort();
+        m_app.environment().insert("SV_LOCAL_ENDPOINT_PORT", QString::number(m_port));
         for (const QString& name : {QStringLiteral("Here"), QStringLiteral("There")}) {
             m_folders[name] = makeFolder(name);
             const ProcessRun added = m_app.svtool({"connections", "add", "local", "--name", name,
@@ -40,6 +46,7 @@ protected:
     RunningApp m_app;
     QHash<QString, QString> m_folders;
     QString m_file;
+    quint16 m_port = 0;
 };
 
 TEST_F(SvCommand, ANamedConnectionGetsTheFileAndAnUnknownNameIsRefused) {
@@ -68,6 +75,83 @@ TEST_F(SvCommand, WithoutASyncFolderAnUploadLogsNoSyncError) {
     ASSERT_FALSE(log.isEmpty()) << "the application keeps a log";
     for (const char* noise : {"Joining failed", "Could not leech", "Connections dict empy"})
         EXPECT_FALSE(log.contains(QLatin1String(noise))) << noise;
+}
+
+TEST_F(SvCommand, TheStatusIsASummaryAndTheEndpointsObjectWithJson) {
+    const auto answered = [&] { return m_app.sv({"--status", "--json"}).exitCode == 0; };
+    ASSERT_TRUE(waitUntil(answered, 15000)) << "the endpoint is up";
+    const ProcessRun json = m_app.sv({"--status", "--json"});
+    const QJsonObject object = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(object.value("version").toString(), "5.0.0 (1)") << json.out.toStdString();
+    EXPECT_TRUE(object.contains("ask") && object.contains("html")) << json.out.toStdString();
+
+    const ProcessRun words = m_app.sv({"--status"});
+    ASSERT_EQ(words.exitCode, 0) << words.err.toStdString();
+    EXPECT_EQ(words.text(),
+              QStringLiteral("Skyvessel 5.0.0 (1) is running; its local endpoint answers on port "
+                             "%1.\nAsks for a connection before each upload: no\nUploads rich "
+                             "text as HTML: no")
+                  .arg(m_port));
+
+    m_app.stop();
+    const ProcessRun stopped = m_app.sv({"--status"});
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_TRUE(stopped.out.isEmpty());
+    EXPECT_TRUE(stopped.err.startsWith(
+        QStringLiteral("sv: Skyvessel does not answer on port %1").arg(m_port).toUtf8()))
+        << stopped.err.toStdString();
+}
+
+// What the alert of a failed upload says is what sv says on standard error: a server whose host
+// key changed, and a folder that cannot be made.
+TEST(SvFailure, AFailedUploadSaysWhyOnStandardError) {
+    std::string why;
+    if (!RunningApp::hasTools({"secret-tool"}, &why))
+        GTEST_SKIP() << why;
+    SshdPeer ssh;
+    ASSERT_TRUE(ssh.start().ok());
+    const QString served = ssh.dataFolder() + "/www";
+    ASSERT_TRUE(QDir().mkpath(served));
+    RunningApp app;
+    app.environment().insert("SV_ENABLE_LOCAL_BRANCH", "1");
+    const QString blocked = writeFile("blocked", "a file where a folder is asked for");
+    ASSERT_TRUE(app.svtoolAll(
+        {{"connections", "add", "sftp", "--name", "Server", "--field",
+          "hostname=127.0.0.1:" + QString::number(ssh.port()), "--field", "username=" + ssh.user(),
+          "--field", "savePath=" + served, "--field", "url=http://127.0.0.1/www", "--field",
+          "privateKeyBookmarkUrl=" + ssh.clientKeyPath()},
+         {"connections", "add", "local", "--name", "Blocked", "--field",
+          "savePath=" + blocked + "/inside"}},
+        &why))
+        << why;
+    ASSERT_TRUE(app.start(&why)) << why;
+    const QString file = writeFile("files/report.txt", "report");
+    // The first upload takes the server's key.
+    const ProcessRun first = app.sv({"--connection", "Server", file});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(served + "/report.txt"));
+    QFile::remove(served + "/report.txt");
+    ASSERT_TRUE(ssh.regenerateHostKey().ok());
+
+    const struct {
+        const char* connection;
+        QString reason;
+    } cases[] = {
+        {"Server", QStringLiteral("The SSH host key has changed. The host key for 127.0.0.1 has "
+                                  "changed.")},
+        {"Blocked", QStringLiteral("Unable to upload file to the local folder: The folder \"%1\" "
+                                   "could not be made.")
+                        .arg(blocked + "/inside")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.connection);
+        const ProcessRun failed = app.sv({"--connection", c.connection, file});
+        EXPECT_EQ(failed.exitCode, 1);
+        EXPECT_TRUE(failed.out.isEmpty()) << failed.out.toStdString();
+        const QString said = QString::fromUtf8(failed.err);
+        EXPECT_TRUE(said.startsWith("sv: " + file + ": " + c.reason)) << said.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(served + "/report.txt")) << "nothing reached the new server";
 }
 
 } // namespace

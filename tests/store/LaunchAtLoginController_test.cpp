@@ -89,7 +89,7 @@ TEST_F(LaunchAtLogin, WritesAValidEntryWhateverTheIdentifierAndRemovesIt) {
         expectValid(entry());
         const QByteArray text = test::readFile(entry());
         EXPECT_TRUE(text.contains("\nName=Skyvessel\n")) << text.constData();
-        EXPECT_TRUE(text.contains("\nExec=" + paths::applicationProgram().toUtf8() + "\n"))
+        EXPECT_TRUE(text.contains("\nExec=" + autostart::loginProgram().toUtf8() + "\n"))
             << text.constData();
         EXPECT_TRUE(text.contains("\nIcon=net.lumeno.Skyvessel\n")) << text.constData();
         EXPECT_TRUE(controller.startAtLogin());
@@ -152,6 +152,36 @@ TEST_F(LaunchAtLogin, HonoursAndHidesASystemWideEntry) {
     EXPECT_TRUE(controller.startAtLogin());
 }
 
+// An executable file at `relativePath` below the test's HOME, its folders made.
+static QString writeProgram(const QString& relativePath) {
+    const QString path = test::writeFile(relativePath, "#!/bin/sh\n");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ExeOwner);
+    return path;
+}
+
+TEST_F(LaunchAtLogin, AnEntryWrittenFromABuildFolderNamesTheInstalledProgram) {
+    // The program a checkout's build made, found first on PATH, as a developer's PATH may have it.
+    test::writeFile(QStringLiteral("login-checkout/build/CMakeCache.txt"), "");
+    const QString built = writeProgram(QStringLiteral("login-checkout/build/src/app/skyvessel"));
+    const QString home = test::makeFolder(QStringLiteral("login-home"));
+    const QByteArray savedPath = qgetenv("PATH"), savedHome = qgetenv("HOME");
+    qputenv("PATH", QFile::encodeName(QFileInfo(built).absolutePath()) + ":/nonexistent");
+    qputenv("HOME", QFile::encodeName(home));
+    LaunchAtLoginController controller(QStringLiteral("x"));
+    // Not installed: the bare name, which a later install puts on PATH.
+    controller.setStartAtLogin(true);
+    EXPECT_TRUE(test::readFile(entry()).contains("\nExec=skyvessel\n"))
+        << test::readFile(entry()).constData();
+    const QString installed = writeProgram(QStringLiteral("login-home/.local/bin/skyvessel"));
+    controller.setStartAtLogin(true);
+    EXPECT_TRUE(test::readFile(entry()).contains("\nExec=" + installed.toUtf8() + "\n"))
+        << test::readFile(entry()).constData();
+    qputenv("PATH", savedPath);
+    qputenv("HOME", savedHome);
+    expectValid(entry());
+}
+
 TEST_F(LaunchAtLogin, LogsAFailureAndCountsAsOff) {
     // A file where the autostart folder belongs: nothing can be written there.
     writeEntry(m_config + QStringLiteral("/autostart"), "not a folder");
@@ -207,4 +237,39 @@ TEST(AutostartEntry, QuotesTheProgramForExec) {
             test::runProcess(QStringLiteral("desktop-file-validate"), {path}, {}, true);
         EXPECT_EQ(run.text(), QString()) << c.program << ": " << run.out.constData();
     }
+}
+
+TEST(AutostartEntry, TheLoginProgramIsNeverOneInABuildFolder) {
+    test::writeFile(QStringLiteral("rule/checkout/build/CMakeCache.txt"), "");
+    const QString built = writeProgram(QStringLiteral("rule/checkout/build/src/app/skyvessel"));
+    const QString builtFolder = QFileInfo(built).absolutePath();
+    const QString packaged = writeProgram(QStringLiteral("rule/usr/bin/skyvessel"));
+    const QString packagedFolder = QFileInfo(packaged).absolutePath();
+    const QString home = test::makeFolder(QStringLiteral("rule/home"));
+    const QString installed = writeProgram(QStringLiteral("rule/home/.local/bin/skyvessel"));
+    const QString bare = test::makeFolder(QStringLiteral("rule/bare-home"));
+    // A link into the build from outside it is the build's program all the same.
+    const QString linked = test::makeFolder(QStringLiteral("rule/links")) + "/skyvessel";
+    ASSERT_TRUE(QFile::link(built, linked));
+    const QString other = writeProgram(QStringLiteral("rule/other/svtool"));
+    const struct {
+        const char* what;
+        QString running;
+        QStringList path;
+        QString home;
+        QString expected;
+    } cases[] = {
+        {"the installed program that runs", installed, {builtFolder}, home, installed},
+        {"a packaged one that runs", packaged, {}, bare, packaged},
+        {"the build's: the first on PATH outside a build", built,
+         {builtFolder, "relative/bin", packagedFolder}, home, packaged},
+        {"the build's: ~/.local/bin off PATH", built, {builtFolder}, home, installed},
+        {"the build's, nothing installed: the bare name", built, {builtFolder}, bare, "skyvessel"},
+        {"a link to the build's", linked, {}, bare, "skyvessel"},
+        {"another program", other, {packagedFolder}, home, packaged},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(autostart::loginProgram(c.running, c.path, c.home), c.expected) << c.what;
+    EXPECT_TRUE(autostart::isInBuildFolder(built));
+    EXPECT_FALSE(autostart::isInBuildFolder(installed));
 }

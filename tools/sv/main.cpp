@@ -23,8 +23,8 @@ const char* kUsage =
     "usage: sv [--connection NAME] [--skip-landing-page] FILE…   upload, print each link\n"
     "       sv --capture fullscreen|selection|window|pretty|annotate|recording\n"
     "       sv --shorten URL                                   print the short link\n"
-    "       sv --status | --connections                        ask the local endpoint\n"
-    "       sv --share FILE [--connection KEY]                 upload as the share extension does\n"
+    "       sv --status [--json] | --connections               ask the local endpoint\n"
+    "       sv --share FILE [--connection KEY]                 upload through the local endpoint\n"
     "  Skyvessel must be running.\n";
 
 int fail(const QString& message) {
@@ -67,6 +67,28 @@ int printJson(const sv::Result<QJsonValue>& value) {
     return 0;
 }
 
+QString yesNo(bool value) {
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+// The endpoint's status in words; with `json` the object as it came.
+int printStatus(const sv::Result<QJsonValue>& value, int port, bool json) {
+    if (!value)
+        return fail(QStringLiteral("Skyvessel does not answer on port %1 (is it running?): %2")
+                        .arg(port)
+                        .arg(value.error().message));
+    if (json)
+        return printJson(value);
+    const QJsonObject status = value->toObject();
+    printLine(QStringLiteral("Skyvessel %1 is running; its local endpoint answers on port %2.")
+                  .arg(status.value(QStringLiteral("version")).toString(), QString::number(port)));
+    printLine(QStringLiteral("Asks for a connection before each upload: %1")
+                  .arg(yesNo(status.value(QStringLiteral("ask")).toBool())));
+    printLine(QStringLiteral("Uploads rich text as HTML: %1")
+                  .arg(yesNo(status.value(QStringLiteral("html")).toBool())));
+    return 0;
+}
+
 sv::endpointclient::Target target(bool signedRequest) {
     sv::endpointclient::Target t;
     const QString port = qEnvironmentVariable("SV_LOCAL_ENDPOINT_PORT");
@@ -92,8 +114,11 @@ int main(int argc, char** argv) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
-        if (a == QLatin1String("--status"))
-            return printJson(sv::endpointclient::status(target(false)));
+        if (a == QLatin1String("--status")) {
+            const sv::endpointclient::Target to = target(false);
+            return printStatus(sv::endpointclient::status(to), to.port,
+                               args.contains(QStringLiteral("--json")));
+        }
         if (a == QLatin1String("--connections")) {
             auto secret = sv::endpointsecret::load();
             if (!secret)

@@ -63,7 +63,9 @@ QString SkyvesselDBusService::UploadFile(const QString& path, const QString& con
             if (response.code == VXUploadFileIntentResponse::kSuccess)
                 bus.send(request.createReply(response.url.toString()));
             else
-                bus.send(request.createErrorReply(kFailed, QStringLiteral("The upload failed.")));
+                bus.send(request.createErrorReply(
+                    kFailed, response.reason.isEmpty() ? QStringLiteral("The upload failed.")
+                                                       : response.reason));
         });
     return {};
 }

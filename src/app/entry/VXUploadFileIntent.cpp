@@ -51,15 +51,19 @@ void UploadIntentHandler::handleUploadFile(
     const bool ask = intent.connectionName.isEmpty() &&
                      SecureDefaults::standard().boolForKey(uploadkeys::alwaysAskForConnection);
     auto answered = std::make_shared<std::atomic<bool>>(false);
-    VXSSHUpload::create()->upload(
+    // Heard on the same thread just before the completion hears of a failure.
+    auto reason = std::make_shared<QString>();
+    const std::shared_ptr<VXSSHUpload> upload = VXSSHUpload::create();
+    upload->setFailureCallback([reason](const QString& why) { *reason = why; });
+    upload->upload(
         QFileInfo(intent.file).absoluteFilePath(),
         ask ? QString() : connectionFor(intent.connectionName), intent.skipLandingPage, false,
-        [answered, completion](bool success, const QString& link) {
+        [answered, completion, reason](bool success, const QString& link) {
             if (answered->exchange(true))
                 return;
             const QUrl url(link, QUrl::StrictMode);
             if (!success)
-                completion({});
+                completion(VXUploadFileIntentResponse::failureWithReason(*reason));
             else
                 completion(VXUploadFileIntentResponse::successIntentResponseWithUrl(
                     url.isValid() ? url : QUrl()));

@@ -4,7 +4,7 @@
 // an optional connection name (the first connection of that exact name in the list, else the
 // default connection; none given while `alwaysAskForConnection` is on: the connection chooser)
 // and whether to skip the landing page. Answered exactly once, with code 4
-// and the link, or code 5.
+// and the link, or code 5 and the reason the user was told (empty when none is known).
 
 #include <QString>
 #include <QStringList>
@@ -24,8 +24,12 @@ struct VXUploadFileIntentResponse {
     static constexpr qint64 kFailure = 5;
     qint64 code = kFailure;
     QUrl url;
+    QString reason; // of a failure
     static VXUploadFileIntentResponse successIntentResponseWithUrl(const QUrl& url) {
-        return {kSuccess, url};
+        return {kSuccess, url, {}};
+    }
+    static VXUploadFileIntentResponse failureWithReason(const QString& reason) {
+        return {kFailure, {}, reason};
     }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "store/services/AtomicFileWriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +73,44 @@ std::optional<QString> systemEntryPath(const QString& id) {
             return path;
     }
     return std::nullopt;
+}
+
+bool isInBuildFolder(const QString& program) {
+    const QFileInfo file(program);
+    const QString real = file.canonicalFilePath();
+    QDir folder = QFileInfo(real.isEmpty() ? file.absoluteFilePath() : real).absoluteDir();
+    do {
+        if (QFileInfo(folder.filePath(QStringLiteral("CMakeCache.txt"))).isFile())
+            return true;
+    } while (folder.cdUp());
+    return false;
+}
+
+QString loginProgram(const QString& running, const QStringList& pathList, const QString& home) {
+    static const QString kProgramName = QStringLiteral("skyvessel");
+    const auto usable = [](const QString& path) {
+        const QFileInfo file(path);
+        return file.isFile() && file.isExecutable() && !isInBuildFolder(path);
+    };
+    if (QFileInfo(running).fileName() == kProgramName && usable(running))
+        return running;
+    for (const QString& folder : pathList) {
+        if (!QDir::isAbsolutePath(folder))
+            continue;
+        const QString candidate = QDir(folder).filePath(kProgramName);
+        if (usable(candidate))
+            return candidate;
+    }
+    const QString installed = home + QStringLiteral("/.local/bin/") + kProgramName;
+    if (!home.isEmpty() && usable(installed))
+        return installed;
+    return kProgramName;
+}
+
+QString loginProgram() {
+    return loginProgram(QCoreApplication::applicationFilePath(),
+                        QString::fromLocal8Bit(qgetenv("PATH")).split(QLatin1Char(':')),
+                        paths::home());
 }
 
 QString execArgument(const QString& program) {

@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace sv::autostart {
@@ -21,6 +22,17 @@ struct EntryFields {
 QString userEntryPath(const QString& id);
 // The first system-wide entry for the id, if any.
 std::optional<QString> systemEntryPath(const QString& id);
+
+// True when `program` (its links resolved) lies below a folder holding CMakeCache.txt: a build
+// folder, which a rebuild, a clean or a removed checkout takes away.
+bool isInBuildFolder(const QString& program);
+// The program an entry names to start the application at login, never one in a build folder:
+// `running` when it is the application ("skyvessel") outside one; else the first "skyvessel" in
+// `pathList` outside one; else `home`/.local/bin/skyvessel, where scripts/install puts it; else
+// the bare name, which starts what an install later puts on PATH.
+QString loginProgram(const QString& running, const QStringList& pathList, const QString& home);
+// The same for this process, $PATH and $HOME.
+QString loginProgram();
 
 // The program as one Exec argument: quoted when it holds a reserved character, "%" doubled,
 // and escaped as a desktop-entry string.

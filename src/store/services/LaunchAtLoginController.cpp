@@ -1,7 +1,8 @@
 #include "store/services/LaunchAtLoginController.h"
 
 #include "platform/Log.h"
-#include "platform/Paths.h"
+
+#include <QDir>
 
 namespace sv {
 
@@ -22,7 +23,7 @@ QString LaunchAtLoginController::helperIdentifier() {
 }
 
 autostart::EntryFields LaunchAtLoginController::entryFields() {
-    return {kApplicationName, paths::applicationProgram(), kHelperIdentifier};
+    return {kApplicationName, autostart::loginProgram(), kHelperIdentifier};
 }
 
 void LaunchAtLoginController::setIdentifier(const std::optional<QString>& identifier) {
@@ -51,8 +52,14 @@ void LaunchAtLoginController::setStartAtLogin(bool flag) {
     if (!m_identifier)
         return;
     m_identifier = helperIdentifier();
-    const Status status = flag ? autostart::install(*m_identifier, entryFields())
-                               : autostart::remove(*m_identifier, entryFields());
+    const autostart::EntryFields fields = entryFields();
+    if (flag && !QDir::isAbsolutePath(fields.program))
+        SV_LOG_WARNING(QStringLiteral("Start at login: no installed %1 was found; the entry starts "
+                                      "it from PATH at login (scripts/install puts it in "
+                                      "~/.local/bin)")
+                           .arg(fields.program));
+    const Status status = flag ? autostart::install(*m_identifier, fields)
+                               : autostart::remove(*m_identifier, fields);
     if (status) {
         m_enabled = flag;
     } else {

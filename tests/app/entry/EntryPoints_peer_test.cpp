@@ -163,7 +163,7 @@ TEST_F(InstalledApp, LinksToAFifoADeviceOrTheSystemAreRefusedAndTheAppAnswersOn)
     EXPECT_EQ(refusals(), refused);
 
     // The application goes on answering: its endpoint, and its main thread through sv.
-    const auto status = run(m_home + "/.local/bin/sv", {"--status"});
+    const auto status = run(m_home + "/.local/bin/sv", {"--status", "--json"});
     ASSERT_EQ(status.exitCode, 0) << status.err.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(status.out).object().value("version").toString(),
               "5.0.0 (1)");

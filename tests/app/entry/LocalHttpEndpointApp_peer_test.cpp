@@ -67,7 +67,7 @@ TEST(EndpointOfTheApp, StaysUpAndAnswersTheUserThroughAnotherUsersFlood) {
         << "the soft limit is raised to the hard one";
 
     const auto statusAnswers = [&] {
-        const auto status = app.sv({"--status"});
+        const auto status = app.sv({"--status", "--json"});
         return status.exitCode == 0 &&
                QJsonDocument::fromJson(status.out).object().contains("version");
     };
