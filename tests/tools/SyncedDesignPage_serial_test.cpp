@@ -149,7 +149,7 @@ TEST_F(SyncedDesignPage, ThePublishedPageLoadsNothingFromTheDesignersHost) {
                                                  home() + QStringLiteral("/control.png"));
     ASSERT_EQ(control.exitCode, 0) << control.err.toStdString();
     ASSERT_TRUE(sites.settle());
-    ASSERT_EQ(sites.requestsTo(QStringLiteral("other")), QStringList{"/control"});
+    ASSERT_EQ(sites.requestsTo(QStringLiteral("other")).join(' ').toStdString(), "/control");
 
     // The author's computer pushes the design; the user loads it.
     QDir().mkpath(author.appFolder());
@@ -188,6 +188,6 @@ TEST_F(SyncedDesignPage, ThePublishedPageLoadsNothingFromTheDesignersHost) {
     EXPECT_TRUE(sites.requestsTo(QStringLiteral("page"))
                     .contains(QLatin1Char('/') + folder + QStringLiteral("/own-background.png")))
         << "the page's own background loads: " << sites.requests().join('\n').toStdString();
-    EXPECT_EQ(sites.requestsTo(QStringLiteral("other")), QStringList{"/control"})
+    EXPECT_EQ(sites.requestsTo(QStringLiteral("other")).join(' ').toStdString(), "/control")
         << readFile(page).toStdString();
 }
