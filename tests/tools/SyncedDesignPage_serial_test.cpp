@@ -33,7 +33,7 @@ struct Form {
 };
 
 const Form kForms[] = {
-    // The review's own design.
+    // A design that reports each page's own links with its visit.
     {"background-image", "image-set('{url}?u=__PATH__' 1x)"},
     {"background-image",
      "image-set(\"{url}?path=__PATH__&page=__LANDINGPAGEURL__&prev=__PREVIEWURL__\" 1x)"},
