@@ -33,7 +33,7 @@ struct Form {
 };
 
 const Form kForms[] = {
-    // The review's own design.
+    // A design that reports each page's own links with its visit.
     {"background-image", "image-set('{url}?u=__PATH__' 1x)"},
     {"background-image",
      "image-set(\"{url}?path=__PATH__&page=__LANDINGPAGEURL__&prev=__PREVIEWURL__\" 1x)"},
@@ -149,7 +149,7 @@ TEST_F(SyncedDesignPage, ThePublishedPageLoadsNothingFromTheDesignersHost) {
                                                  home() + QStringLiteral("/control.png"));
     ASSERT_EQ(control.exitCode, 0) << control.err.toStdString();
     ASSERT_TRUE(sites.settle());
-    ASSERT_EQ(sites.requestsTo(QStringLiteral("other")), QStringList{"/control"});
+    ASSERT_EQ(sites.requestsTo(QStringLiteral("other")).join(' ').toStdString(), "/control");
 
     // The author's computer pushes the design; the user loads it.
     QDir().mkpath(author.appFolder());
@@ -188,6 +188,6 @@ TEST_F(SyncedDesignPage, ThePublishedPageLoadsNothingFromTheDesignersHost) {
     EXPECT_TRUE(sites.requestsTo(QStringLiteral("page"))
                     .contains(QLatin1Char('/') + folder + QStringLiteral("/own-background.png")))
         << "the page's own background loads: " << sites.requests().join('\n').toStdString();
-    EXPECT_EQ(sites.requestsTo(QStringLiteral("other")), QStringList{"/control"})
+    EXPECT_EQ(sites.requestsTo(QStringLiteral("other")).join(' ').toStdString(), "/control")
         << readFile(page).toStdString();
 }

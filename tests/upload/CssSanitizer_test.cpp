@@ -75,8 +75,9 @@ TEST(CssSanitizer, EveryFormThatFetchesGoesWithItsDeclaration) {
         "background: paint(worklet)",
         "background: url(https://evil.example/f)",
         "background: url(  //evil.example/f  )",
-        "background: url(\\\\evil.example/f)",
-        "background: url(/\\evil.example/f)",
+        // Backslashes read as slashes (CSS writes a backslash as two).
+        "background: url(\\\\\\\\evil.example/f)",
+        "background: url(/\\\\evil.example/f)",
         "background: url(\"\\\\/evil.example/f\")",
         "background: url( \"//evil.example/f\" )",
         "background: url(ht\\74 p://evil.example/f)",
