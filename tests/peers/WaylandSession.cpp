@@ -179,7 +179,7 @@ Status WaylandSession::start(const Options& options) {
     const QString address =
         QStringLiteral("unix:path=%1").arg(m_dir->filePath(QStringLiteral("run/bus")));
     if (Status s = launch(QStringLiteral("dbus"), QStringLiteral("dbus-daemon"),
-                          {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                          {QStringLiteral("--config-file=") + sessionBusConfig(), QStringLiteral("--nofork"),
                            QStringLiteral("--address=") + address},
                           m_env);
         !s)
