@@ -1,0 +1,68 @@
+#include "WindowFocus.h"
+
+#include "ProcessRun.h"
+#include "TestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace sv::test {
+
+namespace {
+
+qulonglong xdotoolWindow(const QProcessEnvironment& display, const QString& command) {
+    // getwindowfocus reports the top-level window holding the focus, also when the focus lies on
+    // a window inside it.
+    return runProcess(QStringLiteral("xdotool"), {command}, {}, false, display, 20000)
+        .text()
+        .toULongLong();
+}
+
+} // namespace
+
+QString focusLog() {
+    return home() + QStringLiteral("/focus.jsonl");
+}
+
+qulonglong focusLogged(const QString& log) {
+    const QList<QByteArray> lines = readFile(log).trimmed().split('\n');
+    return qulonglong(QJsonDocument::fromJson(lines.last()).object().value("id").toInteger());
+}
+
+bool focusForKeys(const QProcessEnvironment& display, qulonglong window, const QString& log,
+                  int timeoutMs) {
+    if (window == 0)
+        return false;
+    const QString id = QString::number(window);
+    QElapsedTimer asked;
+    bool first = true;
+    return waitUntil(
+        [&] {
+            if (xdotoolWindow(display, QStringLiteral("getactivewindow")) != window) {
+                // Asked again now and then: a window manager may pass over a request made while
+                // the window was still mapping.
+                if (first || asked.elapsed() > 2000) {
+                    runProcess(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id},
+                               {}, false, display, 20000);
+                    asked.restart();
+                    first = false;
+                }
+                return false;
+            }
+            return xdotoolWindow(display, QStringLiteral("getwindowfocus")) == window &&
+                   focusLogged(log) == window;
+        },
+        timeoutMs);
+}
+
+bool keysInto(const QProcessEnvironment& display, qulonglong window, const QString& keys,
+              const QString& log) {
+    return focusForKeys(display, window, log) &&
+           runProcess(QStringLiteral("xdotool"),
+                      {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}, {}, false,
+                      display, 20000)
+                   .exitCode == 0;
+}
+
+} // namespace sv::test
