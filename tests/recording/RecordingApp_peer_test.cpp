@@ -112,6 +112,22 @@ protected:
                 return true;
         return false;
     }
+    // A selection overlay holds the keyboard: the program's focus is on one of them.
+    bool overlayHasKeyboard() {
+        return waitUntil(
+            [&] {
+                const qulonglong focused = focusLogged();
+                if (focused == 0)
+                    return false;
+                for (const QString& line :
+                     run(QStringLiteral("xwininfo"), {"-root", "-tree"}).text().split('\n'))
+                    if (line.contains(QStringLiteral("1280x720+0+0  +0+0")) &&
+                        line.trimmed().section(' ', 0, 0).toULongLong(nullptr, 16) == focused)
+                        return true;
+                return false;
+            },
+            20000);
+    }
     void click(int x, int y) {
         xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
     }
@@ -142,6 +158,7 @@ TEST_F(RecordingApp, APixelationWindowHidesTheMovingClientBelowItInEveryFrame) {
     ASSERT_EQ(app({"--show", "screen-recording"}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() > before; }, 20000));
     // Return: the whole screen (there is one).
+    ASSERT_TRUE(overlayHasKeyboard()) << m_log.toStdString();
     xdotool({"key", "Return"});
     const QRect control = waitForWindow(QStringLiteral("Screen Recording"));
     ASSERT_FALSE(control.isEmpty()) << m_log.toStdString();
@@ -199,14 +216,11 @@ TEST_F(RecordingApp, AfterEscapeInTheSelectionTheNextOpeningRecordsAMovie) {
     const int before = fullScreenWindows();
     ASSERT_EQ(app({"--show", "screen-recording"}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() > before; }, 20000));
-    // The overlay maps once it has the screen's picture; a key pressed before it has the
-    // keyboard goes elsewhere, so Escape is pressed until the overlays go.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            xdotool({"key", "Escape"});
-            return fullScreenWindows() == before;
-        },
-        20000));
+    // The overlay maps once it has the screen's picture, and takes the keyboard then.
+    ASSERT_TRUE(overlayHasKeyboard()) << m_log.toStdString();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() == before; }, 20000))
+        << "Escape left the selection open";
 
     ASSERT_EQ(app({"--show", "screen-recording"}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() > before; }, 20000))
