@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QThread>
 #include <cstdlib>
+#include <xcb/xcb.h>
 
 using namespace sv::test;
 
@@ -112,21 +113,29 @@ protected:
                 return true;
         return false;
     }
-    // A selection overlay holds the keyboard: the program's focus is on one of them.
+    // Whether a program holds the keyboard (the selection overlay's grab): a grab of the test's
+    // own is refused then.
+    bool keyboardHeld() const {
+        xcb_connection_t* c = xcb_connect(m_env.value(QStringLiteral("DISPLAY")).toLatin1().constData(), nullptr);
+        bool held = false;
+        if (!xcb_connection_has_error(c)) {
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+            xcb_grab_keyboard_reply_t* grab = xcb_grab_keyboard_reply(
+                c,
+                xcb_grab_keyboard(c, 0, root, XCB_TIME_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                  XCB_GRAB_MODE_ASYNC),
+                nullptr);
+            held = grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+            if (grab && grab->status == XCB_GRAB_STATUS_SUCCESS)
+                xcb_ungrab_keyboard(c, XCB_TIME_CURRENT_TIME);
+            free(grab);
+        }
+        xcb_disconnect(c);
+        return held;
+    }
+    // A selection overlay is on the screen and holds the keyboard.
     bool overlayHasKeyboard() {
-        return waitUntil(
-            [&] {
-                const qulonglong focused = focusLogged();
-                if (focused == 0)
-                    return false;
-                for (const QString& line :
-                     run(QStringLiteral("xwininfo"), {"-root", "-tree"}).text().split('\n'))
-                    if (line.contains(QStringLiteral("1280x720+0+0  +0+0")) &&
-                        line.trimmed().section(' ', 0, 0).toULongLong(nullptr, 16) == focused)
-                        return true;
-                return false;
-            },
-            20000);
+        return waitUntil([&] { return overlayShown() && keyboardHeld(); }, 20000);
     }
     void click(int x, int y) {
         xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstdio>
 
 namespace sv::test {
 
@@ -37,9 +38,11 @@ bool focusForKeys(const QProcessEnvironment& display, qulonglong window, const Q
     const QString id = QString::number(window);
     QElapsedTimer asked;
     bool first = true;
-    return waitUntil(
+    qulonglong active = 0, focused = 0, logged = 0;
+    const bool reached = waitUntil(
         [&] {
-            if (xdotoolWindow(display, QStringLiteral("getactivewindow")) != window) {
+            active = xdotoolWindow(display, QStringLiteral("getactivewindow"));
+            if (active != window) {
                 // Asked again now and then: a window manager may pass over a request made while
                 // the window was still mapping.
                 if (first || asked.elapsed() > 2000) {
@@ -50,10 +53,18 @@ bool focusForKeys(const QProcessEnvironment& display, qulonglong window, const Q
                 }
                 return false;
             }
-            return xdotoolWindow(display, QStringLiteral("getwindowfocus")) == window &&
-                   focusLogged(log) == window;
+            focused = xdotoolWindow(display, QStringLiteral("getwindowfocus"));
+            logged = focusLogged(log);
+            return focused == window && logged == window;
         },
         timeoutMs);
+    if (!reached)
+        std::fprintf(
+            stderr,
+            "focusForKeys: window %llu never took the keyboard: active %llu, X focus %llu, "
+            "the program's focus %llu\n",
+            window, active, focused, logged);
+    return reached;
 }
 
 bool keysInto(const QProcessEnvironment& display, qulonglong window, const QString& keys,

@@ -3,9 +3,9 @@
 // A window over the whole desktop that bypasses the window manager (a selection overlay) is
 // given the keyboard by no one: it takes it with a grab of its own. The X server refuses a grab
 // until the window is viewable, and a busy desktop may take seconds to map it, so the grab is
-// asked for again every 50 ms until the server grants it, the window hides or stops taking input
-// (Qt::WindowTransparentForInput), or ten seconds passed. Keys typed meanwhile go where the
-// focus was.
+// asked for again every 50 ms until the server grants it (for ten seconds at most), and then again
+// every quarter of a second for as long as the window shows and takes input (until it is
+// Qt::WindowTransparentForInput). Keys typed before the first grant go where the focus was.
 
 class QWidget;
 
