@@ -37,6 +37,7 @@ bool focusForKeys(const QProcessEnvironment& display, qulonglong window, const Q
         return false;
     const QString id = QString::number(window);
     QElapsedTimer asked;
+    asked.start();
     bool first = true;
     qulonglong active = 0, focused = 0, logged = 0;
     const bool reached = waitUntil(
@@ -55,7 +56,25 @@ bool focusForKeys(const QProcessEnvironment& display, qulonglong window, const Q
             }
             focused = xdotoolWindow(display, QStringLiteral("getwindowfocus"));
             logged = focusLogged(log);
-            return focused == window && logged == window;
+            if (focused == window && logged == window)
+                return true;
+            // The X server gave the window the focus but the program did not take it (a focus
+            // event it passed over while the window mapped): the focus goes to the root window
+            // and back, so that the program hears of it again.
+            if (focused == window && asked.elapsed() > 2000) {
+                const QString root =
+                    runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-root")}, {}, false,
+                               display, 20000)
+                        .text()
+                        .section(QStringLiteral("Window id: "), 1)
+                        .section(QLatin1Char(' '), 0, 0);
+                runProcess(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), root}, {},
+                           false, display, 20000);
+                runProcess(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id}, {},
+                           false, display, 20000);
+                asked.restart();
+            }
+            return false;
         },
         timeoutMs);
     if (!reached)
