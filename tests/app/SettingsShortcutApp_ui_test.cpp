@@ -68,6 +68,7 @@ TEST_F(ShortcutInTheApp, ARecordedShortcutUploadsTheClipboardAtOnceAndAClearedOn
     // From the sidebar to the first recorder (the clipboard's), which records on Space.
     ASSERT_TRUE(keys("Tab"));
     ASSERT_TRUE(keys("space"));
+    waitUntil([] { return false; }, 300);
     ASSERT_TRUE(keys("ctrl+alt+u"));
     ASSERT_TRUE(waitUntil([&] { return stored(); }, 10000)) << "the recorder stored nothing";
 
