@@ -46,6 +46,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/DarkPalette.h"
 #include "platform/ui/DialogButtonOrder.h"
+#include "platform/ui/FocusLog.h"
 #include "platform/ui/PaintLog.h"
 #include "platform/ui/WidgetAlertService.h"
 #include "platform/ui/WindowActivation.h"
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
     sv::applyPaletteFromEnvironment();
     // Tests and the screenshot script hear when a window is on the screen ($SV_PAINT_LOG).
     sv::paintlog::installFromEnvironment();
+    // ... and when keys typed into a window reach it ($SV_FOCUS_LOG).
+    sv::focuslog::installFromEnvironment();
     // Alerts become message boxes unless the environment is headless.
     sv::WidgetAlertService::install();
     // Folders are asked for with a folder dialog, likewise.

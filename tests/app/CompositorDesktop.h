@@ -160,9 +160,9 @@ protected:
                 .trimmed();
         };
         ASSERT_TRUE(waitUntil([&] { return !own().isEmpty(); }));
-        ASSERT_EQ(x("xdotool", {"windowactivate", "--sync", own().split('\n').first()}).exitCode,
-                  0);
-        ASSERT_EQ(x("xdotool", {"key", "--clearmodifiers", "ctrl+w"}).exitCode, 0);
+        ASSERT_TRUE(keysInto(m_display.environment(), own().split('\n').first().toULongLong(),
+                             QStringLiteral("ctrl+w")))
+            << "the program's window did not take the keyboard";
         ASSERT_TRUE(waitUntil([&] { return own().isEmpty(); }));
         x("xdotool", {"mousemove", "1279", "799"});
     }

@@ -92,7 +92,7 @@ TEST_F(ChooserInTheApp, ARowKeyUploadsAndSvPrintsTheLink) {
     const QString info = x("xwininfo", {"-id", QString::number(chooser())}).text();
     EXPECT_TRUE(info.contains(QStringLiteral("Width: 600"))) << info.toStdString();
 
-    ASSERT_EQ(x("xdotool", {"key", "1"}).exitCode, 0);
+    ASSERT_TRUE(keysInto(m_display.environment(), chooser(), QStringLiteral("1")));
     ASSERT_TRUE(sv->waitForFinished(30000));
     EXPECT_EQ(sv->exitCode(), 0) << sv->readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(sv->readAllStandardOutput()).trimmed(),

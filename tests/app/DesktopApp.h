@@ -55,7 +55,8 @@ protected:
     }
     void show(const QString& name) {
         const ProcessRun run = m_app.run(programPath("skyvessel"), {"--show", name});
-        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString() << "\nthe program's output:\n"
+                                   << m_app.output().right(3000).toStdString();
     }
     // How many lines the paint log has now.
     static qsizetype paintLines() { return readFile(paintLog()).count('\n'); }
@@ -94,14 +95,9 @@ protected:
                          e[3].trimmed().toInt());
         return frame;
     }
-    // Presses keys in a window once it is the active one.
+    // Presses keys in a window once they reach it.
     bool keysIn(qulonglong id, const QString& keys) const {
-        const QString window = QString::number(id);
-        if (x("xdotool", {"windowactivate", "--sync", window}).exitCode != 0 || !waitUntil([&] {
-                return x("xdotool", {"getactivewindow"}).text().trimmed() == window;
-            }))
-            return false;
-        return x("xdotool", {"key", "--clearmodifiers", keys}).exitCode == 0;
+        return keysInto(m_display.environment(), id, keys);
     }
     bool viewable(qulonglong id) const {
         return x("xwininfo", {"-id", QString::number(id)}).text().contains("IsViewable");

@@ -79,9 +79,8 @@ protected:
     bool key(const QString& keys) const {
         return x({"key", "--clearmodifiers", keys}).exitCode == 0;
     }
-    bool activate(qulonglong window) const {
-        return x({"windowactivate", "--sync", QString::number(window)}).exitCode == 0;
-    }
+    // Activates the window and waits until keys typed now reach it.
+    bool activate(qulonglong window) const { return focusForKeys(m_display.environment(), window); }
     // Where a child of the list-style history window lies in it: the same window laid out here,
     // by the same code and fonts (its tool bar starts at the leading edge, whatever the width).
     static QPoint listHistoryChildAt(const QString& name) {
@@ -117,10 +116,7 @@ TEST_F(ExportsInTheApp, ATypedPassphraseWritesAPrivateFileThatAnotherInstallatio
     ASSERT_EQ(show.exitCode, 0) << show.err.toStdString();
     ASSERT_TRUE(waitUntil([&] { return windowNamed("Export Passphrase") != 0; }, 20000))
         << "no passphrase sheet";
-    ASSERT_EQ(
-        x({"windowactivate", "--sync", QString::number(windowNamed("Export Passphrase"))}).exitCode,
-        0);
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(activate(windowNamed("Export Passphrase")));
     // The first field has the focus; Tab goes to the second; Return is Export.
     ASSERT_TRUE(type(QStringLiteral("correct horse")));
     ASSERT_TRUE(key(QStringLiteral("Tab")));
@@ -133,10 +129,7 @@ TEST_F(ExportsInTheApp, ATypedPassphraseWritesAPrivateFileThatAnotherInstallatio
         << "the sheet stayed";
     waitUntil([] { return false; }, 500);
     EXPECT_NE(windowNamed("Export Preferences"), 0u) << "the save panel went with the sheet";
-    ASSERT_EQ(x({"windowactivate", "--sync", QString::number(windowNamed("Export Preferences"))})
-                  .exitCode,
-              0);
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(activate(windowNamed("Export Preferences")));
     // The name field has the focus with the suggested name selected.
     ASSERT_TRUE(key(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(type(exported()));

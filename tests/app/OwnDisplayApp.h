@@ -39,6 +39,10 @@ protected:
             x({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
         return found.exitCode == 0 ? found.text().split('\n').first().toULongLong() : 0;
     }
+    // Presses keys in a window once they reach it.
+    bool keysIn(qulonglong window, const QString& keys) const {
+        return keysInto(m_display.environment(), window, keys);
+    }
     qulonglong activeWindow() const {
         return x({"getactivewindow"}).text().trimmed().toULongLong();
     }

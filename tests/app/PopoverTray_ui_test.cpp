@@ -41,18 +41,34 @@ QStringList visibleWindows(const QString& name) {
     return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// The tray icon's window inside trayer's panel, from xwininfo's tree: the first child line
-// under "panel".
+// The tray icon's window inside trayer's panel once the tray shows it, from xwininfo's tree:
+// the "Skyvessel" window among the panel's descendants (the lines below the panel's, indented
+// deeper), viewable. Before it docks the icon is a top-level window of that name elsewhere.
 QString trayIconWindow() {
-    const QString tree =
+    const QStringList tree =
         runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")})
-            .text();
-    const qsizetype panel = tree.indexOf(QStringLiteral("(\"panel\" \"trayer\")"));
-    if (panel < 0)
-        return {};
-    static const QRegularExpression child(QStringLiteral("\\n\\s+(0x[0-9a-f]+) \"Skyvessel\""));
-    const QRegularExpressionMatch m = child.match(tree, panel);
-    return m.hasMatch() ? m.captured(1) : QString();
+            .text()
+            .split(QLatin1Char('\n'));
+    const auto indent = [](const QString& line) {
+        qsizetype n = 0;
+        while (n < line.size() && line.at(n).isSpace())
+            ++n;
+        return n;
+    };
+    static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) \"Skyvessel\""));
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        if (!tree[i].contains(QStringLiteral("(\"panel\" \"trayer\")")))
+            continue;
+        const qsizetype panel = indent(tree[i]);
+        for (qsizetype j = i + 1; j < tree.size() && indent(tree[j]) > panel; ++j)
+            if (const QRegularExpressionMatch m = child.match(tree[j]); m.hasMatch()) {
+                const QString info =
+                    runProcess(QStringLiteral("xwininfo"), {QStringLiteral("-id"), m.captured(1)})
+                        .text();
+                return info.contains(QStringLiteral("IsViewable")) ? m.captured(1) : QString();
+            }
+    }
+    return {};
 }
 
 // The window's place and size in pixels on the screen, from the X server.

@@ -5,6 +5,7 @@
 // in the test's HOME. Helpers run svtool, sv and second starts in the same environment.
 
 #include "TestEnvironment.h"
+#include "WindowFocus.h"
 #include "platform/Paths.h"
 #include "support/ProcessRun.h"
 
@@ -28,6 +29,7 @@ public:
         m_env.insert("SV_BROWSER_LOG", browserLog());
         m_env.insert("SV_ALERT_LOG", alertLog());
         m_env.insert("SV_LOCAL_ENDPOINT_PORT", "off");
+        m_env.insert("SV_FOCUS_LOG", focusLog());
         m_env.insert("SV_DBUS_NAME", QStringLiteral("net.lumeno.Skyvessel.App%1").arg(::getpid()));
     }
     ~RunningApp() { stop(); }

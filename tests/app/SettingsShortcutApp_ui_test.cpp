@@ -63,9 +63,7 @@ TEST_F(ShortcutInTheApp, ARecordedShortcutUploadsTheClipboardAtOnceAndAClearedOn
         m_app.run(programPath("skyvessel"), {"--show", "settings:VC_Shortcuts"});
     ASSERT_EQ(show.exitCode, 0) << show.err.toStdString();
     ASSERT_TRUE(waitUntil([&] { return settingsWindow() != 0; }, 20000));
-    ASSERT_EQ(
-        x("xdotool", {"windowactivate", "--sync", QString::number(settingsWindow())}).exitCode, 0);
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(focusForKeys(m_display.environment(), settingsWindow()));
 
     // From the sidebar to the first recorder (the clipboard's), which records on Space.
     ASSERT_TRUE(keys("Tab"));
@@ -84,8 +82,7 @@ TEST_F(ShortcutInTheApp, ARecordedShortcutUploadsTheClipboardAtOnceAndAClearedOn
     ASSERT_TRUE(waitUntil([&] { return historyRows() == before + 1; }, 30000)) << "no upload";
 
     // The clear button follows the recorder.
-    ASSERT_EQ(
-        x("xdotool", {"windowactivate", "--sync", QString::number(settingsWindow())}).exitCode, 0);
+    ASSERT_TRUE(focusForKeys(m_display.environment(), settingsWindow()));
     ASSERT_TRUE(keys("Tab"));
     ASSERT_TRUE(keys("space"));
     ASSERT_TRUE(waitUntil([&] { return !stored(); }, 10000)) << "the shortcut was not cleared";

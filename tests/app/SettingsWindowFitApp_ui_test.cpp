@@ -31,8 +31,10 @@ TEST_F(SettingsWindowFit, EveryPageOpensWithinTheScreenAndNeverScrollsSidewaysAt
             const qsizetype from = paintLines();
             ASSERT_NO_FATAL_FAILURE(show("settings:" + page));
             QJsonObject line = painted(QStringLiteral("settings"), from);
-            ASSERT_FALSE(line.isEmpty()) << "the settings window did not paint: "
-                                         << readFile(paintLog()).right(600).toStdString();
+            ASSERT_FALSE(line.isEmpty())
+                << "the settings window did not paint: "
+                << readFile(paintLog()).right(600).toStdString() << "\n"
+                << m_app.output().right(3000).toStdString();
             const qulonglong id = qulonglong(line.value("id").toInteger());
             QRect frame;
             EXPECT_TRUE(waitUntil([&] {

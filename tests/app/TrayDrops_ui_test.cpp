@@ -6,6 +6,7 @@
 // leaves with its tray and docks in the next; a left press toggles the popover once, a right
 // press opens the menu and closes the popover, Ctrl with the left button opens no menu.
 #include "TestEnvironment.h"
+#include "WindowFocus.h"
 #include "fakes/FakeTezloShortener.h"
 #include "support/ProcessRun.h"
 
@@ -29,6 +30,7 @@ QProcessEnvironment desktopEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("SV_ENABLE_LOCAL_BRANCH"), QStringLiteral("1"));
+    env.insert(QStringLiteral("SV_FOCUS_LOG"), sv::test::focusLog());
     return env;
 }
 
@@ -187,7 +189,9 @@ protected:
     }
 
     // Drags what the source carries from its window to the icon and drops it there, with the
-    // keys in `held` pressed just before the button is let go.
+    // keys in `held` pressed just before the button is let go and let go once the icon has read
+    // them. The button is let go only once the icon has said it takes the drop: released before
+    // that answer, the drop goes nowhere.
     void dragToIcon(const QStringList& sourceArgs, const QString& held = {}) {
         m_source.setProcessChannelMode(QProcess::SeparateChannels);
         m_source.start(sv::test::programPath(QStringLiteral("sv-drag-source")), sourceArgs);
@@ -208,12 +212,41 @@ protected:
         xdotool({"mousedown", "1"});
         xdotool({"mousemove", QString::number(sx.toInt() + 40), QString::number(sy.toInt() - 40)});
         xdotool({"mousemove", QString::number(icon.x() - 2), QString::number(icon.y())});
-        xdotool({"mousemove", QString::number(icon.x()), QString::number(icon.y())});
+        // The source tells where the drag is only as the pointer moves: a step to and fro over
+        // the icon until its last answer is a yes.
+        const auto lastStatus = [&] {
+            m_source.waitForReadyRead(20);
+            out += m_source.readAllStandardOutput();
+            const qsizetype at = out.lastIndexOf("status ");
+            if (at < 0)
+                return QByteArray();
+            const qsizetype end = out.indexOf('\n', at);
+            return out.mid(at, end < 0 ? -1 : end - at).trimmed();
+        };
+        int step = 0;
+        ASSERT_TRUE(sv::test::waitUntil(
+            [&] {
+                xdotool({"mousemove", QString::number(icon.x() + (step++ % 2)),
+                         QString::number(icon.y())});
+                return sv::test::waitUntil([&] { return lastStatus() == "status accept"; }, 1000);
+            },
+            20000))
+            << "the icon never took the drag: " << out.toStdString();
         if (!held.isEmpty())
             xdotool({"keydown", held});
+        const qsizetype beforeDrop = out.size();
         xdotool({"mouseup", "1"});
-        if (!held.isEmpty())
+        if (!held.isEmpty()) {
+            // The icon reads the keys as it takes the drop, before it asks for what was dropped.
+            sv::test::waitUntil(
+                [&] {
+                    m_source.waitForReadyRead(20);
+                    out += m_source.readAllStandardOutput();
+                    return out.indexOf("request ", beforeDrop) >= 0;
+                },
+                10000);
             xdotool({"keyup", held});
+        }
         ASSERT_TRUE(sv::test::waitUntil(
             [&] {
                 m_source.waitForReadyRead(20);
@@ -365,7 +398,14 @@ TEST_F(TrayDrops, CtrlHeldAtTheDropAsksForTheConnectionFirst) {
     ASSERT_NO_FATAL_FAILURE(
         dragToIcon({"--files", dragged("a.txt"), dragged("b.txt")}, QStringLiteral("ctrl")));
     ASSERT_TRUE(sv::test::waitUntil(chooserShown, 15000));
-    xdotool({"key", "1"});
+    const qulonglong chooser =
+        runProcess(QStringLiteral("xdotool"),
+                   {"search", "--onlyvisible", "--name", "^Connection Chooser$"})
+            .text()
+            .section(u'\n', 0, 0)
+            .toULongLong();
+    ASSERT_TRUE(
+        sv::test::keysInto(QProcessEnvironment::systemEnvironment(), chooser, QStringLiteral("1")));
     EXPECT_TRUE(sv::test::waitUntil([&] { return publishedFiles().size() == 2; }, 20000))
         << publishedFiles().join(u' ').toStdString();
 }

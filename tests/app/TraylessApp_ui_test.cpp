@@ -25,6 +25,12 @@ protected:
             GTEST_SKIP() << "another test's tray watcher is on the session bus";
         if (bus->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")))
             GTEST_SKIP() << "another test's notification server is on the session bus";
+        // Nor can one be started on demand: a notification daemon the machine has installed
+        // would start and answer (or fail) in its place.
+        ASSERT_FALSE(bus->activatableServiceNames().value().contains(
+            QStringLiteral("org.freedesktop.Notifications")))
+            << "the session bus starts a notification server (run the tests in "
+               "scripts/test-session)";
         m_app.environment().insert(QStringLiteral("SV_ENABLE_LOCAL_BRANCH"), QStringLiteral("1"));
         OwnDisplayApp::SetUp();
     }
@@ -44,9 +50,7 @@ TEST_F(TraylessApp, StartsAsAWindowThatASecondStartBringsBackAndShowsAnUploadsLi
     EXPECT_TRUE(RunningApp::logText().contains(QStringLiteral("No system tray: Skyvessel shows its window")));
 
     // Closed with Ctrl+W, it comes back when the program is started again.
-    ASSERT_EQ(x({"windowactivate", "--sync", QString::number(window)}).exitCode, 0);
-    ASSERT_TRUE(waitUntil([&] { return activeWindow() == window; }));
-    ASSERT_EQ(x({"key", "--clearmodifiers", "ctrl+w"}).exitCode, 0);
+    ASSERT_TRUE(keysIn(window, QStringLiteral("ctrl+w")));
     ASSERT_TRUE(waitUntil([&] { return windowNamed(QStringLiteral("Skyvessel")) == 0; }, 10000));
     const ProcessRun again = m_app.run(programPath("skyvessel"), {});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();

@@ -36,11 +36,8 @@ TEST_F(WindowKeysInTheApp, EscapeAndCtrlWCloseTheDocumentWindowsAndEscapeTheWiza
         const ProcessRun show = m_app.run(programPath("skyvessel"), {"--show", c.window});
         ASSERT_EQ(show.exitCode, 0) << show.err.toStdString();
         ASSERT_TRUE(waitUntil([&] { return windowNamed(c.title) != 0; }, 20000)) << "not shown";
-        const QString id = QString::number(windowNamed(c.title));
-        ASSERT_EQ(x({"windowactivate", "--sync", id}).exitCode, 0);
-        ASSERT_TRUE(waitUntil([&] { return x({"getactivewindow"}).text().trimmed() == id; }))
-            << "the window did not become active";
-        ASSERT_EQ(x({"key", "--clearmodifiers", c.keys}).exitCode, 0);
+        ASSERT_TRUE(keysIn(windowNamed(c.title), QString::fromLatin1(c.keys)))
+            << "the window did not take the keyboard";
         EXPECT_TRUE(waitUntil([&] { return windowNamed(c.title) == 0; }, 10000))
             << "the keys left the window open";
     }

@@ -73,7 +73,7 @@ protected:
         return xdotool({"search", "--onlyvisible", "--name", "."}).text().split('\n').contains(id);
     }
     void press(const QString& id, const char* keys) {
-        xdotool({"windowactivate", "--sync", id});
+        ASSERT_TRUE(focusForKeys(m_env, id.toULongLong()));
         xdotool({"key", "--window", id, keys});
     }
     int alerts() {

@@ -58,7 +58,7 @@ protected:
         return id;
     }
     void press(const QString& window, const char* keys) {
-        xdotool({"windowactivate", "--sync", window});
+        ASSERT_TRUE(focusForKeys(m_env, window.toULongLong()));
         xdotool({"key", "--window", window, keys});
     }
     QString probe(const QString& file, const char* entries) {

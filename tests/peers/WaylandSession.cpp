@@ -59,7 +59,8 @@ QString WaylandSession::missing(const Options& options) {
     for (const QString& tool : tools)
         if (QStandardPaths::findExecutable(tool).isEmpty())
             return tool + QStringLiteral(" is not installed (scripts/setup installs it)");
-    QStringList services{QStringLiteral("/usr/libexec/xdg-desktop-portal")};
+    QStringList services{QStringLiteral("/usr/libexec/xdg-desktop-portal"),
+                         QStringLiteral("/usr/libexec/xdg-permission-store")};
     if (options.wlr)
         services << QStringLiteral("/usr/libexec/xdg-desktop-portal-wlr");
     for (const QString& service : services)
@@ -179,7 +180,7 @@ Status WaylandSession::start(const Options& options) {
     const QString address =
         QStringLiteral("unix:path=%1").arg(m_dir->filePath(QStringLiteral("run/bus")));
     if (Status s = launch(QStringLiteral("dbus"), QStringLiteral("dbus-daemon"),
-                          {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                          {QStringLiteral("--config-file=") + sessionBusConfig(), QStringLiteral("--nofork"),
                            QStringLiteral("--address=") + address},
                           m_env);
         !s)
@@ -264,6 +265,14 @@ Status WaylandSession::start(const Options& options) {
         if (Status s = waitForName(kBackendName); !s)
             return s;
     }
+    // The portal keeps what it was allowed (a screen cast's restore data) in the permission
+    // store, which the session's bus does not start on demand.
+    if (Status s = launch(QStringLiteral("permissions"),
+                          QStringLiteral("/usr/libexec/xdg-permission-store"), {}, m_env);
+        !s)
+        return s;
+    if (Status s = waitForName(QStringLiteral("org.freedesktop.impl.portal.PermissionStore")); !s)
+        return s;
     if (Status s =
             launch(QStringLiteral("portal"), QStringLiteral("/usr/libexec/xdg-desktop-portal"),
                    {QStringLiteral("--verbose")}, m_env);

@@ -3,6 +3,7 @@
 // prompt is answered, and fails calls with its own words. Each test runs in a child process on
 // a session bus of its own (dbus-run-session), where the stand-in owns org.freedesktop.secrets.
 #include "platform/Keyring.h"
+#include "TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -239,7 +240,8 @@ void runInOwnBus(const QString& name) {
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("dbus-run-session"),
-            {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--config-file=") + test::sessionBusConfig(), QStringLiteral("--"),
+             QCoreApplication::applicationFilePath(),
              QStringLiteral("--gtest_filter=StandInChild.%1").arg(name)});
     ASSERT_TRUE(p.waitForStarted(10000));
     const bool finished = p.waitForFinished(120000);

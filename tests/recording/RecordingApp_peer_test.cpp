@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QThread>
 #include <cstdlib>
+#include <xcb/xcb.h>
 
 using namespace sv::test;
 
@@ -112,6 +113,30 @@ protected:
                 return true;
         return false;
     }
+    // Whether a program holds the keyboard (the selection overlay's grab): a grab of the test's
+    // own is refused then.
+    bool keyboardHeld() const {
+        xcb_connection_t* c = xcb_connect(m_env.value(QStringLiteral("DISPLAY")).toLatin1().constData(), nullptr);
+        bool held = false;
+        if (!xcb_connection_has_error(c)) {
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+            xcb_grab_keyboard_reply_t* grab = xcb_grab_keyboard_reply(
+                c,
+                xcb_grab_keyboard(c, 0, root, XCB_TIME_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                  XCB_GRAB_MODE_ASYNC),
+                nullptr);
+            held = grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+            if (grab && grab->status == XCB_GRAB_STATUS_SUCCESS)
+                xcb_ungrab_keyboard(c, XCB_TIME_CURRENT_TIME);
+            free(grab);
+        }
+        xcb_disconnect(c);
+        return held;
+    }
+    // A selection overlay is on the screen and holds the keyboard.
+    bool overlayHasKeyboard() {
+        return waitUntil([&] { return overlayShown() && keyboardHeld(); }, 20000);
+    }
     void click(int x, int y) {
         xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
     }
@@ -142,6 +167,7 @@ TEST_F(RecordingApp, APixelationWindowHidesTheMovingClientBelowItInEveryFrame) {
     ASSERT_EQ(app({"--show", "screen-recording"}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() > before; }, 20000));
     // Return: the whole screen (there is one).
+    ASSERT_TRUE(overlayHasKeyboard()) << m_log.toStdString();
     xdotool({"key", "Return"});
     const QRect control = waitForWindow(QStringLiteral("Screen Recording"));
     ASSERT_FALSE(control.isEmpty()) << m_log.toStdString();
@@ -199,14 +225,11 @@ TEST_F(RecordingApp, AfterEscapeInTheSelectionTheNextOpeningRecordsAMovie) {
     const int before = fullScreenWindows();
     ASSERT_EQ(app({"--show", "screen-recording"}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() > before; }, 20000));
-    // The overlay maps once it has the screen's picture; a key pressed before it has the
-    // keyboard goes elsewhere, so Escape is pressed until the overlays go.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            xdotool({"key", "Escape"});
-            return fullScreenWindows() == before;
-        },
-        20000));
+    // The overlay maps once it has the screen's picture, and takes the keyboard then.
+    ASSERT_TRUE(overlayHasKeyboard()) << m_log.toStdString();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() == before; }, 20000))
+        << "Escape left the selection open";
 
     ASSERT_EQ(app({"--show", "screen-recording"}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return fullScreenWindows() > before; }, 20000))

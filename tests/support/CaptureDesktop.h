@@ -5,6 +5,7 @@
 
 #include "ProcessRun.h"
 #include "TestEnvironment.h"
+#include "WindowFocus.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,7 @@ protected:
         m_env.insert(QStringLiteral("SV_DBUS_NAME"),
                      QStringLiteral("net.lumeno.Skyvessel.Capture%1").arg(::getpid()));
         m_env.insert(QStringLiteral("SV_ALERT_LOG"), m_home + QStringLiteral("/alerts.jsonl"));
+        m_env.insert(QStringLiteral("SV_FOCUS_LOG"), focusLog());
         for (auto it = extraEnvironment.begin(); it != extraEnvironment.end(); ++it)
             m_env.insert(it.key(), it.value());
         m_wm.setProcessEnvironment(m_env);

@@ -6,11 +6,13 @@
 //
 //   sv-drag-source --files PATH... | --text TEXT
 //
-// It prints "ready X Y" (the window's middle on the screen) once it is shown, "dropped
-// copy|move|link|none" when the drag ends, and "request TARGET from WINDOW pid PID" for every
-// selection request it is sent (before Qt serves it): the target's name, the requesting window in
-// hex and the _NET_WM_PID of that window ("pid ?" when it has none), so a test can tell which
-// process asked for what.
+// It prints "ready X Y" (the window's middle on the screen) once it is shown, "status accept" or
+// "status refuse" for every answer of a drop target to where the drag is now (XdndStatus), so a
+// test lets go only once the target has said it takes the drop, "dropped copy|move|link|none"
+// when the drag ends, and "request TARGET from WINDOW pid PID" for every selection request it is
+// sent (before Qt serves it): the target's name, the requesting window in hex and the
+// _NET_WM_PID of that window ("pid ?" when it has none), so a test can tell which process asked
+// for what.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDrag>
@@ -22,6 +24,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -31,16 +34,22 @@ class RequestLog final : public QAbstractNativeEventFilter {
 public:
     explicit RequestLog(xcb_connection_t* c)
         : m_c(c) {
-        const char name[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-        m_pidAtom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
+        m_pidAtom = atom("_NET_WM_PID");
+        m_statusAtom = atom("XdndStatus");
     }
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            auto* m = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (m->type == m_statusAtom && m_statusAtom != XCB_ATOM_NONE) {
+                // data32[1] bit 0: the target accepts the drop here.
+                std::printf("status %s\n", (m->data.data32[1] & 1) ? "accept" : "refuse");
+                std::fflush(stdout);
+            }
+            return false;
+        }
         if ((event->response_type & 0x7f) != XCB_SELECTION_REQUEST)
             return false;
         auto* e = reinterpret_cast<xcb_selection_request_event_t*>(event);
@@ -65,8 +74,17 @@ public:
     }
 
 private:
+    xcb_atom_t atom(const char* name) const {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    }
+
     xcb_connection_t* m_c;
     xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
+    xcb_atom_t m_statusAtom = XCB_ATOM_NONE;
 };
 
 class Source : public QWidget {

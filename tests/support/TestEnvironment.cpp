@@ -73,6 +73,10 @@ QString binaryDir() {
     return v.isEmpty() ? QStringLiteral(SV_BINARY_DIR_DEFAULT) : QString::fromLocal8Bit(v);
 }
 
+QString sessionBusConfig() {
+    return sourceDir() + QStringLiteral("/tests/data/dbus/session.conf");
+}
+
 QString programPath(const QString& name) {
     for (const QString& candidate :
          {binaryDir() + QStringLiteral("/tools/") + name + QLatin1Char('/') + name,

@@ -18,6 +18,9 @@ QByteArray readFile(const QString& path);
 // The repository's source folder (tests/data lives below it).
 QString sourceDir();
 QString binaryDir();
+// The configuration of a session bus of the tests' own (`dbus-daemon --config-file`): it starts
+// none of the services installed on the machine.
+QString sessionBusConfig();
 // Path of a built program (svtool, skyvessel) in the build tree.
 QString programPath(const QString& name);
 // Runs the event loop until `condition` holds or `timeoutMs` passed; true when it held.

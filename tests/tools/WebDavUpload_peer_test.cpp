@@ -260,7 +260,9 @@ TEST_F(WebDavUpload, TheSecondServerAnswersDeleteWith200AndThatIsASuccess) {
 
     ToolRun removed = svtool({"webdav", "delete", "--connection", key, "f.bin"});
     EXPECT_EQ(removed.exitCode, 0) << removed.err.toStdString() << node.logTail().toStdString();
-    EXPECT_TRUE(node.logTail().contains("DELETE /f.bin 200")) << node.logTail().toStdString();
+    // The server writes its log line once the answer has gone out.
+    EXPECT_TRUE(waitUntil([&] { return node.logTail().contains("DELETE /f.bin 200"); }))
+        << node.logTail().toStdString();
     EXPECT_FALSE(QFileInfo::exists(node.dataFolder() + "/f.bin"));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/CaptureOverlay.h"
 #include "platform/ScreenCaptureTexts.h"
+#include "platform/ui/OverlayInput.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -7,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 
 namespace sv {
@@ -32,18 +32,7 @@ void CaptureOverlay::start() {
     show();
     raise();
     activateWindow();
-    takeInput(0);
-}
-
-void CaptureOverlay::takeInput(int attempt) {
-    // The grabs succeed only once the window is viewable; the map may take a moment.
-    grabKeyboard();
-    grabMouse();
-    if (attempt < 20)
-        QTimer::singleShot(50, this, [this, attempt] {
-            if (QGuiApplication::focusWindow() != windowHandle() || attempt < 3)
-                takeInput(attempt + 1);
-        });
+    overlayinput::takeInput(this, true);
 }
 
 QPoint CaptureOverlay::toPixels(const QPointF& logical) const {

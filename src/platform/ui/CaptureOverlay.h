@@ -38,7 +38,6 @@ private:
     QPoint toPixels(const QPointF& logical) const;
     QRectF toLogical(const QRect& pixels) const;
     QRect windowAt(const QPoint& pixels) const;
-    void takeInput(int attempt);
 
     QImage m_frame;
     bool m_windowMode;

@@ -6,6 +6,7 @@
 #include "platform/ui/Bindings.h"
 #include "platform/ui/ElidedLabel.h"
 #include "platform/ui/MenuBuilder.h"
+#include "platform/ui/OverlayInput.h"
 #include "platform/ui/ShortcutRecorder.h"
 #include "platform/ui/WindowTranslucency.h"
 #include "recording/MouseBoxSelection.h"
@@ -119,6 +120,8 @@ RecordingSelectionOverlay::~RecordingSelectionOverlay() = default;
 
 void RecordingSelectionOverlay::freeze() {
     m_selection->setResizingEnabled(false);
+    // The keys go back to the windows under it.
+    releaseKeyboard();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setWindowFlag(Qt::WindowTransparentForInput, true);
     show(); // the flag change hides the window
@@ -566,6 +569,8 @@ void ScreenRecordingWindow::openOverlays() {
         overlay->raise();
         overlay->activateWindow();
         overlay->setFocus();
+        // No window manager gives it the keys (Escape, Return, Space): it takes them.
+        overlayinput::takeInput(overlay, false);
         m_overlays.emplace_back(overlay);
     }
 }

@@ -25,7 +25,7 @@ TEST_F(AnnotationEditorDesktop, OpensSizedForTheImageAndClosesOnCtrlW) {
     ASSERT_FALSE(id.isEmpty()) << m_log.toStdString();
     const QString geometry = xdotool({"getwindowgeometry", id}).text();
     EXPECT_TRUE(geometry.contains("Geometry: 1728x972")) << geometry.toStdString();
-    xdotool({"windowactivate", "--sync", id});
+    ASSERT_TRUE(focusForKeys(m_env, id.toULongLong()));
     xdotool({"key", "--clearmodifiers", "ctrl+shift+w"});
     QThread::msleep(500);
     EXPECT_FALSE(
@@ -40,7 +40,7 @@ TEST_F(AnnotationEditorDesktop, DrawsWithEveryToolAndUploadsWhatWasDrawn) {
     ASSERT_EQ(app({"--annotate", grid}).exitCode, 0);
     const QString id = editorWindow();
     ASSERT_FALSE(id.isEmpty()) << m_log.toStdString();
-    xdotool({"windowactivate", "--sync", id});
+    ASSERT_TRUE(focusForKeys(m_env, id.toULongLong()));
     QJsonObject state = probe();
     ASSERT_EQ(state.value("zoom").toDouble(), 1) << QJsonDocument(state).toJson().toStdString();
     const QPoint rectangle = centre(state.value("toolbar").toObject().value("Rectangle"));

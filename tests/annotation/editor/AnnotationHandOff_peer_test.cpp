@@ -64,7 +64,7 @@ TEST_F(HandOffDesktop, UploadCopyAndSaveHandOnTheSameFinishedEffects) {
     ASSERT_EQ(app({"--annotate", picture}).exitCode, 0);
     const QString id = editorWindow();
     ASSERT_FALSE(id.isEmpty()) << m_log.toStdString();
-    xdotool({"windowactivate", "--sync", id});
+    ASSERT_TRUE(focusForKeys(m_env, id.toULongLong()));
     ASSERT_EQ(probe().value("zoom").toDouble(), 1);
     drag(QStringLiteral("Pixelate"), {100, 100}, {300, 250});
     drag(QStringLiteral("Blur"), {350, 100}, {550, 250});

@@ -13,13 +13,15 @@ namespace {
 
 class EditorKeysDesktop : public AnnotationEditorDesktop {
 protected:
-    // Opens grid.png (800 × 600) in an editor and activates it.
+    // Opens grid.png (800 × 600) in an editor, once loaded, with the keyboard; empty when it
+    // does not get there.
     QString openGrid() {
         m_grid = picture(QStringLiteral("grid.png"), QStringLiteral("800x600"));
         EXPECT_EQ(app({"--annotate", m_grid}).exitCode, 0);
         const QString id = editorWindow();
-        if (!id.isEmpty())
-            xdotool({"windowactivate", "--sync", id});
+        if (id.isEmpty() || !probe().value("loaded").toBool() ||
+            !focusForKeys(m_env, id.toULongLong()))
+            return {};
         return id;
     }
     void key(const QString& keys) {
