@@ -134,9 +134,11 @@ TEST_F(RecordDeletion, AlertsDecideAndNothingIsSentBeforeTheChecks) {
         m_environment->online = c.online;
         m_alerts->answers = {c.answer};
         const int before = int(m_alerts->titles.size());
-        // An object store's record names a key inside its bucket, as uploads there do.
-        auto record = addRecord(c.type, c.connection,
-                                c.type == QLatin1String("s3") ? QStringLiteral("a.png") : m_target);
+        // An object store's record names a key inside its bucket or container, as uploads there
+        // do.
+        const bool objectStore = c.type == QLatin1String("s3") || c.type == QLatin1String("azure");
+        auto record =
+            addRecord(c.type, c.connection, objectStore ? QStringLiteral("a.png") : m_target);
         const auto outcome = remove(record);
         ASSERT_TRUE(outcome) << c.what;
         EXPECT_EQ(outcome->removeFromHistory, c.removed) << c.what;

@@ -108,9 +108,7 @@ TEST_F(SyncedApiDeletion, ALinkToAnotherHostGetsNoCredentialsAndTheOwnHostStillD
         payloads << QString::fromLatin1(
             archive::encode(QVariantMap{{QStringLiteral("deleteHash"), link}}).toHex());
 
-    const ProcessRun wrote =
-        runProcess(QStringLiteral("python3"),
-                   {QStringLiteral("-c"), QStringLiteral(R"(
+    const QStringList script = {QStringLiteral("-c"), QStringLiteral(R"(
 import datetime, os, plistlib, sys
 folder, device, key = sys.argv[1:4]
 payloads = [bytes.fromhex(p) for p in sys.argv[4:]]
@@ -130,8 +128,9 @@ d = {'format': 1, 'device': device, 'number': number, 'baseline': False,
 with open(os.path.join(folder, '%010d.plist' % number), 'wb') as f:
     plistlib.dump(d, f, fmt=plistlib.FMT_BINARY)
 )"),
-                    m_shared + QStringLiteral("/History/Skyvessel6/") + device, device, m_key} +
-                       payloads);
+                                m_shared + QStringLiteral("/History/Skyvessel6/") + device, device,
+                                m_key};
+    const ProcessRun wrote = runProcess(QStringLiteral("python3"), script + payloads);
     ASSERT_EQ(wrote.exitCode, 0) << wrote.err.toStdString();
     const ToolRun merged = a.pass();
     ASSERT_EQ(merged.exitCode, 0) << merged.err.toStdString();
