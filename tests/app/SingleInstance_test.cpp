@@ -55,10 +55,12 @@ TEST(SingleInstance, TheSenderIsKnownAfterItEnded) {
     script.start(QStringLiteral("/bin/sh"), {path, test::programPath(QStringLiteral("skyvessel"))});
     ASSERT_TRUE(test::waitUntil([&] { return caller.identified(); }, 15000))
         << caller.name.toStdString();
-    // Here the later start is no program of the running one (this test is): it is the sender.
-    EXPECT_EQ(caller.name, QStringLiteral("skyvessel"));
+    // The later start is this application's program, wherever it lies, and only hands the
+    // request on: the script that ran it is the sender.
+    EXPECT_EQ(caller.name, QStringLiteral("later.sh"));
     EXPECT_EQ(caller.bundleIdentifier,
-              QFileInfo(test::programPath(QStringLiteral("skyvessel"))).canonicalFilePath());
+              QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath() + QLatin1Char(' ') +
+                  QFileInfo(path).canonicalFilePath());
 }
 
 } // namespace

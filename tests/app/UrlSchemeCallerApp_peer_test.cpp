@@ -16,6 +16,11 @@ TEST(UrlSchemeCallerApp, TheScriptThatSentTheUrlIsNamedAndAllowAlwaysHolds) {
     RunningApp app;
     app.environment().insert("SV_ALERT_ANSWERS", answers);
     std::string why;
+    // The user lets other applications control Skyvessel: "Allow Always" is offered.
+    ASSERT_TRUE(app.svtoolAll(
+        {{"secure", "write", "externalAppIsAllowedToControlSkyvessel", "true", "--type", "bool"}},
+        &why))
+        << why;
     ASSERT_TRUE(app.start(&why)) << why;
 
     // Scripts that start the program with a URL, as a browser's helper would.

@@ -53,7 +53,7 @@ protected:
 
     // A desktop without a name of its own, whose applications are those of the test's HOME:
     // xdg-open looks the handler up with xdg-mime there, and nowhere else.
-    QProcessEnvironment desktop() const {
+    QProcessEnvironment desktop() {
         QProcessEnvironment env = m_app.environment();
         for (const char* name :
              {"DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
@@ -65,11 +65,11 @@ protected:
         return env;
     }
     // The link opened by the script, as a program of the user's would.
-    int openFromScript(const QString& url) const {
+    int openFromScript(const QString& url) {
         return runProcess(m_shell, {m_script, url}, {}, false, desktop(), 60000).exitCode;
     }
     // The link opened by a program that cannot be told from another (perl -e runs no script).
-    int openFromUnknown(const QString& url) const {
+    int openFromUnknown(const QString& url) {
         return runProcess("perl", {"-e", "exit(system(@ARGV) >> 8)", "xdg-open", url}, {}, false,
                           desktop(), 60000)
             .exitCode;
@@ -87,8 +87,9 @@ protected:
             out << v.toString();
         return out;
     }
+    // The short scheme: this xdg-open takes a scheme with a digit in it for a file's name.
     static QString uploadUrl(const QString& file) {
-        return "skyvessel5:///action/upload?file=" +
+        return "skyvessel:///action/upload?file=" +
                QString::fromLatin1(QUrl::toPercentEncoding(file));
     }
 

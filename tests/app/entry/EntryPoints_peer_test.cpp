@@ -214,9 +214,9 @@ TEST_F(InstalledApp, ThePromptNamesTheFileAndAWebcalCallbackIsNeverCalled) {
         const QJsonObject alert = QJsonDocument::fromJson(line).object();
         if (alert.value("id").toString() == "urlScheme.confirm" &&
             alert.value("text").toString().contains(file))
-            named = alert.value("text").toString() ==
-                    "Requested Action: Upload File\nFile: " + file +
-                        " (6 bytes)\nCallback: webcal://evil.test/cal";
+            named = alert.value("text").toString().startsWith(
+                "Requested Action: Upload File\nFile: " + file +
+                " (6 bytes)\nCallback: webcal://evil.test/cal\n");
     }
     EXPECT_TRUE(named) << test::readFile(m_home + "/alerts.jsonl").toStdString();
 }

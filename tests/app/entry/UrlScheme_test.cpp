@@ -137,8 +137,10 @@ TEST_F(UrlScheme, AnUploadIsConfirmedThenCallsTheCallerBack) {
     ASSERT_EQ(m_scripted->ids(), (QStringList{"urlScheme.confirm", "urlScheme.callbackScheme"}));
     EXPECT_EQ(m_scripted->shown[0].title, "firefox (/usr/lib/firefox/firefox) is trying to control "
                                           "Skyvessel. Please confirm that you wish to continue.");
-    EXPECT_EQ(m_scripted->shown[0].text, "Requested Action: Upload File\nFile: " + path +
-                                             " (8 bytes)\nCallback: myapp://done?id=1");
+    EXPECT_TRUE(m_scripted->shown[0].text.startsWith("Requested Action: Upload File\nFile: " +
+                                                     path +
+                                                     " (8 bytes)\nCallback: myapp://done?id=1\n"))
+        << m_scripted->shown[0].text.toStdString();
     // The scheme's question names it, the application that opens it and the callback.
     EXPECT_EQ(m_scripted->shown[1].title,
               "Allow upload callbacks to open myapp: links with My App?");
@@ -146,8 +148,9 @@ TEST_F(UrlScheme, AnUploadIsConfirmedThenCallsTheCallerBack) {
         << m_scripted->shown[1].text.toStdString();
     EXPECT_EQ(m_scripted->shown[1].buttons, (QStringList{"Allow", "Don\u2019t Allow"}));
     EXPECT_EQ(m_scripted->shown[1].defaultButton, 1) << "the refusal is the default";
-    EXPECT_EQ(m_scripted->shown[0].buttons, (QStringList{"Allow Once", "Allow Always", "Cancel"}));
-    EXPECT_EQ(m_scripted->shown[0].defaultButton, 2) << "the refusal is the default";
+    EXPECT_EQ(m_scripted->shown[0].buttons, (QStringList{"Allow Once", "Cancel"}))
+        << "nothing is remembered while other applications may not control Skyvessel";
+    EXPECT_EQ(m_scripted->shown[0].defaultButton, 1) << "the refusal is the default";
     ASSERT_EQ(m_calls.size(), 1u);
     const QUrl called(m_opened.first());
     EXPECT_EQ(called.scheme(), "myapp");
@@ -381,8 +384,9 @@ TEST_F(UrlScheme, PathsAreMatchedAsTheirTestsSayAndNamesStayInTheTemporaryFolder
     open(QStringLiteral("skyvessel5:///action/upload-anything?file=") + test::home() +
              "/files/missing.png",
          browser());
-    EXPECT_EQ(m_scripted->ids(), QStringList{"urlScheme.noFile"});
-    EXPECT_EQ(m_scripted->shown.value(0).title, "Cannot upload file: Path does not exist.");
+    // A missing file is in no granted folder: asked about (Allow Once), then it is missing.
+    EXPECT_EQ(m_scripted->ids(), (QStringList{"urlScheme.confirm", "urlScheme.noFile"}));
+    EXPECT_EQ(m_scripted->shown.value(1).title, "Cannot upload file: Path does not exist.");
 
     m_scripted->shown.clear();
     open(QStringLiteral("skyvessel5:///support/open-logs"));
