@@ -172,7 +172,6 @@ void ListHistoryActions::workOnPicture(const Upload& upload, bool annotate) {
     RowActions::loadPicture(
         row, upload.localUrl, [row, name, annotate](const Result<QImage>& picture) {
             if (!picture) {
-                SV_LOG_WARNING(picture.error().message);
                 if (const auto alert = RowActions::pictureRefused(name, annotate, picture.error()))
                     row.alert(*alert);
                 return;

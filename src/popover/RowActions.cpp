@@ -245,7 +245,6 @@ void RowActions::workOnPicture(const Upload& entry, bool annotate) {
     loadPicture(
         services, entry.localUrl, [services, name, annotate](const Result<QImage>& picture) {
             if (!picture) {
-                SV_LOG_WARNING(picture.error().message);
                 if (const auto alert = pictureRefused(name, annotate, picture.error()))
                     services.alert(*alert);
                 return;

@@ -393,7 +393,7 @@ TEST(RowActions, CopyImageAndAnnotateReadOnlyARegularFileAndTellWhyOtherwise) {
             if (outcome == QLatin1String("done") && annotate)
                 EXPECT_EQ(r.calls, (QStringList{"annotate", "closePopover"}));
             else if (outcome == QLatin1String("done"))
-                EXPECT_EQ(r.calls, (QStringList{"setStatus Image copied to clipboard!",
+                EXPECT_EQ(r.calls, (QStringList{"image", "setStatus Image copied to clipboard!",
                                                 "notify Image has been copied to clipboard!",
                                                 "closePopover"}));
             else if (outcome == QLatin1String("alert"))
