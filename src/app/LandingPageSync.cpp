@@ -102,6 +102,7 @@ void storeDesign(SyncFolder& folder, PushedDesign& design) {
                                     "folder: %1")
                          .arg(written.error().toString()));
         design.ended = PushedDesign::Ended::PageNotWritten;
+        design.storeError = written.error();
         return;
     }
     // Without a preview here the one in the folder stays as it was.
@@ -136,8 +137,9 @@ void tellPushed(const PushedDesign& design, const LandingPageSync::Done& done) {
     switch (design.ended) {
     case PushedDesign::Ended::PageNotWritten:
         syncalerts::tell(QStringLiteral("syncLandingPageNotWritten"),
-                         synctexts::landingPageNotWritten(), {}, AlertStyle::Critical,
-                         [done] { finish(done, SyncOutcome::Failed); });
+                         synctexts::landingPageNotWritten(),
+                         design.storeError ? design.storeError->message : QString(),
+                         AlertStyle::Critical, [done] { finish(done, SyncOutcome::Failed); });
         return;
     case PushedDesign::Ended::StoreNotWritten:
         syncalerts::tell(QStringLiteral("syncFolderUnwritable"), synctexts::folderUnwritable(),

@@ -4,6 +4,7 @@
 #include "history/HistoryTexts.h"
 #include "links/LinkCopy.h"
 #include "platform/Dispatch.h"
+#include "platform/LocalImageFile.h"
 #include "platform/Log.h"
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
@@ -179,11 +180,9 @@ QImage HistoryRecordActions::decodePreview(const QByteArray& previewImage, const
         if (!stored.isNull())
             return stored;
     }
-    if (!previewFile.isEmpty() && QFileInfo(previewFile).isFile()) {
-        const QImage saved(previewFile);
-        if (!saved.isNull())
-            return saved;
-    }
+    if (!previewFile.isEmpty())
+        if (const Result<QImage> saved = localimage::read(previewFile))
+            return *saved;
     return {};
 }
 

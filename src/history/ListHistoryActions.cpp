@@ -161,11 +161,30 @@ void ListHistoryActions::copyMarkdown(const UploadPtr& upload) {
 void ListHistoryActions::pbCopyBinary(const UploadPtr& upload) {
     if (!upload || upload->localUrl.isEmpty())
         return;
-    const QImage image(upload->localUrl);
-    if (image.isNull())
-        return;
-    m_services.row.copyImage(image);
-    confirm(t::imageCopiedStatus(), upload->originalFilename, t::imageCopied(), true);
+    workOnPicture(*upload, false);
+}
+
+void ListHistoryActions::workOnPicture(const Upload& upload, bool annotate) {
+    // Read on a worker (the file may be large, or anything when the record came from another
+    // computer); the action goes on when it has been read.
+    const RowActionServices row = m_services.row;
+    const QString name = upload.originalFilename;
+    RowActions::loadPicture(
+        row, upload.localUrl, [row, name, annotate](const Result<QImage>& picture) {
+            if (!picture) {
+                if (const auto alert = RowActions::pictureRefused(name, annotate, picture.error()))
+                    row.alert(*alert);
+                return;
+            }
+            if (annotate) {
+                row.annotate(*picture);
+            } else {
+                row.copyImage(*picture);
+                row.post(notes::setStatus, Dict{{QStringLiteral("text"), t::imageCopiedStatus()}});
+                row.notify(name, t::imageCopied());
+            }
+            row.post(notes::closePopover, {});
+        });
 }
 
 void ListHistoryActions::copyAccessRestrictedURL(const UploadPtr& upload) {
@@ -197,11 +216,7 @@ void ListHistoryActions::createAccessRestrictedURL(const UploadPtr& upload) {
 void ListHistoryActions::annotate(const UploadPtr& upload) {
     if (!upload || upload->localUrl.isEmpty())
         return;
-    const QImage image(upload->localUrl);
-    if (image.isNull())
-        return;
-    m_services.row.annotate(image);
-    m_services.row.post(notes::closePopover, {});
+    workOnPicture(*upload, true);
 }
 
 void ListHistoryActions::shareFromService(const UploadPtr& upload, const QString& service) {

@@ -94,6 +94,8 @@ private:
     std::pair<QString, bool> copyText(const Upload& upload) const;
     void confirm(const QString& status, const QString& title, const QString& body, bool closePopover);
     void info(const QString& identifier, const QString& message);
+    // Copies or annotates the record's picture once it is read.
+    void workOnPicture(const Upload& upload, bool annotate);
 
     HistoryStore& m_store;
     ListHistoryMenuServices m_services;

@@ -3,10 +3,10 @@
 #include "history/HistoryMenuRows.h"
 #include "history/ListHistoryMenuTexts.h"
 #include "platform/Dispatch.h"
+#include "platform/LocalImageFile.h"
 #include "popover/RowMenu.h"
 #include "upload/LandingPageFiller.h"
 
-#include <QFileInfo>
 #include <QPointer>
 
 namespace sv {
@@ -152,7 +152,8 @@ std::vector<MenuRow> ListHistoryMenu::rows() const {
     rows.push_back(entry(QStringLiteral("pbCopy"), t::copyUrl()));
     rows.push_back(entry(QStringLiteral("pbCopyDirect"), t::copyDirectUrl()));
     rows.push_back(entry(QStringLiteral("copyMarkdown"), t::copyMarkdown()));
-    if (u.isImage && !u.localUrl.isEmpty() && QFileInfo::exists(u.localUrl)) {
+    // Only a picture that may be read is offered (no FIFO, device, folder or link).
+    if (u.isImage && localimage::isReadable(u.localUrl)) {
         rows.push_back(entry(QStringLiteral("pbCopyBinary"), t::copyImage()));
         rows.push_back(entry(QStringLiteral("annotate"), t::annotate()));
     }

@@ -3,6 +3,7 @@
 #include "history/HistoryDateFormat.h"
 #include "history/HistoryFilterItem.h"
 #include "history/ListHistoryTexts.h"
+#include "platform/LocalImageFile.h"
 #include "popover/PopoverLook.h"
 
 #include <QFileInfo>
@@ -107,12 +108,11 @@ QImage ListHistoryRowsModel::preview(int row) const {
 QImage ListHistoryRowsModel::previewFor(const Upload& upload, const QString& previewFolder,
                                         int size) {
     if (!upload.identifier.isEmpty()) {
+        // The name comes from the record (which may have come from another computer): the
+        // file is read only when it is a regular file of its own.
         const QString file = previewFolder + upload.identifier + QStringLiteral("-medium.png");
-        if (QFileInfo::exists(file)) {
-            QImage image(file);
-            if (!image.isNull())
-                return image;
-        }
+        if (const Result<QImage> image = localimage::read(file))
+            return *image;
     }
     if (!upload.previewImage.isEmpty()) {
         const QImage image = QImage::fromData(upload.previewImage);

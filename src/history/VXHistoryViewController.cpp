@@ -6,6 +6,7 @@
 #include "platform/AlertService.h"
 #include "platform/FileReveal.h"
 #include "platform/FolderPanel.h"
+#include "platform/LocalImageFile.h"
 #include "platform/Log.h"
 #include "platform/NotificationNames.h"
 #include "platform/Paths.h"
@@ -330,16 +331,26 @@ void VXHistoryViewController::rowClicked(int row) {
         m_services.openUrl(escapedUrl(look.directUrl));
 }
 
+void VXHistoryViewController::rowPressed(int row) {
+    m_pressedRow = row;
+    m_dragPicture = QImage();
+    const quint64 press = ++m_presses;
+    const QString localUrl = m_rows->look(row).localUrl;
+    if (!localimage::isReadable(localUrl))
+        return;
+    QPointer<VXHistoryViewController> self(this);
+    localimage::load(localUrl, [self, press](const Result<QImage>& picture) {
+        if (self && self->m_presses == press && picture)
+            self->m_dragPicture = *picture;
+    });
+}
+
 std::optional<ListHistoryDrag> VXHistoryViewController::dragContent(int row) const {
     const ListHistoryRowLook look = m_rows->look(row);
     ListHistoryDrag drag;
     drag.text = look.directUrl;
-    if (!look.localUrl.isEmpty()) {
-        const QString path = QUrl(look.localUrl).isLocalFile() ? QUrl(look.localUrl).toLocalFile()
-                                                               : look.localUrl;
-        if (QFileInfo(path).isFile())
-            drag.image = QImage(path);
-    }
+    if (row == m_pressedRow && localimage::isReadable(look.localUrl))
+        drag.image = m_dragPicture;
     if (drag.text.isEmpty() && drag.image.isNull())
         return std::nullopt;
     return drag;

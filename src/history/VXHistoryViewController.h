@@ -140,7 +140,11 @@ public:
     Q_INVOKABLE void doubleClick(int row);
     // A click on a row (mouse up) opens its direct link, for image and screenshot rows only.
     Q_INVOKABLE void rowClicked(int row);
-    // What holding the mouse on a row drags out; none when it carries nothing.
+    // A press on a row: its local picture is read on a worker (LocalImageFile.h) for a drag
+    // that may follow.
+    void rowPressed(int row);
+    // What holding the mouse on a row drags out; none when it carries nothing. The picture is
+    // the one read since the row was pressed (none while it is still being read).
     std::optional<ListHistoryDrag> dragContent(int row) const;
     // A right click on a row: posts SkyvesselHistoryItemRightClick, which this model observes.
     void rowRightClicked(int row, QPoint globalPosition);
@@ -222,6 +226,10 @@ private:
     quint64 m_outlineLoad = 0;
     QStringList m_knownFileTypes;
     int m_row = -1;
+    // The picture read for a drag of the pressed row.
+    int m_pressedRow = -1;
+    quint64 m_presses = 0;
+    QImage m_dragPicture;
     std::optional<HistoryQuery> m_searchPredicate;
     UploadPtr m_uploadObj;
     QString m_searchText;

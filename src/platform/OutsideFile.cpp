@@ -173,6 +173,45 @@ Result<QByteArray> readChosen(const QString& path, qint64 maxBytes) {
     return readOpened(opened, path, st, maxBytes);
 }
 
+Result<QByteArray> readLocal(const QString& path, qint64 maxBytes) {
+    if (path.isEmpty() || path.contains(QChar(0)) || !path.startsWith(QLatin1Char('/')))
+        return refused(path, NotRegular, QStringLiteral("it is no path of a file"));
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    if (::lstat(name.constData(), &before) != 0) {
+        const int error = errno;
+        return refused(path, error == ENOENT ? Missing : Unreadable, systemText(error));
+    }
+    if (S_ISLNK(before.st_mode))
+        return refused(path, NotRegular, QStringLiteral("it is a symbolic link"));
+    if (!S_ISREG(before.st_mode))
+        return refused(path, NotRegular, QStringLiteral("it is no regular file"));
+    if (before.st_size > maxBytes)
+        return refused(path, TooLarge, QStringLiteral("it is larger than %1 bytes").arg(maxBytes));
+    const int fd =
+        ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            return refused(path, NotRegular, QStringLiteral("it is a symbolic link"));
+        return refused(path, error == ENOENT ? Missing : Unreadable, systemText(error));
+    }
+    struct stat st {};
+    const Result<int> opened = checkedRegular(fd, path, st);
+    // Swapped for another file between the look and the open.
+    if (opened && (st.st_dev != before.st_dev || st.st_ino != before.st_ino)) {
+        ::close(*opened);
+        return refused(path, NotRegular, QStringLiteral("it changed while it was opened"));
+    }
+    return readOpened(opened, path, st, maxBytes);
+}
+
+bool isLocalRegularFile(const QString& path) {
+    struct stat st {};
+    return !path.isEmpty() && !path.contains(QChar(0)) &&
+           ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool isRegularFile(const QString& root, const QString& relative) {
     struct stat st {};
     const Result<int> opened = openBelow(root, relative, st);

@@ -23,6 +23,13 @@ Result<QByteArray> read(const QString& root, const QString& relative, qint64 max
 // `maxBytes` is read, and it is opened without blocking.
 Result<QByteArray> readChosen(const QString& path, qint64 maxBytes);
 
+// A file a record names by its path (a history record's local file, which may have come from
+// another computer): only a regular file that is no symbolic link (lstat first, then opened
+// with O_NOFOLLOW and checked again on the descriptor) of at most `maxBytes` is read.
+Result<QByteArray> readLocal(const QString& path, qint64 maxBytes);
+// Whether readLocal may read `path`: a regular file, no link (lstat only; nothing is opened).
+bool isLocalRegularFile(const QString& path);
+
 // True when `relative` below `root` is a regular file (no link on the way, the file no link).
 bool isRegularFile(const QString& root, const QString& relative);
 

@@ -1,7 +1,7 @@
 #include "platform/SyncFolder.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
+#include "platform/FolderBelow.h"
 #include "platform/OutsideFile.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
@@ -176,7 +176,10 @@ Status SyncFolder::update(const Change& change) {
     Dict values = *stored;
     if (Status changed = change(values); !changed)
         return changed;
-    return writeFileAtomically(path, plist::write(values, plist::Format::Xml));
+    const Result<FolderBelow> folder = FolderBelow::open(*root, {}, false);
+    if (!folder)
+        return folderError(Unwritable, folder.error().message, path);
+    return folder->writeFile(kStoreFileName, plist::write(values, plist::Format::Xml));
 }
 
 QString SyncFolder::documentPath(const QString& name) const {
@@ -239,13 +242,27 @@ Status SyncFolder::writeDocument(const QString& name, const QByteArray& bytes) {
     const auto root = signedInFolder();
     if (!root)
         return root.error();
-    const QString documents = *root + QLatin1Char('/') + kDocumentsFolderName;
-    if (!QDir().mkpath(documents))
-        return folderError(Unreadable,
-                           QStringLiteral("The folder “%1” could not be made in the sync folder.")
-                               .arg(kDocumentsFolderName),
-                           documents);
-    return writeFileAtomically(documents + QLatin1Char('/') + name, bytes);
+    const Result<FolderBelow> documents = FolderBelow::open(*root, kDocumentsFolderName, true);
+    if (!documents)
+        return folderError(Unwritable, documents.error().message,
+                           *root + QLatin1Char('/') + kDocumentsFolderName);
+    return documents->writeFile(name, bytes);
+}
+
+Status SyncFolder::removeDocument(const QString& name) {
+    if (!isPlainName(name))
+        return folderError(BadName, QStringLiteral("“%1” is no name of a document.").arg(name));
+    const auto root = signedInFolder();
+    if (!root)
+        return root.error();
+    const Result<FolderBelow> documents = FolderBelow::open(*root, kDocumentsFolderName, false);
+    if (!documents) {
+        if (documents.error().code == FolderBelow::Missing)
+            return {};
+        return folderError(Unwritable, documents.error().message,
+                           *root + QLatin1Char('/') + kDocumentsFolderName);
+    }
+    return documents->removeFile(name);
 }
 
 } // namespace sv

@@ -12,6 +12,9 @@
 // Only these exact names are read: the conflict copies that sync tools leave beside them
 // ("kv (conflicted copy).plist", "kv.sync-conflict-….plist") are ignored. Everything here is
 // readable with any property-list reader.
+// Writes keep the same rule (FolderBelow.h): the chosen folder may itself be a link, but a
+// folder in it that is a link ("Documents" made a link to another folder of the user) is
+// refused with an error naming it, and nothing is written, replaced or removed through it.
 //
 // "Signed in" means the setting names an existing folder that can be written. A store that
 // cannot be read is never replaced: changes fail with an error naming it, and it stays for the
@@ -40,7 +43,8 @@ public:
         NotLocked = 3,
         BadName = 4,
         Missing = 5,
-        Unreadable = 6
+        Unreadable = 6,
+        Unwritable = 7
     };
 
     static inline const QString kFolderKey = QStringLiteral("syncFolder");
@@ -83,6 +87,8 @@ public:
     DocumentKind documentKind(const QString& name) const;
     Result<QByteArray> readDocument(const QString& name, qint64 maxBytes = kMaxDocumentBytes) const;
     Status writeDocument(const QString& name, const QByteArray& bytes);
+    // Removes a document; one that is not there is no failure.
+    Status removeDocument(const QString& name);
 
     QString storePath() const; // "" while not signed in
     static QString lockFileName() { return QStringLiteral(".kv.plist.lock"); }

@@ -2,6 +2,7 @@
 
 #include "platform/BrowserService.h"
 #include "platform/Dispatch.h"
+#include "platform/LocalImageFile.h"
 #include "platform/MainThreadRelay.h"
 #include "platform/NotificationNames.h"
 #include "popover/PopoverLook.h"
@@ -229,11 +230,12 @@ RecentUploadPicture RecentUploadRowModel::picture() const {
         const QString medium = m_services.mediumPreviewPath
                                    ? m_services.mediumPreviewPath(m_in.upload->identifier)
                                    : QString();
-        if (!medium.isEmpty() && QFileInfo::exists(medium)) {
-            QImage image(medium);
-            if (!image.isNull()) {
+        // The name comes from the record (which may have come from another computer): the
+        // file is read only when it is a regular file of its own.
+        if (!medium.isEmpty()) {
+            if (const Result<QImage> image = localimage::read(medium)) {
                 out.source = QStringLiteral("medium");
-                out.image = image;
+                out.image = *image;
                 return out;
             }
         }
@@ -531,6 +533,20 @@ bool RecentUploadRowModel::mouseDown() {
     if (m_in.preview || m_kind != Kind::Finished)
         return false;
     m_abortDrag = false;
+    m_dragPicture = QImage();
+    m_dragPictureRefused = false;
+    const quint64 press = ++m_presses;
+    if (const QString file = dragFile(); !file.isEmpty()) {
+        QPointer<RecentUploadRowModel> self(this);
+        localimage::load(file, [self, press](const Result<QImage>& picture) {
+            if (!self || self->m_presses != press)
+                return;
+            if (picture)
+                self->m_dragPicture = *picture;
+            else
+                self->m_dragPictureRefused = true;
+        });
+    }
     m_dragPending = dragContent().kind != RecentUploadDrag::None;
     return m_dragPending;
 }
@@ -548,21 +564,25 @@ void RecentUploadRowModel::dragEnded() {
     m_dragPending = false;
 }
 
+QString RecentUploadRowModel::dragFile() const {
+    if (!m_in.upload || m_kind != Kind::Finished)
+        return {};
+    const Upload& upload = *m_in.upload;
+    if (!(upload.isImage || upload.isScreenshot) || !localimage::isReadable(upload.localUrl))
+        return {};
+    return localimage::pathOf(upload.localUrl);
+}
+
 RecentUploadDrag RecentUploadRowModel::dragContent() const {
     RecentUploadDrag drag;
     if (!m_in.upload || m_kind != Kind::Finished)
         return drag;
     const Upload& upload = *m_in.upload;
-    if ((upload.isImage || upload.isScreenshot) && !upload.localUrl.isEmpty()) {
-        const QUrl url(upload.localUrl);
-        const QString path = url.isLocalFile() ? url.toLocalFile() : upload.localUrl;
-        QImage image;
-        if (QFileInfo::exists(path) && image.load(path)) {
-            drag.kind = RecentUploadDrag::Image;
-            drag.image = image;
-            drag.fileUrl = QUrl::fromLocalFile(path).toString();
-            return drag;
-        }
+    if (const QString file = dragFile(); !file.isEmpty() && !m_dragPictureRefused) {
+        drag.kind = RecentUploadDrag::Image;
+        drag.image = m_dragPicture;
+        drag.fileUrl = QUrl::fromLocalFile(file).toString();
+        return drag;
     }
     if (!upload.directUrl.isEmpty()) {
         drag.kind = RecentUploadDrag::Text;

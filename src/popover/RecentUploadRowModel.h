@@ -35,7 +35,7 @@ struct RecentUploadLook {
 
 struct RecentUploadDrag {
     enum Kind { None, Image, Text } kind = None;
-    QImage image;    // Image: the picture, with
+    QImage image;    // Image: the picture (null while it is still being read), with
     QString fileUrl; // its local file
     QString text;    // Text: the direct link
 };
@@ -164,6 +164,8 @@ public:
     bool hasContextMenu() const;
 
     // Drag out of a finished row: the local image when it still exists, else the direct link.
+    // The press starts reading the picture on a worker (LocalImageFile.h); a drag that starts
+    // before it has been read carries the file without the picture's data.
     bool mouseDown();
     void mouseUp();
     // A drag went out: the button's coming up is no click.
@@ -184,6 +186,8 @@ Q_SIGNALS:
 private:
     void prepareConnection();
     void applyProgress(double percent);
+    // The local file a drag carries: its path, or "" when the row drags no picture.
+    QString dragFile() const;
 
     RecentUploadRowInput m_in;
     RecentUploadRowServices m_services;
@@ -196,6 +200,9 @@ private:
     bool m_hovered = false;
     bool m_abortDrag = false;
     bool m_dragPending = false;
+    QImage m_dragPicture; // read for a drag since the last press
+    bool m_dragPictureRefused = false;
+    quint64 m_presses = 0;
     qint64 m_filesize = 0;
     // Shared with the progress observer, which runs on the transfer's threads.
     struct Shared;

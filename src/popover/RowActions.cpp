@@ -6,9 +6,11 @@
 #include "platform/BrowserService.h"
 #include "platform/Clipboard.h"
 #include "platform/FileReveal.h"
+#include "platform/LocalImageFile.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/OutsideFile.h"
 #include "platform/Paths.h"
 #include "platform/SecureDefaults.h"
 #include "platform/ShareServices.h"
@@ -179,7 +181,8 @@ QList<RowMenuItem> RowActions::menu() const {
     const Upload entry = m_target.entry.value_or(Upload());
     if (m_target.entry) {
         facts.encrypted = m_services.encrypted && m_services.encrypted(entry);
-        facts.localFileExists = !entry.localUrl.isEmpty() && QFileInfo::exists(entry.localUrl);
+        // Only a picture that may be read is offered (no FIFO, device, folder or link).
+        facts.localFileExists = localimage::isReadable(entry.localUrl);
     }
     return rowmenu::build(entry, facts);
 }
@@ -210,6 +213,53 @@ void RowActions::info(const QString& identifier, const QString& message, const Q
     alert.style = AlertStyle::Informational;
     alert.buttons = {button};
     m_services.alert(alert);
+}
+
+std::optional<Alert> RowActions::pictureRefused(const QString& name, bool annotate,
+                                                const Error& error) {
+    if (error.domain == outsidefile::kErrorDomain &&
+        (error.code == outsidefile::Missing || error.code == localimage::kNotAPicture))
+        return std::nullopt;
+    Alert alert;
+    alert.identifier = QStringLiteral("rowPictureRefused");
+    alert.title = annotate ? QStringLiteral("The image of %1 cannot be annotated").arg(name)
+                           : QStringLiteral("The image of %1 cannot be copied").arg(name);
+    alert.text = error.message;
+    alert.style = AlertStyle::Warning;
+    return alert;
+}
+
+void RowActions::loadPicture(const RowActionServices& services, const QString& localUrl,
+                             localimage::Done done) {
+    if (services.loadPicture)
+        services.loadPicture(localUrl, std::move(done));
+    else
+        localimage::load(localUrl, std::move(done));
+}
+
+void RowActions::workOnPicture(const Upload& entry, bool annotate) {
+    // The file may be large, or anything at all when the record came from another computer:
+    // it is read on a worker, and the action goes on when it has been read.
+    const RowActionServices services = m_services;
+    const QString name = entry.originalFilename;
+    loadPicture(
+        services, entry.localUrl, [services, name, annotate](const Result<QImage>& picture) {
+            if (!picture) {
+                if (const auto alert = pictureRefused(name, annotate, picture.error()))
+                    services.alert(*alert);
+                return;
+            }
+            if (annotate) {
+                services.annotate(*picture);
+                services.post(notes::closePopover, {});
+                return;
+            }
+            services.copyImage(*picture);
+            services.post(notes::setStatus, Dict{{QStringLiteral("text"),
+                                                  QStringLiteral("Image copied to clipboard!")}});
+            services.notify(QStringLiteral("Image has been copied to clipboard!"), name);
+            services.post(notes::closePopover, {});
+        });
 }
 
 void RowActions::copyLink(const QString& link, bool direct) {
@@ -328,17 +378,9 @@ bool RowActions::perform(const QString& action) {
                    QStringLiteral("Markdown has been copied to clipboard!"), name);
         }
     } else if (action == QLatin1String("pbCopyBinary") || action == QLatin1String("annotate")) {
-        const QImage image = e.localUrl.isEmpty() ? QImage() : QImage(e.localUrl);
-        if (image.isNull())
+        if (e.localUrl.isEmpty())
             return true; // no picture to work on: nothing happens
-        if (action == QLatin1String("pbCopyBinary")) {
-            m_services.copyImage(image);
-            copied(QStringLiteral("Image copied to clipboard!"),
-                   QStringLiteral("Image has been copied to clipboard!"), name);
-        } else {
-            m_services.annotate(image);
-            m_services.post(notes::closePopover, {});
-        }
+        workOnPicture(e, action == QLatin1String("annotate"));
     } else if (action == QLatin1String("copyEncKey") ||
                action == QLatin1String("copyUrlWOEncKey")) {
         const std::optional<QString> key = decryptionKey(e.url);

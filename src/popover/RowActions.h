@@ -7,6 +7,7 @@
 #include "platform/AlertService.h"
 #include "platform/Dict.h"
 #include "platform/Error.h"
+#include "platform/LocalImageFile.h"
 #include "popover/RowMenu.h"
 #include "store/Upload.h"
 
@@ -46,6 +47,9 @@ struct RowActionServices {
     std::function<void(const Upload& entry, const QString& fileLabel)> createAccessRestricted;
     // Opens the annotation editor on a copy of the image written in the application folder.
     std::function<void(const QImage& image)> annotate;
+    // Reads the picture of a record's local file (LocalImageFile.h: off the main thread, only a
+    // regular file), then calls `done` on the main thread.
+    std::function<void(const QString& localUrl, localimage::Done done)> loadPicture;
     std::function<bool(qsizetype position, const QString& path)> removeQueued;
     std::function<void(const QString& path, const QString& connection)> upload;
     std::function<void()> clearUploadInProgress;
@@ -87,9 +91,19 @@ public:
     static QUrl shareLink(const QString& url);
     // The action name of a share service's entry.
     static QString shareAction(const QString& service);
+    // What the user is told when the picture of `name` was refused for Copy Image or Annotate
+    // (a FIFO, a link, a device, a folder, a file too large): none when the file is missing or
+    // holds no picture, where the action does nothing as it always did.
+    static std::optional<Alert> pictureRefused(const QString& name, bool annotate,
+                                               const Error& error);
+    // The standard loadPicture, or `services`' own.
+    static void loadPicture(const RowActionServices& services, const QString& localUrl,
+                            localimage::Done done);
 
 private:
     void copied(const QString& status, const QString& notification, const QString& body = {});
+    // Copies or annotates the record's picture once it is read.
+    void workOnPicture(const Upload& entry, bool annotate);
     void info(const QString& identifier, const QString& message, const QString& button);
     void copyLink(const QString& link, bool direct);
     void removeFromRetries();

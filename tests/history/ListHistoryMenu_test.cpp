@@ -5,6 +5,7 @@
 #include "history/ListHistoryMenu.h"
 #include "links/LinkCopy.h"
 #include "platform/Clipboard.h"
+#include "platform/LocalImageFile.h"
 #include "platform/NotificationNames.h"
 
 #include <QDir>
@@ -70,6 +71,10 @@ struct Recorder {
             opened << QStringLiteral("safe:") + u.identifier;
         };
         r.annotate = [this](const QImage&) { opened << QStringLiteral("annotate"); };
+        // The real reader, answering at once, so that the entries' effects keep their order.
+        r.loadPicture = [](const QString& localUrl, localimage::Done done) {
+            done(localimage::read(localUrl));
+        };
         r.share = [this](const QString& service, const QUrl& link) {
             opened << service + QLatin1Char(':') + QString::fromUtf8(link.toEncoded());
             return Status();

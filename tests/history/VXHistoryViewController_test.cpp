@@ -347,6 +347,9 @@ TEST_F(VXHistoryViewControllerTest, ClicksOpenLinksAndDragsCarryTheLinkAndTheLoc
     c->doubleClick(0);
     EXPECT_EQ(m_opened, QStringList({"https://x.test/d/shot%201.png", "https://x.test/doc.pdf"}));
 
+    // The press reads the picture on a worker for the drag that follows.
+    c->rowPressed(0);
+    ASSERT_TRUE(waitUntil([&] { return c->dragContent(0).has_value(); }));
     const auto docDrag = c->dragContent(0);
     ASSERT_TRUE(docDrag);
     EXPECT_TRUE(docDrag->text.isEmpty());

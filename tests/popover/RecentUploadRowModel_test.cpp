@@ -2,6 +2,7 @@
 // progress line, the progress it follows, the look at rest and under the pointer, the picture
 // it picks, what a click and the menu button do, and what a drag carries.
 #include "TestEnvironment.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
@@ -16,7 +17,9 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace sv;
@@ -481,7 +484,13 @@ TEST(RecentUploadRowDrag, AnImageDragsItsFileAGoneFileItsLinkAndOnlyFinishedRows
     upload.isScreenshot = true;
     upload.localUrl = png;
     upload.directUrl = QStringLiteral("https://x.example/shot.png");
-    RecentUploadDrag drag = RecentUploadRowModel(finishedInput(upload), r.services()).dragContent();
+    // The press reads the picture on a worker; a drag carries the file, and the picture once
+    // it has been read.
+    RecentUploadRowModel pressed(finishedInput(upload), r.services());
+    EXPECT_TRUE(pressed.mouseDown());
+    EXPECT_EQ(pressed.dragContent().kind, RecentUploadDrag::Image);
+    ASSERT_TRUE(test::waitUntil([&] { return !pressed.dragContent().image.isNull(); }));
+    RecentUploadDrag drag = pressed.dragContent();
     EXPECT_EQ(drag.kind, RecentUploadDrag::Image);
     EXPECT_EQ(drag.image.size(), QSize(8, 6));
     EXPECT_EQ(drag.fileUrl, QUrl::fromLocalFile(png).toString());
@@ -489,6 +498,23 @@ TEST(RecentUploadRowDrag, AnImageDragsItsFileAGoneFileItsLinkAndOnlyFinishedRows
     drag = RecentUploadRowModel(finishedInput(upload), r.services()).dragContent();
     EXPECT_EQ(drag.kind, RecentUploadDrag::Text);
     EXPECT_EQ(drag.text, upload.directUrl);
+    // A FIFO or a link in its place (a record from another computer) is never read: the row
+    // drags its link.
+    const std::function<bool()> hazards[] = {
+        [&] { return ::mkfifo(QFile::encodeName(png).constData(), 0600) == 0; },
+        [&] { return QFile::remove(png) && QFile::link(QStringLiteral("/dev/zero"), png); },
+    };
+    for (const auto& make : hazards) {
+        ASSERT_TRUE(make());
+        RecentUploadRowModel row(finishedInput(upload), r.services());
+        EXPECT_TRUE(row.mouseDown());
+        dispatch::waitForGlobalQueues();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(row.dragContent().kind, RecentUploadDrag::Text);
+        EXPECT_EQ(row.dragContent().text, upload.directUrl);
+        row.dragEnded();
+    }
+    QFile::remove(png);
 
     // A quick click clicks and starts no drag; a drag that went out is no click.
     RecentUploadRowModel row(finishedInput(upload), r.services());

@@ -5,14 +5,19 @@
 #include "TestEnvironment.h"
 #include "links/LinkCopy.h"
 #include "platform/DateText.h"
+#include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 #include "popover/RowActions.h"
 #include "upload/UploadKeys.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace sv;
 
@@ -336,4 +341,68 @@ TEST(RowActions, ShareHandsTheEscapedLinkToTheChosenService) {
     u.url.clear();
     r.finishedRow(u).perform(RowActions::shareAction(QStringLiteral("email")));
     EXPECT_TRUE(r.calls.isEmpty());
+}
+
+// Copy Image and Annotate read the record's local file on a worker and go on on the main
+// thread; a file that is no regular file of its own (it may have come with a record from
+// another computer) is neither offered in the menu nor read, and the user is told why.
+TEST(RowActions, CopyImageAndAnnotateReadOnlyARegularFileAndTellWhyOtherwise) {
+    QTemporaryDir dir;
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString png = dir.filePath(QStringLiteral("real.png"));
+    ASSERT_TRUE(picture.save(png));
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> make;
+        bool offered;
+        const char* outcome; // the call the action ends in, "" for none
+    } cases[] = {
+        {"a picture", [&](const QString& p) { return QFile::copy(png, p); }, true, "done"},
+        {"a FIFO",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         false, "alert"},
+        {"a link to /dev/zero", [](const QString& p) { return QFile::link("/dev/zero", p); }, false,
+         "alert"},
+        {"a 3 GB sparse file",
+         [](const QString& p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) && f.resize(3LL * 1024 * 1024 * 1024);
+         },
+         true, "alert"},
+        {"a folder", [](const QString& p) { return QDir().mkpath(p); }, false, "alert"},
+        {"gone", [](const QString&) { return true; }, false, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Upload u = record(QStringLiteral("s3"), QStringLiteral("holiday.png"));
+        u.isImage = true;
+        u.localUrl = dir.filePath(QStringLiteral("case%1.png").arg(++n));
+        ASSERT_TRUE(c.make(u.localUrl));
+        Recorder r;
+        EXPECT_EQ(titles(r.finishedRow(u).menu()).contains("Copy Image to Clipboard"), c.offered);
+        for (const bool annotate : {false, true}) {
+            r.calls.clear();
+            ASSERT_TRUE(r.finishedRow(u).perform(annotate ? QStringLiteral("annotate")
+                                                          : QStringLiteral("pbCopyBinary")));
+            EXPECT_TRUE(r.calls.isEmpty()) << "the file is read on a worker";
+            dispatch::waitForGlobalQueues();
+            QCoreApplication::processEvents();
+            const QString outcome = QString::fromLatin1(c.outcome);
+            if (outcome == QLatin1String("done") && annotate)
+                EXPECT_EQ(r.calls, (QStringList{"annotate", "closePopover"}));
+            else if (outcome == QLatin1String("done"))
+                EXPECT_EQ(r.calls, (QStringList{"image", "setStatus Image copied to clipboard!",
+                                                "notify Image has been copied to clipboard!",
+                                                "closePopover"}));
+            else if (outcome == QLatin1String("alert"))
+                EXPECT_EQ(r.calls,
+                          QStringList{annotate
+                                          ? "alert The image of holiday.png cannot be annotated"
+                                          : "alert The image of holiday.png cannot be copied"});
+            else
+                EXPECT_TRUE(r.calls.isEmpty()) << r.calls.join(", ").toStdString();
+        }
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -390,4 +391,65 @@ plistlib.dump(d, open(three, 'wb'), fmt=plistlib.FMT_BINARY)
                             folder + QStringLiteral("/0000000003.plist")));
     b.pass();
     EXPECT_EQ(identifiersOf(b.history()), sorted({ids[0], ids[2], ids[3]}));
+}
+
+// Another party that can write the shared folder makes its folders links to folders of the
+// user: a pushed design, a change set and a compaction write or remove nothing there, and the
+// user is told which folder was refused.
+TEST_F(HistorySyncCommands, LinkedFoldersOfTheSyncFolderReceiveNothingAndTheUserIsTold) {
+    const auto alertsWithId = [](const Home& home, const QString& id) {
+        QList<QJsonObject> found;
+        for (const QJsonObject& line : jsonLines(home.alertLog()))
+            if (line.value(QStringLiteral("id")).toString() == id)
+                found << line;
+        return found;
+    };
+    const auto listing = [](const QString& folder) {
+        QStringList names;
+        for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot))
+            names << name + QStringLiteral(": ") + QString::fromUtf8(readFile(folder + '/' + name));
+        return names;
+    };
+
+    // Documents a link to the user's own folder, which holds a page of the same name.
+    const QString victim = makeFolder(QStringLiteral("victimdir"));
+    writeFile(victim + "/customLandingPageSync.html", "the user's own page");
+    QDir(m_shared + "/Documents").removeRecursively();
+    ASSERT_TRUE(QFile::link(victim, m_shared + "/Documents"));
+    QDir().mkpath(a.appFolder());
+    writeFile(a.appFolder() + "CustomLandingPage.html", "<html><body>A's design</body></html>");
+    writeFile(a.appFolder() + "CustomLandingPage-0-preview.png", QByteArray("\x89PNG A", 6));
+    a.run({"sync", "push-lp", "0"});
+    EXPECT_EQ(listing(victim), QStringList{"customLandingPageSync.html: the user's own page"});
+    const QList<QJsonObject> notWritten = alertsWithId(a, "syncLandingPageNotWritten");
+    ASSERT_EQ(notWritten.size(), 1);
+    EXPECT_TRUE(notWritten.first().value("text").toString().contains(
+        QStringLiteral("“Documents” in “%1” is a symbolic link").arg(m_shared)))
+        << notWritten.first().value("text").toString().toStdString();
+
+    // The device's own folder a link to a folder of numbered files, more than a compaction
+    // keeps.
+    upload(a, QStringLiteral("one.txt"));
+    ASSERT_EQ(a.pass().text(), QStringLiteral("joined"));
+    const QString own = deviceFolder(a);
+    const QString device = QFileInfo(own).fileName();
+    const QString numbered = makeFolder(QStringLiteral("numbered"));
+    for (int i = 1; i <= 205; ++i)
+        writeFile(numbered + QStringLiteral("/%1.plist").arg(i, 10, 10, QLatin1Char('0')),
+                  "the user's own file");
+    const QStringList before = listing(numbered);
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    ASSERT_TRUE(QFile::link(numbered, own));
+    upload(a, QStringLiteral("two.txt"));
+    const ToolRun refused = a.pass();
+    EXPECT_NE(refused.exitCode, 0);
+    const QString said = QString::fromUtf8(refused.err);
+    EXPECT_TRUE(said.contains(
+        QStringLiteral("“History/Skyvessel6/%1” in “%2” is a symbolic link").arg(device, m_shared)))
+        << said.toStdString();
+    EXPECT_EQ(listing(numbered), before);
+    const QList<QJsonObject> told = alertsWithId(a, "historySyncFolderRefused");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().value("text").toString().contains(device));
 }

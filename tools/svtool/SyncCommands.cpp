@@ -137,6 +137,9 @@ int historyPass() {
     case SyncPassOutcome::MergeFailed:
         break;
     }
+    if (const auto& error = sync.lastPassError())
+        return fail(
+            QStringLiteral("the history could not be synchronized: %1").arg(error->message));
     return fail(QStringLiteral("the history could not be synchronized (details in the log files "
                                "in %1)")
                     .arg(paths::logFolder()));

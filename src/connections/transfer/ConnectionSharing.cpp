@@ -8,7 +8,6 @@
 #include "platform/SyncFolder.h"
 #include "store/VXCoreDataService.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QUuid>
 #include <memory>
@@ -123,8 +122,10 @@ Status ConnectionSharing::deleteAll() {
         SV_LOG_INFO(QStringLiteral("Removing %1 because synchronized iCloud connections are being "
                                    "deleted")
                         .arg(path));
-        if (!path.isEmpty())
-            QFile::remove(path);
+        if (path.isEmpty())
+            continue;
+        if (const Status removed = m_folder.removeDocument(documentName(entry.id)); !removed)
+            SV_LOG_WARNING(removed.error().message);
     }
     return m_folder.update([](Dict& values) -> Status {
         values.remove(kStoreKey);

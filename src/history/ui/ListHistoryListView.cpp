@@ -124,6 +124,7 @@ void ListHistoryListView::mousePressEvent(QMouseEvent* event) {
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     // The press is the row's own: a drag follows unless the mouse is let go first.
     m_pressRow = index.row();
+    m_model->rowPressed(m_pressRow);
     m_abortDrag = false;
     m_dragTimer.start();
 }

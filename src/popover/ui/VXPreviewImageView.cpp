@@ -1,5 +1,6 @@
 #include "popover/ui/VXPreviewImageView.h"
 
+#include "platform/LocalImageFile.h"
 #include "popover/PopoverLook.h"
 #include "popover/PreviewPanel.h"
 #include "popover/RecentUploadRowModel.h"
@@ -114,7 +115,7 @@ void VXPreviewImageView::openPopover() {
     const QString path = m_thumbnailPath(m_upload->identifier);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    const QImage thumbnail(path);
+    const QImage thumbnail = localimage::read(path).valueOr(QImage());
     const QRect frame =
         previewpanel::frameForThumbnail(thumbnail.isNull() ? QSize() : thumbnail.size());
     auto* panel = new PreviewPanelWindow(thumbnail, frame, nullptr);

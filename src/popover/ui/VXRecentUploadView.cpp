@@ -286,7 +286,8 @@ void VXRecentUploadView::startDrag() {
     const RecentUploadDrag content = m_model.dragContent();
     auto* mime = new QMimeData;
     if (content.kind == RecentUploadDrag::Image) {
-        mime->setImageData(content.image);
+        if (!content.image.isNull())
+            mime->setImageData(content.image);
         mime->setUrls({QUrl(content.fileUrl)});
     } else if (content.kind == RecentUploadDrag::Text) {
         mime->setText(content.text);

@@ -1,5 +1,6 @@
 #include "store/sync/ChangeSet.h"
 
+#include "platform/LocalImageFile.h"
 #include "platform/OutsideName.h"
 #include "platform/PropertyList.h"
 #include "platform/ServiceLink.h"
@@ -113,6 +114,9 @@ std::optional<QVariant> cleaned(const Attribute& attribute, const QString& text)
     }
     if (isKey(attribute, "originalFilename"))
         return outsideName(text);
+    // A local file is named by its absolute path (or a file: URL); anything else names none.
+    if (isKey(attribute, "localUrl") && !text.isEmpty() && localimage::pathOf(text).isEmpty())
+        return QVariant();
     if (text.contains(QChar(0)))
         return QVariant();
     return text;

@@ -18,8 +18,10 @@
 //                          identifiers, a rule's "tag" its tag's identifier.
 // The files come from outside: decode() checks every key it reads, its kind and its size, and a
 // file that fails anywhere is refused whole. Attributes it does not know are left out, and so are
-// links other than http(s) links of at most 2,048 bytes and texts holding a NUL; an upload's
-// file name is cleaned as every outside name is (OutsideName.h).
+// links other than http(s) links of at most 2,048 bytes, a local file that is named by no
+// absolute path, and texts holding a NUL; an upload's file name is cleaned as every outside
+// name is (OutsideName.h). A local file that is named is still outside input when it is read
+// (LocalImageFile.h).
 
 #include "platform/Dict.h"
 #include "platform/Error.h"
@@ -34,7 +36,8 @@
 namespace sv::ensemble {
 
 inline const QString kErrorDomain = QStringLiteral("net.lumeno.Skyvessel.HistorySync");
-enum ErrorCode { DamagedFile = 1, NoFolder = 2, NotJoined = 3, Storage = 4 };
+// FolderRefused: a folder on the way to the device's own folder is a link or no folder.
+enum ErrorCode { DamagedFile = 1, NoFolder = 2, NotJoined = 3, Storage = 4, FolderRefused = 5 };
 
 // The largest file read; baselines are split into files well below it.
 inline constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;

@@ -1,5 +1,6 @@
 #include "store/sync/HistorySync.h"
 
+#include "platform/AlertService.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -7,6 +8,9 @@
 #include "platform/SyncFolder.h"
 #include "platform/UserDefaults.h"
 #include "store/HistoryStore.h"
+#include "store/sync/ChangeSet.h"
+
+#include <QSet>
 
 namespace sv {
 
@@ -88,6 +92,7 @@ void HistorySync::runPass(std::vector<Done> waiting) {
                 SV_LOG_INFO(QStringLiteral("Sync: Merged"));
                 if (error)
                     SV_LOG_ERROR(QStringLiteral("Error merging: %1").arg(error->toString()));
+                passFailed(error);
                 passEnded(error ? SyncPassOutcome::MergeFailed : SyncPassOutcome::Merged,
                           std::move(waiting));
             });
@@ -100,9 +105,24 @@ void HistorySync::runPass(std::vector<Done> waiting) {
         SV_LOG_INFO(QStringLiteral("Sync: Leeched"));
         if (error)
             SV_LOG_ERROR(QStringLiteral("Could not leech to ensemble: %1").arg(error->toString()));
+        passFailed(error);
         passEnded(error ? SyncPassOutcome::LeechFailed : SyncPassOutcome::Leeched,
                   std::move(waiting));
     });
+}
+
+void HistorySync::passFailed(const std::optional<Error>& error) {
+    m_lastError = error;
+    // A folder of the sync folder made a link stops every pass the same way: the user hears it
+    // once per run (and per folder), not on every save.
+    if (!error || error->domain != ensemble::kErrorDomain || error->code != ensemble::FolderRefused)
+        return;
+    static QSet<QString> told;
+    if (told.contains(error->message))
+        return;
+    told.insert(error->message);
+    showWarning(QStringLiteral("historySyncFolderRefused"),
+                QStringLiteral("Your upload history is not synchronized"), error->message);
 }
 
 void HistorySync::passEnded(SyncPassOutcome outcome, std::vector<Done> waiting) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sv {
@@ -48,6 +49,8 @@ public:
     PersistentStoreEnsemble* ensemble() const { return m_ensemble.get(); }
     SyncFolderFileSystem* cloudFileSystem() const { return m_fileSystem.get(); }
     bool isPassRunning() const { return m_running; }
+    // Why the last pass failed (none after one that did not).
+    const std::optional<Error>& lastPassError() const { return m_lastError; }
     // Global identifiers of records are their `identifier`.
     template <typename Records> static QStringList globalIdentifiers(const Records& records) {
         QStringList identifiers;
@@ -62,6 +65,7 @@ public:
 private:
     void runPass(std::vector<Done> waiting);
     void passEnded(SyncPassOutcome outcome, std::vector<Done> waiting);
+    void passFailed(const std::optional<Error>& error);
 
     HistoryStore& m_store;
     SyncFolder& m_folder;
@@ -72,6 +76,7 @@ private:
     bool m_running = false;
     std::vector<Done> m_again; // requests made during the running pass
     bool m_againRequested = false;
+    std::optional<Error> m_lastError;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 

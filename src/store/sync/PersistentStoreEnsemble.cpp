@@ -1,7 +1,7 @@
 #include "store/sync/PersistentStoreEnsemble.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
+#include "platform/FolderBelow.h"
 #include "platform/Log.h"
 #include "platform/OutsideFile.h"
 #include "platform/SyncFolder.h"
@@ -10,7 +10,6 @@
 #include "store/sync/ChangeSet.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -414,8 +413,8 @@ struct Ensemble {
     std::shared_ptr<SyncFolderFileSystem> fileSystem;
 };
 
-// The device's own files, by number.
-QMap<qint64, QString> ownFiles(const QString& folder) {
+// A device's files, by number.
+QMap<qint64, QString> deviceFiles(const QString& folder) {
     QMap<qint64, QString> files;
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString& name : names)
@@ -424,12 +423,19 @@ QMap<qint64, QString> ownFiles(const QString& folder) {
     return files;
 }
 
+// The device's own files, by number: their names in its folder.
+QMap<qint64, QString> ownFiles(const FolderBelow& folder) {
+    QMap<qint64, QString> files;
+    for (const QString& name : folder.fileNames())
+        if (const auto number = fileNumber(name))
+            files.insert(*number, name);
+    return files;
+}
+
 // Writes the pending records (all of them for a baseline) into new files of the device and
 // marks them exported; the numbers written.
-Result<QList<qint64>> exportRecords(Connection& c, const QString& device, const QString& folder,
+Result<QList<qint64>> exportRecords(Connection& c, const QString& device, const FolderBelow& folder,
                                     bool baseline) {
-    if (!QDir().mkpath(folder))
-        return storageError(QStringLiteral("The folder %1 could not be made.").arg(folder));
     struct Row {
         Entity entity;
         QString identifier;
@@ -474,8 +480,7 @@ Result<QList<qint64>> exportRecords(Connection& c, const QString& device, const 
         set.number = next;
         set.baseline = baseline;
         set.created = QDateTime::currentDateTimeUtc();
-        const QString path = folder + QLatin1Char('/') + fileName(next);
-        if (Status s = writeFileAtomically(path, encode(set), 0644); !s)
+        if (Status s = folder.writeFile(fileName(next), encode(set), 0644); !s)
             return s;
         written.append(next);
         ++next;
@@ -527,7 +532,7 @@ Result<QList<qint64>> exportRecords(Connection& c, const QString& device, const 
 }
 
 // A new baseline replaces the device's files once they are too many.
-Status compact(Connection& c, const QString& device, const QString& folder) {
+Status compact(Connection& c, const QString& device, const FolderBelow& folder) {
     const QMap<qint64, QString> files = ownFiles(folder);
     if (files.size() <= PersistentStoreEnsemble::kCompactAbove)
         return {};
@@ -537,7 +542,7 @@ Status compact(Connection& c, const QString& device, const QString& folder) {
     const qint64 first = baseline->isEmpty() ? 0 : baseline->first();
     int removed = 0;
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        if (it.key() < first && QFile::remove(it.value()))
+        if (it.key() < first && folder.removeFile(it.value()))
             ++removed;
     SV_LOG_INFO(QStringLiteral("History sync: %1 change sets compacted into a baseline from %2")
                     .arg(removed)
@@ -545,11 +550,9 @@ Status compact(Connection& c, const QString& device, const QString& folder) {
     return {};
 }
 
-Result<QString> deviceFolder(const Ensemble& e, const QString& device) {
-    Result<QString> root = e.fileSystem->ensembleFolder(e.identifier);
-    if (!root)
-        return root;
-    return *root + QLatin1Char('/') + device;
+// The device's own folder, made when missing; no link on the way below the sync folder.
+Result<FolderBelow> deviceFolder(const Ensemble& e, const QString& device) {
+    return e.fileSystem->deviceFolder(e.identifier, device, true);
 }
 
 // Passes of two processes of one home (the application and svtool) take turns: each reads and
@@ -568,7 +571,7 @@ Status leechStore(const Ensemble& e) {
         return device.error();
     if (c.joined())
         return {};
-    Result<QString> folder = deviceFolder(e, *device);
+    Result<FolderBelow> folder = deviceFolder(e, *device);
     if (!folder)
         return folder.error();
     // Every record already in the file is part of the baseline: an upload at its own date, the
@@ -744,7 +747,7 @@ Result<MergeReport> mergeStore(const Ensemble& e) {
         if (other == *device || !isDeviceIdentifier(other))
             continue; // conflict copies of folders too
         const QString folder = *root + QLatin1Char('/') + other;
-        const QMap<qint64, QString> files = ownFiles(folder);
+        const QMap<qint64, QString> files = deviceFiles(folder);
         const auto& known = applied.value(other);
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
             const QFileInfo info(it.value());
@@ -782,11 +785,13 @@ Result<MergeReport> mergeStore(const Ensemble& e) {
     }
     if (Status s = foldJournal(c, *device); !s)
         return s.error();
-    const QString own = *root + QLatin1Char('/') + *device;
-    Result<QList<qint64>> written = exportRecords(c, *device, own, false);
+    const Result<FolderBelow> own = deviceFolder(e, *device);
+    if (!own)
+        return own.error();
+    Result<QList<qint64>> written = exportRecords(c, *device, *own, false);
     if (!written)
         return written.error();
-    if (Status s = compact(c, *device, own); !s)
+    if (Status s = compact(c, *device, *own); !s)
         return s.error();
     return report;
 }
@@ -814,6 +819,25 @@ Result<QString> SyncFolderFileSystem::ensembleFolder(const QString& ensembleIden
                          QStringLiteral("No sync folder is set, or the folder it names does not "
                                         "exist or cannot be written."));
     return *root + QStringLiteral("/History/") + ensembleIdentifier;
+}
+
+Result<FolderBelow> SyncFolderFileSystem::deviceFolder(const QString& ensembleIdentifier,
+                                                       const QString& device, bool create) const {
+    const auto root = m_folder.folder();
+    if (!root)
+        return makeError(kErrorDomain, NoFolder,
+                         QStringLiteral("No sync folder is set, or the folder it names does not "
+                                        "exist or cannot be written."));
+    if (!isDeviceIdentifier(device))
+        return makeError(kErrorDomain, Storage,
+                         QStringLiteral("“%1” is no device identifier.").arg(device));
+    Result<FolderBelow> folder = FolderBelow::open(
+        *root, QStringLiteral("History/%1/%2").arg(ensembleIdentifier, device), create);
+    if (!folder)
+        return makeError(kErrorDomain,
+                         folder.error().code == FolderBelow::NotAFolder ? FolderRefused : Storage,
+                         folder.error().message, folder.error().info);
+    return folder;
 }
 
 PersistentStoreEnsemble::PersistentStoreEnsemble(QString ensembleIdentifier, QString storePath,
@@ -879,8 +903,9 @@ Result<EnsembleStatus> PersistentStoreEnsemble::status() const {
     while (s.step())
         status.lastApplied.insert(s.text(0), s.integer(1));
     if (isDeviceIdentifier(status.device))
-        if (const Result<QString> root = m_fileSystem->ensembleFolder(m_identifier))
-            status.ownFiles = int(ownFiles(*root + QLatin1Char('/') + status.device).size());
+        if (const Result<FolderBelow> own =
+                m_fileSystem->deviceFolder(m_identifier, status.device, false))
+            status.ownFiles = int(ownFiles(*own).size());
     return status;
 }
 

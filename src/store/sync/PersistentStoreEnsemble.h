@@ -20,6 +20,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Error.h"
+#include "platform/FolderBelow.h"
 
 #include <QMap>
 #include <QSet>
@@ -41,6 +42,11 @@ public:
         : m_folder(folder) {}
     // <sync folder>/History/<ensemble>; an Error while no sync folder is set.
     Result<QString> ensembleFolder(const QString& ensembleIdentifier) const;
+    // The device's own folder <sync folder>/History/<ensemble>/<device>, opened for writing
+    // (made with `create`); an Error naming the folder when one on the way is a symbolic link
+    // or no folder, so that no change set is written, and none removed, wherever a link points.
+    Result<FolderBelow> deviceFolder(const QString& ensembleIdentifier, const QString& device,
+                                     bool create) const;
 
 private:
     SyncFolder& m_folder;

@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -223,6 +225,53 @@ TEST_F(HistorySyncTest, ThousandPassesLeaveAFewHundredFilesAndANewHomeJoinsToAll
     fresh.pass();
     EXPECT_EQ(fresh.identifiers().size(), 1000);
     EXPECT_EQ(fresh.identifiers(), a.identifiers());
+}
+
+// Another party that can write the sync folder puts a link in place of the device's own folder
+// (or of the History folder): no change set goes where it points, the compaction removes none of
+// the numbered files there, and the pass fails naming the folder.
+TEST_F(HistorySyncTest, ALinkInPlaceOfTheDeviceFolderGetsNoChangeSetAndLosesNoFile) {
+    Home a(QStringLiteral("a"), shared);
+    a.add(QStringLiteral("first"), QStringLiteral("https://x"));
+    a.pass();
+    const QString own = a.deviceFolder();
+    ASSERT_TRUE(QFileInfo(own).isDir());
+    const QString device = QFileInfo(own).fileName();
+    // The user's own folder, with files that look like change sets (more than a compaction
+    // leaves), and the device folder a link to it.
+    const QString victim = makeFolder(QStringLiteral("victim"));
+    for (int i = 1; i <= PersistentStoreEnsemble::kCompactAbove + 5; ++i)
+        writeFile(victim + QLatin1Char('/') + ensemble::fileName(i), "the user's own file");
+    const QStringList before = QDir(victim).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    ASSERT_TRUE(QFile::link(victim, own));
+
+    a.add(QStringLiteral("second"), QStringLiteral("https://y"));
+    const Result<MergeReport> merged = a.ensemble->merge();
+    ASSERT_FALSE(merged);
+    EXPECT_EQ(merged.error().code, ensemble::FolderRefused);
+    EXPECT_TRUE(
+        merged.error().message.contains(QStringLiteral("“History/Skyvessel6/%1”").arg(device)))
+        << merged.error().message.toStdString();
+    EXPECT_TRUE(merged.error().message.contains(QStringLiteral("symbolic link")));
+    EXPECT_EQ(QDir(victim).entryList(QDir::Files | QDir::Hidden), before);
+    for (const QString& name : before)
+        EXPECT_EQ(readFile(victim + QLatin1Char('/') + name), "the user's own file");
+
+    // The History folder a link before a home joins: its baseline goes nowhere.
+    const QString history = QFileInfo(own).path() + QStringLiteral("/..");
+    const QString elsewhere = makeFolder(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::remove(own));
+    ASSERT_TRUE(QDir(QDir::cleanPath(history)).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere, QDir::cleanPath(history)));
+    Home b(QStringLiteral("b"), shared);
+    b.add(QStringLiteral("b's"), QStringLiteral("https://z"));
+    const Status joined = b.ensemble->leech();
+    ASSERT_FALSE(joined);
+    EXPECT_EQ(joined.error().code, ensemble::FolderRefused);
+    EXPECT_TRUE(joined.error().message.contains(QStringLiteral("“History”")))
+        << joined.error().message.toStdString();
+    EXPECT_TRUE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(HistorySyncTest, WritersOtherThanTheStoreAreJournaledToo) {
@@ -461,6 +510,13 @@ TEST(ChangeSetTest, ValuesAreTakenAsOutsideInput) {
         {"aiDescription", QString(9000, 'a'), QString(9000, 'a')},
         {"payload", QByteArray(2 * 1024 * 1024, 'p'), std::nullopt},
         {"previewImage", QByteArray(1024, 'p'), QByteArray(1024, 'p')},
+        {"localUrl", QStringLiteral("/home/u/Pictures/a.png"),
+         QStringLiteral("/home/u/Pictures/a.png")},
+        {"localUrl", QStringLiteral("file:///home/u/a.png"),
+         QStringLiteral("file:///home/u/a.png")},
+        {"localUrl", QStringLiteral("pic.png"), QVariant()},
+        {"localUrl", QStringLiteral("../../pic.png"), QVariant()},
+        {"localUrl", QStringLiteral("https://example.com/a.png"), QVariant()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.given.toString().left(60).toStdString());
