@@ -243,8 +243,9 @@ TEST_F(LandingPageSyncTest, ALoadSaysWhatIsMissingAndChangesNothing) {
         QFile::remove(document("customLandingPageSync5.html"));
         if (c.page)
             test::writeFile(document("customLandingPageSync5.html"), *c.page);
-        if (c.make)
+        if (c.make) {
             ASSERT_TRUE(c.make(document("customLandingPageSync5.html"))) << c.name;
+        }
         if (c.time) {
             ASSERT_TRUE(SyncFolder::shared().update([&](Dict& values) -> Status {
                 values.insert("sv_sync_lp_ts5", m_pushed);

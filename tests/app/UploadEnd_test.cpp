@@ -231,7 +231,7 @@ TEST_F(UploadEnd, AReadOnlyHistoryIsToldOnceAndItsUploadsSayTheyWereNotKept) {
     finish(3);
     NotificationCenter::defaultCenter().removeObserver(token);
 
-    for (const UploadResult& result : m_results)
+    for (const test::UploadResult& result : m_results)
         EXPECT_TRUE(result.success);
     EXPECT_TRUE(QFileInfo::exists(m_out + QStringLiteral("/three.txt")));
     EXPECT_EQ(m_alerts->ids, QStringList{QStringLiteral("history.readOnly")});

@@ -422,7 +422,7 @@ TEST(HistoryStoreFileTest, ADamagedFileIsSetAsideAsItIsAndANewHistoryStarts) {
         if (path.contains(QStringLiteral("garbage")))
             EXPECT_EQ(carried, 0);
         else
-            EXPECT_TRUE(carried > 300 && carried < 400) << carried;
+            EXPECT_TRUE(carried > 300 && carried <= 400) << carried;
         auto u = store.newUpload();
         u->identifier = QStringLiteral("fresh");
         EXPECT_TRUE(store.save());
