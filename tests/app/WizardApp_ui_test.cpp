@@ -184,12 +184,12 @@ TEST_F(WizardInTheApp, APassphraseTypedIntoTheImportPromptImportsTheConnection) 
     ASSERT_EQ(opened.exitCode, 0) << opened.err.toStdString();
     QString question;
     ASSERT_TRUE(waitUntil([&] { return !(question = newBox({})).isEmpty(); }, 30000));
-    ASSERT_TRUE(focusForKeys(m_display.environment(), question.toULongLong()));
+    ASSERT_EQ(x("xdotool", {"windowactivate", "--sync", question}).exitCode, 0);
     ASSERT_TRUE(keys({"Return"}));
     // Then the passphrase prompt: its field has the keys, Return imports.
     QString prompt;
     ASSERT_TRUE(waitUntil([&] { return !(prompt = newBox(question)).isEmpty(); }, 30000));
-    ASSERT_TRUE(focusForKeys(m_display.environment(), prompt.toULongLong()));
+    ASSERT_EQ(x("xdotool", {"windowactivate", "--sync", prompt}).exitCode, 0);
     ASSERT_TRUE(type(passphrase));
     ASSERT_TRUE(keys({"Return"}));
 

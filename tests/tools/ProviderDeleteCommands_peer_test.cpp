@@ -286,12 +286,16 @@ TEST_F(ProviderDelete, AnOlderDriveRecordAndAnIcloudRecordOutsideDocumentsStay) 
                                  "where identifier = '%2'; select changes()")
                       .arg(drive, ids[0])),
               "1");
+    // The older record names no file of the drive: nothing is asked of the service, and the
+    // alert says why (its first answer, which the headless run gives, deletes the record only).
+    const QString name = sql(
+        QStringLiteral("select originalFilename from Upload where identifier = '%1'").arg(ids[0]));
     ToolRun run = remove(ids[0]);
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(kept(ids[0]));
     ASSERT_FALSE(alerts().isEmpty());
-    EXPECT_EQ(alerts().last().value("title").toString(),
-              "You are no longer signed into Google Drive.");
+    EXPECT_EQ(alerts().last().value("title").toString(), name + " cannot be deleted");
+    EXPECT_TRUE(
+        alerts().last().value("text").toString().contains("names no file of its connection"))
+        << alerts().last().value("text").toString().toStdString();
 
     const QString folder = home() + "/icloud";
     ASSERT_TRUE(QDir().mkpath(folder + "/Documents"));
