@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/WholeWrite.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -37,19 +39,8 @@ Status writeFileAtomically(const QString& path, const QByteArray& bytes, int mod
     };
     if (::fchmod(fd, static_cast<mode_t>(mode)) != 0)
         return fail(errno);
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : EIO);
-        data += n;
-        left -= n;
-    }
-    if (::fsync(fd) != 0)
-        return fail(errno);
+    if (const int error = writeWholeAndSync(fd, bytes))
+        return fail(error);
     // close() is where a delayed write error (network file systems, quotas) shows up.
     if (::close(fd) != 0) {
         const int err = errno;
